@@ -1,0 +1,43 @@
+# One library per source folder; sources are picked up by glob so that a new file needs no list edit.
+function(korvel_library name folder)
+  cmake_parse_arguments(K "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(ex ${K_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/src/${folder}/${ex}/")
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${K_DEPS})
+    if(K_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport)
+      target_precompile_headers(${name} PRIVATE <QtWidgets> <string> <vector> <map> <memory>)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${K_DEPS})
+  endif()
+  set(KORVEL_LIBS ${KORVEL_LIBS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# One test executable per test folder, so that a subsystem's tests link once.
+include(GoogleTest)
+function(korvel_tests folder)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" tname "test_${folder}")
+  add_executable(${tname} ${srcs})
+  target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${tname} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock korvel_testmain)
+  target_compile_definitions(${tname} PRIVATE
+    KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${tname}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

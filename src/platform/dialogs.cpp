@@ -1,0 +1,49 @@
+#include "platform/dialogs.h"
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::recursive_mutex dialogMutex;
+MessageBoxHandler installedHandler;
+std::vector<ShownMessage> recorded;
+std::deque<int> answers;
+
+}  // namespace
+
+void setMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    installedHandler = std::move(handler);
+}
+
+std::vector<ShownMessage>& shownMessages() { return recorded; }
+std::deque<int>& scriptedMessageAnswers() { return answers; }
+
+void clearShownMessages()
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    recorded.clear();
+    answers.clear();
+}
+
+}  // namespace platform
+
+int showMessageBox(const std::string& text, int type, const std::string& title)
+{
+    using namespace platform;
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+        handler = installedHandler;
+        if (!handler) {
+            recorded.push_back({text, type, title});
+            if (answers.empty()) return 0;
+            int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+    }
+    return handler(text, type, title);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Files and folders. The program names files with GBK text and "\" separators, as the shop's
+// data always did; this layer turns such a name into a path on disk.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// GBK path -> UTF-8 path for the system calls: convert first, then map "\" to "/" (a GBK trail
+// byte can be 0x5C). Where the exact name is missing, a name that differs only in letter case is
+// taken, since the shop's files were written on a system that ignores case.
+std::string toNativePath(std::string_view gbkPath);
+// UTF-8 path from the system (a file dialog, the program's own location) -> GBK with "\".
+std::string fromNativePath(std::string_view nativePath);
+
+// The run folder: the folder of the running program file, as GBK with "\", no trailing "\".
+std::string runFolder();
+// For tests and tools: make runFolder() answer this folder (GBK, "\" or "/").
+void setRunFolderForTesting(std::string_view gbkPath);
+
+bool fileExists(std::string_view gbkPath);       // a file, not a folder
+bool directoryExists(std::string_view gbkPath);
+bool createDirectory(std::string_view gbkPath);  // one level; false when it exists or fails
+bool removeFile(std::string_view gbkPath);
+bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
+bool renameFile(std::string_view from, std::string_view to);
+
+bool readFile(std::string_view gbkPath, std::string& bytes);
+// Writes through a temporary file beside the target and a rename, so readers never see half a file.
+bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes);
+
+// Names (GBK, without folder) of the entries of a folder whose names match a "*"/"?" pattern,
+// letter case ignored; files only.
+std::vector<std::string> listFiles(std::string_view gbkFolder, std::string_view pattern);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // Dates in tests are read in a fixed zone so that clock-dependent cases are repeatable.
+    setenv("TZ", "Asia/Shanghai", 0);
+    std::setlocale(LC_ALL, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
