@@ -22,22 +22,36 @@ function(korvel_library name folder)
   set(KORVEL_LIBS ${KORVEL_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# One test executable per test folder, so that a subsystem's tests link once.
+# Test executables: the files directly in tests/<folder>/ make one, and each subfolder one more,
+# so a subsystem's tests link a few times rather than once per file.
 include(GoogleTest)
-function(korvel_tests folder)
-  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  string(REPLACE "/" "_" tname "test_${folder}")
+function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${tname} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock korvel_testmain)
+  target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
   target_compile_definitions(${tname} PRIVATE
     KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(korvel_tests folder)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  string(REPLACE "/" "_" base "test_${folder}")
+  file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(top)
+    korvel_test_executable(${base} "${top}" "${K_LIBS}")
+  endif()
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${child}/*.cpp)
+      if(srcs)
+        get_filename_component(cname ${child} NAME)
+        korvel_test_executable(${base}_${cname} "${srcs}" "${K_LIBS}")
+      endif()
+    endif()
+  endforeach()
 endfunction()
