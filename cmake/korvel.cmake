@@ -29,6 +29,8 @@ function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
+  # Tests copy the blank database of the run folder.
+  add_dependencies(${tname} korvel_database)
   target_compile_definitions(${tname} PRIVATE
     KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${tname}
