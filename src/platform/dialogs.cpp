@@ -9,6 +9,9 @@ std::recursive_mutex dialogMutex;
 MessageBoxHandler installedHandler;
 std::vector<ShownMessage> recorded;
 std::deque<int> answers;
+bool modalBlocks = false;
+std::vector<ShownModal> modalsShown;
+std::deque<ModalStep> modalSteps;
 
 }  // namespace
 
@@ -26,7 +29,14 @@ void clearShownMessages()
     std::lock_guard<std::recursive_mutex> lock(dialogMutex);
     recorded.clear();
     answers.clear();
+    modalsShown.clear();
+    modalSteps.clear();
 }
+
+void setModalWindowsBlock(bool block) { modalBlocks = block; }
+bool modalWindowsBlock() { return modalBlocks; }
+std::vector<ShownModal>& shownModals() { return modalsShown; }
+std::deque<ModalStep>& scriptedModalSteps() { return modalSteps; }
 
 }  // namespace platform
 

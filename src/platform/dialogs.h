@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace forms {
+class Window;
+}
+
 // The program's message box: type codes and result codes as the Windows message box
 // (0 "确认", 1 "取消", 3 "重试", 5 "是", 6 "否").
 int showMessageBox(const std::string& text, int type = 0, const std::string& title = std::string());
@@ -26,6 +30,21 @@ struct ShownMessage {
 // Recording mode: every message shown is kept, and answered from the queued answers (0 when none).
 std::vector<ShownMessage>& shownMessages();
 std::deque<int>& scriptedMessageAnswers();
+// Clears the recorded messages and modal windows and every queued answer and step.
 void clearShownMessages();
+
+// Modal windows pass the same seam. Until the program lets them block (at start-up), a modal
+// window is loaded, recorded, handed to the next scripted step (which may fill it in and press its
+// buttons) and then closed if the step left it open; nothing blocks.
+void setModalWindowsBlock(bool block);
+bool modalWindowsBlock();
+
+struct ShownModal {
+    std::string form;
+    std::string caption;
+};
+using ModalStep = std::function<void(forms::Window&)>;
+std::vector<ShownModal>& shownModals();
+std::deque<ModalStep>& scriptedModalSteps();
 
 }  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/forms/app.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+
+namespace forms {
+
+void ensureApplication()
+{
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "korvel";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    // The designed windows assume a 12-pixel CJK font (the platform's 9-point default).
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+}
+
+int runMessageLoop() { return QApplication::exec(); }
+void quitMessageLoop(int exitCode) { QApplication::exit(exitCode); }
+void pumpEvents() { QApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+void showWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void restoreCursor()
+{
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+bool waitCursorShown()
+{
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+int cursorX() { return QCursor::pos().x(); }
+int cursorY() { return QCursor::pos().y(); }
+
+}  // namespace forms

@@ -1,0 +1,222 @@
+#include "platform/forms/controls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+
+Label::Label(Window& window, std::string name)
+    : Control(window, std::move(name), new QLabel(window.widget())), label_(static_cast<QLabel*>(widget()))
+{
+    label_->setTextFormat(Qt::PlainText);
+}
+std::string Label::text() const { return fromQ(label_->text()); }
+void Label::setText(const std::string& text) { label_->setText(toQ(text)); }
+void Label::setAlignment(int alignment)
+{
+    const Qt::Alignment h = alignment == 2 ? Qt::AlignHCenter : alignment == 3 ? Qt::AlignRight : Qt::AlignLeft;
+    label_->setAlignment(h | Qt::AlignVCenter);
+}
+
+namespace {
+QWidget* makeEditor(QWidget* parent, bool multiLine)
+{
+    if (!multiLine) return new QLineEdit(parent);
+    auto* e = new QPlainTextEdit(parent);
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return e;
+}
+}  // namespace
+
+EditBox::EditBox(Window& window, std::string name, bool multiLine)
+    : Control(window, std::move(name), makeEditor(window.widget(), multiLine))
+{
+    if (multiLine) {
+        plain_ = static_cast<QPlainTextEdit*>(widget());
+        watch(plain_->viewport());
+    } else {
+        line_ = static_cast<QLineEdit*>(widget());
+    }
+}
+
+std::string EditBox::text() const { return fromQ(line_ ? line_->text() : plain_->toPlainText()); }
+void EditBox::setText(const std::string& text)
+{
+    if (line_)
+        line_->setText(toQ(text));
+    else
+        plain_->setPlainText(toQ(text));
+}
+bool EditBox::readOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
+void EditBox::setReadOnly(bool v) { line_ ? line_->setReadOnly(v) : plain_->setReadOnly(v); }
+void EditBox::setPasswordMode(bool v)
+{
+    if (line_) line_->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);
+}
+void EditBox::setMaxLength(int bytes)
+{
+    // Qt counts characters; a Chinese character takes two of the box's bytes, so this is the upper bound.
+    if (line_) line_->setMaxLength(bytes > 0 ? bytes : 32767);
+}
+void EditBox::setBorder(bool v)
+{
+    if (line_)
+        line_->setFrame(v);
+    else
+        plain_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+int EditBox::selStart() const
+{
+    const std::string t = text();
+    if (line_) return charToByteIndex(t, line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition());
+    return charToByteIndex(t, plain_->textCursor().selectionStart());
+}
+
+int EditBox::selLength() const
+{
+    const std::string t = text();
+    int from = 0, to = 0;
+    if (line_) {
+        if (!line_->hasSelectedText()) return 0;
+        from = line_->selectionStart();
+        to = from + static_cast<int>(line_->selectedText().size());
+    } else {
+        from = plain_->textCursor().selectionStart();
+        to = plain_->textCursor().selectionEnd();
+    }
+    return charToByteIndex(t, to) - charToByteIndex(t, from);
+}
+
+void EditBox::setSelStart(int start) { setSelection(start, 0); }
+
+void EditBox::setSelection(int start, int length)
+{
+    const std::string t = text();
+    const int from = byteToCharIndex(t, std::max(0, start));
+    const int to = byteToCharIndex(t, std::max(0, start) + std::max(0, length));
+    if (line_) {
+        if (to > from)
+            line_->setSelection(from, to - from);
+        else
+            line_->setCursorPosition(from);
+        return;
+    }
+    QTextCursor c = plain_->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    plain_->setTextCursor(c);
+}
+
+int EditBox::lineCount() const
+{
+    if (line_) return 1;
+    // Laid out here rather than read from the widget, which lays out only once it is shown.
+    const qreal margin = plain_->document()->documentMargin();
+    const int frame = plain_->frameWidth();
+    const qreal width = std::max<qreal>(1, plain_->width() - 2 * frame - 2 * margin);
+    const QStringList paragraphs = plain_->toPlainText().split(QLatin1Char('\n'));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (const QString& p : paragraphs) {
+        QTextLayout layout(p, plain_->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int n = 0;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            ++n;
+        }
+        layout.endLayout();
+        lines += std::max(1, n);
+    }
+    return lines;
+}
+
+Button::Button(Window& window, std::string name)
+    : Control(window, std::move(name), new QPushButton(window.widget())),
+      button_(static_cast<QPushButton*>(widget()))
+{
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, button_, [this] { raise(ev::Clicked); });
+}
+std::string Button::caption() const { return fromQ(button_->text()); }
+void Button::setCaption(const std::string& caption) { button_->setText(toQ(caption)); }
+void Button::click() { button_->click(); }
+
+PicBox::PicBox(Window& window, std::string name)
+    : Control(window, std::move(name), new QLabel(window.widget())), label_(static_cast<QLabel*>(widget()))
+{
+    label_->setAlignment(Qt::AlignCenter);
+}
+void PicBox::setPicture(const Picture& picture)
+{
+    picture_ = picture;
+    label_->setPixmap(picture.empty() ? QPixmap() : QPixmap::fromImage(picture.image()));
+}
+
+ShapeBox::ShapeBox(Window& window, std::string name) : Control(window, std::move(name), new QFrame(window.widget()))
+{
+    widget()->setAutoFillBackground(true);
+}
+
+StatusBar::StatusBar(Window& window, std::string name)
+    : Control(window, std::move(name), new QFrame(window.widget()))
+{
+    static_cast<QFrame*>(widget())->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(widget());
+    layout->setContentsMargins(2, 0, 2, 0);
+    setParts({-1});
+}
+
+void StatusBar::setParts(const std::vector<int>& widths)
+{
+    auto* layout = static_cast<QHBoxLayout*>(widget()->layout());
+    std::vector<std::string> texts;
+    for (QLabel* l : parts_) {
+        texts.push_back(fromQ(l->text()));
+        delete l;
+    }
+    parts_.clear();
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        auto* l = new QLabel(widget());
+        l->setTextFormat(Qt::PlainText);
+        if (i + 1 < widths.size() && widths[i] >= 0) l->setFixedWidth(widths[i]);
+        if (i < texts.size()) l->setText(toQ(texts[i]));
+        layout->addWidget(l, i + 1 == widths.size() ? 1 : 0);
+        parts_.push_back(l);
+    }
+}
+
+std::string StatusBar::partText(int part) const
+{
+    return part >= 0 && part < partCount() ? fromQ(parts_[static_cast<std::size_t>(part)]->text()) : std::string();
+}
+void StatusBar::setPartText(int part, const std::string& text)
+{
+    if (part >= 0 && part < partCount()) parts_[static_cast<std::size_t>(part)]->setText(toQ(text));
+}
+
+Timer::Timer(Window& window, std::string name) : Control(window, std::move(name), nullptr), timer_(new QTimer)
+{
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { raise(ev::Tick); });
+}
+Timer::~Timer() { delete timer_; }
+int Timer::interval() const { return timer_->interval(); }
+void Timer::setInterval(int milliseconds) { timer_->setInterval(std::max(0, milliseconds)); }
+bool Timer::running() const { return timer_->isActive(); }
+void Timer::start() { timer_->start(); }
+void Timer::stop() { timer_->stop(); }
+
+}  // namespace forms

@@ -1,0 +1,110 @@
+#pragma once
+// The plain controls: Label, EditBox, Button, PicBox, ShapeBox, StatusBar and Timer.
+#include <string>
+#include <vector>
+
+#include "platform/forms/control.h"
+#include "platform/forms/picture.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace forms {
+
+class Label : public Control {
+public:
+    Label(Window& window, std::string name);
+    std::string text() const;
+    void setText(const std::string& text);
+    // 1 left, 2 centre, 3 right.
+    void setAlignment(int alignment);
+
+private:
+    QLabel* label_;
+};
+
+class EditBox : public Control {
+public:
+    EditBox(Window& window, std::string name, bool multiLine = false);
+    bool multiLine() const { return plain_ != nullptr; }
+    std::string text() const;
+    void setText(const std::string& text);
+    bool readOnly() const;
+    void setReadOnly(bool v);
+    void setPasswordMode(bool v);
+    void setMaxLength(int bytes);
+    void setBorder(bool v);
+    // Selection in GBK byte offsets. Setting the start leaves the caret there with nothing selected.
+    int selStart() const;
+    int selLength() const;
+    void setSelStart(int start);
+    void setSelection(int start, int length);
+    // Lines the text takes at the box's present width, wrapped as the box wraps it (EM_GETLINECOUNT).
+    int lineCount() const;
+
+private:
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* plain_ = nullptr;
+};
+
+class Button : public Control {
+public:
+    Button(Window& window, std::string name);
+    std::string caption() const;
+    void setCaption(const std::string& caption);
+    // Presses the button as a click would (raises ev::Clicked when enabled).
+    void click();
+
+private:
+    QPushButton* button_;
+};
+
+class PicBox : public Control {
+public:
+    PicBox(Window& window, std::string name);
+    const Picture& picture() const { return picture_; }
+    // The picture is drawn centred, at its own size.
+    void setPicture(const Picture& picture);
+
+private:
+    QLabel* label_;
+    Picture picture_;
+};
+
+class ShapeBox : public Control {
+public:
+    ShapeBox(Window& window, std::string name);
+    void setFillColour(int colour) { setBackColour(colour); }
+};
+
+class StatusBar : public Control {
+public:
+    StatusBar(Window& window, std::string name);
+    // Part widths in pixels; the last part takes the rest.
+    void setParts(const std::vector<int>& widths);
+    int partCount() const { return static_cast<int>(parts_.size()); }
+    std::string partText(int part) const;
+    void setPartText(int part, const std::string& text);
+
+private:
+    std::vector<QLabel*> parts_;
+};
+
+class Timer : public Control {
+public:
+    Timer(Window& window, std::string name);
+    ~Timer() override;
+    int interval() const;
+    void setInterval(int milliseconds);
+    bool running() const;
+    void start();
+    void stop();
+
+private:
+    QTimer* timer_;
+};
+
+}  // namespace forms

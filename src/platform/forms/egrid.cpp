@@ -1,0 +1,390 @@
+#include "platform/forms/egrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+namespace {
+
+struct Cell {
+    std::string text;
+    int align = 1;
+    bool readOnly = false;
+    int back = -1;  // none of its own
+    bool checked = false;
+    int itemData = 0;
+    Picture picture;
+};
+
+Qt::Alignment qtAlignment(int align)
+{
+    return (align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+// Grid rows are model rows + 1: row 0 is shown as the view's header.
+class EGrid::Model : public QAbstractTableModel {
+public:
+    explicit Model(EGrid& grid) : grid_(grid) {}
+
+    std::vector<std::vector<Cell>> rows{std::vector<Cell>(1)};
+    std::vector<int> widths{64};
+    std::vector<int> kinds{column::Text};
+    int rowHeight = 20;
+    bool editable = true;
+    bool stripe = false;
+    int odd = 0xFFFFFF;
+    int even = 0xFFFFFF;
+
+    int gridRows() const { return static_cast<int>(rows.size()); }
+    int gridCols() const { return static_cast<int>(widths.size()); }
+    bool inside(int r, int c) const { return r >= 0 && r < gridRows() && c >= 0 && c < gridCols(); }
+    Cell& at(int r, int c) { return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; }
+    const Cell& at(int r, int c) const { return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; }
+    int kind(int c) const { return kinds[static_cast<std::size_t>(c)]; }
+
+    int background(int r, int c) const
+    {
+        const Cell& cell = at(r, c);
+        if (cell.back >= 0) return cell.back;
+        if (stripe && r > 0) return (r % 2) ? odd : even;
+        return 0xFFFFFF;
+    }
+
+    // Tells the view that grid cells changed.
+    void changed(int r1, int c1, int r2, int c2)
+    {
+        if (r2 >= 1) emit dataChanged(index(std::max(r1, 1) - 1, c1), index(r2 - 1, c2));
+        if (r1 == 0) emit headerDataChanged(Qt::Horizontal, c1, c2);
+    }
+
+    void insertGridRow(int before)
+    {
+        beginInsertRows(QModelIndex(), before - 1, before - 1);
+        rows.insert(rows.begin() + before, std::vector<Cell>(widths.size()));
+        endInsertRows();
+        // Stripes belong to positions, so every row below the new one changes colour.
+        if (stripe) changed(1, 0, gridRows() - 1, gridCols() - 1);
+    }
+
+    void removeGridRow(int r)
+    {
+        beginRemoveRows(QModelIndex(), r - 1, r - 1);
+        rows.erase(rows.begin() + r);
+        endRemoveRows();
+        if (stripe && r < gridRows()) changed(r, 0, gridRows() - 1, gridCols() - 1);
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : gridRows() - 1; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : gridCols(); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row() + 1, c = index.column();
+        if (!inside(r, c)) return {};
+        const Cell& cell = at(r, c);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return kind(c) == column::CheckBox || kind(c) == column::Picture ? QVariant() : QVariant(toQ(cell.text));
+        case Qt::CheckStateRole:
+            return kind(c) == column::CheckBox ? QVariant(cell.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+        case Qt::DecorationRole:
+            return cell.picture.empty() ? QVariant() : QVariant(cell.picture.image());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(qtAlignment(cell.align));
+        case Qt::BackgroundRole:
+            return QBrush(toQColour(background(r, c)));
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= gridCols()) return {};
+        if (role == Qt::DisplayRole) return toQ(at(0, section).text);
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(qtAlignment(at(0, section).align));
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const int r = index.row() + 1, c = index.column();
+        if (!inside(r, c) || !editable || at(r, c).readOnly) return f;
+        return f | (kind(c) == column::CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        const int r = index.row() + 1, c = index.column();
+        if (!inside(r, c)) return false;
+        if (role == Qt::CheckStateRole)
+            at(r, c).checked = value.toInt() == Qt::Checked;
+        else if (role == Qt::EditRole)
+            at(r, c).text = fromQ(value.toString());
+        else
+            return false;
+        emit dataChanged(index, index);
+        grid_.raise(ev::CellEditEnded, r, c);
+        return true;
+    }
+
+    void resizeColumns(std::size_t n)
+    {
+        beginResetModel();
+        for (auto& row : rows) row.resize(n);
+        widths.resize(n, 64);
+        kinds.resize(n, column::Text);
+        endResetModel();
+    }
+
+private:
+    EGrid& grid_;
+};
+
+namespace {
+QTableView* makeView(QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    return view;
+}
+QTableView* viewOf(const EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
+}  // namespace
+
+EGrid::EGrid(Window& window, std::string name)
+    : Control(window, std::move(name), makeView(window.widget())), model_(std::make_unique<Model>(*this))
+{
+    QTableView* view = viewOf(*this);
+    watch(view->viewport());
+    view->setModel(model_.get());
+    QObject::connect(view, &QTableView::clicked, view,
+                     [this](const QModelIndex& i) { raise(ev::CellClicked, i.row() + 1, i.column()); });
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
+                     [this](int section) { raise(ev::CellClicked, 0, section); });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [this](const QModelIndex& i) {
+                         if (i.isValid()) raise(ev::CurrentCellChanged, i.row() + 1, i.column());
+                     });
+    applyLayout();
+}
+
+EGrid::~EGrid()
+{
+    // The view outlives this object until the window widget goes; it must not read a dead model.
+    viewOf(*this)->setModel(nullptr);
+}
+
+void EGrid::applyLayout()
+{
+    QTableView* view = viewOf(*this);
+    view->verticalHeader()->setDefaultSectionSize(model_->rowHeight);
+    view->horizontalHeader()->setFixedHeight(model_->rowHeight);
+    for (int c = 0; c < model_->gridCols(); ++c) view->setColumnWidth(c, model_->widths[static_cast<std::size_t>(c)]);
+}
+
+int EGrid::rowCount() const { return model_->gridRows(); }
+
+void EGrid::setRowCount(int rows)
+{
+    if (rows < 1) return;
+    while (model_->gridRows() > rows) model_->removeGridRow(model_->gridRows() - 1);
+    while (model_->gridRows() < rows) model_->insertGridRow(model_->gridRows());
+}
+
+int EGrid::colCount() const { return model_->gridCols(); }
+
+void EGrid::setColCount(int cols)
+{
+    if (cols < 1) return;
+    model_->resizeColumns(static_cast<std::size_t>(cols));
+    applyLayout();
+}
+
+int EGrid::defaultRowHeight() const { return model_->rowHeight; }
+void EGrid::setDefaultRowHeight(int height)
+{
+    model_->rowHeight = std::max(1, height);
+    QTableView* view = viewOf(*this);
+    for (int r = 0; r + 1 < model_->gridRows(); ++r) view->setRowHeight(r, model_->rowHeight);
+    applyLayout();
+}
+
+int EGrid::columnWidth(int col) const
+{
+    return col >= 0 && col < colCount() ? model_->widths[static_cast<std::size_t>(col)] : -1;
+}
+void EGrid::setColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= colCount()) return;
+    model_->widths[static_cast<std::size_t>(col)] = std::max(0, width);
+    viewOf(*this)->setColumnWidth(col, std::max(0, width));
+}
+
+int EGrid::columnKind(int col) const { return col >= 0 && col < colCount() ? model_->kind(col) : 0; }
+void EGrid::setColumnKind(int col, int kind)
+{
+    if (col < 0 || col >= colCount() || kind < 1 || kind > 7) return;
+    model_->kinds[static_cast<std::size_t>(col)] = kind;
+    model_->changed(0, col, rowCount() - 1, col);
+}
+
+bool EGrid::editable() const { return model_->editable; }
+void EGrid::setEditable(bool v) { model_->editable = v; }
+
+std::string EGrid::cellText(int row, int col) const
+{
+    return model_->inside(row, col) ? model_->at(row, col).text : std::string();
+}
+void EGrid::setCellText(int row, int col, const std::string& text)
+{
+    if (!model_->inside(row, col)) return;
+    model_->at(row, col).text = text;
+    model_->changed(row, col, row, col);
+}
+
+int EGrid::cellAlignment(int row, int col) const { return model_->inside(row, col) ? model_->at(row, col).align : -1; }
+
+namespace {
+// Cuts a range at the grid's ends; false when nothing of it lies inside.
+bool cutRange(int rows, int cols, int& r1, int& c1, int& r2, int& c2)
+{
+    r1 = std::max(r1, 0), c1 = std::max(c1, 0);
+    r2 = std::min(r2, rows - 1), c2 = std::min(c2, cols - 1);
+    return r1 <= r2 && c1 <= c2;
+}
+}  // namespace
+
+void EGrid::setAlignment(int row1, int col1, int row2, int col2, int alignment)
+{
+    if (!cutRange(rowCount(), colCount(), row1, col1, row2, col2)) return;
+    const int a = (alignment == 2 || alignment == 3) ? alignment : 1;
+    for (int r = row1; r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c) model_->at(r, c).align = a;
+    model_->changed(row1, col1, row2, col2);
+}
+
+bool EGrid::cellReadOnly(int row, int col) const { return !model_->editable || cellMarkedReadOnly(row, col); }
+bool EGrid::cellMarkedReadOnly(int row, int col) const
+{
+    return model_->inside(row, col) && model_->at(row, col).readOnly;
+}
+void EGrid::setReadOnly(int row1, int col1, int row2, int col2, bool readOnly)
+{
+    if (!cutRange(rowCount(), colCount(), row1, col1, row2, col2)) return;
+    for (int r = row1; r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c) model_->at(r, c).readOnly = readOnly;
+}
+
+int EGrid::cellBackground(int row, int col) const
+{
+    return model_->inside(row, col) ? model_->background(row, col) : defaultBackground();
+}
+void EGrid::setCellBackground(int row, int col, int colour)
+{
+    if (!model_->inside(row, col)) return;
+    model_->at(row, col).back = colour;
+    model_->changed(row, col, row, col);
+}
+
+bool EGrid::cellChecked(int row, int col) const { return model_->inside(row, col) && model_->at(row, col).checked; }
+void EGrid::setCellChecked(int row, int col, bool checked)
+{
+    if (!model_->inside(row, col)) return;
+    model_->at(row, col).checked = checked;
+    model_->changed(row, col, row, col);
+}
+
+int EGrid::cellItemData(int row, int col) const { return model_->inside(row, col) ? model_->at(row, col).itemData : 0; }
+void EGrid::setCellItemData(int row, int col, int data)
+{
+    if (model_->inside(row, col)) model_->at(row, col).itemData = data;
+}
+
+Picture EGrid::cellPicture(int row, int col) const
+{
+    return model_->inside(row, col) ? model_->at(row, col).picture : Picture();
+}
+void EGrid::setCellPicture(int row, int col, const Picture& picture)
+{
+    if (!model_->inside(row, col)) return;
+    model_->at(row, col).picture = picture;
+    model_->changed(row, col, row, col);
+}
+
+int EGrid::cellFontHeight(int, int) const
+{
+    const QFont f = widget()->font();
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
+
+void EGrid::clearRange(int row1, int col1, int row2, int col2)
+{
+    if (!cutRange(rowCount(), colCount(), row1, col1, row2, col2)) return;
+    for (int r = row1; r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c) {
+            Cell& cell = model_->at(r, c);
+            cell.text.clear();
+            cell.checked = false;
+            cell.itemData = 0;
+            cell.picture = Picture();
+        }
+    model_->changed(row1, col1, row2, col2);
+}
+
+void EGrid::setAlternateRowColours(int odd, int even)
+{
+    model_->stripe = true;
+    model_->odd = odd;
+    model_->even = even;
+    if (rowCount() > 1) model_->changed(1, 0, rowCount() - 1, colCount() - 1);
+}
+bool EGrid::striped() const { return model_->stripe; }
+
+void EGrid::insertRow(int before)
+{
+    if (before < 1 || before >= rowCount()) before = rowCount();
+    model_->insertGridRow(before);
+    viewOf(*this)->setRowHeight(before - 1, model_->rowHeight);
+}
+
+void EGrid::deleteRow(int row)
+{
+    if (row >= 1 && row < rowCount()) model_->removeGridRow(row);
+}
+
+int EGrid::focusRow() const
+{
+    const QModelIndex i = viewOf(*this)->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+int EGrid::focusCol() const
+{
+    const QModelIndex i = viewOf(*this)->currentIndex();
+    return i.isValid() ? i.column() : 0;
+}
+void EGrid::setFocusCell(int row, int col)
+{
+    QTableView* view = viewOf(*this);
+    if (row >= 1 && model_->inside(row, col))
+        view->setCurrentIndex(model_->index(row - 1, col));
+    else
+        view->selectionModel()->clearCurrentIndex();
+}
+
+}  // namespace forms

@@ -1,0 +1,76 @@
+#pragma once
+// EGrid, the advanced grid: row 0 is the header row, whose cells are the captions and serve as the
+// column template; data rows are 1 to rowCount() - 1. Rows and columns count from 0; reads outside
+// the grid give the empty value, writes outside it are ignored.
+#include <memory>
+#include <string>
+
+#include "platform/forms/control.h"
+#include "platform/forms/picture.h"
+
+namespace forms {
+
+namespace column {
+constexpr int Text = 1, Number = 2, Date = 3, Choice = 4, CheckBox = 5, Picture = 6, Money = 7;
+}
+
+class EGrid : public Control {
+public:
+    EGrid(Window& window, std::string name);
+    ~EGrid() override;
+
+    int rowCount() const;
+    void setRowCount(int rows);  // below 1 is ignored; new rows are empty
+    int colCount() const;
+    void setColCount(int cols);
+    int defaultRowHeight() const;
+    void setDefaultRowHeight(int height);
+    int columnWidth(int col) const;  // -1 outside the grid
+    void setColumnWidth(int col, int width);
+    int columnKind(int col) const;  // column:: kinds; 0 outside the grid
+    void setColumnKind(int col, int kind);
+    bool editable() const;
+    void setEditable(bool v);
+
+    std::string cellText(int row, int col) const;
+    void setCellText(int row, int col, const std::string& text);
+    int cellAlignment(int row, int col) const;  // 1 left, 2 centre, 3 right; -1 outside
+    // Ranges are cut at the last row or column; any alignment other than 2 or 3 is left.
+    void setAlignment(int row1, int col1, int row2, int col2, int alignment);
+    bool cellReadOnly(int row, int col) const;  // also true when the grid is not editable
+    bool cellMarkedReadOnly(int row, int col) const;
+    void setReadOnly(int row1, int col1, int row2, int col2, bool readOnly);
+    // The cell's own background, else its stripe, else the grid's background.
+    int cellBackground(int row, int col) const;
+    void setCellBackground(int row, int col, int colour);
+    int defaultBackground() const { return 0xFFFFFF; }
+    bool cellChecked(int row, int col) const;
+    void setCellChecked(int row, int col, bool checked);
+    int cellItemData(int row, int col) const;
+    void setCellItemData(int row, int col, int data);
+    Picture cellPicture(int row, int col) const;
+    void setCellPicture(int row, int col, const Picture& picture);
+    int cellFontHeight(int row, int col) const;
+    // Empties texts, check marks, pictures and item data; formats stay.
+    void clearRange(int row1, int col1, int row2, int col2);
+
+    // Stripes data rows: odd indexes get `odd`, even ones `even`, also rows added later.
+    void setAlternateRowColours(int odd, int even);
+    bool striped() const;
+
+    // Inserts an empty row before the data row; outside the data rows it appends.
+    void insertRow(int before);
+    void deleteRow(int row);
+
+    // Row of the focus cell, 0 when no data cell has the focus.
+    int focusRow() const;
+    int focusCol() const;
+    void setFocusCell(int row, int col);
+
+private:
+    class Model;
+    std::unique_ptr<Model> model_;
+    void applyLayout();
+};
+
+}  // namespace forms

@@ -1,0 +1,56 @@
+#include "platform/forms/qtbridge.h"
+
+#include "platform/codepage.h"
+
+namespace forms {
+
+QString toQ(const std::string& gbk)
+{
+    const std::u16string u = platform::gbkToUtf16(gbk);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+std::string fromQ(const QString& text)
+{
+    return platform::utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                    static_cast<std::size_t>(text.size())));
+}
+
+QColor toQColour(int winColour)
+{
+    return QColor(winColour & 0xFF, (winColour >> 8) & 0xFF, (winColour >> 16) & 0xFF);
+}
+
+int fromQColour(const QColor& colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+namespace {
+// Length in bytes of the GBK character that starts at i.
+int gbkCharLength(const std::string& gbk, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(gbk[i]);
+    return (lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+}
+}  // namespace
+
+int byteToCharIndex(const std::string& gbk, int byteOffset)
+{
+    int chars = 0;
+    std::size_t i = 0;
+    while (i < gbk.size() && static_cast<int>(i) < byteOffset) {
+        i += static_cast<std::size_t>(gbkCharLength(gbk, i));
+        ++chars;
+    }
+    return chars;
+}
+
+int charToByteIndex(const std::string& gbk, int charIndex)
+{
+    std::size_t i = 0;
+    for (int c = 0; c < charIndex && i < gbk.size(); ++c) i += static_cast<std::size_t>(gbkCharLength(gbk, i));
+    return static_cast<int>(std::min(i, gbk.size()));
+}
+
+}  // namespace forms

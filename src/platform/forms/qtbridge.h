@@ -1,0 +1,21 @@
+#pragma once
+// The edge between the program's GBK texts and Windows colour values and Qt's own types.
+// Only the form layer and window code include this header.
+#include <QColor>
+#include <QString>
+#include <string>
+
+namespace forms {
+
+QString toQ(const std::string& gbk);
+std::string fromQ(const QString& text);
+
+// Windows colour values are 0x00BBGGRR.
+QColor toQColour(int winColour);
+int fromQColour(const QColor& colour);
+
+// GBK byte offsets and UTF-16 positions of one text (every GBK character is one UTF-16 unit).
+int byteToCharIndex(const std::string& gbk, int byteOffset);
+int charToByteIndex(const std::string& gbk, int charIndex);
+
+}  // namespace forms

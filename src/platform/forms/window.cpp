@@ -1,0 +1,177 @@
+#include "platform/forms/window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
+
+namespace forms {
+namespace {
+constexpr int kFrameWidth = 6;
+constexpr int kFrameHeight = 28;
+}  // namespace
+
+class Window::Widget : public QWidget {
+public:
+    explicit Widget(Window& owner) : owner_(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        if (owner_.loaded_) owner_.close();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (owner_.loaded_) owner_.raise(ev::Resized);
+    }
+
+private:
+    Window& owner_;
+};
+
+int Window::Events::raise(int number, int a, int b)
+{
+    auto it = handlers.find(number);
+    if (it == handlers.end() || !it->second) return 0;
+    Handler h = it->second;
+    return h(Event{number, a, b, {}});
+}
+
+Window::Window(std::string formName, int outerWidth, int outerHeight, std::string caption)
+    : formName_(std::move(formName))
+{
+    ensureApplication();
+    widget_ = std::make_unique<Widget>(*this);
+    widget_->setObjectName(toQ(formName_));
+    widget_->setWindowTitle(toQ(caption));
+    widget_->resize(std::max(1, outerWidth - kFrameWidth), std::max(1, outerHeight - kFrameHeight));
+}
+
+Window::~Window()
+{
+    if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
+    controls_.clear();
+}
+
+QWidget* Window::widget() const { return widget_.get(); }
+
+void Window::adopt(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
+
+Control* Window::find(const std::string& name) const
+{
+    for (const auto& c : controls_)
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+
+std::string Window::caption() const { return fromQ(widget_->windowTitle()); }
+void Window::setCaption(const std::string& caption) { widget_->setWindowTitle(toQ(caption)); }
+
+void Window::setBorderless(bool borderless)
+{
+    const int w = outerWidth(), h = outerHeight();
+    borderless_ = borderless;
+    widget_->setWindowFlag(Qt::FramelessWindowHint, borderless);
+    setOuterSize(w, h);
+}
+
+void Window::setBackColour(int colour)
+{
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Window, toQColour(colour));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+}
+
+void Window::setOpacity(int alpha) { widget_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0); }
+
+int Window::frameWidth() const { return borderless_ ? 0 : kFrameWidth; }
+int Window::frameHeight() const { return borderless_ ? 0 : kFrameHeight; }
+int Window::left() const { return widget_->x(); }
+int Window::top() const { return widget_->y(); }
+int Window::outerWidth() const { return widget_->width() + frameWidth(); }
+int Window::outerHeight() const { return widget_->height() + frameHeight(); }
+int Window::clientWidth() const { return widget_->width(); }
+int Window::clientHeight() const { return widget_->height(); }
+
+void Window::setOuterRect(int left, int top, int width, int height)
+{
+    widget_->move(left, top);
+    setOuterSize(width, height);
+}
+
+void Window::setOuterSize(int width, int height)
+{
+    widget_->resize(std::max(1, width - frameWidth()), std::max(1, height - frameHeight()));
+}
+
+void Window::load(Window* owner)
+{
+    if (loaded_) return;
+    loaded_ = true;
+    closing_ = false;
+    if (owner && owner->loaded_) {
+        widget_->winId();
+        if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
+    }
+    raise(ev::Created);
+    // The created handler may already have closed the window.
+    if (loaded_) widget_->show();
+}
+
+int Window::showModal(Window* owner)
+{
+    modalResult_ = -1;
+    if (!platform::modalWindowsBlock()) {
+        load(owner);
+        platform::shownModals().push_back({formName_, caption()});
+        auto& steps = platform::scriptedModalSteps();
+        if (!steps.empty()) {
+            platform::ModalStep step = std::move(steps.front());
+            steps.pop_front();
+            if (loaded_ && step) step(*this);
+        }
+        if (loaded_) close();
+        return modalResult_;
+    }
+    widget_->setWindowModality(Qt::ApplicationModal);
+    load(owner);
+    if (loaded_) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec();
+        modalLoop_ = nullptr;
+    }
+    widget_->setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+void Window::close()
+{
+    if (!loaded_ || closing_) return;
+    closing_ = true;
+    loaded_ = false;
+    widget_->hide();
+    raise(ev::Destroyed);
+    if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
+    closing_ = false;
+}
+
+bool Window::savePng(const std::string& nativePath) const
+{
+    const QString path = QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return widget_->grab().save(path, "PNG");
+}
+
+}  // namespace forms

@@ -1,0 +1,97 @@
+#pragma once
+// A window of the program: a top-level Qt widget holding named controls at designed positions.
+// Sizes given as outer sizes include the standard frame (6 pixels wide, 28 high) unless the window
+// is borderless; client sizes exclude it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/control.h"
+
+class QWidget;
+
+namespace forms {
+
+class Window {
+public:
+    Window(std::string formName, int outerWidth, int outerHeight, std::string caption = std::string());
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& formName() const { return formName_; }
+    QWidget* widget() const;
+
+    template <class C, class... Args>
+    C& add(std::string name, int left, int top, int width, int height, Args&&... args)
+    {
+        auto control = std::make_unique<C>(*this, std::move(name), std::forward<Args>(args)...);
+        C& ref = *control;
+        ref.move(left, top, width, height);
+        adopt(std::move(control));
+        return ref;
+    }
+    Control* find(const std::string& name) const;
+    template <class C>
+    C* findAs(const std::string& name) const
+    {
+        return dynamic_cast<C*>(find(name));
+    }
+
+    // Window events (ev::Created, ev::Destroyed, ev::Resized).
+    void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
+    int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
+
+    std::string caption() const;
+    void setCaption(const std::string& caption);
+    void setBorderless(bool borderless);
+    void setBackColour(int colour);
+    // Constant opacity, 0 to 255.
+    void setOpacity(int alpha);
+
+    // Outer rectangle in screen coordinates.
+    int left() const;
+    int top() const;
+    int outerWidth() const;
+    int outerHeight() const;
+    void setOuterRect(int left, int top, int width, int height);
+    void setOuterSize(int width, int height);
+    int clientWidth() const;
+    int clientHeight() const;
+
+    // Loads the window modelessly: raises Created, then shows it. An owner keeps it above the owner.
+    void load(Window* owner = nullptr);
+    // Loads the window modally and returns when it has closed, with modalResult(). Goes through the
+    // dialog seam (platform/dialogs.h): in recording mode nothing blocks.
+    int showModal(Window* owner = nullptr);
+    // Hides the window and raises Destroyed; a modal window's call returns.
+    void close();
+    bool loaded() const { return loaded_; }
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int result) { modalResult_ = result; }
+
+    // Renders the window as it looks now into a PNG file (native path); false when not written.
+    bool savePng(const std::string& nativePath) const;
+
+private:
+    class Widget;
+    void adopt(std::unique_ptr<Control> control);
+    int frameWidth() const;
+    int frameHeight() const;
+
+    std::string formName_;
+    std::unique_ptr<Widget> widget_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    struct Events {
+        std::map<int, Handler> handlers;
+        void on(int number, Handler h) { handlers[number] = std::move(h); }
+        int raise(int number, int a, int b);
+    } events_;
+    bool borderless_ = false;
+    bool loaded_ = false;
+    bool closing_ = false;
+    int modalResult_ = -1;
+    void* modalLoop_ = nullptr;
+};
+
+}  // namespace forms

@@ -1,0 +1,132 @@
+#include <QThread>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+
+#include "platform/forms/app.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+TEST(EditBox, SelectionCountsGbkBytes)
+{
+    Window w("W", 400, 200);
+    auto& e = w.add<EditBox>("编辑框1", 0, 0, 200, 22);
+    e.setText("维修2019-06-18");
+    e.setSelection(4, 2);  // the "20" after two Chinese characters
+    EXPECT_EQ(4, e.selStart());
+    EXPECT_EQ(2, e.selLength());
+    e.setSelStart(6);
+    EXPECT_EQ(6, e.selStart());
+    EXPECT_EQ(0, e.selLength());
+    e.setSelection(0, 2);
+    EXPECT_EQ(2, e.selLength());
+}
+
+TEST(EditBox, PasswordModeAndMaximumLength)
+{
+    Window w("W", 400, 200);
+    auto& e = w.add<EditBox>("密码", 0, 0, 200, 22);
+    e.setPasswordMode(true);
+    e.setMaxLength(4);
+    e.setText("123456");
+    EXPECT_EQ("1234", e.text());
+}
+
+TEST(EditBox, LineCountFollowsWrappingAtTheBoxWidth)
+{
+    Window w("W", 600, 300);
+    auto& e = w.add<EditBox>("文本", 0, 0, 384, 64, true);
+    e.setBorder(false);
+    e.setText("数据保存成功！");
+    EXPECT_EQ(1, e.lineCount());
+    e.setText("第一行\n第二行\n第三行");
+    EXPECT_EQ(3, e.lineCount());
+    e.setText(std::string(60, 'x') + " " + std::string(200, 'y'));
+    const int wide = e.lineCount();
+    EXPECT_GE(wide, 3);
+    e.setWidth(150);
+    EXPECT_GT(e.lineCount(), wide);
+}
+
+TEST(Button, ClickRaisesOnlyWhenEnabled)
+{
+    Window w("W", 200, 100);
+    auto& b = w.add<Button>("按钮1", 0, 0, 80, 26);
+    int clicks = 0;
+    b.on(ev::Clicked, [&](const Event&) { return ++clicks; });
+    b.click();
+    b.setEnabled(false);
+    b.click();
+    EXPECT_EQ(1, clicks);
+}
+
+TEST(StatusBar, PartsKeepTheirTexts)
+{
+    Window w("W", 400, 100);
+    auto& s = w.add<StatusBar>("状态条1", 0, 50, 394, 22);
+    s.setParts({100, 100, 100, -1});
+    s.setPartText(3, "0.5,");
+    s.setPartText(9, "ignored");
+    EXPECT_EQ(4, s.partCount());
+    EXPECT_EQ("0.5,", s.partText(3));
+    s.setParts({80, 80, 80, 80, -1});
+    EXPECT_EQ("0.5,", s.partText(3));
+    EXPECT_EQ("", s.partText(9));
+}
+
+TEST(Timer, TicksInsideTheMessageLoop)
+{
+    Window w("W", 200, 100);
+    auto& t = w.add<Timer>("时钟1", 0, 0, 0, 0);
+    int ticks = 0;
+    t.on(ev::Tick, [&](const Event&) {
+        if (++ticks == 3) t.stop();
+        return 0;
+    });
+    t.setInterval(1);
+    t.start();
+    for (int i = 0; i < 200 && t.running(); ++i) {
+        QThread::msleep(2);
+        pumpEvents();
+    }
+    EXPECT_EQ(3, ticks);
+}
+
+TEST(DrawPanel, KeepsWhatWasDrawnAndMeasuresText)
+{
+    Window w("W", 300, 200);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 120, 28);
+    d.setPanelBackColour(0x808080);
+    d.clear();
+    EXPECT_GT(d.textWidth("弹弹"), d.textWidth("弹"));
+    EXPECT_GE(d.textHeight("弹"), 12);
+    d.setPenColour(0x0000FF);
+    d.drawText(2, 2, "维修");
+    const Picture p = d.picture();
+    EXPECT_EQ(120, p.width());
+    EXPECT_EQ(28, p.height());
+    EXPECT_EQ(0x808080, p.pixel(119, 27));
+    bool red = false;
+    for (int x = 0; x < 40 && !red; ++x)
+        for (int y = 0; y < 28 && !red; ++y) red = p.pixel(x, y) == 0x0000FF;
+    EXPECT_TRUE(red);
+    // Growing the panel keeps the drawing.
+    d.setWidth(200);
+    EXPECT_EQ(200, d.picture().width());
+    EXPECT_EQ(p.pixel(5, 10), d.picture().pixel(5, 10));
+}
+
+TEST(ImageList, TransparentColourIsNotDrawn)
+{
+    ImageList list(10, 10);
+    EXPECT_EQ(0, list.add(Picture(10, 10, 0x808080), 0x808080));
+    EXPECT_EQ(1, list.add(Picture(5, 5, 0x00FF00), 0x808080));
+    EXPECT_EQ(2, list.count());
+    EXPECT_EQ(-1, list.at(0).pixel(3, 3));
+    EXPECT_EQ(10, list.at(1).width());
+    EXPECT_EQ(0x00FF00, list.at(1).pixel(9, 9));
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "platform/forms/egrid.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+namespace {
+struct GridForm : Window {
+    EGrid& grid = add<EGrid>("高级表格1", 0, 0, 400, 300);
+    GridForm() : Window("GridForm", 420, 340) {}
+};
+QTableView* view(EGrid& g) { return static_cast<QTableView*>(g.widget()); }
+}  // namespace
+
+TEST(EGrid, CountsGrowWithEmptyCellsAndIgnoreBelowOne)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(4);
+    g.setCellText(3, 2, "尾");
+    g.setRowCount(0);
+    EXPECT_EQ(4, g.rowCount());
+    g.setRowCount(3);
+    EXPECT_EQ("", g.cellText(3, 2));
+    g.setRowCount(5);
+    EXPECT_EQ("", g.cellText(4, 2));
+    EXPECT_EQ(3, g.colCount());
+    EXPECT_EQ(4, view(g)->model()->rowCount());
+    EXPECT_EQ(-1, g.columnWidth(3));
+    EXPECT_EQ(-1, g.cellAlignment(9, 0));
+    g.setCellText(9, 9, "x");  // ignored
+}
+
+TEST(EGrid, HeaderRowIsShownAsCaptions)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setCellText(0, 1, "客户名称");
+    g.setAlignment(0, 1, 0, 1, 2);
+    EXPECT_EQ(QStringLiteral(u"客户名称"), view(g)->model()->headerData(1, Qt::Horizontal).toString());
+    EXPECT_EQ(2, g.cellAlignment(0, 1));
+    g.setColumnWidth(1, 123);
+    EXPECT_EQ(123, view(g)->columnWidth(1));
+    g.setDefaultRowHeight(22);
+    g.setRowCount(3);
+    EXPECT_EQ(22, view(g)->rowHeight(1));
+    EXPECT_EQ(22, view(g)->horizontalHeader()->height());
+}
+
+TEST(EGrid, RangesAreCutAtTheGridEnds)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(3);
+    g.setAlignment(1, 1, 99, 99, 3);
+    g.setReadOnly(-5, 2, 99, 2, true);
+    g.setAlignment(0, 0, 0, 0, 7);
+    EXPECT_EQ(3, g.cellAlignment(2, 2));
+    EXPECT_EQ(1, g.cellAlignment(1, 0));
+    EXPECT_EQ(1, g.cellAlignment(0, 0));
+    EXPECT_TRUE(g.cellReadOnly(0, 2));
+    EXPECT_FALSE(g.cellReadOnly(1, 1));
+    g.setEditable(false);
+    EXPECT_TRUE(g.cellReadOnly(1, 1));
+    EXPECT_FALSE(g.cellMarkedReadOnly(1, 1));
+}
+
+TEST(EGrid, StripesFollowRowPositionsAfterInsertAndDelete)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(4);
+    g.setAlternateRowColours(0xFFFFFF, 0xE7EFE7);
+    g.setCellText(1, 0, "first");
+    EXPECT_EQ(0xFFFFFF, g.cellBackground(1, 0));
+    EXPECT_EQ(0xE7EFE7, g.cellBackground(2, 1));
+    EXPECT_EQ(0xFFFFFF, g.cellBackground(0, 0));  // header keeps its own
+    g.insertRow(1);
+    EXPECT_EQ("", g.cellText(1, 0));
+    EXPECT_EQ("first", g.cellText(2, 0));
+    EXPECT_EQ(0xE7EFE7, g.cellBackground(2, 0));
+    g.setCellBackground(3, 1, 0x0000FF);
+    g.deleteRow(1);
+    EXPECT_EQ(0x0000FF, g.cellBackground(2, 1));
+    EXPECT_EQ(0xFFFFFF, g.cellBackground(1, 0));
+    const QVariant shown = view(g)->model()->data(view(g)->model()->index(1, 0), Qt::BackgroundRole);
+    EXPECT_EQ(QColor(0xE7, 0xEF, 0xE7), shown.value<QBrush>().color());
+}
+
+TEST(EGrid, InsertOutsideDataRowsAppends)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setRowCount(3);
+    g.insertRow(0);
+    g.insertRow(-2);
+    g.insertRow(5);
+    EXPECT_EQ(6, g.rowCount());
+}
+
+TEST(EGrid, CheckBoxColumnTicksThroughTheModel)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(3);
+    g.setColumnKind(0, column::CheckBox);
+    std::vector<std::pair<int, int>> ended;
+    g.on(ev::CellEditEnded, [&](const Event& e) {
+        ended.emplace_back(e.a, e.b);
+        return 0;
+    });
+    QAbstractItemModel* m = view(g)->model();
+    EXPECT_TRUE(m->flags(m->index(1, 0)) & Qt::ItemIsUserCheckable);
+    m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(g.cellChecked(2, 0));
+    EXPECT_FALSE(g.cellChecked(1, 0));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 0}}), ended);
+    g.setReadOnly(1, 0, 1, 0, true);
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+    g.clearRange(0, 0, 2, 1);
+    EXPECT_FALSE(g.cellChecked(2, 0));
+}
+
+TEST(EGrid, HeaderClickAndFocusRow)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(5);
+    std::vector<std::pair<int, int>> clicks;
+    g.on(ev::CellClicked, [&](const Event& e) {
+        clicks.emplace_back(e.a, e.b);
+        return 0;
+    });
+    emit view(g)->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 2}}), clicks);
+    EXPECT_EQ(0, g.focusRow());
+    g.setFocusCell(3, 1);
+    EXPECT_EQ(3, g.focusRow());
+    EXPECT_EQ(1, g.focusCol());
+    g.setFocusCell(0, 0);
+    EXPECT_EQ(0, g.focusRow());
+}

@@ -1,0 +1,145 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QImage>
+
+#include "forms/qtapp.h"
+#include "platform/dialogs.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+namespace {
+
+// A small dialog as the program's windows are made: controls at designed places, named in Chinese.
+struct AskForm : Window {
+    EditBox& edit = add<EditBox>("编辑框1", 10, 10, 200, 22);
+    Button& ok = add<Button>("按钮_确定", 10, 40, 80, 26);
+    Button& cancel = add<Button>("按钮_取消", 100, 40, 80, 26);
+    std::vector<std::string> log;
+    AskForm() : Window("AskForm", 300, 120, "询问")
+    {
+        on(ev::Created, [this](const Event&) { log.push_back("created"); return 0; });
+        on(ev::Destroyed, [this](const Event&) { log.push_back("destroyed"); return 0; });
+        ok.setCaption("确定");
+        ok.on(ev::Clicked, [this](const Event&) {
+            setModalResult(1);
+            close();
+            return 0;
+        });
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::clearShownMessages();
+        platform::setModalWindowsBlock(false);
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ControlsKeepTheirNamesAndDesignedPlaces)
+{
+    AskForm f;
+    EXPECT_EQ(&f.edit, f.find("编辑框1"));
+    EXPECT_EQ(&f.ok, f.findAs<Button>("按钮_确定"));
+    EXPECT_EQ(nullptr, f.findAs<EditBox>("按钮_确定"));
+    EXPECT_EQ(nullptr, f.find("编辑框2"));
+    EXPECT_EQ(100, f.cancel.left());
+    EXPECT_EQ(40, f.cancel.top());
+    EXPECT_EQ(80, f.cancel.width());
+    EXPECT_EQ(300, f.outerWidth());
+    EXPECT_EQ(300 - 6, f.clientWidth());
+    EXPECT_EQ(120 - 28, f.clientHeight());
+    EXPECT_EQ("询问", f.caption());
+    EXPECT_EQ("确定", f.ok.caption());
+    f.setBorderless(true);
+    EXPECT_EQ(300, f.clientWidth());
+    EXPECT_EQ(300, f.outerWidth());
+}
+
+TEST_F(WindowTest, ModalWindowInTestsIsRecordedAndDrivenByTheScriptedStep)
+{
+    AskForm f;
+    platform::scriptedModalSteps().push_back([](Window& w) {
+        auto* edit = w.findAs<EditBox>("编辑框1");
+        ASSERT_NE(nullptr, edit);
+        edit->setText("张三");
+        w.findAs<Button>("按钮_确定")->click();
+    });
+    EXPECT_EQ(1, f.showModal());
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ("张三", f.edit.text());
+    EXPECT_EQ((std::vector<std::string>{"created", "destroyed"}), f.log);
+    ASSERT_EQ(1u, platform::shownModals().size());
+    EXPECT_EQ("AskForm", platform::shownModals()[0].form);
+    EXPECT_EQ("询问", platform::shownModals()[0].caption);
+
+    // Without a step the window opens and closes at once, with no button pressed.
+    EXPECT_EQ(-1, f.showModal());
+    EXPECT_EQ(2u, platform::shownModals().size());
+}
+
+TEST_F(WindowTest, BlockingModalReturnsWhenAButtonClosesIt)
+{
+    platform::setModalWindowsBlock(true);
+    AskForm f;
+    QTimer::singleShot(0, [&] { f.ok.click(); });
+    EXPECT_EQ(1, f.showModal());
+    EXPECT_TRUE(platform::shownModals().empty());
+
+    // The close box ends it too, with the result untouched.
+    QTimer::singleShot(0, [&] { f.widget()->close(); });
+    EXPECT_EQ(-1, f.showModal());
+    EXPECT_FALSE(f.loaded());
+}
+
+TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)
+{
+    Window w("W", 100, 100);
+    w.on(ev::Created, [&](const Event&) {
+        w.close();
+        return 0;
+    });
+    w.load();
+    EXPECT_FALSE(w.loaded());
+    EXPECT_FALSE(w.widget()->isVisible());
+}
+
+TEST_F(WindowTest, KeyDownHandlerCanSwallowAKey)
+{
+    AskForm f;
+    f.load();
+    std::vector<int> keys;
+    f.edit.on(ev::KeyDown, [&](const Event& e) {
+        keys.push_back(e.a);
+        return e.a == vk::Minus ? 0 : 1;
+    });
+    auto type = [&](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(f.edit.widget(), &press);
+    };
+    type(Qt::Key_1, QStringLiteral("1"));
+    type(Qt::Key_Minus, QStringLiteral("-"));
+    type(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ((std::vector<int>{'1', vk::Minus, 'A'}), keys);
+    EXPECT_EQ("1a", f.edit.text());
+}
+
+TEST_F(WindowTest, WindowRendersToPng)
+{
+    AskForm f;
+    f.edit.setText("维修单");
+    f.load();
+    const std::string path = std::string(KORVEL_BINARY_DIR) + "/renderings/forms/askform.png";
+    ASSERT_TRUE(f.savePng(path));
+    QImage img(QString::fromUtf8(path.c_str()));
+    EXPECT_EQ(f.clientWidth(), img.width());
+    EXPECT_EQ(f.clientHeight(), img.height());
+}
