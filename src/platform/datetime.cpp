@@ -146,6 +146,16 @@ DateTime datePart(DateTime value)
     return static_cast<double>(day);
 }
 
+DateTime truncateToSecond(DateTime value)
+{
+    if (!isValidDateTime(value)) return value;
+    const double whole = std::trunc(value);
+    // Whole milliseconds first, so a value that stands for an exact second is not cut below it.
+    const long long ms = std::llround(std::fabs(value - whole) * kSecondsPerDay * 1000);
+    const long long second = ms / 1000 < kSecondsPerDay ? ms / 1000 : kSecondsPerDay - 1;
+    return fromDaySecond(static_cast<long long>(whole), static_cast<double>(second));
+}
+
 double dateTimeToSerial(DateTime value)
 {
     if (value >= 0) return value;

@@ -30,6 +30,7 @@ DateTimeParts splitDateTime(DateTime value);
 bool isValidDateTime(DateTime value);  // inside 100-01-01 .. 9999-12-31 23:59:59
 bool isEmptyDate(DateTime value);      // reads back as 100-01-01 00:00:00
 DateTime datePart(DateTime value);     // midnight of the value's day
+DateTime truncateToSecond(DateTime value);  // drops any fraction of a second
 // The continuous number of days since 1899-12-30 (fraction included), for differences and
 // comparisons across 1899-12-30; and its inverse.
 double dateTimeToSerial(DateTime value);

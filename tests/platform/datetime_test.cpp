@@ -144,6 +144,17 @@ TEST(DateTime, DatePartAndEmptyTest)
     EXPECT_FALSE(isEmptyDate(makeDateTime(2019, 6, 18)));
 }
 
+TEST(DateTime, TruncateToSecondDropsOnlyTheFraction)
+{
+    const DateTime whole = makeDateTime(2019, 6, 18, 14, 5, 33);
+    EXPECT_EQ(whole, truncateToSecond(whole));
+    EXPECT_EQ(whole, truncateToSecond(whole + 0.999 / 86400));
+    EXPECT_EQ(whole, truncateToSecond(whole - 1e-12));  // a hair below stays on the second
+    const DateTime late = makeDateTime(1899, 12, 28, 23, 59, 59);
+    EXPECT_EQ(late, truncateToSecond(late - 0.9 / 86400));  // before 1899-12-30 the fraction grows down
+    EXPECT_EQ("1899-12-28 23:59:59", partsText(splitDateTime(truncateToSecond(late - 0.9 / 86400))));
+}
+
 TEST(DateTime, ClockReadsLocalTimeAndCanBeReplaced)
 {
     const std::time_t before = std::time(nullptr);
