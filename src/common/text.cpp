@@ -86,7 +86,8 @@ std::string normalizeGoodsKind(std::string_view kind)
     if (kind == "材料") return names[1];
     if (kind == "工具") return names[2];
     if (kind == "其它") return names[3];
-    // Otherwise a kind code 1-4; the whole text must be the number.
+    // Otherwise a kind code 1-4; the whole text must be a plain decimal number.
+    if (kind.find_first_not_of(" +-.0123456789") != std::string_view::npos) return {};
     const std::string s(kind);
     const char* begin = s.c_str();
     char* end = nullptr;
