@@ -1,0 +1,266 @@
+#include "data/dbconnection.h"
+
+#include "data/queryrewrite.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gbktext.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+ProgramDatabase programDatabase;
+DbConnection dbConnection;
+
+namespace {
+
+const char* const kInfoTitle = "信息：";
+
+// The engine's message, cut to at most max bytes without splitting a double-byte character.
+std::string engineMessage(sqlite3* db, const char* message, std::size_t max = std::string::npos)
+{
+    std::string text = message ? message : (db ? sqlite3_errmsg(db) : "");
+    if (text.size() <= max) return text;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t step = platform::isGbkLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + step > max) break;
+        end += step;
+    }
+    return text.substr(0, end);
+}
+
+// True when the statement, after blanks (ASCII and the double-byte A1A1) at its start, begins
+// with "insert ".
+bool beginsWithInsert(std::string_view sql)
+{
+    std::size_t i = 0;
+    for (;;) {
+        if (i < sql.size() && sql[i] == ' ')
+            ++i;
+        else if (i + 1 < sql.size() && static_cast<unsigned char>(sql[i]) == 0xA1 && static_cast<unsigned char>(sql[i + 1]) == 0xA1)
+            i += 2;
+        else
+            break;
+    }
+    return platform::lowerAsciiGbk(sql.substr(i, 7)) == "insert ";
+}
+
+// The engine's text form of a column value; a blob up to its first zero byte.
+std::string_view columnText(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_BLOB) {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
+        if (!p) return {};
+        const void* zero = std::memchr(p, 0, n);
+        return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : n);
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    if (!p) return {};
+    return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+}
+
+// How the columns of one result become the names of its rows: each name takes the value of the
+// first column whose name equals it regardless of letter case.
+struct ResultShape {
+    std::vector<std::string> names;
+    std::vector<int> source;
+    bool distinctNames = true;
+    std::size_t indexBytes = 0;
+
+    explicit ResultShape(sqlite3_stmt* st)
+    {
+        int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(st, i);
+            names.emplace_back(name ? name : "");
+            indexBytes += names.back().size() + 10;
+        }
+        for (int i = 0; i < n; ++i) {
+            int from = i;
+            for (int j = 0; j < i; ++j) {
+                if (names[static_cast<std::size_t>(j)] == names[static_cast<std::size_t>(i)]) distinctNames = false;
+                if (from == i && platform::equalsIgnoreCaseGbk(names[static_cast<std::size_t>(j)], names[static_cast<std::size_t>(i)]))
+                    from = j;
+            }
+            source.push_back(from);
+        }
+    }
+};
+
+}  // namespace
+
+ProgramDatabase::~ProgramDatabase() { close(); }
+
+bool ProgramDatabase::open(const std::string& nativePath)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    close();
+    sqlite3* db = nullptr;
+    // Read-write only: a missing file must stay missing rather than become an empty database.
+    int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+void ProgramDatabase::close()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void DbConnection::setLastError(std::string text)
+{
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    lastError_ = std::move(text);
+}
+
+std::string DbConnection::getLastError() const
+{
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    return lastError_;
+}
+
+bool DbConnection::open()
+{
+    std::string path = platform::runFolder() + "\\kv_data.wdb";
+    if (programDatabase.open(platform::toNativePath(path))) return true;
+    showMessageBox("数据连接失败！", 0, kInfoTitle);
+    return false;
+}
+
+std::string DbConnection::execute(std::string_view sql)
+{
+    setLastError("");
+    if (sqlrewrite::lacksWhereClause(sql)) {
+        std::string refused = "更新语句中没有where关键字\r\n\r\n  " + std::string(sql);
+        setLastError(refused);
+        return refused;
+    }
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    if (!db) {
+        setLastError("数据连接失败！");
+        return getLastError();
+    }
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string error = engineMessage(db, message, 199);
+        sqlite3_free(message);
+        setLastError(error);
+        return error;
+    }
+    if (beginsWithInsert(sql)) return std::to_string(sqlite3_last_insert_rowid(db));
+    return std::string();
+}
+
+RecordList DbConnection::query(std::string_view sql)
+{
+    setLastError("");
+    RecordList list;
+    std::string failure;
+    {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        sqlite3* db = programDatabase.handle();
+        sqlite3_stmt* st = nullptr;
+        if (!db) {
+            failure = "数据连接失败！";
+        } else if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+            failure = engineMessage(db, nullptr);
+        } else if (st) {
+            ResultShape shape(st);
+            std::size_t n = shape.names.size();
+            std::vector<std::string_view> values(n);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                std::size_t dataBytes = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    values[i] = columnText(st, static_cast<int>(i));
+                    dataBytes += values[i].size();
+                }
+                RecordRow row;
+                row.reserve(shape.indexBytes, dataBytes);
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::string_view v = values[static_cast<std::size_t>(shape.source[i])];
+                    if (shape.distinctNames)
+                        row.appendNew(shape.names[i], v);
+                    else
+                        row.set(shape.names[i], v);
+                }
+                list.add(std::move(row));
+            }
+            // A busy or damaged file can fail part way: the rows so far are not the answer.
+            if (rc != SQLITE_DONE) {
+                failure = engineMessage(db, nullptr);
+                list.clear();
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    if (!failure.empty()) {
+        setLastError(failure);
+        showMessageBox(failure, 0, kInfoTitle);
+    }
+    return list;
+}
+
+std::string DbConnection::queryBytes(std::string_view sql)
+{
+    setLastError("");
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    sqlite3_stmt* st = nullptr;
+    if (!db) {
+        setLastError("数据连接失败！");
+        return {};
+    }
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+        setLastError(engineMessage(db, nullptr));
+        return {};
+    }
+    std::string bytes;
+    if (st) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+                bytes.assign(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, i)) : 0);
+            }
+        } else if (rc != SQLITE_DONE) {
+            setLastError(engineMessage(db, nullptr));
+        }
+        sqlite3_finalize(st);
+    }
+    return bytes;
+}
+
+std::string DbConnection::normalizeJoins(std::string_view sql) { return sqlrewrite::normalizeJoins(sql); }
+
+std::string DbConnection::nestJoins(std::string_view sql) { return sqlrewrite::nestJoins(sql); }
+
+RecordList DbConnection::queryList(std::string_view sql) { return query(normalizeJoins(sql)); }
+
+RecordRow DbConnection::queryFirst(std::string_view sql)
+{
+    RecordList rows = queryList(sql);
+    return rows.get(1);
+}
+
+long long DbConnection::countRows(std::string_view sql)
+{
+    RecordRow row = queryFirst(sqlrewrite::countQuery(sql));
+    std::string text(row.view("count"));
+    double v = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0;
+}

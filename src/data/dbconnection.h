@@ -1,0 +1,75 @@
+#pragma once
+// The program's one gate to its database file kv_data.wdb: single statements, queries into rows
+// of text, one value as bytes, row counts, and the text of the last failure.
+#include "data/record.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+// The engine's database handle of the run. Every statement of the program runs on it; the
+// restore window closes it before it copies a backup over the file.
+class ProgramDatabase {
+public:
+    ProgramDatabase() = default;
+    ~ProgramDatabase();
+    ProgramDatabase(const ProgramDatabase&) = delete;
+    ProgramDatabase& operator=(const ProgramDatabase&) = delete;
+
+    // Opens an existing database file read-write (native path); never creates one. A file
+    // already open is closed first. False, with nothing open, when the file is missing or is
+    // no database.
+    bool open(const std::string& nativePath);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+    // Held around every use of the handle: the window thread and the account list's balance
+    // worker share it.
+    std::recursive_mutex& mutex() { return mutex_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::recursive_mutex mutex_;
+};
+
+extern ProgramDatabase programDatabase;
+
+class DbConnection {
+public:
+    // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" and answers false.
+    bool open();
+    // The file stays open until the program ends.
+    void close() {}
+
+    // Runs the statement text. An insert answers the new row ID; other successful statements
+    // answer ""; a failure answers the engine's message, which is also the last error.
+    std::string execute(std::string_view sql);
+    // The rows of the first statement of the text, every value as the engine's text. A failure
+    // (when the statement is prepared or while stepping) shows the message and answers no rows.
+    RecordList query(std::string_view sql);
+    // The bytes of the last column of the first row.
+    std::string queryBytes(std::string_view sql);
+    // query of the statement with its join chain flattened.
+    RecordList queryList(std::string_view sql);
+    RecordRow queryFirst(std::string_view sql);
+    std::string normalizeJoins(std::string_view sql);
+    std::string nestJoins(std::string_view sql);
+    // The number of rows the list query yields; 0 when the count fails.
+    long long countRows(std::string_view sql);
+
+    // Batches (executeBatch) and the HTTP transport with its remote hooks (uploadFile, deleteFile,
+    // downloadFile, remoteCall, httpPost) join this class with the batch executor.
+
+    std::string getLastError() const;
+
+private:
+    void setLastError(std::string text);
+
+    mutable std::mutex errorMutex_;
+    std::string lastError_;
+    std::string serverUrl_;
+};
+
+extern DbConnection dbConnection;

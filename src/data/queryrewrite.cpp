@@ -1,0 +1,232 @@
+#include "data/queryrewrite.h"
+
+#include "platform/gbktext.h"
+
+#include <boost/regex.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace sqlrewrite {
+namespace {
+
+constexpr char kQuoted = '\x01';
+constexpr char kWide = '\x02';
+
+bool isFiller(char c) { return c == kQuoted || c == kWide; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A statement text beside its mask, cut and searched together.
+struct Masked {
+    std::string text;
+    std::string mask;
+
+    static Masked of(std::string_view sql, bool lower)
+    {
+        Masked m{std::string(sql), literalMask(sql, lower)};
+        if (lower)
+            for (std::size_t i = 0; i < m.text.size(); ++i)
+                if (!isFiller(m.mask[i])) m.text[i] = m.mask[i];
+        return m;
+    }
+    void erase(std::size_t pos, std::size_t n)
+    {
+        text.erase(pos, n);
+        mask.erase(pos, n);
+    }
+    Masked sub(std::size_t pos, std::size_t n) const { return {text.substr(pos, n), mask.substr(pos, n)}; }
+    void trim()
+    {
+        std::size_t b = 0, e = mask.size();
+        while (b < e && isSpace(mask[b])) ++b;
+        while (e > b && isSpace(mask[e - 1])) --e;
+        *this = sub(b, e - b);
+    }
+    // Removes the first match of re (or every match), found in the mask.
+    bool eraseMatch(const boost::regex& re, bool all)
+    {
+        bool any = false;
+        std::size_t from = 0;
+        boost::smatch m;
+        while (from <= mask.size()) {
+            std::string::const_iterator start = mask.cbegin() + static_cast<std::ptrdiff_t>(from);
+            if (!boost::regex_search(start, mask.cend(), m, re)) break;
+            std::size_t pos = static_cast<std::size_t>(m[0].first - mask.cbegin());
+            std::size_t len = static_cast<std::size_t>(m[0].second - m[0].first);
+            erase(pos, len);
+            any = true;
+            if (!all || len == 0) break;
+            from = pos;
+        }
+        return any;
+    }
+};
+
+// The patterns are fixed; each is compiled once. "." also matches line ends.
+constexpr auto kPatternFlags = boost::regex::perl | boost::regex::icase | boost::regex::mod_s;
+const boost::regex selectFromPattern("SELECT.+from\\s+", kPatternFlags);
+const boost::regex orderDescPattern("order\\s+by\\s+.+\\s+desc", kPatternFlags);
+const boost::regex orderBlankPattern("order\\s+by\\s+.+\\s", kPatternFlags);
+
+std::size_t findIgnoreCase(std::string_view hay, std::string_view needle, std::size_t from = 0)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (needle.size() > hay.size()) return std::string::npos;
+    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && lower(hay[i + k]) == needle[k]) ++k;
+        if (k == needle.size()) return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string literalMask(std::string_view sql, bool lower)
+{
+    std::string mask(sql.size(), kQuoted);
+    bool quoted = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (quoted) {
+            if (c != '\'') continue;  // stays filler
+            if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+                ++i;  // a doubled quote is part of the value
+                continue;
+            }
+            quoted = false;
+            mask[i] = '\'';
+        } else if (c == '\'') {
+            quoted = true;
+            mask[i] = '\'';
+        } else if (platform::isGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < sql.size()) {
+            mask[i] = mask[i + 1] = kWide;
+            ++i;
+        } else {
+            mask[i] = (lower && c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+    }
+    return mask;
+}
+
+std::string normalizeJoins(std::string_view sql)
+{
+    Masked all = Masked::of(sql, false);
+    std::vector<Masked> parts;
+    std::size_t from = 0;
+    for (std::size_t at = findIgnoreCase(all.mask, "join"); at != std::string::npos;
+         at = findIgnoreCase(all.mask, "join", from)) {
+        parts.push_back(all.sub(from, at - from));
+        from = at + 4;
+    }
+    if (parts.empty()) return std::string(sql);
+    if (from < all.text.size()) parts.push_back(all.sub(from, std::string::npos));
+
+    Masked& first = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        std::size_t close = parts[k].mask.find(')');
+        if (close == std::string::npos) continue;
+        std::size_t open = first.mask.rfind('(');
+        std::size_t fromWord = first.mask.rfind("from");
+        if (open == std::string::npos) continue;
+        if (fromWord != std::string::npos && open <= fromWord) continue;
+        first.text[open] = first.mask[open] = ' ';
+        parts[k].text[close] = parts[k].mask[close] = ' ';
+    }
+
+    std::string out;
+    for (const Masked& p : parts) {
+        if (!out.empty()) out += " join ";
+        out += p.text;
+    }
+    return out;
+}
+
+std::string nestJoins(std::string_view sql)
+{
+    if (platform::lowerAsciiGbk(sql).find("join") == std::string::npos) return std::string(sql);
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at = sql.find(')'); at != std::string::npos; at = sql.find(')', from)) {
+        parts.emplace_back(sql.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.emplace_back(sql.substr(from));
+
+    std::string out = parts[0];
+    int dropped = 0;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::string next = platform::lowerAsciiGbk(platform::trimBlanks(parts[i + 1]));
+        if (next.starts_with("join") || next.starts_with("left") || next.starts_with("where"))
+            ++dropped;
+        else
+            out += ")";
+        out += parts[i + 1];
+    }
+    dropped = std::min(dropped, 8);
+    if (dropped == 0) return out;
+    std::string run(static_cast<std::size_t>(dropped), '(');
+    for (std::size_t at = out.find(run); at != std::string::npos; at = out.find(run, at)) out.erase(at, run.size());
+    return out;
+}
+
+std::string countQuery(std::string_view sql)
+{
+    Masked s = Masked::of(sql, true);
+    if (s.mask.find("count(") != std::string::npos) return s.text;
+
+    Masked rest = s;
+    rest.eraseMatch(selectFromPattern, true);
+    rest.trim();
+
+    Masked head = s.sub(0, s.mask.find("from"));
+    std::string inner;
+    std::size_t itemStart = 0;
+    for (std::size_t comma = head.mask.find(','); comma != std::string::npos; comma = head.mask.find(',', comma + 1)) {
+        std::size_t open = head.mask.find('(', itemStart);
+        if (open != std::string::npos && open < comma) {
+            std::size_t close = head.mask.find(')', itemStart);
+            if (close != std::string::npos) inner = head.text.substr(itemStart, close - itemStart + 1);
+            break;
+        }
+        itemStart = comma + 1;
+    }
+    if (inner.empty()) {
+        std::size_t end = 0;
+        while (end < rest.mask.size() && !isSpace(rest.mask[end])) ++end;
+        for (std::size_t i = 0; i < end; ++i)
+            if (rest.mask[i] != '(') inner += rest.text[i];
+        inner += ".id";
+    }
+
+    if (rest.mask.find(" desc") != std::string::npos)
+        rest.eraseMatch(orderDescPattern, false);
+    else
+        rest.eraseMatch(orderBlankPattern, false);
+
+    std::string innerStatement = platform::trimBlanks(inner).starts_with("select ")
+                                     ? inner + " from " + rest.text
+                                     : " select " + inner + " from " + rest.text;
+    return " select count(*) as count from (" + innerStatement + ") as a";
+}
+
+bool lacksWhereClause(std::string_view sql)
+{
+    std::string mask = literalMask(sql, true);
+    std::size_t start = 0;
+    while (start <= mask.size()) {
+        std::size_t end = mask.find(';', start);
+        if (end == std::string::npos) end = mask.size();
+        std::string_view statement = std::string_view(mask).substr(start, end - start);
+        std::size_t b = 0;
+        while (b < statement.size() && (isSpace(statement[b]) || statement[b] == '(')) ++b;
+        std::size_t e = b;
+        while (e < statement.size() && statement[e] >= 'a' && statement[e] <= 'z') ++e;
+        std::string_view keyword = statement.substr(b, e - b);
+        if ((keyword == "update" || keyword == "delete") && statement.find("where") == std::string::npos) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace sqlrewrite

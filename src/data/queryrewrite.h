@@ -1,0 +1,26 @@
+#pragma once
+// Text rewriting of SELECT statements: join chains in the nested style flattened, a list query
+// turned into a count of its rows, and the where guard of single statements. All of them look
+// only at the SQL outside quoted values, so a search text such as 'Joint' or 'PJ0001' passes
+// through exactly as typed.
+#include <string>
+#include <string_view>
+
+namespace sqlrewrite {
+
+// The statement with the parentheses of a nested join chain taken out ("join" in lower case).
+std::string normalizeJoins(std::string_view sql);
+// A second flattening that closes no brackets after join, left or where.
+std::string nestJoins(std::string_view sql);
+// The statement that counts the rows of a list query; its one column is named count.
+std::string countQuery(std::string_view sql);
+// True when a statement of the text begins with update or delete and has no where outside its
+// quoted values: such a text is refused before the engine sees it.
+bool lacksWhereClause(std::string_view sql);
+
+// The text with every quoted value's bytes, and every double-byte character, replaced by filler
+// bytes that no keyword search matches; ASCII letters outside the quotes lowered when asked.
+// Same length as the input, so a position found in it is a position in the input.
+std::string literalMask(std::string_view sql, bool lower);
+
+}  // namespace sqlrewrite

@@ -1,0 +1,9 @@
+#pragma once
+// The one way a text value enters SQL: between single quotes, each quote inside doubled. Every
+// builder, assignment text and lookup that puts a value between quotes goes through here, so a
+// name such as 张三's 店 is stored as typed and can never end the literal early.
+#include <string>
+#include <string_view>
+
+// 'value' with every ' inside doubled.
+std::string quoteSql(std::string_view value);

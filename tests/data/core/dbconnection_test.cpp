@@ -1,0 +1,259 @@
+#include "dbfixture.h"
+
+#include "data/queryrewrite.h"
+
+#include <filesystem>
+
+using platform::shownMessages;
+
+TEST(DbConnectionOpen, MissingFileIsNotCreated)
+{
+    testsupport::TempDir dir;
+    platform::clearShownMessages();
+    platform::setRunFolderForTesting(dir.gbkPath());
+    EXPECT_FALSE(dbConnection.open());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("kv_data.wdb")));
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ("数据连接失败！", shownMessages()[0].text);
+    EXPECT_EQ("信息：", shownMessages()[0].title);
+    EXPECT_EQ(0, shownMessages()[0].type);
+    platform::clearShownMessages();
+}
+
+TEST(DbConnectionOpen, FileThatIsNoDatabaseFails)
+{
+    testsupport::TempDir dir;
+    platform::clearShownMessages();
+    platform::setRunFolderForTesting(dir.gbkPath());
+    testsupport::writeFile(dir.file("kv_data.wdb"), std::string(4096, 'z'));
+    EXPECT_FALSE(dbConnection.open());
+    EXPECT_FALSE(programDatabase.isOpen());
+    EXPECT_EQ(1u, shownMessages().size());
+    platform::clearShownMessages();
+}
+
+class DbConnectionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        run("create table wxmx (ID INTEGER PRIMARY KEY, DJID CHAR(20), SL DOUBLE, BZ TEXT)");
+        run("insert into wxmx (DJID,SL,BZ) values ('1','2','a')");
+        run("insert into wxmx (DJID,SL,BZ) values ('1','3','b')");
+    }
+};
+
+TEST_F(DbConnectionTest, InsertAnswersTheNewRowId)
+{
+    EXPECT_EQ("3", dbConnection.execute("insert into wxmx (DJID) values ('2')"));
+    EXPECT_EQ("4", dbConnection.execute("   INSERT INTO wxmx (DJID) values ('2')"));
+    // A tab or line end in front is not a blank: the insert runs, the answer is empty.
+    EXPECT_EQ("", dbConnection.execute("\tinsert into wxmx (DJID) values ('2')"));
+    EXPECT_EQ("", dbConnection.getLastError());
+    EXPECT_EQ("5", scalar("select count(*) from wxmx"));
+    EXPECT_EQ("", dbConnection.execute("update wxmx set BZ='z' where ID=1"));
+}
+
+TEST_F(DbConnectionTest, FailedStatementLeavesTheMessageUntilTheNextSuccess)
+{
+    std::string answer = dbConnection.execute("insert into nosuch (A) values ('1')");
+    EXPECT_EQ("no such table: nosuch", answer);
+    EXPECT_EQ(answer, dbConnection.getLastError());
+    EXPECT_TRUE(shownMessages().empty());  // a statement shows nothing
+    dbConnection.execute("update wxmx set BZ='c' where ID=1");
+    EXPECT_EQ("", dbConnection.getLastError());
+    // A text without a statement runs nothing and succeeds.
+    dbConnection.execute("insert into nosuch (A) values ('1')");
+    EXPECT_EQ("", dbConnection.execute(""));
+    EXPECT_EQ("", dbConnection.getLastError());
+}
+
+TEST_F(DbConnectionTest, WhereGuardRefusesUpdateAndDeleteWithoutWhere)
+{
+    struct Case {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"delete from wxmx", true},
+        {"  DELETE FROM wxmx", true},
+        {"update wxmx set BZ='somewhere else'", true},  // the word only inside a value
+        {"update wxmx set BZ='x' where ID=1", false},
+        {"delete from wxmx where ID=99", false},
+        {"insert into wxmx (DJID,BZ) values ('7','please update or delete it')", false},
+        {"update wxmx set BZ='x' where ID=1; delete from wxmx", true},  // every statement of the text runs
+    };
+    for (const Case& c : cases) {
+        std::string answer = dbConnection.execute(c.sql);
+        if (c.refused) {
+            EXPECT_EQ("更新语句中没有where关键字\r\n\r\n  " + std::string(c.sql), answer) << c.sql;
+            EXPECT_EQ(answer, dbConnection.getLastError());
+        } else {
+            EXPECT_EQ("", dbConnection.getLastError()) << c.sql;
+        }
+    }
+    EXPECT_EQ("3", scalar("select count(*) from wxmx"));
+    EXPECT_EQ("please update or delete it", scalar("select BZ from wxmx where DJID='7'"));
+    EXPECT_EQ("0", scalar("select count(*) from wxmx where BZ='somewhere else'"));
+}
+
+TEST_F(DbConnectionTest, ValuesReadAsTheEnginesText)
+{
+    run("create table v (I INTEGER, R REAL, T TEXT, N TEXT, B BLOB)");
+    run("insert into v values (3, 3, '真', NULL, X'41420043')");
+    run("insert into v values (-7, 2.5, '', NULL, NULL)");
+    run("insert into v values (0, 1e20, 'x', NULL, NULL)");
+    run("insert into v values (1, 0.1, 'x', NULL, NULL)");
+    RecordList rows = dbConnection.query("select * from v");
+    ASSERT_EQ(4, rows.count());
+    EXPECT_EQ("3", rows.at(1).get("I"));
+    EXPECT_EQ("3.0", rows.at(1).get("R"));
+    EXPECT_EQ("真", rows.at(1).get("T"));
+    EXPECT_EQ("", rows.at(1).get("N"));
+    EXPECT_TRUE(rows.at(1).has(",N,"));
+    EXPECT_EQ("AB", rows.at(1).get("B"));  // a blob up to its first zero byte
+    EXPECT_EQ("-7", rows.at(2).get("I"));
+    EXPECT_EQ("2.5", rows.at(2).get("R"));
+    EXPECT_EQ("1.0e+20", rows.at(3).get("R"));
+    EXPECT_EQ("0.1", rows.at(4).get("R"));
+    EXPECT_EQ(std::string("AB\0C", 4), dbConnection.queryBytes("select I, B from v where I=3"));
+    EXPECT_EQ("", dbConnection.queryBytes("select B from v where I=99"));
+}
+
+TEST_F(DbConnectionTest, ColumnsOfTheSameNameTakeTheFirstValue)
+{
+    RecordList rows = dbConnection.query("select 1 as ID, 2 as ID, 3 as id, 4 as MC");
+    ASSERT_EQ(1, rows.count());
+    const RecordRow& row = rows.at(1);
+    EXPECT_EQ("1", row.get("ID"));
+    EXPECT_EQ("1", row.get("id"));
+    EXPECT_EQ("4", row.get("MC"));
+}
+
+TEST_F(DbConnectionTest, FailedQueryShowsTheMessageAndAnswersNoRows)
+{
+    RecordList rows = dbConnection.query("selec * from wxmx");
+    EXPECT_EQ(0, rows.count());
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ(dbConnection.getLastError(), shownMessages()[0].text);
+    EXPECT_NE(std::string::npos, shownMessages()[0].text.find("syntax error"));
+    EXPECT_EQ("信息：", shownMessages()[0].title);
+
+    EXPECT_EQ("", dbConnection.queryBytes("select nothing from nowhere"));
+    EXPECT_NE("", dbConnection.getLastError());
+    EXPECT_EQ(1u, shownMessages().size());  // no box for the byte read
+}
+
+// An engine error part way through the result must not pass for the complete list.
+TEST_F(DbConnectionTest, ErrorWhileSteppingIsAFailureNotAShortList)
+{
+    run("create table n (ID INTEGER PRIMARY KEY, V INTEGER)");
+    run("insert into n (V) values (1),(2),(-9223372036854775808),(4)");
+    RecordList rows = dbConnection.query("select ID, abs(V) as A from n order by ID");
+    EXPECT_EQ(0, rows.count());
+    EXPECT_EQ("integer overflow", dbConnection.getLastError());
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ("integer overflow", shownMessages()[0].text);
+    EXPECT_EQ(0, dbConnection.countRows("select ID from n where abs(V) > 0"));
+}
+
+TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
+{
+    EXPECT_EQ(2, dbConnection.query("select * from wxmx").count());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive; insert into wxmx (DJID) values ('9')", nullptr, nullptr, nullptr));
+    RecordList rows = dbConnection.query("select * from wxmx");
+    EXPECT_EQ(0, rows.count());
+    EXPECT_EQ("database is locked", dbConnection.getLastError());
+    EXPECT_EQ(1u, shownMessages().size());
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(2, dbConnection.query("select * from wxmx").count());
+    EXPECT_EQ("", dbConnection.getLastError());
+}
+
+TEST_F(DbConnectionTest, QueryFirstAndQueryList)
+{
+    RecordRow none = dbConnection.queryFirst("select * from wxmx where ID=99");
+    EXPECT_EQ("", none.get("DJID"));
+    EXPECT_EQ(0, none.getId());
+    RecordRow first = dbConnection.queryFirst("select * from wxmx order by ID desc");
+    EXPECT_EQ(2, first.getId());
+    EXPECT_EQ("3.0", first.get("SL"));
+
+    run("create table khsj (ID INTEGER PRIMARY KEY, MC TEXT)");
+    run("insert into khsj (ID, MC) values (1, '张三')");
+    RecordList rows = dbConnection.queryList(
+        "select wxmx.ID, khsj.MC from ((wxmx left join khsj on wxmx.DJID=khsj.ID)) where wxmx.BZ='a'");
+    EXPECT_EQ("", dbConnection.getLastError());
+    ASSERT_EQ(1, rows.count());
+    EXPECT_EQ("张三", rows.at(1).get("MC"));
+}
+
+TEST_F(DbConnectionTest, CountRowsOfListQueries)
+{
+    run("create table pjsj (ID INTEGER PRIMARY KEY, BH TEXT, MC TEXT)");
+    run("insert into pjsj (BH,MC) values ('PJ0001','Joint'),('pj0001','joint'),('PJ0002','Gear')");
+    struct Case {
+        const char* sql;
+        long long count;
+    } cases[] = {
+        {"select * from pjsj where BH='PJ0001' order by ID desc", 1},  // the literal keeps its case
+        {"select ID,BH,MC from pjsj where MC like '%o%' order by BH ", 2},
+        {"select ID,BH,MC from pjsj order by BH", 3},
+        {"select distinct(MC),BH from pjsj where BH<>'x'", 3},
+        {"select count(*) as count from pjsj where MC='Joint'", 1},
+        {"select count(*) as n from pjsj", 0},  // no column named count
+        {"select * from pjsj where MC='Joint'", 1},
+        {"select * from pjsj where MC='from x order by y desc'", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.count, dbConnection.countRows(c.sql)) << c.sql;
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(DbConnectionTest, RejectedCountQueryAnswersZeroWithTheMessage)
+{
+    EXPECT_EQ(0, dbConnection.countRows("select * from nosuch"));
+    EXPECT_EQ("no such table: nosuch", dbConnection.getLastError());
+    EXPECT_EQ(1u, shownMessages().size());
+}
+
+TEST(QueryRewrite, NormalizeJoinsFlattensNestedChains)
+{
+    EXPECT_EQ("select * from   wxsj left  join  khsj on wxsj.DWID=khsj.ID  left  join  ygsj on wxsj.YGID=ygsj.ID  where wxsj.KID='1'",
+              sqlrewrite::normalizeJoins("select * from ((wxsj left join khsj on wxsj.DWID=khsj.ID) left join ygsj on "
+                                         "wxsj.YGID=ygsj.ID) where wxsj.KID='1'"));
+    EXPECT_EQ("select a.*,b.MC from wxsj a LEFT  join  khsj b on a.DWID=b.ID where a.ID in (1,2)",
+              sqlrewrite::normalizeJoins("select a.*,b.MC from wxsj a LEFT JOIN khsj b on a.DWID=b.ID where a.ID in (1,2)"));
+    EXPECT_EQ("select * from t  join  u on t.A=u.A", sqlrewrite::normalizeJoins("select * from t Join u on t.A=u.A"));
+    std::string plain = "select * from wxsj where MC='(x)'";
+    EXPECT_EQ(plain, sqlrewrite::normalizeJoins(plain));
+}
+
+TEST(QueryRewrite, QuotedValuesAreNeverRewritten)
+{
+    std::string search = "select * from pjsj where MC='Joint' or BZ like '%JOIN us (now)%'";
+    EXPECT_EQ(search, sqlrewrite::normalizeJoins(search));
+    EXPECT_EQ("select * from ( a left  join  b on a.X=b.X ) where b.MC='it''s join (x)'",
+              sqlrewrite::normalizeJoins("select * from ((a left join b on a.X=b.X)) where b.MC='it''s join (x)'"));
+    EXPECT_EQ(" select count(*) as count from ( select pjsj.id from pjsj where bh='PJ0001' and mc='Order By X desc' ) as a",
+              sqlrewrite::countQuery("select * from pjsj where BH='PJ0001' and MC='Order By X desc' order by ID desc"));
+}
+
+TEST(QueryRewrite, CountQueryForms)
+{
+    EXPECT_EQ(" select count(*) as count from ( select wxsj.id from wxsj where kid='1' ) as a",
+              sqlrewrite::countQuery("select * from wxsj where KID='1' order by RQ desc"));
+    EXPECT_EQ(" select count(*) as count from ( select pjsj.id from pjsj where mc like '%A%' order by bh) as a",
+              sqlrewrite::countQuery("select ID,BH,MC from pjsj where MC like '%A%' order by BH "));
+    EXPECT_EQ(" select count(*) as count from (select distinct(pjid) from pjkc where kfid='3') as a",
+              sqlrewrite::countQuery("select distinct(PJID),KFID from pjkc where KFID='3'"));
+    EXPECT_EQ("select count(*) as count from wxsj where bz='X'", sqlrewrite::countQuery("select COUNT(*) as count from wxsj where BZ='X'"));
+}
+
+TEST(QueryRewrite, NestJoinsDropsBracketsBeforeJoinLeftAndWhere)
+{
+    EXPECT_EQ("select * from a left join b on a.X=b.X left join c on b.Y=c.Y where a.Z=1",
+              sqlrewrite::nestJoins("select * from ((a left join b on a.X=b.X) left join c on b.Y=c.Y) where a.Z=1"));
+    EXPECT_EQ("select max(a) from t", sqlrewrite::nestJoins("select max(a) from t"));
+}
