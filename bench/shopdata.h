@@ -1,0 +1,163 @@
+#pragma once
+// A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
+// work orders (three part lines each), partners, employees, parts, warehouses and stock. The file
+// is made once and kept under the build folder (benchdata/shop<N>/kv_data.wdb).
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace shopdata {
+
+namespace fs = std::filesystem;
+
+inline fs::path executableFolder()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return fs::current_path();
+    buf[n] = 0;
+    return fs::path(buf).parent_path();
+}
+
+class Inserter {
+public:
+    Inserter(sqlite3* db, const std::string& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db) + " in " + sql);
+    }
+    ~Inserter() { sqlite3_finalize(st_); }
+    Inserter& operator<<(const std::string& text)
+    {
+        sqlite3_bind_text(st_, ++col_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(st_) != SQLITE_DONE) throw std::runtime_error("insert failed");
+        sqlite3_reset(st_);
+        col_ = 0;
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    int col_ = 0;
+};
+
+inline void exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string message = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error(message + " in " + sql);
+    }
+}
+
+inline std::string pad(long n, int width)
+{
+    std::string s = std::to_string(n);
+    return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+}
+
+inline void fill(const std::string& file, long orders)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
+    exec(db, "pragma journal_mode=off; pragma synchronous=off; begin");
+    std::mt19937 rng(20240305);
+    auto pick = [&](long n) { return static_cast<long>(rng() % static_cast<unsigned long>(n)); };
+
+    const long partners = std::max(2000L, orders / 10), employees = 60, parts = 5000, warehouses = 6;
+    {
+        Inserter ins(db, "insert into khsj (BH,MC,GDDH,YDDH,LXDZ,LXR,DJ,PYBM,LBBM,YE,JDRQ,XS,CJBZ,KFBZ,WLBZ) "
+                         "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (long i = 1; i <= partners; ++i)
+            (ins << "DW-" + pad(i, 6) << "客户" + std::to_string(i) << "0571-8" + pad(i, 7) << "13" + pad(i * 7919 % 1000000000, 9)
+                 << "浙江省杭州市西湖区文三路" + std::to_string(i % 900) + "号" << "联系人" + std::to_string(i % 97) << "普通"
+                 << "KH" << "0000000-6#" << std::to_string(pick(2000) - 1000) + ".5" << "2023-01-01 09:00" << "假" << "假"
+                 << "真" << "假")
+                .run();
+    }
+    {
+        Inserter ins(db, "insert into ygsj (BH,MC,CZY,XS,QXZID,YWY,XT,JBGZ) values (?,?,?,?,?,?,?,?)");
+        for (long i = 1; i <= employees; ++i)
+            (ins << "Y" + pad(i, 3) << "员工" + std::to_string(i) << "真" << "假" << "真" << "真" << "" << "3000").run();
+    }
+    {
+        Inserter ins(db, "insert into kfsj (BH,MC,XS,SX1,SX2) values (?,?,?,?,?)");
+        for (long i = 1; i <= warehouses; ++i) (ins << "KF-B" + pad(i, 2) << "仓库" + std::to_string(i) << "假" << "0" << (i == warehouses ? "1" : "0")).run();
+    }
+    {
+        Inserter ins(db, "insert into pjsj (BH,PJCB,MC,XH,GG,JLDW,JHJ,WXJ,XSJ,ZDKC,ZXKC,LBBM,PJFL,XS) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (long i = 1; i <= parts; ++i)
+            (ins << "PJ" + pad(i, 5) << "C" + pad(i * 31, 7) << "配件" + std::to_string(i) << "XH-" + std::to_string(i % 300)
+                 << "规格" + std::to_string(i % 20) << "个" << std::to_string(10 + i % 90) << std::to_string(20 + i % 90)
+                 << std::to_string(30 + i % 90) << "100" << "5" << pad(i % 40, 8) + "#" << "配件" << "假")
+                .run();
+        Inserter stock(db, "insert into pjkc (PJID,KFID,Qty,JJSL,Price) values (?,?,?,?,?)");
+        for (long p = 1; p <= parts; ++p)
+            for (long w = 1; w <= warehouses; ++w)
+                (stock << std::to_string(p) << std::to_string(w) << std::to_string(pick(200)) << "0" << std::to_string(10 + p % 90) + ".25").run();
+    }
+    {
+        const char* states[] = {"待修", "在修", "已修", "取消", "已结算"};
+        const char* categories[] = {"空调", "冰箱", "洗衣机", "电视", "热水器"};
+        const char* brands[] = {"格力", "美的", "海尔", "海信", "TCL"};
+        Inserter head(db, "insert into wxsj (BH,DWID,KHXM,GDDH,YDDH,LXDZ,DQLB,DQPP,DQXH,JH1,BXGZ,YGID,RQ,HHZT,KID,SH,HJJE,CLF,JCF,"
+                          "WGRQ,MDID,KFID,ZDYG,ZDRQ,NO,WXYXM,ZH) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        Inserter line(db, "insert into wxmx (DJID,BH,YGID,RQ,DWID,PJID,JE,SL,DJ,KFID,KID,MDID,ZT,CBDJ) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (long i = 1; i <= orders; ++i) {
+            long partner = 1 + pick(partners);
+            long day = pick(3 * 365);
+            int y = 2022 + static_cast<int>(day / 365), m = 1 + static_cast<int>(day % 365 / 31 % 12), d = 1 + static_cast<int>(day % 28);
+            std::string date = std::to_string(y) + "-" + pad(m, 2) + "-" + pad(d, 2) + " " + pad(8 + pick(10), 2) + ":" + pad(pick(60), 2);
+            std::string bh = "WX" + std::to_string(y) + pad(m, 2) + pad(d, 2) + "-" + pad(i, 7);
+            std::string employee = std::to_string(2 + pick(employees));
+            (head << bh << std::to_string(partner) << "客户" + std::to_string(partner) << "0571-8" + pad(partner, 7)
+                  << "13" + pad(partner * 7919 % 1000000000, 9) << "浙江省杭州市西湖区文三路" + std::to_string(partner % 900) + "号"
+                  << categories[i % 5] << brands[(i / 5) % 5] << "型号" + std::to_string(i % 400)
+                  << "SN" + pad(i, 10) << "不制冷，噪音大" << employee << date << states[pick(5)] << "1" << (i % 3 ? "1" : "3")
+                  << std::to_string(50 + pick(500)) + ".00" << "30.00" << "20.00" << date << "" << "1" << "系统管理员" << date
+                  << std::to_string(i) << "员工" + employee + " " << "")
+                .run();
+            for (int k = 0; k < 3; ++k) {
+                long part = 1 + pick(parts);
+                (line << std::to_string(i) << bh << employee << date << std::to_string(partner) << std::to_string(part) << "-60.00"
+                      << "-2" << "30.00" << std::to_string(1 + pick(warehouses - 1)) << "1" << "" << "用户结算" << "12.50")
+                    .run();
+            }
+        }
+    }
+    exec(db, "commit");
+    sqlite3_close(db);
+}
+
+// The shop database file for this many work orders, made now when it is not there yet.
+inline std::string shopDatabase(long orders)
+{
+    fs::path build = executableFolder().parent_path();
+    fs::path blank = build / "run" / "kv_data.wdb";
+    fs::path folder = build / "benchdata" / ("shop" + std::to_string(orders));
+    fs::path file = folder / "kv_data.wdb";
+    if (fs::exists(file)) return file.string();
+    if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());
+    fs::create_directories(folder);
+    fs::path part = folder / "kv_data.wdb.part";
+    fs::copy_file(blank, part, fs::copy_options::overwrite_existing);
+    auto start = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "making a shop of %ld work orders in %s ...\n", orders, file.string().c_str());
+    fill(part.string(), orders);
+    fs::rename(part, file);
+    std::fprintf(stderr, "made in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return file.string();
+}
+
+}  // namespace shopdata
