@@ -26,7 +26,7 @@ void pumpEvents() { QApplication::processEvents(QEventLoop::AllEvents, 50); }
 void showWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void restoreCursor()
 {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 bool waitCursorShown()
 {

@@ -11,6 +11,7 @@ void quitMessageLoop(int exitCode = 0);
 // Lets queued window events (paint, input, timers) run now.
 void pumpEvents();
 
+// The hourglass stacks: each restoreCursor takes back one showWaitCursor.
 void showWaitCursor();
 void restoreCursor();
 bool waitCursorShown();

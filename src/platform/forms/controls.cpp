@@ -34,6 +34,7 @@ QWidget* makeEditor(QWidget* parent, bool multiLine)
     auto* e = new QPlainTextEdit(parent);
     e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return e;
 }
 }  // namespace
@@ -72,8 +73,16 @@ void EditBox::setBorder(bool v)
 {
     if (line_)
         line_->setFrame(v);
-    else
+    else {
         plain_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
+        // Without a frame the text starts at the edge, as a borderless edit control's does.
+        plain_->document()->setDocumentMargin(v ? 4 : 1);
+    }
+}
+
+void EditBox::setScrollBar(bool v)
+{
+    if (plain_) plain_->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 int EditBox::selStart() const

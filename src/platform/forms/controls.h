@@ -37,6 +37,8 @@ public:
     void setPasswordMode(bool v);
     void setMaxLength(int bytes);
     void setBorder(bool v);
+    // Vertical scroll bar of a multi-line box when its text is taller than the box.
+    void setScrollBar(bool v);
     // Selection in GBK byte offsets. Setting the start leaves the caret there with nothing selected.
     int selStart() const;
     int selLength() const;

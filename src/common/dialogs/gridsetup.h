@@ -1,0 +1,33 @@
+#pragma once
+// The common shape of the program's list grids: set-up before a window fills one, and row
+// insertion that takes each new cell's settings from the header cell of its column.
+#include <string>
+#include <vector>
+
+namespace forms {
+class EGrid;
+}
+
+// Scratch lists most callers fill right before setupGridColumns: column widths in pixels and captions.
+extern std::vector<int> gridColumnKeys;
+extern std::vector<std::string> gridColumnTitles;
+
+constexpr int kGridStripeOdd = 0xFFFFFF;
+constexpr int kGridStripeEven = 0xE7EFE7;
+
+// Empties the grid to rowCount rows, one column per caption, all cells left-aligned, a row height
+// that fits the font (rowHeight when above the font height + 6, else the font height + 8), widths
+// and captions for the columns the widths list covers (a longer widths list stops at the captions),
+// stripes on request, and the last column narrowed by 17 pixels when the rows need a scroll bar.
+void setupGridColumns(forms::EGrid& grid, int rowHeight, int rowCount, const std::vector<int>& widths,
+                      const std::vector<std::string>& captions, bool fitLastColumn = false,
+                      bool alternateRowColours = false);
+
+// Inserts an empty row before the data row at position (anything else appends); each cell takes
+// the alignment and read-only state of its column's header cell.
+void insertGridRowAt(forms::EGrid& grid, int position);
+
+// Inserts an empty row after row (0: after the focus row, or at the end when no data row has the
+// focus), keeps keyList aligned with the rows by inserting an empty entry, and copies the header's
+// read-only state to columns 1 onwards. Returns the new row's index.
+int insertGridRowAfter(forms::EGrid& grid, std::vector<std::string>* keyList, int row);

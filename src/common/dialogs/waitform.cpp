@@ -1,0 +1,81 @@
+#include "common/dialogs/waitform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/forms/app.h"
+
+double waitStartTime = 0;
+
+namespace {
+
+WaitWindowHost host;
+std::function<double()> tickSource;
+std::unique_ptr<WaitForm> sheet;
+
+double tickCount()
+{
+    if (tickSource) return tickSource();
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
+
+}  // namespace
+
+WaitForm::WaitForm() : forms::Window("WaitForm", 200, 56), label(add<forms::Label>("标签1", 0, 0, 180, 28))
+{
+    label.setText("正努力加载中...");
+    label.setAlignment(2);
+    label.setTextColour(0xFFFFFF);
+    label.setFont(std::string(), 16, true);
+    on(forms::ev::Created, [this](const forms::Event&) {
+        onWaitFormCreated();
+        return 0;
+    });
+}
+
+void WaitForm::onWaitFormCreated()
+{
+    setBorderless(true);
+    setBackColour(0x000000);
+    if (forms::Window* main = mainWindow())
+        setOuterRect(main->left() + 6, main->top() + 3, main->outerWidth() - 10, main->outerHeight() - 10);
+    label.setLeft((clientWidth() - label.width()) / 2);
+    label.setTop((clientHeight() - label.height()) / 2);
+    setOpacity(100);
+}
+
+void setWaitWindowHost(WaitWindowHost h) { host = std::move(h); }
+void setWaitTickSource(std::function<double()> ticks) { tickSource = std::move(ticks); }
+WaitForm* currentWaitForm() { return sheet && sheet->loaded() ? sheet.get() : nullptr; }
+
+std::string formatWaitSeconds(double seconds)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.13g", seconds);
+    return buf;
+}
+
+void showWaitWindow(forms::Window* parent)
+{
+    if (currentWaitForm()) return;
+    forms::showWaitCursor();
+    waitStartTime = tickCount();
+    sheet = std::make_unique<WaitForm>();
+    sheet->load(parent && parent->loaded() ? parent : nullptr);
+    forms::pumpEvents();
+}
+
+void hideWaitWindow()
+{
+    if (forms::waitCursorShown()) forms::restoreCursor();
+    forms::pumpEvents();
+    if (currentWaitForm()) sheet->close();
+    if (mainWindow() && host.statusText && host.setStatusText) {
+        const double seconds = (tickCount() - waitStartTime) / 1000;
+        host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The wait sheet: a dark, half-transparent sheet over the main window while a window works on the
+// window thread; when it goes, the time the work took is put in front of the status-bar text.
+#include <functional>
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+
+// Tick count (milliseconds) at the show that opened the sheet.
+extern double waitStartTime;
+
+class WaitForm : public forms::Window {
+public:
+    WaitForm();
+    forms::Label& label;
+    void onWaitFormCreated();
+};
+
+// What the sheet needs of the main window, set by the main window when it exists.
+struct WaitWindowHost {
+    // The main window while it is loaded, else null.
+    std::function<forms::Window*()> mainWindow;
+    // Text of the status-bar part that lists the load times.
+    std::function<std::string()> statusText;
+    std::function<void(const std::string&)> setStatusText;
+};
+void setWaitWindowHost(WaitWindowHost host);
+
+// Milliseconds since the system started; replaceable so that times can be tested.
+void setWaitTickSource(std::function<double()> ticks);
+
+// parent may be null or a window that is not loaded: the sheet then has no owner.
+void showWaitWindow(forms::Window* parent);
+void hideWaitWindow();
+// The sheet while it is up, else null.
+WaitForm* currentWaitForm();
+
+// Seconds with up to 13 significant digits and no trailing zeros (0.312, 2, 1.5).
+std::string formatWaitSeconds(double seconds);

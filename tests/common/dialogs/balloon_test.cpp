@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+
+#include "common/dialogs/balloon.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/html.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/window.h"
+
+namespace {
+
+const std::vector<std::string> kDateItems{"接机日期'RQ'", "派工日期'PGRQ'", "完工日期'WGRQ'", "发件日期'FJRQ'"};
+
+std::string tile(const std::string& code, const std::string& caption)
+{
+    return "<td bgcolor=16777215><a event=" + code + "><font size=11pt> " + caption +
+           " </font></a><br><font size=9pt  color=12632256>-------------------------</font></td>";
+}
+
+class Balloon : public ::testing::Test {
+protected:
+    forms::Window main{"MainForm", 800, 600};
+    forms::DrawPanel& panel = main.add<forms::DrawPanel>("画板菜单", 0, 0, 10, 10);
+    forms::EditBox& field = main.add<forms::EditBox>("编辑框1", 120, 340, 150, 22);
+    forms::QTip& tip = main.add<forms::QTip>("气球提示框1", 0, 0, 0, 0);
+    void SetUp() override
+    {
+        panel.setPanelBackColour(0x808080);
+        panel.setVisible(false);
+        main.setOuterRect(0, 0, 800, 600);
+        main.load();
+    }
+    void TearDown() override { tip.hide(); }
+};
+
+std::vector<std::string> numbered(int n)
+{
+    std::vector<std::string> items;
+    for (int i = 1; i <= n; ++i) items.push_back("项" + std::to_string(i) + "'" + std::to_string(i) + "'");
+    return items;
+}
+
+int count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(BalloonItems, CaptionAndCode)
+{
+    struct Case {
+        std::string item, caption, code;
+    };
+    for (const Case& c : std::vector<Case>{{"接机日期'RQ'", "接机日期", "RQ"},
+                                           {"√   打印时保存'打印时保存'", "√   打印时保存", "打印时保存"},
+                                           {"无引号", "无引号", "无引号"},
+                                           {"未闭合'ABC", "未闭合", "未闭合"},
+                                           {"空码''后面", "空码", "空码"},
+                                           {"甲'A'忽略'B'", "甲", "A"},
+                                           {"-", "-", "-"}}) {
+        const BalloonItem got = splitBalloonItem(c.item);
+        EXPECT_EQ(c.caption, got.caption) << c.item;
+        EXPECT_EQ(c.code, got.code) << c.item;
+    }
+    EXPECT_EQ(1, balloonItemsPerRow(0));
+    EXPECT_EQ(1, balloonItemsPerRow(9));
+    EXPECT_EQ(1, balloonItemsPerRow(10));
+    EXPECT_EQ(1, balloonItemsPerRow(19));
+    EXPECT_EQ(2, balloonItemsPerRow(25));
+    EXPECT_EQ(3, balloonItemsPerRow(30));
+}
+
+TEST_F(Balloon, StatTilesByteForByteAndTheLinkRaisesItsCode)
+{
+    renderStatTiles(tip, kDateItems, 300, 200);
+    EXPECT_EQ("<table border=0><tr>" + tile("RQ", "接机日期") + "</tr><tr>" + tile("PGRQ", "派工日期") + "</tr><tr>" +
+                  tile("WGRQ", "完工日期") + "</tr><tr>" + tile("FJRQ", "发件日期") + "</tr></table>",
+              tip.text());
+    EXPECT_TRUE(tip.shown());
+    EXPECT_EQ(300, tip.x());
+    EXPECT_EQ(200, tip.y());
+
+    std::string clicked;
+    tip.on(forms::ev::LinkClicked, [&](const forms::Event& e) {
+        clicked = e.text;
+        return 0;
+    });
+    const QPoint at = tip.view().linkPosition("PGRQ");
+    ASSERT_GE(at.x(), 0);
+    QWidget* vp = tip.view().viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    QApplication::sendEvent(vp, &release);
+    EXPECT_EQ("PGRQ", clicked);
+}
+
+TEST_F(Balloon, FillerAndGreyTiles)
+{
+    renderStatTiles(tip, {"-", "作废'-'"}, 10, 10);
+    EXPECT_EQ("<table border=0><tr><td bgcolor=16777215><font size=9pt>-------------</font></td></tr><tr>"
+              "<td bgcolor=16777215><font size=11pt color = 12632256> 作废 </font><br><font size=9pt  "
+              "color=15527148>-------------------------</font></td></tr></table>",
+              tip.text());
+    renderStatTiles(tip, {}, 10, 10);
+    EXPECT_EQ("<table border=1><tr><td>无可显示内容</td></tr></table>", tip.text());
+}
+
+TEST_F(Balloon, RowsOfTwentyFiveItemsArePadded)
+{
+    renderStatTiles(tip, numbered(25), 10, 10);
+    const std::string t = tip.text();
+    EXPECT_EQ(12, count(t, "</tr><tr>"));  // 13 rows
+    EXPECT_EQ(25, count(t, "<a event="));
+    EXPECT_NE(std::string::npos, t.find(tile("25", "项25") + "<td></td></tr></table>"));
+    renderStatTiles(tip, numbered(30), 10, 10);
+    EXPECT_EQ(9, count(tip.text(), "</tr><tr>"));
+    renderStatTiles(tip, numbered(10), 10, 10);
+    EXPECT_EQ(9, count(tip.text(), "</tr><tr>"));
+    renderStatTiles(tip, numbered(9), 10, 10);
+    EXPECT_EQ(8, count(tip.text(), "</tr><tr>"));
+}
+
+TEST_F(Balloon, ZeroPositionMeansTheMouse)
+{
+    QCursor::setPos(444, 333);
+    if (QCursor::pos() != QPoint(444, 333)) GTEST_SKIP() << "this platform does not move the pointer";
+    renderStatTiles(tip, kDateItems, 0, 0);
+    EXPECT_EQ(444, tip.x());
+    EXPECT_EQ(333, tip.y());
+    renderStatTiles(tip, kDateItems, 300, 0);
+    EXPECT_EQ(300, tip.x());
+    EXPECT_EQ(333, tip.y());
+}
+
+TEST_F(Balloon, IconButtonPanelPaintsEachCaptionIntoAPicture)
+{
+    const std::vector<std::string> items{"√   打印时保存'打印时保存'", "预览'YL'", "打印"};
+    renderIconButtonPanel(tip, items, 50, 60, &panel, 1);
+    EXPECT_EQ("<table border=0><tr><td><a msg=打印时保存><image index=0 hotstyle=ls alt=露天></a></td></tr><tr>"
+              "<td><a msg=YL><image index=1 hotstyle=ls alt=露天></a></td></tr><tr>"
+              "<td><a msg=打印><image index=2 hotstyle=ls alt=露天></a></td></tr></table>",
+              tip.text());
+    const int w = panel.textWidth(items[0]);
+    ASSERT_EQ(3, tip.imageList().count());
+    EXPECT_EQ(w + 10, tip.imageList().imageWidth());
+    EXPECT_EQ(28, tip.imageList().imageHeight());
+    EXPECT_EQ(w + 10, panel.width());
+    EXPECT_EQ(1, tip.cornerWidth());
+    EXPECT_EQ(1, tip.cornerHeight());
+    EXPECT_EQ(0xC0C0C0, tip.borderColour());
+    // The panel's grey is transparent; the caption's pixels are drawn.
+    const forms::Picture& first = tip.imageList().at(0);
+    EXPECT_EQ(-1, first.pixel(0, 0));
+    int drawn = 0;
+    for (int x = 0; x < first.width(); ++x)
+        for (int y = 0; y < first.height(); ++y) drawn += first.pixel(x, y) != -1;
+    EXPECT_GT(drawn, 20);
+
+    renderIconButtonPanel(tip, {"甲'A'"}, 50, 60, &panel);
+    EXPECT_NE(std::string::npos, tip.text().find("hotstyle=d "));
+    renderIconButtonPanel(tip, {}, 50, 60, &panel);
+    EXPECT_EQ("<table border=1><tr><td>无可显示内容</td></tr></table>", tip.text());
+    EXPECT_EQ(0, tip.imageList().count());
+}
+
+TEST_F(Balloon, IconButtonPanelShowsNothingWithoutALoadedPanel)
+{
+    forms::Window closed("Other", 200, 100);
+    auto& otherPanel = closed.add<forms::DrawPanel>("画板", 0, 0, 10, 10);
+    renderIconButtonPanel(tip, kDateItems, 50, 60, &otherPanel);
+    renderIconButtonPanel(tip, kDateItems, 50, 60, nullptr);
+    EXPECT_FALSE(tip.shown());
+    EXPECT_EQ("", tip.text());
+}
+
+TEST_F(Balloon, MessageBesideAField)
+{
+    const QPoint corner = field.widget()->mapToGlobal(QPoint(0, 0));
+    showBalloonTip(field, tip, "此信息不能为空,请输入或选择！", 15);
+    EXPECT_EQ(corner.x() + 10, tip.x());
+    EXPECT_EQ(corner.y(), tip.y());
+    EXPECT_EQ(15, tip.stemHeight());
+    EXPECT_EQ("此信息不能为空,请输入或选择！", tip.text());
+    showBalloonTip(field, tip, "   数据保存成功！   ");
+    EXPECT_EQ(0, tip.stemHeight());
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "common/dialogs/thunks.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+
+namespace {
+
+struct Panel {
+    int id;
+    int calls = 0;
+    int syncEditor()
+    {
+        ++calls;
+        return id;
+    }
+};
+
+void press(QWidget* w, int x, int y, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button, button,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+TEST(MethodThunk, CallsTheObjectItWasMadeFor)
+{
+    Panel a{1}, b{2};
+    Panel* owner = &a;
+    const RoutineThunk ta = makeMethodThunk(*owner, &Panel::syncEditor);
+    const RoutineThunk tb = makeMethodThunk(b, &Panel::syncEditor);
+    owner = &b;  // the owner's variable moves on; the thunk does not
+    EXPECT_EQ(1, callRoutine(ta));
+    EXPECT_EQ(2, callRoutine(tb));
+    EXPECT_EQ(1, a.calls);
+    EXPECT_EQ(1, b.calls);
+    EXPECT_EQ(0, callRoutine(RoutineThunk()));
+}
+
+TEST(WindowSubclass, SeesMouseMessagesAndHandsThemOn)
+{
+    forms::Window w("W", 300, 200);
+    auto& button = w.add<forms::Button>("按钮1", 10, 10, 100, 30);
+    int clicks = 0, released = 0;
+    button.on(forms::ev::Clicked, [&](const forms::Event&) { return ++clicks; });
+    button.on(forms::ev::LeftButtonUp, [&](const forms::Event&) { return ++released; });
+    w.load();
+
+    std::vector<WindowMessage> seen;
+    bool handOn = true;
+    auto hook = subclassControl(button, [&](const WindowMessage& m, const CallPrevious& previous) -> std::intptr_t {
+        seen.push_back(m);
+        return handOn ? previous() : 0;
+    });
+    press(button.widget(), 7, 300 - 290);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(wm::LButtonDown, seen[0].message);
+    EXPECT_EQ(1u, seen[0].wParam & 1);
+    EXPECT_EQ(7, seen[0].lParam & 0xFFFF);
+    EXPECT_EQ(10, (seen[0].lParam >> 16) & 0xFFFF);
+    EXPECT_EQ(wm::LButtonUp, seen[1].message);
+    EXPECT_EQ(1, clicks);
+    EXPECT_EQ(1, released);  // the control's own events still come, through the previous procedure
+
+    handOn = false;
+    press(button.widget(), 7, 10);
+    EXPECT_EQ(4u, seen.size());
+    EXPECT_EQ(1, clicks);  // swallowed
+
+    hook.reset();
+    press(button.widget(), 7, 10);
+    EXPECT_EQ(4u, seen.size());
+    EXPECT_EQ(2, clicks);
+}
+
+TEST(WindowSubclass, HandleMayOutliveTheControl)
+{
+    std::unique_ptr<WindowSubclass> hook;
+    {
+        forms::Window w("W", 300, 200);
+        auto& button = w.add<forms::Button>("按钮1", 10, 10, 100, 30);
+        hook = subclassControl(button, [](const WindowMessage&, const CallPrevious& p) { return p(); });
+    }
+    hook.reset();
+    SUCCEED();
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "common/dialogs/waitform.h"
+#include "platform/forms/app.h"
+
+namespace {
+
+// Stands in for the main window: a window with a status bar whose part 3 lists the load times.
+struct StandInMain : forms::Window {
+    forms::StatusBar& status = add<forms::StatusBar>("状态条", 0, 500, 794, 22);
+    StandInMain() : forms::Window("MainForm", 800, 600, "主窗口")
+    {
+        status.setParts({100, 100, 100, -1});
+        status.setPartText(3, "0.2,");
+    }
+};
+
+class WaitWindow : public ::testing::Test {
+protected:
+    double now = 10000;
+    StandInMain main;
+    void SetUp() override
+    {
+        main.setOuterRect(100, 50, 800, 600);
+        main.load();
+        setWaitTickSource([this] { return now; });
+        setWaitWindowHost({[this]() -> forms::Window* { return main.loaded() ? &main : nullptr; },
+                           [this] { return main.status.partText(3); },
+                           [this](const std::string& t) { main.status.setPartText(3, t); }});
+    }
+    void TearDown() override
+    {
+        hideWaitWindow();
+        setWaitTickSource(nullptr);
+        setWaitWindowHost({});
+    }
+};
+
+}  // namespace
+
+TEST_F(WaitWindow, SheetCoversTheMainWindowAndTheTimeGoesInFrontOfTheStatusText)
+{
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_TRUE(forms::waitCursorShown());
+    EXPECT_EQ(10000, waitStartTime);
+    EXPECT_EQ(106, sheet->left());
+    EXPECT_EQ(53, sheet->top());
+    EXPECT_EQ(790, sheet->outerWidth());
+    EXPECT_EQ(590, sheet->outerHeight());
+    EXPECT_EQ(790, sheet->clientWidth());  // no border
+    EXPECT_EQ("正努力加载中...", sheet->label.text());
+    EXPECT_EQ((sheet->clientWidth() - sheet->label.width()) / 2, sheet->label.left());
+    EXPECT_EQ((sheet->clientHeight() - sheet->label.height()) / 2, sheet->label.top());
+    EXPECT_NEAR(100 / 255.0, sheet->widget()->windowOpacity(), 0.01);
+
+    now += 1500;
+    hideWaitWindow();
+    EXPECT_EQ(nullptr, currentWaitForm());
+    EXPECT_FALSE(forms::waitCursorShown());
+    EXPECT_EQ("1.5,0.2,", main.status.partText(3));
+}
+
+TEST_F(WaitWindow, NestedShowsMakeOneSheetTimedFromTheFirst)
+{
+    showWaitWindow(&main);
+    WaitForm* first = currentWaitForm();
+    now += 312;
+    showWaitWindow(&main);
+    EXPECT_EQ(first, currentWaitForm());
+    EXPECT_EQ(10000, waitStartTime);
+    now += 1688;
+    hideWaitWindow();
+    EXPECT_EQ(nullptr, currentWaitForm());
+    hideWaitWindow();
+    EXPECT_EQ("2,2,0.2,", main.status.partText(3));
+}
+
+TEST_F(WaitWindow, HideWithoutShowStillWritesATime)
+{
+    waitStartTime = 9688;
+    hideWaitWindow();
+    EXPECT_EQ("0.312,0.2,", main.status.partText(3));
+}
+
+TEST_F(WaitWindow, WithoutTheMainWindowTheSheetKeepsItsSizeAndTheStatusIsLeftAlone)
+{
+    main.close();
+    forms::Window notLoaded("Other", 300, 200);
+    showWaitWindow(&notLoaded);
+    ASSERT_NE(nullptr, currentWaitForm());
+    EXPECT_EQ(200, currentWaitForm()->clientWidth());
+    hideWaitWindow();
+    EXPECT_EQ(nullptr, currentWaitForm());
+    EXPECT_EQ("0.2,", main.status.partText(3));
+}
+
+TEST(WaitSeconds, AtMostThirteenDigitsAndNoTrailingZeros)
+{
+    EXPECT_EQ("0.312", formatWaitSeconds(0.312));
+    EXPECT_EQ("2", formatWaitSeconds(2.0));
+    EXPECT_EQ("1.5", formatWaitSeconds(1.5));
+    EXPECT_EQ("0.3333333333333", formatWaitSeconds(1.0 / 3));
+    EXPECT_EQ("0", formatWaitSeconds(0));
+}
