@@ -12,6 +12,7 @@ std::deque<int> answers;
 bool modalBlocks = false;
 std::vector<ShownModal> modalsShown;
 std::deque<ModalStep> modalSteps;
+std::deque<std::string> menuChoices;
 
 }  // namespace
 
@@ -31,12 +32,14 @@ void clearShownMessages()
     answers.clear();
     modalsShown.clear();
     modalSteps.clear();
+    menuChoices.clear();
 }
 
 void setModalWindowsBlock(bool block) { modalBlocks = block; }
 bool modalWindowsBlock() { return modalBlocks; }
 std::vector<ShownModal>& shownModals() { return modalsShown; }
 std::deque<ModalStep>& scriptedModalSteps() { return modalSteps; }
+std::deque<std::string>& scriptedMenuChoices() { return menuChoices; }
 
 }  // namespace platform
 

@@ -46,5 +46,8 @@ struct ShownModal {
 using ModalStep = std::function<void(forms::Window&)>;
 std::vector<ShownModal>& shownModals();
 std::deque<ModalStep>& scriptedModalSteps();
+// Pop-up menus are recorded as shown modals named by the menu; each takes the next scripted
+// choice (an item name; none or an unknown name chooses nothing).
+std::deque<std::string>& scriptedMenuChoices();
 
 }  // namespace platform

@@ -21,6 +21,7 @@ Label::Label(Window& window, std::string name)
 }
 std::string Label::text() const { return fromQ(label_->text()); }
 void Label::setText(const std::string& text) { label_->setText(toQ(text)); }
+void Label::setWordWrap(bool v) { label_->setWordWrap(v); }
 void Label::setAlignment(int alignment)
 {
     const Qt::Alignment h = alignment == 2 ? Qt::AlignHCenter : alignment == 3 ? Qt::AlignRight : Qt::AlignLeft;

@@ -21,6 +21,7 @@ public:
     void setText(const std::string& text);
     // 1 left, 2 centre, 3 right.
     void setAlignment(int alignment);
+    void setWordWrap(bool v);
 
 private:
     QLabel* label_;

@@ -1,0 +1,130 @@
+#include "platform/forms/menu.h"
+
+#include <QMenu>
+
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+
+Menu::Menu(Window& window, std::string name) : Control(window, std::move(name), nullptr) {}
+Menu::~Menu() = default;
+
+void Menu::addItem(const std::string& caption, Handler onClick, const std::string& name)
+{
+    Item item;
+    item.name = name.empty() ? caption : name;
+    item.caption = caption;
+    item.onClick = std::move(onClick);
+    items_.push_back(std::move(item));
+}
+
+void Menu::addSeparator()
+{
+    Item item;
+    item.separator = true;
+    items_.push_back(std::move(item));
+}
+
+Menu::Item* Menu::find(const std::string& name)
+{
+    for (Item& i : items_)
+        if (!i.separator && i.name == name) return &i;
+    return nullptr;
+}
+const Menu::Item* Menu::find(const std::string& name) const { return const_cast<Menu*>(this)->find(name); }
+
+bool Menu::checked(const std::string& name) const { return find(name) && find(name)->checked; }
+void Menu::setChecked(const std::string& name, bool v)
+{
+    if (Item* i = find(name)) i->checked = v;
+}
+bool Menu::itemEnabled(const std::string& name) const { return find(name) && find(name)->enabled; }
+void Menu::setItemEnabled(const std::string& name, bool v)
+{
+    if (Item* i = find(name)) i->enabled = v;
+}
+
+std::string Menu::choose(const std::string& name)
+{
+    Item* item = find(name);
+    if (!item || !item->enabled) return std::string();
+    // Copy: the handler may change the menu.
+    const Handler h = item->onClick;
+    const std::string chosen = item->name;
+    if (h) h(Event{ev::Clicked, 0, 0, chosen});
+    return chosen;
+}
+
+std::string Menu::popup(int x, int y)
+{
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({name(), std::string()});
+        auto& choices = platform::scriptedMenuChoices();
+        if (choices.empty()) return std::string();
+        const std::string choice = std::move(choices.front());
+        choices.pop_front();
+        return choose(choice);
+    }
+    QMenu menu(window().widget());
+    std::vector<std::pair<QAction*, std::string>> actions;
+    for (const Item& i : items_) {
+        if (i.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(toQ(i.caption));
+        a->setCheckable(i.checked);
+        a->setChecked(i.checked);
+        a->setEnabled(i.enabled);
+        actions.emplace_back(a, i.name);
+    }
+    QAction* picked = menu.exec(QPoint(x < 0 ? cursorX() : x, y < 0 ? cursorY() : y));
+    for (const auto& [action, itemName] : actions)
+        if (action == picked) return choose(itemName);
+    return std::string();
+}
+
+namespace {
+struct InputForm : Window {
+    Label& prompt = add<Label>("标签_提示", 12, 10, 300, 40);
+    EditBox& edit = add<EditBox>("编辑框_输入", 12, 54, 300, 22);
+    Button& ok = add<Button>("按钮_确定", 140, 86, 80, 26);
+    Button& cancel = add<Button>("按钮_取消", 232, 86, 80, 26);
+    InputForm() : Window("InputBox", 330, 150)
+    {
+        ok.setCaption("确定");
+        cancel.setCaption("取消");
+        prompt.setWordWrap(true);
+        ok.on(ev::Clicked, [this](const Event&) {
+            setModalResult(1);
+            close();
+            return 0;
+        });
+        cancel.on(ev::Clicked, [this](const Event&) {
+            close();
+            return 0;
+        });
+        on(ev::Created, [this](const Event&) {
+            edit.setFocus();
+            return 0;
+        });
+    }
+};
+}  // namespace
+
+bool inputBox(const std::string& prompt, const std::string& title, std::string& text)
+{
+    InputForm f;
+    f.setCaption(title);
+    f.prompt.setText(prompt);
+    f.edit.setText(text);
+    if (f.showModal() != 1) return false;
+    text = f.edit.text();
+    return true;
+}
+
+}  // namespace forms

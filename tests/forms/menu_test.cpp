@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+namespace {
+class MenuTest : public ::testing::Test {
+protected:
+    Window form{"ListForm", 400, 300};
+    Menu& menu = form.add<Menu>("右键", 0, 0, 0, 0);
+    std::vector<std::string> ran;
+    void SetUp() override
+    {
+        auto note = [this](const Event& e) {
+            ran.push_back(e.text);
+            return 0;
+        };
+        menu.addItem("新增", note);
+        menu.addItem("编辑", note);
+        menu.addSeparator();
+        menu.addItem("排序(正序)", note, "sort");
+    }
+    void TearDown() override
+    {
+        platform::clearShownMessages();
+        platform::setModalWindowsBlock(false);
+    }
+};
+}  // namespace
+
+TEST_F(MenuTest, ScriptedChoiceRunsTheItemAndIsRecorded)
+{
+    platform::scriptedMenuChoices() = {"编辑", "sort", "无此项"};
+    EXPECT_EQ("编辑", menu.popup(10, 10));
+    menu.setItemEnabled("sort", false);
+    EXPECT_EQ("", menu.popup());
+    EXPECT_EQ("", menu.popup());
+    EXPECT_EQ("", menu.popup());  // nothing queued
+    EXPECT_EQ((std::vector<std::string>{"编辑"}), ran);
+    ASSERT_EQ(4u, platform::shownModals().size());
+    EXPECT_EQ("右键", platform::shownModals()[0].form);
+    menu.setChecked("sort", true);
+    EXPECT_TRUE(menu.checked("sort"));
+    EXPECT_FALSE(menu.checked("新增"));
+    EXPECT_EQ(4, menu.itemCount());
+}
+
+TEST_F(MenuTest, RealMenuRunsTheTriggeredItem)
+{
+    platform::setModalWindowsBlock(true);
+    form.load();
+    QTimer::singleShot(0, [] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, open);
+        ASSERT_EQ(4, open->actions().size());
+        open->setActiveAction(open->actions()[1]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(open, &enter);
+    });
+    EXPECT_EQ("编辑", menu.popup(50, 50));
+    EXPECT_EQ((std::vector<std::string>{"编辑"}), ran);
+}
+
+TEST(InputBox, ConfirmedTextComesBackAndCancelKeepsIt)
+{
+    platform::scriptedModalSteps().push_back([](Window& w) {
+        EXPECT_EQ("新类别", w.caption());
+        EXPECT_EQ("旧", w.findAs<EditBox>("编辑框_输入")->text());
+        w.findAs<EditBox>("编辑框_输入")->setText("空调");
+        w.findAs<Button>("按钮_确定")->click();
+    });
+    std::string text = "旧";
+    EXPECT_TRUE(inputBox("请输入类别名称：", "新类别", text));
+    EXPECT_EQ("空调", text);
+    platform::scriptedModalSteps().push_back([](Window& w) {
+        w.findAs<EditBox>("编辑框_输入")->setText("冰箱");
+        w.findAs<Button>("按钮_取消")->click();
+    });
+    EXPECT_FALSE(inputBox("请输入类别名称：", "新类别", text));
+    EXPECT_EQ("空调", text);
+    platform::clearShownMessages();
+}
