@@ -12,7 +12,8 @@ namespace {
 
 WaitWindowHost host;
 std::function<double()> tickSource;
-std::unique_ptr<WaitForm> sheet;
+// Never destroyed at exit: widgets must not outlive the application object's teardown.
+std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
 
 double tickCount()
 {
@@ -73,7 +74,10 @@ void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
     forms::pumpEvents();
-    if (currentWaitForm()) sheet->close();
+    if (sheet) {
+        sheet->close();
+        sheet.reset();
+    }
     if (mainWindow() && host.statusText && host.setStatusText) {
         const double seconds = (tickCount() - waitStartTime) / 1000;
         host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());
