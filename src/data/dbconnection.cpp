@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 ProgramDatabase programDatabase;
@@ -49,19 +50,29 @@ bool beginsWithInsert(std::string_view sql)
     return platform::lowerAsciiGbk(sql.substr(i, 7)) == "insert ";
 }
 
-// The engine's text form of a column value; a blob up to its first zero byte.
+// The engine's text form of a column value; a blob up to its first zero byte (a text never holds
+// one, so the cut needs no look at the type: one engine call fewer per value).
 std::string_view columnText(sqlite3_stmt* st, int col)
 {
-    if (sqlite3_column_type(st, col) == SQLITE_BLOB) {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
-        if (!p) return {};
-        const void* zero = std::memchr(p, 0, n);
-        return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : n);
-    }
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     if (!p) return {};
-    return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+    std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
+    const void* zero = std::memchr(p, 0, n);
+    return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : n);
+}
+
+// Lists of query rows are made and dropped all day. By default the allocator gives the freed heap
+// back to the system after every large list (and serves big row arrays from fresh mappings), so
+// the next list faults every page in again: a 10,000-row list took twice as long as reading it.
+// Keep up to 64 MiB of freed heap for the next list instead.
+void keepFreedListMemory()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)done;
 }
 
 // How the columns of one result become the names of its rows: each name takes the value of the
@@ -133,6 +144,7 @@ std::string DbConnection::getLastError() const
 
 bool DbConnection::open()
 {
+    keepFreedListMemory();
     std::string path = platform::runFolder() + "\\kv_data.wdb";
     if (programDatabase.open(platform::toNativePath(path))) return true;
     showMessageBox("数据连接失败！", 0, kInfoTitle);

@@ -78,8 +78,9 @@ bool RecordRow::set(std::string_view name, std::string_view value)
 
 bool RecordRow::removeValue(std::string_view key)
 {
+    if (key.size() < 2 || key.front() != ',' || key.back() != ',') return false;
     std::size_t at = std::string_view(index_).find(key);
-    if (key.size() < 2 || key.front() != ',' || key.back() != ',' || at == std::string::npos) return false;
+    if (at == std::string::npos) return false;
     index_.erase(at, key.size() + kFieldBytes);
     return true;
 }
