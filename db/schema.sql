@@ -341,7 +341,8 @@ CREATE TABLE wxfw (
   DJID CHAR(20), BZ TEXT
 );
 
--- The four indexes every upgraded database carries; no others, so an upgrade never meets a name twice.
+-- The four indexes of an upgraded database. The upgrade that made them creates them unconditionally,
+-- so no other index may take one of these names.
 CREATE INDEX wxmx_sy ON wxmx(DJID,DWID,KFID,RQ);
 CREATE INDEX wxsj_sy ON wxsj(DWID,KFID,RQ,WGRQ,SHRQ,YGID,ZHID);
 CREATE INDEX pjkc_sy ON pjkc(KFID,PJID);
