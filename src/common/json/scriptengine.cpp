@@ -15,8 +15,46 @@ struct Job {
     const char* valueName = nullptr;  // when set, `value` is put into this global first
     std::string_view value;
     EngineValue* out = nullptr;
+    bool cache = false;     // keep the compiled script for the next call with the same text
+    bool cacheFull = false;
+    bool added = false;
     bool ok = false;
 };
+
+// Compiles the job's script, or takes it from the heap's own cache of compiled reads, and runs
+// it as eval code at global scope, as duk_eval does.
+void compileAndCall(duk_context* ctx, Job* job)
+{
+    duk_bool_t cached = 0;
+    if (job->cache) {
+        duk_push_heap_stash(ctx);
+        if (!duk_get_prop_string(ctx, -1, "compiled")) {
+            duk_pop(ctx);
+            duk_push_bare_object(ctx);
+            duk_dup_top(ctx);
+            duk_put_prop_string(ctx, -3, "compiled");
+        }
+        duk_remove(ctx, -2);
+        duk_push_lstring(ctx, job->script.data(), job->script.size());
+        cached = duk_get_prop(ctx, -2) && duk_is_function(ctx, -1);
+        if (cached) duk_remove(ctx, -2);
+        else duk_pop(ctx);
+    }
+    if (!cached) {
+        duk_compile_lstring(ctx, DUK_COMPILE_EVAL, job->script.data(), job->script.size());
+        if (job->cache) {
+            if (!job->cacheFull) {
+                duk_push_lstring(ctx, job->script.data(), job->script.size());
+                duk_dup(ctx, -2);
+                duk_put_prop(ctx, -4);
+                job->added = true;
+            }
+            duk_remove(ctx, -2);
+        }
+    }
+    duk_push_global_object(ctx);
+    duk_call_method(ctx, 0);
+}
 
 duk_ret_t evaluateInside(duk_context* ctx, void* udata)
 {
@@ -27,9 +65,7 @@ duk_ret_t evaluateInside(duk_context* ctx, void* udata)
         duk_put_prop_string(ctx, -2, job->valueName);
         duk_pop(ctx);
     }
-    duk_eval_raw(ctx, job->script.data(), job->script.size(),
-                 DUK_COMPILE_EVAL | DUK_COMPILE_NOSOURCE | DUK_COMPILE_NOFILENAME |
-                     (job->keepValue ? 0 : DUK_COMPILE_NORESULT));
+    compileAndCall(ctx, job);
     if (!job->keepValue) return 0;
     EngineValue* out = job->out;
     switch (duk_get_type(ctx, -1)) {
@@ -147,14 +183,18 @@ bool ScriptEngine::run(std::string_view script)
     return guarded(evaluateJob, &job) && job.ok;
 }
 
-EngineValue ScriptEngine::evaluate(std::string_view script)
+EngineValue ScriptEngine::evaluate(std::string_view script, bool keepCompiled)
 {
     EngineValue value;
     Job job;
     job.script = script;
     job.keepValue = true;
     job.out = &value;
-    if (!guarded(evaluateJob, &job) || !job.ok) return EngineValue{};
+    job.cache = keepCompiled;
+    job.cacheFull = compiledCount_ >= kMaxCompiled;
+    bool done = guarded(evaluateJob, &job);
+    if (job.added) ++compiledCount_;
+    if (!done || !job.ok) return EngineValue{};
     return value;
 }
 

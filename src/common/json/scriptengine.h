@@ -32,8 +32,10 @@ public:
 
     // Runs a script at global scope and drops its value; false when it failed.
     bool run(std::string_view script);
-    // Runs a script at global scope and keeps its value; kind Failed when it failed.
-    EngineValue evaluate(std::string_view script);
+    // Runs a script at global scope and keeps its value; kind Failed when it failed. With
+    // keepCompiled the compiled script is kept for the next call with the same text: a layout
+    // reader asks the same few reads over and over, and compiling is most of their cost.
+    EngineValue evaluate(std::string_view script, bool keepCompiled = false);
     // As run, with the text `value` held as a string in the global `valueName` while the script runs,
     // so a script can store any text without it ever being read as script.
     bool runWithText(std::string_view script, const char* valueName, std::string_view value);
@@ -51,6 +53,8 @@ private:
     duk_hthread* ctx_ = nullptr;
     std::jmp_buf* fatalReturn_ = nullptr;
     bool broken_ = false;
+    int compiledCount_ = 0;
+    static constexpr int kMaxCompiled = 1024;
 };
 
 }  // namespace jsondetail

@@ -157,13 +157,13 @@ bool ScriptValue::runWithValue(const std::string& gbkScript, const std::string& 
 std::string ScriptValue::evalText(const std::string& gbkScript) const
 {
     if (!engine_) return std::string();
-    return engineText(engine_->evaluate(platform::gbkToUtf8(gbkScript)));
+    return engineText(engine_->evaluate(platform::gbkToUtf8(gbkScript), true));
 }
 
 std::string ScriptValue::evalJsonText(const std::string& gbkTarget) const
 {
     if (!engine_) return std::string();
-    EngineValue v = engine_->evaluate(platform::gbkToUtf8("JSON.stringify(" + gbkTarget + ")"));
+    EngineValue v = engine_->evaluate(platform::gbkToUtf8("JSON.stringify(" + gbkTarget + ")"), true);
     if (v.kind != EngineValue::String) return std::string();
     return platform::utf8ToGbk(escapeInvisibles(std::move(v.text)));
 }
@@ -171,7 +171,7 @@ std::string ScriptValue::evalJsonText(const std::string& gbkTarget) const
 double ScriptValue::evalNumber(const std::string& gbkScript) const
 {
     if (!engine_) return 0;
-    EngineValue v = engine_->evaluate(platform::gbkToUtf8(gbkScript));
+    EngineValue v = engine_->evaluate(platform::gbkToUtf8(gbkScript), true);
     if (v.kind == EngineValue::Number) return v.number;
     if (v.kind == EngineValue::String) return textToNumber(v.text);
     return 0;
@@ -180,7 +180,7 @@ double ScriptValue::evalNumber(const std::string& gbkScript) const
 bool ScriptValue::evalBool(const std::string& gbkScript) const
 {
     if (!engine_) return false;
-    EngineValue v = engine_->evaluate(platform::gbkToUtf8(gbkScript));
+    EngineValue v = engine_->evaluate(platform::gbkToUtf8(gbkScript), true);
     return v.kind == EngineValue::Boolean && v.boolean;
 }
 

@@ -105,3 +105,25 @@ TEST(ScriptConversions, UnescapeQuotes)
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, unescapeQuotes(c.in)) << c.in;
 }
+
+TEST(ScriptEngine, KeptCompiledReadsRunAfresh)
+{
+    ScriptEngine engine;
+    engine.run("var da={x:1}");
+    EXPECT_DOUBLE_EQ(1, engine.evaluate("da.x", true).number);
+    engine.run("da.x=2");
+    EXPECT_DOUBLE_EQ(2, engine.evaluate("da.x", true).number);
+    engine.run("da=null");
+    EXPECT_EQ(EngineValue::Failed, engine.evaluate("da.x", true).kind);
+    // Past the number of kept scripts, reads still work, just compiled each time.
+    engine.run("var da={}");
+    for (int i = 0; i < 1100; ++i) {
+        std::string n = std::to_string(i);
+        engine.run("da.k" + n + "=" + n);
+        ASSERT_DOUBLE_EQ(i, engine.evaluate("da.k" + n, true).number) << i;
+    }
+    engine.run("da.k5=-5");
+    engine.run("da.k1099=-1099");
+    EXPECT_DOUBLE_EQ(-5, engine.evaluate("da.k5", true).number);
+    EXPECT_DOUBLE_EQ(-1099, engine.evaluate("da.k1099", true).number);
+}
