@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include "platform/files.h"
+#include "platform/gbktext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,26 +42,19 @@ std::string leftTextChars(std::string_view text, int n)
 
 std::string makePinyinInitials(std::string_view name)
 {
-    // Full-width forms and ASCII alike come out as ASCII, so ASCII is simply kept.
+    // Through full width and back, so ASCII and its full-width forms both come out as ASCII.
+    const std::string wide = platform::toFullWidthGbk(name);
     std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x20 && c <= 0x7E) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        if (c < 0x81 || c > 0xFE || i + 1 >= name.size()) continue;  // control or broken bytes
-        const auto t = static_cast<unsigned char>(name[++i]);
-        if (c == 0xA3 && t >= 0xA1)
-            out += static_cast<char>(t - 0x80);
-        else if (c == 0xA1 && t == 0xA1)
-            out += ' ';
-        else if (c == 0xA1 && t == 0xAB)
-            out += '~';
-        else if (c == 0xA1 && (t == 0xEE || t == 0xEF))
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto c = static_cast<unsigned char>(wide[i]);
+        if (!platform::isGbkLeadByte(c) || i + 1 >= wide.size()) continue;  // control or broken bytes
+        const auto t = static_cast<unsigned char>(wide[++i]);
+        if (const char half = platform::halfWidthOfGbk(c, t))
+            out += half;
+        else if (c == 0xA1 && (t == 0xEE || t == 0xEF))  // ☆ ★
             out += '*';
         else if (c == 0xA6 && (t == 0xC1 || t == 0xC2))  // α β
-            out.append(name.substr(i - 1, 2));
+            out.append(wide, i - 1, 2);
         else if (const char letter = pinyinInitial(c, t))
             out += letter;
     }

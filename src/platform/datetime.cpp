@@ -4,6 +4,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/gbktext.h"
+
 namespace platform {
 namespace {
 
@@ -68,29 +70,6 @@ DateTime fromDaySecond(long long day, double secondOfDay)
 {
     const double fraction = secondOfDay / kSecondsPerDay;
     return day < 0 ? static_cast<double>(day) - fraction : static_cast<double>(day) + fraction;
-}
-
-// Full-width digits and signs (0xA3 0xA1..0xFE) and the full-width blank as ASCII.
-std::string toHalfWidth(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
-            const auto t = static_cast<unsigned char>(text[i + 1]);
-            if (c == 0xA3 && t >= 0xA1 && t <= 0xFE)
-                out += static_cast<char>(t - 0x80);
-            else if (c == 0xA1 && t == 0xA1)
-                out += ' ';
-            else
-                out.append(text.substr(i, 2));
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 bool startsWithAt(const std::string& s, std::size_t pos, std::string_view what)
@@ -174,7 +153,7 @@ bool parseDateTime(std::string_view gbkText, DateTime& out)
 {
     static const int maxDigits[6] = {4, 2, 2, 2, 2, 2};
     static const char* const units[5] = {"年", "月", "日", "时", "分"};
-    const std::string s = toHalfWidth(gbkText);
+    const std::string s = toHalfWidthGbk(gbkText);
     const std::size_t n = s.size();
     int value[6] = {0, 0, 0, 0, 0, 0};
     std::size_t pos = 0;

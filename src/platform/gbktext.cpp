@@ -35,4 +35,54 @@ std::string trimBlanks(std::string_view text)
     return std::string(text.substr(b, e - b));
 }
 
+std::string toFullWidthGbk(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isGbkLeadByte(c) && i + 1 < text.size()) {
+            out.append(text.substr(i, 2));
+            ++i;
+        } else if (c >= 0x21 && c <= 0x7D) {
+            out += static_cast<char>(0xA3);
+            out += static_cast<char>(c + 0x80);
+        } else if (c == '~') {
+            out += "\xA1\xAB";
+        } else if (c == ' ') {
+            out += "\xA1\xA1";
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+char halfWidthOfGbk(unsigned char lead, unsigned char trail)
+{
+    if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) return static_cast<char>(trail - 0x80);
+    if (lead == 0xA1 && trail == 0xA1) return ' ';
+    if (lead == 0xA1 && trail == 0xAB) return '~';
+    return 0;
+}
+
+std::string toHalfWidthGbk(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isGbkLeadByte(c) && i + 1 < text.size()) {
+            if (const char h = halfWidthOfGbk(c, static_cast<unsigned char>(text[i + 1])))
+                out += h;
+            else
+                out.append(text.substr(i, 2));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

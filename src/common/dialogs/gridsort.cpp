@@ -5,6 +5,7 @@
 
 #include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
+#include "platform/gbktext.h"
 
 const char* const kSortAscendingMark = "△";
 const char* const kSortDescendingMark = "▽";
@@ -12,28 +13,6 @@ const char* const kSortDescendingMark = "▽";
 namespace {
 
 constexpr double kTolerance = 1e-7;
-
-// Full-width ASCII forms (A3 A1 to A3 FE) and the ideographic space (A1 A1) as ASCII.
-std::string halfWidth(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && i + 1 < text.size()) {
-            const auto t = static_cast<unsigned char>(text[i + 1]);
-            if (c == 0xA3 && t >= 0xA1 && t <= 0xFE)
-                out += static_cast<char>(t - 0x80);
-            else if (c == 0xA1 && t == 0xA1)
-                out += ' ';
-            else
-                out.append(text, i, 2);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 // Characters of a GBK text: a lead byte with its trail byte counts as one.
 unsigned characterAt(const std::string& s, std::size_t& i, bool caseSensitive)
@@ -54,7 +33,7 @@ unsigned characterAt(const std::string& s, std::size_t& i, bool caseSensitive)
 
 double sortKeyNumber(const std::string& text)
 {
-    const std::string s = halfWidth(text);
+    const std::string s = platform::toHalfWidthGbk(text);
     const char* start = s.c_str();
     while (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n') ++start;
     // Only a decimal number: strtod alone would also read hexadecimal, "inf" and "nan".
