@@ -1,8 +1,5 @@
 #include "common/json/layoutjson.h"
 
-#include <cmath>
-#include <limits>
-
 void newLayoutJson(LayoutJson& object)
 {
     object.variableName_ = "lj";
@@ -25,19 +22,6 @@ LayoutJson LayoutJson::getElementObject(int index, const std::string& path) cons
     return element;
 }
 
-namespace {
-
-std::int32_t truncatedInt(double x)
-{
-    if (!(x == x)) return 0;
-    x = std::trunc(x);
-    if (x > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (x < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-
-}  // namespace
-
 int LayoutJson::readColumnDefinition(const LayoutJson& source, std::vector<ColumnDefinition>& definitions,
                                      const std::string& key)
 {
@@ -53,7 +37,7 @@ int LayoutJson::readColumnDefinition(const LayoutJson& source, std::vector<Colum
     d.g = source.getText(key + ".g");
     d.s = source.getText(key + ".s");
     d.i = source.getText(key + ".i");
-    d.v = truncatedInt(jsondetail::leadingNumber(source.getText(key + ".v")));
+    d.v = jsondetail::truncateToInt(jsondetail::leadingNumber(source.getText(key + ".v")));
     d.f = source.getText(key + ".f");
     d.d = source.getText(key + ".d");
     if (jsondetail::leadingNumber(d.w) > 0.0000001 || d.v == 1) {

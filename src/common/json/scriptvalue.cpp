@@ -69,16 +69,16 @@ double fromChars(const char* first, const char* last, const char** end)
     return r.ec == std::errc() ? x : 0;
 }
 
-int toInt(double x)
+}  // namespace
+
+int truncateToInt(double x)
 {
-    if (!(x == x)) return 0;
+    if (std::isnan(x)) return 0;
     x = std::trunc(x);
     if (x >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (x <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(x);
 }
-
-}  // namespace
 
 std::string unescapeQuotes(std::string_view utf8)
 {
@@ -268,7 +268,7 @@ std::string ScriptValue::memberJson(const std::string& path) const
 
 int ScriptValue::getLength(const std::string& path) const
 {
-    return toInt(evalNumber(optionalPath(path) + ".length"));
+    return truncateToInt(evalNumber(optionalPath(path) + ".length"));
 }
 
 void ScriptValue::push(const std::string& value, const std::string& path, bool json)

@@ -20,6 +20,8 @@ std::string unescapeQuotes(std::string_view utf8);
 double textToNumber(std::string_view text);
 // The decimal number at the start of a text (after blanks), 0 when there is none.
 double leadingNumber(std::string_view text);
+// A number truncated toward zero into an int (NaN gives 0; out of range, the nearest end).
+int truncateToInt(double x);
 // A number as the engine's answer is shown: integers without point, else up to 15 significant digits.
 std::string numberToText(double x);
 
