@@ -28,7 +28,9 @@ public:
         }
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(event);
-            if (m->button() == Qt::RightButton)
+            if (m->button() == Qt::LeftButton)
+                control_.raise(ev::LeftButtonDown, m->position().toPoint().x(), m->position().toPoint().y());
+            else if (m->button() == Qt::RightButton)
                 control_.raise(ev::RightButtonDown, m->position().toPoint().x(), m->position().toPoint().y());
             break;
         }
@@ -37,6 +39,9 @@ public:
             break;
         case QEvent::FocusIn:
             if (watched == control_.widget()) control_.raise(ev::GotFocus);
+            break;
+        case QEvent::FocusOut:
+            if (watched == control_.widget()) control_.raise(ev::LostFocus);
             break;
         case QEvent::KeyPress: {
             if (watched != control_.widget() || !control_.bound(ev::KeyDown)) break;
@@ -137,7 +142,21 @@ int Control::raise(int number, int a, int b, const std::string& text, int unboun
     if (it == handlers_.end() || !it->second) return unbound;
     // Copy: a handler may rebind its own event while it runs.
     Handler h = it->second;
-    return h(Event{number, a, b, text});
+    return h(Event{number, a, b, text, this});
+}
+
+QWidget* Control::containerWidget(int) { return widget_; }
+
+void Control::placeIn(Control& container, int page)
+{
+    QWidget* parent = container.containerWidget(page);
+    if (!widget_ || !parent || parent == widget_) return;
+    const bool hidden = explicitlyHidden(widget_);
+    const QRect r = widget_->geometry();
+    widget_->setParent(parent);
+    widget_->setGeometry(r);
+    // A new parent hides the widget; it shows again with the container unless it was hidden.
+    if (!hidden) widget_->show();
 }
 
 }  // namespace forms

@@ -11,13 +11,17 @@ class QObject;
 namespace forms {
 
 class Window;
+class Control;
 
 // One raised event: its number, up to two integers (row and column, x and y, a key code) and a text.
+// The control that raised it is the source; copies of a control share its handlers and tell
+// themselves apart by it.
 struct Event {
     int number = 0;
     int a = 0;
     int b = 0;
     std::string text;
+    Control* source = nullptr;
 };
 // A handler's result is the event's answer where the event has one (a key-down handler answers
 // 0 to swallow the key); elsewhere it is ignored.
@@ -25,18 +29,33 @@ using Handler = std::function<int(const Event&)>;
 
 // Event numbers. Negative numbers are the events every control has; the others are per kind.
 namespace ev {
+constexpr int LeftButtonDown = -1;  // a = x, b = y
 constexpr int LeftButtonUp = -2;  // a = x, b = y
 constexpr int DoubleClick = -3;
 constexpr int RightButtonDown = -4;  // a = x, b = y
 constexpr int GotFocus = -7;
+constexpr int LostFocus = -8;
 constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows the key
 // Window
 constexpr int Created = 0;
 constexpr int Destroyed = 2;
 constexpr int Resized = 4;
-// Button, check box, timer
+// Button, check box, radio box, SuperBtn, timer
 constexpr int Clicked = 0;
 constexpr int Tick = 0;
+// ComboBox, ListView, TreeBox: the operator chose an item, a = its index
+constexpr int SelectionChanged = 0;
+// TreeBox: the operator finished editing a label, a = item index, text = the new label
+constexpr int LabelEditEnded = 1;
+// DatePicker: the operator chose another date
+constexpr int DateChanged = 0;
+// ToolBar: a = button index (separators count)
+constexpr int ButtonClicked = 0;
+// PageControl: a = the new current page (from 0); ItemClicked a = the item number (from 1)
+constexpr int PageChanged = 0;
+constexpr int ItemClicked = 1;
+// SplitterBar: dropped after a drag, a = the new left (or top) edge
+constexpr int SplitterMoved = 0;
 // SimpleHtml and Q_tip: text = the link's code
 constexpr int LinkClicked = 0;
 constexpr int TipShown = 1;
@@ -81,6 +100,10 @@ public:
 
     std::string tag;
 
+    // Moves the control into a container control (a frame, a group box, a page of a page control),
+    // keeping its left and top as positions inside the container.
+    void placeIn(Control& container, int page = 0);
+
     void on(int number, Handler handler);
     bool bound(int number) const;
     // Runs the handler bound to the number; `unbound` when there is none.
@@ -91,6 +114,10 @@ protected:
     Control(Window& window, std::string name, QWidget* widget);
     // Routes the common mouse, focus and key events of another widget (a scroll area's viewport).
     void watch(QWidget* widget);
+    // The widget that holds controls placed in this one (page: for controls with pages).
+    virtual QWidget* containerWidget(int page);
+    // A run-time copy raises the original's events through the same handlers.
+    void copyEventsFrom(const Control& other) { handlers_ = other.handlers_; }
 
 private:
     Window& window_;

@@ -55,7 +55,7 @@ std::string Menu::choose(const std::string& name)
     // Copy: the handler may change the menu.
     const Handler h = item->onClick;
     const std::string chosen = item->name;
-    if (h) h(Event{ev::Clicked, 0, 0, chosen});
+    if (h) h(Event{ev::Clicked, 0, 0, chosen, this});
     return chosen;
 }
 

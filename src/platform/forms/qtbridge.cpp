@@ -1,5 +1,7 @@
 #include "platform/forms/qtbridge.h"
 
+#include <QWidget>
+
 #include "platform/codepage.h"
 
 namespace forms {
@@ -14,6 +16,11 @@ std::string fromQ(const QString& text)
 {
     return platform::utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                     static_cast<std::size_t>(text.size())));
+}
+
+bool explicitlyHidden(const QWidget* widget)
+{
+    return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
 QColor toQColour(int winColour)

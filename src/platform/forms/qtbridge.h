@@ -5,7 +5,12 @@
 #include <QString>
 #include <string>
 
+class QWidget;
+
 namespace forms {
+
+// Hidden by a call rather than only not yet shown with its window.
+bool explicitlyHidden(const QWidget* widget);
 
 QString toQ(const std::string& gbk);
 std::string fromQ(const QString& text);

@@ -74,6 +74,33 @@ Control* Window::find(const std::string& name) const
     return nullptr;
 }
 
+namespace {
+// Deletes a destroyed control once the event that destroyed it has been handled.
+class RetiredControl : public QObject {
+public:
+    explicit RetiredControl(std::unique_ptr<Control> control) : control_(std::move(control)) {}
+
+private:
+    std::unique_ptr<Control> control_;
+};
+}  // namespace
+
+bool Window::destroyControl(const std::string& name)
+{
+    for (auto it = controls_.begin(); it != controls_.end(); ++it) {
+        if ((*it)->name() != name) continue;
+        std::unique_ptr<Control> control = std::move(*it);
+        controls_.erase(it);
+        if (QWidget* w = control->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        (new RetiredControl(std::move(control)))->deleteLater();
+        return true;
+    }
+    return false;
+}
+
 std::string Window::caption() const { return fromQ(widget_->windowTitle()); }
 void Window::setCaption(const std::string& caption) { widget_->setWindowTitle(toQ(caption)); }
 

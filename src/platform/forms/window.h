@@ -32,6 +32,9 @@ public:
         return ref;
     }
     Control* find(const std::string& name) const;
+    // Destroys a control made at run time; safe from the control's own handler, as the control
+    // goes once the current event has been handled. False when there is no such control.
+    bool destroyControl(const std::string& name);
     template <class C>
     C* findAs(const std::string& name) const
     {

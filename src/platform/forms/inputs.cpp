@@ -1,0 +1,175 @@
+#include "platform/forms/inputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+#include "platform/gbktext.h"
+
+namespace forms {
+
+ComboBox::ComboBox(Window& window, std::string name)
+    : Control(window, std::move(name), new QComboBox(window.widget())), box_(static_cast<QComboBox*>(widget()))
+{
+    box_->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(box_, &QComboBox::activated, box_, [this](int index) { raise(ev::SelectionChanged, index); });
+}
+
+int ComboBox::count() const { return box_->count(); }
+std::string ComboBox::itemText(int index) const
+{
+    return index >= 0 && index < count() ? fromQ(box_->itemText(index)) : std::string();
+}
+int ComboBox::itemData(int index) const
+{
+    return index >= 0 && index < count() ? box_->itemData(index).toInt() : 0;
+}
+
+int ComboBox::addItem(const std::string& text, int itemData)
+{
+    int at = count();
+    if (sorted_) {
+        // After the entries that sort equal, as a sorted list box places a new entry.
+        const std::string key = platform::lowerAsciiGbk(text);
+        at = 0;
+        while (at < count() && platform::lowerAsciiGbk(itemText(at)) <= key) ++at;
+    }
+    // Setting the current index below must not be taken for the operator's choice, and adding
+    // to an empty box must not select the entry.
+    const int current = currentIndex();
+    box_->insertItem(at, toQ(text), itemData);
+    box_->setCurrentIndex(current < 0 ? -1 : current + (at <= current ? 1 : 0));
+    return at;
+}
+
+void ComboBox::clear() { box_->clear(); }
+int ComboBox::currentIndex() const { return box_->currentIndex(); }
+void ComboBox::setCurrentIndex(int index) { box_->setCurrentIndex(index >= 0 && index < count() ? index : -1); }
+
+bool ComboBox::editable() const { return box_->isEditable(); }
+void ComboBox::setEditable(bool v)
+{
+    box_->setEditable(v);
+    if (v) box_->setInsertPolicy(QComboBox::NoInsert);
+}
+std::string ComboBox::text() const { return fromQ(box_->currentText()); }
+void ComboBox::setText(const std::string& text)
+{
+    if (box_->isEditable())
+        box_->setEditText(toQ(text));
+    else
+        setCurrentIndex(box_->findText(toQ(text), Qt::MatchExactly));
+}
+
+void ComboBox::choose(int index)
+{
+    if (!enabled() || index < 0 || index >= count()) return;
+    box_->setCurrentIndex(index);
+    emit box_->activated(index);
+}
+
+CheckBox::CheckBox(Window& window, std::string name)
+    : Control(window, std::move(name), new QCheckBox(window.widget())), box_(static_cast<QCheckBox*>(widget()))
+{
+    QObject::connect(box_, &QCheckBox::clicked, box_, [this] { raise(ev::Clicked); });
+}
+std::string CheckBox::caption() const { return fromQ(box_->text()); }
+void CheckBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
+bool CheckBox::checked() const { return box_->isChecked(); }
+void CheckBox::setChecked(bool v) { box_->setChecked(v); }
+void CheckBox::click() { box_->click(); }
+
+RadioBox::RadioBox(Window& window, std::string name)
+    : Control(window, std::move(name), new QRadioButton(window.widget())),
+      box_(static_cast<QRadioButton*>(widget()))
+{
+    QObject::connect(box_, &QRadioButton::clicked, box_, [this] { raise(ev::Clicked); });
+}
+std::string RadioBox::caption() const { return fromQ(box_->text()); }
+void RadioBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
+bool RadioBox::checked() const { return box_->isChecked(); }
+void RadioBox::setChecked(bool v)
+{
+    // Clearing the ticked box of an exclusive group needs the group's exclusivity off for a moment.
+    if (!v && box_->isChecked()) {
+        box_->setAutoExclusive(false);
+        box_->setChecked(false);
+        box_->setAutoExclusive(true);
+        return;
+    }
+    box_->setChecked(v);
+}
+void RadioBox::click() { box_->click(); }
+
+GroupBox::GroupBox(Window& window, std::string name)
+    : Control(window, std::move(name), new QGroupBox(window.widget())), box_(static_cast<QGroupBox*>(widget()))
+{
+}
+std::string GroupBox::caption() const { return fromQ(box_->title()); }
+void GroupBox::setCaption(const std::string& caption) { box_->setTitle(toQ(caption)); }
+
+TransLabel::TransLabel(Window& window, std::string name) : Label(window, std::move(name))
+{
+    widget()->setAutoFillBackground(false);
+    widget()->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+namespace {
+QDate toQDate(platform::DateTime value)
+{
+    const platform::DateTimeParts p = platform::splitDateTime(value);
+    return QDate(p.year, p.month, p.day);
+}
+}  // namespace
+
+DatePicker::DatePicker(Window& window, std::string name)
+    : Control(window, std::move(name), new QDateEdit(window.widget())),
+      edit_(static_cast<QDateEdit*>(widget())),
+      value_(platform::datePart(platform::currentDateTime()))
+{
+    edit_->setCalendarPopup(true);
+    edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    edit_->setDate(toQDate(value_));
+    QObject::connect(edit_, &QDateEdit::dateChanged, edit_, [this](QDate d) {
+        if (setting_) return;
+        const platform::DateTimeParts t = platform::splitDateTime(value_);
+        value_ = platform::makeDateTime(d.year(), d.month(), d.day(), t.hour, t.minute, t.second);
+        raise(ev::DateChanged);
+    });
+}
+
+void DatePicker::setValue(platform::DateTime value)
+{
+    if (!platform::isValidDateTime(value) || platform::isEmptyDate(value)) return;
+    value_ = value;
+    setting_ = true;
+    edit_->setDate(toQDate(value));
+    setting_ = false;
+}
+
+void DatePicker::choose(platform::DateTime value)
+{
+    if (!enabled() || !platform::isValidDateTime(value) || platform::isEmptyDate(value)) return;
+    edit_->setDate(toQDate(value));
+}
+
+RichEdit::RichEdit(Window& window, std::string name)
+    : Control(window, std::move(name), new QTextEdit(window.widget())), edit_(static_cast<QTextEdit*>(widget()))
+{
+    edit_->setAcceptRichText(false);
+    watch(edit_->viewport());
+}
+std::string RichEdit::text() const { return fromQ(edit_->toPlainText()); }
+void RichEdit::setText(const std::string& text) { edit_->setPlainText(toQ(text)); }
+bool RichEdit::readOnly() const { return edit_->isReadOnly(); }
+void RichEdit::setReadOnly(bool v) { edit_->setReadOnly(v); }
+
+}  // namespace forms

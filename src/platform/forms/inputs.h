@@ -1,0 +1,128 @@
+#pragma once
+// Input controls: ComboBox, CheckBox, RadioBox, GroupBox, TransLabel, DatePicker and RichEdit.
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/forms/control.h"
+#include "platform/forms/controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QRadioButton;
+class QTextEdit;
+
+namespace forms {
+
+// A list of entries counted from 0, each with a text and an integer item data, and a current
+// selection (-1 for none). ev::SelectionChanged is raised when the operator chooses an entry.
+class ComboBox : public Control {
+public:
+    ComboBox(Window& window, std::string name);
+
+    int count() const;
+    std::string itemText(int index) const;  // "" outside the list
+    int itemData(int index) const;          // 0 outside the list
+    // Appends the entry, or puts it at its sorted place in a sorted box; returns its index.
+    int addItem(const std::string& text, int itemData = 0);
+    void clear();
+    int currentIndex() const;
+    void setCurrentIndex(int index);  // outside the list: no selection
+    // A sorted box keeps its entries in GBK order, letters compared without case.
+    bool sorted() const { return sorted_; }
+    void setSorted(bool v) { sorted_ = v; }
+
+    // An editable box takes typed text; text() is then what the edit part holds, otherwise the
+    // current entry's text.
+    bool editable() const;
+    void setEditable(bool v);
+    std::string text() const;
+    void setText(const std::string& text);
+
+    // Chooses the entry as the operator would (raises ev::SelectionChanged).
+    void choose(int index);
+
+private:
+    QComboBox* box_;
+    bool sorted_ = false;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Window& window, std::string name);
+    std::string caption() const;
+    void setCaption(const std::string& caption);
+    bool checked() const;
+    void setChecked(bool v);
+    // Toggles the box as a click would (raises ev::Clicked when enabled).
+    void click();
+
+private:
+    QCheckBox* box_;
+};
+
+// Radio boxes with the same container form one group: ticking one clears the others.
+class RadioBox : public Control {
+public:
+    RadioBox(Window& window, std::string name);
+    std::string caption() const;
+    void setCaption(const std::string& caption);
+    bool checked() const;
+    void setChecked(bool v);
+    // Ticks the box as a click would (raises ev::Clicked when enabled).
+    void click();
+
+private:
+    QRadioButton* box_;
+};
+
+// A captioned frame; controls placed in it (Control::placeIn) move with it.
+class GroupBox : public Control {
+public:
+    GroupBox(Window& window, std::string name);
+    std::string caption() const;
+    void setCaption(const std::string& caption);
+
+private:
+    QGroupBox* box_;
+};
+
+// A label without background: what lies under it shows through.
+class TransLabel : public Label {
+public:
+    TransLabel(Window& window, std::string name);
+};
+
+// A date box with a drop-down calendar. It starts at the current date; the value keeps the time
+// of day it was given, the operator changes only the date.
+class DatePicker : public Control {
+public:
+    DatePicker(Window& window, std::string name);
+    platform::DateTime value() const { return value_; }
+    // An invalid or empty date is ignored.
+    void setValue(platform::DateTime value);
+    // Sets the date as the operator would (raises ev::DateChanged when it changes).
+    void choose(platform::DateTime value);
+
+private:
+    QDateEdit* edit_;
+    platform::DateTime value_;
+    bool setting_ = false;
+};
+
+// A multi-line text box for longer remarks.
+class RichEdit : public Control {
+public:
+    RichEdit(Window& window, std::string name);
+    std::string text() const;
+    void setText(const std::string& text);
+    bool readOnly() const;
+    void setReadOnly(bool v);
+
+private:
+    QTextEdit* edit_;
+};
+
+}  // namespace forms

@@ -1,0 +1,172 @@
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/datetime.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+TEST(ComboBox, EntriesKeepTheirItemDataAndAddingSelectsNothing)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("组合框_品牌", 0, 0, 120, 20);
+    EXPECT_EQ(0, c.addItem("", 0));
+    EXPECT_EQ(1, c.addItem("海尔", 17));
+    EXPECT_EQ(2, c.addItem("--------", -1));
+    EXPECT_EQ(3, c.addItem("--增加--", -2));
+    EXPECT_EQ(4, c.count());
+    EXPECT_EQ(-1, c.currentIndex());
+    EXPECT_EQ("海尔", c.itemText(1));
+    EXPECT_EQ(17, c.itemData(1));
+    EXPECT_EQ(-1, c.itemData(2));
+    EXPECT_EQ(-2, c.itemData(3));
+    EXPECT_EQ("", c.itemText(4));
+    EXPECT_EQ(0, c.itemData(-1));
+
+    c.setCurrentIndex(1);
+    EXPECT_EQ("海尔", c.text());
+    c.addItem("格力", 5);  // appended after the selection: it stays
+    EXPECT_EQ(1, c.currentIndex());
+    c.setCurrentIndex(9);
+    EXPECT_EQ(-1, c.currentIndex());
+    c.clear();
+    EXPECT_EQ(0, c.count());
+    EXPECT_EQ(-1, c.currentIndex());
+}
+
+TEST(ComboBox, SortedBoxAnswersTheSortedPlace)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("组合框1", 0, 0, 120, 20);
+    c.setSorted(true);
+    EXPECT_EQ(0, c.addItem("b", 2));
+    EXPECT_EQ(0, c.addItem("A", 1));
+    EXPECT_EQ(2, c.addItem("c", 3));
+    EXPECT_EQ(2, c.addItem("B", 4));  // after the entry that sorts equal
+    c.setCurrentIndex(1);
+    EXPECT_EQ(1, c.addItem("a", 5));  // inserted before the selection, which moves with its entry
+    EXPECT_EQ(2, c.currentIndex());
+    EXPECT_EQ(2, c.itemData(c.currentIndex()));
+    const std::vector<int> data{1, 5, 2, 4, 3};
+    for (int i = 0; i < c.count(); ++i) EXPECT_EQ(data[static_cast<std::size_t>(i)], c.itemData(i)) << i;
+}
+
+TEST(ComboBox, OnlyTheOperatorsChoiceRaisesTheEvent)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("组合框_类别", 0, 0, 120, 20);
+    for (const char* kind : {"全部", "配件", "货品"}) c.addItem(kind, c.count());
+    std::vector<int> chosen;
+    c.on(ev::SelectionChanged, [&](const Event& e) {
+        EXPECT_EQ(&c, e.source);
+        chosen.push_back(e.a);
+        return 0;
+    });
+    c.setCurrentIndex(1);
+    c.choose(2);
+    c.choose(7);
+    c.setEnabled(false);
+    c.choose(0);
+    EXPECT_EQ(std::vector<int>{2}, chosen);
+    EXPECT_EQ(2, c.currentIndex());
+}
+
+TEST(ComboBox, EditableBoxReadsTheTypedText)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("本次结算编辑框", 0, 0, 120, 20);
+    c.setEditable(true);
+    c.addItem("100", 1);
+    c.setText("12.50");
+    EXPECT_EQ("12.50", c.text());
+    EXPECT_EQ(1, c.count());  // typing adds no entry
+    auto& fixed = w.add<ComboBox>("组合框2", 0, 30, 120, 20);
+    fixed.addItem("配件", 1);
+    fixed.addItem("货品", 2);
+    fixed.setText("货品");
+    EXPECT_EQ(1, fixed.currentIndex());
+}
+
+TEST(CheckBox, ClickTogglesAndRaisesSettingDoesNot)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<CheckBox>("选择框记住", 0, 0, 100, 20);
+    c.setCaption("记住密码");
+    int clicks = 0;
+    c.on(ev::Clicked, [&](const Event&) { return ++clicks; });
+    c.setChecked(true);
+    EXPECT_TRUE(c.checked());
+    EXPECT_EQ(0, clicks);
+    c.click();
+    EXPECT_FALSE(c.checked());
+    EXPECT_EQ(1, clicks);
+    c.setEnabled(false);
+    c.click();
+    EXPECT_FALSE(c.checked());
+    EXPECT_EQ(1, clicks);
+    EXPECT_EQ("记住密码", c.caption());
+}
+
+TEST(RadioBox, BoxesOfOneContainerExcludeEachOther)
+{
+    Window w("W", 400, 200);
+    auto& summary = w.add<RadioBox>("汇总单选框", 0, 0, 80, 20);
+    auto& detail = w.add<RadioBox>("明细表单选框", 90, 0, 80, 20);
+    auto& group = w.add<GroupBox>("分组框1", 0, 40, 200, 80);
+    auto& other = w.add<RadioBox>("单选框3", 10, 20, 80, 20);
+    other.placeIn(group);
+    group.setCaption("统计类型");
+    int clicks = 0;
+    detail.on(ev::Clicked, [&](const Event&) { return ++clicks; });
+
+    summary.setChecked(true);
+    other.setChecked(true);
+    detail.click();
+    EXPECT_EQ(1, clicks);
+    EXPECT_TRUE(detail.checked());
+    EXPECT_FALSE(summary.checked());
+    EXPECT_TRUE(other.checked());  // another container, another group
+    detail.setChecked(false);
+    EXPECT_FALSE(detail.checked());
+    EXPECT_EQ("统计类型", group.caption());
+    EXPECT_EQ(10, other.left());
+    EXPECT_EQ(20, other.top());
+}
+
+TEST(DatePicker, StartsTodayAndKeepsTheTimeOfDay)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 33); });
+    Window w("W", 300, 200);
+    auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+    platform::setClockForTesting({});
+    EXPECT_EQ(platform::makeDateTime(2019, 6, 18), d.value());
+
+    int changes = 0;
+    d.on(ev::DateChanged, [&](const Event&) { return ++changes; });
+    d.setValue(platform::makeDateTime(2024, 2, 29, 9, 30));
+    EXPECT_EQ(0, changes);
+    d.choose(platform::makeDateTime(2024, 3, 1));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 30), d.value());
+    d.choose(platform::makeDateTime(2024, 3, 1));  // the same date: no change
+    EXPECT_EQ(1, changes);
+
+    d.setValue(platform::kEmptyDate);
+    d.setValue(1e9);
+    EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 30), d.value());
+}
+
+TEST(RichEditAndTransLabel, HoldTheirTexts)
+{
+    Window w("W", 300, 200);
+    auto& r = w.add<RichEdit>("编辑框备注", 0, 0, 200, 80);
+    r.setText("第一行\n第二行");
+    EXPECT_EQ("第一行\n第二行", r.text());
+    r.setReadOnly(true);
+    EXPECT_TRUE(r.readOnly());
+    auto& t = w.add<TransLabel>("透明标签1", 0, 100, 200, 24);
+    t.setText("Tavon提示");
+    EXPECT_EQ("Tavon提示", t.text());
+    EXPECT_FALSE(t.widget()->autoFillBackground());
+}
