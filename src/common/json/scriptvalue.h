@@ -68,7 +68,7 @@ private:
     std::string evalJsonText(const std::string& gbkTarget) const;
     double evalNumber(const std::string& gbkScript) const;
     bool evalBool(const std::string& gbkScript) const;
-    // Stores value at the place `left` names: as text, or with the JSON flag as script.
+    // Runs before + value + after: the value as a text, or with the JSON flag as script.
     void store(const std::string& scriptBefore, const std::string& scriptAfter, const std::string& value,
                bool json);
 
