@@ -1,7 +1,7 @@
 // The script-engine JSON value against a native JSON library on one realistic list layout:
 // parse, 50 attribute reads, write back. Texts are GBK on the program side for both, so the
 // native side pays the same code-page conversion.
-#include "common/json/jsonobject.h"
+#include "platform/json/jsonobject.h"
 #include "platform/codepage.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json/scriptvalue.h"
+#include "platform/json/scriptvalue.h"
 
 // One column or field definition of a layout; texts empty and numbers 0 until read.
 struct ColumnDefinition {

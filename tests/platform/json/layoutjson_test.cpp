@@ -1,4 +1,4 @@
-#include "common/json/layoutjson.h"
+#include "platform/json/layoutjson.h"
 
 #include <gtest/gtest.h>
 

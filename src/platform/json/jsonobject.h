@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json/scriptvalue.h"
+#include "platform/json/scriptvalue.h"
 
 class JsonObject : private jsondetail::ScriptValue {
 public:

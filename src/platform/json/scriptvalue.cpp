@@ -1,11 +1,11 @@
-#include "common/json/scriptvalue.h"
+#include "platform/json/scriptvalue.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "common/json/scriptengine.h"
+#include "platform/json/scriptengine.h"
 #include "platform/codepage.h"
 
 namespace jsondetail {

@@ -1,5 +1,5 @@
-#include "common/json/scriptengine.h"
-#include "common/json/scriptvalue.h"
+#include "platform/json/scriptengine.h"
+#include "platform/json/scriptvalue.h"
 
 #include <duktape.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/json/scriptengine.h"
+#include "platform/json/scriptengine.h"
 
 #include <chrono>
 #include <thread>

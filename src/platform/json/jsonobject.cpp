@@ -1,4 +1,4 @@
-#include "common/json/jsonobject.h"
+#include "platform/json/jsonobject.h"
 
 void initJsonObject(JsonObject& object)
 {
