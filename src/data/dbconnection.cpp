@@ -276,3 +276,21 @@ long long DbConnection::countRows(std::string_view sql)
     double v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0;
 }
+
+std::string DbConnection::executeBatch(const std::vector<std::string>&)
+{
+    setLastError("error:批处理尚不可用");
+    return getLastError();
+}
+
+std::string DbConnection::httpPost(std::string_view, std::string_view, int) { return {}; }
+
+std::string DbConnection::remoteCall(std::string_view)
+{
+    setLastError("");
+    return {};
+}
+
+std::string DbConnection::uploadFile(std::string_view, std::string_view, std::string_view, std::string_view) { return {}; }
+std::string DbConnection::deleteFile(std::string_view, int) { return {}; }
+std::string DbConnection::downloadFile(std::string_view) { return {}; }

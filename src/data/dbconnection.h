@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -59,8 +60,21 @@ public:
     // The number of rows the list query yields; 0 when the count fails.
     long long countRows(std::string_view sql);
 
-    // Batches (executeBatch) and the HTTP transport with its remote hooks (uploadFile, deleteFile,
-    // downloadFile, remoteCall, httpPost) join this class with the batch executor.
+    // Runs the statements as one batch in one transaction (BatchExecutor). Answers the whole JSON
+    // reply on success, with the last error empty; otherwise the failure text, which is also the
+    // last error. An update or delete without "where", or no statement at all, runs nothing.
+    std::string executeBatch(const std::vector<std::string>& statements);
+
+    // POSTs the form-encoded body to the address (serverUrl when empty) and answers the response
+    // body; "" when the request fails. mode is not used.
+    std::string httpPost(std::string_view body, std::string_view address, int mode);
+    // The maker's web service and picture store are not reached in this edition: each hook answers
+    // its empty result at once. remoteCall also empties the last error; the others leave it alone.
+    std::string remoteCall(std::string_view request);
+    std::string uploadFile(std::string_view bytes, std::string_view fileName, std::string_view ownerId,
+                           std::string_view kind);
+    std::string deleteFile(std::string_view fileName, int flag);
+    std::string downloadFile(std::string_view fileName);
 
     std::string getLastError() const;
 
