@@ -14,6 +14,9 @@ struct BoxCase {
     int iconWidth;
 };
 
+// Keeps test names stable: the default printer would dump the pointers' bytes.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "type " << c.type; }
+
 // Opens the box for a type as showMessageBox would, without blocking.
 struct OpenBox {
     MessageBoxForm form;
