@@ -1,0 +1,313 @@
+#include "platform/forms/lists.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+namespace {
+
+constexpr int ValueRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+constexpr int SelectedImageRole = Qt::UserRole + 2;
+constexpr int StateRole = Qt::UserRole + 3;
+
+QTreeWidget* makeTree(QWidget* parent, bool list)
+{
+    auto* t = new QTreeWidget(parent);
+    t->setColumnCount(1);
+    t->setHeaderHidden(true);
+    t->setRootIsDecorated(!list);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    return t;
+}
+
+void putInt(std::string& out, int v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+int getInt(const std::string& in, std::size_t at)
+{
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return static_cast<int>(u);
+}
+
+}  // namespace
+
+ListView::ListView(Window& window, std::string name)
+    : Control(window, std::move(name), makeTree(window.widget(), true)), list_(static_cast<QTreeWidget*>(widget()))
+{
+    watch(list_->viewport());
+    QObject::connect(list_, &QTreeWidget::itemClicked, list_, [this](QTreeWidgetItem* item, int) {
+        raise(ev::SelectionChanged, list_->indexOfTopLevelItem(item));
+    });
+}
+
+int ListView::count() const { return list_->topLevelItemCount(); }
+
+int ListView::insertItem(int before, const std::string& caption, int value)
+{
+    const int at = before >= 0 && before < count() ? before : count();
+    auto* item = new QTreeWidgetItem(QStringList(toQ(caption)));
+    item->setData(0, ValueRole, value);
+    list_->insertTopLevelItem(at, item);
+    return at;
+}
+
+void ListView::clear() { list_->clear(); }
+std::string ListView::itemCaption(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item ? fromQ(item->text(0)) : std::string();
+}
+int ListView::itemValue(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item ? item->data(0, ValueRole).toInt() : 0;
+}
+int ListView::currentIndex() const
+{
+    QTreeWidgetItem* item = list_->currentItem();
+    return item && item->isSelected() ? list_->indexOfTopLevelItem(item) : -1;
+}
+void ListView::setCurrentIndex(int index)
+{
+    if (QTreeWidgetItem* item = list_->topLevelItem(index))
+        list_->setCurrentItem(item);
+    else
+        list_->setCurrentItem(nullptr);
+}
+int ListView::columnWidth(int column) const { return column >= 0 && column < list_->columnCount() ? list_->columnWidth(column) : -1; }
+void ListView::setColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < list_->columnCount()) list_->setColumnWidth(column, std::max(0, width));
+}
+
+void ListView::choose(int index)
+{
+    QTreeWidgetItem* item = list_->topLevelItem(index);
+    if (!item || !enabled()) return;
+    list_->setCurrentItem(item);
+    emit list_->itemClicked(item, 0);
+}
+
+TreeBox::TreeBox(Window& window, std::string name)
+    : Control(window, std::move(name), makeTree(window.widget(), false)), tree_(static_cast<QTreeWidget*>(widget()))
+{
+    watch(tree_->viewport());
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
+        if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
+    });
+    QObject::connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, tree_,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                         editing_ = false;
+                         QTreeWidgetItem* item = tree_->currentItem();
+                         if (hint == QAbstractItemDelegate::RevertModelCache || !item) return;
+                         raise(ev::LabelEditEnded, indexOf(item), 0, fromQ(item->text(0)));
+                     });
+}
+
+QTreeWidgetItem* TreeBox::item(int index) const
+{
+    if (index < 0) return nullptr;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if (index-- == 0) return *it;
+    return nullptr;
+}
+
+int TreeBox::indexOf(const QTreeWidgetItem* wanted) const
+{
+    int i = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it, ++i)
+        if (*it == wanted) return i;
+    return -1;
+}
+
+QTreeWidgetItem* TreeBox::makeItem(const std::string& caption, int image, int selectedImage, int value, int state)
+{
+    auto* item = new QTreeWidgetItem(QStringList(toQ(caption)));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(0, ValueRole, value);
+    item->setData(0, ImageRole, image);
+    item->setData(0, SelectedImageRole, selectedImage);
+    item->setData(0, StateRole, state);
+    if (image >= 0 && image < images_.count()) item->setIcon(0, QIcon(QPixmap::fromImage(images_.at(image).image())));
+    if (checkBoxes_) item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+std::string TreeBox::itemList() const
+{
+    std::string out;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const QTreeWidgetItem* i = *it;
+        out += fromQ(i->text(0));
+        out += '\0';
+        putInt(out, i->data(0, ImageRole).toInt());
+        putInt(out, i->data(0, SelectedImageRole).toInt());
+        putInt(out, i->data(0, ValueRole).toInt());
+        putInt(out, i->data(0, StateRole).toInt());
+        int depth = 1;
+        for (const QTreeWidgetItem* p = i->parent(); p; p = p->parent()) ++depth;
+        putInt(out, depth);
+    }
+    return out;
+}
+
+void TreeBox::setItemList(const std::string& bytes)
+{
+    loading_ = true;
+    tree_->clear();
+    std::vector<QTreeWidgetItem*> open;  // the last item of each depth on the way down
+    std::size_t p = 0;
+    while (p < bytes.size()) {
+        const std::size_t end = bytes.find('\0', p);
+        // A record cut short ends the list.
+        if (end == std::string::npos || end + 21 > bytes.size()) break;
+        const std::string caption = bytes.substr(p, end - p);
+        const std::size_t f = end + 1;
+        QTreeWidgetItem* item =
+            makeItem(caption, getInt(bytes, f), getInt(bytes, f + 4), getInt(bytes, f + 8), getInt(bytes, f + 12));
+        const int depth = std::clamp(getInt(bytes, f + 16), 1, static_cast<int>(open.size()) + 1);
+        if (depth == 1)
+            tree_->addTopLevelItem(item);
+        else
+            open[static_cast<std::size_t>(depth - 2)]->addChild(item);
+        open.resize(static_cast<std::size_t>(depth - 1));
+        open.push_back(item);
+        p = f + 20;
+    }
+    tree_->setCurrentItem(nullptr);
+    loading_ = false;
+}
+
+int TreeBox::count() const
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) ++n;
+    return n;
+}
+
+void TreeBox::clear()
+{
+    loading_ = true;
+    tree_->clear();
+    loading_ = false;
+}
+
+std::string TreeBox::itemCaption(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i ? fromQ(i->text(0)) : std::string();
+}
+void TreeBox::setItemCaption(int index, const std::string& caption)
+{
+    if (QTreeWidgetItem* i = item(index)) i->setText(0, toQ(caption));
+}
+int TreeBox::itemValue(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i ? i->data(0, ValueRole).toInt() : 0;
+}
+int TreeBox::itemDepth(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    if (!i) return 0;
+    int depth = 1;
+    for (const QTreeWidgetItem* p = i->parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+int TreeBox::parentIndex(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i && i->parent() ? indexOf(i->parent()) : -1;
+}
+
+int TreeBox::insertItem(int parent, const std::string& caption, int value, int image)
+{
+    QTreeWidgetItem* under = item(parent);
+    QTreeWidgetItem* i = makeItem(caption, image, image, value, 0);
+    if (under)
+        under->addChild(i);
+    else
+        tree_->addTopLevelItem(i);
+    return indexOf(i);
+}
+
+int TreeBox::selectedIndex() const
+{
+    QTreeWidgetItem* i = tree_->currentItem();
+    return i ? indexOf(i) : -1;
+}
+void TreeBox::setSelectedIndex(int index)
+{
+    loading_ = true;
+    tree_->setCurrentItem(item(index));
+    loading_ = false;
+}
+
+void TreeBox::expand(int index)
+{
+    if (QTreeWidgetItem* i = item(index)) i->setExpanded(true);
+}
+bool TreeBox::expanded(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i && i->isExpanded();
+}
+
+void TreeBox::setCheckBoxes(bool v)
+{
+    checkBoxes_ = v;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        if (v)
+            (*it)->setCheckState(0, Qt::Unchecked);
+        else
+            (*it)->setData(0, Qt::CheckStateRole, QVariant());
+    }
+}
+bool TreeBox::checked(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return checkBoxes_ && i && i->checkState(0) == Qt::Checked;
+}
+void TreeBox::setChecked(int index, bool v)
+{
+    if (QTreeWidgetItem* i = item(index); i && checkBoxes_) i->setCheckState(0, v ? Qt::Checked : Qt::Unchecked);
+}
+
+void TreeBox::setImageList(const ImageList& images)
+{
+    images_ = images;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const int image = (*it)->data(0, ImageRole).toInt();
+        (*it)->setIcon(0, image >= 0 && image < images_.count() ? QIcon(QPixmap::fromImage(images_.at(image).image()))
+                                                                : QIcon());
+    }
+}
+
+void TreeBox::editLabel(int index)
+{
+    QTreeWidgetItem* i = item(index);
+    if (!i) return;
+    setSelectedIndex(index);
+    editing_ = true;
+    tree_->editItem(i, 0);
+}
+
+
+
+void TreeBox::choose(int index)
+{
+    if (QTreeWidgetItem* i = item(index); i && enabled()) tree_->setCurrentItem(i);
+}
+
+}  // namespace forms

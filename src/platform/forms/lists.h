@@ -1,0 +1,92 @@
+#pragma once
+// ListView (a list of items with a caption and an integer value) and TreeBox (a tree whose items
+// count from 0 in display order, each followed by its whole subtree).
+#include <string>
+
+#include "platform/forms/control.h"
+#include "platform/forms/picture.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace forms {
+
+// ev::SelectionChanged is raised when the operator chooses an item.
+class ListView : public Control {
+public:
+    ListView(Window& window, std::string name);
+
+    int count() const;
+    // Inserts before the item (outside the list: appends); returns the new item's index.
+    int insertItem(int before, const std::string& caption, int value = 0);
+    int addItem(const std::string& caption, int value = 0) { return insertItem(-1, caption, value); }
+    void clear();
+    std::string itemCaption(int index) const;  // "" outside the list
+    int itemValue(int index) const;            // 0 outside the list
+    int currentIndex() const;                  // -1 when none
+    void setCurrentIndex(int index);
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+
+    // Chooses the item as the operator would (raises ev::SelectionChanged).
+    void choose(int index);
+
+private:
+    QTreeWidget* list_;
+};
+
+// The tree's items count from 0 in display order; the depth of a top-level item is 1.
+// ev::SelectionChanged is raised when the selected item changes, ev::LabelEditEnded when the
+// operator has typed a new label (the label has changed already).
+class TreeBox : public Control {
+public:
+    TreeBox(Window& window, std::string name);
+
+    // The item list: every item in display order as its caption in GBK, a 0 byte, then five
+    // little-endian 32-bit integers: image, selected image, value, state and level (1 = top).
+    // Writing it replaces every item; an item deeper than the one before it by more than one
+    // level hangs under the deepest open item.
+    std::string itemList() const;
+    void setItemList(const std::string& bytes);
+
+    int count() const;
+    void clear();
+    std::string itemCaption(int index) const;  // "" outside the tree
+    void setItemCaption(int index, const std::string& caption);
+    int itemValue(int index) const;  // 0 outside the tree
+    int itemDepth(int index) const;  // 0 outside the tree
+    int parentIndex(int index) const;  // -1 for a top-level item or outside the tree
+    // Inserts the item as the last child of the parent (-1: at the top level); returns its index.
+    int insertItem(int parent, const std::string& caption, int value = 0, int image = 0);
+    int selectedIndex() const;  // -1 when none
+    void setSelectedIndex(int index);
+    void expand(int index);
+    bool expanded(int index) const;
+
+    // Check boxes before the items; the state of each item.
+    void setCheckBoxes(bool v);
+    bool checked(int index) const;
+    void setChecked(int index, bool v);
+
+    // Pictures of the items (by their image indexes).
+    void setImageList(const ImageList& images);
+
+    // Opens the label of the item for typing.
+    void editLabel(int index);
+    bool editingLabel() const { return editing_; }
+
+    // Selects the item as the operator would (raises ev::SelectionChanged when it changes).
+    void choose(int index);
+
+private:
+    QTreeWidgetItem* item(int index) const;
+    int indexOf(const QTreeWidgetItem* item) const;
+    QTreeWidgetItem* makeItem(const std::string& caption, int image, int selectedImage, int value, int state);
+    QTreeWidget* tree_;
+    ImageList images_;
+    bool checkBoxes_ = false;
+    bool loading_ = false;
+    bool editing_ = false;
+};
+
+}  // namespace forms

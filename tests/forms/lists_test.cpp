@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "platform/forms/app.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/window.h"
+
+using namespace forms;
+
+namespace {
+
+struct Item {
+    std::string caption;
+    int value;
+    int level;
+    int image = 0;
+};
+
+void putInt(std::string& out, int v)
+{
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
+}
+
+// The item list as the category-tree loader writes it.
+std::string itemList(const std::vector<Item>& items)
+{
+    std::string out;
+    for (const Item& i : items) {
+        out += i.caption;
+        out += '\0';
+        putInt(out, i.image);
+        putInt(out, i.image);
+        putInt(out, i.value);
+        putInt(out, 0);
+        putInt(out, i.level);
+    }
+    return out;
+}
+
+const std::vector<Item> kCategories = {
+    {"配件资料中心", -1, 1}, {"空调", 5, 2}, {"压缩机", 7, 3}, {"电视", 6, 2}, {"维修自分类", -6, 1},
+};
+
+void sendKey(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+TEST(TreeBox, ItemListGivesItemsInDisplayOrderWithTheirDepth)
+{
+    Window w("GoodsListForm", 400, 400);
+    auto& t = w.add<TreeBox>("树型框_下拉", 0, 0, 250, 290);
+    const std::string bytes = itemList(kCategories);
+    t.setItemList(bytes);
+    ASSERT_EQ(5, t.count());
+    const int depth[] = {1, 2, 3, 2, 1};
+    const int parent[] = {-1, 0, 1, 0, -1};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(kCategories[static_cast<std::size_t>(i)].caption, t.itemCaption(i));
+        EXPECT_EQ(kCategories[static_cast<std::size_t>(i)].value, t.itemValue(i));
+        EXPECT_EQ(depth[i], t.itemDepth(i)) << i;
+        EXPECT_EQ(parent[i], t.parentIndex(i)) << i;
+    }
+    EXPECT_EQ(0, t.itemDepth(5));
+    EXPECT_EQ(0, t.itemDepth(-1));
+    EXPECT_EQ(-1, t.parentIndex(5));
+    EXPECT_EQ(-1, t.selectedIndex());
+    EXPECT_EQ(bytes, t.itemList());
+
+    // An empty list empties the tree, as the loader writes one before the real list.
+    t.setItemList(std::string());
+    EXPECT_EQ(0, t.count());
+}
+
+TEST(TreeBox, LevelsThatSkipHangUnderTheDeepestItemAndCutRecordsEndTheList)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    std::string bytes = itemList({{"根", -1, 1}, {"深", 3, 4}, {"零", 4, 0}, {"下", 5, 2}});
+    bytes += "残";
+    bytes += '\0';
+    putInt(bytes, 1);  // a record cut short
+    t.setItemList(bytes);
+    ASSERT_EQ(4, t.count());
+    EXPECT_EQ(2, t.itemDepth(1));
+    EXPECT_EQ(1, t.itemDepth(2));
+    EXPECT_EQ(2, t.itemDepth(3));
+    EXPECT_EQ(2, t.parentIndex(3));
+}
+
+TEST(TreeBox, InsertedItemGoesAfterTheParentsSubtree)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    EXPECT_EQ(3, t.insertItem(1, "分类", 42));  // after 压缩机, before 电视
+    EXPECT_EQ(3, t.itemDepth(3));
+    EXPECT_EQ(1, t.parentIndex(3));
+    EXPECT_EQ(42, t.itemValue(3));
+    EXPECT_EQ("电视", t.itemCaption(4));
+    EXPECT_EQ(6, t.insertItem(-1, "顶层", 9));
+    EXPECT_EQ(1, t.itemDepth(6));
+    EXPECT_FALSE(t.expanded(1));
+    t.expand(1);
+    EXPECT_TRUE(t.expanded(1));
+}
+
+TEST(TreeBox, SelectionEventsComeFromTheOperatorOnly)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框_下拉", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    std::vector<int> chosen;
+    t.on(ev::SelectionChanged, [&](const Event& e) {
+        chosen.push_back(e.a);
+        return 0;
+    });
+    t.setSelectedIndex(3);
+    EXPECT_EQ(3, t.selectedIndex());
+    t.choose(2);
+    t.choose(2);  // no change, no event
+    t.setItemList(itemList(kCategories));
+    EXPECT_EQ(-1, t.selectedIndex());
+    t.choose(4);
+    EXPECT_EQ((std::vector<int>{2, 4}), chosen);
+}
+
+TEST(TreeBox, LabelEditingEndsWithTheTypedName)
+{
+    Window w("PartnerListForm", 400, 400);
+    auto& t = w.add<TreeBox>("单位树型框", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    std::vector<std::pair<int, std::string>> ended;
+    t.on(ev::LabelEditEnded, [&](const Event& e) {
+        ended.emplace_back(e.a, e.text);
+        return 0;
+    });
+    w.load();
+    const int added = t.insertItem(0, "分类", 43);
+    t.expand(0);
+    t.setFocus();
+    t.editLabel(added);
+    EXPECT_TRUE(t.editingLabel());
+    EXPECT_EQ(added, t.selectedIndex());
+    auto* editor = t.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    editor->setText(QString::fromUtf8(u8"冰箱配件"));
+    sendKey(editor, Qt::Key_Return);
+    pumpEvents();
+    EXPECT_FALSE(t.editingLabel());
+    ASSERT_EQ(1u, ended.size());
+    EXPECT_EQ(added, ended[0].first);
+    EXPECT_EQ("冰箱配件", ended[0].second);
+    EXPECT_EQ("冰箱配件", t.itemCaption(added));
+
+    // Escape keeps the old label and ends nothing.
+    t.editLabel(1);
+    editor = t.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    editor->setText(QStringLiteral("x"));
+    sendKey(editor, Qt::Key_Escape);
+    pumpEvents();
+    EXPECT_EQ(1u, ended.size());
+    EXPECT_EQ("空调", t.itemCaption(1));
+}
+
+TEST(TreeBox, CheckStatesInTreeOrder)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    t.setChecked(1, true);
+    EXPECT_FALSE(t.checked(1));  // no check boxes yet
+    t.setCheckBoxes(true);
+    t.setChecked(2, true);
+    t.setChecked(4, true);
+    std::string states;
+    for (int i = 0; i < t.count(); ++i) states += t.checked(i) ? '1' : '0';
+    EXPECT_EQ("00101", states);
+    t.insertItem(0, "新", 50);
+    EXPECT_FALSE(t.checked(4));
+    EXPECT_TRUE(t.checked(5));
+}
+
+TEST(TreeBox, ItemsShowTheirPicturesFromTheImageList)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    t.setItemList(itemList({{"根", -1, 1, 2}, {"子", 3, 2, 9}}));
+    ImageList images;
+    for (int i = 0; i < 3; ++i) images.add(Picture(16, 16, 0x0000FF * i));
+    t.setImageList(images);
+    auto* tree = static_cast<QTreeWidget*>(t.widget());
+    EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(tree->topLevelItem(0)->child(0)->icon(0).isNull());  // index 9 is not in the list
+}
+
+TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
+{
+    Window w("CalendarForm", 219, 233);
+    auto& l = w.add<ListView>("超级列表框1", 0, 0, 219, 233);
+    EXPECT_EQ(0, l.addItem("区域信息", 2040));
+    EXPECT_EQ(1, l.addItem("品牌", 2010));
+    EXPECT_EQ(0, l.insertItem(0, "首项", 7));
+    EXPECT_EQ(3, l.count());
+    EXPECT_EQ("区域信息", l.itemCaption(1));
+    EXPECT_EQ(2010, l.itemValue(2));
+    EXPECT_EQ("", l.itemCaption(3));
+    EXPECT_EQ(0, l.itemValue(3));
+    EXPECT_EQ(-1, l.currentIndex());
+
+    std::vector<int> chosen;
+    l.on(ev::SelectionChanged, [&](const Event& e) {
+        chosen.push_back(e.a);
+        return 0;
+    });
+    l.setCurrentIndex(2);
+    l.choose(1);
+    l.choose(1);  // choosing the chosen item again is a choice too
+    l.choose(5);
+    EXPECT_EQ((std::vector<int>{1, 1}), chosen);
+    EXPECT_EQ(1, l.currentIndex());
+
+    l.setColumnWidth(0, 189);
+    EXPECT_EQ(189, l.columnWidth(0));
+    EXPECT_EQ(-1, l.columnWidth(1));
+    l.clear();
+    EXPECT_EQ(0, l.count());
+    EXPECT_EQ(-1, l.currentIndex());
+}
