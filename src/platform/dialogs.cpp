@@ -13,6 +13,7 @@ bool modalBlocks = false;
 std::vector<ShownModal> modalsShown;
 std::deque<ModalStep> modalSteps;
 std::deque<std::string> menuChoices;
+std::deque<std::string> fileChoices;
 
 }  // namespace
 
@@ -33,6 +34,7 @@ void clearShownMessages()
     modalsShown.clear();
     modalSteps.clear();
     menuChoices.clear();
+    fileChoices.clear();
 }
 
 void setModalWindowsBlock(bool block) { modalBlocks = block; }
@@ -40,6 +42,7 @@ bool modalWindowsBlock() { return modalBlocks; }
 std::vector<ShownModal>& shownModals() { return modalsShown; }
 std::deque<ModalStep>& scriptedModalSteps() { return modalSteps; }
 std::deque<std::string>& scriptedMenuChoices() { return menuChoices; }
+std::deque<std::string>& scriptedFileChoices() { return fileChoices; }
 
 }  // namespace platform
 

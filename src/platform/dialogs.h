@@ -49,5 +49,8 @@ std::deque<ModalStep>& scriptedModalSteps();
 // Pop-up menus are recorded as shown modals named by the menu; each takes the next scripted
 // choice (an item name; none or an unknown name chooses nothing).
 std::deque<std::string>& scriptedMenuChoices();
+// Open and save dialogs are recorded as shown modals named by their control, with their title;
+// each takes the next scripted file name (GBK path; none or an empty name cancels).
+std::deque<std::string>& scriptedFileChoices();
 
 }  // namespace platform

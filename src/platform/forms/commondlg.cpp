@@ -1,0 +1,85 @@
+#include "platform/forms/commondlg.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+namespace {
+
+// "EXCEL文件|*.xls|所有文件|*.*" -> "EXCEL文件 (*.xls);;所有文件 (*.*)"; patterns that the
+// program separates with ";" are separated with blanks for Qt.
+QString qtFilter(const std::string& filter)
+{
+    const QStringList parts = toQ(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString nativeQ(const std::string& gbkPath)
+{
+    const std::string native = platform::toNativePath(gbkPath);
+    return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+}
+
+// "*.xls", ".xls" and "xls" give "xls"; a pattern such as "*.*" gives none.
+std::string bareExtension(std::string ext)
+{
+    if (ext.rfind("*.", 0) == 0) ext.erase(0, 2);
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    return ext.find_first_of("*?") == std::string::npos ? ext : std::string();
+}
+
+}  // namespace
+
+CommonDlg::CommonDlg(Window& window, std::string name) : Control(window, std::move(name), nullptr) {}
+
+std::string CommonDlg::withDefaultExtension(const std::string& name) const
+{
+    const std::string ext = bareExtension(defaultExtension);
+    if (ext.empty()) return name;
+    const std::size_t slash = name.find_last_of("\\/");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
+    return name + "." + ext;
+}
+
+bool CommonDlg::open()
+{
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({name(), title});
+        auto& choices = platform::scriptedFileChoices();
+        if (choices.empty()) return false;
+        const std::string choice = std::move(choices.front());
+        choices.pop_front();
+        if (choice.empty()) return false;
+        const std::string chosen = withDefaultExtension(choice);
+        // The real dialog never hands back a missing file to open.
+        if (kind_ == Open && mustExist && !platform::fileExists(chosen)) return false;
+        fileName = chosen;
+        return true;
+    }
+    QFileDialog dialog(window().widget(), toQ(title));
+    dialog.setAcceptMode(kind_ == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(kind_ == Open && mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
+    if (!filter.empty()) dialog.setNameFilter(qtFilter(filter));
+    if (const std::string ext = bareExtension(defaultExtension); !ext.empty()) dialog.setDefaultSuffix(toQ(ext));
+    if (!initialFolder.empty()) dialog.setDirectory(nativeQ(initialFolder));
+    if (!fileName.empty()) dialog.selectFile(nativeQ(fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
+    fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
+    return true;
+}
+
+}  // namespace forms

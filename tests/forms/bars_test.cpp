@@ -1,0 +1,218 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+#include "support/testsupport.h"
+
+using namespace forms;
+
+namespace {
+
+ImageList numberedIcons(int count)
+{
+    ImageList images(16, 16);
+    for (int i = 0; i < count; ++i) images.add(Picture(16, 16, 0x010101 * (i * 7 % 256)));
+    return images;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+}  // namespace
+
+TEST(ToolBar, ButtonsAndSeparatorsCountTogether)
+{
+    Window w("PickerForm", 564, 540);
+    auto& bar = w.add<ToolBar>("工具条选择", 3, 4, 493, 24);
+    EXPECT_EQ(0, bar.addButton(" 选择", 0));
+    EXPECT_EQ(1, bar.addSeparator());
+    EXPECT_EQ(2, bar.addButton(" 新增 ", 1));
+    std::vector<int> clicked;
+    bar.on(ev::ButtonClicked, [&](const Event& e) {
+        clicked.push_back(e.a);
+        return 0;
+    });
+    bar.clickButton(2);
+    bar.clickButton(1);  // the separator
+    bar.clickButton(0);
+    bar.setButtonEnabled(0, false);
+    bar.clickButton(0);
+    bar.clickButton(7);
+    EXPECT_EQ((std::vector<int>{2, 0}), clicked);
+    EXPECT_EQ(" 新增 ", bar.buttonCaption(2));
+    EXPECT_FALSE(bar.buttonEnabled(0));
+    EXPECT_EQ("", bar.buttonCaption(1));
+}
+
+TEST(ToolBar, ItsImageListIsAnIconSourceForOtherControls)
+{
+    Window w("MainForm", 1087, 617);
+    auto& icons = w.add<ToolBar>("工具条_主", 0, 0, 10, 10);
+    icons.setImageList(numberedIcons(35));
+    EXPECT_EQ(35, icons.imageList().count());
+    auto& strip = w.add<PageControl>("高级选择夹导航上", 1, 0, 1000, 90);
+    strip.addItem("来电");
+    strip.setImageList(icons.imageList());
+    strip.setItemImage(0, 19);
+    EXPECT_EQ(19, strip.itemImage(0));
+    strip.setItemImage(0, 20);
+    EXPECT_EQ(20, strip.itemImage(0));
+    EXPECT_EQ(-1, strip.itemImage(1));
+}
+
+TEST(PageControl, ItemClicksAreNumberedFromOne)
+{
+    Window w("MainForm", 1087, 617);
+    auto& strip = w.add<PageControl>("高级选择夹导航上", 1, 0, 1000, 90);
+    const char* captions[] = {" Korvel家电维修管理系统 !", " 系统管理 ", " 维修安装 ", "来电", "短信"};
+    for (const char* c : captions) strip.addItem(c);
+    strip.setItemValue(4, 35);
+    std::vector<std::pair<int, int>> events;  // number, a
+    strip.on(ev::ItemClicked, [&](const Event& e) {
+        events.emplace_back(e.number, e.a);
+        return 0;
+    });
+    strip.on(ev::PageChanged, [&](const Event& e) {
+        events.emplace_back(e.number, e.a);
+        return 0;
+    });
+    EXPECT_EQ(0, strip.currentItem());
+    strip.setCurrentItem(2);  // set by the program: no event
+    strip.clickItem(1);
+    strip.clickItem(1);  // the current item again: a click, no page change
+    strip.setItemVisible(3, false);
+    strip.clickItem(3);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{ev::ItemClicked, 2}, {ev::PageChanged, 1}, {ev::ItemClicked, 2}}),
+              events);
+    EXPECT_FALSE(strip.itemVisible(3));
+    EXPECT_TRUE(strip.itemVisible(4));
+    EXPECT_EQ(35, strip.itemValue(4));
+    EXPECT_EQ(0, strip.itemValue(9));
+    EXPECT_EQ("来电", strip.itemCaption(3));
+
+    int l = 0, t = 0, r = 0, b = 0;
+    EXPECT_FALSE(strip.itemRect(3, l, t, r, b));
+    ASSERT_TRUE(strip.itemRect(1, l, t, r, b));
+    int l0 = 0, t0 = 0, r0 = 0, b0 = 0;
+    ASSERT_TRUE(strip.itemRect(0, l0, t0, r0, b0));
+    EXPECT_EQ(r0, l);
+    EXPECT_EQ(strip.pageTop(), b);
+    EXPECT_GT(strip.pageTop(), 10);
+}
+
+TEST(PageControl, PlacedControlsKeepTheControlsCoordinatesAndShowWithTheirPage)
+{
+    Window w("GenericDocumentForm", 800, 600);
+    auto& tabs = w.add<PageControl>("高级选择夹1", 0, 100, 700, 300);
+    EXPECT_EQ(0, tabs.pageTop());
+    tabs.addItem("配件");
+    tabs.addItem("服务");
+    auto& lines = w.add<Label>("标签_配件", 0, 0, 100, 20);
+    auto& services = w.add<Label>("标签_服务", 0, 0, 100, 20);
+    lines.placeIn(tabs, 0);
+    services.placeIn(tabs, 1);
+    services.move(0, tabs.pageTop() + 1, 700, 200);
+    w.load();
+    EXPECT_TRUE(lines.widget()->isVisible());
+    EXPECT_FALSE(services.widget()->isVisible());
+    tabs.clickItem(1);
+    EXPECT_FALSE(lines.widget()->isVisible());
+    EXPECT_TRUE(services.widget()->isVisible());
+    EXPECT_EQ(QPoint(0, tabs.pageTop() + 1), services.widget()->mapTo(tabs.widget(), QPoint(0, 0)));
+}
+
+TEST(PageControl, PageWindowsFillThePageArea)
+{
+    Window main("MainForm", 1087, 617);
+    auto& pages = main.add<PageControl>("高级选择夹导航", 1, 120, 1000, 400);
+    main.load();
+    Window page("RepairListForm", 500, 300, "维修单列表");
+    page.load();
+    pages.placeWindow(page);
+    EXPECT_EQ(pages.widget(), page.widget()->parentWidget());
+    EXPECT_FALSE(page.widget()->isWindow());
+    EXPECT_EQ(QRect(0, 0, 1000, 400), page.widget()->geometry());
+    EXPECT_TRUE(page.widget()->isVisible());
+}
+
+TEST(SplitterBar, DroppingRaisesTheNewPosition)
+{
+    Window w("RepairAssistantForm", 800, 600);
+    auto& bar = w.add<SplitterBar>("分隔条1", 300, 0, 4, 500);
+    std::vector<int> moved;
+    bar.on(ev::SplitterMoved, [&](const Event& e) {
+        moved.push_back(e.a);
+        if (e.a < 33) bar.setPosition(33);  // as a window clamps it
+        return 0;
+    });
+    w.load();
+    sendMouse(bar.widget(), QEvent::MouseButtonPress, QPoint(2, 100));
+    sendMouse(bar.widget(), QEvent::MouseMove, QPoint(52, 100));
+    EXPECT_EQ(350, bar.position());  // follows the mouse while dragged
+    EXPECT_TRUE(moved.empty());
+    sendMouse(bar.widget(), QEvent::MouseButtonRelease, QPoint(2, 100));
+    bar.dragTo(10);
+    EXPECT_EQ((std::vector<int>{350, 10}), moved);
+    EXPECT_EQ(33, bar.position());
+
+    auto& across = w.add<SplitterBar>("分隔条2", 0, 200, 700, 4, true);
+    across.dragTo(240);
+    EXPECT_EQ(240, across.top());
+    EXPECT_EQ(0, across.left());
+}
+
+class CommonDlgTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::clearShownMessages(); }
+};
+
+TEST_F(CommonDlgTest, SaveDialogTakesTheScriptedNameWithTheDefaultExtension)
+{
+    Window w("MainForm", 600, 400);
+    auto& d = w.add<CommonDlg>("通用对话框2", 0, 0, 0, 0);
+    d.setKind(CommonDlg::Save);
+    d.title = "导出";
+    d.filter = "EXCEL文件|*.xls";
+    d.defaultExtension = "*.xls";
+    d.overwritePrompt = true;
+    auto& choices = platform::scriptedFileChoices();
+    choices = {"D:\\导出\\明细", "D:\\导出\\a.b\\明细.xlsx", "", "C:\\x"};
+    EXPECT_TRUE(d.open());
+    EXPECT_EQ("D:\\导出\\明细.xls", d.fileName);
+    EXPECT_TRUE(d.open());
+    EXPECT_EQ("D:\\导出\\a.b\\明细.xlsx", d.fileName);
+    EXPECT_FALSE(d.open());  // cancelled
+    EXPECT_EQ("D:\\导出\\a.b\\明细.xlsx", d.fileName);
+    d.defaultExtension.clear();
+    EXPECT_TRUE(d.open());
+    EXPECT_EQ("C:\\x", d.fileName);
+    EXPECT_FALSE(d.open());  // nothing scripted: cancelled
+    ASSERT_EQ(5u, platform::shownModals().size());
+    EXPECT_EQ("通用对话框2", platform::shownModals()[0].form);
+    EXPECT_EQ("导出", platform::shownModals()[0].caption);
+}
+
+TEST_F(CommonDlgTest, OpenDialogGivesOnlyFilesThatExist)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(platform::toNativePath(dir.gbkPath() + "\\备份.wak"), "data");
+    Window w("MainForm", 600, 400);
+    auto& d = w.add<CommonDlg>("通用对话框1", 0, 0, 0, 0);
+    d.filter = "备份文件|*.wak";
+    platform::scriptedFileChoices() = {dir.gbkPath() + "\\缺少.wak", dir.gbkPath() + "\\备份.wak"};
+    EXPECT_FALSE(d.open());
+    EXPECT_TRUE(d.fileName.empty());
+    EXPECT_TRUE(d.open());
+    EXPECT_EQ(dir.gbkPath() + "\\备份.wak", d.fileName);
+}
