@@ -236,3 +236,23 @@ TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
     EXPECT_EQ(0, l.count());
     EXPECT_EQ(-1, l.currentIndex());
 }
+
+TEST(TreeBox, LosingTheFocusAndPressesReachTheWindow)
+{
+    // The picker hides its drop-down tree when the tree loses the focus.
+    Window w("PickerForm", 564, 540);
+    auto& t = w.add<TreeBox>("树型框_下拉", 68, 87, 252, 289);
+    std::vector<int> events;
+    for (int number : {ev::LostFocus, ev::LeftButtonDown})
+        t.on(number, [&](const Event& e) {
+            events.push_back(e.number);
+            return 0;
+        });
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(t.widget(), &out);
+    auto* viewport = static_cast<QTreeWidget*>(t.widget())->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ((std::vector<int>{ev::LostFocus, ev::LeftButtonDown}), events);
+}
