@@ -75,26 +75,25 @@ void ComboBox::choose(int index)
     emit box_->activated(index);
 }
 
-CheckBox::CheckBox(Window& window, std::string name)
-    : Control(window, std::move(name), new QCheckBox(window.widget())), box_(static_cast<QCheckBox*>(widget()))
+TickBox::TickBox(Window& window, std::string name, QAbstractButton* box)
+    : Control(window, std::move(name), box), box_(box)
 {
-    QObject::connect(box_, &QCheckBox::clicked, box_, [this] { raise(ev::Clicked); });
+    QObject::connect(box_, &QAbstractButton::clicked, box_, [this] { raise(ev::Clicked); });
 }
-std::string CheckBox::caption() const { return fromQ(box_->text()); }
-void CheckBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
-bool CheckBox::checked() const { return box_->isChecked(); }
-void CheckBox::setChecked(bool v) { box_->setChecked(v); }
-void CheckBox::click() { box_->click(); }
+std::string TickBox::caption() const { return fromQ(box_->text()); }
+void TickBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
+bool TickBox::checked() const { return box_->isChecked(); }
+void TickBox::setChecked(bool v) { box_->setChecked(v); }
+void TickBox::click() { box_->click(); }
+
+CheckBox::CheckBox(Window& window, std::string name) : TickBox(window, std::move(name), new QCheckBox(window.widget()))
+{
+}
 
 RadioBox::RadioBox(Window& window, std::string name)
-    : Control(window, std::move(name), new QRadioButton(window.widget())),
-      box_(static_cast<QRadioButton*>(widget()))
+    : TickBox(window, std::move(name), new QRadioButton(window.widget()))
 {
-    QObject::connect(box_, &QRadioButton::clicked, box_, [this] { raise(ev::Clicked); });
 }
-std::string RadioBox::caption() const { return fromQ(box_->text()); }
-void RadioBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
-bool RadioBox::checked() const { return box_->isChecked(); }
 void RadioBox::setChecked(bool v)
 {
     // Clearing the ticked box of an exclusive group needs the group's exclusivity off for a moment.
@@ -106,7 +105,6 @@ void RadioBox::setChecked(bool v)
     }
     box_->setChecked(v);
 }
-void RadioBox::click() { box_->click(); }
 
 GroupBox::GroupBox(Window& window, std::string name)
     : Control(window, std::move(name), new QGroupBox(window.widget())), box_(static_cast<QGroupBox*>(widget()))

@@ -7,11 +7,10 @@
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
 
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
-class QRadioButton;
 class QTextEdit;
 
 namespace forms {
@@ -49,33 +48,32 @@ private:
     bool sorted_ = false;
 };
 
-class CheckBox : public Control {
+// What check boxes and radio boxes share: a caption, a tick, and ev::Clicked when the operator
+// clicks.
+class TickBox : public Control {
 public:
-    CheckBox(Window& window, std::string name);
     std::string caption() const;
     void setCaption(const std::string& caption);
     bool checked() const;
-    void setChecked(bool v);
-    // Toggles the box as a click would (raises ev::Clicked when enabled).
+    virtual void setChecked(bool v);
+    // Clicks the box as the operator would (raises ev::Clicked when enabled).
     void click();
 
-private:
-    QCheckBox* box_;
+protected:
+    TickBox(Window& window, std::string name, QAbstractButton* box);
+    QAbstractButton* box_;
+};
+
+class CheckBox : public TickBox {
+public:
+    CheckBox(Window& window, std::string name);
 };
 
 // Radio boxes with the same container form one group: ticking one clears the others.
-class RadioBox : public Control {
+class RadioBox : public TickBox {
 public:
     RadioBox(Window& window, std::string name);
-    std::string caption() const;
-    void setCaption(const std::string& caption);
-    bool checked() const;
-    void setChecked(bool v);
-    // Ticks the box as a click would (raises ev::Clicked when enabled).
-    void click();
-
-private:
-    QRadioButton* box_;
+    void setChecked(bool v) override;
 };
 
 // A captioned frame; controls placed in it (Control::placeIn) move with it.
