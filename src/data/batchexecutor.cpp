@@ -1,30 +1,613 @@
 #include "data/batchexecutor.h"
 
+#include "data/dbconnection.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "platform/datetime.h"
+#include "platform/gbktext.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
-const char* const kNotReady = "error:批处理尚不可用";
-}
 
-std::string BatchExecutor::executeRequest(std::string_view) { return makeReply("400", kNotReady, "", false); }
+constexpr double kTolerance = 0.0000001;
+const char* const kAutoNumber = "[自动]";
 
-BatchOutcome BatchExecutor::run(const std::vector<std::string>&)
+bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+// Byte length of the character at i: two for a GBK lead byte with its trail, else one.
+std::size_t charLength(std::string_view s, std::size_t i)
 {
-    return BatchOutcome{false, kNotReady, makeReply("400", kNotReady, "", false)};
+    return platform::isGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-std::string BatchExecutor::postStock(std::string_view) { return kNotReady; }
-std::string BatchExecutor::makeDocumentNumber(std::string_view) { return kNotReady; }
-std::string BatchExecutor::fillNumberPattern(std::string_view, std::string_view, long long) { return {}; }
-std::string BatchExecutor::makeBaseCode(std::string_view) { return kNotReady; }
-std::string BatchExecutor::getParam(std::string_view, std::string_view, std::string_view) { return {}; }
-std::string BatchExecutor::checkWhere(std::string_view) { return {}; }
-
-std::string BatchExecutor::makeReply(std::string_view code, std::string_view message, std::string_view, bool)
+// Position of needle in s at or after from, matched only where a character begins: the trail
+// byte of a double-byte character may equal "_", "[", "]" or an ASCII letter.
+std::size_t findText(std::string_view s, std::string_view needle, std::size_t from = 0)
 {
-    return "{\"code\":\"" + std::string(code) + "\",\"message\":\"" + std::string(message) + "\"}";
+    if (needle.empty()) return from <= s.size() ? from : std::string_view::npos;
+    for (std::size_t i = 0; i < s.size(); i += charLength(s, i)) {
+        if (i >= from && s.compare(i, needle.size(), needle) == 0) return i;
+    }
+    return std::string_view::npos;
 }
 
-std::string BatchExecutor::replacePlaceholders(std::string_view s) const { return std::string(s); }
-const std::string* BatchExecutor::capturedId(std::string_view) const { return nullptr; }
-std::string BatchExecutor::process(std::string) { return kNotReady; }
-std::string BatchExecutor::runSql(const std::string&) { return kNotReady; }
-std::string BatchExecutor::captureData() const { return "{}"; }
+bool containsText(std::string_view s, std::string_view needle) { return findText(s, needle) != std::string_view::npos; }
+
+std::string replaceAllText(std::string_view s, std::string_view from, std::string_view to)
+{
+    if (from.empty()) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, from.size(), from) == 0) {
+            out += to;
+            i += from.size();
+        } else {
+            std::size_t n = charLength(s, i);
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+bool isWideBlank(std::string_view s, std::size_t i)
+{
+    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xA1 && static_cast<unsigned char>(s[i + 1]) == 0xA1;
+}
+
+// Leading and trailing ASCII blanks and double-byte blanks (A1A1) removed; tabs and line ends stay.
+std::string_view trimSpaces(std::string_view s)
+{
+    std::size_t begin = std::string_view::npos, end = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = charLength(s, i);
+        if (!(s[i] == ' ' || (n == 2 && isWideBlank(s, i)))) {
+            if (begin == std::string_view::npos) begin = i;
+            end = i + n;
+        }
+        i += n;
+    }
+    return begin == std::string_view::npos ? std::string_view() : s.substr(begin, end - begin);
+}
+
+// A text read as a number: blanks, a sign, digits, a decimal part and an exponent at its start;
+// a text that does not begin with a number reads as 0.
+double numberOf(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    double v = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+bool isZero(double v) { return std::fabs(v) <= kTolerance; }
+bool isPositive(double v) { return v > kTolerance; }
+
+// The fields of a statement split at every ",".
+std::vector<std::string_view> splitFields(std::string_view s)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = s.find(',', start);
+        fields.push_back(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+// As splitFields, an empty last field dropped (the trailing comma of the writers).
+std::vector<std::string_view> splitNumberingFields(std::string_view s)
+{
+    std::vector<std::string_view> fields = splitFields(s);
+    if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
+// Four decimals, the last rounded half away from zero: 12.5000.
+std::string fourDecimals(double v)
+{
+    long long n = std::llround(v * 10000.0);
+    const char* sign = n < 0 ? "-" : "";
+    unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", sign, a / 10000, a % 10000);
+    return buf;
+}
+
+std::string shortNumber(double v)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.13g", v);
+    return buf;
+}
+
+std::string twoDigits(int v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+// The first row of a query run straight on the engine (no message box, no last error), and how
+// many rows the result has. Names are found regardless of the case of ASCII letters.
+struct EngineRow {
+    std::vector<std::pair<std::string, std::string>> values;
+    long long rows = 0;
+
+    std::string get(std::string_view name) const
+    {
+        for (const auto& [n, v] : values)
+            if (platform::equalsIgnoreCaseGbk(n, name)) return v;
+        return {};
+    }
+};
+
+// "" on success, else "error:" + the engine's message.
+std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll)
+{
+    sqlite3* db = programDatabase.handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::string message = std::string("error:") + sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return message;
+    }
+    int rc = SQLITE_DONE;
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (out.rows++ == 0) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const char* name = sqlite3_column_name(st, i);
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                out.values.emplace_back(name ? name : "", text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i))) : std::string());
+            }
+        }
+        if (!countAll) break;
+    }
+    std::string failure;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failure = std::string("error:") + sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return failure;
+}
+
+// Appends text to a JSON string body: quote, backslash and control characters escaped; a double-byte
+// character is copied whole, since its trail byte may be a backslash.
+void appendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = charLength(text, i);
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (n == 2) {
+            out.append(text.substr(i, 2));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
+    }
+    out += '"';
+}
+
+std::string withoutSingleQuotes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\'') out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string BatchExecutor::getParam(std::string_view text, std::string_view name, std::string_view separator)
+{
+    std::size_t p = text.find(name);
+    if (p == std::string_view::npos) return {};
+    if (separator.empty()) separator = ",";
+    std::size_t q = text.find(separator, p);
+    if (q == std::string_view::npos) q = text.size();
+    std::size_t from = p + name.size() + 1;
+    return from < q ? std::string(text.substr(from, q - from)) : std::string();
+}
+
+std::string BatchExecutor::checkWhere(std::string_view statement)
+{
+    std::string lower = platform::lowerAsciiGbk(statement);
+    std::string_view t = trimSpaces(lower);
+    if (t.find("where") != std::string_view::npos) return {};
+    if (startsWith(t, "update") || startsWith(t, "delete"))
+        return "更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement);
+    return {};
+}
+
+std::string BatchExecutor::makeReply(std::string_view code, std::string_view message, std::string_view data, bool withData)
+{
+    std::string reply = "{\"code\":";
+    appendJsonString(reply, code);
+    reply += ",\"message\":";
+    appendJsonString(reply, withoutSingleQuotes(message));
+    if (withData) {
+        reply += ",\"data\":[";
+        std::string compact;
+        compact.reserve(data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') {
+                ++i;
+                continue;
+            }
+            compact += data[i];
+        }
+        reply += compact;
+        reply += ']';
+    }
+    reply += '}';
+    return reply;
+}
+
+std::string BatchExecutor::executeRequest(std::string_view request)
+{
+    std::vector<std::string> statements;
+    for (int i = 1;; ++i) {
+        std::string s = getParam(request, "sql" + std::to_string(i), "&");
+        if (trimSpaces(s).empty()) break;
+        statements.push_back(std::move(s));
+    }
+    return run(statements).reply;
+}
+
+BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
+{
+    captures_.clear();
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    auto failed = [](std::string message) {
+        if (message.empty()) message = "批处理失败，已撤销";
+        BatchOutcome out;
+        out.reply = makeReply("400", message, "", false);
+        out.message = std::move(message);
+        return out;
+    };
+    if (!db) return failed("数据连接失败！");
+    if (sqlite3_exec(db, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(sqlite3_errmsg(db));
+
+    // Blank statements at the end close the batch; one with statements after it would have ended
+    // the batch early and committed half a save.
+    std::size_t end = statements.size();
+    while (end > 0 && trimSpaces(statements[end - 1]).empty()) --end;
+
+    std::string failure;
+    for (std::size_t i = 0; i < end && failure.empty(); ++i) {
+        std::string_view s = trimSpaces(statements[i]);
+        if (s.empty()) {
+            failure = "第" + std::to_string(i + 1) + "条sql语句为空，整批不能保存";
+            break;
+        }
+        failure = process(std::string(s));
+    }
+    if (failure.empty() && sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failure = sqlite3_errmsg(db);
+        if (failure.empty()) failure = "提交失败";
+    }
+    if (!failure.empty()) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+        return failed(std::move(failure));
+    }
+    BatchOutcome out;
+    out.committed = true;
+    out.reply = makeReply("200", "", captureData(), true);
+    return out;
+}
+
+std::string BatchExecutor::captureData() const
+{
+    std::string data = "{";
+    std::vector<std::string_view> listed;
+    for (const auto& [name, id] : captures_) {
+        bool seen = false;
+        for (std::string_view n : listed) seen = seen || n == name;
+        if (seen) continue;
+        listed.push_back(name);
+        if (data.size() > 1) data += ',';
+        appendJsonString(data, name);
+        data += ':';
+        appendJsonString(data, *capturedId(name));
+    }
+    data += '}';
+    return data;
+}
+
+const std::string* BatchExecutor::capturedId(std::string_view name) const
+{
+    for (auto it = captures_.rbegin(); it != captures_.rend(); ++it)
+        if (it->first == name) return &it->second;
+    return nullptr;
+}
+
+std::string BatchExecutor::replacePlaceholders(std::string_view s) const
+{
+    // Walks the quoted values of the statement: one whose whole content is a captured name
+    // becomes the captured ID, wherever it stands and whatever other values precede it.
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t open = s.find('\'', i);
+        if (open == std::string_view::npos) break;
+        std::size_t close = open + 1;
+        for (;;) {
+            close = s.find('\'', close);
+            if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != '\'') break;
+            close += 2;
+        }
+        if (close == std::string_view::npos) break;
+        std::string_view content = s.substr(open + 1, close - open - 1);
+        out.append(s.substr(i, open + 1 - i));
+        const std::string* id = content.size() > 1 && content.front() == '_' ? capturedId(content) : nullptr;
+        out.append(id ? std::string_view(*id) : content);
+        out += '\'';
+        i = close + 1;
+    }
+    out.append(s.substr(i));
+    return out;
+}
+
+std::string BatchExecutor::runSql(const std::string& sql)
+{
+    std::string refused = checkWhere(sql);
+    if (!refused.empty()) return refused;
+    sqlite3* db = programDatabase.handle();
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+    std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return text.empty() ? std::string("sql语句执行失败") : text;
+}
+
+std::string BatchExecutor::process(std::string s)
+{
+    if (startsWith(s, "_pjkc")) {
+        std::string sql = postStock(s);
+        if (containsText(sql, "error:")) return sql;
+        return sql.empty() ? std::string() : runSql(sql);
+    }
+    if (startsWith(s, "_")) {
+        std::size_t close = findText(s, "_", 1);
+        if (close == std::string::npos) return runSql(s);
+        captures_.emplace_back(s.substr(0, close + 1), std::string());
+        std::string failure = runSql(s.substr(close + 1));
+        if (!failure.empty()) return failure;
+        captures_.back().second = std::to_string(sqlite3_last_insert_rowid(programDatabase.handle()));
+        return {};
+    }
+    bool numbering = startsWith(s, "clBH");
+    bool baseCode = startsWith(s, "clbasebh");
+    if (!numbering && !baseCode) return runSql(replacePlaceholders(s));
+
+    std::size_t open = findText(s, "_");
+    std::size_t close = open == std::string::npos ? open : findText(s, "_", open + 1);
+    if (close == std::string::npos) return runSql(s);
+    std::string name = s.substr(open, close - open + 1);
+    if (const std::string* id = capturedId(name)) s = replaceAllText(s, name, *id);
+    if (numbering) {
+        std::string sql = makeDocumentNumber(s);
+        if (containsText(sql, "error:")) return sql;
+        if (containsText(sql, kAutoNumber)) return "编号处理中有[自动]，不能保存 " + sql;
+        return runSql(sql);
+    }
+    std::string sql = makeBaseCode(s);
+    if (containsText(sql, "error:")) return sql;
+    return runSql(sql);
+}
+
+std::string BatchExecutor::postStock(std::string_view statement)
+{
+    std::vector<std::string_view> f = splitFields(statement);
+    if (f.size() != 7) return "error:参数错误";
+    std::string_view warehouse = f[1], part = f[2], unitPrice = f[4], nature = f[5], cost = f[6];
+    double q = numberOf(f[3]);
+    if (isZero(q)) return {};
+    if (!isPositive(numberOf(warehouse)) || !isPositive(numberOf(part)))
+        return "error:获取参数错误！以下参数可能错误：[kfid:" + std::string(warehouse) + "_pjid:" + std::string(part) + "]";
+
+    EngineRow stock;
+    std::string failure = queryEngine("select * from pjkc  where pjid =" + quoteSql(part) + " AND KFID = " + quoteSql(warehouse), stock, false);
+    if (!failure.empty()) return failure;
+    double q0 = numberOf(stock.get("Qty"));
+    std::string p0 = stock.get("Price");
+
+    EngineRow store;
+    failure = queryEngine("select * from kfsj  where ID  = " + quoteSql(warehouse), store, false);
+    if (!failure.empty()) return failure;
+    bool oldParts = store.get("SX2") == "1";
+
+    std::string priceText, priceClause;
+    if (!unitPrice.empty()) {
+        if (nature == "3") {
+            double unit = numberOf(unitPrice);
+            double total = q0 * numberOf(p0) + unit * q;
+            if (isZero(total))
+                priceText = "0";
+            else if (isZero(q + q0))
+                // The purchase empties the stock: there is nothing to average over. Keep the
+                // stored price; with none stored, the purchase's own price.
+                priceText = isPositive(numberOf(p0)) ? std::string() : fourDecimals(unit);
+            else
+                priceText = fourDecimals((unit * q + q0 * numberOf(p0)) / (q + q0));
+            if (isPositive(numberOf(priceText))) priceClause = ",Price = " + quoteSql(priceText);
+            if (priceText.empty()) priceText = p0;
+        } else {
+            priceText = p0;
+        }
+    }
+    if (isZero(numberOf(priceText))) priceText = isPositive(numberOf(cost)) ? std::string(cost) : std::string(unitPrice);
+
+    std::string qText = shortNumber(q);
+    if (stock.rows == 0) {
+        std::string pairs = "PJID=" + quoteSql(part) + ",KFID=" + quoteSql(warehouse) + (oldParts ? ",JJSL=" : ",Qty=") +
+                            quoteSql(qText) + ",Price=" + quoteSql(priceText);
+        return "insert into pjkc " + sqlBuilder.buildValues(pairs) + ";";
+    }
+    std::string delta = isPositive(q) ? "+" + qText : qText;
+    std::string where = "where KFID =" + quoteSql(warehouse) + " AND PJID =" + quoteSql(part);
+    if (oldParts) return "update pjkc set  JJSL= JJSL " + delta + " " + where;
+    return "update pjkc set  Qty= Qty " + delta + priceClause + "  " + where;
+}
+
+std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
+{
+    std::vector<std::string_view> f = splitNumberingFields(statement);
+    if (f.size() < 4) return "error:处理编号参数错误";
+    std::string id(f[1]), bh(f[2]), kid(f[3]);
+    if (!isPositive(numberOf(id)) || !isPositive(numberOf(kid))) return "error:处理编号参数错误2";
+
+    EngineRow kind;
+    std::string failure = queryEngine("select * from klb where ID =" + quoteSql(kid), kind, false);
+    if (!failure.empty()) return failure;
+    std::string period = kind.get("CD");
+    std::string table = kind.get("XT") == "3" ? "ts" : "wxsj";
+
+    platform::DateTimeParts today = platform::splitDateTime(platform::currentDateTime());
+    std::string year = std::to_string(today.year);
+    while (year.size() < 4) year.insert(0, "0");
+    std::string condition;
+    if (period == "3") {
+        std::string d = year + "-" + twoDigits(today.month) + "-" + twoDigits(today.day);
+        condition = " and ZDRQ >=" + quoteSql(d) + " and ZDRQ <=" + quoteSql(d + " 23:59");
+    } else if (period == "2") {
+        condition = " and ZDRQ like" + quoteSql(year + "-" + twoDigits(today.month) + "%");
+    } else if (period == "1") {
+        condition = " and ZDRQ like" + quoteSql(year + "%");
+    }
+
+    EngineRow highest;
+    failure = queryEngine("select MAX(NO) as NO2,COUNT(*) AS CO from " + table + " where KID =" + quoteSql(kid) + condition, highest, false);
+    if (!failure.empty()) return failure;
+    std::string no2 = highest.get("NO2"), count = highest.get("CO");
+    long long last = static_cast<long long>(numberOf(no2));
+
+    if (trimSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last);
+
+    EngineRow other;
+    failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " AND KID =" + quoteSql(kid) +
+                              " and  BH = " + quoteSql(bh) + " limit 0,1",
+                          other, false);
+    if (!failure.empty()) return failure;
+    std::string otherId = other.get("ID");
+    if (!isZero(numberOf(otherId))) return "error: " + bh + " 编号重复了,请修改，原ID号：" + otherId + "！";
+
+    if (isZero(numberOf(no2)) && count != "1") return "error:排列号错误： NO= " + no2 + "，wxCount= " + count;
+
+    if (trimSpaces(bh) == kAutoNumber || !isPositive(numberOf(id))) return "error:【" + bh + "】【" + id + "】编号或 inid 没有正确处理";
+    return "update " + table + " set NO =" + quoteSql(std::to_string(last + 1)) + ",BH = " + quoteSql(bh) + " where ID =" + quoteSql(id);
+}
+
+std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber)
+{
+    std::size_t open = findText(pattern, "[");
+    std::size_t close = findText(pattern, "]");
+    std::string run;
+    if (open != std::string_view::npos && close != std::string_view::npos && close > open)
+        run = std::string(pattern.substr(open, close - open + 1));
+    std::size_t width = run.empty() ? 0 : run.size() - 2;
+
+    platform::DateTimeParts today = platform::splitDateTime(platform::currentDateTime());
+    std::string year = std::to_string(today.year);
+    while (year.size() < 4) year.insert(0, "0");
+    std::string filled = platform::upperAsciiGbk(pattern);
+    filled = replaceAllText(filled, "YYYY", year);
+    filled = replaceAllText(filled, "YY", year.substr(year.size() - 2));
+    filled = replaceAllText(filled, "MM", twoDigits(today.month));
+    filled = replaceAllText(filled, "M", std::to_string(today.month));
+    filled = replaceAllText(filled, "DD", twoDigits(today.day));
+    filled = replaceAllText(filled, "D", std::to_string(today.day));
+
+    std::string number = std::to_string(lastNumber + 1);
+    if (number.size() < width) {
+        std::string padded = std::string(35, '0') + number;
+        number = padded.substr(padded.size() - std::min(width, padded.size()));
+    }
+    if (!run.empty()) filled = replaceAllText(filled, run, number);
+    return std::string(prefix) + filled;
+}
+
+std::string BatchExecutor::makeBaseCode(std::string_view statement)
+{
+    std::vector<std::string_view> f = splitNumberingFields(statement);
+    if (f.size() < 4) return "error:处理编号参数错误";
+    std::string id(f[1]), table(f[2]), prefix(f[3]);
+    if (!isPositive(numberOf(id)) || table.empty()) return "error:处理编号参数错误2";
+
+    EngineRow previous;
+    std::string failure = queryEngine("select BH from " + table + " order by id desc limit 1,1 ", previous, false);
+    if (!failure.empty()) return failure;
+    std::string earlier = previous.get("BH");
+
+    std::string code;
+    if (earlier.empty()) {
+        code = prefix + "-0001";
+    } else {
+        std::size_t start = earlier.size();
+        while (start > 0 && earlier[start - 1] >= '0' && earlier[start - 1] <= '9') --start;
+        std::string digits = earlier.substr(start);
+        // Adds one to the digit run as text, so a run of any length counts up.
+        std::string sum = digits.empty() ? std::string("0") : digits;
+        int i = static_cast<int>(sum.size()) - 1;
+        while (i >= 0 && sum[static_cast<std::size_t>(i)] == '9') sum[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0)
+            sum.insert(0, "1");
+        else
+            ++sum[static_cast<std::size_t>(i)];
+        std::size_t nonZero = sum.find_first_not_of('0');
+        sum = sum.substr(nonZero == std::string::npos ? sum.size() - 1 : nonZero);
+        std::string padded = "0000000000" + sum;
+        code = earlier.substr(0, start) + padded.substr(padded.size() - std::min(digits.size(), padded.size()));
+    }
+
+    EngineRow other;
+    failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " and  BH = " + quoteSql(code) + " limit 0,1", other, false);
+    if (!failure.empty()) return failure;
+    std::string otherId = other.get("ID");
+    if (!isZero(numberOf(otherId))) return "error: " + code + " 基础编号重复了,请修改，原ID号：" + otherId + "！";
+    return "update " + table + " set BH = " + quoteSql(code) + " where ID =" + quoteSql(id);
+}

@@ -1,9 +1,11 @@
 #include "data/dbconnection.h"
 
+#include "data/batchexecutor.h"
 #include "data/queryrewrite.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
+#include "platform/json/jsonobject.h"
 
 #include <sqlite3.h>
 
@@ -34,9 +36,8 @@ std::string engineMessage(sqlite3* db, const char* message, std::size_t max = st
     return text.substr(0, end);
 }
 
-// True when the statement, after blanks (ASCII and the double-byte A1A1) at its start, begins
-// with "insert ".
-bool beginsWithInsert(std::string_view sql)
+// The statement from its first character that is no blank (ASCII or the double-byte A1A1).
+std::string_view trimmedForInsertTest(std::string_view sql)
 {
     std::size_t i = 0;
     for (;;) {
@@ -47,8 +48,11 @@ bool beginsWithInsert(std::string_view sql)
         else
             break;
     }
-    return platform::lowerAsciiGbk(sql.substr(i, 7)) == "insert ";
+    return sql.substr(i);
 }
+
+// True when the statement, after blanks at its start, begins with "insert ".
+bool beginsWithInsert(std::string_view sql) { return platform::lowerAsciiGbk(trimmedForInsertTest(sql).substr(0, 7)) == "insert "; }
 
 // The engine's text form of a column value; a blob up to its first zero byte (a text never holds
 // one, so the cut needs no look at the type: one engine call fewer per value).
@@ -277,16 +281,43 @@ long long DbConnection::countRows(std::string_view sql)
     return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0;
 }
 
-std::string DbConnection::executeBatch(const std::vector<std::string>&)
+std::string DbConnection::executeBatch(const std::vector<std::string>& statements)
 {
-    setLastError("error:批处理尚不可用");
-    return getLastError();
+    setLastError("");
+    for (const std::string& s : statements) {
+        if (s.find("where") != std::string::npos) continue;
+        std::string head = platform::lowerAsciiGbk(trimmedForInsertTest(s).substr(0, 6));
+        if (head == "update" || head == "delete") {
+            std::string refused = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  " + s;
+            setLastError(refused);
+            return refused;
+        }
+    }
+    if (statements.empty()) {
+        setLastError("没有sql语句");
+        return getLastError();
+    }
+    // The statements go to the executor as they are: packed into one "&sql1=..." text, a
+    // statement holding "&" or "sql2=" would be cut apart.
+    std::string reply;
+    {
+        BatchExecutor executor;
+        reply = executor.run(statements).reply;
+    }
+    JsonObject answer;
+    answer.parseStrict(reply);
+    if (answer.getText("code") == "200") return reply;
+    std::string message = answer.getText("message");
+    if (message.empty()) message = "批处理失败，已撤销";
+    setLastError(message);
+    return message;
 }
 
 std::string DbConnection::httpPost(std::string_view, std::string_view, int) { return {}; }
 
 std::string DbConnection::remoteCall(std::string_view)
 {
+    // No request leaves the program: the reply is empty, which carries no failure message.
     setLastError("");
     return {};
 }
