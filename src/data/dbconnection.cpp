@@ -313,15 +313,3 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     return message;
 }
 
-std::string DbConnection::httpPost(std::string_view, std::string_view, int) { return {}; }
-
-std::string DbConnection::remoteCall(std::string_view)
-{
-    // No request leaves the program: the reply is empty, which carries no failure message.
-    setLastError("");
-    return {};
-}
-
-std::string DbConnection::uploadFile(std::string_view, std::string_view, std::string_view, std::string_view) { return {}; }
-std::string DbConnection::deleteFile(std::string_view, int) { return {}; }
-std::string DbConnection::downloadFile(std::string_view) { return {}; }

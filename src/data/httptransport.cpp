@@ -1,0 +1,82 @@
+// The connection's reach beyond the database: the HTTP POST of the upgrade request, and the hooks
+// of the maker's web service and picture store, which this edition does not reach.
+#include "data/dbconnection.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+// The headers of the request, in the order the web service has always received them. "Expect:"
+// keeps the client from holding a larger body back for a 100-continue answer.
+const char* const kHeaders[] = {
+    "Accept: */*",
+    "Accept-Language: zh-CN",
+    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+    "Content-Type: application/x-www-form-urlencoded",
+    "Accept-Encoding: deflate",
+    "Connection: Keep-Alive",
+    "Cache-Control: no-cache",
+    "Expect:",
+};
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+std::string DbConnection::httpPost(std::string_view body, std::string_view address, int /*mode*/)
+{
+    std::string url(address.empty() ? std::string_view(serverUrl_) : address);
+    if (url.empty()) return {};
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    CURL* curl = curl_easy_init();
+    if (!curl) return {};
+    curl_slist* headers = nullptr;
+    for (const char* h : kHeaders) headers = curl_slist_append(headers, h);
+    std::string response;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    // A deflated answer arrives as its plain bytes.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "deflate");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The window waits for the answer: give up on a server that does not answer rather than hang.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK || status >= 400) return {};
+    return response;
+}
+
+std::string DbConnection::remoteCall(std::string_view /*request*/)
+{
+    // No request leaves the program: the reply is empty, and an empty reply carries no message.
+    setLastError("");
+    return {};
+}
+
+std::string DbConnection::uploadFile(std::string_view, std::string_view, std::string_view, std::string_view) { return {}; }
+
+std::string DbConnection::deleteFile(std::string_view, int) { return {}; }
+
+std::string DbConnection::downloadFile(std::string_view) { return {}; }
