@@ -256,3 +256,20 @@ TEST(TreeBox, LosingTheFocusAndPressesReachTheWindow)
     QApplication::sendEvent(viewport, &press);
     EXPECT_EQ((std::vector<int>{ev::LostFocus, ev::LeftButtonDown}), events);
 }
+
+TEST(TreeBox, AWindowClosedDuringLabelEditingRaisesNothingMore)
+{
+    int raised = 0;
+    {
+        Window w("GoodsListForm", 400, 400);
+        auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+        t.setItemList(itemList(kCategories));
+        for (int number : {ev::LabelEditEnded, ev::LostFocus, ev::SelectionChanged})
+            t.on(number, [&raised](const Event&) { return ++raised; });
+        w.load();
+        t.setFocus();
+        t.editLabel(1);
+        ASSERT_TRUE(t.editingLabel());
+    }
+    EXPECT_EQ(0, raised);
+}

@@ -58,7 +58,7 @@ int ToolBar::addButton(const std::string& caption, int image, const std::string&
     const int index = buttonCount();
     QAction* a = bar_->addAction(iconOf(images_, image), toQ(caption));
     a->setToolTip(toQ(tip.empty() ? caption : tip));
-    QObject::connect(a, &QAction::triggered, bar_, [this, index] { raise(ev::ButtonClicked, index); });
+    QObject::connect(a, &QAction::triggered, connections(), [this, index] { raise(ev::ButtonClicked, index); });
     actions_.push_back(a);
     imageOf_.push_back(image);
     return index;
@@ -111,10 +111,10 @@ PageControl::PageControl(Window& window, std::string name)
     auto* area = static_cast<PageArea*>(widget());
     // Presses on the tab row count as presses on the control.
     watch(area->bar);
-    QObject::connect(area->bar, &QTabBar::tabBarClicked, area, [this](int index) {
+    QObject::connect(area->bar, &QTabBar::tabBarClicked, connections(), [this](int index) {
         if (index >= 0) raise(ev::ItemClicked, index + 1);
     });
-    QObject::connect(area->bar, &QTabBar::currentChanged, area, [this, area](int index) {
+    QObject::connect(area->bar, &QTabBar::currentChanged, connections(), [this, area](int index) {
         for (std::size_t i = 0; i < area->pages.size(); ++i) area->pages[i]->setVisible(static_cast<int>(i) == index);
         if (!loading_) raise(ev::PageChanged, index);
     });

@@ -62,7 +62,7 @@ private:
 }  // namespace
 
 Control::Control(Window& window, std::string name, QWidget* widget)
-    : window_(window), name_(std::move(name)), widget_(widget)
+    : window_(window), name_(std::move(name)), widget_(widget), connections_(new QObject)
 {
     if (widget_) {
         widget_->setObjectName(toQ(name_));
@@ -70,9 +70,9 @@ Control::Control(Window& window, std::string name, QWidget* widget)
     }
 }
 
-Control::~Control() = default;
+Control::~Control() { delete connections_; }
 
-void Control::watch(QWidget* widget) { widget->installEventFilter(new CommonEvents(*this, widget)); }
+void Control::watch(QWidget* widget) { widget->installEventFilter(new CommonEvents(*this, connections_)); }
 
 int Control::left() const { return widget_ ? widget_->x() : 0; }
 int Control::top() const { return widget_ ? widget_->y() : 0; }

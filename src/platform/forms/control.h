@@ -118,11 +118,16 @@ protected:
     virtual QWidget* containerWidget(int page);
     // A run-time copy raises the original's events through the same handlers.
     void copyEventsFrom(const Control& other) { handlers_ = other.handlers_; }
+    // The context of the control's Qt connections and event filters: they end with the control,
+    // even where its widgets live on a little longer (while the window goes, or a destroyed
+    // control's widget waits for deletion).
+    QObject* connections() const { return connections_; }
 
 private:
     Window& window_;
     std::string name_;
     QWidget* widget_;
+    QObject* connections_;
     std::map<int, Handler> handlers_;
 };
 

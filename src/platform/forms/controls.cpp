@@ -159,7 +159,7 @@ Button::Button(Window& window, std::string name)
       button_(static_cast<QPushButton*>(widget()))
 {
     button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked, button_, [this] { raise(ev::Clicked); });
+    QObject::connect(button_, &QPushButton::clicked, connections(), [this] { raise(ev::Clicked); });
 }
 std::string Button::caption() const { return fromQ(button_->text()); }
 void Button::setCaption(const std::string& caption) { button_->setText(toQ(caption)); }

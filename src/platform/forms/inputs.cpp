@@ -19,7 +19,7 @@ ComboBox::ComboBox(Window& window, std::string name)
     : Control(window, std::move(name), new QComboBox(window.widget())), box_(static_cast<QComboBox*>(widget()))
 {
     box_->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(box_, &QComboBox::activated, box_, [this](int index) { raise(ev::SelectionChanged, index); });
+    QObject::connect(box_, &QComboBox::activated, connections(), [this](int index) { raise(ev::SelectionChanged, index); });
 }
 
 int ComboBox::count() const { return box_->count(); }
@@ -78,7 +78,7 @@ void ComboBox::choose(int index)
 TickBox::TickBox(Window& window, std::string name, QAbstractButton* box)
     : Control(window, std::move(name), box), box_(box)
 {
-    QObject::connect(box_, &QAbstractButton::clicked, box_, [this] { raise(ev::Clicked); });
+    QObject::connect(box_, &QAbstractButton::clicked, connections(), [this] { raise(ev::Clicked); });
 }
 std::string TickBox::caption() const { return fromQ(box_->text()); }
 void TickBox::setCaption(const std::string& caption) { box_->setText(toQ(caption)); }
@@ -136,7 +136,7 @@ DatePicker::DatePicker(Window& window, std::string name)
     edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     edit_->setDate(toQDate(value_));
-    QObject::connect(edit_, &QDateEdit::dateChanged, edit_, [this](QDate d) {
+    QObject::connect(edit_, &QDateEdit::dateChanged, connections(), [this](QDate d) {
         if (setting_) return;
         const platform::DateTimeParts t = platform::splitDateTime(value_);
         value_ = platform::makeDateTime(d.year(), d.month(), d.day(), t.hour, t.minute, t.second);

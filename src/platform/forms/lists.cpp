@@ -46,7 +46,7 @@ ListView::ListView(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), true)), list_(static_cast<QTreeWidget*>(widget()))
 {
     watch(list_->viewport());
-    QObject::connect(list_, &QTreeWidget::itemClicked, list_, [this](QTreeWidgetItem* item, int) {
+    QObject::connect(list_, &QTreeWidget::itemClicked, connections(), [this](QTreeWidgetItem* item, int) {
         raise(ev::SelectionChanged, list_->indexOfTopLevelItem(item));
     });
 }
@@ -103,10 +103,10 @@ TreeBox::TreeBox(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), false)), tree_(static_cast<QTreeWidget*>(widget()))
 {
     watch(tree_->viewport());
-    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, connections(), [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
     });
-    QObject::connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, tree_,
+    QObject::connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, connections(),
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                          editing_ = false;
                          QTreeWidgetItem* item = tree_->currentItem();

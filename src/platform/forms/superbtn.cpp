@@ -65,7 +65,7 @@ private:
 SuperBtn::SuperBtn(Window& window, std::string name)
     : Control(window, std::move(name), new Widget(*this, window.widget())), button_(static_cast<Widget*>(widget()))
 {
-    QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { raise(ev::Clicked); });
+    QObject::connect(button_, &QAbstractButton::clicked, connections(), [this] { raise(ev::Clicked); });
 }
 
 void SuperBtn::setCaption(const std::string& caption)
