@@ -6,7 +6,7 @@
 
 GenericTables genericTables;
 
-int GenericTables::saveUniqueCode(std::string_view, std::string_view, EditBox&, std::string_view) { return 0; }
+int GenericTables::saveUniqueCode(std::string_view, std::string_view, forms::EditBox&, std::string_view) { return 0; }
 
 std::string GenericTables::lookupValue(std::string_view, std::string_view, std::string&) { return {}; }
 
