@@ -1,0 +1,166 @@
+#pragma once
+// The data-access object of the documents and the other business tables: headers, lines, staff,
+// services, stock, postings and receipts with their pending twins, rewards and penalties, contact
+// cards, complaints and wxfw; notices, attendance shifts and clock-ins, commission formulas, the
+// operation log, the version row, stocktaking, messages and payroll lines; and the generic page,
+// list and first-row queries that nearly every window runs. One object lives for the run in
+// documentTables. Writes and reads answer as those of MasterTables do.
+//
+// The document engine's own operations (writing, auditing, un-auditing, settling and deleting
+// documents) join this class with that engine.
+#include "data/paging.h"
+#include "data/record.h"
+#include "data/sqlbuilder.h"
+
+#include <string>
+#include <string_view>
+
+class DocumentTables {
+public:
+    // wxsj
+    std::string insertDocument(RecordRow& record);
+    std::string updateDocument(const RecordRow& record);
+    std::string updateDocumentsWhere(std::string_view text);
+    std::string deleteDocumentRow(std::string_view id);
+    RecordRow getDocument(std::string_view id);
+    // Only wxsj columns, whatever joins the text brings.
+    RecordRow findDocument(std::string_view text = {});
+    RecordList listDocumentsBySql(std::string_view sql);
+    RecordList listDocuments(std::string_view text = {});
+    // The row ID a batch captured under the name ("_invoiceid_"); "" when the reply has none.
+    std::string replyValue(std::string_view reply, std::string_view name);
+    // One stock statement of a batch: "_pjkc," warehouse, part, quantity, unit price, the
+    // business nature of the kind's first step (its index text, "" without rules) and cost price.
+    std::string makeStockCommand(std::string_view warehouseId, std::string_view partId, double quantity,
+                                 std::string_view unitPrice = {}, std::string_view step1Nature = {},
+                                 std::string_view costPrice = {});
+    // wxyg
+    RecordList listDocumentStaffBySql(std::string_view sql);
+    std::string deleteDocumentStaffWhere(std::string_view condition);
+    // wxmx
+    std::string insertDocumentLine(RecordRow& record);
+    std::string updateDocumentLinesWhere(std::string_view text);
+    RecordList listDocumentLinesBySql(std::string_view sql);
+    std::string deleteDocumentLinesWhere(std::string_view condition);
+    // pjkc, wxfwxm, wxfw
+    RecordList listStockBySql(std::string_view sql);
+    RecordList listDocumentServicesBySql(std::string_view sql);
+    std::string deleteWxfwRowsWhere(std::string_view condition);
+    // "" when the picture store deleted it, else its answer.
+    std::string deletePicture(std::string_view pictureId);
+    // djfygl
+    std::string insertDocumentFee(RecordRow& record);
+    // A new row with the posting columns of the row and no ID, for cg_djfygl.
+    RecordRow copyDocumentFee(const RecordRow& row);
+    std::string updateDocumentFee(const RecordRow& record);
+    std::string deleteDocumentFee(std::string_view id);
+    std::string deleteDocumentFeesWhere(std::string_view condition);
+    RecordList listDocumentFeesBySql(std::string_view sql);
+    // sfkmx
+    std::string insertPaymentDetail(RecordRow& record);
+    // A new row with the receipt/payment columns of the row and no ID, for cg_sfkmx.
+    RecordRow copyPaymentDetail(const RecordRow& row);
+    std::string updatePaymentDetail(const RecordRow& record);
+    std::string deletePaymentDetail(std::string_view id);
+    std::string deletePaymentDetailsWhere(std::string_view condition);
+    RecordRow findPaymentDetail(std::string_view text = {});
+    RecordList listPaymentDetailsBySql(std::string_view sql);
+    // cg_djfygl, cg_sfkmx
+    std::string insertPendingDocumentFee(RecordRow& record);
+    RecordList listPendingDocumentFeesBySql(std::string_view sql);
+    std::string insertPendingPaymentDetail(RecordRow& record);
+    RecordList listPendingPaymentDetailsBySql(std::string_view sql);
+    // ygjlcf
+    std::string insertRewardPenalty(RecordRow& record);
+    std::string updateRewardPenalty(const RecordRow& record);
+    std::string deleteRewardPenaltiesWhere(std::string_view condition);
+    RecordRow findRewardPenalty(std::string_view text = {});
+    RecordRow getRewardPenalty(std::string_view id);
+    RecordList listRewardPenalties(std::string_view text = {});
+    // khlx
+    std::string insertCustomerContact(RecordRow& record);
+    std::string updateCustomerContact(const RecordRow& record);
+    std::string deleteCustomerContactsWhere(std::string_view condition);
+    RecordRow findCustomerContact(std::string_view text = {});
+    RecordRow getCustomerContact(std::string_view id);
+    RecordList listCustomerContacts(std::string_view text = {});
+    // One page of the query's select with its total, as the pager bar shows it.
+    Pager queryPage(PageQuery& query);
+    RecordList queryList(std::string_view sql);
+    RecordRow queryRow(std::string_view sql);
+    // ts
+    std::string insertComplaint(RecordRow& record);
+    std::string updateComplaint(const RecordRow& record);
+    std::string updateComplaintsWhere(std::string_view text);
+    std::string deleteComplaint(std::string_view id);
+    RecordRow findComplaint(std::string_view text = {});
+    RecordList listComplaintsBySql(std::string_view sql);
+
+    // tctx
+    std::string insertReminder(RecordRow& record);
+    std::string insertReminderFields(std::string_view fields);
+    std::string updateReminder(const RecordRow& record);
+    std::string updateRemindersWhere(std::string_view text);
+    std::string deleteRemindersWhere(std::string_view condition);
+    RecordRow findReminder(std::string_view text = {});
+    RecordRow getReminder(std::string_view id);
+    RecordList listReminders(std::string_view text = {});
+    // kqsz
+    std::string insertAttendanceSetting(RecordRow& record);
+    std::string insertAttendanceSettingFields(std::string_view fields);
+    std::string updateAttendanceSetting(const RecordRow& record);
+    std::string updateAttendanceSettingsWhere(std::string_view text);
+    std::string deleteAttendanceSettingsWhere(std::string_view condition);
+    RecordRow findAttendanceSetting(std::string_view text = {});
+    RecordRow getAttendanceSetting(std::string_view id);
+    RecordList listAttendanceSettings(std::string_view text = {});
+    // kqdk
+    std::string insertClockRecord(RecordRow& record);
+    std::string updateClockRecord(const RecordRow& record);
+    RecordRow findClockRecord(std::string_view text = {});
+    RecordRow getClockRecord(std::string_view id);
+    RecordList listClockRecords(std::string_view text = {});
+    // tcgs
+    std::string insertCommissionFormula(RecordRow& record);
+    std::string updateCommissionFormula(const RecordRow& record);
+    std::string deleteCommissionFormulasWhere(std::string_view condition);
+    RecordRow findCommissionFormula(std::string_view text = {});
+    RecordRow getCommissionFormula(std::string_view id);
+    RecordList listCommissionFormulas(std::string_view text = {});
+    // czjl
+    std::string insertOperationLog(RecordRow& record);
+    std::string deleteOperationLogsWhere(std::string_view condition);
+    // xt: the six version columns only.
+    RecordRow findSystemVersion(std::string_view text = {});
+    std::string updateSystemVersionsWhere(std::string_view text);
+    // kctz
+    std::string insertStockCheck(RecordRow& record);
+    std::string insertStockCheckFields(std::string_view fields);
+    std::string updateStockCheck(const RecordRow& record);
+    std::string updateStockChecksWhere(std::string_view text);
+    std::string deleteStockChecksWhere(std::string_view condition);
+    // kctzmx
+    std::string insertStockCheckLineFields(std::string_view fields);
+    std::string updateStockCheckLinesWhere(std::string_view text);
+    std::string deleteStockCheckLine(std::string_view id);
+    // xx
+    std::string insertMessage(RecordRow& record);
+    std::string insertMessageFields(std::string_view fields);
+    std::string updateMessage(const RecordRow& record);
+    std::string updateMessagesWhere(std::string_view text);
+    std::string deleteMessagesWhere(std::string_view condition);
+    RecordList listMessages(std::string_view text = {});
+    // gzmx
+    std::string insertPayrollLine(RecordRow& record);
+    std::string insertPayrollLineFields(std::string_view fields);
+    std::string updatePayrollLine(const RecordRow& record);
+    std::string updatePayrollLinesWhere(std::string_view text);
+    std::string deletePayrollLinesWhere(std::string_view condition);
+    RecordList listPayrollLines(std::string_view text = {});
+    RecordRow findPayrollLine(std::string_view text = {});
+
+private:
+    SqlBuilder builder_;
+};
+
+extern DocumentTables documentTables;

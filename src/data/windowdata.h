@@ -1,0 +1,38 @@
+#pragma once
+// Small data jobs that windows of many subsystems share: showing one master record in a combo
+// box by its ID, refusing to delete a record that other tables still use, turning a condition
+// into a where clause, and evaluating a numeric formula.
+#include <string>
+#include <string_view>
+
+namespace forms {
+class ComboBox;
+}
+
+// Shows the record of table (by ID) in the box: the last entry with its name, or a new entry.
+// An ID without a row clears the selection; a failed read is shown and changes nothing.
+void selectRecordInCombo(std::string_view table, forms::ComboBox& combo, std::string_view id);
+// As selectRecordInCombo, recognising the entry by its item data instead of its name.
+void addRecordToCombo(std::string_view table, forms::ComboBox& combo, std::string_view id);
+// Selects the first entry whose item data is id, or reads the record through the get method of
+// table (dqpp, dqlb, khsj, ygsj, kjkm) and adds it. Does nothing unless id is above zero.
+void selectComboRecordById(forms::ComboBox& combo, std::string_view id, std::string_view table);
+
+// True when no document, line, posting, payment, opening balance, staff line or stock row holds
+// id under field (a partner also as the settling partner JSDWID). Only a table without that
+// column counts as not referring; any other failed read refuses, so a busy database never lets
+// a referenced record go. A refusal because of a reference shows why.
+bool isRecordUnreferenced(std::string_view field, std::string_view id);
+
+// The condition as a clause that can follow a table name: a leading "and" or "or" becomes
+// " where ", and a condition that begins with neither where nor order gets " where " in front.
+// The variable is changed and also answered.
+std::string normalizeWhere(std::string& condition);
+std::string normalizeWhere(std::string_view condition);
+
+// The text with every "<" + name + ">" replaced by value.
+std::string replaceToken(std::string_view text, std::string_view name, std::string_view value);
+
+// The value of an arithmetic expression of numbers, + - * / %, brackets and blanks, worked out
+// by the database engine; "" (after a message) when it cannot be computed or holds anything else.
+std::string evalExpression(std::string_view expression);
