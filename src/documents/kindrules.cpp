@@ -1,5 +1,6 @@
 #include "documents/kindrules.h"
 
+#include "common/layouts/layoutdefaults.h"
 #include "platform/json/jsonobject.h"
 
 #include <algorithm>
@@ -50,4 +51,11 @@ DocumentKindRules fillDocumentKindRules(const std::string& definition)
         }
     }
     return rules;
+}
+
+std::string loadLayoutSetting(const std::string& key, DocumentKindRules& rules, bool withRules)
+{
+    std::string text = loadLayoutSetting(key);
+    if (withRules) rules = fillDocumentKindRules(text);
+    return text;
 }
