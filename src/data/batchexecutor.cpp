@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/gbktext.h"
 
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -75,33 +75,6 @@ std::string_view trimSpaces(std::string_view s)
         i += n;
     }
     return begin == std::string_view::npos ? std::string_view() : s.substr(begin, end - begin);
-}
-
-// A text read as a number: blanks, a sign, digits, a decimal part and an exponent at its start;
-// a text that does not begin with a number reads as 0.
-double numberOf(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-            i = j;
-        }
-    }
-    double v = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
 }
 
 bool isZero(double v) { return std::fabs(v) <= kTolerance; }
@@ -445,15 +418,15 @@ std::string BatchExecutor::postStock(std::string_view statement)
     std::vector<std::string_view> f = splitFields(statement);
     if (f.size() != 7) return "error:参数错误";
     std::string_view warehouse = f[1], part = f[2], unitPrice = f[4], nature = f[5], cost = f[6];
-    double q = numberOf(f[3]);
+    double q = readNumber(f[3]);
     if (isZero(q)) return {};
-    if (!isPositive(numberOf(warehouse)) || !isPositive(numberOf(part)))
+    if (!isPositive(readNumber(warehouse)) || !isPositive(readNumber(part)))
         return "error:获取参数错误！以下参数可能错误：[kfid:" + std::string(warehouse) + "_pjid:" + std::string(part) + "]";
 
     EngineRow stock;
     std::string failure = queryEngine("select * from pjkc  where pjid =" + quoteSql(part) + " AND KFID = " + quoteSql(warehouse), stock, false);
     if (!failure.empty()) return failure;
-    double q0 = numberOf(stock.get("Qty"));
+    double q0 = readNumber(stock.get("Qty"));
     std::string p0 = stock.get("Price");
 
     EngineRow store;
@@ -464,23 +437,23 @@ std::string BatchExecutor::postStock(std::string_view statement)
     std::string priceText, priceClause;
     if (!unitPrice.empty()) {
         if (nature == "3") {
-            double unit = numberOf(unitPrice);
-            double total = q0 * numberOf(p0) + unit * q;
+            double unit = readNumber(unitPrice);
+            double total = q0 * readNumber(p0) + unit * q;
             if (isZero(total))
                 priceText = "0";
             else if (isZero(q + q0))
                 // The purchase empties the stock: there is nothing to average over. Keep the
                 // stored price; with none stored, the purchase's own price.
-                priceText = isPositive(numberOf(p0)) ? std::string() : fourDecimals(unit);
+                priceText = isPositive(readNumber(p0)) ? std::string() : fourDecimals(unit);
             else
-                priceText = fourDecimals((unit * q + q0 * numberOf(p0)) / (q + q0));
-            if (isPositive(numberOf(priceText))) priceClause = ",Price = " + quoteSql(priceText);
+                priceText = fourDecimals((unit * q + q0 * readNumber(p0)) / (q + q0));
+            if (isPositive(readNumber(priceText))) priceClause = ",Price = " + quoteSql(priceText);
             if (priceText.empty()) priceText = p0;
         } else {
             priceText = p0;
         }
     }
-    if (isZero(numberOf(priceText))) priceText = isPositive(numberOf(cost)) ? std::string(cost) : std::string(unitPrice);
+    if (isZero(readNumber(priceText))) priceText = isPositive(readNumber(cost)) ? std::string(cost) : std::string(unitPrice);
 
     std::string qText = shortNumber(q);
     if (stock.rows == 0) {
@@ -499,7 +472,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     std::vector<std::string_view> f = splitNumberingFields(statement);
     if (f.size() < 4) return "error:处理编号参数错误";
     std::string id(f[1]), bh(f[2]), kid(f[3]);
-    if (!isPositive(numberOf(id)) || !isPositive(numberOf(kid))) return "error:处理编号参数错误2";
+    if (!isPositive(readNumber(id)) || !isPositive(readNumber(kid))) return "error:处理编号参数错误2";
 
     EngineRow kind;
     std::string failure = queryEngine("select * from klb where ID =" + quoteSql(kid), kind, false);
@@ -524,7 +497,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     failure = queryEngine("select MAX(NO) as NO2,COUNT(*) AS CO from " + table + " where KID =" + quoteSql(kid) + condition, highest, false);
     if (!failure.empty()) return failure;
     std::string no2 = highest.get("NO2"), count = highest.get("CO");
-    long long last = static_cast<long long>(numberOf(no2));
+    long long last = static_cast<long long>(readNumber(no2));
 
     if (trimSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last);
 
@@ -534,11 +507,11 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
                           other, false);
     if (!failure.empty()) return failure;
     std::string otherId = other.get("ID");
-    if (!isZero(numberOf(otherId))) return "error: " + bh + " 编号重复了,请修改，原ID号：" + otherId + "！";
+    if (!isZero(readNumber(otherId))) return "error: " + bh + " 编号重复了,请修改，原ID号：" + otherId + "！";
 
-    if (isZero(numberOf(no2)) && count != "1") return "error:排列号错误： NO= " + no2 + "，wxCount= " + count;
+    if (isZero(readNumber(no2)) && count != "1") return "error:排列号错误： NO= " + no2 + "，wxCount= " + count;
 
-    if (trimSpaces(bh) == kAutoNumber || !isPositive(numberOf(id))) return "error:【" + bh + "】【" + id + "】编号或 inid 没有正确处理";
+    if (trimSpaces(bh) == kAutoNumber || !isPositive(readNumber(id))) return "error:【" + bh + "】【" + id + "】编号或 inid 没有正确处理";
     return "update " + table + " set NO =" + quoteSql(std::to_string(last + 1)) + ",BH = " + quoteSql(bh) + " where ID =" + quoteSql(id);
 }
 
@@ -576,7 +549,7 @@ std::string BatchExecutor::makeBaseCode(std::string_view statement)
     std::vector<std::string_view> f = splitNumberingFields(statement);
     if (f.size() < 4) return "error:处理编号参数错误";
     std::string id(f[1]), table(f[2]), prefix(f[3]);
-    if (!isPositive(numberOf(id)) || table.empty()) return "error:处理编号参数错误2";
+    if (!isPositive(readNumber(id)) || table.empty()) return "error:处理编号参数错误2";
 
     EngineRow previous;
     std::string failure = queryEngine("select BH from " + table + " order by id desc limit 1,1 ", previous, false);
@@ -608,6 +581,6 @@ std::string BatchExecutor::makeBaseCode(std::string_view statement)
     failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " and  BH = " + quoteSql(code) + " limit 0,1", other, false);
     if (!failure.empty()) return failure;
     std::string otherId = other.get("ID");
-    if (!isZero(numberOf(otherId))) return "error: " + code + " 基础编号重复了,请修改，原ID号：" + otherId + "！";
+    if (!isZero(readNumber(otherId))) return "error: " + code + " 基础编号重复了,请修改，原ID号：" + otherId + "！";
     return "update " + table + " set BH = " + quoteSql(code) + " where ID =" + quoteSql(id);
 }

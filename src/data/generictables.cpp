@@ -1,14 +1,54 @@
 #include "data/generictables.h"
 
 #include "data/dbconnection.h"
+#include "data/mastertables.h"
 #include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "platform/forms/controls.h"
 #include "platform/dialogs.h"
 
 GenericTables genericTables;
 
-int GenericTables::saveUniqueCode(std::string_view, std::string_view, forms::EditBox&, std::string_view) { return 0; }
+int GenericTables::saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, forms::EditBox& codeBox,
+                                  std::string_view recordId)
+{
+    std::string key(kindKey);
+    std::string kindCondition = (isAboveZero(key) ? "ID=" : "KMC=") + quoteSql(key);
+    RecordList kinds = masterTables.listDocumentKinds(" where " + kindCondition);
+    if (kinds.count() == 0) {
+        showMessageBox("取库名称失败！", 0, "");
+        return 0;
+    }
+    const RecordRow& kind = kinds.at(1);
+    std::string table = kind.get("KMC");
+    if (table.empty()) {
+        showMessageBox("取库名称失败！", 0, "");
+        return 1;
+    }
+    std::string system = kind.get("XT");
+    if (system == "1" || system == "3") {
+        table = system == "1" ? "wxsj" : "ts";
+        kindCondition = "KID=" + quoteSql(key);
+    } else {
+        kindCondition.clear();
+    }
+    std::string condition = kindCondition + " and " + std::string(codeColumn) + " =" + quoteSql(codeBox.text()) + " and ID <>" +
+                            quoteSql(recordId);
+    if (isAboveZero(lookupValue(table, "ID", condition))) {
+        showMessageBox("编号不能重复，请重新输入唯一的编号！", 0, "");
+        codeBox.setFocus();
+        return 1;
+    }
+    return 0;
+}
 
-std::string GenericTables::lookupValue(std::string_view, std::string_view, std::string&) { return {}; }
+std::string GenericTables::lookupValue(std::string_view table, std::string_view column, std::string& condition)
+{
+    normalizeWhere(condition);
+    return queryFirst("select ID," + std::string(column) + " from " + std::string(table) + " " + condition).get(column);
+}
 
 std::string GenericTables::lookupValue(std::string_view table, std::string_view column, std::string_view condition)
 {
