@@ -113,6 +113,8 @@ std::string SystemInfo::settingsToJson(const SystemSettings& settings)
         {"重单处理", std::to_string(s.getDuplicateOrderAction())},
     };
     JsonObject json;
-    for (const auto& [name, value] : members) json.setJson(name, jsonStringLiteral(value));
+    // setJson evaluates the script text it is given; the literal of the literal makes the member
+    // the text itself, quotes and backslashes included.
+    for (const auto& [name, value] : members) json.setJson(name, jsonStringLiteral(jsonStringLiteral(value)));
     return json.toText();
 }

@@ -1,0 +1,230 @@
+// DocumentTables on the blank database: document and line writes, the generic queries, the
+// engine's support operations and the further business tables.
+#include "freshdb.h"
+
+#include "data/documenttables.h"
+
+namespace {
+
+class DocumentTablesTest : public FreshDbTest {
+protected:
+    std::string addDocument(const std::string& code, const std::string& partner = "1")
+    {
+        RecordRow doc;
+        doc.set("BH", code);
+        doc.set("DWID", partner);
+        doc.set("KID", "1");
+        EXPECT_EQ("", documentTables.insertDocument(doc));
+        return std::to_string(doc.getId());
+    }
+};
+
+}  // namespace
+
+TEST_F(DocumentTablesTest, DocumentRowsAreWrittenReadAndDeleted)
+{
+    std::string id = addDocument("WX20240305-0001");
+    RecordRow doc = documentTables.getDocument(id);
+    EXPECT_EQ("WX20240305-0001", doc.get("BH"));
+    EXPECT_EQ("", documentTables.updateDocumentsWhere("HHZT='在修' where ID='" + id + "'"));
+    EXPECT_EQ("在修", documentTables.getDocument(id).get("HHZT"));
+
+    // A find that brings a join still gives only the header's columns.
+    RecordRow joined = documentTables.findDocument(" left join khsj on khsj.ID=wxsj.DWID where wxsj.ID='" + id + "'");
+    EXPECT_EQ("WX20240305-0001", joined.get("BH"));
+    EXPECT_FALSE(joined.has(",KHYH,"));
+
+    std::string second = addDocument("WX20240305-0002");
+    RecordRow next = documentTables.findDocument(" where wxsj.KID='1' and wxsj.ID>'" + id + "' ORDER BY wxsj.ID limit 0,1");
+    EXPECT_EQ(second, std::to_string(next.getId()));
+    EXPECT_EQ(2, documentTables.listDocuments(" where KID='1'").count());
+
+    EXPECT_EQ("", documentTables.deleteDocumentRow(id));
+    EXPECT_EQ(0, documentTables.getDocument(id).getId());
+    EXPECT_EQ(1, documentTables.listDocumentsBySql("select * from wxsj").count());
+}
+
+TEST_F(DocumentTablesTest, WritesAnswerTheEngineOrTheGuard)
+{
+    EXPECT_EQ("更新语句中没有where关键字\r\n\r\n  update wxsj set HHZT='x'", documentTables.updateDocumentsWhere("HHZT='x'"));
+    std::string failed = documentTables.deleteDocumentStaffWhere("");
+    EXPECT_NE("", failed);
+    EXPECT_EQ(failed, dbConnection.getLastError());
+
+    RecordRow withId;
+    withId.set("ID", "3");
+    withId.set("DJID", "1");
+    EXPECT_NE("", documentTables.insertDocumentLine(withId));
+    EXPECT_EQ(3, withId.getId());
+    EXPECT_EQ("0", scalar("select count(*) from wxmx"));
+}
+
+TEST_F(DocumentTablesTest, QueryPageGivesOnePageAndTheTotal)
+{
+    for (int i = 1; i <= 7; ++i) addDocument("D" + std::to_string(i));
+    PageQuery q;
+    q.setPageSize(3);
+    q.setPage(3);
+    q.setSql("select ID,BH from wxsj order by ID");
+    Pager p = documentTables.queryPage(q);
+    EXPECT_EQ(3, p.getCurrentPage());
+    EXPECT_EQ(3, p.getPageSize());
+    EXPECT_EQ(7, p.getTotal());
+    ASSERT_EQ(1, p.rows().count());
+    EXPECT_EQ("D7", p.rows().at(1).get("BH"));
+    EXPECT_EQ(6, q.getOffset());
+
+    q.setPage(9);
+    Pager past = documentTables.queryPage(q);
+    EXPECT_EQ(0, past.rows().count());
+    EXPECT_EQ(7, past.getTotal());
+
+    // A select that brings its own limit gets a second one, which the engine refuses.
+    q.setPage(1);
+    q.setSql("select ID from wxsj limit 0,2");
+    EXPECT_EQ(0, documentTables.queryPage(q).rows().count());
+    EXPECT_GE(messageCount(), 1u);
+}
+
+TEST_F(DocumentTablesTest, QueryRowOfNothingIsAnEmptyRow)
+{
+    RecordRow r = documentTables.queryRow("select * from wxsj where ID='999'");
+    EXPECT_EQ(0, r.getId());
+    EXPECT_EQ("", r.get("BH"));
+    EXPECT_EQ("维修单", documentTables.queryRow("select MC from klb where ID=1").get("MC"));
+    EXPECT_EQ(2, documentTables.queryList("select * from kfsj").count());
+}
+
+TEST_F(DocumentTablesTest, ReplyValueReadsACapturedId)
+{
+    std::string reply = "{\"code\":\"200\",\"message\":\"\",\"data\":[{\"_invoiceid_\":\"57\",\"_khlxid_\":\"8\"}]}";
+    EXPECT_EQ("57", documentTables.replyValue(reply, "_invoiceid_"));
+    EXPECT_EQ("8", documentTables.replyValue(reply, "_khlxid_"));
+    EXPECT_EQ("", documentTables.replyValue(reply, "_tsdid_"));
+    EXPECT_EQ("", documentTables.replyValue("{\"code\":\"200\",\"message\":\"\",\"data\":[{}]}", "_invoiceid_"));
+    EXPECT_EQ("", documentTables.replyValue("{\"code\":\"400\",\"message\":\"error:参数错误\"}", "_invoiceid_"));
+    EXPECT_EQ("", documentTables.replyValue("not json", "_invoiceid_"));
+}
+
+TEST(DocumentTablesStock, StockCommandHasSevenFields)
+{
+    EXPECT_EQ("_pjkc,1,25,3,12.5,3,10", documentTables.makeStockCommand("1", "25", 3, "12.5", "3", "10"));
+    EXPECT_EQ("_pjkc,1,25,-2.5,,,", documentTables.makeStockCommand("1", "25", -2.5));
+    EXPECT_EQ("_pjkc,1,25,0,,,", documentTables.makeStockCommand("1", "25", 0));
+}
+
+TEST(DocumentTablesCopies, CopiesTakeTheirFixedColumnsAndNoId)
+{
+    RecordRow fee;
+    for (const char* c : {"ID", "DJID", "ZHID", "DWID", "YGID", "KFID", "RQ", "JE", "KID", "MDID", "BZ", "S1", "S2", "D1", "XX"})
+        fee.set(c, std::string(c) + "v");
+    RecordRow copy = documentTables.copyDocumentFee(fee);
+    EXPECT_EQ(0, copy.getId());
+    EXPECT_FALSE(copy.has(",ID,"));
+    EXPECT_FALSE(copy.has(",XX,"));
+    EXPECT_EQ("JEv", copy.get("JE"));
+    EXPECT_TRUE(copy.has(",FYLX,"));
+    EXPECT_EQ("", copy.get("FYLX"));
+    EXPECT_EQ("D1v", copy.get("D1"));
+
+    RecordRow pay;
+    pay.set("ID", "4");
+    pay.set("SFKDKID", "9");
+    pay.set("JSLB", "2");
+    RecordRow payCopy = documentTables.copyPaymentDetail(pay);
+    EXPECT_FALSE(payCopy.has(",ID,"));
+    EXPECT_EQ("9", payCopy.get("SFKDKID"));
+    EXPECT_EQ("2", payCopy.get("JSLB"));
+}
+
+TEST_F(DocumentTablesTest, PendingCopiesKeepOnlyTheirOwnColumns)
+{
+    RecordRow fee;
+    fee.set("DJID", "5");
+    fee.set("JE", "30");
+    fee.set("FYLX", "1");
+    fee.set("S1", "x");
+    ASSERT_EQ("", documentTables.insertDocumentFee(fee));
+    RecordList fees = documentTables.listDocumentFeesBySql("select * from djfygl where DJID='5'");
+    RecordRow pending = documentTables.copyDocumentFee(fees.at(1));
+    ASSERT_EQ("", documentTables.insertPendingDocumentFee(pending));
+    RecordList back = documentTables.listPendingDocumentFeesBySql("select * from cg_djfygl");
+    ASSERT_EQ(1, back.count());
+    EXPECT_EQ("30.0", back.at(1).get("JE"));
+    EXPECT_EQ("1", back.at(1).get("FYLX"));
+}
+
+TEST_F(DocumentTablesTest, ContactsRewardsAndComplaints)
+{
+    RecordRow contact;
+    contact.set("RQ", "2024-03-05");
+    contact.set("TZNR", "回访");
+    ASSERT_EQ("", documentTables.insertCustomerContact(contact));
+    std::string id = std::to_string(contact.getId());
+    EXPECT_EQ("回访", documentTables.getCustomerContact(id).get("TZNR"));
+    EXPECT_EQ(1, documentTables.listCustomerContacts("").count());
+    EXPECT_EQ("", documentTables.deleteCustomerContactsWhere("ID='" + id + "'"));
+    EXPECT_EQ(0, documentTables.findCustomerContact("").getId());
+
+    RecordRow complaint;
+    complaint.set("BH", "TS-1");
+    ASSERT_EQ("", documentTables.insertComplaint(complaint));
+    EXPECT_EQ("TS-1", documentTables.findComplaint(" where ID='" + std::to_string(complaint.getId()) + "'").get("BH"));
+
+    RecordRow reward;
+    reward.set("JE", "-50");
+    ASSERT_EQ("", documentTables.insertRewardPenalty(reward));
+    EXPECT_EQ("-50.0", documentTables.getRewardPenalty(std::to_string(reward.getId())).get("JE"));
+}
+
+TEST_F(DocumentTablesTest, VersionRowHasTheSixColumns)
+{
+    RecordRow v = documentTables.findSystemVersion("");
+    EXPECT_EQ("5.02", v.get("XTBB"));
+    EXPECT_EQ("19.0618", v.get("Build"));
+    EXPECT_TRUE(v.has(",YXRQ,"));
+    EXPECT_EQ("更新语句中没有where关键字\r\n\r\n  update xt set XTBB='6'", documentTables.updateSystemVersionsWhere("XTBB='6'"));
+}
+
+TEST_F(DocumentTablesTest, BusinessTablesFollowTheirPatterns)
+{
+    // Insert from fields answers the new ID, never "".
+    std::string shift = documentTables.insertAttendanceSettingFields("MC='晚班',RQ='18:00',RQ1='23:00',LX='0'");
+    EXPECT_EQ("2", shift);
+    EXPECT_EQ(2, documentTables.listAttendanceSettings(" where LX = '0'").count());
+    EXPECT_EQ("晚班", documentTables.getAttendanceSetting("2").get("MC"));
+
+    // A record lacking some listed columns writes them empty; the ID comes back.
+    RecordRow clock;
+    clock.set("YGID", "1");
+    clock.set("RQ", "2024-03-05");
+    ASSERT_EQ("", documentTables.insertClockRecord(clock));
+    EXPECT_GT(clock.getId(), 0);
+    EXPECT_EQ("", documentTables.getClockRecord(std::to_string(clock.getId())).get("BC"));
+
+    RecordRow formula;
+    formula.set("MC", "标准提成");
+    formula.set("GSMX", "<金额>*0.1");
+    ASSERT_EQ("", documentTables.insertCommissionFormula(formula));
+    EXPECT_EQ("<金额>*0.1", documentTables.findCommissionFormula(" where MC ='标准提成'").get("GSMX"));
+
+    std::string message = documentTables.insertMessageFields("MC='通知',YDBZ='假'");
+    EXPECT_EQ("", documentTables.updateMessagesWhere("YDBZ='真' where ID='" + message + "'"));
+    EXPECT_EQ("真", documentTables.listMessages(" where ID='" + message + "'").at(1).get("YDBZ"));
+    EXPECT_NE("", documentTables.updateMessagesWhere("YDBZ='真'"));
+
+    std::string line = documentTables.insertStockCheckLineFields("DJID='1',SL='2'");
+    EXPECT_EQ("", documentTables.deleteStockCheckLine(line));
+    EXPECT_EQ("0", scalar("select count(*) from kctzmx"));
+
+    RecordRow pay;
+    pay.set("DJID", "77");
+    pay.set("YGID", "1");
+    ASSERT_EQ("", documentTables.insertPayrollLine(pay));
+    EXPECT_EQ("1", documentTables.findPayrollLine(" where DJID ='77'").get("YGID"));
+    EXPECT_EQ(0, documentTables.findPayrollLine(" where DJID ='78'").getId());
+
+    std::string reminder = documentTables.insertReminderFields("NR='来电',LB='1'");
+    EXPECT_EQ("", documentTables.deleteRemindersWhere("ID ='" + reminder + "'"));
+    EXPECT_EQ(0, documentTables.listReminders("").count());
+}
