@@ -6,6 +6,7 @@
 #include "data/dbconnection.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "ratioreporter.h"
 #include "shopdata.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 
 namespace {
 
@@ -130,17 +130,6 @@ BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveNoSync_Executor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveNoSync_Hand)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -160,9 +149,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name, const std::string& a, const std::string& b) {
-        auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-        if (ia == reporter.times.end() || ib == reporter.times.end() || ib->second <= 0) return;
-        double r = ia->second / ib->second;
+        double r = reporter.ratio(a, b);
+        if (r <= 0) return;
         std::printf("%-44s %.3f x  (target <= 1.3 x) %s\n", name, r, r <= 1.3 ? "ok" : "MISSED");
     };
     std::printf("\nRatios, executeBatch / the same statements by hand, measured in this run:\n");

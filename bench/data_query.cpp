@@ -5,6 +5,7 @@
 #include "data/queryrewrite.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "ratioreporter.h"
 #include "shopdata.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <map>
 
 namespace {
 
@@ -85,18 +85,6 @@ BENCHMARK(BM_KeyOrder10000_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountRows_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountRows_Hand)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so the ratios come from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,9 +112,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name, const std::string& a, const std::string& b, double target) {
-        auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-        if (ia == reporter.times.end() || ib == reporter.times.end() || ib->second <= 0) return;
-        double r = ia->second / ib->second;
+        double r = reporter.ratio(a, b);
+        if (r <= 0) return;
         std::printf("%-34s %.3f x  (target <= %.1f x) %s\n", name, r, target, r <= target ? "ok" : "MISSED");
     };
     std::printf("\nRatios, data layer / plain engine, measured in this run:\n");
