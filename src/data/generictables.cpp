@@ -1,6 +1,7 @@
 #include "data/generictables.h"
 
 #include "data/dbconnection.h"
+#include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -77,18 +78,8 @@ std::string GenericTables::readBlob(std::string_view sql)
 }
 RecordRow GenericTables::queryFirst(std::string_view sql) { return dbConnection.queryFirst(sql); }
 RecordList GenericTables::queryList(std::string_view sql) { return dbConnection.queryList(sql); }
-Pager GenericTables::loadPage(PageQuery& query)
-{
-    int offset = query.getOffset();
-    int pageSize = query.getPageSize();
-    PageResult result = queryPageWithTotal(offset, pageSize, query.getSql());
-    Pager pager;
-    pager.setCurrentPage(query.getPage());
-    pager.setRows(result.getRows());
-    pager.setPageSize(pageSize);
-    pager.setTotal(result.getTotal());
-    return pager;
-}
+// The same page, with its total, as the document tables' paged query.
+Pager GenericTables::loadPage(PageQuery& query) { return documentTables.queryPage(query); }
 
 // The same page and count queries as the builder's.
 PageResult GenericTables::queryPageWithTotal(long long offset, long long pageSize, std::string_view sql)
