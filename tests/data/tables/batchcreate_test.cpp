@@ -106,6 +106,16 @@ TEST_F(BatchCreateTest, AccountWithoutAParentIsATopAccount)
     EXPECT_EQ("", masterTables.getAccount(std::to_string(orphan.getId())).get("FXMBH"));
 }
 
+TEST_F(BatchCreateTest, AFailedNodeNumberLeavesNoAccountBehind)
+{
+    run("create trigger refuse_node before update on kjkm begin select raise(abort, 'busy'); end");
+    RecordRow r = named("1003", "其他货币资金");
+    std::string answer = masterTables.saveAccount(r);
+    EXPECT_NE("", answer);
+    EXPECT_EQ(0, r.getId());
+    EXPECT_EQ("0", scalar("select count(*) from kjkm where BH='1003'"));
+}
+
 TEST_F(BatchCreateTest, AccountTestsComeFirst)
 {
     RecordRow nameless = named("1003", "");
