@@ -64,6 +64,15 @@ void MasterTables::fillApplianceCategoryList(forms::ComboBox& combo, std::string
     addRows(combo, listApplianceCategories(""), 0);
 }
 
+int hasCodePrefixChild(const RecordList& rows, std::string_view code, long long id)
+{
+    for (const RecordRow& row : rows) {
+        if (row.view("BH").substr(0, code.size()) != code) continue;
+        if (std::fabs(readNumber(row.view("ID")) - static_cast<double>(id)) > 0.0000001) return 1;
+    }
+    return 0;
+}
+
 // Accounts that have a sub-account among the rows are heads, not postable: they are left out.
 void MasterTables::fillAccountList(forms::ComboBox& combo, std::string_view condition, long long currentId)
 {
@@ -74,10 +83,7 @@ void MasterTables::fillAccountList(forms::ComboBox& combo, std::string_view cond
     for (const RecordRow& row : rows) {
         std::string code = row.get("BH");
         long long id = row.getId();
-        bool hasChild = false;
-        for (const RecordRow& other : rows)
-            hasChild = hasChild || (other.getId() != id && other.view("BH").substr(0, code.size()) == code);
-        if (hasChild) continue;
+        if (hasCodePrefixChild(rows, code, id)) continue;
         int index = combo.addItem(row.get("MC"), static_cast<int>(id));
         if (id == currentId) selected = index;
     }

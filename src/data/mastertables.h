@@ -222,3 +222,7 @@ private:
 };
 
 extern MasterTables masterTables;
+
+// 1 when a row other than the one with this ID has a code that begins with code (an account
+// with a sub-account among the rows), else 0.
+int hasCodePrefixChild(const RecordList& rows, std::string_view code, long long id);

@@ -240,3 +240,20 @@ TEST_F(WindowDataTest, EvalExpressionComputesArithmeticOnly)
     EXPECT_EQ("1", scalar("select count(*) from khsj"));
     EXPECT_EQ(0u, messageCount());
 }
+
+TEST(HasCodePrefixChild, AnotherRowWhoseCodeBeginsWithTheCode)
+{
+    RecordList rows;
+    for (auto [id, code] : {std::pair{"3", "1002"}, {"4", "1002001"}, {"2", "1001001"}}) {
+        RecordRow r;
+        r.set("ID", id);
+        r.set("BH", code);
+        rows.add(r);
+    }
+    EXPECT_EQ(1, hasCodePrefixChild(rows, "1002", 3));
+    EXPECT_EQ(0, hasCodePrefixChild(rows, "1002001", 4));
+    EXPECT_EQ(0, hasCodePrefixChild(rows, "1001001", 2));
+    EXPECT_EQ(1, hasCodePrefixChild(rows, "1001001", 9));
+    EXPECT_EQ(1, hasCodePrefixChild(rows, "", 3));
+    EXPECT_EQ(0, hasCodePrefixChild(RecordList(), "", 3));
+}
