@@ -105,7 +105,7 @@ TEST(DateSegmentKey, TypingOverwritesAndStepsOverSeparators)
         EXPECT_EQ(c.wantStart, r.selectionStart) << c.start << "/" << c.key;
         EXPECT_EQ(c.wantLength, r.selectionLength) << c.start << "/" << c.key;
     }
-    // The same on a date-only box, the Part's own example.
+    // The same on a date-only box.
     EXPECT_EQ(5, applyDateSegmentKey("2019-06-18", 4, 0, '1').selectionStart);
     EXPECT_FALSE(applyDateSegmentKey("2019-06-18", 10, 0, '1').allowKey);
     EXPECT_FALSE(applyDateSegmentKey("", 0, 0, '1').allowKey);
