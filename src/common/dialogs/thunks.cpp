@@ -38,15 +38,25 @@ bool translate(QEvent* e, WindowMessage& m)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(e);
-        const bool right = me->button() == Qt::RightButton;
-        if (e->type() == QEvent::MouseMove)
+        if (e->type() == QEvent::MouseMove) {
             m.message = wm::MouseMove;
-        else if (e->type() == QEvent::MouseButtonPress)
-            m.message = right ? wm::RButtonDown : wm::LButtonDown;
-        else if (e->type() == QEvent::MouseButtonRelease)
-            m.message = right ? wm::RButtonUp : wm::LButtonUp;
-        else
-            m.message = wm::LButtonDblClk;
+        } else {
+            // Down, up and double-click of the left, right and middle buttons; a middle or right
+            // click must not reach a procedure as a left-button message.
+            const int kind =
+                e->type() == QEvent::MouseButtonPress ? 0 : e->type() == QEvent::MouseButtonRelease ? 1 : 2;
+            static const unsigned left[3] = {wm::LButtonDown, wm::LButtonUp, wm::LButtonDblClk};
+            static const unsigned right[3] = {wm::RButtonDown, wm::RButtonUp, wm::RButtonDblClk};
+            static const unsigned middle[3] = {wm::MButtonDown, wm::MButtonUp, wm::MButtonDblClk};
+            if (me->button() == Qt::LeftButton)
+                m.message = left[kind];
+            else if (me->button() == Qt::RightButton)
+                m.message = right[kind];
+            else if (me->button() == Qt::MiddleButton)
+                m.message = middle[kind];
+            else
+                return false;
+        }
         m.wParam = mouseKeys(me->buttons(), me->modifiers());
         m.lParam = pointParam(me->position());
         return true;

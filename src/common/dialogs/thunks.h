@@ -32,7 +32,8 @@ struct WindowMessage {
 namespace wm {
 constexpr unsigned Size = 0x0005, SetFocus = 0x0007, KillFocus = 0x0008, KeyDown = 0x0100, MouseMove = 0x0200,
                    LButtonDown = 0x0201, LButtonUp = 0x0202, LButtonDblClk = 0x0203, RButtonDown = 0x0204,
-                   RButtonUp = 0x0205, MouseWheel = 0x020A, MouseLeave = 0x02A3;
+                   RButtonUp = 0x0205, RButtonDblClk = 0x0206, MButtonDown = 0x0207, MButtonUp = 0x0208,
+                   MButtonDblClk = 0x0209, MouseWheel = 0x020A, MouseLeave = 0x02A3;
 }
 
 // A procedure gets each message and the previous procedure (the control's own handling); a message

@@ -82,6 +82,24 @@ TEST(WindowSubclass, SeesMouseMessagesAndHandsThemOn)
     EXPECT_EQ(2, clicks);
 }
 
+TEST(WindowSubclass, OnlyTheLeftButtonGivesLeftButtonMessages)
+{
+    forms::Window w("W", 300, 200);
+    auto& button = w.add<forms::Button>("按钮1", 10, 10, 100, 30);
+    w.load();
+    std::vector<unsigned> seen;
+    auto hook = subclassControl(button, [&](const WindowMessage& m, const CallPrevious& previous) {
+        seen.push_back(m.message);
+        return previous();
+    });
+    press(button.widget(), 5, 5, Qt::RightButton);
+    press(button.widget(), 5, 5, Qt::MiddleButton);
+    press(button.widget(), 5, 5, Qt::LeftButton);
+    EXPECT_EQ((std::vector<unsigned>{wm::RButtonDown, wm::RButtonUp, wm::MButtonDown, wm::MButtonUp, wm::LButtonDown,
+                                     wm::LButtonUp}),
+              seen);
+}
+
 TEST(WindowSubclass, HandleMayOutliveTheControl)
 {
     std::unique_ptr<WindowSubclass> hook;
