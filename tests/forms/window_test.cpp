@@ -1,3 +1,5 @@
+#include <clocale>
+#include <cstdio>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -142,4 +144,14 @@ TEST_F(WindowTest, WindowRendersToPng)
     QImage img(QString::fromUtf8(path.c_str()));
     EXPECT_EQ(f.clientWidth(), img.width());
     EXPECT_EQ(f.clientHeight(), img.height());
+}
+
+TEST(Application, NumbersKeepTheirDecimalPoint)
+{
+    // The application object adopts the system locale; a comma locale must not reach number texts.
+    ASSERT_NE(nullptr, QApplication::instance());
+    EXPECT_STREQ(".", std::localeconv()->decimal_point);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.13g", 1.5);
+    EXPECT_STREQ("1.5", buf);
 }

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QFont>
 
+#include <clocale>
+
 namespace forms {
 
 void ensureApplication()
@@ -13,6 +15,9 @@ void ensureApplication()
     static char name[] = "korvel";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // Qt adopts the system locale; numbers in SQL, JSON and stored texts are always written and
+    // read with a decimal point, whatever the workstation's language.
+    std::setlocale(LC_NUMERIC, "C");
     // The designed windows assume a 12-pixel CJK font (the platform's 9-point default).
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
