@@ -1,5 +1,7 @@
 #include "data/batchexecutor.h"
 
+#include "data/queryrewrite.h"
+
 #include "data/dbconnection.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -228,7 +230,9 @@ std::string BatchExecutor::checkWhere(std::string_view statement)
 {
     std::string lower = platform::lowerAsciiGbk(statement);
     std::string_view t = trimSpaces(lower);
-    if (t.find("where") != std::string_view::npos) return {};
+    // Only the statement's own words count: a value holding "where" must not let an update run
+    // over the whole table.
+    if (sqlrewrite::literalMask(statement, true).find("where") != std::string::npos) return {};
     if (startsWith(t, "update") || startsWith(t, "delete"))
         return "更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement);
     return {};

@@ -285,7 +285,8 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
 {
     setLastError("");
     for (const std::string& s : statements) {
-        if (s.find("where") != std::string::npos) continue;
+        // Case-sensitive as always, but a quoted value holding the word does not count.
+        if (sqlrewrite::literalMask(s, false).find("where") != std::string::npos) continue;
         std::string head = platform::lowerAsciiGbk(trimmedForInsertTest(s).substr(0, 6));
         if (head == "update" || head == "delete") {
             std::string refused = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  " + s;

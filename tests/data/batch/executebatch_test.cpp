@@ -90,6 +90,13 @@ TEST_F(BatchTest, ConnectionRefusesBeforeAnythingRuns)
     EXPECT_EQ(head + "delete from wxmx", batch({"delete from wxmx", "update wxmx set SM='y'"}));
     EXPECT_EQ("1", scalar("select count(*) from wxmx"));
 
+    // A remark that holds the word does not stand in for the clause, in either test.
+    const std::string remark = "update wxmx set SM='see where'";
+    EXPECT_EQ(head + remark, batch({remark}));
+    const std::string captured = "_x_ update wxmx set SM='where'";
+    EXPECT_NE(std::string::npos, batch({captured}).find("更新或删除语句中没有where关键字"));
+    EXPECT_EQ("keep", scalar("select SM from wxmx where DJID='9'"));
+
     EXPECT_EQ("没有sql语句", batch({}));
     EXPECT_EQ("没有sql语句", genericTables.getLastError());
 }
@@ -209,6 +216,10 @@ TEST(BatchExecutorText, GetParamReadsOneValue)
 
 TEST(BatchExecutorText, CheckWhere)
 {
+    // A value that holds the word is no where clause.
+    EXPECT_EQ("更新或删除语句中没有where关键字\r\n\r\n  update wxsj set BZ='somewhere'",
+              BatchExecutor::checkWhere("update wxsj set BZ='somewhere'"));
+    EXPECT_EQ("", BatchExecutor::checkWhere("update wxsj set BZ='x' where BZ='where'"));
     EXPECT_EQ("", BatchExecutor::checkWhere("update wxsj set A='1' WHERE ID=1"));
     EXPECT_EQ("", BatchExecutor::checkWhere("insert into wxsj (A) values ('1')"));
     EXPECT_EQ("更新或删除语句中没有where关键字\r\n\r\n  　Delete from wxsj", BatchExecutor::checkWhere("　Delete from wxsj"));
