@@ -5,7 +5,9 @@
 #include "data/tablepatterns.h"
 #include "platform/json/jsonobject.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 DocumentTables documentTables;
 
@@ -32,8 +34,11 @@ std::string DocumentTables::makeStockCommand(std::string_view warehouseId, std::
                                              std::string_view unitPrice, std::string_view step1Nature,
                                              std::string_view costPrice)
 {
-    char number[40];
+    // The posting reads the field as plain decimal digits, so a quantity that "%g" would write
+    // with an exponent (a rounding residue such as 5.55e-17) is written out in full instead.
+    char number[400];
     std::snprintf(number, sizeof number, "%.15g", quantity);
+    if (std::strpbrk(number, "eE")) *std::to_chars(number, number + sizeof number - 1, quantity, std::chars_format::fixed).ptr = '\0';
     std::string out = "_pjkc,";
     for (std::string_view field : {warehouseId, partId, std::string_view(number), unitPrice, step1Nature})
         out.append(field).append(",");

@@ -3,6 +3,7 @@
 #include "freshdb.h"
 
 #include "data/documenttables.h"
+#include "data/generictables.h"
 
 namespace {
 
@@ -111,6 +112,12 @@ TEST(DocumentTablesStock, StockCommandHasSevenFields)
     EXPECT_EQ("_pjkc,1,25,3,12.5,3,10", documentTables.makeStockCommand("1", "25", 3, "12.5", "3", "10"));
     EXPECT_EQ("_pjkc,1,25,-2.5,,,", documentTables.makeStockCommand("1", "25", -2.5));
     EXPECT_EQ("_pjkc,1,25,0,,,", documentTables.makeStockCommand("1", "25", 0));
+    // The quantity is always plain decimal text, never an exponent that the posting would
+    // read as its leading digits only.
+    EXPECT_EQ("_pjkc,1,25,0.00001,,,", documentTables.makeStockCommand("1", "25", 0.00001));
+    EXPECT_EQ("_pjkc,1,25,-0.00000001,,,", documentTables.makeStockCommand("1", "25", -1e-8));
+    EXPECT_EQ("_pjkc,1,25,1000000000000000000,,,", documentTables.makeStockCommand("1", "25", 1e18));
+    EXPECT_EQ("_pjkc,1,25,0.3,,,", documentTables.makeStockCommand("1", "25", 0.1 + 0.2));
 }
 
 TEST(DocumentTablesCopies, CopiesTakeTheirFixedColumnsAndNoId)
@@ -227,4 +234,12 @@ TEST_F(DocumentTablesTest, BusinessTablesFollowTheirPatterns)
     std::string reminder = documentTables.insertReminderFields("NR='来电',LB='1'");
     EXPECT_EQ("", documentTables.deleteRemindersWhere("ID ='" + reminder + "'"));
     EXPECT_EQ(0, documentTables.listReminders("").count());
+}
+
+TEST_F(DocumentTablesTest, ARoundingResidueOfAQuantityPostsNoStock)
+{
+    double residue = 0.1 + 0.2 - 0.3;  // 5.55e-17, zero within the posting's tolerance
+    genericTables.executeBatch({documentTables.makeStockCommand("1", "25", residue, "8", "3", "")});
+    EXPECT_EQ("", genericTables.getLastError());
+    EXPECT_EQ(0, documentTables.queryList("select * from pjkc where PJID='25'").count());
 }
