@@ -34,5 +34,6 @@ std::string normalizeWhere(std::string_view condition);
 std::string replaceToken(std::string_view text, std::string_view name, std::string_view value);
 
 // The value of an arithmetic expression of numbers, + - * / %, brackets and blanks, worked out
-// by the database engine; "" (after a message) when it cannot be computed or holds anything else.
+// by the database engine; "" when it cannot be computed (after the engine's message), and "" with
+// no query at all when it holds anything else.
 std::string evalExpression(std::string_view expression);
