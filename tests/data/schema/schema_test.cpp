@@ -1,6 +1,10 @@
 // The blank database the build makes: its tables and columns in stored order, the affinities the
 // program's comparisons depend on, and the rows a new installation needs, all text stored as GBK.
+#include "data/dbconnection.h"
+#include "data/systeminfo.h"
 #include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -438,6 +442,27 @@ TEST_F(SchemaTest, MasterRowsANewInstallationStartsWith)
         EXPECT_EQ(db.value(std::string("select SZ from sysinfo where BH = '") + key + "'"), "假") << key;
     EXPECT_EQ(db.value("select count(*) from sysinfo where ID = 1 and SZ like '{\"单位名称\":\"\",%'"), "1");
     EXPECT_EQ(db.value("select count(*) from sysinfo where BH = '9998'"), "4");
+}
+
+TEST(ShippedSettings, TheCompanyRowIsWhatTheSettingsWriterWrites)
+{
+    // Loaded and written back unchanged: every member present, in the writer's order and form, so the
+    // first save from the settings window changes only what the operator changed.
+    testsupport::TempDir dir;
+    testsupport::freshDatabase(dir);
+    platform::setRunFolderForTesting(dir.gbkPath());
+    ASSERT_TRUE(dbConnection.open());
+    RecordList rows = dbConnection.query("select SZ from sysinfo where ID = '1'");
+    ASSERT_EQ(rows.count(), 1);
+    std::string stored = rows.at(1).get("SZ");
+    SystemInfo info;
+    SystemSettings settings = info.loadSettings();
+    EXPECT_EQ(platform::gbkToUtf8(info.settingsToJson(settings)), platform::gbkToUtf8(stored));
+    EXPECT_EQ(settings.getCompanyName(), "");
+    EXPECT_EQ(settings.getSettlementOrderState(), "已结算");
+    for (const char* key : {"9997_01", "9997_05", "9997_70"}) EXPECT_EQ(settings.getByName(key), "假") << key;
+    EXPECT_TRUE(platform::shownMessages().empty());
+    programDatabase.close();
 }
 
 }  // namespace
