@@ -17,7 +17,8 @@
 
 class DocumentTables {
 public:
-    // wxsj
+    // ---- documents (documenttables_documents.cpp) ----
+    // wxsj: document headers
     std::string insertDocument(RecordRow& record);
     std::string updateDocument(const RecordRow& record);
     std::string updateDocumentsWhere(std::string_view text);
@@ -34,21 +35,22 @@ public:
     std::string makeStockCommand(std::string_view warehouseId, std::string_view partId, double quantity,
                                  std::string_view unitPrice = {}, std::string_view step1Nature = {},
                                  std::string_view costPrice = {});
-    // wxyg
+    // wxyg: a document's staff
     RecordList listDocumentStaffBySql(std::string_view sql);
     std::string deleteDocumentStaffWhere(std::string_view condition);
-    // wxmx
+    // wxmx: document lines
     std::string insertDocumentLine(RecordRow& record);
     std::string updateDocumentLinesWhere(std::string_view text);
     RecordList listDocumentLinesBySql(std::string_view sql);
     std::string deleteDocumentLinesWhere(std::string_view condition);
-    // pjkc, wxfwxm, wxfw
+    // pjkc, wxfwxm, wxfw: stock rows and a document's services
     RecordList listStockBySql(std::string_view sql);
     RecordList listDocumentServicesBySql(std::string_view sql);
     std::string deleteWxfwRowsWhere(std::string_view condition);
     // "" when the picture store deleted it, else its answer.
     std::string deletePicture(std::string_view pictureId);
-    // djfygl
+    // ---- postings (documenttables_postings.cpp) ----
+    // djfygl: fee postings
     std::string insertDocumentFee(RecordRow& record);
     // A new row with the posting columns of the row and no ID, for cg_djfygl.
     RecordRow copyDocumentFee(const RecordRow& row);
@@ -56,7 +58,7 @@ public:
     std::string deleteDocumentFee(std::string_view id);
     std::string deleteDocumentFeesWhere(std::string_view condition);
     RecordList listDocumentFeesBySql(std::string_view sql);
-    // sfkmx
+    // sfkmx: receipt and payment lines
     std::string insertPaymentDetail(RecordRow& record);
     // A new row with the receipt/payment columns of the row and no ID, for cg_sfkmx.
     RecordRow copyPaymentDetail(const RecordRow& row);
@@ -65,30 +67,32 @@ public:
     std::string deletePaymentDetailsWhere(std::string_view condition);
     RecordRow findPaymentDetail(std::string_view text = {});
     RecordList listPaymentDetailsBySql(std::string_view sql);
-    // cg_djfygl, cg_sfkmx
+    // cg_djfygl, cg_sfkmx: pending postings and payment lines
     std::string insertPendingDocumentFee(RecordRow& record);
     RecordList listPendingDocumentFeesBySql(std::string_view sql);
     std::string insertPendingPaymentDetail(RecordRow& record);
     RecordList listPendingPaymentDetailsBySql(std::string_view sql);
-    // ygjlcf
+    // ygjlcf (documenttables_staff.cpp): rewards and penalties
     std::string insertRewardPenalty(RecordRow& record);
     std::string updateRewardPenalty(const RecordRow& record);
     std::string deleteRewardPenaltiesWhere(std::string_view condition);
     RecordRow findRewardPenalty(std::string_view text = {});
     RecordRow getRewardPenalty(std::string_view id);
     RecordList listRewardPenalties(std::string_view text = {});
-    // khlx
+    // ---- customer service (documenttables_customers.cpp) ----
+    // khlx: contact cards
     std::string insertCustomerContact(RecordRow& record);
     std::string updateCustomerContact(const RecordRow& record);
     std::string deleteCustomerContactsWhere(std::string_view condition);
     RecordRow findCustomerContact(std::string_view text = {});
     RecordRow getCustomerContact(std::string_view id);
     RecordList listCustomerContacts(std::string_view text = {});
+    // ---- generic queries (documenttables.cpp) ----
     // One page of the query's select with its total, as the pager bar shows it.
     Pager queryPage(PageQuery& query);
     RecordList queryList(std::string_view sql);
     RecordRow queryRow(std::string_view sql);
-    // ts
+    // ts (documenttables_customers.cpp): complaints and repeat repairs
     std::string insertComplaint(RecordRow& record);
     std::string updateComplaint(const RecordRow& record);
     std::string updateComplaintsWhere(std::string_view text);
@@ -96,7 +100,8 @@ public:
     RecordRow findComplaint(std::string_view text = {});
     RecordList listComplaintsBySql(std::string_view sql);
 
-    // tctx
+    // ---- system (documenttables_system.cpp) ----
+    // tctx: notices and reminders
     std::string insertReminder(RecordRow& record);
     std::string insertReminderFields(std::string_view fields);
     std::string updateReminder(const RecordRow& record);
@@ -105,7 +110,8 @@ public:
     RecordRow findReminder(std::string_view text = {});
     RecordRow getReminder(std::string_view id);
     RecordList listReminders(std::string_view text = {});
-    // kqsz
+    // ---- staff (documenttables_staff.cpp) ----
+    // kqsz: attendance shifts
     std::string insertAttendanceSetting(RecordRow& record);
     std::string insertAttendanceSettingFields(std::string_view fields);
     std::string updateAttendanceSetting(const RecordRow& record);
@@ -114,43 +120,44 @@ public:
     RecordRow findAttendanceSetting(std::string_view text = {});
     RecordRow getAttendanceSetting(std::string_view id);
     RecordList listAttendanceSettings(std::string_view text = {});
-    // kqdk
+    // kqdk: clock-ins
     std::string insertClockRecord(RecordRow& record);
     std::string updateClockRecord(const RecordRow& record);
     RecordRow findClockRecord(std::string_view text = {});
     RecordRow getClockRecord(std::string_view id);
     RecordList listClockRecords(std::string_view text = {});
-    // tcgs
+    // tcgs: commission formulas
     std::string insertCommissionFormula(RecordRow& record);
     std::string updateCommissionFormula(const RecordRow& record);
     std::string deleteCommissionFormulasWhere(std::string_view condition);
     RecordRow findCommissionFormula(std::string_view text = {});
     RecordRow getCommissionFormula(std::string_view id);
     RecordList listCommissionFormulas(std::string_view text = {});
-    // czjl
+    // czjl (documenttables_system.cpp): operation log
     std::string insertOperationLog(RecordRow& record);
     std::string deleteOperationLogsWhere(std::string_view condition);
-    // xt: the six version columns only.
+    // xt (documenttables_system.cpp): the version row; the six version columns only.
     RecordRow findSystemVersion(std::string_view text = {});
     std::string updateSystemVersionsWhere(std::string_view text);
-    // kctz
+    // ---- stocktaking (documenttables_stocktaking.cpp) ----
+    // kctz: stocktaking sheets
     std::string insertStockCheck(RecordRow& record);
     std::string insertStockCheckFields(std::string_view fields);
     std::string updateStockCheck(const RecordRow& record);
     std::string updateStockChecksWhere(std::string_view text);
     std::string deleteStockChecksWhere(std::string_view condition);
-    // kctzmx
+    // kctzmx: stocktaking lines
     std::string insertStockCheckLineFields(std::string_view fields);
     std::string updateStockCheckLinesWhere(std::string_view text);
     std::string deleteStockCheckLine(std::string_view id);
-    // xx
+    // xx (documenttables_system.cpp): messages
     std::string insertMessage(RecordRow& record);
     std::string insertMessageFields(std::string_view fields);
     std::string updateMessage(const RecordRow& record);
     std::string updateMessagesWhere(std::string_view text);
     std::string deleteMessagesWhere(std::string_view condition);
     RecordList listMessages(std::string_view text = {});
-    // gzmx
+    // gzmx (documenttables_staff.cpp): payroll lines
     std::string insertPayrollLine(RecordRow& record);
     std::string insertPayrollLineFields(std::string_view fields);
     std::string updatePayrollLine(const RecordRow& record);

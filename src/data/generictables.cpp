@@ -7,12 +7,11 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
-#include "platform/forms/controls.h"
 #include "platform/dialogs.h"
 
 GenericTables genericTables;
 
-int GenericTables::saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, forms::EditBox& codeBox,
+int GenericTables::saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, platform::TextTarget& codeBox,
                                   std::string_view recordId)
 {
     std::string key(kindKey);

@@ -5,20 +5,17 @@
 // keeps nothing between calls; every operation works on dbConnection.
 #include "data/paging.h"
 #include "data/record.h"
+#include "platform/targets.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace forms {
-class EditBox;
-}
-
 class GenericTables {
 public:
     // Tests the number typed into codeBox against the other documents of the kind (a kind ID or a
     // kind code KMC). 1: stop the save (a message has been shown); 0: go on.
-    int saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, forms::EditBox& codeBox,
+    int saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, platform::TextTarget& codeBox,
                        std::string_view recordId);
     // The column of the first row of table that the condition selects; "" when there is none. The
     // condition is made into a clause first, and a caller's variable receives the clause.

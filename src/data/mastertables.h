@@ -11,30 +11,29 @@
 #include "data/record.h"
 #include "data/sqlbuilder.h"
 #include "data/systeminfo.h"
+#include "platform/targets.h"
 
 #include <string>
 #include <string_view>
-
-namespace forms {
-class ComboBox;
-}
 
 class SystemSettings;
 
 class MasterTables {
 public:
-    // pjsj
+    // ---- parts (mastertables_parts.cpp) ----
+    // pjsj: parts and goods
     std::string createPart(RecordRow& record);
     std::string updatePart(const RecordRow& record);
     std::string deletePartsWhere(std::string_view condition);
     RecordRow findPart(std::string_view text = {});
     RecordRow getPart(std::string_view id);
     RecordList listParts(std::string_view text = {});
-    // pjlbsj
+    // pjlbsj: part categories
     std::string insertPartCategory(RecordRow& record);
     std::string updatePartCategoriesWhere(std::string_view text);
     std::string deletePartCategoriesWhere(std::string_view condition);
-    // khsj. createCustomer inserts the partner and advances its code counter in one batch.
+    // ---- partners (mastertables_partners.cpp) ----
+    // khsj: partners. createCustomer inserts the partner and advances its code counter in one batch.
     std::string createCustomer(RecordRow& record);
     std::string updateCustomer(const RecordRow& record);
     std::string updateCustomersWhere(std::string_view text);
@@ -43,20 +42,22 @@ public:
     RecordRow getCustomer(std::string_view id);
     // At most 200 rows.
     RecordList listCustomers(std::string_view text = {});
-    void fillCustomerList(forms::ComboBox& combo, std::string_view condition = {}, long long currentId = 0);
-    // khlbsj
+    void fillCustomerList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
+    // khlbsj: partner categories
     std::string insertCustomerCategoryFields(std::string_view fields);
     std::string updateCustomerCategoriesWhere(std::string_view text);
     std::string deleteCustomerCategoriesWhere(std::string_view condition);
-    // kfsj
+    // ---- warehouses and stores (mastertables_warehouses.cpp) ----
+    // kfsj: warehouses
     std::string createWarehouse(RecordRow& record);
     std::string updateWarehouse(const RecordRow& record);
     std::string deleteWarehousesWhere(std::string_view condition);
     RecordRow findWarehouse(std::string_view text = {});
     RecordRow getWarehouse(std::string_view id);
     RecordList listWarehouses(std::string_view text = {});
-    void fillWarehouseList(forms::ComboBox& combo, std::string_view condition = {}, long long currentId = 0);
-    // ygsj
+    void fillWarehouseList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
+    // ---- staff (mastertables_staff.cpp) ----
+    // ygsj: employees
     std::string createEmployee(RecordRow& record);
     std::string updateEmployee(const RecordRow& record);
     std::string updateEmployeesWhere(std::string_view text);
@@ -65,8 +66,9 @@ public:
     RecordRow getEmployee(std::string_view id);
     RecordList listEmployees(std::string_view text = {});
     RecordList listEmployeesBySql(std::string_view sql);
-    void fillEmployeeList(forms::ComboBox& combo, std::string_view condition = {}, long long currentId = 0);
-    // dqpp
+    void fillEmployeeList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
+    // ---- appliance catalogue (mastertables_appliances.cpp) ----
+    // dqpp: brands
     std::string createBrand(RecordRow& record);
     std::string updateBrand(const RecordRow& record);
     std::string deleteBrand(std::string_view id);
@@ -74,8 +76,8 @@ public:
     RecordRow findBrand(std::string_view text = {});
     RecordList listBrands(std::string_view text = {});
     // Appends a blank entry and the brands to what the box holds; selects nothing.
-    void fillBrandList(forms::ComboBox& combo, std::string_view condition = {});
-    // dqlb
+    void fillBrandList(platform::ListTarget& combo, std::string_view condition = {});
+    // dqlb: appliance categories
     std::string createApplianceCategory(RecordRow& record);
     std::string updateApplianceCategory(const RecordRow& record);
     std::string deleteApplianceCategory(std::string_view id);
@@ -83,8 +85,8 @@ public:
     RecordRow findApplianceCategory(std::string_view text = {});
     RecordList listApplianceCategories(std::string_view text = {});
     // Appends a blank entry and every category; the condition takes no part.
-    void fillApplianceCategoryList(forms::ComboBox& combo, std::string_view condition = {});
-    // dqxh
+    void fillApplianceCategoryList(platform::ListTarget& combo, std::string_view condition = {});
+    // dqxh: appliance models
     std::string createApplianceModel(RecordRow& record);
     std::string updateApplianceModel(const RecordRow& record);
     std::string deleteApplianceModel(std::string_view id);
@@ -92,7 +94,8 @@ public:
     RecordRow findApplianceModel(std::string_view text = {});
     RecordList listApplianceModels(std::string_view text = {});
     RecordList listApplianceModelsBySql(std::string_view sql);
-    // jcxx: codes may repeat.
+    // ---- dictionary (mastertables_dictionary.cpp) ----
+    // jcxx: data dictionary entries; codes may repeat.
     std::string createDictionaryEntry(RecordRow& record);
     std::string insertDictionaryEntryFields(std::string_view fields);
     std::string updateDictionaryEntry(const RecordRow& record);
@@ -101,23 +104,24 @@ public:
     RecordRow getDictionaryEntry(std::string_view id);
     RecordRow findDictionaryEntry(std::string_view text = {});
     RecordList listDictionaryEntries(std::string_view text = {});
-    void fillDictionaryEntryList(forms::ComboBox& combo, std::string_view condition = {}, long long currentId = 0);
+    void fillDictionaryEntryList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
 
-    // wxxm
+    // ---- services (mastertables_services.cpp) ----
+    // wxxm: repair items
     std::string createRepairItem(RecordRow& record);
     std::string updateRepairItem(const RecordRow& record);
     std::string deleteRepairItem(std::string_view id);
     RecordRow getRepairItem(std::string_view id);
     RecordRow findRepairItem(std::string_view text = {});
     RecordList listRepairItems(std::string_view text = {});
-    // klb
+    // klb (mastertables_dictionary.cpp): document kinds and their code counters
     std::string updateDocumentKindsWhere(std::string_view text);
     RecordRow getDocumentKind(std::string_view id);
     RecordRow findDocumentKind(std::string_view condition = {});
     RecordList listDocumentKinds(std::string_view text = {});
     // MC of the first row whose ID is id; "" when none.
     std::string nameById(const RecordList& rows, long long id);
-    // fwxm
+    // fwxm (mastertables_services.cpp): service items
     std::string insertServiceItem(RecordRow& record);
     std::string updateServiceItem(const RecordRow& record);
     std::string updateServiceItemsWhere(std::string_view text);
@@ -126,9 +130,10 @@ public:
     RecordRow findServiceItem(std::string_view text = {});
     RecordList listServiceItems(std::string_view text = {});
     RecordList listServiceItemsBySql(std::string_view sql);
-    // pic
+    // pic (mastertables_parts.cpp): pictures
     RecordList listPictures(std::string_view text = {});
-    // sysinfo
+    // ---- settings (mastertables_settings.cpp) ----
+    // sysinfo: settings rows
     std::string insertSystemSetting(RecordRow& record);
     std::string insertSystemSettingFields(std::string_view fields);
     std::string updateSystemSetting(const RecordRow& record);
@@ -137,7 +142,8 @@ public:
     std::string deleteSystemSettingsWhere(std::string_view condition);
     RecordList listSystemSettings(std::string_view text = {});
     RecordRow findSystemSetting(std::string_view condition = {});
-    // kjkm. saveAccount creates an account in its place in the subject tree (FXMBH, FX, PX and
+    // ---- accounts (mastertables_accounts.cpp) ----
+    // kjkm: accounts. saveAccount creates an account in its place in the subject tree (FXMBH, FX, PX and
     // XMBH are set in the record), insert and node number in one batch.
     std::string saveAccount(RecordRow& record);
     std::string updateAccount(const RecordRow& record);
@@ -148,22 +154,22 @@ public:
     // Enabled cash (1001...) and bank (1002...) accounts by code, listPageSize rows (200 when 0).
     RecordList listCashAndBankAccounts();
     // A blank entry, then the accounts of the condition that have no sub-account among them.
-    void fillAccountList(forms::ComboBox& combo, std::string_view condition, long long currentId = 0);
-    // mdxx
+    void fillAccountList(platform::ListTarget& combo, std::string_view condition, long long currentId = 0);
+    // mdxx (mastertables_warehouses.cpp): stores
     std::string createStore(RecordRow& record);
     std::string updateStore(const RecordRow& record);
     std::string deleteStoresWhere(std::string_view condition);
     RecordRow findStore(std::string_view text = {});
     RecordRow getStore(std::string_view id);
     RecordList listStores(std::string_view text = {});
-    // ztk
+    // ztk (mastertables_dictionary.cpp): order states
     std::string createOrderStatus(RecordRow& record);
     std::string updateOrderStatus(const RecordRow& record);
     std::string updateOrderStatusesWhere(std::string_view text);
     RecordRow findOrderStatus(std::string_view text = {});
     RecordRow getOrderStatus(std::string_view id);
     RecordList listOrderStatuses(std::string_view text = {});
-    // dylb: finds and lists never carry the template content BZ.
+    // dylb (mastertables_settings.cpp): print templates; finds and lists never carry the template content BZ.
     std::string createPrintTemplate(RecordRow& record);
     std::string insertPrintTemplateFields(std::string_view fields);
     std::string updatePrintTemplate(const RecordRow& record);
@@ -172,24 +178,25 @@ public:
     RecordRow findPrintTemplate(std::string_view text = {});
     RecordRow getPrintTemplate(std::string_view id);
     RecordList listPrintTemplates(std::string_view text = {});
-    // hfxx
+    // ---- customer contact (mastertables_followup.cpp) ----
+    // hfxx: follow-up points
     std::string createFollowUpItem(RecordRow& record);
     std::string updateFollowUpItem(const RecordRow& record);
     RecordRow findFollowUpItem(std::string_view text = {});
     RecordRow getFollowUpItem(std::string_view id);
     RecordList listFollowUpItems(std::string_view text = {});
-    // hfmx (deleteFollowUpItem deletes a point of hfxx)
+    // hfmx: follow-up answers (deleteFollowUpItem deletes a point of hfxx)
     std::string insertFollowUpAnswer(RecordRow& record);
     std::string updateFollowUpAnswer(const RecordRow& record);
     std::string deleteFollowUpItem(std::string_view id);
     RecordRow findFollowUpAnswer(std::string_view text = {});
     RecordRow getFollowUpAnswer(std::string_view id);
     RecordList listFollowUpAnswers(std::string_view text = {});
-    // Settings: a new object loaded from sysinfo, and the company JSON text of row 1 (nothing is
+    // sysinfo row 1 (mastertables_settings.cpp). Settings: a new object loaded from sysinfo, and the company JSON text of row 1 (nothing is
     // written).
     SystemSettings loadSystemInfo();
     std::string systemInfoToJson(const SystemSettings& settings);
-    // dxsj: the mobile number HM is required; no code test.
+    // dxsj (mastertables_followup.cpp): SMS messages; the mobile number HM is required; no code test.
     std::string createSmsMessage(RecordRow& record);
     std::string updateSmsMessage(const RecordRow& record);
     std::string updateSmsMessagesWhere(std::string_view text);
@@ -197,7 +204,7 @@ public:
     RecordRow findSmsMessage(std::string_view text = {});
     RecordRow getSmsMessage(std::string_view id);
     RecordList listSmsMessages(std::string_view text = {});
-    // wxzl: create has no name test; insertRepairArticleFields takes "(columns) values (...)".
+    // wxzl (mastertables_services.cpp): repair articles; create has no name test; insertRepairArticleFields takes "(columns) values (...)".
     std::string createRepairArticle(RecordRow& record);
     std::string insertRepairArticleFields(std::string_view text);
     std::string updateRepairArticle(const RecordRow& record);
@@ -206,13 +213,13 @@ public:
     RecordRow findRepairArticle(std::string_view text = {});
     RecordRow getRepairArticle(std::string_view id);
     RecordList listRepairArticles(std::string_view text = {});
-    // qc
+    // qc (mastertables_accounts.cpp): opening balances
     RecordRow findOpeningBalance(std::string_view text = {});
-    // ldrz
+    // ldrz (mastertables_followup.cpp): call log
     std::string insertCallLogFields(std::string_view fields);
     std::string updateCallLogsWhere(std::string_view text);
     std::string deleteCallLogsWhere(std::string_view condition);
-    // jggl
+    // jggl (mastertables.cpp): a table no window reads
     std::string insertJgglFields(std::string_view fields);
     std::string updateJgglWhere(std::string_view text);
 

@@ -17,6 +17,7 @@ public:
     // (page - 1) x page size, stored as the offset.
     int getOffset();
     void setOffset(int offset) { offset_ = offset; }
+    // Texts A and B: two free extra texts that the pager carries; nothing sets or reads them.
     std::string getTextA() const { return textA_; }
     void setTextA(std::string_view text) { textA_.assign(text); }
     std::string getTextB() const { return textB_; }

@@ -74,6 +74,8 @@ public:
     void setOptionShowRepairmanLoad(std::string_view v) { setText(Option08, v); }
     std::string getOptionChargeInFeedback() const { return text(Option09); }
     void setOptionChargeInFeedback(std::string_view v) { setText(Option09, v); }
+    // Options 9997_30, 9997_61 and 9997_10 have no caption: stored and read back by key, nothing
+    // else reads them, and the option page never shows them.
     std::string getOption30() const { return text(Option30); }
     void setOption30(std::string_view v) { setText(Option30, v); }
     std::string getOptionSingleInstance() const { return text(Option60); }

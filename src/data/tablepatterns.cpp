@@ -1,6 +1,8 @@
 #include "data/tablepatterns.h"
 
 #include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
 #include "data/sqltext.h"
 
 #include <cstdlib>
@@ -80,6 +82,36 @@ std::string createRecord(const SqlBuilder& builder, const CreateRule& rule, Reco
     std::string refused = checkCreate(rule, record);
     if (!refused.empty()) return refused;
     return insertRecord(rule.insertHead, (builder.*rule.columns)(record), record);
+}
+
+std::string insertInBatch(std::string_view name, const std::string& insert, const std::vector<std::string>& then,
+                          long long& newId)
+{
+    std::vector<std::string> statements{std::string(name) + insert};
+    statements.insert(statements.end(), then.begin(), then.end());
+    std::string reply = genericTables.executeBatch(statements);
+    std::string error = genericTables.getLastError();
+    if (!error.empty()) return error;
+    newId = static_cast<long long>(readNumber(documentTables.replyValue(reply, std::string(name))));
+    return std::string();
+}
+
+void addListRows(platform::ListTarget& list, const RecordList& rows, long long currentId)
+{
+    list.addItem("", -1);
+    int selected = -1;
+    for (long long i = 1; i <= rows.count(); ++i) {
+        const RecordRow& row = rows.at(i);
+        long long id = row.getId();
+        list.addItem(row.get("MC"), static_cast<int>(id));
+        if (currentId != 0 && id == currentId) selected = static_cast<int>(i);
+    }
+    if (selected > 0) list.setCurrentIndex(selected);
+}
+
+RecordList firstRows(std::string_view table, std::string_view condition)
+{
+    return list(" select * from " + std::string(table) + " ", std::string(condition) + " limit 0,200");
 }
 
 }  // namespace tablepattern

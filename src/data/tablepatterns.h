@@ -5,9 +5,11 @@
 // through quoteSql; the caller's own condition and assignment texts pass as written.
 #include "data/record.h"
 #include "data/sqlbuilder.h"
+#include "platform/targets.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A text read as a number the way the windows read one: blanks, a sign, digits and a decimal
 // part at its start; a text that does not begin with a number reads as 0.
@@ -56,5 +58,16 @@ std::string createRecord(const SqlBuilder& builder, const CreateRule& rule, Reco
 std::string checkCreate(const CreateRule& rule, const RecordRow& record);
 // " where <column>=" + value quoted + " and ID<>" + the record's ID as integer text quoted.
 std::string otherRowCondition(std::string_view column, const RecordRow& record);
+
+// One batch that inserts a row under a captured name (name + insert) and then runs the follow-up
+// statements; "" with the new ID, or the batch's failure text.
+std::string insertInBatch(std::string_view name, const std::string& insert, const std::vector<std::string>& then,
+                          long long& newId);
+
+// The combo-box fills: a blank entry (item data -1), then one entry per row with its name MC and
+// ID; the row whose ID is currentId (0: none) becomes the current entry.
+void addListRows(platform::ListTarget& list, const RecordList& rows, long long currentId);
+// " select * from " + table + condition + " limit 0,200".
+RecordList firstRows(std::string_view table, std::string_view condition);
 
 }  // namespace tablepattern

@@ -6,53 +6,20 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
-#include "platform/forms/inputs.h"
 #include "platform/gbktext.h"
 
 #include <cmath>
 
 namespace {
 
-bool isDoubleByteBlank(std::string_view text, std::size_t i)
-{
-    return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xA1 &&
-           static_cast<unsigned char>(text[i + 1]) == 0xA1;
-}
-
-// The text without its blanks (ASCII and the double-byte A1A1).
-std::string withoutBlanks(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') continue;
-        if (isDoubleByteBlank(text, i)) {
-            ++i;
-            continue;
-        }
-        out += text[i];
-        if (platform::isGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) out += text[++i];
-    }
-    return out;
-}
-
-// Position of the first byte c that is a character of its own, not the trail of a double-byte one.
-std::size_t findCharacter(std::string_view text, char c)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == c) return i;
-        if (platform::isGbkLeadByte(static_cast<unsigned char>(text[i]))) ++i;
-    }
-    return std::string::npos;
-}
-
-bool itemDataIs(const forms::ComboBox& combo, int index, std::string_view id)
+bool itemDataIs(const platform::ListTarget& combo, int index, std::string_view id)
 {
     return std::fabs(combo.itemData(index) - readNumber(id)) <= 0.0000001;
 }
 
 enum class Match { ByName, ByItemData };
 
-void showRecordInCombo(std::string_view table, forms::ComboBox& combo, std::string_view id, Match match)
+void showRecordInCombo(std::string_view table, platform::ListTarget& combo, std::string_view id, Match match)
 {
     RecordRow row = documentTables.queryRow("select * from " + std::string(table) + " where ID= " + quoteSql(id));
     std::string error = dbConnection.getLastError();
@@ -77,17 +44,17 @@ void showRecordInCombo(std::string_view table, forms::ComboBox& combo, std::stri
 
 }  // namespace
 
-void selectRecordInCombo(std::string_view table, forms::ComboBox& combo, std::string_view id)
+void selectRecordInCombo(std::string_view table, platform::ListTarget& combo, std::string_view id)
 {
     showRecordInCombo(table, combo, id, Match::ByName);
 }
 
-void addRecordToCombo(std::string_view table, forms::ComboBox& combo, std::string_view id)
+void addRecordToCombo(std::string_view table, platform::ListTarget& combo, std::string_view id)
 {
     showRecordInCombo(table, combo, id, Match::ByItemData);
 }
 
-void selectComboRecordById(forms::ComboBox& combo, std::string_view id, std::string_view table)
+void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std::string_view table)
 {
     if (!isAboveZero(id)) return;
     for (int i = 0; i < combo.count(); ++i) {
@@ -143,16 +110,14 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
 
 std::string normalizeWhere(std::string& condition)
 {
-    std::size_t d = findCharacter(condition, 'd');
-    if (d != std::string::npos && withoutBlanks(std::string_view(condition).substr(0, d + 1)) == "and")
+    std::size_t d = platform::findGbkChar(condition, 'd');
+    if (d != std::string::npos && platform::removeGbkSpaces(std::string_view(condition).substr(0, d + 1)) == "and")
         condition = " where " + condition.substr(d + 1);
 
-    std::size_t start = 0;
-    while (start < condition.size() && (condition[start] == ' ' || isDoubleByteBlank(condition, start)))
-        start += condition[start] == ' ' ? 1 : 2;
+    std::size_t start = platform::skipGbkSpaces(condition);
     if (condition.compare(start, 3, "or ") == 0) condition = " where " + condition.substr(start + 2);
 
-    std::string bare = withoutBlanks(condition);
+    std::string bare = platform::removeGbkSpaces(condition);
     if (!condition.empty() && bare.compare(0, 5, "where") != 0 && bare.compare(0, 5, "order") != 0)
         condition = " where " + condition;
     return condition;

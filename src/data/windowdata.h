@@ -2,21 +2,19 @@
 // Small data jobs that windows of many subsystems share: showing one master record in a combo
 // box by its ID, refusing to delete a record that other tables still use, turning a condition
 // into a where clause, and evaluating a numeric formula.
+#include "platform/targets.h"
+
 #include <string>
 #include <string_view>
 
-namespace forms {
-class ComboBox;
-}
-
 // Shows the record of table (by ID) in the box: the last entry with its name, or a new entry.
 // An ID without a row clears the selection; a failed read is shown and changes nothing.
-void selectRecordInCombo(std::string_view table, forms::ComboBox& combo, std::string_view id);
+void selectRecordInCombo(std::string_view table, platform::ListTarget& combo, std::string_view id);
 // As selectRecordInCombo, recognising the entry by its item data instead of its name.
-void addRecordToCombo(std::string_view table, forms::ComboBox& combo, std::string_view id);
+void addRecordToCombo(std::string_view table, platform::ListTarget& combo, std::string_view id);
 // Selects the first entry whose item data is id, or reads the record through the get method of
 // table (dqpp, dqlb, khsj, ygsj, kjkm) and adds it. Does nothing unless id is above zero.
-void selectComboRecordById(forms::ComboBox& combo, std::string_view id, std::string_view table);
+void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std::string_view table);
 
 // True when no document, line, posting, payment, opening balance, staff line or stock row holds
 // id under field (a partner also as the settling partner JSDWID). Only a table without that

@@ -24,6 +24,8 @@ public:
     std::string getTracksStockCost() const { return values_[3]; }
     void setPostsFinance(const std::string& value) { values_[4] = value; }
     std::string getPostsFinance() const { return values_[4]; }
+    // Rules fc, dp and cm (like acid_fee, acid_kfee, cv and ap) have no caption and no reader: they
+    // are kept so that a definition that carries them reads back unchanged.
     void setFc(const std::string& value) { values_[5] = value; }
     std::string getFc() const { return values_[5]; }
     void setDp(const std::string& value) { values_[6] = value; }

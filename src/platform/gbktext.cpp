@@ -27,6 +27,77 @@ bool equalsIgnoreCaseGbk(std::string_view a, std::string_view b)
     return a.size() == b.size() && lowerAsciiGbk(a) == lowerAsciiGbk(b);
 }
 
+std::size_t findGbkText(std::string_view text, std::string_view needle, std::size_t from)
+{
+    if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+    for (std::size_t i = from; i < text.size(); i += gbkCharLength(text, i))
+        if (text.compare(i, needle.size(), needle) == 0) return i;
+    return std::string_view::npos;
+}
+
+std::size_t findGbkChar(std::string_view text, char c, std::size_t from)
+{
+    return findGbkText(text, std::string_view(&c, 1), from);
+}
+
+std::string replaceGbkText(std::string_view text, std::string_view needle, std::string_view to)
+{
+    if (needle.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, needle.size(), needle) == 0) {
+            out += to;
+            i += needle.size();
+        } else {
+            std::size_t n = gbkCharLength(text, i);
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::size_t skipGbkSpaces(std::string_view text, std::size_t from)
+{
+    std::size_t i = from;
+    while (i < text.size()) {
+        if (text[i] == ' ')
+            ++i;
+        else if (isGbkWideSpace(text, i))
+            i += 2;
+        else
+            break;
+    }
+    return i;
+}
+
+std::string_view trimGbkSpaces(std::string_view text)
+{
+    std::size_t begin = std::string_view::npos, end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = gbkCharLength(text, i);
+        if (!(text[i] == ' ' || (n == 2 && isGbkWideSpace(text, i)))) {
+            if (begin == std::string_view::npos) begin = i;
+            end = i + n;
+        }
+        i += n;
+    }
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin, end - begin);
+}
+
+std::string removeGbkSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = gbkCharLength(text, i);
+        if (!(text[i] == ' ' || (n == 2 && isGbkWideSpace(text, i)))) out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 std::string trimBlanks(std::string_view text)
 {
     std::size_t b = 0, e = text.size();

@@ -1,12 +1,42 @@
 #pragma once
-// Byte-level helpers for GBK text: a byte 0x81..0xFE starts a two-byte character whose second
-// byte may be an ASCII letter, so case folding and searching must step over whole characters.
+// Character-aware scanning of GBK text, the one home for it: a byte 0x81..0xFE starts a two-byte
+// character whose second byte may be an ASCII letter, "_", "[" or a backslash, so finding, skipping
+// spaces and case folding must step over whole characters.
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 inline bool isGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Byte length of the character at i: 2 for a lead byte with its trail, else 1 (a lead byte at the
+// very end stands alone).
+inline std::size_t gbkCharLength(std::string_view text, std::size_t i)
+{
+    return isGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Position of needle at or after from (where a character begins), matched only where a character
+// begins; npos when none. An empty needle is found at from.
+std::size_t findGbkText(std::string_view text, std::string_view needle, std::size_t from = 0);
+// The same for one ASCII byte.
+std::size_t findGbkChar(std::string_view text, char c, std::size_t from = 0);
+// Text with every needle that begins at a character replaced by to.
+std::string replaceGbkText(std::string_view text, std::string_view needle, std::string_view to);
+
+// Spaces: the ASCII space and the double-byte space A1 A1 (tabs are not spaces here).
+// True when the double-byte space starts at i.
+inline bool isGbkWideSpace(std::string_view text, std::size_t i)
+{
+    return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xA1 &&
+           static_cast<unsigned char>(text[i + 1]) == 0xA1;
+}
+// The first position at or after from (where a character begins) that holds no space.
+std::size_t skipGbkSpaces(std::string_view text, std::size_t from = 0);
+// The text without its leading and trailing spaces.
+std::string_view trimGbkSpaces(std::string_view text);
+// The text without any of its spaces.
+std::string removeGbkSpaces(std::string_view text);
 
 // ASCII letters lowered or raised; two-byte characters untouched.
 std::string lowerAsciiGbk(std::string_view text);

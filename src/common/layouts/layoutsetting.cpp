@@ -1,3 +1,5 @@
+// Layout texts looked up by key and by kind code (declared in layoutdefaults.h): the stored text
+// of sysinfo when it reads, else the built-in default of the key.
 #include "common/layouts/kinddefinitions.h"
 #include "common/layouts/layoutdefaults.h"
 
@@ -5,8 +7,6 @@
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "platform/json/jsonobject.h"
-
-// The lookups by key and by kind code, and what depends on them.
 
 std::string builtinLayoutDefaults(const std::string& code)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/picture.h"
+#include "platform/targets.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,11 +28,12 @@ private:
     QLabel* label_;
 };
 
-class EditBox : public Control {
+class EditBox : public Control, public platform::TextTarget {
 public:
     EditBox(Window& window, std::string name, bool multiLine = false);
     bool multiLine() const { return plain_ != nullptr; }
-    std::string text() const;
+    std::string text() const override;
+    void setFocus() override { Control::setFocus(); }
     void setText(const std::string& text);
     bool readOnly() const;
     void setReadOnly(bool v);

@@ -6,6 +6,7 @@
 #include "platform/datetime.h"
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
+#include "platform/targets.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -17,18 +18,18 @@ namespace forms {
 
 // A list of entries counted from 0, each with a text and an integer item data, and a current
 // selection (-1 for none). ev::SelectionChanged is raised when the operator chooses an entry.
-class ComboBox : public Control {
+class ComboBox : public Control, public platform::ListTarget {
 public:
     ComboBox(Window& window, std::string name);
 
-    int count() const;
-    std::string itemText(int index) const;  // "" outside the list
-    int itemData(int index) const;          // 0 outside the list
+    int count() const override;
+    std::string itemText(int index) const override;  // "" outside the list
+    int itemData(int index) const override;          // 0 outside the list
     // Appends the entry, or puts it at its sorted place in a sorted box; returns its index.
-    int addItem(const std::string& text, int itemData = 0);
-    void clear();
-    int currentIndex() const;
-    void setCurrentIndex(int index);  // outside the list: no selection
+    int addItem(const std::string& text, int itemData = 0) override;
+    void clear() override;
+    int currentIndex() const override;
+    void setCurrentIndex(int index) override;  // outside the list: no selection
     // A sorted box keeps its entries in GBK order, letters compared without case.
     bool sorted() const { return sorted_; }
     void setSorted(bool v) { sorted_ = v; }

@@ -5,6 +5,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/picture.h"
+#include "platform/targets.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -12,19 +13,22 @@ class QTreeWidgetItem;
 namespace forms {
 
 // ev::SelectionChanged is raised when the operator chooses an item.
-class ListView : public Control {
+class ListView : public Control, public platform::ListTarget {
 public:
     ListView(Window& window, std::string name);
 
-    int count() const;
+    int count() const override;
     // Inserts before the item (outside the list: appends); returns the new item's index.
     int insertItem(int before, const std::string& caption, int value = 0);
-    int addItem(const std::string& caption, int value = 0) { return insertItem(-1, caption, value); }
-    void clear();
+    int addItem(const std::string& caption, int value = 0) override { return insertItem(-1, caption, value); }
+    void clear() override;
     std::string itemCaption(int index) const;  // "" outside the list
     int itemValue(int index) const;            // 0 outside the list
-    int currentIndex() const;                  // -1 when none
-    void setCurrentIndex(int index);
+    // The caption and value as a list target names them.
+    std::string itemText(int index) const override { return itemCaption(index); }
+    int itemData(int index) const override { return itemValue(index); }
+    int currentIndex() const override;  // -1 when none
+    void setCurrentIndex(int index) override;
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
 
@@ -38,7 +42,7 @@ private:
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.
 // ev::SelectionChanged is raised when the selected item changes, ev::LabelEditEnded when the
 // operator has typed a new label (the label has changed already).
-class TreeBox : public Control {
+class TreeBox : public Control, public platform::TreeTarget {
 public:
     TreeBox(Window& window, std::string name);
 
@@ -47,20 +51,20 @@ public:
     // Writing it replaces every item; an item deeper than the one before it by more than one
     // level hangs under the deepest open item.
     std::string itemList() const;
-    void setItemList(const std::string& bytes);
+    void setItemList(const std::string& bytes) override;
 
-    int count() const;
-    void clear();
+    int count() const override;
+    void clear() override;
     std::string itemCaption(int index) const;  // "" outside the tree
     void setItemCaption(int index, const std::string& caption);
-    int itemValue(int index) const;  // 0 outside the tree
-    int itemDepth(int index) const;  // 0 outside the tree
-    int parentIndex(int index) const;  // -1 for a top-level item or outside the tree
+    int itemValue(int index) const override;  // 0 outside the tree
+    int itemDepth(int index) const;           // 0 outside the tree
+    int parentIndex(int index) const override;  // -1 for a top-level item or outside the tree
     // Inserts the item as the last child of the parent (-1: at the top level); returns its index.
-    int insertItem(int parent, const std::string& caption, int value = 0, int image = 0);
-    int selectedIndex() const;  // -1 when none
-    void setSelectedIndex(int index);
-    void expand(int index);
+    int insertItem(int parent, const std::string& caption, int value = 0, int image = 0) override;
+    int selectedIndex() const override;  // -1 when none
+    void setSelectedIndex(int index) override;
+    void expand(int index) override;
     bool expanded(int index) const;
 
     // Check boxes before the items; the state of each item.
@@ -72,7 +76,8 @@ public:
     void setImageList(const ImageList& images);
 
     // Opens the label of the item for typing.
-    void editLabel(int index);
+    void editLabel(int index) override;
+    void setFocus() override { Control::setFocus(); }
     bool editingLabel() const { return editing_; }
 
     // Selects the item as the operator would (raises ev::SelectionChanged when it changes).

@@ -139,6 +139,9 @@ struct KindCase {
     bool postsFinance;
 };
 
+// Test listings name the case by its code rather than by the bytes of the object.
+void PrintTo(const KindCase& k, std::ostream* os) { *os << k.code; }
+
 class SystemKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(SystemKinds, AdjustedByCode)

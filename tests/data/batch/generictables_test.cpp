@@ -1,12 +1,7 @@
 #include "batchfixture.h"
 
-#include "../../forms/qtapp.h"
 #include "data/generictables.h"
-#include "platform/forms/controls.h"
-#include "platform/forms/window.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "support/targets.h"
 
 using platform::shownMessages;
 
@@ -25,7 +20,7 @@ protected:
         run("insert into klb (ID,MC,KMC,XT) values (95,'无表','','')");
         platform::clearShownMessages();
     }
-    // saveUniqueCode with the typed number in a code box of a shown window.
+    // saveUniqueCode with the typed number in a code box.
     int unique(const std::string& key, const std::string& typed, const std::string& recordId)
     {
         box.setText(typed);
@@ -42,8 +37,7 @@ protected:
         return texts;
     }
 
-    forms::Window window{"单据", 300, 200};
-    forms::EditBox& box = window.add<forms::EditBox>("编号", 10, 10, 120, 24);
+    testsupport::FakeText box;
 };
 
 using Messages = std::vector<std::string>;
@@ -72,12 +66,10 @@ TEST_F(GenericTablesTest, SaveUniqueCodeFindsAnotherDocumentWithTheNumber)
 
 TEST_F(GenericTablesTest, SaveUniqueCodePutsTheFocusIntoTheCodeBox)
 {
-    window.load();
-    QApplication::setActiveWindow(window.widget());
+    ASSERT_EQ(0, unique("1", "WX-9", "0"));
+    EXPECT_FALSE(box.hasFocus());
     ASSERT_EQ(1, unique("1", "WX-1", "0"));
-    QApplication::processEvents();
-    EXPECT_TRUE(box.widget()->hasFocus());
-    window.close();
+    EXPECT_TRUE(box.hasFocus());
 }
 
 TEST_F(GenericTablesTest, SaveUniqueCodeWithoutAKindTable)

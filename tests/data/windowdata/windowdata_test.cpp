@@ -1,20 +1,16 @@
-// The window data routines and the master tables' combo-box fills on the blank database.
+// The window data routines and the master tables' combo-box fills on the blank database, filling
+// a plain list as they would fill a ComboBox.
 #include "data/tables/freshdb.h"
-#include "forms/qtapp.h"
+#include "support/targets.h"
 
 #include "data/mastertables.h"
 #include "data/windowdata.h"
-#include "platform/forms/inputs.h"
-#include "platform/forms/window.h"
-
-using forms::ComboBox;
 
 namespace {
 
 class WindowDataTest : public FreshDbTest {
 protected:
-    forms::Window window{"W", 300, 200};
-    ComboBox& combo = window.add<ComboBox>("组合框1", 0, 0, 120, 20);
+    testsupport::FakeList combo;
 
     std::vector<std::pair<std::string, int>> entries() const
     {

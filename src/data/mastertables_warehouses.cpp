@@ -1,0 +1,32 @@
+// MasterTables, warehouses and stores, with the warehouse combo fill.
+#include "data/mastertables.h"
+#include "data/tablepatterns.h"
+
+using namespace tablepattern;
+
+namespace {
+
+const CreateRule kWarehouseRule{"insert into kfsj ", "select  * from kfsj ", &SqlBuilder::buildWarehouseText};
+const CreateRule kStoreRule{"insert into mdxx ", "select  * from mdxx ", &SqlBuilder::buildStoreText};
+
+}  // namespace
+
+// kfsj: warehouses
+std::string MasterTables::createWarehouse(RecordRow& r) { return createRecord(builder_, kWarehouseRule, r); }
+std::string MasterTables::updateWarehouse(const RecordRow& r) { return updateRecord("update kfsj set ", builder_.buildWarehouseText(r), r); }
+std::string MasterTables::deleteWarehousesWhere(std::string_view c) { return execute(withText("delete from kfsj where ", c)); }
+RecordRow MasterTables::findWarehouse(std::string_view t) { return find("select  * from kfsj ", t); }
+RecordRow MasterTables::getWarehouse(std::string_view id) { return findWarehouse(idCondition(id)); }
+RecordList MasterTables::listWarehouses(std::string_view t) { return list("select  * from kfsj ", t); }
+void MasterTables::fillWarehouseList(platform::ListTarget& combo, std::string_view condition, long long currentId)
+{
+    combo.clear();
+    addListRows(combo, firstRows("kfsj", condition), currentId);
+}
+// mdxx: stores (shops of the business)
+std::string MasterTables::createStore(RecordRow& r) { return createRecord(builder_, kStoreRule, r); }
+std::string MasterTables::updateStore(const RecordRow& r) { return updateRecord("update mdxx set ", builder_.buildStoreText(r), r); }
+std::string MasterTables::deleteStoresWhere(std::string_view c) { return execute(withText("delete from mdxx where ", c)); }
+RecordRow MasterTables::findStore(std::string_view t) { return find("select  * from mdxx ", t); }
+RecordRow MasterTables::getStore(std::string_view id) { return findStore(idCondition(id)); }
+RecordList MasterTables::listStores(std::string_view t) { return list("select  * from mdxx ", t); }
