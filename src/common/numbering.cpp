@@ -11,27 +11,6 @@
 
 namespace {
 
-// Byte position of the first occurrence of what at a character boundary, from `from` on.
-std::size_t findWhole(std::string_view text, std::string_view what, std::size_t from = 0)
-{
-    for (std::size_t i = from; i + what.size() <= text.size();) {
-        if (text.compare(i, what.size(), what) == 0) return i;
-        i += platform::isGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    }
-    return std::string::npos;
-}
-
-// Every occurrence replaced, left to right, never inside a double-byte character (whose trail
-// byte may be the letter Y, M or D, or a bracket).
-std::string replaceWhole(std::string_view text, std::string_view what, std::string_view with)
-{
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at; (at = findWhole(text, what, from)) != std::string::npos; from = at + what.size())
-        out.append(text.substr(from, at - from)).append(with);
-    return out.append(text.substr(from));
-}
-
 std::string lastCharacters(const std::string& text, std::size_t n) { return n >= text.size() ? text : text.substr(text.size() - n); }
 
 // The decimal text plus one, however long.
@@ -52,8 +31,8 @@ std::string incrementDigits(std::string digits)
 
 std::string formatNumberPattern(std::string_view pattern, std::string_view prefix, long long counter)
 {
-    std::size_t open = findWhole(pattern, "[");
-    std::size_t close = findWhole(pattern, "]");
+    std::size_t open = platform::findGbkText(pattern, "[");
+    std::size_t close = platform::findGbkText(pattern, "]");
     std::string run;
     if (open != std::string::npos && close != std::string::npos && close > open)
         run = std::string(pattern.substr(open, close - open + 1));
@@ -65,12 +44,12 @@ std::string formatNumberPattern(std::string_view pattern, std::string_view prefi
         {"M", std::to_string(date.month)},   {"DD", two(date.day)},        {"D", std::to_string(date.day)},
     };
     std::string code(pattern);
-    for (const auto& [key, value] : codes) code = replaceWhole(platform::upperAsciiGbk(code), key, value);
+    for (const auto& [key, value] : codes) code = platform::replaceGbkText(platform::upperAsciiGbk(code), key, value);
 
     if (!run.empty()) {
         std::string number = std::to_string(counter + 1);
         std::size_t width = std::max(run.size() - 2, number.size());
-        code = replaceWhole(code, run, lastCharacters(std::string(35, '0') + number, width));
+        code = platform::replaceGbkText(code, run, lastCharacters(std::string(35, '0') + number, width));
     }
     return std::string(prefix) + code;
 }

@@ -97,22 +97,14 @@ std::string normalizeGoodsKind(std::string_view kind)
 bool ensureDirectoryPath(std::string_view path)
 {
     // Split at "\" without cutting a GBK character whose trail byte is 0x5C.
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) {
-            piece.append(path.substr(i, 2));
-            ++i;
-        } else if (c == '\\') {
-            pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += static_cast<char>(c);
-        }
-    }
     if (path.empty()) return false;
-    pieces.push_back(piece);
+    std::vector<std::string> pieces;
+    for (std::size_t from = 0;;) {
+        std::size_t at = platform::findGbkChar(path, '\\', from);
+        pieces.emplace_back(path.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
 
     std::string current = pieces.front();
     bool created = false;

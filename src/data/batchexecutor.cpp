@@ -21,63 +21,11 @@ const char* const kAutoNumber = "[自动]";
 
 bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
-// Byte length of the character at i: two for a GBK lead byte with its trail, else one.
-std::size_t charLength(std::string_view s, std::size_t i)
-{
-    return platform::isGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
+using platform::findGbkText;
+using platform::replaceGbkText;
+using platform::trimGbkSpaces;
 
-// Position of needle in s at or after from, matched only where a character begins: the trail
-// byte of a double-byte character may equal "_", "[", "]" or an ASCII letter.
-std::size_t findText(std::string_view s, std::string_view needle, std::size_t from = 0)
-{
-    if (needle.empty()) return from <= s.size() ? from : std::string_view::npos;
-    for (std::size_t i = 0; i < s.size(); i += charLength(s, i)) {
-        if (i >= from && s.compare(i, needle.size(), needle) == 0) return i;
-    }
-    return std::string_view::npos;
-}
-
-bool containsText(std::string_view s, std::string_view needle) { return findText(s, needle) != std::string_view::npos; }
-
-std::string replaceAllText(std::string_view s, std::string_view from, std::string_view to)
-{
-    if (from.empty()) return std::string(s);
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (s.compare(i, from.size(), from) == 0) {
-            out += to;
-            i += from.size();
-        } else {
-            std::size_t n = charLength(s, i);
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
-bool isWideBlank(std::string_view s, std::size_t i)
-{
-    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xA1 && static_cast<unsigned char>(s[i + 1]) == 0xA1;
-}
-
-// Leading and trailing ASCII blanks and double-byte blanks (A1A1) removed; tabs and line ends stay.
-std::string_view trimSpaces(std::string_view s)
-{
-    std::size_t begin = std::string_view::npos, end = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = charLength(s, i);
-        if (!(s[i] == ' ' || (n == 2 && isWideBlank(s, i)))) {
-            if (begin == std::string_view::npos) begin = i;
-            end = i + n;
-        }
-        i += n;
-    }
-    return begin == std::string_view::npos ? std::string_view() : s.substr(begin, end - begin);
-}
+bool containsText(std::string_view s, std::string_view needle) { return findGbkText(s, needle) != std::string_view::npos; }
 
 bool isZero(double v) { return std::fabs(v) <= kTolerance; }
 bool isPositive(double v) { return v > kTolerance; }
@@ -176,7 +124,7 @@ void appendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = charLength(text, i);
+        std::size_t n = platform::gbkCharLength(text, i);
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (n == 2) {
             out.append(text.substr(i, 2));
@@ -217,10 +165,10 @@ std::string withoutSingleQuotes(std::string_view text)
 
 std::string BatchExecutor::getParam(std::string_view text, std::string_view name, std::string_view separator)
 {
-    std::size_t p = text.find(name);
+    std::size_t p = findGbkText(text, name);
     if (p == std::string_view::npos) return {};
     if (separator.empty()) separator = ",";
-    std::size_t q = text.find(separator, p);
+    std::size_t q = findGbkText(text, separator, p);
     if (q == std::string_view::npos) q = text.size();
     std::size_t from = p + name.size() + 1;
     return from < q ? std::string(text.substr(from, q - from)) : std::string();
@@ -229,7 +177,7 @@ std::string BatchExecutor::getParam(std::string_view text, std::string_view name
 std::string BatchExecutor::checkWhere(std::string_view statement)
 {
     std::string lower = platform::lowerAsciiGbk(statement);
-    std::string_view t = trimSpaces(lower);
+    std::string_view t = trimGbkSpaces(lower);
     // Only the statement's own words count: a value holding "where" must not let an update run
     // over the whole table.
     if (sqlrewrite::literalMask(statement, true).find("where") != std::string::npos) return {};
@@ -267,7 +215,7 @@ std::string BatchExecutor::executeRequest(std::string_view request)
     std::vector<std::string> statements;
     for (int i = 1;; ++i) {
         std::string s = getParam(request, "sql" + std::to_string(i), "&");
-        if (trimSpaces(s).empty()) break;
+        if (trimGbkSpaces(s).empty()) break;
         statements.push_back(std::move(s));
     }
     return run(statements).reply;
@@ -291,11 +239,11 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
     // Blank statements at the end close the batch; one with statements after it would have ended
     // the batch early and committed half a save.
     std::size_t end = statements.size();
-    while (end > 0 && trimSpaces(statements[end - 1]).empty()) --end;
+    while (end > 0 && trimGbkSpaces(statements[end - 1]).empty()) --end;
 
     std::string failure;
     for (std::size_t i = 0; i < end && failure.empty(); ++i) {
-        std::string_view s = trimSpaces(statements[i]);
+        std::string_view s = trimGbkSpaces(statements[i]);
         if (s.empty()) {
             failure = "第" + std::to_string(i + 1) + "条sql语句为空，整批不能保存";
             break;
@@ -389,7 +337,7 @@ std::string BatchExecutor::process(std::string s)
         return sql.empty() ? std::string() : runSql(sql);
     }
     if (startsWith(s, "_")) {
-        std::size_t close = findText(s, "_", 1);
+        std::size_t close = findGbkText(s, "_", 1);
         if (close == std::string::npos) return runSql(s);
         captures_.emplace_back(s.substr(0, close + 1), std::string());
         std::string failure = runSql(s.substr(close + 1));
@@ -401,11 +349,11 @@ std::string BatchExecutor::process(std::string s)
     bool baseCode = startsWith(s, "clbasebh");
     if (!numbering && !baseCode) return runSql(replacePlaceholders(s));
 
-    std::size_t open = findText(s, "_");
-    std::size_t close = open == std::string::npos ? open : findText(s, "_", open + 1);
+    std::size_t open = findGbkText(s, "_");
+    std::size_t close = open == std::string::npos ? open : findGbkText(s, "_", open + 1);
     if (close == std::string::npos) return runSql(s);
     std::string name = s.substr(open, close - open + 1);
-    if (const std::string* id = capturedId(name)) s = replaceAllText(s, name, *id);
+    if (const std::string* id = capturedId(name)) s = replaceGbkText(s, name, *id);
     if (numbering) {
         std::string sql = makeDocumentNumber(s);
         if (containsText(sql, "error:")) return sql;
@@ -503,7 +451,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     std::string no2 = highest.get("NO2"), count = highest.get("CO");
     long long last = static_cast<long long>(readNumber(no2));
 
-    if (trimSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last);
+    if (trimGbkSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last);
 
     EngineRow other;
     failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " AND KID =" + quoteSql(kid) +
@@ -515,14 +463,14 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
 
     if (isZero(readNumber(no2)) && count != "1") return "error:排列号错误： NO= " + no2 + "，wxCount= " + count;
 
-    if (trimSpaces(bh) == kAutoNumber || !isPositive(readNumber(id))) return "error:【" + bh + "】【" + id + "】编号或 inid 没有正确处理";
+    if (trimGbkSpaces(bh) == kAutoNumber || !isPositive(readNumber(id))) return "error:【" + bh + "】【" + id + "】编号或 inid 没有正确处理";
     return "update " + table + " set NO =" + quoteSql(std::to_string(last + 1)) + ",BH = " + quoteSql(bh) + " where ID =" + quoteSql(id);
 }
 
 std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber)
 {
-    std::size_t open = findText(pattern, "[");
-    std::size_t close = findText(pattern, "]");
+    std::size_t open = findGbkText(pattern, "[");
+    std::size_t close = findGbkText(pattern, "]");
     std::string run;
     if (open != std::string_view::npos && close != std::string_view::npos && close > open)
         run = std::string(pattern.substr(open, close - open + 1));
@@ -532,19 +480,19 @@ std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::stri
     std::string year = std::to_string(today.year);
     while (year.size() < 4) year.insert(0, "0");
     std::string filled = platform::upperAsciiGbk(pattern);
-    filled = replaceAllText(filled, "YYYY", year);
-    filled = replaceAllText(filled, "YY", year.substr(year.size() - 2));
-    filled = replaceAllText(filled, "MM", twoDigits(today.month));
-    filled = replaceAllText(filled, "M", std::to_string(today.month));
-    filled = replaceAllText(filled, "DD", twoDigits(today.day));
-    filled = replaceAllText(filled, "D", std::to_string(today.day));
+    filled = replaceGbkText(filled, "YYYY", year);
+    filled = replaceGbkText(filled, "YY", year.substr(year.size() - 2));
+    filled = replaceGbkText(filled, "MM", twoDigits(today.month));
+    filled = replaceGbkText(filled, "M", std::to_string(today.month));
+    filled = replaceGbkText(filled, "DD", twoDigits(today.day));
+    filled = replaceGbkText(filled, "D", std::to_string(today.day));
 
     std::string number = std::to_string(lastNumber + 1);
     if (number.size() < width) {
         std::string padded = std::string(35, '0') + number;
         number = padded.substr(padded.size() - std::min(width, padded.size()));
     }
-    if (!run.empty()) filled = replaceAllText(filled, run, number);
+    if (!run.empty()) filled = replaceGbkText(filled, run, number);
     return std::string(prefix) + filled;
 }
 

@@ -29,30 +29,19 @@ std::string engineMessage(sqlite3* db, const char* message, std::size_t max = st
     if (text.size() <= max) return text;
     std::size_t end = 0;
     while (end < text.size()) {
-        std::size_t step = platform::isGbkLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        std::size_t step = platform::gbkCharLength(text, end);
         if (end + step > max) break;
         end += step;
     }
     return text.substr(0, end);
 }
 
-// The statement from its first character that is no blank (ASCII or the double-byte A1A1).
-std::string_view trimmedForInsertTest(std::string_view sql)
+// True when the statement, after spaces at its start (ASCII or the double-byte A1A1), begins with
+// "insert ".
+bool beginsWithInsert(std::string_view sql)
 {
-    std::size_t i = 0;
-    for (;;) {
-        if (i < sql.size() && sql[i] == ' ')
-            ++i;
-        else if (i + 1 < sql.size() && static_cast<unsigned char>(sql[i]) == 0xA1 && static_cast<unsigned char>(sql[i + 1]) == 0xA1)
-            i += 2;
-        else
-            break;
-    }
-    return sql.substr(i);
+    return platform::lowerAsciiGbk(sql.substr(platform::skipGbkSpaces(sql), 7)) == "insert ";
 }
-
-// True when the statement, after blanks at its start, begins with "insert ".
-bool beginsWithInsert(std::string_view sql) { return platform::lowerAsciiGbk(trimmedForInsertTest(sql).substr(0, 7)) == "insert "; }
 
 // The engine's text form of a column value; a blob up to its first zero byte (a text never holds
 // one, so the cut needs no look at the type: one engine call fewer per value).
@@ -287,7 +276,7 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     for (const std::string& s : statements) {
         // Case-sensitive as always, but a quoted value holding the word does not count.
         if (sqlrewrite::literalMask(s, false).find("where") != std::string::npos) continue;
-        std::string head = platform::lowerAsciiGbk(trimmedForInsertTest(s).substr(0, 6));
+        std::string head = platform::lowerAsciiGbk(std::string_view(s).substr(platform::skipGbkSpaces(s), 6));
         if (head == "update" || head == "delete") {
             std::string refused = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  " + s;
             setLastError(refused);

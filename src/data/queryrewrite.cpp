@@ -144,7 +144,7 @@ std::string normalizeJoins(std::string_view sql)
 
 std::string nestJoins(std::string_view sql)
 {
-    if (platform::lowerAsciiGbk(sql).find("join") == std::string::npos) return std::string(sql);
+    if (platform::findGbkText(platform::lowerAsciiGbk(sql), "join") == std::string::npos) return std::string(sql);
     std::vector<std::string> parts;
     std::size_t from = 0;
     for (std::size_t at = sql.find(')'); at != std::string::npos; at = sql.find(')', from)) {

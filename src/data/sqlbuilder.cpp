@@ -94,16 +94,6 @@ constexpr std::string_view kLineReferenceColumns[] = {"DJID", "DJMXID", "DJDYID"
     "RQ", "S1", "S2"};
 constexpr std::string_view kSystemSettingColumns[] = {"BH", "MC", "SZ", "XS"};
 
-// Position of the first c at or after from, stepping over double-byte characters as units.
-std::size_t findChar(std::string_view text, char c, std::size_t from)
-{
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == c) return i;
-        if (platform::isGbkLeadByte(static_cast<unsigned char>(text[i]))) ++i;
-    }
-    return std::string::npos;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
@@ -192,7 +182,7 @@ std::string SqlBuilder::buildInsertText(std::string_view text) const
     bool first = true, previousQuoted = false;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t eq = findChar(text, '=', i);
+        std::size_t eq = platform::findGbkChar(text, '=', i);
         if (eq == std::string::npos) break;
         // After a quoted value the comma that follows it opens the next name and stays in it.
         if (!first && !previousQuoted) names += ",";
@@ -229,7 +219,7 @@ std::string SqlBuilder::buildInsertText(std::string_view text) const
             i = closed ? p + 1 : text.size();
             previousQuoted = true;
         } else {
-            std::size_t comma = findChar(text, ',', i);
+            std::size_t comma = platform::findGbkChar(text, ',', i);
             if (!values.empty()) values += ",";
             values.append(text.substr(i, comma == std::string::npos ? std::string::npos : comma - i));
             i = comma == std::string::npos ? text.size() : comma + 1;

@@ -17,12 +17,7 @@ namespace {
 // A stored text that an old program spoiled holds this character somewhere.
 bool holdsSpoiledMark(const std::string& text)
 {
-    static const std::string mark = "┞";
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, mark.size(), mark) == 0) return true;
-        i += platform::isGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    }
-    return false;
+    return platform::findGbkText(text, "┞") != std::string_view::npos;
 }
 
 // The text as a JSON string literal, so that it reaches the engine exactly: quote, backslash

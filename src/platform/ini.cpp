@@ -53,18 +53,8 @@ bool sectionName(const std::string& line, std::string& name)
     std::string t = trimBlanks(line);
     if (t.empty() || t[0] != '[') return false;
     // The name ends at the first ']' that is not a GBK trail byte.
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        if (isGbkLeadByte(c)) {
-            ++i;
-            continue;
-        }
-        if (c == ']') {
-            name = trimBlanks(std::string_view(t).substr(1, i - 1));
-            return true;
-        }
-    }
-    name = trimBlanks(std::string_view(t).substr(1));
+    std::size_t close = findGbkChar(t, ']', 1);
+    name = trimBlanks(std::string_view(t).substr(1, close == std::string::npos ? close : close - 1));
     return true;
 }
 
@@ -73,18 +63,7 @@ bool keyOf(const std::string& line, std::string& key, std::string& value)
 {
     std::string t = trimBlanks(line);
     if (t.empty() || t[0] == ';') return false;
-    std::size_t eq = std::string::npos;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        if (isGbkLeadByte(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '=') {
-            eq = i;
-            break;
-        }
-    }
+    std::size_t eq = findGbkChar(t, '=');
     if (eq == std::string::npos) return false;
     key = trimBlanks(std::string_view(t).substr(0, eq));
     value = trimBlanks(std::string_view(t).substr(eq + 1));

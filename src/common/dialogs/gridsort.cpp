@@ -143,18 +143,9 @@ void writeCell(forms::EGrid& g, int r, int c, const CellCopy& cell)
 // never matched across two characters; true when there was one.
 bool removeMark(std::string& caption, const std::string& mark)
 {
-    std::string kept;
-    bool found = false;
-    for (std::size_t i = 0; i < caption.size();) {
-        const std::size_t len = static_cast<unsigned char>(caption[i]) >= 0x81 && i + 1 < caption.size() ? 2 : 1;
-        if (caption.compare(i, len, mark) == 0)
-            found = true;
-        else
-            kept.append(caption, i, len);
-        i += len;
-    }
-    if (found) caption = std::move(kept);
-    return found;
+    if (platform::findGbkText(caption, mark) == std::string::npos) return false;
+    caption = platform::replaceGbkText(caption, mark, "");
+    return true;
 }
 
 }  // namespace

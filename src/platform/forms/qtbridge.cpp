@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/codepage.h"
+#include "platform/gbktext.h"
 
 namespace forms {
 
@@ -33,21 +34,12 @@ int fromQColour(const QColor& colour)
     return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
 }
 
-namespace {
-// Length in bytes of the GBK character that starts at i.
-int gbkCharLength(const std::string& gbk, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(gbk[i]);
-    return (lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-}
-}  // namespace
-
 int byteToCharIndex(const std::string& gbk, int byteOffset)
 {
     int chars = 0;
     std::size_t i = 0;
     while (i < gbk.size() && static_cast<int>(i) < byteOffset) {
-        i += static_cast<std::size_t>(gbkCharLength(gbk, i));
+        i += platform::gbkCharLength(gbk, i);
         ++chars;
     }
     return chars;
@@ -56,7 +48,7 @@ int byteToCharIndex(const std::string& gbk, int byteOffset)
 int charToByteIndex(const std::string& gbk, int charIndex)
 {
     std::size_t i = 0;
-    for (int c = 0; c < charIndex && i < gbk.size(); ++c) i += static_cast<std::size_t>(gbkCharLength(gbk, i));
+    for (int c = 0; c < charIndex && i < gbk.size(); ++c) i += platform::gbkCharLength(gbk, i);
     return static_cast<int>(std::min(i, gbk.size()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/json/scriptengine.h"
 #include "platform/codepage.h"
+#include "platform/gbktext.h"
 
 namespace jsondetail {
 namespace {
@@ -321,20 +322,12 @@ void ScriptValue::getKeys(std::vector<std::string>& names, const std::string& pa
     run("ary=null");
     names.clear();
     // Split at commas, stepping over two-byte characters; a trailing empty piece is dropped.
-    std::string piece;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && i + 1 < text.size()) {
-            piece += text[i];
-            piece += text[++i];
-        } else if (c == ',') {
-            names.push_back(std::move(piece));
-            piece.clear();
-        } else {
-            piece += text[i];
-        }
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t comma = platform::findGbkChar(text, ',', from);
+        if (comma == std::string::npos) comma = text.size();
+        names.push_back(text.substr(from, comma - from));
+        from = comma + 1;
     }
-    if (!piece.empty()) names.push_back(std::move(piece));
 }
 
 int ScriptValue::getType(const std::string& path) const

@@ -212,6 +212,8 @@ TEST(BatchExecutorText, GetParamReadsOneValue)
     EXPECT_EQ("3", BatchExecutor::getParam("x=1,y=3", "y", ""));
     // Exactly one character after the name is skipped, whatever it is.
     EXPECT_EQ("=2", BatchExecutor::getParam("k==2", "k", "&"));
+    // The name counts only where a character begins: B4 73 is one character, not "s".
+    EXPECT_EQ("b", BatchExecutor::getParam("\xB4sql1=a&sql1=b", "sql1", "&"));
 }
 
 TEST(BatchExecutorText, CheckWhere)

@@ -256,4 +256,7 @@ TEST(QueryRewrite, NestJoinsDropsBracketsBeforeJoinLeftAndWhere)
     EXPECT_EQ("select * from a left join b on a.X=b.X left join c on b.Y=c.Y where a.Z=1",
               sqlrewrite::nestJoins("select * from ((a left join b on a.X=b.X) left join c on b.Y=c.Y) where a.Z=1"));
     EXPECT_EQ("select max(a) from t", sqlrewrite::nestJoins("select max(a) from t"));
+    // "join" whose "j" is the trail byte of B4 6A is no join: the statement stays as it is.
+    const std::string trail = "select * from (t) where BZ='\xB4join'";
+    EXPECT_EQ(trail, sqlrewrite::nestJoins(trail));
 }
