@@ -1,3 +1,10 @@
+# One precompiled header of Qt Widgets and the standard library, compiled once and reused by every
+# library that uses Qt (QT below): each window library compiling its own costs half a minute and
+# a few hundred megabytes.
+add_library(korvel_qt_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/qt_pch.cpp)
+target_link_libraries(korvel_qt_pch PUBLIC Qt6::Widgets Qt6::PrintSupport)
+target_precompile_headers(korvel_qt_pch PRIVATE <QtWidgets> <string> <vector> <map> <memory>)
+
 # One library per source folder; sources are picked up by glob so that a new file needs no list edit.
 function(korvel_library name folder)
   cmake_parse_arguments(K "QT" "" "DEPS;EXCLUDE" ${ARGN})
@@ -12,14 +19,16 @@ function(korvel_library name folder)
     if(K_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport)
-      target_precompile_headers(${name} PRIVATE <QtWidgets> <string> <vector> <map> <memory>)
+      target_precompile_headers(${name} REUSE_FROM korvel_qt_pch)
     endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${K_DEPS})
   endif()
-  set(KORVEL_LIBS ${KORVEL_LIBS} ${name} CACHE INTERNAL "")
+  # The global property KORVEL_LIBS lists the project libraries; unlike a cache variable it starts
+  # empty at every configure, so a second configure does not append them again.
+  set_property(GLOBAL APPEND PROPERTY KORVEL_LIBS ${name})
 endfunction()
 
 # Test executables: the files directly in tests/<folder>/ make one, and each subfolder one more,
