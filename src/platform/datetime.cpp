@@ -1,5 +1,6 @@
 #include "platform/datetime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -41,12 +42,6 @@ void civilFromDays(long long z, int& y, int& m, int& d)
 
 bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int daysInMonth(int y, int m)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
-}
-
 // Day number and second of the day, rounded to the nearest second.
 void splitToDaySecond(DateTime value, long long& day, long long& second)
 {
@@ -78,6 +73,32 @@ bool startsWithAt(const std::string& s, std::size_t pos, std::string_view what)
 }
 
 }  // namespace
+
+int daysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+int weekdayOf(DateTime value)
+{
+    const DateTimeParts p = splitDateTime(value);
+    const long long days = daysFromCivil(p.year, p.month, p.day);  // 1970-01-01 was a Thursday
+    return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1;
+}
+
+DateTime addMonths(DateTime value, int months)
+{
+    DateTimeParts p = splitDateTime(value);
+    const long long index = static_cast<long long>(p.year) * 12 + (p.month - 1) + months;
+    const long long year = index >= 0 ? index / 12 : (index - 11) / 12;
+    if (year < 100 || year > 9999) return value;
+    p.year = static_cast<int>(year);
+    p.month = static_cast<int>(index - year * 12) + 1;
+    p.day = std::min(p.day, daysInMonth(p.year, p.month));
+    return makeDateTime(p);
+}
 
 DateTime makeDateTime(int year, int month, int day, int hour, int minute, int second)
 {

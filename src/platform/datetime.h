@@ -27,6 +27,15 @@ DateTime makeDateTime(const DateTimeParts& parts);
 // fraction was rounded. Values outside the valid range are clamped to it.
 DateTimeParts splitDateTime(DateTime value);
 
+// Days of the month (29 for February of a leap year); 0 for a month outside 1..12.
+int daysInMonth(int year, int month);
+// Day of the week as the runtime numbers it: 1 Sunday .. 7 Saturday.
+int weekdayOf(DateTime value);
+// Steps by whole months (12 for a year), keeping the time and the day of month, which is cut to
+// the last day of the target month (31 January + 1 month is 29 February in a leap year). A step
+// that would leave the years 100 to 9999 gives the value unchanged.
+DateTime addMonths(DateTime value, int months);
+
 bool isValidDateTime(DateTime value);  // inside 100-01-01 .. 9999-12-31 23:59:59
 bool isEmptyDate(DateTime value);      // reads back as 100-01-01 00:00:00
 DateTime datePart(DateTime value);     // midnight of the value's day

@@ -104,7 +104,7 @@ TEST(DrawPanel, KeepsWhatWasDrawnAndMeasuresText)
     d.clear();
     EXPECT_GT(d.textWidth("弹弹"), d.textWidth("弹"));
     EXPECT_GE(d.textHeight("弹"), 12);
-    d.setPenColour(0x0000FF);
+    d.setTextColour(0x0000FF);
     d.drawText(2, 2, "维修");
     const Picture p = d.picture();
     EXPECT_EQ(120, p.width());

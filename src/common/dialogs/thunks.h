@@ -29,6 +29,11 @@ struct WindowMessage {
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
+// Mouse positions in a message's lParam: x is the low 16 bits without sign, y the high 16 bits
+// with sign.
+inline int loWordOf(std::intptr_t value) { return static_cast<int>(value & 0xFFFF); }
+inline int hiWordOf(std::intptr_t value) { return static_cast<int>(static_cast<std::int16_t>((value >> 16) & 0xFFFF)); }
+
 namespace wm {
 constexpr unsigned Size = 0x0005, SetFocus = 0x0007, KillFocus = 0x0008, KeyDown = 0x0100, MouseMove = 0x0200,
                    LButtonDown = 0x0201, LButtonUp = 0x0202, LButtonDblClk = 0x0203, RButtonDown = 0x0204,

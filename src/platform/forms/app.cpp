@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
+#include <QScreen>
 
 #include <clocale>
 
@@ -36,6 +37,17 @@ void restoreCursor()
 bool waitCursorShown()
 {
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+int screenWidth()
+{
+    const QScreen* s = QApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+int screenHeight()
+{
+    const QScreen* s = QApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
 }
 
 int cursorX() { return QCursor::pos().x(); }

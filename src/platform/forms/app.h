@@ -16,6 +16,10 @@ void showWaitCursor();
 void restoreCursor();
 bool waitCursorShown();
 
+// Size of the primary screen in pixels (GetSystemMetrics SM_CXSCREEN, SM_CYSCREEN).
+int screenWidth();
+int screenHeight();
+
 // Mouse position in screen coordinates.
 int cursorX();
 int cursorY();

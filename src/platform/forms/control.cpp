@@ -79,6 +79,9 @@ int Control::top() const { return widget_ ? widget_->y() : 0; }
 int Control::width() const { return widget_ ? widget_->width() : 0; }
 int Control::height() const { return widget_ ? widget_->height() : 0; }
 
+int Control::screenLeft() const { return widget_ ? widget_->mapToGlobal(QPoint(0, 0)).x() : 0; }
+int Control::screenTop() const { return widget_ ? widget_->mapToGlobal(QPoint(0, 0)).y() : 0; }
+
 void Control::move(int left, int top, int width, int height)
 {
     if (widget_) widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));

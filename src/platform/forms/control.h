@@ -3,6 +3,7 @@
 // events. Each control kind adds the members its callers use.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -40,6 +41,7 @@ constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows 
 constexpr int Created = 0;
 constexpr int Destroyed = 2;
 constexpr int Resized = 4;
+constexpr int Deactivated = 5;  // the window lost activation (the user activated another window)
 // Button, check box, radio box, SuperBtn, timer
 constexpr int Clicked = 0;
 constexpr int Tick = 0;
@@ -86,6 +88,9 @@ public:
     void setTop(int v);
     void setWidth(int v);
     void setHeight(int v);
+    // Top-left corner on the screen (the window rectangle's, GetWindowRect).
+    int screenLeft() const;
+    int screenTop() const;
 
     bool visible() const;
     void setVisible(bool v);
@@ -103,6 +108,9 @@ public:
     // Moves the control into a container control (a frame, a group box, a page of a page control),
     // keeping its left and top as positions inside the container.
     void placeIn(Control& container, int page = 0);
+
+    // Expires when the control goes; holders of a control reference test it before use.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
     void on(int number, Handler handler);
     bool bound(int number) const;
@@ -129,6 +137,26 @@ private:
     QWidget* widget_;
     QObject* connections_;
     std::map<int, Handler> handlers_;
+    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
+};
+
+// A reference to a control that another object keeps beyond the current call (a panel bound to
+// the canvas of a window that may close first): get() is null once the control has gone.
+template <class C>
+class ControlRef {
+public:
+    ControlRef() = default;
+    ControlRef(C* control) : control_(control)
+    {
+        if (control) life_ = control->lifetime();
+    }
+    C* get() const { return life_.expired() ? nullptr : control_; }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const C* other) const { return get() == other; }
+
+private:
+    C* control_ = nullptr;
+    std::weak_ptr<const void> life_;
 };
 
 }  // namespace forms

@@ -61,6 +61,8 @@ void EditBox::setText(const std::string& text)
 }
 bool EditBox::readOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
 void EditBox::setReadOnly(bool v) { line_ ? line_->setReadOnly(v) : plain_->setReadOnly(v); }
+bool EditBox::passwordMode() const { return line_ && line_->echoMode() == QLineEdit::Password; }
+int EditBox::maxLength() const { return line_ && line_->maxLength() != 32767 ? line_->maxLength() : 0; }
 void EditBox::setPasswordMode(bool v)
 {
     if (line_) line_->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);

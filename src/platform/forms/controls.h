@@ -37,7 +37,10 @@ public:
     void setText(const std::string& text);
     bool readOnly() const;
     void setReadOnly(bool v);
+    bool passwordMode() const;
     void setPasswordMode(bool v);
+    // 0 or less: no limit of the box's own.
+    int maxLength() const;
     void setMaxLength(int bytes);
     void setBorder(bool v);
     // Vertical scroll bar of a multi-line box when its text is taller than the box.

@@ -62,9 +62,31 @@ int DrawPanel::textHeight(const std::string& text) const
     return QFontMetrics(canvas_->font()).boundingRect(QRect(0, 0, 100000, 100000), 0, toQ(text)).height();
 }
 
+void DrawPanel::setTextColour(int colour)
+{
+    text_ = colour;
+    Control::setTextColour(colour);
+}
+
+void DrawPanel::forgetTextsIn(int left, int top, int right, int bottom)
+{
+    std::erase_if(texts_, [&](const DrawnText& t) { return t.x >= left && t.x < right && t.y >= top && t.y < bottom; });
+}
+
 void DrawPanel::clear()
 {
     canvas_->sized().fill(toQColour(back_));
+    texts_.clear();
+    canvas_->update();
+}
+
+void DrawPanel::clearArea(int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    QPainter p(&canvas_->sized());
+    p.fillRect(left, top, width, height, toQColour(back_));
+    p.end();
+    forgetTextsIn(left, top, left + width, top + height);
     canvas_->update();
 }
 
@@ -76,25 +98,38 @@ void DrawPanel::drawText(int x, int y, const std::string& text)
     const QFontMetrics fm(canvas_->font());
     p.drawText(x, y + fm.ascent(), toQ(text));
     p.end();
+    texts_.push_back({x, y, text, text_});
     canvas_->update();
 }
 
 void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 {
     QPainter p(&canvas_->sized());
-    p.setPen(toQColour(text_));
+    p.setPen(toQColour(pen_));
     p.drawLine(x1, y1, x2, y2);
     p.end();
     canvas_->update();
 }
 
-void DrawPanel::drawRect(int left, int top, int right, int bottom, int fillColour)
+void DrawPanel::drawRect(int left, int top, int right, int bottom)
 {
+    if (right <= left || bottom <= top) return;
     QPainter p(&canvas_->sized());
-    p.setPen(toQColour(text_));
-    if (fillColour >= 0) p.setBrush(toQColour(fillColour));
+    p.setPen(toQColour(pen_));
+    p.setBrush(toQColour(brush_));
     p.drawRect(left, top, right - left - 1, bottom - top - 1);
     p.end();
+    forgetTextsIn(left, top, right, bottom);
+    canvas_->update();
+}
+
+void DrawPanel::fillRect(int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top) return;
+    QPainter p(&canvas_->sized());
+    p.fillRect(left, top, right - left, bottom - top, toQColour(brush_));
+    p.end();
+    forgetTextsIn(left, top, right, bottom);
     canvas_->update();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // DrawPanel: a canvas with retained drawing. What is drawn stays on the panel's own bitmap, which the
-// panel paints itself, so callers draw only when something changes.
-#include <memory>
+// panel paints itself, so callers draw only when something changes. Drawing uses the panel's
+// persistent state: the pen colour outlines rectangles and draws lines, the brush colour fills,
+// the text colour writes texts.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/control.h"
 #include "platform/forms/picture.h"
@@ -16,7 +19,13 @@ public:
 
     int backColour() const { return back_; }
     void setPanelBackColour(int colour);
-    void setPenColour(int colour) { text_ = colour; }
+    int penColour() const { return pen_; }
+    void setPenColour(int colour) { pen_ = colour; }
+    int brushColour() const { return brush_; }
+    void setBrushColour(int colour) { brush_ = colour; }
+    int textColour() const { return text_; }
+    // The colour of drawn texts (hides Control::setTextColour, which it also applies).
+    void setTextColour(int colour);
 
     // Width and height of a text in the panel's font.
     int textWidth(const std::string& text) const;
@@ -24,18 +33,38 @@ public:
 
     // Fills the bitmap with the background colour.
     void clear();
+    // Fills width x height pixels from (left, top) with the background colour.
+    void clearArea(int left, int top, int width, int height);
     void drawText(int x, int y, const std::string& text);
     void drawLine(int x1, int y1, int x2, int y2);
-    void drawRect(int left, int top, int right, int bottom, int fillColour = -1);
+    // The rectangle from (left, top) up to, not including, (right, bottom): outlined with the pen
+    // and filled with the brush.
+    void drawRect(int left, int top, int right, int bottom);
+    // The same area filled with the brush, without outline.
+    void fillRect(int left, int top, int right, int bottom);
     void drawPicture(int x, int y, const Picture& picture);
     // The whole bitmap as a picture.
     Picture picture() const;
 
+    // The texts on the bitmap, in drawing order: each drawn text until the bitmap is cleared or a
+    // fill covers the point it was written at.
+    struct DrawnText {
+        int x = 0;
+        int y = 0;
+        std::string text;
+        int colour = 0;
+    };
+    const std::vector<DrawnText>& texts() const { return texts_; }
+
 private:
     class Canvas;
+    void forgetTextsIn(int left, int top, int right, int bottom);
     Canvas* canvas_;
     int back_ = 0xFFFFFF;
+    int pen_ = 0;
+    int brush_ = 0xFFFFFF;
     int text_ = 0;
+    std::vector<DrawnText> texts_;
 };
 
 }  // namespace forms

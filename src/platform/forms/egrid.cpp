@@ -1,7 +1,9 @@
 #include "platform/forms/egrid.h"
 
 #include <QAbstractTableModel>
+#include <array>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTableView>
 
 #include "platform/forms/qtbridge.h"
@@ -34,6 +36,9 @@ public:
 
     std::vector<std::vector<Cell>> rows{std::vector<Cell>(1)};
     std::vector<int> widths{64};
+    int defaultWidth = 64;
+    // Merged areas as row1, col1, row2, col2.
+    std::vector<std::array<int, 4>> merges;
     std::vector<int> kinds{column::Text};
     int rowHeight = 20;
     bool editable = true;
@@ -140,7 +145,7 @@ public:
     {
         beginResetModel();
         for (auto& row : rows) row.resize(n);
-        widths.resize(n, 64);
+        widths.resize(n, defaultWidth);
         kinds.resize(n, column::Text);
         endResetModel();
     }
@@ -150,9 +155,34 @@ private:
 };
 
 namespace {
+// The header row draws a merged area of row 0 as one section with the text of its first column.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    const std::vector<std::array<int, 4>>* merges = nullptr;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        if (merges)
+            for (const auto& m : *merges) {
+                if (m[0] != 0 || section < m[1] || section > m[3]) continue;
+                const int left = sectionViewportPosition(m[1]);
+                const int right = sectionViewportPosition(m[3]) + sectionSize(m[3]);
+                painter->save();
+                painter->setClipRect(rect);
+                QHeaderView::paintSection(painter, QRect(left, rect.top(), right - left, rect.height()), m[1]);
+                painter->restore();
+                return;
+            }
+        QHeaderView::paintSection(painter, rect, section);
+    }
+};
+
 QTableView* makeView(QWidget* parent)
 {
     auto* view = new QTableView(parent);
+    view->setHorizontalHeader(new GridHeader(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setMinimumSectionSize(1);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -173,6 +203,7 @@ EGrid::EGrid(Window& window, std::string name)
     QTableView* view = viewOf(*this);
     watch(view->viewport());
     view->setModel(model_.get());
+    static_cast<GridHeader*>(view->horizontalHeader())->merges = &model_->merges;
     QObject::connect(view, &QTableView::clicked, view,
                      [this](const QModelIndex& i) { raise(ev::CellClicked, i.row() + 1, i.column()); });
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
@@ -223,6 +254,14 @@ void EGrid::setDefaultRowHeight(int height)
     QTableView* view = viewOf(*this);
     for (int r = 0; r + 1 < model_->gridRows(); ++r) view->setRowHeight(r, model_->rowHeight);
     applyLayout();
+}
+
+int EGrid::rowHeight(int row) const { return row >= 0 && row < rowCount() ? model_->rowHeight : -1; }
+
+void EGrid::setDefaultColumnWidth(int width)
+{
+    model_->defaultWidth = std::max(0, width);
+    for (int c = 0; c < colCount(); ++c) setColumnWidth(c, model_->defaultWidth);
 }
 
 int EGrid::columnWidth(int col) const
@@ -345,6 +384,32 @@ void EGrid::clearRange(int row1, int col1, int row2, int col2)
             cell.picture = Picture();
         }
     model_->changed(row1, col1, row2, col2);
+}
+
+void EGrid::clear()
+{
+    for (auto& row : model_->rows)
+        for (Cell& cell : row) cell = Cell();
+    model_->merges.clear();
+    viewOf(*this)->clearSpans();
+    model_->changed(0, 0, rowCount() - 1, colCount() - 1);
+    viewOf(*this)->horizontalHeader()->viewport()->update();
+}
+
+void EGrid::mergeCells(int row1, int col1, int row2, int col2)
+{
+    if (!cutRange(rowCount(), colCount(), row1, col1, row2, col2)) return;
+    model_->merges.push_back({row1, col1, row2, col2});
+    const int first = std::max(row1, 1);
+    if (row2 >= first) viewOf(*this)->setSpan(first - 1, col1, row2 - first + 1, col2 - col1 + 1);
+    viewOf(*this)->horizontalHeader()->viewport()->update();
+}
+
+int EGrid::mergedColumns(int row, int col) const
+{
+    for (const auto& m : model_->merges)
+        if (m[0] <= row && row <= m[2] && m[1] == col) return m[3] - m[1] + 1;
+    return 1;
 }
 
 void EGrid::setAlternateRowColours(int odd, int even)

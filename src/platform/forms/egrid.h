@@ -25,6 +25,9 @@ public:
     void setColCount(int cols);
     int defaultRowHeight() const;
     void setDefaultRowHeight(int height);
+    int rowHeight(int row) const;  // -1 outside the grid
+    // Every column, and columns added later, get the width.
+    void setDefaultColumnWidth(int width);
     int columnWidth(int col) const;  // -1 outside the grid
     void setColumnWidth(int col, int width);
     int columnKind(int col) const;  // column:: kinds; 0 outside the grid
@@ -53,6 +56,13 @@ public:
     int cellFontHeight(int row, int col) const;
     // Empties texts, check marks, pictures and item data; formats stay.
     void clearRange(int row1, int col1, int row2, int col2);
+    // Empties every cell and drops the formats too (alignment, read-only marks, backgrounds,
+    // merged cells); the size stays.
+    void clear();
+    // Shows the range as one cell with the text of its top-left cell (row 0 merges side by side).
+    void mergeCells(int row1, int col1, int row2, int col2);
+    // The columns of the merged area that starts at the cell, 1 when it starts none.
+    int mergedColumns(int row, int col) const;
 
     // Stripes data rows: odd indexes get `odd`, even ones `even`, also rows added later.
     void setAlternateRowColours(int odd, int even);

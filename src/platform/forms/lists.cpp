@@ -88,7 +88,10 @@ void ListView::setCurrentIndex(int index)
 int ListView::columnWidth(int column) const { return column >= 0 && column < list_->columnCount() ? list_->columnWidth(column) : -1; }
 void ListView::setColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < list_->columnCount()) list_->setColumnWidth(column, std::max(0, width));
+    if (column < 0 || column >= list_->columnCount()) return;
+    // A width of its own: the last column no longer stretches to the list's width.
+    list_->header()->setStretchLastSection(false);
+    list_->setColumnWidth(column, std::max(0, width));
 }
 
 void ListView::choose(int index)

@@ -17,6 +17,18 @@ Picture::Picture(int width, int height, int colour)
     image_ = std::make_shared<const QImage>(std::move(img));
 }
 
+Picture::Picture(int width, int height, const std::vector<int>& pixels)
+{
+    QImage img(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            if (i < pixels.size() && pixels[i] >= 0) img.setPixelColor(x, y, toQColour(pixels[i]));
+        }
+    image_ = std::make_shared<const QImage>(std::move(img));
+}
+
 bool Picture::empty() const { return !image_ || image_->isNull(); }
 int Picture::width() const { return empty() ? 0 : image_->width(); }
 int Picture::height() const { return empty() ? 0 : image_->height(); }

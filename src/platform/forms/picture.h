@@ -14,6 +14,8 @@ public:
     explicit Picture(const QImage& image);
     // A picture of the given size filled with one Windows colour.
     Picture(int width, int height, int colour);
+    // A picture from its pixels, row by row, as Windows colours; -1 is transparent.
+    Picture(int width, int height, const std::vector<int>& pixels);
     bool empty() const;
     int width() const;
     int height() const;

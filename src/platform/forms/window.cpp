@@ -29,6 +29,12 @@ protected:
         event->accept();
         if (owner_.loaded_) owner_.close();
     }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && owner_.loaded_ && !isActiveWindow())
+            owner_.raise(ev::Deactivated);
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
@@ -192,6 +198,23 @@ void Window::close()
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     closing_ = false;
+}
+
+namespace {
+class RetiredWindow : public QObject {
+public:
+    explicit RetiredWindow(std::unique_ptr<Window> window) : window_(std::move(window)) {}
+
+private:
+    std::unique_ptr<Window> window_;
+};
+}  // namespace
+
+void destroyWindowLater(std::unique_ptr<Window> window)
+{
+    if (!window) return;
+    window->close();
+    (new RetiredWindow(std::move(window)))->deleteLater();
 }
 
 bool Window::savePng(const std::string& nativePath) const

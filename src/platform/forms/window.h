@@ -41,7 +41,7 @@ public:
         return dynamic_cast<C*>(find(name));
     }
 
-    // Window events (ev::Created, ev::Destroyed, ev::Resized).
+    // Window events (ev::Created, ev::Destroyed, ev::Resized, ev::Deactivated).
     void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
     int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
 
@@ -96,5 +96,9 @@ private:
     int modalResult_ = -1;
     void* modalLoop_ = nullptr;
 };
+
+// Closes a window made at run time and deletes it once the current event has been handled, so
+// that a window can go from one of its own handlers.
+void destroyWindowLater(std::unique_ptr<Window> window);
 
 }  // namespace forms

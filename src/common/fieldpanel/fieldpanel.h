@@ -1,0 +1,214 @@
+#pragma once
+// FieldPanel: the program's own input form. A list of named fields (caption and value box) drawn on
+// a DrawPanel canvas, edited through one EditBox that is moved over the field being edited, with
+// drop-down choices and pickers, date fields with a pop-up calendar, required and read-only marks
+// and password fields. Fields count from 1 in display order; a field's text is what it shows, its
+// id the hidden value (the record ID behind a picked name, or the clear text of a password).
+//
+// Editing cycle: a field opens on mouse-up (the editor moves over its box), its value is committed
+// on mouse-down on the canvas, when the mouse leaves the canvas, and when a window calls
+// endFieldEdit(0, 0) before it saves. Windows register their picker routine as the first hook and
+// an after-pick routine as the second.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/dialogs/thunks.h"
+#include "platform/forms/control.h"
+
+namespace forms {
+class DrawPanel;
+class EditBox;
+}  // namespace forms
+
+struct FieldOption {
+    std::string text;
+    std::string id;
+};
+
+// Hooks are used by position: the first is the picker routine, the second runs after a pick. The
+// message is only a label.
+struct PanelHook {
+    int message = 0;
+    RoutineThunk handler;
+};
+
+struct PanelField {
+    std::string key;       // "-" marks a separator row (caption "-": a line, else a heading)
+    std::string caption;
+    std::string width;     // value-box width in pixels, as text
+    std::string required;  // "1": caption in blue, and the save checks refuse an empty text
+    // "" plain; "-1" password; "0", "2" pick only; "1", "3", "4", "5" typeable with a button;
+    // "6" date; "7" date and time.
+    std::string type;
+    std::string box;  // "left,top,width,height" of the value box, written at each layout
+    std::string text;
+    std::string id;
+    std::string x;  // picker filters, stored for the pickers
+    std::string g;
+    int active = 0;  // 1 while the editor sits on the field
+    int p = 0;       // read-only
+    int attrA = 0;
+    std::string attrB;
+    std::string l;  // partner filter
+    std::vector<FieldOption> options{FieldOption{}};
+    int span = 1;  // grid columns taken when the panel lays out in columns
+};
+
+// How the panel measures texts: by default in the canvas font. Tests give fixed metrics so that
+// box positions do not depend on the machine's fonts.
+struct PanelTextMeasure {
+    std::function<int(const std::string&)> width;
+    std::function<int(const std::string&)> height;
+};
+
+class FieldPanel {
+public:
+    FieldPanel();
+    // A copy has its own fields, options and hooks and its own calendar callback; it shares the
+    // canvas and editor but does not react to the mouse on them.
+    FieldPanel(const FieldPanel& other);
+    FieldPanel& operator=(const FieldPanel& other);
+    // Closes the calendar pop-up when it is open and stops listening to the canvas.
+    ~FieldPanel();
+
+    // --- canvas, drawing and in-place editing ---
+    std::intptr_t windowProc(const WindowMessage& message, const CallPrevious& previous);
+    // Binds canvas and editor (the editor becomes a hidden child of the canvas), sets the row
+    // height to 22, removes every field and loads the layout text when it is not empty. The
+    // section variable receives "H" when it was empty.
+    void attach(forms::DrawPanel& canvas, forms::EditBox& editor, const std::string& layoutText,
+                std::string& section, int includeHidden = 0);
+    void attach(forms::DrawPanel& canvas, forms::EditBox& editor, const std::string& layoutText = std::string(),
+                std::string_view section = {}, int includeHidden = 0);
+    // After a pick: the editor's tag (when not empty) becomes the active field's id and its
+    // content the field's text; then the second hook runs.
+    int syncEditor();
+    void onHover(int x, int y);
+    int beginFieldEdit(int x, int y);
+    int endFieldEdit(int x, int y);
+    void addMessageHook(int message, RoutineThunk handler);
+    // Lays out and draws every field. Values not given keep the stored ones; a row height of 10 or
+    // less becomes 22; columnsPerRow 0 lets fields flow by their own widths.
+    void arrange(std::optional<int> leftMargin = {}, std::optional<int> topMargin = {},
+                 std::optional<int> rowHeight = {}, std::optional<int> columnsPerRow = {});
+    int drawField(int& x, int& y, int boxWidth, int i, int captionWidth);
+    void drawFieldValue(int i, int active);
+    // Writes the value into the box, fitted to whole characters; CR LF pairs are removed from text.
+    bool redrawField(forms::DrawPanel* canvas, const std::string& box, std::string& text, int readOnly);
+
+    // --- fields and accessors ---
+    int findField(const std::string& key) const;
+    std::string getFieldKey(int i) const;
+    std::string getFieldCaption(int i) const;
+    int getFieldWidth(int i) const;
+    std::string getFieldOptions(int i) const;  // the box text
+    std::string getFieldRequired(int i) const;
+    std::string getFieldType(int i) const;
+    int getFieldP(int i) const;
+    std::string getFieldX(int i) const;
+    std::string getFieldG(int i) const;
+    int getFieldAttrA(int i) const;
+    std::string getFieldAttrB(int i) const;
+    std::string getFieldL(int i) const;
+    int getFieldCount() const { return static_cast<int>(fields_.size()); }
+    void setFieldKey(int i, const std::string& text);
+    void setFieldCaption(int i, const std::string& text);
+    void setFieldWidth(int i, const std::string& text);
+    void setFieldOptions(int i, const std::string& text);
+    void setFieldX(int i, const std::string& text);
+    void setFieldG(int i, const std::string& text);
+    void setFieldL(int i, const std::string& text);
+    void setFieldDisplay(int i, const std::string& text, bool repaint = false);
+    // Sets the id of the first field whose lower-cased key equals key.
+    bool setFieldByKey(const std::string& key, const std::string& id);
+    void setFieldP(int i, int p);
+    void setFieldRequired(int i, const std::string& text);
+    void setFieldAttrB(int i, const std::string& text);
+    void setFieldOptionList(int i, int mode);
+    // Hit test: the field whose box (20 pixels wider for a field with a type) holds the point
+    // becomes the only active field and the control is placed inside its box; 0 when none, and
+    // the control is moved out of view.
+    int placeEditor(int x, int y, forms::Control* control);
+    int getCurrentField() const;
+    // Keys of fields whose value must come from a picker, each in single quotes: "'YGID','KFID'".
+    void setCurrentFieldKey(const std::string& keys);
+    void setPanelTag(const std::string& tag);
+    void addOption(int i, const std::string& text, const std::string& id);
+    void clearOptions(int i);
+    // 1: opens the calendar or drop-down pop-up for the active field, or closes it when it is
+    // open; any other flag closes it and waits 200 ms.
+    void openCalendar(int flag);
+    std::string getCurrentFieldKey() const;
+    int removeField(int i);
+    bool isValidField(int i) const { return i >= 1 && i <= getFieldCount(); }
+    void setCurrentFieldText(const std::string& text);
+    // span is read as a number: above 0.0000001 truncated, else 1.
+    void addField(const std::string& caption, const std::string& key, int width, int password = 0,
+                  std::string_view span = {});
+    bool setFieldType(int i, const std::string& text);
+    // The Enter key: commits the active field and opens the next editable one (after the last
+    // comes the first).
+    void commitEditor();
+    void setFieldText(int i, const std::string& text);
+    void setFieldId(int i, const std::string& id);
+    std::string getFieldText(int i) const;
+    std::string getFieldId(int i) const;
+    void setOptionMode(int columnsPerRow) { columnsPerRow_ = columnsPerRow; }
+    bool isCalendarOpen() const;
+    // Adds the fields of a section ("H" when empty; the variable receives it) of a layout text.
+    void loadLayout(const std::string& layoutText, std::string& section, int includeHidden = 0, int clearFirst = 0);
+    void loadLayout(const std::string& layoutText, std::string_view section = {}, int includeHidden = 0,
+                    int clearFirst = 0);
+
+    // --- state, for the windows and tests ---
+    const std::vector<PanelField>& fields() const { return fields_; }
+    const std::vector<FieldOption>& fieldOptionList(int i) const;
+    const std::vector<PanelHook>& hooks() const { return hooks_; }
+    const std::string& idBoundKeys() const { return idBoundKeys_; }
+    const std::string& panelTag() const { return panelTag_; }
+    int rowHeight() const { return rowHeight_; }
+    int leftMargin() const { return leftMargin_; }
+    int topMargin() const { return topMargin_; }
+    int columnsPerRow() const { return columnsPerRow_; }
+    forms::DrawPanel* canvas() const { return canvas_.get(); }
+    forms::EditBox* editor() const { return editor_.get(); }
+    const RoutineThunk& syncStub() const { return syncStub_; }
+    void setTextMeasure(PanelTextMeasure measure) { measure_ = std::move(measure); }
+
+private:
+    PanelField* field(int i);
+    const PanelField* field(int i) const;
+    int textWidth(const std::string& text) const;
+    int textHeight(const std::string& text) const;
+    // Puts the editor's content into field i by the date, id-bound and password rules.
+    void commitField(int i);
+    // Highlights field i and sets the editor up for it: enabled state, password mode, length
+    // limit and content; then focus.
+    void openField(int i);
+    void callHook(std::size_t index) const;
+
+    forms::ControlRef<forms::DrawPanel> canvas_;
+    forms::ControlRef<forms::EditBox> editor_;
+    std::vector<PanelField> fields_;
+    std::unique_ptr<WindowSubclass> subclass_;
+    std::vector<PanelHook> hooks_;
+    std::string idBoundKeys_;
+    std::string panelTag_;
+    int rowHeight_ = 0;
+    int leftMargin_ = 0;
+    int topMargin_ = 0;
+    int columnsPerRow_ = 0;
+    RoutineThunk syncStub_;
+    PanelTextMeasure measure_;
+};
+
+// The value shown in a box W pixels wide: the whole text when it is narrower, else its longest
+// prefix of 2, 4, 6 ... bytes (never splitting a two-byte character) that is, else nothing.
+std::string fitFieldValue(const std::string& text, int boxWidth, const std::function<int(const std::string&)>& width);
+// Whether the runtime reads the text as a date (2019-06-18, 2019/6/8, 20190618, 2019-06-18 14:30).
+bool isFieldDate(const std::string& text);
