@@ -36,6 +36,20 @@ TEST(EditBox, PasswordModeAndMaximumLength)
     EXPECT_EQ("1234", e.text());
 }
 
+TEST(EditBox, ReadsBackPasswordModeAndLimit)
+{
+    Window w("W", 300, 200);
+    auto& e = w.add<EditBox>("编辑框1", 0, 0, 100, 22);
+    EXPECT_FALSE(e.passwordMode());
+    EXPECT_EQ(0, e.maxLength());
+    e.setPasswordMode(true);
+    e.setMaxLength(16);
+    EXPECT_TRUE(e.passwordMode());
+    EXPECT_EQ(16, e.maxLength());
+    e.setMaxLength(0);
+    EXPECT_EQ(0, e.maxLength());
+}
+
 TEST(EditBox, LineCountFollowsWrappingAtTheBoxWidth)
 {
     Window w("W", 600, 300);
@@ -118,6 +132,62 @@ TEST(DrawPanel, KeepsWhatWasDrawnAndMeasuresText)
     d.setWidth(200);
     EXPECT_EQ(200, d.picture().width());
     EXPECT_EQ(p.pixel(5, 10), d.picture().pixel(5, 10));
+}
+
+TEST(DrawPanel, PenBrushAndTextColoursAndTheTextsOnIt)
+{
+    Window w("W", 300, 200);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 120, 60);
+    d.clear();
+    d.setPenColour(0xC0C0C0);
+    d.setBrushColour(0x00FF00);
+    d.drawRect(10, 10, 30, 20);  // up to, not including, the right and bottom edges
+    Picture p = d.picture();
+    EXPECT_EQ(0xC0C0C0, p.pixel(10, 10));
+    EXPECT_EQ(0xC0C0C0, p.pixel(29, 19));
+    EXPECT_EQ(0x00FF00, p.pixel(15, 15));
+    EXPECT_EQ(0xFFFFFF, p.pixel(30, 15));
+    d.setTextColour(0xC06000);
+    d.drawText(40, 5, "名称");
+    d.drawText(40, 30, "海尔");
+    ASSERT_EQ(2u, d.texts().size());
+    EXPECT_EQ(0xC06000, d.texts()[0].colour);
+    EXPECT_EQ("海尔", d.texts()[1].text);
+    d.setBrushColour(0xFFFFFF);
+    d.fillRect(38, 28, 100, 50);  // covers where the second was written
+    ASSERT_EQ(1u, d.texts().size());
+    EXPECT_EQ("名称", d.texts()[0].text);
+    EXPECT_EQ(0xFFFFFF, d.picture().pixel(45, 35));
+    d.clearArea(0, 0, 120, 28);
+    EXPECT_TRUE(d.texts().empty());
+    d.drawText(1, 1, "x");
+    d.clear();
+    EXPECT_TRUE(d.texts().empty());
+}
+
+TEST(ControlRef, IsEmptyOnceTheControlHasGone)
+{
+    Window w("W", 300, 200);
+    auto& e = w.add<EditBox>("编辑框1", 0, 0, 50, 20);
+    w.add<Label>("标签1", 0, 30, 50, 20);
+    ControlRef<EditBox> ref(&e);
+    EXPECT_EQ(&e, ref.get());
+    EXPECT_TRUE(w.destroyControl("编辑框1"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // it goes after the current event
+    EXPECT_EQ(nullptr, ref.get());
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(nullptr, ControlRef<Label>().get());
+}
+
+TEST(Picture, FromPixelsWithTransparency)
+{
+    const Picture p(3, 2, std::vector<int>{0x000000, -1, 0xC0C0C0, 0xFFFFFF, 0x0000FF, -1});
+    EXPECT_EQ(3, p.width());
+    EXPECT_EQ(2, p.height());
+    EXPECT_EQ(0x000000, p.pixel(0, 0));
+    EXPECT_EQ(-1, p.pixel(1, 0));
+    EXPECT_EQ(0x0000FF, p.pixel(1, 1));
+    EXPECT_EQ(-1, p.pixel(2, 1));
 }
 
 TEST(ImageList, TransparentColourIsNotDrawn)

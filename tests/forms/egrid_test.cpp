@@ -151,3 +151,37 @@ TEST(EGrid, HeaderClickAndFocusRow)
     g.setFocusCell(0, 0);
     EXPECT_EQ(0, g.focusRow());
 }
+
+TEST(EGrid, ClearDropsFormatsAndMergesButKeepsTheSize)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(7);
+    g.setRowCount(8);
+    g.setDefaultColumnWidth(30);
+    g.mergeCells(0, 2, 0, 4);
+    g.mergeCells(7, 0, 7, 6);
+    g.setCellText(0, 2, "2024年2月");
+    g.setCellText(5, 2, "20");
+    g.setCellBackground(5, 2, 0x0000FF);
+    g.setReadOnly(0, 0, 7, 6, true);
+    g.setAlignment(0, 0, 7, 6, 2);
+    EXPECT_EQ(3, g.mergedColumns(0, 2));
+    EXPECT_EQ(1, g.mergedColumns(0, 3));
+    EXPECT_EQ(7, view(g)->columnSpan(6, 0));  // data row 7
+    EXPECT_EQ(30, g.columnWidth(6));
+    EXPECT_EQ(g.defaultRowHeight(), g.rowHeight(7));
+    EXPECT_EQ(-1, g.rowHeight(8));
+
+    g.clear();
+    EXPECT_EQ(8, g.rowCount());
+    EXPECT_EQ(7, g.colCount());
+    EXPECT_EQ("", g.cellText(0, 2));
+    EXPECT_EQ(g.defaultBackground(), g.cellBackground(5, 2));
+    EXPECT_FALSE(g.cellMarkedReadOnly(3, 3));
+    EXPECT_EQ(1, g.cellAlignment(3, 3));
+    EXPECT_EQ(1, g.mergedColumns(0, 2));
+    EXPECT_EQ(1, view(g)->columnSpan(6, 0));
+    g.setColCount(8);
+    EXPECT_EQ(30, g.columnWidth(7));  // the default width holds for new columns
+}

@@ -114,6 +114,39 @@ TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)
     EXPECT_FALSE(w.widget()->isVisible());
 }
 
+TEST_F(WindowTest, LosingActivationRaisesDeactivated)
+{
+    Window a("A", 200, 100), b("B", 200, 100);
+    int deactivated = 0;
+    a.on(ev::Deactivated, [&](const Event&) { return ++deactivated; });
+    a.load();
+    a.widget()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(0, deactivated);
+    b.load();
+    b.widget()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(1, deactivated);
+}
+
+TEST_F(WindowTest, AWindowCanBeDestroyedFromItsOwnHandler)
+{
+    auto w = std::make_unique<Window>("W", 200, 100);
+    auto& button = w->add<Button>("按钮1", 0, 0, 80, 24);
+    Window* raw = w.get();
+    bool destroyed = false;
+    w->on(ev::Destroyed, [&](const Event&) { return destroyed = true, 0; });
+    button.on(ev::Clicked, [&](const Event&) {
+        destroyWindowLater(std::move(w));
+        return 0;
+    });
+    raw->load();
+    button.click();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(raw->loaded());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(WindowTest, KeyDownHandlerCanSwallowAKey)
 {
     AskForm f;
