@@ -79,8 +79,8 @@ public:
     // --- canvas, drawing and in-place editing ---
     std::intptr_t windowProc(const WindowMessage& message, const CallPrevious& previous);
     // Binds canvas and editor (the editor becomes a hidden child of the canvas), sets the row
-    // height to 22, removes every field and loads the layout text when it is not empty. The
-    // section variable receives "H" when it was empty.
+    // height to 22, removes every field and hook and loads the layout text when it is not empty.
+    // The section variable receives "H" when it was empty.
     void attach(forms::DrawPanel& canvas, forms::EditBox& editor, const std::string& layoutText,
                 std::string& section, int includeHidden = 0);
     void attach(forms::DrawPanel& canvas, forms::EditBox& editor, const std::string& layoutText = std::string(),

@@ -187,6 +187,9 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
     editor.placeIn(canvas);
     rowHeight_ = 22;
     fields_.clear();
+    // The windows register their hooks after each attach: hooks of an earlier window must not
+    // stay first and run on a window that has gone.
+    hooks_.clear();
     if (!layoutText.empty()) loadLayout(layoutText, section, includeHidden);
     // A second attach replaces the first binding rather than stacking a second one.
     subclass_.reset();

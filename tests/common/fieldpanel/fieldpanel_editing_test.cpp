@@ -285,6 +285,25 @@ TEST_F(PanelEditing, AfterArrangeTheHiddenEditorStillCommitsIntoTheOpenField)
     EXPECT_EQ("电视", panel.getFieldText(MC));
 }
 
+TEST_F(PanelEditing, AttachingAgainStartsWithTheNewWindowsHooksAndCanvas)
+{
+    paneltest::PanelWindow second;
+    second.load();
+    int secondPicker = 0;
+    panel.attach(second.canvas, second.editor, "{H:{LB:{c:'类别',w:150,t:0}}}");
+    panel.addMessageHook(0x201, [&] { return ++secondPicker; });
+    panel.arrange(10, 10, 26, 0);
+    EXPECT_EQ(1u, panel.hooks().size());
+    const auto b = box(1);
+    QTest::mouseClick(second.canvas.widget(), Qt::LeftButton, {}, QPoint(b.left + 5, b.top + 5));
+    EXPECT_EQ(1, secondPicker);
+    EXPECT_EQ(0, pickerCalls);
+    // The first canvas no longer reaches the panel.
+    click(b.left + 5, b.top + 5);
+    EXPECT_EQ(1, secondPicker);
+    EXPECT_EQ(0, pickerCalls);
+}
+
 TEST_F(PanelEditing, MouseCoordinatesFromMessages)
 {
     EXPECT_EQ(0xFFFF, loWordOf(0x1234FFFF));
