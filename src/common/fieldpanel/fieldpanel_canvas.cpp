@@ -274,7 +274,7 @@ void FieldPanel::commitField(int i)
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.
             if (std::fabs(readNumber(f.id)) <= kFieldTolerance)
                 content.clear();
-            else if (platform::trimBlanks(content).empty())
+            else if (platform::trimGbkSpaces(content).empty())
                 f.id.clear();
         }
         f.text = content;
