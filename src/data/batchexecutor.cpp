@@ -194,16 +194,7 @@ std::string BatchExecutor::makeReply(std::string_view code, std::string_view mes
     appendJsonString(reply, withoutSingleQuotes(message));
     if (withData) {
         reply += ",\"data\":[";
-        std::string compact;
-        compact.reserve(data.size());
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') {
-                ++i;
-                continue;
-            }
-            compact += data[i];
-        }
-        reply += compact;
+        reply += replaceGbkText(data, "\r\n", "");
         reply += ']';
     }
     reply += '}';

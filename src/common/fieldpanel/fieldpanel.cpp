@@ -107,51 +107,26 @@ const std::vector<FieldOption>& FieldPanel::fieldOptionList(int i) const
     return f ? f->options : none;
 }
 
-void FieldPanel::setFieldKey(int i, const std::string& text)
+void FieldPanel::setMember(int i, std::string PanelField::*member, const std::string& text)
 {
-    if (PanelField* f = field(i)) f->key = text;
+    if (PanelField* f = field(i)) f->*member = text;
 }
-void FieldPanel::setFieldCaption(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->caption = text;
-}
-void FieldPanel::setFieldWidth(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->width = text;
-}
-void FieldPanel::setFieldOptions(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->box = text;
-}
-void FieldPanel::setFieldX(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->x = text;
-}
-void FieldPanel::setFieldG(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->g = text;
-}
-void FieldPanel::setFieldL(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->l = text;
-}
+
+void FieldPanel::setFieldKey(int i, const std::string& text) { setMember(i, &PanelField::key, text); }
+void FieldPanel::setFieldCaption(int i, const std::string& text) { setMember(i, &PanelField::caption, text); }
+void FieldPanel::setFieldWidth(int i, const std::string& text) { setMember(i, &PanelField::width, text); }
+void FieldPanel::setFieldOptions(int i, const std::string& text) { setMember(i, &PanelField::box, text); }
+void FieldPanel::setFieldX(int i, const std::string& text) { setMember(i, &PanelField::x, text); }
+void FieldPanel::setFieldG(int i, const std::string& text) { setMember(i, &PanelField::g, text); }
+void FieldPanel::setFieldL(int i, const std::string& text) { setMember(i, &PanelField::l, text); }
 void FieldPanel::setFieldP(int i, int p)
 {
     if (PanelField* f = field(i)) f->p = p;
 }
-void FieldPanel::setFieldRequired(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->required = text;
-}
-void FieldPanel::setFieldAttrB(int i, const std::string& text)
-{
-    if (PanelField* f = field(i)) f->attrB = text;
-}
+void FieldPanel::setFieldRequired(int i, const std::string& text) { setMember(i, &PanelField::required, text); }
+void FieldPanel::setFieldAttrB(int i, const std::string& text) { setMember(i, &PanelField::attrB, text); }
 void FieldPanel::setFieldOptionList(int, int) {}
-void FieldPanel::setFieldId(int i, const std::string& id)
-{
-    if (PanelField* f = field(i)) f->id = id;
-}
+void FieldPanel::setFieldId(int i, const std::string& id) { setMember(i, &PanelField::id, id); }
 bool FieldPanel::setFieldType(int i, const std::string& text)
 {
     PanelField* f = field(i);

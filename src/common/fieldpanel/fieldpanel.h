@@ -183,6 +183,7 @@ public:
 private:
     PanelField* field(int i);
     const PanelField* field(int i) const;
+    void setMember(int i, std::string PanelField::*member, const std::string& text);
     int textWidth(const std::string& text) const;
     int textHeight(const std::string& text) const;
     // Puts the editor's content into field i by the date, id-bound and password rules.

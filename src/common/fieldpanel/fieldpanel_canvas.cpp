@@ -96,20 +96,6 @@ const forms::Picture* iconOf(const std::string& type)
     return nullptr;
 }
 
-std::string removeCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
-            ++k;
-            continue;
-        }
-        out += text[k];
-    }
-    return out;
-}
-
 }  // namespace
 
 int wholeNumber(double value)
@@ -400,7 +386,7 @@ bool FieldPanel::redrawField(forms::DrawPanel* canvas, const std::string& box, s
 {
     FieldBox b;
     if (!splitFieldBox(box, b, false)) return false;
-    text = removeCrLf(text);
+    text = platform::replaceGbkText(text, "\r\n", "");
     if (!canvas) return true;
     canvas->setTextColour(readOnly == 1 ? kGrey : kBlack);
     canvas->clearArea(b.left + 1, b.top + 1, b.width - 2, b.height - 2);

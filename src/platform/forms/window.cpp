@@ -81,13 +81,14 @@ Control* Window::find(const std::string& name) const
 }
 
 namespace {
-// Deletes a destroyed control once the event that destroyed it has been handled.
-class RetiredControl : public QObject {
+// Deletes a destroyed control or window once the event that destroyed it has been handled.
+template <class T>
+class Retired : public QObject {
 public:
-    explicit RetiredControl(std::unique_ptr<Control> control) : control_(std::move(control)) {}
+    explicit Retired(std::unique_ptr<T> object) : object_(std::move(object)) {}
 
 private:
-    std::unique_ptr<Control> control_;
+    std::unique_ptr<T> object_;
 };
 }  // namespace
 
@@ -101,7 +102,7 @@ bool Window::destroyControl(const std::string& name)
             w->hide();
             w->deleteLater();
         }
-        (new RetiredControl(std::move(control)))->deleteLater();
+        (new Retired<Control>(std::move(control)))->deleteLater();
         return true;
     }
     return false;
@@ -200,21 +201,11 @@ void Window::close()
     closing_ = false;
 }
 
-namespace {
-class RetiredWindow : public QObject {
-public:
-    explicit RetiredWindow(std::unique_ptr<Window> window) : window_(std::move(window)) {}
-
-private:
-    std::unique_ptr<Window> window_;
-};
-}  // namespace
-
 void destroyWindowLater(std::unique_ptr<Window> window)
 {
     if (!window) return;
     window->close();
-    (new RetiredWindow(std::move(window)))->deleteLater();
+    (new Retired<Window>(std::move(window)))->deleteLater();
 }
 
 bool Window::savePng(const std::string& nativePath) const
