@@ -1,0 +1,52 @@
+#pragma once
+// Input as the operator's arrives: QTest events handed to the window system for the window that
+// holds the widget, so popups, grabs, focus, shortcuts and mouse tracking take part as they do at
+// a desk. An event sent straight to a widget passes all of them by.
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace testsupport {
+
+inline QWindow* windowOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    top->winId();
+    return top->windowHandle();
+}
+
+// The widget's point in its window; the widget's middle when none is given.
+inline QPoint pointInWindow(QWidget* widget, QPoint at)
+{
+    return widget->mapTo(widget->window(), at.x() < 0 ? widget->rect().center() : at);
+}
+
+inline void click(QWidget* widget, QPoint at = {-1, -1}, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(windowOf(widget), button, Qt::NoModifier, pointInWindow(widget, at));
+}
+
+inline void doubleClick(QWidget* widget, QPoint at = {-1, -1})
+{
+    QTest::mouseDClick(windowOf(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, at));
+}
+
+// A move with no button held.
+inline void hover(QWidget* widget, QPoint at = {-1, -1})
+{
+    QTest::mouseMove(windowOf(widget), pointInWindow(widget, at));
+}
+
+// Keys to the window that holds the widget: they reach its focus widget, or what has taken the
+// keyboard from it.
+inline void key(QWidget* widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(windowOf(widget), k, modifiers);
+}
+
+inline void type(QWidget* widget, const char* ascii)
+{
+    for (const char* c = ascii; *c; ++c) QTest::keyClick(windowOf(widget), *c);
+}
+
+}  // namespace testsupport
