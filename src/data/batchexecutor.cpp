@@ -176,12 +176,11 @@ std::string BatchExecutor::getParam(std::string_view text, std::string_view name
 
 std::string BatchExecutor::checkWhere(std::string_view statement)
 {
-    std::string lower = platform::lowerAsciiGbk(statement);
-    std::string_view t = trimGbkSpaces(lower);
     // Only the statement's own words count: a value holding "where" must not let an update run
     // over the whole table.
     if (sqlrewrite::literalMask(statement, true).find("where") != std::string::npos) return {};
-    if (startsWith(t, "update") || startsWith(t, "delete"))
+    const std::string head = platform::lowerAsciiGbk(sqlrewrite::statementLead(statement).substr(0, 6));
+    if (head == "update" || head == "delete")
         return "更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement);
     return {};
 }
@@ -225,7 +224,9 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
         return out;
     };
     if (!db) return failed("数据连接失败！");
-    if (sqlite3_exec(db, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(sqlite3_errmsg(db));
+    // The write lock is taken (or waited for) at the start: a batch that read first and then found
+    // another workstation writing could not wait for it and would fail half way.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(sqlite3_errmsg(db));
 
     // Blank statements at the end close the batch; one with statements after it would have ended
     // the batch early and committed half a save.

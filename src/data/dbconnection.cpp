@@ -21,6 +21,7 @@ DbConnection dbConnection;
 namespace {
 
 const char* const kInfoTitle = "信息：";
+constexpr int kBusyTimeoutMs = 5000;
 
 // The engine's message, cut to at most max bytes without splitting a double-byte character.
 std::string engineMessage(sqlite3* db, const char* message, std::size_t max = std::string::npos)
@@ -107,6 +108,9 @@ bool ProgramDatabase::open(const std::string& nativePath)
     sqlite3* db = nullptr;
     // Read-write only: a missing file must stay missing rather than become an empty database.
     int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // Workstations and stores share the file: a lock held by another one is waited for a while
+    // before its statement fails with the engine's message.
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
@@ -276,7 +280,7 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     for (const std::string& s : statements) {
         // Case-sensitive as always, but a quoted value holding the word does not count.
         if (sqlrewrite::literalMask(s, false).find("where") != std::string::npos) continue;
-        std::string head = platform::lowerAsciiGbk(std::string_view(s).substr(platform::skipGbkSpaces(s), 6));
+        std::string head = platform::lowerAsciiGbk(sqlrewrite::statementLead(s).substr(0, 6));
         if (head == "update" || head == "delete") {
             std::string refused = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  " + s;
             setLastError(refused);

@@ -210,6 +210,8 @@ std::string countQuery(std::string_view sql)
     return " select count(*) as count from (" + innerStatement + ") as a";
 }
 
+std::string_view statementLead(std::string_view sql) { return sql.substr(platform::skipGbkWhiteSpace(sql, 0, "(")); }
+
 bool lacksWhereClause(std::string_view sql)
 {
     std::string mask = literalMask(sql, true);
@@ -218,8 +220,7 @@ bool lacksWhereClause(std::string_view sql)
         std::size_t end = mask.find(';', start);
         if (end == std::string::npos) end = mask.size();
         std::string_view statement = std::string_view(mask).substr(start, end - start);
-        std::size_t b = 0;
-        while (b < statement.size() && (isSpace(statement[b]) || statement[b] == '(')) ++b;
+        std::size_t b = statement.size() - statementLead(sql.substr(start, end - start)).size();
         std::size_t e = b;
         while (e < statement.size() && statement[e] >= 'a' && statement[e] <= 'z') ++e;
         std::string_view keyword = statement.substr(b, e - b);

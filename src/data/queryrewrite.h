@@ -18,6 +18,11 @@ std::string countQuery(std::string_view sql);
 // quoted values: such a text is refused before the engine sees it.
 bool lacksWhereClause(std::string_view sql);
 
+// The statement from its first character that is neither white space nor an opening bracket:
+// where its first keyword starts. The where guards look there, since the engine skips all of
+// these before the keyword.
+std::string_view statementLead(std::string_view sql);
+
 // The text with every quoted value's bytes, and every double-byte character, replaced by filler
 // bytes that no keyword search matches; ASCII letters outside the quotes lowered when asked.
 // Same length as the input, so a position found in it is a position in the input.

@@ -58,11 +58,14 @@ std::string replaceGbkText(std::string_view text, std::string_view needle, std::
     return out;
 }
 
-std::size_t skipGbkSpaces(std::string_view text, std::size_t from)
+namespace {
+
+template <class Single>
+std::size_t skipWhile(std::string_view text, std::size_t from, Single single)
 {
     std::size_t i = from;
     while (i < text.size()) {
-        if (text[i] == ' ')
+        if (single(text[i]))
             ++i;
         else if (isGbkWideSpace(text, i))
             i += 2;
@@ -70,6 +73,21 @@ std::size_t skipGbkSpaces(std::string_view text, std::size_t from)
             break;
     }
     return i;
+}
+
+}  // namespace
+
+std::size_t skipGbkSpaces(std::string_view text, std::size_t from)
+{
+    return skipWhile(text, from, [](char c) { return c == ' '; });
+}
+
+std::size_t skipGbkWhiteSpace(std::string_view text, std::size_t from, std::string_view also)
+{
+    return skipWhile(text, from, [also](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' ||
+               also.find(c) != std::string_view::npos;
+    });
 }
 
 std::string_view trimGbkSpaces(std::string_view text)

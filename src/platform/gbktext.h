@@ -33,6 +33,9 @@ inline bool isGbkWideSpace(std::string_view text, std::size_t i)
 }
 // The first position at or after from (where a character begins) that holds no space.
 std::size_t skipGbkSpaces(std::string_view text, std::size_t from = 0);
+// The first position at or after from that holds neither white space (space, tab, line ends, form
+// feed, vertical tab, the double-byte space) nor one of the ASCII bytes in also.
+std::size_t skipGbkWhiteSpace(std::string_view text, std::size_t from = 0, std::string_view also = {});
 // The text without its leading and trailing spaces.
 std::string_view trimGbkSpaces(std::string_view text);
 // The text without any of its spaces.

@@ -79,6 +79,17 @@ TEST(GbkScanning, SpacesAreTheAsciiAndTheDoubleByteSpace)
     EXPECT_FALSE(isGbkWideSpace("\xA1", 0));
 }
 
+TEST(GbkScanning, WhiteSpaceIsEveryBlankAndLineEnd)
+{
+    const std::string wide = "\xA1\xA1";
+    EXPECT_EQ(7u, skipGbkWhiteSpace(" \t\r\n\f\v" + std::string("x")));
+    EXPECT_EQ(3u, skipGbkWhiteSpace("\t" + wide + "x"));
+    EXPECT_EQ(4u, skipGbkWhiteSpace("\n( (update", 0, "("));
+    EXPECT_EQ(1u, skipGbkWhiteSpace("\n(update"));  // a bracket only when asked
+    EXPECT_EQ(4u, skipGbkWhiteSpace("ab  ", 2));
+    EXPECT_EQ(0u, skipGbkWhiteSpace("\xB0\xA1\xA1\xB0"));
+}
+
 TEST(GbkScanning, CaseFoldingLeavesTrailBytesAlone)
 {
     // BE 4A holds "J" as its trail byte.

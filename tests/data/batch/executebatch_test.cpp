@@ -5,6 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // A repair-order header of kind 1 (WX, numbered per day) made today.
@@ -99,6 +104,89 @@ TEST_F(BatchTest, ConnectionRefusesBeforeAnythingRuns)
 
     EXPECT_EQ("没有sql语句", batch({}));
     EXPECT_EQ("没有sql语句", genericTables.getLastError());
+}
+
+TEST_F(BatchTest, BlanksAndBracketsBeforeTheKeywordHideNoUpdateOrDelete)
+{
+    run("insert into wxmx (DJID,SM) values ('9','keep')");
+    const std::string head = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  ";
+    for (const std::string stmt : {"\tupdate wxmx set SM='gone'", "\r\ndelete from wxmx", "\n \t UPDATE wxmx set SM='gone'",
+                                   "\fdelete from wxmx", "( delete from wxmx)", "　\tdelete from wxmx"}) {
+        SCOPED_TRACE(stmt);
+        // The connection's test, before anything runs.
+        EXPECT_EQ(head + stmt, batch({"insert into wxmx (DJID) values ('1')", stmt}));
+        // The executor's test, on the statement as it runs after its capture name (the reply drops
+        // single quotes).
+        std::string unquoted = stmt;
+        std::erase(unquoted, '\'');
+        EXPECT_EQ("更新或删除语句中没有where关键字\r\n\r\n  " + unquoted,
+                  batch({"insert into wxmx (DJID) values ('1')", "_x_" + stmt}));
+        BatchExecutor executor;
+        EXPECT_NE(std::string::npos, executor.executeRequest("&sql1=" + stmt).find("\"code\":\"400\""));
+    }
+    EXPECT_EQ("keep", scalar("select SM from wxmx where DJID='9'"));
+    EXPECT_EQ("1", scalar("select count(*) from wxmx"));
+}
+
+// Another workstation on the same database file that holds the write lock for a while.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const std::string& path, std::chrono::milliseconds hold)
+    {
+        worker_ = std::thread([this, path, hold] {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE; insert into wxmx (DJID,SM) values ('0','other')", nullptr,
+                                       nullptr, nullptr) == SQLITE_OK;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                state_ = locked ? 1 : -1;
+            }
+            changed_.notify_all();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != 0; });
+    }
+    ~OtherWorkstation() { worker_.join(); }
+    bool holdsTheLock() const { return state_ == 1; }
+
+private:
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int state_ = 0;
+};
+
+TEST_F(BatchTest, ASaveWaitsWhileAnotherWorkstationWrites)
+{
+    run("insert into kfsj (MC) values ('总库')");
+    const std::string warehouse = scalar("select ID from kfsj where MC='总库'");
+    struct Case {
+        const char* what;
+        std::vector<std::string> statements;
+    };
+    const std::vector<Case> cases = {
+        {"plain writes", {headerInsert(), lineInsert("2"), kNumbering}},
+        // Reads stock and warehouse before it writes: the lock must be taken before the reads.
+        {"a stock posting that reads first", {"_pjkc," + warehouse + ",7,3,8,3,", headerInsert(), kNumbering}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from wxsj where ID>0");
+        {
+            OtherWorkstation other(dir.file("kv_data.wdb"), std::chrono::milliseconds(300));
+            ASSERT_TRUE(other.holdsTheLock());
+            const std::string reply = batch(c.statements);
+            EXPECT_EQ(0u, reply.find("{\"code\":\"200\"")) << reply;
+            EXPECT_EQ("", dbConnection.getLastError());
+        }
+        EXPECT_EQ("1", scalar("select count(*) from wxsj"));
+    }
+    EXPECT_EQ("2", scalar("select count(*) from wxmx where SM='other'"));
+    EXPECT_EQ("3.0", scalar("select Qty from pjkc where PJID='7'"));
 }
 
 TEST_F(BatchTest, TextWithAmpersandsAndParameterNamesArrivesWhole)
@@ -225,6 +313,10 @@ TEST(BatchExecutorText, CheckWhere)
     EXPECT_EQ("", BatchExecutor::checkWhere("update wxsj set A='1' WHERE ID=1"));
     EXPECT_EQ("", BatchExecutor::checkWhere("insert into wxsj (A) values ('1')"));
     EXPECT_EQ("更新或删除语句中没有where关键字\r\n\r\n  　Delete from wxsj", BatchExecutor::checkWhere("　Delete from wxsj"));
+    // The engine skips every blank and bracket before the keyword; so does the test.
+    for (const char* statement : {"\tupdate wxsj set A='1'", "\r\ndelete from wxsj", "(delete from wxsj)", "\v update wxsj set A='1'"})
+        EXPECT_EQ("更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement), BatchExecutor::checkWhere(statement))
+            << statement;
 }
 
 TEST(BatchExecutorText, MakeReply)
