@@ -1,5 +1,6 @@
 #include "platform/forms/html.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -180,7 +181,8 @@ QPoint HtmlView::linkPosition(const std::string& code) const
 
 QSize HtmlView::contentSize() const
 {
-    document()->adjustSize();
+    // Unwrapped: a note keeps to one line and a menu to its widest row.
+    document()->setTextWidth(-1);
     const QSizeF s = document()->size();
     return {static_cast<int>(std::ceil(s.width())) + 2 * frameWidth(), static_cast<int>(std::ceil(s.height())) + 2 * frameWidth()};
 }
@@ -205,10 +207,15 @@ void SimpleHtml::setImageList(const ImageList& images)
     view_->setSmallHtml(content_, &images_);
 }
 
+// The tip is a note beside the window, not a menu that takes over: a tool-tip kind of window that
+// never takes the keyboard or grabs the mouse. A press elsewhere or a key closes it and still goes
+// where it was meant to go.
 class QTip::Popup : public QWidget {
 public:
-    Popup(QTip& tip, QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), tip_(tip)
+    Popup(QTip& tip, QWidget* parent) : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), tip_(tip)
     {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TranslucentBackground);
         view = new HtmlView(this);
         view->setFrameShape(QFrame::NoFrame);
@@ -216,6 +223,8 @@ public:
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->viewport()->setAutoFillBackground(false);
         view->setStyleSheet(QStringLiteral("background: transparent"));
+        view->setFocusPolicy(Qt::NoFocus);
+        view->viewport()->setFocusPolicy(Qt::NoFocus);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(3, 3, 3, 3);
         layout->addWidget(view);
@@ -252,10 +261,26 @@ protected:
         }
         p.drawPath(path);
     }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        qApp->installEventFilter(this);
+    }
     void hideEvent(QHideEvent* e) override
     {
+        qApp->removeEventFilter(this);
         QWidget::hideEvent(e);
         tip_.raise(ev::TipHidden);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->window() != this) hide();
+        } else if (e->type() == QEvent::KeyPress) {
+            hide();
+        }
+        return false;
     }
 
 private:

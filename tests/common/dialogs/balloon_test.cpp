@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCursor>
-#include <QMouseEvent>
+#include <QPainter>
 
 #include "common/dialogs/balloon.h"
 #include "platform/forms/controls.h"
@@ -10,6 +9,7 @@
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 namespace {
 
@@ -94,13 +94,7 @@ TEST_F(Balloon, StatTilesByteForByteAndTheLinkRaisesItsCode)
     });
     const QPoint at = tip.view().linkPosition("PGRQ");
     ASSERT_GE(at.x(), 0);
-    QWidget* vp = tip.view().viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &press);
-    QApplication::sendEvent(vp, &release);
+    testsupport::click(tip.view().viewport(), at);
     EXPECT_EQ("PGRQ", clicked);
 }
 
@@ -183,14 +177,91 @@ TEST_F(Balloon, IconButtonPanelShowsNothingWithoutALoadedPanel)
     EXPECT_EQ("", tip.text());
 }
 
-TEST_F(Balloon, MessageBesideAField)
+TEST(BalloonTip, ShownTenPixelsRightOfTheFieldsTopLeftCorner)
 {
-    const QPoint corner = field.widget()->mapToGlobal(QPoint(0, 0));
-    showBalloonTip(field, tip, "此信息不能为空,请输入或选择！", 15);
-    EXPECT_EQ(corner.x() + 10, tip.x());
-    EXPECT_EQ(corner.y(), tip.y());
+    // A window without a frame at the screen's corner: the field's screen rectangle starts at
+    // (120, 340).
+    forms::Window form("OrderForm", 500, 420);
+    form.setBorderless(true);
+    form.setOuterRect(0, 0, 500, 420);
+    auto& box = form.add<forms::EditBox>("编辑框1", 120, 340, 150, 22);
+    auto& tip = form.add<forms::QTip>("气球提示框1", 0, 0, 0, 0);
+    form.load();
+    ASSERT_EQ(QPoint(0, 0), form.widget()->geometry().topLeft());
+
+    showBalloonTip(box, tip, "此信息不能为空,请输入或选择！", 15);
+    EXPECT_EQ(130, tip.x());
+    EXPECT_EQ(340, tip.y());
+    EXPECT_EQ(QPoint(130, 340), tip.popup()->geometry().topLeft());  // where it really stands
     EXPECT_EQ(15, tip.stemHeight());
     EXPECT_EQ("此信息不能为空,请输入或选择！", tip.text());
-    showBalloonTip(field, tip, "   数据保存成功！   ");
+    showBalloonTip(box, tip, "   数据保存成功！   ");
     EXPECT_EQ(0, tip.stemHeight());
+    tip.hide();
+}
+
+TEST_F(Balloon, TheTipLeavesKeyboardAndMouseToTheWindow)
+{
+    auto& save = main.add<forms::Button>("按钮保存", 300, 340, 80, 26);
+    save.setVisible(true);
+    int saves = 0;
+    save.on(forms::ev::Clicked, [&](const forms::Event&) { return ++saves; });
+    main.widget()->activateWindow();
+    field.setFocus();
+
+    // Typing goes into the field; the note goes with the first key.
+    showBalloonTip(field, tip, "此信息不能为空,请输入或选择！", 15);
+    ASSERT_TRUE(tip.shown());
+    testsupport::type(field.widget(), "abc");
+    EXPECT_EQ("abc", field.text());
+    EXPECT_FALSE(tip.shown());
+
+    // The first click on a button is a click, and it closes the note too.
+    showBalloonTip(field, tip, "此信息不能为空,请输入或选择！", 15);
+    testsupport::click(save.widget());
+    EXPECT_EQ(1, saves);
+    EXPECT_FALSE(tip.shown());
+}
+
+namespace {
+
+// The window with the tip drawn over it where it stands on the screen, as the operator sees both.
+QImage windowWithTip(forms::Window& window, const forms::QTip& tip)
+{
+    QImage picture = window.widget()->grab().toImage();
+    QPainter p(&picture);
+    p.drawPixmap(tip.popup()->geometry().topLeft() - window.widget()->geometry().topLeft(), tip.popup()->grab());
+    return picture;
+}
+
+std::string renderingPath(const std::string& name)
+{
+    return std::string(KORVEL_BINARY_DIR) + "/renderings/" + name + ".png";
+}
+
+}  // namespace
+
+TEST(BalloonRendering, ANoteBesideAFieldAndATileMenu)
+{
+    forms::Window form("StatForm", 520, 420, "维修统计");
+    form.setBackColour(0xF0F0F0);
+    auto& caption = form.add<forms::Label>("标签1", 20, 40, 90, 22);
+    caption.setText("客户名称");
+    auto& name = form.add<forms::EditBox>("编辑框1", 110, 40, 160, 22);
+    auto& tip = form.add<forms::QTip>("气球提示框1", 0, 0, 0, 0);
+    form.setOuterRect(40, 30, 520, 420);
+    form.load();
+
+    showBalloonTip(name, tip, "此信息不能为空,请输入或选择！", 15);
+    ASSERT_TRUE(tip.shown());
+    const QImage note = windowWithTip(form, tip);
+    EXPECT_TRUE(note.save(QString::fromStdString(renderingPath("balloon_tip_beside_field"))));
+
+    const QPoint under = form.widget()->mapToGlobal(QPoint(300, 60));
+    renderStatTiles(tip, {"接机日期'RQ'", "派工日期'PGRQ'", "完工日期'WGRQ'", "发件日期'FJRQ'", "-", "作废日期'-'"},
+                    under.x(), under.y());
+    ASSERT_TRUE(tip.shown());
+    const QImage menu = windowWithTip(form, tip);
+    EXPECT_TRUE(menu.save(QString::fromStdString(renderingPath("balloon_tile_menu"))));
+    tip.hide();
 }
