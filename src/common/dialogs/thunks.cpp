@@ -78,6 +78,9 @@ bool translate(QEvent* e, WindowMessage& m)
         m.lParam = pointParam(QPointF(s.width(), s.height()));
         return true;
     }
+    case QEvent::Paint:
+        m.message = wm::Paint;
+        return true;
     case QEvent::FocusIn:
         m.message = wm::SetFocus;
         return true;
@@ -133,6 +136,7 @@ std::unique_ptr<WindowSubclass> subclassControl(forms::Control& control, WindowP
     if (QWidget* w = control.widget()) {
         handle->filter_ = new WindowSubclass::Filter(w, std::move(proc), handle->alive_);
         w->installEventFilter(handle->filter_);
+        w->setMouseTracking(true);
     }
     return handle;
 }

@@ -35,7 +35,7 @@ inline int loWordOf(std::intptr_t value) { return static_cast<int>(value & 0xFFF
 inline int hiWordOf(std::intptr_t value) { return static_cast<int>(static_cast<std::int16_t>((value >> 16) & 0xFFFF)); }
 
 namespace wm {
-constexpr unsigned Size = 0x0005, SetFocus = 0x0007, KillFocus = 0x0008, KeyDown = 0x0100, MouseMove = 0x0200,
+constexpr unsigned Size = 0x0005, SetFocus = 0x0007, KillFocus = 0x0008, Paint = 0x000F, KeyDown = 0x0100, MouseMove = 0x0200,
                    LButtonDown = 0x0201, LButtonUp = 0x0202, LButtonDblClk = 0x0203, RButtonDown = 0x0204,
                    RButtonUp = 0x0205, RButtonDblClk = 0x0206, MButtonDown = 0x0207, MButtonUp = 0x0208,
                    MButtonDblClk = 0x0209, MouseWheel = 0x020A, MouseLeave = 0x02A3;
@@ -46,7 +46,8 @@ constexpr unsigned Size = 0x0005, SetFocus = 0x0007, KillFocus = 0x0008, KeyDown
 using CallPrevious = std::function<std::intptr_t()>;
 using WindowProc = std::function<std::intptr_t(const WindowMessage&, const CallPrevious&)>;
 
-// Subclasses the control until the handle goes. Later subclasses see messages first.
+// Subclasses the control until the handle goes. Later subclasses see messages first. The control
+// reports every mouse move from then on, with or without a button held, as a window does.
 class WindowSubclass {
 public:
     ~WindowSubclass();

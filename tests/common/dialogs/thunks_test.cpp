@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <algorithm>
+
 #include <QWidget>
 
 #include "common/dialogs/thunks.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 namespace {
 
@@ -20,14 +22,12 @@ struct Panel {
     }
 };
 
+// Downs, ups and double-clicks of the three buttons; a real click also brings moves, focus and paint.
+bool isButtonMessage(unsigned message) { return message >= wm::LButtonDown && message <= wm::MButtonDblClk; }
+
 void press(QWidget* w, int x, int y, Qt::MouseButton button = Qt::LeftButton)
 {
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button, button,
-                     Qt::NoModifier);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
-    QApplication::sendEvent(w, &up);
+    testsupport::click(w, QPoint(x, y), button);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ TEST(WindowSubclass, SeesMouseMessagesAndHandsThemOn)
     std::vector<WindowMessage> seen;
     bool handOn = true;
     auto hook = subclassControl(button, [&](const WindowMessage& m, const CallPrevious& previous) -> std::intptr_t {
-        seen.push_back(m);
+        if (isButtonMessage(m.message)) seen.push_back(m);
         return handOn ? previous() : 0;
     });
     press(button.widget(), 7, 300 - 290);
@@ -89,7 +89,7 @@ TEST(WindowSubclass, OnlyTheLeftButtonGivesLeftButtonMessages)
     w.load();
     std::vector<unsigned> seen;
     auto hook = subclassControl(button, [&](const WindowMessage& m, const CallPrevious& previous) {
-        seen.push_back(m.message);
+        if (isButtonMessage(m.message)) seen.push_back(m.message);
         return previous();
     });
     press(button.widget(), 5, 5, Qt::RightButton);
@@ -98,6 +98,35 @@ TEST(WindowSubclass, OnlyTheLeftButtonGivesLeftButtonMessages)
     EXPECT_EQ((std::vector<unsigned>{wm::RButtonDown, wm::RButtonUp, wm::MButtonDown, wm::MButtonUp, wm::LButtonDown,
                                      wm::LButtonUp}),
               seen);
+}
+
+TEST(WindowSubclass, SeesPaintAndMouseMovesWithoutAButton)
+{
+    // A tab strip draws itself on paint and tracks the tab under the pointer on every move.
+    forms::Window w("MainForm", 400, 200);
+    auto& strip = w.add<forms::DrawPanel>("画板页面", 0, 0, 380, 30);
+    w.load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.widget()));
+    std::vector<WindowMessage> seen;
+    auto hook = subclassControl(strip, [&](const WindowMessage& m, const CallPrevious& previous) {
+        seen.push_back(m);
+        return previous();
+    });
+    auto count = [&](unsigned message) {
+        return std::count_if(seen.begin(), seen.end(), [&](const WindowMessage& m) { return m.message == message; });
+    };
+
+    strip.widget()->repaint();
+    EXPECT_GE(count(wm::Paint), 1);
+
+    testsupport::hover(strip.widget(), QPoint(200, 12));
+    testsupport::hover(strip.widget(), QPoint(210, 14));
+    ASSERT_EQ(2, count(wm::MouseMove));
+    const WindowMessage& last = seen.back();
+    EXPECT_EQ(wm::MouseMove, last.message);
+    EXPECT_EQ(0u, last.wParam);  // no button held
+    EXPECT_EQ(210, last.lParam & 0xFFFF);
+    EXPECT_EQ(14, (last.lParam >> 16) & 0xFFFF);
 }
 
 TEST(WindowSubclass, HandleMayOutliveTheControl)
