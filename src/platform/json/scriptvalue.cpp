@@ -137,8 +137,10 @@ std::string numberToText(double x)
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
     if (x == 0) return "0";
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    // An integer keeps all its digits, however large: 1e15 reads "1000000000000000", not "1e+15".
+    char buf[400];
+    auto r = std::trunc(x) == x ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed)
+                                : std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
     return std::string(buf, r.ptr);
 }
 

@@ -22,7 +22,8 @@ double textToNumber(std::string_view text);
 double leadingNumber(std::string_view text);
 // A number truncated toward zero into an int (NaN gives 0; out of range, the nearest end).
 int truncateToInt(double x);
-// A number as the engine's answer is shown: integers without point, else up to 15 significant digits.
+// A number as the engine's answer is shown: an integer with all its digits, never a point or an
+// exponent; any other number with up to 15 significant digits.
 std::string numberToText(double x);
 
 class ScriptValue {

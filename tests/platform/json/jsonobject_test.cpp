@@ -113,7 +113,11 @@ TEST(JsonObject, NumbersReadAndWritten)
 
     EXPECT_EQ("0.333333333333333", o.getText("third"));  // up to 15 significant digits
     EXPECT_EQ("0.3", o.getText("sum"));
-    EXPECT_EQ("1e+21", o.getText("big"));
+    EXPECT_EQ("1000000000000000000000", o.getText("big"));  // an integer has no exponent
+    o.setJson("id", "1000000000000000");
+    EXPECT_EQ("1000000000000000", o.getText("id"));
+    o.setJson("id", "123456789012345678");
+    EXPECT_EQ("123456789012345680", o.getText("id"));
     EXPECT_DOUBLE_EQ(12.5, o.getNumber("t"));
     EXPECT_DOUBLE_EQ(7, o.getNumber("pad"));
     EXPECT_DOUBLE_EQ(0, o.getNumber("bad"));

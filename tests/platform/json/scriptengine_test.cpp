@@ -88,8 +88,10 @@ TEST(ScriptConversions, NumberToText)
         const char* text;
     } cases[] = {
         {80, "80"},           {-0.0, "0"},        {1.0 / 3, "0.333333333333333"}, {0.1 + 0.2, "0.3"},
-        {123456789012345, "123456789012345"}, {1e21, "1e+21"}, {-1.5, "-1.5"}, {NAN, "NaN"},
-        {INFINITY, "Infinity"},
+        {123456789012345, "123456789012345"}, {-1.5, "-1.5"}, {NAN, "NaN"}, {INFINITY, "Infinity"},
+        // Integers of any size keep their digits.
+        {1e15, "1000000000000000"}, {-4e15, "-4000000000000000"}, {1.23456789012346e17, "123456789012346000"},
+        {1e21, "1000000000000000000000"}, {1234567890123.25, "1234567890123.25"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, numberToText(c.value)) << c.value;
 }
