@@ -38,7 +38,7 @@ void insertGridRowAt(forms::EGrid& grid, int position)
     grid.insertRow(position);
     for (int c = 0; c < grid.colCount(); ++c) {
         grid.setAlignment(position, c, position, c, grid.cellAlignment(0, c));
-        grid.setReadOnly(position, c, position, c, grid.cellMarkedReadOnly(0, c));
+        grid.setReadOnly(position, c, position, c, grid.cellReadOnly(0, c));
     }
 }
 
@@ -56,6 +56,6 @@ int insertGridRowAfter(forms::EGrid& grid, std::vector<std::string>* keyList, in
     index = std::min(index, grid.rowCount() - 1);
     if (keyList && index - 1 >= 0 && index - 1 <= static_cast<int>(keyList->size()))
         keyList->insert(keyList->begin() + (index - 1), std::string());
-    for (int c = 1; c < grid.colCount(); ++c) grid.setReadOnly(index, c, index, c, grid.cellMarkedReadOnly(0, c));
+    for (int c = 1; c < grid.colCount(); ++c) grid.setReadOnly(index, c, index, c, grid.cellReadOnly(0, c));
     return index;
 }

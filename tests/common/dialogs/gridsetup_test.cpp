@@ -131,6 +131,23 @@ TEST(GridSetup, HeaderCellsAreTheTemplateOfNewRows)
     EXPECT_FALSE(f.grid.cellReadOnly(2, 0));
 }
 
+TEST(GridSetup, RowsInsertedWhileTheGridIsLockedStayLocked)
+{
+    // The header cell's read-only state is what the operator sees: a locked grid makes every cell
+    // read-only, and rows added then keep that when the grid is unlocked again.
+    GridForm f;
+    setupGridColumns(f.grid, 22, 3, kWidths, kTitles);
+    f.grid.setEditable(false);
+    insertGridRowAt(f.grid, 1);
+    const int after = insertGridRowAfter(f.grid, nullptr, 1);
+    f.grid.setEditable(true);
+    for (int c = 0; c < f.grid.colCount(); ++c) {
+        EXPECT_TRUE(f.grid.cellReadOnly(1, c)) << c;
+        EXPECT_EQ(c > 0, f.grid.cellReadOnly(after, c)) << c;  // column 0 is left as the grid made it
+        EXPECT_FALSE(f.grid.cellReadOnly(3, c)) << c;           // a row that was there before
+    }
+}
+
 TEST(GridSetup, InsertAfterTheFocusRowKeepsTheKeyListAligned)
 {
     GridForm f;
