@@ -4,8 +4,6 @@
 
 using platform::DateTime;
 
-DateTime lastCurrentTime = platform::kEmptyDate;
-
 namespace {
 
 // "00" + number, last two characters.

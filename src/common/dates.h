@@ -10,10 +10,8 @@
 // any other mode nothing. Seconds never appear.
 std::string formatDate(platform::DateTime value, int mode);
 
-// The local time now to the whole second; also kept in lastCurrentTime.
+// The local time now to the whole second; also kept in lastCurrentTime (platform/datetime.h).
 platform::DateTime getCurrentDateTime();
-// What getCurrentDateTime last gave (the empty date before the first call).
-extern platform::DateTime lastCurrentTime;
 
 // Caption of the work-order date column a list or report filters on; codes in any letter case,
 // "接机日期" for any code it does not know.

@@ -13,12 +13,12 @@ namespace {
 const CreateRule kCustomerRule{"insert into khsj ", "select  * from khsj ", &SqlBuilder::buildCustomerText, "MC",
                                "您还没有输入客户名称，此项是必填项！", "往来单位编号重复了，请修改！"};
 
-// Today as year-month-day, the date the code counters carry.
-std::string todayText()
+// The date of the program's last clock reading as year-month-day, the date the code counters carry.
+std::string counterDateText()
 {
-    platform::DateTimeParts p = platform::splitDateTime(platform::currentDateTime());
+    platform::DateTimeParts p = platform::splitDateTime(lastCurrentTime);
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", p.year, p.month, p.day);
     return buf;
 }
 
@@ -33,7 +33,7 @@ std::string MasterTables::createCustomer(RecordRow& r)
     if (!refused.empty()) return refused;
     long long id = 0;
     std::string error = insertInBatch("_baseid_", "insert into khsj " + builder_.buildCustomerText(r) + ";",
-                                      {"update klb set  NO=NO+1,RQ=" + quoteSql(todayText()) + " where KMC='khsj'"}, id);
+                                      {"update klb set  NO=NO+1,RQ=" + quoteSql(counterDateText()) + " where KMC='khsj'"}, id);
     if (!error.empty()) return error;
     r.setId(id);
     return std::string();

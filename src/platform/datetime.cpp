@@ -246,3 +246,5 @@ void setClockForTesting(std::function<DateTime()> clock)
 }
 
 }  // namespace platform
+
+platform::DateTime lastCurrentTime = platform::kEmptyDate;

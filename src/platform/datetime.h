@@ -67,3 +67,8 @@ DateTime currentDateTime();
 void setClockForTesting(std::function<DateTime()> clock);
 
 }  // namespace platform
+
+// The program's last reading of the clock, to the whole second: what getCurrentDateTime (common/
+// dates.h) gave last, the empty date before its first call. The main window's clock timer keeps it
+// current; routines that date a row "today" read it rather than the clock.
+extern platform::DateTime lastCurrentTime;

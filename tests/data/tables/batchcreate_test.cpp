@@ -14,10 +14,14 @@ protected:
     void SetUp() override
     {
         FreshDbTest::SetUp();
-        platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 9, 30); });
+        // The main window's clock last read the evening before; the clock has passed midnight
+        // since. The counter carries the date of that reading.
+        lastCurrentTime = platform::makeDateTime(2024, 3, 5, 23, 59, 58);
+        platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 6, 0, 0, 1); });
     }
     void TearDown() override
     {
+        lastCurrentTime = platform::kEmptyDate;
         platform::setClockForTesting({});
         FreshDbTest::TearDown();
     }
