@@ -4,6 +4,8 @@
 #include "data/documenttables.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,21 +13,57 @@
 
 std::string currentOperatorName;
 
-std::string firstMachineAddress()
+namespace {
+
+bool isLoopback(const std::string& address) { return address.rfind("127.", 0) == 0; }
+
+std::string dotted(const sockaddr* address)
 {
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+    return inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) ? std::string(text) : std::string();
+}
+
+std::vector<std::string> hostNameAddresses()
+{
+    std::vector<std::string> out;
     char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) return std::string();
+    if (gethostname(host, sizeof host - 1) != 0) return out;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return std::string();
-    std::string address;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) address = text;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0) return out;
+    for (const addrinfo* a = found; a; a = a->ai_next) out.push_back(dotted(a->ai_addr));
     freeaddrinfo(found);
-    return address;
+    return out;
+}
+
+std::vector<std::string> interfaceAddresses()
+{
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* i = list; i; i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) && !(i->ifa_flags & IFF_LOOPBACK))
+            out.push_back(dotted(i->ifa_addr));
+    freeifaddrs(list);
+    return out;
+}
+
+}  // namespace
+
+std::string chooseMachineAddress(const std::vector<std::string>& resolved, const std::vector<std::string>& interfaces)
+{
+    for (const auto* list : {&resolved, &interfaces})
+        for (const std::string& address : *list)
+            if (!address.empty() && !isLoopback(address)) return address;
+    return std::string();
+}
+
+std::string firstMachineAddress()
+{
+    return chooseMachineAddress(hostNameAddresses(), interfaceAddresses());
 }
 
 std::string writeOperationLog(std::string_view text, std::string_view documentId)

@@ -161,6 +161,25 @@ TEST_F(OperationLogTest, TheMachineAddressIsDottedOrEmpty)
     EXPECT_EQ(3, dots);
 }
 
+TEST(MachineAddress, LoopbackAddressesAreNoMachineAddress)
+{
+    struct Case {
+        std::vector<std::string> resolved, interfaces;
+        const char* chosen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"192.168.1.20", "10.0.0.5"}, {"10.0.0.5"}, "192.168.1.20"},  // the resolver's order
+             {{"127.0.1.1", "192.168.1.20"}, {}, "192.168.1.20"},
+             {{"127.0.0.1"}, {"192.168.1.20", "10.0.0.5"}, "192.168.1.20"},  // Linux: the name is loopback
+             {{}, {"127.0.0.1", "10.0.0.5"}, "10.0.0.5"},
+             {{"127.0.0.1"}, {}, ""},
+             {{}, {}, ""}}) {
+        EXPECT_EQ(c.chosen, chooseMachineAddress(c.resolved, c.interfaces)) << c.chosen;
+    }
+    // Whatever this machine's host name resolves to, the log never names a loopback address.
+    EXPECT_NE(0u, firstMachineAddress().rfind("127.", 0)) << firstMachineAddress();
+}
+
 TEST_F(OperationLogTest, AFailedInsertAnswersTheEngine)
 {
     run("drop table czjl");
