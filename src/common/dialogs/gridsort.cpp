@@ -14,16 +14,25 @@ namespace {
 
 constexpr double kTolerance = 1e-7;
 
+// A double-byte character (lead * 256 + trail) as its upper-case form: the lower-case rows of
+// GBK's full-width Latin, Greek and Cyrillic letters and its small Roman numerals.
+unsigned upperDoubleByte(unsigned v)
+{
+    if (v >= 0xA3E1 && v <= 0xA3FA) return v - 0x20;  // ａ..ｚ to Ａ..Ｚ
+    if (v >= 0xA6C1 && v <= 0xA6D8) return v - 0x20;  // α..ω to Α..Ω
+    if (v >= 0xA7D1 && v <= 0xA7F1) return v - 0x30;  // а..я to А..Я
+    if (v >= 0xA2A1 && v <= 0xA2AA) return v + 0x50;  // ⅰ..ⅹ to Ⅰ..Ⅹ
+    return v;
+}
+
 // Characters of a GBK text: a lead byte with its trail byte counts as one.
 unsigned characterAt(const std::string& s, std::size_t& i, bool caseSensitive)
 {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x81 && i + 1 < s.size()) {
-        unsigned v = c * 256u + static_cast<unsigned char>(s[i + 1]);
+        const unsigned v = c * 256u + static_cast<unsigned char>(s[i + 1]);
         i += 2;
-        // Full-width lower-case letters (A3 E1 to A3 FA) compare as their upper-case forms.
-        if (!caseSensitive && v >= 0xA3E1 && v <= 0xA3FA) v -= 0x20;
-        return v;
+        return caseSensitive ? v : upperDoubleByte(v);
     }
     ++i;
     return (!caseSensitive && c >= 'A' && c <= 'Z') ? c + 32u : c;

@@ -81,6 +81,21 @@ TEST_F(GridSort, ChineseTextSortsByGbkCodeAfterAscii)
     EXPECT_EQ((Keys{"张三", "北京", "安徽", "Zed"}), column(1));
 }
 
+TEST(SortText, DoubleByteLettersCompareAsTheirUpperCaseForms)
+{
+    // Full-width Latin, Greek and Cyrillic rows of GBK, and its small Roman numerals.
+    for (const auto& [lower, upper] : std::vector<std::pair<std::string, std::string>>{
+             {"ａｚ", "ＡＺ"}, {"αβω", "ΑΒΩ"}, {"яблоко", "ЯБЛОКО"}, {"ёж", "ЁЖ"}, {"ⅰⅳⅹ", "ⅠⅣⅩ"}}) {
+        EXPECT_EQ(0, compareSortText(lower, upper, false)) << lower;
+        EXPECT_NE(0, compareSortText(lower, upper, true)) << lower;
+    }
+    // α sorts with Α, before Β, though its own code lies above every capital.
+    EXPECT_LT(compareSortText("α", "Β", false), 0);
+    EXPECT_GT(compareSortText("α", "Β", true), 0);
+    EXPECT_LT(compareSortText("б", "В", false), 0);
+    EXPECT_LT(compareSortText("ω", "а", false), 0);
+}
+
 TEST_F(GridSort, MarksMoveToTheSortedColumn)
 {
     fill({"3", "1", "2"});
