@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QKeyEvent>
 
 #include "platform/dialogs.h"
 
@@ -44,6 +45,27 @@ void drawMark(QImage& img, const QString& mark, const QColor& colour, int pixelS
     p.setPen(colour);
     p.drawText(QRect(0, 0, img.width(), img.height()), Qt::AlignCenter, mark);
 }
+
+// Enter and Esc that no button took reach the box itself.
+class BoxKeys : public QObject {
+public:
+    explicit BoxKeys(MessageBoxForm& box) : QObject(box.widget()), box_(box) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            box_.onMessageBoxEnter();
+        else if (key == Qt::Key_Escape)
+            box_.widget()->close();
+        else
+            return false;
+        return true;
+    }
+
+private:
+    MessageBoxForm& box_;
+};
 
 }  // namespace
 
@@ -119,6 +141,9 @@ MessageBoxForm::MessageBoxForm()
         onMessageBoxCancel();
         return 0;
     });
+    iconBox.setTopAligned(true);
+    button1.setDefault(true);
+    widget()->installEventFilter(new BoxKeys(*this));
 }
 
 void MessageBoxForm::onMessageBoxCreated()
@@ -150,6 +175,8 @@ void MessageBoxForm::onMessageBoxCreated()
         b->setVisible(true);
     }
 
+    if (button1.visible()) button1.setFocus();
+
     const int lines = textBox.lineCount();
     const int lineHeight = measuringPanel.textHeight("弹") + 2;
     textBox.move(iconBox.left() + iconBox.width(), textBox.top(), clientWidth() - iconBox.width() - 20,
@@ -174,6 +201,13 @@ void MessageBoxForm::onMessageBoxButton2()
 {
     if (button2.caption() == "否") messageBoxResult = kMessageNo;
     close();
+}
+
+void MessageBoxForm::onMessageBoxEnter()
+{
+    for (forms::Button* b : {&button1, &button2, &button3})
+        if (b->visible() && widget()->focusWidget() == b->widget()) return b->click();
+    if (button1.visible()) button1.click();
 }
 
 void MessageBoxForm::onMessageBoxCancel()

@@ -32,6 +32,9 @@ public:
     void onMessageBoxButton1();
     void onMessageBoxButton2();
     void onMessageBoxCancel();
+    // Enter presses the button that has the focus, else the first one; Esc closes the box as its
+    // close box does.
+    void onMessageBoxEnter();
 };
 
 // Stores the arguments in the module state, shows MessageBoxForm modally and returns the result.

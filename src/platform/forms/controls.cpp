@@ -166,12 +166,14 @@ Button::Button(Window& window, std::string name)
 std::string Button::caption() const { return fromQ(button_->text()); }
 void Button::setCaption(const std::string& caption) { button_->setText(toQ(caption)); }
 void Button::click() { button_->click(); }
+void Button::setDefault(bool v) { button_->setDefault(v); }
 
 PicBox::PicBox(Window& window, std::string name)
     : Control(window, std::move(name), new QLabel(window.widget())), label_(static_cast<QLabel*>(widget()))
 {
     label_->setAlignment(Qt::AlignCenter);
 }
+void PicBox::setTopAligned(bool v) { label_->setAlignment(v ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter); }
 void PicBox::setPicture(const Picture& picture)
 {
     picture_ = picture;

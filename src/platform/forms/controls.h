@@ -65,6 +65,8 @@ public:
     void setCaption(const std::string& caption);
     // Presses the button as a click would (raises ev::Clicked when enabled).
     void click();
+    // Drawn as the button that Enter presses; the window decides what Enter does.
+    void setDefault(bool v);
 
 private:
     QPushButton* button_;
@@ -74,8 +76,9 @@ class PicBox : public Control {
 public:
     PicBox(Window& window, std::string name);
     const Picture& picture() const { return picture_; }
-    // The picture is drawn centred, at its own size.
+    // The picture is drawn centred, at its own size; at the top of the box when top-aligned.
     void setPicture(const Picture& picture);
+    void setTopAligned(bool v);
 
 private:
     QLabel* label_;

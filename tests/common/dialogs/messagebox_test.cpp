@@ -3,6 +3,11 @@
 #include "common/dialogs/messagebox.h"
 #include "forms/qtapp.h"
 #include "platform/dialogs.h"
+#include "support/operatorinput.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -157,4 +162,60 @@ TEST(MessageBoxForm, ShowMessageBoxThroughTheSeam)
     EXPECT_EQ("MessageBoxForm", platform::shownModals()[0].form);
     platform::setMessageBoxHandler(nullptr);
     platform::clearShownMessages();
+}
+
+namespace {
+
+// Shows a box through the seam; the step acts on it as the operator would.
+int answerBox(int type, const std::function<void(MessageBoxForm&)>& step)
+{
+    platform::setMessageBoxHandler(showOwnMessageBox);
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) { step(dynamic_cast<MessageBoxForm&>(w)); });
+    const int result = showMessageBox("您确定要删除此微信报单吗？", type, "");
+    platform::setMessageBoxHandler(nullptr);
+    platform::clearShownMessages();
+    return result;
+}
+
+}  // namespace
+
+TEST(MessageBoxForm, AnswersTheKeyboard)
+{
+    // The first button has the focus and Enter presses it.
+    EXPECT_EQ(kMessageYes, answerBox(4, [](MessageBoxForm& box) {
+                  EXPECT_EQ(box.button1.widget(), box.widget()->focusWidget());
+                  testsupport::key(box.widget(), Qt::Key_Return);
+                  EXPECT_FALSE(box.loaded());
+              }));
+    EXPECT_EQ(kMessageOk, answerBox(64, [](MessageBoxForm& box) { testsupport::key(box.widget(), Qt::Key_Enter); }));
+    // Enter presses the button the operator moved to.
+    EXPECT_EQ(kMessageNo, answerBox(3, [](MessageBoxForm& box) {
+                  box.button2.setFocus();
+                  testsupport::key(box.widget(), Qt::Key_Return);
+              }));
+    // Esc closes the box as its close box does, whatever the buttons.
+    const int closeBox = answerBox(4, [](MessageBoxForm& box) { box.widget()->close(); });
+    for (int type : {0, 3, 4}) {
+        EXPECT_EQ(closeBox, answerBox(type, [](MessageBoxForm& box) {
+                      testsupport::key(box.widget(), Qt::Key_Escape);
+                      EXPECT_FALSE(box.loaded());
+                  })) << type;
+    }
+}
+
+TEST(MessageBoxForm, TheIconStandsBesideTheFirstLine)
+{
+    OpenBox box(64, "第一行\n第二行\n第三行");
+    MessageBoxForm& f = box.form;
+    const QImage shown = f.widget()->grab().toImage();
+    int top = -1;
+    for (int y = f.iconBox.top(); y < f.iconBox.top() + f.iconBox.height() && top < 0; ++y)
+        for (int x = f.iconBox.left(); x < f.iconBox.left() + f.iconBox.width(); ++x)
+            if (shown.pixel(x, y) != 0xFFFFFFFF) {
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    EXPECT_LE(top, f.textBox.top() + 2);
+    EXPECT_TRUE(f.savePng(renderingPath("messagebox_three_lines")));
 }
