@@ -182,7 +182,8 @@ TEST_F(SettingsLoadTest, SavedTextLoadsBackTheSameSettings)
     s.setManager("O'Brien");
     s.setBackupFolder("D:\\备份'1\\");
     s.setServiceTerms("第一条\r\n第二条 'x' \\\"y\\\"");
-    s.setAddress("表"); // a double-byte character whose trail byte is a backslash
+    s.setAddress("錦"); // E5 5C: a double-byte character whose trail byte is a backslash
+    ASSERT_EQ('\x5C', s.getAddress()[1]);
     s.setCloudPassword("p&'w\"d");
     s.setNoCustomerNameList(true);
     s.setAttendanceStaffFixed(true);
@@ -200,7 +201,7 @@ TEST_F(SettingsLoadTest, SavedTextLoadsBackTheSameSettings)
     EXPECT_EQ("O\"Brien", back.getManager());
     EXPECT_EQ("D:\\备份\"1\\", back.getBackupFolder());
     EXPECT_EQ(s.getServiceTerms(), back.getServiceTerms());
-    EXPECT_EQ("表", back.getAddress());
+    EXPECT_EQ("錦", back.getAddress());
     EXPECT_EQ(s.getCloudPassword(), back.getCloudPassword());
     EXPECT_TRUE(back.getNoCustomerNameList());
     EXPECT_TRUE(back.getAttendanceStaffFixed());
