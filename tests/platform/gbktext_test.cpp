@@ -82,7 +82,7 @@ TEST(GbkScanning, SpacesAreTheAsciiAndTheDoubleByteSpace)
 TEST(GbkScanning, WhiteSpaceIsEveryBlankAndLineEnd)
 {
     const std::string wide = "\xA1\xA1";
-    EXPECT_EQ(7u, skipGbkWhiteSpace(" \t\r\n\f\v" + std::string("x")));
+    EXPECT_EQ(6u, skipGbkWhiteSpace(" \t\r\n\f\vx"));
     EXPECT_EQ(3u, skipGbkWhiteSpace("\t" + wide + "x"));
     EXPECT_EQ(4u, skipGbkWhiteSpace("\n( (update", 0, "("));
     EXPECT_EQ(1u, skipGbkWhiteSpace("\n(update"));  // a bracket only when asked
