@@ -9,6 +9,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 #include "support/testsupport.h"
 
 using namespace forms;
@@ -20,13 +21,6 @@ ImageList numberedIcons(int count)
     ImageList images(16, 16);
     for (int i = 0; i < count; ++i) images.add(Picture(16, 16, 0x010101 * (i * 7 % 256)));
     return images;
-}
-
-void sendMouse(QWidget* target, QEvent::Type type, QPoint at)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
 }
 
 }  // namespace
@@ -157,11 +151,11 @@ TEST(SplitterBar, DroppingRaisesTheNewPosition)
         return 0;
     });
     w.load();
-    sendMouse(bar.widget(), QEvent::MouseButtonPress, QPoint(2, 100));
-    sendMouse(bar.widget(), QEvent::MouseMove, QPoint(52, 100));
+    testsupport::pressMouse(bar.widget(), QPoint(2, 100));
+    testsupport::moveMouse(bar.widget(), QPoint(52, 100));
     EXPECT_EQ(350, bar.position());  // follows the mouse while dragged
     EXPECT_TRUE(moved.empty());
-    sendMouse(bar.widget(), QEvent::MouseButtonRelease, QPoint(2, 100));
+    testsupport::releaseMouse(bar.widget(), QPoint(2, 100));
     bar.dragTo(10);
     EXPECT_EQ((std::vector<int>{350, 10}), moved);
     EXPECT_EQ(33, bar.position());

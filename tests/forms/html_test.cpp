@@ -1,26 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QImage>
 
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
 namespace {
-// Clicks where the link with the code is drawn, as a mouse would.
+// Clicks where the link with the code is drawn, as the operator's mouse would.
 bool clickLink(HtmlView& view, const std::string& code)
 {
     const QPoint at = view.linkPosition(code);
     if (at.x() < 0) return false;
-    QWidget* vp = view.viewport();
-    const QPointF global = vp->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &press);
-    QApplication::sendEvent(vp, &release);
+    testsupport::click(view.viewport(), at);
     return true;
 }
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/app.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
@@ -43,14 +45,6 @@ std::string itemList(const std::vector<Item>& items)
 const std::vector<Item> kCategories = {
     {"配件资料中心", -1, 1}, {"空调", 5, 2}, {"压缩机", 7, 3}, {"电视", 6, 2}, {"维修自分类", -6, 1},
 };
-
-void sendKey(QWidget* target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
 
 }  // namespace
 
@@ -153,7 +147,7 @@ TEST(TreeBox, LabelEditingEndsWithTheTypedName)
     auto* editor = t.widget()->findChild<QLineEdit*>();
     ASSERT_NE(nullptr, editor);
     editor->setText(QString::fromUtf8(u8"冰箱配件"));
-    sendKey(editor, Qt::Key_Return);
+    testsupport::key(editor, Qt::Key_Return);
     pumpEvents();
     EXPECT_FALSE(t.editingLabel());
     ASSERT_EQ(1u, ended.size());
@@ -166,7 +160,7 @@ TEST(TreeBox, LabelEditingEndsWithTheTypedName)
     editor = t.widget()->findChild<QLineEdit*>();
     ASSERT_NE(nullptr, editor);
     editor->setText(QStringLiteral("x"));
-    sendKey(editor, Qt::Key_Escape);
+    testsupport::key(editor, Qt::Key_Escape);
     pumpEvents();
     EXPECT_EQ(1u, ended.size());
     EXPECT_EQ("空调", t.itemCaption(1));
@@ -248,12 +242,14 @@ TEST(TreeBox, LosingTheFocusAndPressesReachTheWindow)
             events.push_back(e.number);
             return 0;
         });
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(t.widget(), &out);
-    auto* viewport = static_cast<QTreeWidget*>(t.widget())->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
+    auto& search = w.add<EditBox>("编辑框_搜索", 68, 60, 252, 22);
+    w.load();
+    w.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.widget()));
+    t.setFocus();
+    // The operator clicks into the search box, then back into the tree.
+    testsupport::click(search.widget());
+    testsupport::click(static_cast<QTreeWidget*>(t.widget())->viewport(), QPoint(5, 5));
     EXPECT_EQ((std::vector<int>{ev::LostFocus, ev::LeftButtonDown}), events);
 }
 

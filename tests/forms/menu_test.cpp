@@ -9,6 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
@@ -63,8 +64,7 @@ TEST_F(MenuTest, RealMenuRunsTheTriggeredItem)
         ASSERT_NE(nullptr, open);
         ASSERT_EQ(4, open->actions().size());
         open->setActiveAction(open->actions()[1]);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(open, &enter);
+        testsupport::key(open, Qt::Key_Return);
     });
     EXPECT_EQ("编辑", menu.popup(50, 50));
     EXPECT_EQ((std::vector<std::string>{"编辑"}), ran);

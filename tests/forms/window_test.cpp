@@ -11,6 +11,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
@@ -156,13 +157,8 @@ TEST_F(WindowTest, KeyDownHandlerCanSwallowAKey)
         keys.push_back(e.a);
         return e.a == vk::Minus ? 0 : 1;
     });
-    auto type = [&](Qt::Key key, const QString& text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(f.edit.widget(), &press);
-    };
-    type(Qt::Key_1, QStringLiteral("1"));
-    type(Qt::Key_Minus, QStringLiteral("-"));
-    type(Qt::Key_A, QStringLiteral("a"));
+    f.edit.setFocus();
+    testsupport::type(f.edit.widget(), "1-a");
     EXPECT_EQ((std::vector<int>{'1', vk::Minus, 'A'}), keys);
     EXPECT_EQ("1a", f.edit.text());
 }

@@ -31,10 +31,20 @@ inline void doubleClick(QWidget* widget, QPoint at = {-1, -1})
     QTest::mouseDClick(windowOf(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, at));
 }
 
-// A move with no button held.
-inline void hover(QWidget* widget, QPoint at = {-1, -1})
+// A move: with no button held a hover, else a drag.
+inline void moveMouse(QWidget* widget, QPoint at = {-1, -1})
 {
     QTest::mouseMove(windowOf(widget), pointInWindow(widget, at));
+}
+
+inline void pressMouse(QWidget* widget, QPoint at = {-1, -1})
+{
+    QTest::mousePress(windowOf(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, at));
+}
+
+inline void releaseMouse(QWidget* widget, QPoint at = {-1, -1})
+{
+    QTest::mouseRelease(windowOf(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, at));
 }
 
 // Keys to the window that holds the widget: they reach its focus widget, or what has taken the

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "common/dialogs/datesegment.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 namespace {
 
@@ -23,10 +22,10 @@ protected:
         form.load();
         box.setFocus();
     }
-    void key(int virtualKey, const QString& text = QString())
+    // The key as the operator types it; its text follows from the key.
+    void key(int virtualKey, const QString& = QString())
     {
-        QKeyEvent press(QEvent::KeyPress, forms::qtKeyOf(virtualKey), Qt::NoModifier, text);
-        QApplication::sendEvent(box.widget(), &press);
+        testsupport::key(box.widget(), static_cast<Qt::Key>(forms::qtKeyOf(virtualKey)));
     }
 };
 

@@ -119,8 +119,8 @@ TEST(WindowSubclass, SeesPaintAndMouseMovesWithoutAButton)
     strip.widget()->repaint();
     EXPECT_GE(count(wm::Paint), 1);
 
-    testsupport::hover(strip.widget(), QPoint(200, 12));
-    testsupport::hover(strip.widget(), QPoint(210, 14));
+    testsupport::moveMouse(strip.widget(), QPoint(200, 12));
+    testsupport::moveMouse(strip.widget(), QPoint(210, 14));
     ASSERT_EQ(2, count(wm::MouseMove));
     const WindowMessage& last = seen.back();
     EXPECT_EQ(wm::MouseMove, last.message);
