@@ -166,10 +166,12 @@ bool readFile(std::string_view gbkPath, std::string& bytes)
     return !in.bad();
 }
 
+std::string temporaryNameBeside(const std::string& nativePath) { return nativePath + ".tmp" + std::to_string(::getpid()); }
+
 bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes)
 {
     std::string target = toNativePath(gbkPath);
-    std::string tmp = target + ".tmp" + std::to_string(::getpid());
+    std::string tmp = temporaryNameBeside(target);
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -27,6 +27,8 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
 bool renameFile(std::string_view from, std::string_view to);
 
 bool readFile(std::string_view gbkPath, std::string& bytes);
+// A name beside a native path for a file that is renamed over it once complete.
+std::string temporaryNameBeside(const std::string& nativePath);
 // Writes through a temporary file beside the target and a rename, so readers never see half a file.
 bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test folder.
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,5 +24,23 @@ private:
 
 std::string readFile(const std::string& nativePath);
 void writeFile(const std::string& nativePath, const std::string& bytes);
+
+// Runs tests/support/workbooks.py (the independent spreadsheet reader and fixture maker) with the
+// Debian python3 and its openpyxl and xlwt; gives its standard output, or "" when it failed.
+std::string runWorkbookTool(const std::string& command, const std::string& nativePath);
+
+// A cell as openpyxl reads it: its data type ("s" text, "n" number, "b" boolean, "d" date) and its
+// value as GBK text (a number in JSON form); null for an empty cell.
+struct ReadCell {
+    std::string type;
+    std::string text;
+    bool null = true;
+};
+struct ReadSheet {
+    std::string name;
+    std::vector<std::vector<ReadCell>> rows;
+};
+// Every sheet of an .xlsx as openpyxl reads it; empty when it could not be read.
+std::vector<ReadSheet> readWorkbookIndependently(const std::string& nativePath);
 
 }  // namespace testsupport

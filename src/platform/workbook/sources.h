@@ -1,0 +1,33 @@
+#pragma once
+// The two kinds of workbook file behind WorkbookReader.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/workbook/workbook.h"
+
+namespace platform {
+
+struct WorkbookReader::Source {
+    virtual ~Source() = default;
+    // GBK names of the worksheets, in workbook order.
+    virtual std::vector<std::string> sheetNames() = 0;
+    virtual bool readSheet(int index, SheetText& out, std::string& error) = 0;
+};
+
+namespace workbook {
+
+// Both take a native (UTF-8) path; null with error set when the file cannot be read as that kind.
+std::unique_ptr<WorkbookReader::Source> openXlsx(const std::string& nativePath, std::string& error);
+std::unique_ptr<WorkbookReader::Source> openXls(const std::string& nativePath, std::string& error);
+
+// A number in its shortest form with at most 15 significant digits, as a spreadsheet shows it.
+std::string numberText(double value);
+// A spreadsheet date serial (days since 1899-12-30, 1900 system) as "2019-06-08",
+// "2019-06-08 14:05:00", or "14:05:00" for a time without a date.
+std::string serialDateText(double serial);
+// Puts a cell into the sheet, growing rows and the column count; empty texts are left out.
+void putCell(SheetText& sheet, int row, int col, std::string text);
+
+}  // namespace workbook
+}  // namespace platform

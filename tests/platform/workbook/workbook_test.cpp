@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/workbook/workbook.h"
+#include "support/testsupport.h"
+
+using platform::SheetText;
+using platform::WorkbookReader;
+using platform::WorkbookWriter;
+using testsupport::TempDir;
+
+namespace {
+
+std::string gbk(const TempDir& dir, const std::string& name) { return dir.gbkPath() + "\\" + name; }
+std::string native(const TempDir& dir, const std::string& name) { return dir.file(platform::gbkToUtf8(name)); }
+
+std::string cell(const SheetText& s, int row, int col)
+{
+    if (row >= static_cast<int>(s.rows.size()) || col >= static_cast<int>(s.rows[row].size())) return {};
+    return s.rows[row][col];
+}
+
+}  // namespace
+
+TEST(WorkbookWriter, EveryValueIsStoredAsTheTextGiven)
+{
+    TempDir dir;
+    const std::vector<std::string> values = {
+        "型号", "it's", "say \"hi\"", "=SUM(A1:A2)", "00123", "1e5", "a\nb", "tab\there", "控制\x01字符", "",
+    };
+    {
+        WorkbookWriter w(gbk(dir, "导出.xlsx"), "Sheet1");
+        for (std::size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(w.setText(static_cast<int>(i), 1, values[i])) << i;
+        ASSERT_TRUE(w.finish()) << w.error();
+    }
+    const auto sheets = testsupport::readWorkbookIndependently(native(dir, "导出.xlsx"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ("Sheet1", sheets[0].name);
+    ASSERT_EQ(values.size() - 1, sheets[0].rows.size());  // the empty last value makes no row
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const auto& c = sheets[0].rows[i][1];
+        EXPECT_EQ("s", c.type) << i;
+        // openpyxl leaves the escape of a control character as it is stored; the file stays valid.
+        EXPECT_EQ(i == 8 ? "控制_x0001_字符" : values[i], c.text) << i;
+        EXPECT_TRUE(sheets[0].rows[i][0].null);
+    }
+
+    // Our own reader agrees.
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(gbk(dir, "导出.xlsx"))) << r.error();
+    SheetText s;
+    ASSERT_TRUE(r.readSheet(0, s));
+    EXPECT_EQ(2, s.columns);
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], cell(s, static_cast<int>(i), 1)) << i;
+}
+
+TEST(WorkbookWriter, AFailedWriteLeavesNoFileAndTheOldOneUntouched)
+{
+    TempDir dir;
+    {
+        WorkbookWriter w(gbk(dir, "没有的目录\\a.xlsx"));
+        w.setText(0, 0, "x");
+        EXPECT_FALSE(w.finish());
+        EXPECT_FALSE(w.error().empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    testsupport::writeFile(native(dir, "old.xlsx"), "old bytes");
+    {
+        WorkbookWriter w(gbk(dir, "old.xlsx"));
+        w.setText(0, 0, "new");
+        EXPECT_FALSE(w.setText(-1, 0, "bad"));
+        EXPECT_FALSE(w.finish());  // one refused cell spoils the whole file
+    }
+    {
+        WorkbookWriter abandoned(gbk(dir, "old.xlsx"));
+        abandoned.setText(0, 0, "new");
+    }
+    EXPECT_EQ("old bytes", testsupport::readFile(native(dir, "old.xlsx")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));  // no temporary left
+}
+
+TEST(WorkbookReader, ReadsAnXlsxWrittenByAnotherProgram)
+{
+    TempDir dir;
+    ASSERT_EQ("", testsupport::runWorkbookTool("xlsx", native(dir, "客户.xlsx")));
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(gbk(dir, "客户.xlsx"))) << r.error();
+    EXPECT_EQ((std::vector<std::string>{"客户", "Sheet2"}), r.sheetNames());
+    EXPECT_EQ(1, r.findSheet("sheet2"));
+    EXPECT_EQ(-1, r.findSheet("Sheet3"));
+    SheetText s;
+    ASSERT_TRUE(r.readSheet(0, s));
+    ASSERT_EQ(3u, s.rows.size());
+    EXPECT_EQ((std::vector<std::string>{"名称", "型号", "数量", "日期"}), s.rows[0]);
+    EXPECT_EQ((std::vector<std::string>{"张三", "", "3", "2019-06-08"}), s.rows[1]);
+    EXPECT_EQ((std::vector<std::string>{"李四", "K-1", "0.1", "2019-06-08 14:05:00", "", "TRUE"}), s.rows[2]);
+    EXPECT_EQ(6, s.columns);
+    ASSERT_TRUE(r.readSheet(1, s));
+    EXPECT_EQ("1E+20", cell(s, 0, 0));
+    EXPECT_FALSE(r.readSheet(2, s));
+}
+
+TEST(WorkbookReader, ReadsInlineAndRichStringsPrefixedPartsAndCellsWithoutReferences)
+{
+    TempDir dir;
+    ASSERT_EQ("", testsupport::runWorkbookTool("xlsx-raw", native(dir, "raw.xlsx")));
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(gbk(dir, "raw.xlsx"))) << r.error();
+    EXPECT_EQ(std::vector<std::string>{"数据"}, r.sheetNames());  // the chart sheet is no table
+    SheetText s;
+    ASSERT_TRUE(r.readSheet(0, s));
+    ASSERT_EQ(3u, s.rows.size());
+    EXPECT_EQ((std::vector<std::string>{"空调 维修", "内联"}), s.rows[0]);
+    EXPECT_TRUE(s.rows[1].empty());
+    EXPECT_EQ((std::vector<std::string>{"", "", "一行\r\n两行", "空调 维修", "#DIV/0!"}), s.rows[2]);
+}
+
+TEST(WorkbookReader, ReadsALegacyXls)
+{
+    TempDir dir;
+    ASSERT_EQ("", testsupport::runWorkbookTool("xls", native(dir, "配件.xls")));
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(gbk(dir, "配件.xls"))) << r.error();
+    EXPECT_EQ((std::vector<std::string>{"配件清单", "Sheet2"}), r.sheetNames());
+    SheetText s;
+    ASSERT_TRUE(r.readSheet(0, s));
+    ASSERT_EQ(3u, s.rows.size());
+    EXPECT_EQ((std::vector<std::string>{"名称", "型号", "数量", "日期"}), s.rows[0]);
+    EXPECT_EQ((std::vector<std::string>{"压缩机", "QXW-45", "12", "2019-06-08"}), s.rows[1]);
+    EXPECT_EQ((std::vector<std::string>{"冷凝器", "", "2.5"}), s.rows[2]);
+    ASSERT_TRUE(r.readSheet(1, s));
+    EXPECT_TRUE(s.rows.empty());
+}
+
+TEST(WorkbookReader, RefusesWhatIsNoWorkbook)
+{
+    TempDir dir;
+    testsupport::writeFile(native(dir, "a.xlsx"), "just text");
+    testsupport::writeFile(native(dir, "b.xlsx"), std::string("PK\x03\x04 broken", 10));
+    testsupport::writeFile(native(dir, "c.xls"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
+    for (const char* name : {"a.xlsx", "b.xlsx", "c.xls", "missing.xlsx"}) {
+        WorkbookReader r;
+        EXPECT_FALSE(r.open(gbk(dir, name))) << name;
+        EXPECT_FALSE(r.error().empty()) << name;
+        EXPECT_TRUE(r.sheetNames().empty());
+    }
+}
+
+TEST(CellReference, LettersAndDigits)
+{
+    struct Case {
+        const char* ref;
+        bool ok;
+        int row, col;
+    } cases[] = {{"A1", true, 0, 0}, {"Z10", true, 9, 25}, {"AA1", true, 0, 26}, {"$B$2", true, 1, 1},
+                 {"XFD1048576", true, 1048575, 16383}, {"A0", false, 0, 0}, {"1A", false, 0, 0},
+                 {"A", false, 0, 0}, {"A1B", false, 0, 0}, {"", false, 0, 0}};
+    for (const auto& c : cases) {
+        int row = -1, col = -1;
+        EXPECT_EQ(c.ok, platform::parseCellReference(c.ref, row, col)) << c.ref;
+        if (c.ok) {
+            EXPECT_EQ(c.row, row) << c.ref;
+            EXPECT_EQ(c.col, col) << c.ref;
+        }
+    }
+}

@@ -1,0 +1,108 @@
+"""Independent reader and fixture maker for the workbook tests.
+
+dump FILE        prints every sheet of an .xlsx as JSON: {"sheets": [{"name", "rows": [[[type, value], ...]]}]}
+xls FILE         writes a small legacy .xls (BIFF8) fixture
+xlsx FILE        writes an .xlsx fixture with texts, numbers, dates, booleans and two sheets
+xlsx-raw FILE    writes an .xlsx by hand: inline strings, rich runs with phonetic guides, _x000D_
+                 escapes, prefixed element names, rows and cells without references, a chart sheet
+"""
+import datetime
+import json
+import sys
+import zipfile
+
+TEXTS = ["名称", "型号", "数量", "日期"]
+
+
+def dump(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    out = {"sheets": []}
+    for sheet in book.worksheets:
+        rows = []
+        for row in sheet.iter_rows():
+            cells = []
+            for cell in row:
+                value = cell.value
+                if isinstance(value, (datetime.datetime, datetime.date)):
+                    value = value.isoformat()
+                cells.append([cell.data_type, value])
+            rows.append(cells)
+        out["sheets"].append({"name": sheet.title, "rows": rows})
+    print(json.dumps(out, ensure_ascii=True))
+
+
+def make_xls(path):
+    import xlwt
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("配件清单")
+    for c, text in enumerate(TEXTS):
+        sheet.write(0, c, text)
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    sheet.write(1, 0, "压缩机")
+    sheet.write(1, 1, "QXW-45")
+    sheet.write(1, 2, 12)
+    sheet.write(1, 3, datetime.date(2019, 6, 8), date_style)
+    sheet.write(2, 0, "冷凝器")
+    sheet.write(2, 2, 2.5)
+    book.add_sheet("Sheet2")
+    book.save(path)
+
+
+def make_xlsx(path):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "客户"
+    sheet.append(TEXTS)
+    sheet.append(["张三", None, 3, datetime.datetime(2019, 6, 8)])
+    sheet.append(["李四", "K-1", 0.1, datetime.datetime(2019, 6, 8, 14, 5)])
+    sheet["F3"] = True
+    sheet["D2"].number_format = "yyyy-mm-dd"
+    sheet["D3"].number_format = "yyyy-mm-dd hh:mm:ss"
+    book.create_sheet("Sheet2")["A1"] = 1e20
+    book.save(path)
+
+
+RAW = {
+    "[Content_Types].xml": """<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+</Types>""",
+    "_rels/.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/>
+</Relationships>""",
+    "book/main.xml": """<?xml version="1.0" encoding="UTF-8"?>
+<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:sheets><x:sheet name="图表" sheetId="2" r:id="rId9"/><x:sheet name="数据" sheetId="1" r:id="rId1"/></x:sheets>
+</x:workbook>""",
+    "book/_rels/main.xml.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/sheets/one.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="charts/c.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="../book/strings.xml"/>
+</Relationships>""",
+    "book/strings.xml": """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><r><t>空调</t></r><r><rPr><b/></rPr><t xml:space="preserve"> 维修</t></r><rPh sb="0" eb="1"><t>kongtiao</t></rPh></si>
+<si><t>一行_x000D_
+两行</t></si>
+</sst>""",
+    "book/sheets/one.xml": """<?xml version="1.0" encoding="UTF-8"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row><x:c t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t>内联</x:t></x:is></x:c></x:row>
+<x:row r="3"><x:c r="C3" t="s"><x:v>1</x:v></x:c><x:c t="str"><x:f>A1</x:f><x:v>空调 维修</x:v></x:c><x:c t="e"><x:v>#DIV/0!</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>""",
+}
+
+
+def make_raw(path):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in RAW.items():
+            z.writestr(name, text.encode("utf-8"))
+
+
+if __name__ == "__main__":
+    {"dump": dump, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])
