@@ -92,6 +92,23 @@ TEST(StatusBar, PartsKeepTheirTexts)
     EXPECT_EQ("", s.partText(9));
 }
 
+TEST(ProgressBar, PositionStaysBetweenZeroAndTheMaximum)
+{
+    Window w("W", 300, 100);
+    auto& p = w.add<ProgressBar>("进度条1", 10, 10, 200, 16);
+    EXPECT_EQ(100, p.maximum());
+    p.setMaximum(7);
+    p.setPosition(3);
+    EXPECT_EQ(3, p.position());
+    p.setPosition(8);
+    EXPECT_EQ(7, p.position());
+    p.setPosition(-2);
+    EXPECT_EQ(0, p.position());
+    p.setPosition(7);
+    p.setMaximum(5);  // a smaller maximum pulls the position back
+    EXPECT_EQ(5, p.position());
+}
+
 TEST(Timer, TicksInsideTheMessageLoop)
 {
     Window w("W", 200, 100);

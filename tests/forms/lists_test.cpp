@@ -226,6 +226,14 @@ TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
     l.setColumnWidth(0, 189);
     EXPECT_EQ(189, l.columnWidth(0));
     EXPECT_EQ(-1, l.columnWidth(1));
+
+    l.setItemText(1, 1, " -> ");
+    l.setItemText(9, 1, "outside");
+    EXPECT_EQ(" -> ", l.itemText(1, 1));
+    EXPECT_EQ("区域信息", l.itemText(1, 0));
+    EXPECT_EQ("", l.itemText(0, 1));
+    EXPECT_EQ("", l.itemText(9, 1));
+    EXPECT_LE(0, l.columnWidth(1));
     l.clear();
     EXPECT_EQ(0, l.count());
     EXPECT_EQ(-1, l.currentIndex());

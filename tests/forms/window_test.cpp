@@ -67,6 +67,29 @@ TEST_F(WindowTest, ControlsKeepTheirNamesAndDesignedPlaces)
     EXPECT_EQ(300, f.outerWidth());
 }
 
+TEST_F(WindowTest, TheCloseQueryCanKeepTheWindowOpen)
+{
+    AskForm f;
+    int answer = 0, asked = 0;
+    f.on(ev::CloseQuery, [&](const Event&) {
+        ++asked;
+        return answer;
+    });
+    f.load();
+    f.widget()->close();  // the title-bar button
+    EXPECT_TRUE(f.loaded());
+    EXPECT_EQ((std::vector<std::string>{"created"}), f.log);
+    answer = 1;
+    f.widget()->close();
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(2, asked);
+    EXPECT_EQ((std::vector<std::string>{"created", "destroyed"}), f.log);
+
+    f.load();
+    f.close();  // the program's own close does not ask
+    EXPECT_EQ(2, asked);
+}
+
 TEST_F(WindowTest, ModalWindowInTestsIsRecordedAndDrivenByTheScriptedStep)
 {
     AskForm f;

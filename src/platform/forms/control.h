@@ -39,6 +39,8 @@ constexpr int LostFocus = -8;
 constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows the key
 // Window
 constexpr int Created = 0;
+// The operator asks to close the window (its title-bar button); a handler answering 0 keeps it open.
+constexpr int CloseQuery = 1;
 constexpr int Destroyed = 2;
 constexpr int Resized = 4;
 constexpr int Deactivated = 5;  // the window lost activation (the user activated another window)

@@ -1,9 +1,12 @@
 #include "platform/forms/controls.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -221,6 +224,23 @@ void StatusBar::setPartText(int part, const std::string& text)
 {
     if (part >= 0 && part < partCount()) parts_[static_cast<std::size_t>(part)]->setText(toQ(text));
 }
+
+ProgressBar::ProgressBar(Window& window, std::string name)
+    : Control(window, std::move(name), new QProgressBar(window.widget())), bar_(static_cast<QProgressBar*>(widget()))
+{
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+}
+int ProgressBar::maximum() const { return bar_->maximum(); }
+void ProgressBar::setMaximum(int maximum)
+{
+    const int at = bar_->value();
+    bar_->setRange(0, std::max(0, maximum));
+    setPosition(at);
+}
+int ProgressBar::position() const { return bar_->value(); }
+void ProgressBar::setPosition(int position) { bar_->setValue(std::clamp(position, 0, bar_->maximum())); }
 
 Timer::Timer(Window& window, std::string name) : Control(window, std::move(name), nullptr), timer_(new QTimer)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The plain controls: Label, EditBox, Button, PicBox, ShapeBox, StatusBar and Timer.
+// The plain controls: Label, EditBox, Button, PicBox, ShapeBox, StatusBar, ProgressBar and Timer.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -102,6 +103,19 @@ public:
 
 private:
     std::vector<QLabel*> parts_;
+};
+
+// A bar filled from its minimum 0 to its maximum; positions outside are held at the ends.
+class ProgressBar : public Control {
+public:
+    ProgressBar(Window& window, std::string name);
+    int maximum() const;
+    void setMaximum(int maximum);
+    int position() const;
+    void setPosition(int position);
+
+private:
+    QProgressBar* bar_;
 };
 
 class Timer : public Control {

@@ -68,6 +68,18 @@ std::string ListView::itemCaption(int index) const
     const QTreeWidgetItem* item = list_->topLevelItem(index);
     return item ? fromQ(item->text(0)) : std::string();
 }
+std::string ListView::itemText(int index, int column) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item && column >= 0 ? fromQ(item->text(column)) : std::string();
+}
+void ListView::setItemText(int index, int column, const std::string& text)
+{
+    QTreeWidgetItem* item = list_->topLevelItem(index);
+    if (!item || column < 0) return;
+    if (list_->columnCount() <= column) list_->setColumnCount(column + 1);
+    item->setText(column, toQ(text));
+}
 int ListView::itemValue(int index) const
 {
     const QTreeWidgetItem* item = list_->topLevelItem(index);

@@ -23,6 +23,9 @@ public:
     int addItem(const std::string& caption, int value = 0) override { return insertItem(-1, caption, value); }
     void clear() override;
     std::string itemCaption(int index) const;  // "" outside the list
+    // Texts of the further columns (the caption is column 0); the list grows columns as needed.
+    std::string itemText(int index, int column) const;  // "" outside the list
+    void setItemText(int index, int column, const std::string& text);
     int itemValue(int index) const;            // 0 outside the list
     // The caption and value as a list target names them.
     std::string itemText(int index) const override { return itemCaption(index); }

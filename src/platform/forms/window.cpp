@@ -26,6 +26,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        if (owner_.loaded_ && !owner_.events_.allows(ev::CloseQuery)) {
+            event->ignore();
+            return;
+        }
         event->accept();
         if (owner_.loaded_) owner_.close();
     }
@@ -44,6 +48,14 @@ protected:
 private:
     Window& owner_;
 };
+
+bool Window::Events::allows(int number)
+{
+    auto it = handlers.find(number);
+    if (it == handlers.end() || !it->second) return true;
+    Handler h = it->second;
+    return h(Event{number, 0, 0, {}}) != 0;
+}
 
 int Window::Events::raise(int number, int a, int b)
 {

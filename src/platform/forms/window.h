@@ -41,7 +41,7 @@ public:
         return dynamic_cast<C*>(find(name));
     }
 
-    // Window events (ev::Created, ev::Destroyed, ev::Resized, ev::Deactivated).
+    // Window events (ev::Created, ev::CloseQuery, ev::Destroyed, ev::Resized, ev::Deactivated).
     void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
     int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
 
@@ -89,6 +89,8 @@ private:
         std::map<int, Handler> handlers;
         void on(int number, Handler h) { handlers[number] = std::move(h); }
         int raise(int number, int a, int b);
+        // True unless a handler bound to the number answers 0.
+        bool allows(int number);
     } events_;
     bool borderless_ = false;
     bool loaded_ = false;
