@@ -1,0 +1,155 @@
+#include "common/excelexchange.h"
+
+#include "common/ado.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/lists.h"
+#include "platform/gbktext.h"
+#include "platform/workbook/workbook.h"
+
+ExcelExchange excelExchange;
+
+namespace {
+constexpr int kIconError = 16;
+constexpr int kCutAboveChars = 200;
+}  // namespace
+
+void setExcelConnectionTemplates(ExcelExchange& exchange)
+{
+    exchange.exportTemplate = "provider=Microsoft.ACE.OLEDB.12.0;Extended Properties='Excel 12.0;hdr=no';data source=";
+    exchange.importTemplate = exchange.exportTemplate;
+    const std::string piece = "hdr=no';data source=";
+    const std::size_t at = exchange.importTemplate.find(piece);
+    exchange.importTemplate.replace(at, piece.size(), "HDR=NO;IMEX=2;User id=admin;Password=;';data source=");
+}
+
+ExcelExchange::ExcelExchange() { setExcelConnectionTemplates(*this); }
+
+int exportColumnCount(const forms::EGrid& grid)
+{
+    int n = grid.colCount();
+    if (n > 0 && platform::upperAsciiGbk(grid.cellText(0, n - 1)) == "ID") --n;
+    return std::min(n, kExportColumnLimit);
+}
+
+std::string cleanExportText(std::string text)
+{
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+    if (countTextChars(text) > kCutAboveChars) text = leftTextChars(text, kCutAboveChars);
+    return text;
+}
+
+std::string exportCellText(const forms::EGrid& grid, int row, int col)
+{
+    if (grid.columnKind(col) == forms::column::CheckBox) return grid.cellChecked(row, col) ? "真" : "假";
+    return cleanExportText(grid.cellText(row, col));
+}
+
+bool ExcelExchange::exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet)
+{
+    saveDialog.setKind(forms::CommonDlg::Save);
+    saveDialog.filter = "EXCEL文件|*.xlsx";
+    saveDialog.defaultExtension = "*.xlsx";
+    saveDialog.overwritePrompt = true;
+    if (!saveDialog.open()) return false;
+    const std::string fileName = saveDialog.fileName;
+
+    forms::showWaitCursor();
+    const int rows = grid.rowCount();
+    progressBar.setMaximum(rows);
+    progressBar.setPosition(0);
+    progressBar.setVisible(true);
+
+    // The workbook is built beside the chosen file and replaces it only once it is complete.
+    const int columns = exportColumnCount(grid);
+    platform::WorkbookWriter book(fileName);
+    for (int c = 0; c < columns; ++c) book.setText(0, c, grid.cellText(0, c));
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) book.setText(r, c, exportCellText(grid, r, c));
+        progressBar.setPosition(progressBar.position() + 1);
+        forms::pumpEvents();
+    }
+    if (!book.finish()) {
+        progressBar.setVisible(false);
+        forms::restoreCursor();
+        showMessageBox("复制文件错误", 0);
+        return false;
+    }
+    progressBar.setPosition(progressBar.maximum());
+    progressBar.setVisible(false);
+    forms::restoreCursor();
+    if (!quiet) showMessageBox("导出已完成！\r\n\r\n" + fileName, 0);
+    return true;
+}
+
+bool exportGridToExcel(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet)
+{
+    ExcelExchange exchange;
+    return exchange.exportGrid(grid, saveDialog, progressBar, quiet);
+}
+
+void ExcelExchange::importFile(const std::string& fileName)
+{
+    if (!platform::fileExists(fileName)) {
+        showMessageBox("文件不存在，无法开始导入工作！", 0);
+        return;
+    }
+    std::vector<std::string> sheets;
+    listSheets(fileName, sheets);
+}
+
+void ExcelExchange::listSheets(const std::string& fileName, std::vector<std::string>& sheets)
+{
+    sheets.clear();
+    AdoConnection connection;
+    connection.setConnectionString(importTemplate + fileName);
+    if (!connection.open()) return;
+    AdoRecordset tables = connection.openSchema(20);
+    tables.moveFirst();
+    while (!tables.isEof()) {
+        std::string name = tables.getValueText("TABLE_NAME");
+        if (name.empty()) break;
+        sheets.push_back(std::move(name));
+        tables.moveNext();
+    }
+    tables.close();
+    connection.close();
+}
+
+void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow)
+{
+    AdoConnection connection;
+    AdoRecordset records;
+    list.clear();
+    connection.setConnectionString(importTemplate + fileName);
+    if (!connection.open()) {
+        showMessageBox("连接到数据源失败。", kIconError, "提示");
+        return;
+    }
+    records.setActiveConnection(connection.getComObject());
+    records.setSource("Select * From [" + sheetName + "]");
+    if (!records.open()) {
+        showMessageBox("打开记录集失败。" + std::to_string(records.getStatus()), kIconError, "提示");
+        connection.close();
+        return;
+    }
+    list.setVisible(false);
+    for (int row = 1; !records.isEof(); ++row) {
+        if (row == headerRow) {
+            for (int f = 0; f < records.getFieldCount(); ++f) {
+                const int item = list.addItem(records.getValueText(records.getFieldName(f)));
+                list.setItemText(item, 1, " -> ");
+            }
+            break;
+        }
+        records.moveNext();
+    }
+    list.setVisible(true);
+    records.close();
+    connection.close();
+}

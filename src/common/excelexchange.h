@@ -1,0 +1,51 @@
+#pragma once
+// Workbook exchange: every list grid is saved as an .xlsx workbook, and the import wizard lists the
+// sheets of a workbook (.xlsx or legacy .xls) and reads the captions of one of their rows.
+#include <string>
+#include <vector>
+
+namespace forms {
+class CommonDlg;
+class EGrid;
+class ListView;
+class ProgressBar;
+}  // namespace forms
+
+class ExcelExchange {
+public:
+    ExcelExchange();  // setExcelConnectionTemplates
+
+    // Connection-text prefixes; the workbook's full path follows them directly.
+    std::string importTemplate;
+    std::string exportTemplate;
+
+    // Asks for a file name and saves the grid there: captions in row 1, data below, every cell a
+    // text. True when the file has been written whole; a failure leaves an existing file as it was.
+    bool exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet);
+    // Checks that the file exists and lists its sheets (the list is dropped).
+    void importFile(const std::string& fileName);
+    // The workbook's sheet names; empty when it cannot be read.
+    void listSheets(const std::string& fileName, std::vector<std::string>& sheets);
+    // Fills the list with the cells of one row (from 1) of the sheet, each with " -> " beside it.
+    void loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow);
+    std::string getConnectionPrefix() const { return importTemplate; }
+};
+
+void setExcelConnectionTemplates(ExcelExchange& exchange);
+
+// The program's one exchange object, used by the import wizard.
+extern ExcelExchange excelExchange;
+
+// Exports through a temporary ExcelExchange; the callers pass the main window's save dialog and
+// progress bar.
+bool exportGridToExcel(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet);
+
+// The most columns an export carries.
+constexpr int kExportColumnLimit = 100;
+// The columns of the grid that are exported: all but a last column captioned "ID" (any letter
+// case), at most kExportColumnLimit.
+int exportColumnCount(const forms::EGrid& grid);
+// A cell as exported: its text (a check-box cell "真" or "假"), without CR LF pairs, and cut to
+// 200 bytes on a whole character when longer than 200 characters.
+std::string exportCellText(const forms::EGrid& grid, int row, int col);
+std::string cleanExportText(std::string text);
