@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFont>
 #include <QScreen>
 
@@ -28,6 +30,16 @@ void ensureApplication()
 int runMessageLoop() { return QApplication::exec(); }
 void quitMessageLoop(int exitCode) { QApplication::exit(exitCode); }
 void pumpEvents() { QApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+void pumpEventsFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
 
 void showWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void restoreCursor()

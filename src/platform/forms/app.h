@@ -10,6 +10,8 @@ int runMessageLoop();
 void quitMessageLoop(int exitCode = 0);
 // Lets queued window events (paint, input, timers) run now.
 void pumpEvents();
+// Waits for the time while window events go on running.
+void pumpEventsFor(int milliseconds);
 
 // The hourglass stacks: each restoreCursor takes back one showWaitCursor.
 void showWaitCursor();
