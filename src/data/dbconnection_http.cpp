@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include "platform/download.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ std::string DbConnection::httpPost(std::string_view body, std::string_view addre
 {
     std::string url(address.empty() ? std::string_view(serverUrl_) : address);
     if (url.empty()) return {};
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    platform::ensureCurlReady();
 
     CURL* curl = curl_easy_init();
     if (!curl) return {};
