@@ -132,7 +132,8 @@ void AdoConnection::setConnectionString(const std::string& text)
 
 bool AdoConnection::open()
 {
-    if (!connection_ || connection_->workbook.isOpen()) return false;
+    if (!connection_) return false;
+    if (connection_->workbook.isOpen()) return true;  // still open: the state says so
     const std::string& text = connection_->connectionString;
     if (!isWorkbookProvider(connectionValue(text, "provider="))) return false;
     // The file name is the last part and may itself hold a ";": it runs to the end.
@@ -199,7 +200,8 @@ bool AdoRecordset::setSource(const std::string& text)
 
 bool AdoRecordset::open()
 {
-    if (!recordSet_ || recordSet_->open) return false;
+    if (!recordSet_) return false;
+    if (recordSet_->open) return true;
     AdoRecordsetObject& o = *recordSet_;
     SheetQuery q;
     if (!o.activeConnection || !o.activeConnection->workbook.isOpen() || !parseSheetQuery(o.source, q)) return false;

@@ -271,6 +271,8 @@ TEST_F(Exchange, RecordSetsReadSheetsAsTheImportWizardDoes)
     connection.setConnectionString(excelExchange.getConnectionPrefix() + gbk(dir, "客户.xlsx"));
     ASSERT_TRUE(connection.open());
     EXPECT_EQ(1, connection.getState());
+    connection.setConnectionString("ignored while open");
+    EXPECT_TRUE(connection.open());  // opening an open connection leaves it open
 
     AdoRecordset count;
     ASSERT_TRUE(count.setActiveConnection(connection.getComObject()));
