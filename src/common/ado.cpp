@@ -27,8 +27,7 @@ namespace {
 // Case-insensitive search for an ASCII key word.
 std::size_t findWord(const std::string& text, std::string_view word, std::size_t from = 0)
 {
-    const std::string lower = platform::lowerAsciiGbk(text);
-    return lower.find(platform::lowerAsciiGbk(word), from);
+    return platform::findGbkText(platform::lowerAsciiGbk(text), platform::lowerAsciiGbk(word), from);
 }
 
 // The value of a key of a connection text ("provider=...;"), up to its ";".

@@ -39,7 +39,7 @@ int exportColumnCount(const forms::EGrid& grid)
 
 std::string cleanExportText(std::string text)
 {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+    text = platform::replaceGbkText(text, "\r\n", "");
     if (countTextChars(text) > kCutAboveChars) text = leftTextChars(text, kCutAboveChars);
     return text;
 }
