@@ -3,13 +3,41 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
 #include "platform/dialogs.h"
+#include "platform/json/scriptvalue.h"
+
+#include <cmath>
 
 GenericTables genericTables;
+
+void GenericTables::fillCombo(std::string_view table, platform::ListTarget& combo, std::string_view nameColumn,
+                              std::string_view condition, std::optional<int> selectedId, bool addEntries)
+{
+    const std::string_view prefix = table == "kfsj" ? "911" : table == "kjkm" ? "912" : table == "sysinfo" ? "914" : "";
+    combo.clear();
+    int remembered = -1;
+    // A blank after the table name: a clause that begins with where or order has none of its own.
+    const RecordList rows =
+        queryList("select ID," + std::string(nameColumn) + " from " + std::string(table) + " " + normalizeWhere(condition));
+    std::string rights;
+    for (const RecordRow& row : rows) {
+        const std::string id = row.get("ID");
+        if (!prefix.empty()) {
+            std::string code = std::string(prefix) + id;
+            if (!checkModuleRight(code, 0, 0, rights, 0)) continue;
+        }
+        const int index = combo.addItem(row.get(nameColumn), jsondetail::truncateToInt(readNumber(id)));
+        if (selectedId && std::fabs(*selectedId - readNumber(id)) <= 0.0000001) remembered = index;
+    }
+    if (addEntries) appendAddNewEntry(combo);
+    combo.setCurrentIndex(-1);
+    combo.setCurrentIndex(!selectedId && combo.count() == 1 ? 0 : remembered);
+}
 
 int GenericTables::saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, platform::TextTarget& codeBox,
                                   std::string_view recordId)

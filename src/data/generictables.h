@@ -7,12 +7,29 @@
 #include "data/record.h"
 #include "platform/targets.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class GenericTables {
 public:
+    // Shows the whole category table (pjlbsj, khlbsj) in the tree under the fixed top-level items
+    // (captions with their keys), every item with the first image (0 when none), and expands the
+    // first item. The condition stands between the table name and the order clause.
+    void loadTree(std::string_view table, platform::TreeTarget& tree, const std::vector<std::string>& captions,
+                  const std::vector<int>& keys, const std::vector<int>& images, std::string_view condition = {});
+    // Adds the category "分类" as a sibling (mode 1) or a child (mode 2) of the selected item, last
+    // among its siblings, and opens its label for the operator to type its name. A failed add
+    // changes nothing and leaves the batch's message as the last error.
+    void addTreeNode(std::string_view table, platform::TreeTarget& tree, int mode);
+    // Fills the box with the rows of the table: each shows its nameColumn and carries its ID.
+    // Warehouses (kfsj), accounts (kjkm) and settings rows (sysinfo) are listed only when the
+    // operator holds "911", "912" or "914" + the row's ID. addEntries ends the list with the
+    // separator and the add entry. Then the entry of selectedId is selected; with no selectedId,
+    // a box of exactly one entry selects it.
+    void fillCombo(std::string_view table, platform::ListTarget& combo, std::string_view nameColumn,
+                   std::string_view condition = {}, std::optional<int> selectedId = std::nullopt, bool addEntries = false);
     // Tests the number typed into codeBox against the other documents of the kind (a kind ID or a
     // kind code KMC). 1: stop the save (a message has been shown); 0: go on.
     int saveUniqueCode(std::string_view kindKey, std::string_view codeColumn, platform::TextTarget& codeBox,

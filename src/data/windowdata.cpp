@@ -108,6 +108,12 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
     return true;
 }
 
+void appendAddNewEntry(platform::ListTarget& combo)
+{
+    combo.addItem("--------", kSeparatorEntry);
+    combo.addItem("--增加--", kAddEntry);
+}
+
 std::string normalizeWhere(std::string& condition)
 {
     std::size_t d = platform::findGbkChar(condition, 'd');

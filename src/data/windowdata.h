@@ -16,6 +16,12 @@ void addRecordToCombo(std::string_view table, platform::ListTarget& combo, std::
 // table (dqpp, dqlb, khsj, ygsj, kjkm) and adds it. Does nothing unless id is above zero.
 void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std::string_view table);
 
+// Item data of the two entries that end a selection box where the operator may add.
+inline constexpr int kSeparatorEntry = -1;  // "--------", never a valid choice
+inline constexpr int kAddEntry = -2;        // "--增加--"
+// Appends "--------" and then "--增加--" to the box.
+void appendAddNewEntry(platform::ListTarget& combo);
+
 // True when no document, line, posting, payment, opening balance, staff line or stock row holds
 // id under field (a partner also as the settling partner JSDWID). Only a table without that
 // column counts as not referring; any other failed read refuses, so a busy database never lets

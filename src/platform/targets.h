@@ -32,6 +32,7 @@ public:
     // Writing it replaces every item.
     virtual void setItemList(const std::string& bytes) = 0;
     virtual int itemValue(int index) const = 0;    // 0 outside the tree
+    virtual int itemDepth(int index) const = 0;    // 1 for a top-level item, 0 outside the tree
     virtual int parentIndex(int index) const = 0;  // -1 for a top-level item or outside the tree
     // Inserts the item as the last child of the parent (-1: at the top level); returns its index.
     virtual int insertItem(int parent, const std::string& caption, int value, int image) = 0;
@@ -41,6 +42,10 @@ public:
     // Opens the item's label for the operator to type.
     virtual void editLabel(int index) = 0;
     virtual void setFocus() = 0;
+    // Around a long load: the wait cursor shows from beginLoad; endLoad lets the pending window
+    // events run and brings the normal cursor back.
+    virtual void beginLoad() = 0;
+    virtual void endLoad() = 0;
 };
 
 // A box the operator types a text into.

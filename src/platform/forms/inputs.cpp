@@ -41,6 +41,12 @@ int ComboBox::addItem(const std::string& text, int itemData)
         at = 0;
         while (at < count() && platform::lowerAsciiGbk(itemText(at)) <= key) ++at;
     }
+    return insertItem(at, text, itemData);
+}
+
+int ComboBox::insertItem(int index, const std::string& text, int itemData)
+{
+    const int at = index >= 0 && index < count() ? index : count();
     // Setting the current index below must not be taken for the operator's choice, and adding
     // to an empty box must not select the entry.
     const int current = currentIndex();

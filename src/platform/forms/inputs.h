@@ -27,6 +27,8 @@ public:
     int itemData(int index) const override;          // 0 outside the list
     // Appends the entry, or puts it at its sorted place in a sorted box; returns its index.
     int addItem(const std::string& text, int itemData = 0) override;
+    // Inserts the entry at the index, sorted box or not (outside the list: appends); returns its index.
+    int insertItem(int index, const std::string& text, int itemData = 0);
     void clear() override;
     int currentIndex() const override;
     void setCurrentIndex(int index) override;  // outside the list: no selection

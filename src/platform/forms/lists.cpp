@@ -5,8 +5,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
+#include "platform/treelist.h"
 
 namespace forms {
 namespace {
@@ -25,19 +27,6 @@ QTreeWidget* makeTree(QWidget* parent, bool list)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     return t;
-}
-
-void putInt(std::string& out, int v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-int getInt(const std::string& in, std::size_t at)
-{
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
-    return static_cast<int>(u);
 }
 
 }  // namespace
@@ -164,15 +153,11 @@ std::string TreeBox::itemList() const
     std::string out;
     for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
         const QTreeWidgetItem* i = *it;
-        out += fromQ(i->text(0));
-        out += '\0';
-        putInt(out, i->data(0, ImageRole).toInt());
-        putInt(out, i->data(0, SelectedImageRole).toInt());
-        putInt(out, i->data(0, ValueRole).toInt());
-        putInt(out, i->data(0, StateRole).toInt());
         int depth = 1;
         for (const QTreeWidgetItem* p = i->parent(); p; p = p->parent()) ++depth;
-        putInt(out, depth);
+        platform::appendTreeListItem(out, fromQ(i->text(0)), i->data(0, ImageRole).toInt(),
+                                     i->data(0, SelectedImageRole).toInt(), i->data(0, ValueRole).toInt(),
+                                     i->data(0, StateRole).toInt(), depth);
     }
     return out;
 }
@@ -182,23 +167,15 @@ void TreeBox::setItemList(const std::string& bytes)
     loading_ = true;
     tree_->clear();
     std::vector<QTreeWidgetItem*> open;  // the last item of each depth on the way down
-    std::size_t p = 0;
-    while (p < bytes.size()) {
-        const std::size_t end = bytes.find('\0', p);
-        // A record cut short ends the list.
-        if (end == std::string::npos || end + 21 > bytes.size()) break;
-        const std::string caption = bytes.substr(p, end - p);
-        const std::size_t f = end + 1;
-        QTreeWidgetItem* item =
-            makeItem(caption, getInt(bytes, f), getInt(bytes, f + 4), getInt(bytes, f + 8), getInt(bytes, f + 12));
-        const int depth = std::clamp(getInt(bytes, f + 16), 1, static_cast<int>(open.size()) + 1);
+    for (const platform::TreeListItem& t : platform::readTreeList(bytes)) {
+        QTreeWidgetItem* item = makeItem(t.caption, t.image, t.selectedImage, t.value, t.state);
+        const int depth = std::clamp(t.level, 1, static_cast<int>(open.size()) + 1);
         if (depth == 1)
             tree_->addTopLevelItem(item);
         else
             open[static_cast<std::size_t>(depth - 2)]->addChild(item);
         open.resize(static_cast<std::size_t>(depth - 1));
         open.push_back(item);
-        p = f + 20;
     }
     tree_->setCurrentItem(nullptr);
     loading_ = false;
@@ -318,7 +295,12 @@ void TreeBox::editLabel(int index)
     tree_->editItem(i, 0);
 }
 
-
+void TreeBox::beginLoad() { showWaitCursor(); }
+void TreeBox::endLoad()
+{
+    pumpEvents();
+    restoreCursor();
+}
 
 void TreeBox::choose(int index)
 {

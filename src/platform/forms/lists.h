@@ -61,7 +61,7 @@ public:
     std::string itemCaption(int index) const;  // "" outside the tree
     void setItemCaption(int index, const std::string& caption);
     int itemValue(int index) const override;  // 0 outside the tree
-    int itemDepth(int index) const;           // 0 outside the tree
+    int itemDepth(int index) const override;  // 0 outside the tree
     int parentIndex(int index) const override;  // -1 for a top-level item or outside the tree
     // Inserts the item as the last child of the parent (-1: at the top level); returns its index.
     int insertItem(int parent, const std::string& caption, int value = 0, int image = 0) override;
@@ -82,6 +82,8 @@ public:
     void editLabel(int index) override;
     void setFocus() override { Control::setFocus(); }
     bool editingLabel() const { return editing_; }
+    void beginLoad() override;
+    void endLoad() override;
 
     // Selects the item as the operator would (raises ev::SelectionChanged when it changes).
     void choose(int index);

@@ -1,0 +1,28 @@
+#pragma once
+// The category trees of parts (pjlbsj) and partners (khlbsj): each row names its parent's ID in
+// FXMBH (or the negative key of a fixed top-level item) and its place among its siblings in PX.
+// GenericTables.loadTree shows a whole table under its fixed items; this is how it places them.
+#include "data/record.h"
+
+#include <string>
+#include <vector>
+
+// One item of the tree while it is built.
+struct TreeItemRecord {
+    std::string caption;
+    int key = 0;            // the row's ID, or the fixed item's key
+    std::string parentKey;  // FXMBH under a parent; the key of a fixed item; "1" for a row at the end
+    int level = 1;
+    int state = 0;
+    int image = 0;
+    std::string sortPosition;  // PX; "" for a fixed item
+};
+
+// The fixed items (captions with their keys, in order), then each row in the given order (rows
+// in ascending order of FXMBH): right after its parent's first item and the items that follow it
+// while their parent key is not below the row's and their position not above the row's PX, one
+// level deeper; at the end at level 1 when no item has the parent's key yet.
+std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captions, const std::vector<int>& keys,
+                                          int image, const RecordList& rows);
+// The records as a tree's item list, in their order.
+std::string treeItemList(const std::vector<TreeItemRecord>& records);

@@ -1,0 +1,82 @@
+#pragma once
+// A category window on its own copy of the blank database: a TreeBox and a ComboBox in a loaded
+// window, and a second connection to the file that reads what the program stored.
+#include "data/tables/freshdb.h"
+#include "forms/qtapp.h"
+
+#include "data/generictables.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+class CategoryWindowTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        window.load();
+        QApplication::setActiveWindow(window.widget());
+    }
+    void TearDown() override
+    {
+        window.close();
+        FreshDbTest::TearDown();
+    }
+
+    // What another program reads in the file: the column's bytes, "<no row>" when there is none.
+    std::string stored(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        std::string out = "<no row>";
+        if (sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                out.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
+    // Caption@depth of every item in display order.
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < tree.count(); ++i) out.push_back(tree.itemCaption(i) + "@" + std::to_string(tree.itemDepth(i)));
+        return out;
+    }
+    int indexOf(const std::string& caption) const
+    {
+        for (int i = 0; i < tree.count(); ++i)
+            if (tree.itemCaption(i) == caption) return i;
+        return -1;
+    }
+
+    // Types the text into the widget key by key and presses Return.
+    static void type(QWidget* target, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+
+    forms::Window window{"GoodsListForm", 420, 480, "配件资料"};
+    forms::TreeBox& tree = window.add<forms::TreeBox>("树型框1", 8, 8, 260, 420);
+    forms::ComboBox& combo = window.add<forms::ComboBox>("组合框_类别", 276, 8, 130, 24);
+};
+
+using Shown = std::vector<std::string>;
