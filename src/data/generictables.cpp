@@ -21,6 +21,12 @@ void GenericTables::fillCombo(std::string_view table, platform::ListTarget& comb
     const std::string_view prefix = table == "kfsj" ? "911" : table == "kjkm" ? "912" : table == "sysinfo" ? "914" : "";
     combo.clear();
     int remembered = -1;
+    // A sorted box may put a later entry before the remembered one.
+    auto add = [&](const std::string& text, int itemData) {
+        const int index = combo.addItem(text, itemData);
+        if (remembered >= 0 && index <= remembered) ++remembered;
+        return index;
+    };
     // A blank after the table name: a clause that begins with where or order has none of its own.
     const RecordList rows =
         queryList("select ID," + std::string(nameColumn) + " from " + std::string(table) + " " + normalizeWhere(condition));
@@ -31,10 +37,13 @@ void GenericTables::fillCombo(std::string_view table, platform::ListTarget& comb
             std::string code = std::string(prefix) + id;
             if (!checkModuleRight(code, 0, 0, rights, 0)) continue;
         }
-        const int index = combo.addItem(row.get(nameColumn), jsondetail::truncateToInt(readNumber(id)));
+        const int index = add(row.get(nameColumn), jsondetail::truncateToInt(readNumber(id)));
         if (selectedId && std::fabs(*selectedId - readNumber(id)) <= 0.0000001) remembered = index;
     }
-    if (addEntries) appendAddNewEntry(combo);
+    if (addEntries) {
+        add(std::string(kSeparatorText), kSeparatorEntry);
+        add(std::string(kAddText), kAddEntry);
+    }
     combo.setCurrentIndex(-1);
     combo.setCurrentIndex(!selectedId && combo.count() == 1 ? 0 : remembered);
 }

@@ -110,8 +110,8 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
 
 void appendAddNewEntry(platform::ListTarget& combo)
 {
-    combo.addItem("--------", kSeparatorEntry);
-    combo.addItem("--增加--", kAddEntry);
+    combo.addItem(std::string(kSeparatorText), kSeparatorEntry);
+    combo.addItem(std::string(kAddText), kAddEntry);
 }
 
 std::string normalizeWhere(std::string& condition)

@@ -16,9 +16,11 @@ void addRecordToCombo(std::string_view table, platform::ListTarget& combo, std::
 // table (dqpp, dqlb, khsj, ygsj, kjkm) and adds it. Does nothing unless id is above zero.
 void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std::string_view table);
 
-// Item data of the two entries that end a selection box where the operator may add.
-inline constexpr int kSeparatorEntry = -1;  // "--------", never a valid choice
-inline constexpr int kAddEntry = -2;        // "--增加--"
+// The two entries that end a selection box where the operator may add, with their item data.
+inline constexpr std::string_view kSeparatorText = "--------";  // never a valid choice
+inline constexpr int kSeparatorEntry = -1;
+inline constexpr std::string_view kAddText = "--增加--";
+inline constexpr int kAddEntry = -2;
 // Appends "--------" and then "--增加--" to the box.
 void appendAddNewEntry(platform::ListTarget& combo);
 

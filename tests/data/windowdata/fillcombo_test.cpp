@@ -10,6 +10,22 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
+// A box with its sorting style on: each entry goes after those that sort before or equal to it.
+class SortedList : public testsupport::FakeList {
+public:
+    int addItem(const std::string& text, int itemData = 0) override
+    {
+        std::vector<std::pair<std::string, int>> all;
+        for (int i = 0; i < count(); ++i) all.emplace_back(itemText(i), this->itemData(i));
+        int at = 0;
+        while (at < count() && all[static_cast<std::size_t>(at)].first <= text) ++at;
+        all.insert(all.begin() + at, {text, itemData});
+        FakeList::clear();
+        for (const auto& [t, d] : all) FakeList::addItem(t, d);
+        return at;
+    }
+};
+
 class FillComboTest : public FreshDbTest {
 protected:
     void SetUp() override
@@ -86,6 +102,16 @@ TEST_F(FillComboTest, SelectionRules)
     }
     genericTables.fillCombo("dqpp", combo, "MC", "", std::nullopt, true);
     EXPECT_EQ((Entries{{"格力", 4}, {"--------", -1}, {"--增加--", -2}}), entries());
+}
+
+TEST_F(FillComboTest, ASortedBoxSelectsTheAskedRowWhereverLaterEntriesGo)
+{
+    run("insert into dqpp (ID, MC) values (4, 'c'), (9, 'b'), (12, 'a')");
+    SortedList sorted;
+    genericTables.fillCombo("dqpp", sorted, "MC", "order by ID", 4, true);
+    ASSERT_EQ(5, sorted.count());
+    EXPECT_EQ("c", sorted.itemText(sorted.currentIndex()));
+    EXPECT_EQ(4, sorted.itemData(sorted.currentIndex()));
 }
 
 TEST_F(FillComboTest, WarehousesAccountsAndSettingsRowsNeedTheirRight)
