@@ -50,6 +50,14 @@ TEST(ComboBox, SortedBoxAnswersTheSortedPlace)
     EXPECT_EQ(2, c.itemData(c.currentIndex()));
     const std::vector<int> data{1, 5, 2, 4, 3};
     for (int i = 0; i < c.count(); ++i) EXPECT_EQ(data[static_cast<std::size_t>(i)], c.itemData(i)) << i;
+
+    // Inserting at an index ignores the sorting; outside the list it appends.
+    EXPECT_EQ(0, c.insertItem(0, "z", 9));
+    EXPECT_EQ(3, c.currentIndex());
+    EXPECT_EQ(6, c.insertItem(99, "0", 8));
+    EXPECT_EQ("z", c.itemText(0));
+    EXPECT_EQ(8, c.itemData(6));
+    EXPECT_EQ(3, c.currentIndex());
 }
 
 TEST(ComboBox, OnlyTheOperatorsChoiceRaisesTheEvent)
