@@ -102,7 +102,6 @@ TEST_F(LoadTreeTest, AddingASiblingAndAChildOpensTheLabelForTheName)
     // The operator types a name with a quote; it is stored and read back as typed.
     auto* editor = tree.widget()->findChild<QLineEdit*>();
     ASSERT_NE(nullptr, editor);
-    editor->selectAll();
     type(editor, QString::fromUtf8(u8"O'Neil 配件"));
     forms::pumpEvents();
     ASSERT_EQ(1u, saved.size());

@@ -3,6 +3,7 @@
 // window, and a second connection to the file that reads what the program stored.
 #include "data/tables/freshdb.h"
 #include "forms/qtapp.h"
+#include "support/operatorinput.h"
 
 #include "data/generictables.h"
 #include "platform/forms/inputs.h"
@@ -10,7 +11,6 @@
 #include "platform/forms/window.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <string>
@@ -59,19 +59,11 @@ protected:
         return -1;
     }
 
-    // Types the text into the widget key by key and presses Return.
+    // Types the text key by key through the window system and presses Return.
     static void type(QWidget* target, const QString& text)
     {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &release);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(target, &up);
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, testsupport::windowOf(target), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        testsupport::key(target, Qt::Key_Return);
     }
 
     forms::Window window{"GoodsListForm", 420, 480, "配件资料"};
