@@ -4,8 +4,10 @@
 //
 // The SQL files are UTF-8; the database holds every text as GBK bytes, so each file is converted before it runs.
 // Everything runs in one transaction into a temporary file that replaces the database only when all of it worked,
-// so a failed build never leaves a half-made database behind. Any failure exits non-zero with a message.
+// so a failed build never leaves a half-made database behind. Operator passwords, given clear in the row
+// files, are stored hashed. Any failure exits non-zero with a message.
 #include "platform/codepage.h"
+#include "platform/secrets.h"
 
 #include <sqlite3.h>
 
@@ -98,6 +100,44 @@ public:
         }
     }
 
+    // No operator password of a new database is stored in the clear: the rows give them clear, and
+    // each is stored as its salted hash (a new salt at every build).
+    void hashClearPasswords()
+    {
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db_, "select ID, MM from ygsj", -1, &read, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(read);
+            return;  // a database without operators
+        }
+        std::vector<std::pair<sqlite3_int64, std::string>> clear;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read, 1));
+            std::string mm(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(read, 1)));
+            if (!platform::isPasswordHash(mm)) clear.emplace_back(sqlite3_column_int64(read, 0), mm);
+        }
+        sqlite3_finalize(read);
+        sqlite3_stmt* write = nullptr;
+        if (sqlite3_prepare_v2(db_, "update ygsj set MM = ? where ID = ?", -1, &write, nullptr) != SQLITE_OK)
+            throw Failure{std::string("hashing passwords: ") + sqlite3_errmsg(db_)};
+        for (const auto& [id, password] : clear) {
+            std::string hash = platform::hashPassword(password);
+            if (hash.empty()) {
+                sqlite3_finalize(write);
+                throw Failure{"hashing passwords: libsodium failed"};
+            }
+            sqlite3_bind_text(write, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(write, 2, id);
+            int rc = sqlite3_step(write);
+            sqlite3_reset(write);
+            if (rc != SQLITE_DONE) {
+                std::string msg = sqlite3_errmsg(db_);
+                sqlite3_finalize(write);
+                throw Failure{"hashing passwords: " + msg};
+            }
+        }
+        sqlite3_finalize(write);
+    }
+
     std::string integrity()
     {
         sqlite3_stmt* stmt = nullptr;
@@ -128,6 +168,7 @@ void makeDatabase(const std::string& target, const std::vector<std::string>& fil
             Database db(temp);
             db.exec("BEGIN");
             for (size_t i = 0; i < files.size(); ++i) db.run(files[i], sql[i]);
+            db.hashClearPasswords();
             db.exec("COMMIT");
             std::string check = db.integrity();
             if (check != "ok") throw Failure{"integrity check: " + check};

@@ -36,7 +36,8 @@ INSERT INTO sysinfo (ID, BH, MC, SZ, XS) VALUES
 -- Kind 8 is no longer a system kind, so its window takes this stored definition instead of the built-in one.
 (25, 'cjjs', '', '{"n":"JS","c":"厂家结算单","idate":{"v":1},"itype":{"v":1,"d":2},"C":{"b":"#008000","f":"#FFF"},"H":{"DWID":{"c":"往来单位","w":200,"n":1,"t":5},"YZBM":{"c":"联系人","w":0,"n":0},"GDDH":{"c":"电话1","w":150,"n":0},"YDDH":{"c":"电话2","w":120,"n":0},"LXDZ":{"c":"地址","w":240,"n":0,"t":5,"cc":2},"TOKFID":{"c":"到员工仓库","w":0,"n":1,"t":4,"x":1,"g":0},"YGID":{"c":"业务员","w":110,"n":1,"t":4},"JSFS":{"c":"结算方式","w":80,"n":0,"t":1}},"L":{"BH":{"c":"编号","w":120,"a":"center","e":1,"b":1},"PJCB":{"c":"厂家编号","w":0,"a":"center","e":1,"b":1},"MC":{"c":"货品名称","w":150,"a":"left"},"XH":{"c":"型号","w":80},"GG":{"c":"规格","w":80},"JLDW":{"c":"单位","w":40}},"R":{"SL":{"c":"数量","w":80,"a":"right","e":1,"b":1,"f":"0.00"},"DJ":{"c":"单价","w":80,"a":"right","e":1,"b":1,"f":"0.00"},"JE":{"c":"金额","w":80,"a":"right","e":1,"b":1,"f":"0.00"},"SM":{"c":"说明","w":220,"e":1}},"B":{"q":0,"p":0,"iq":1,"ic":1,"S1":{"t":"invoice","d":"o,i","a":"0","l":""},"S2":{"t":"invoice","d":"o,i","a":"0","l":""},"nw":1,"rb":"","rbA":0,"uA":0,"uS":0,"hp":0,"zs":1},"P":{"p1":{"v":1},"p2":{"v":1},"p3":{"v":1},"p4":{"v":1},"p5":{"v":1},"p6":{"v":1},"p7":{"v":1},"p8":{"v":1},"p9":{"v":1},"p10":{"v":1}}}', '');
 
--- The built-in administrator: ID 1 is the super user; logs in as 000.
+-- The built-in administrator: ID 1 is the super user; logs in as 000 / 846. The database builder stores
+-- the password as its salted hash, never as written here.
 INSERT INTO ygsj (ID, BH, MC, MM, LB, DH, SJ, DZ, EMAIL, XL, ZW, CSRQ, DZRQ, BMid, BMMC, JBGZ, BZ, XS, CZY,
   ZCRQ, DLCS, SCDLRQ, QXZID, XT, YWY, TCID, MDID, S1, S2, S3, D1, D2, I1, I2, SPYM, QX) VALUES
 (1, '000', '系统管理员', '846', '', '', '', '', '', '', '', '', '', '', '', 0, '', '假', '真',

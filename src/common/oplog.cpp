@@ -11,8 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-std::string currentOperatorName;
-
 namespace {
 
 bool isLoopback(const std::string& address) { return address.rfind("127.", 0) == 0; }

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// The logged-in operator's name, set by the login.
-extern std::string currentOperatorName;
+#include "common/session.h"
 
 // This machine's IPv4 address, dotted, as other workstations know it: the first address its host
 // name resolves to that is no loopback address (on Linux the host name often resolves to

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,6 +39,37 @@ std::string TempDir::gbkPath() const
     for (char& c : p)
         if (c == '/') c = '\\';
     return p;
+}
+
+NamedProcess::NamedProcess(const TempDir& dir, const std::string& executableName)
+{
+    const std::string program = dir.file(executableName);
+    std::error_code ec;
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing, ec);
+    if (ec) return;
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("60"), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) pid_ = pid;
+    // The process is in the list once its program file shows.
+    for (int i = 0; running() && i < 200; ++i) {
+        std::error_code linkError;
+        fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid_) + "/exe", linkError);
+        if (!linkError && exe.filename() == executableName) break;
+        usleep(5000);
+    }
+}
+
+NamedProcess::~NamedProcess()
+{
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+std::string ownExecutableFileName()
+{
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).filename().string();
 }
 
 std::string readFile(const std::string& nativePath)

@@ -22,6 +22,23 @@ private:
     std::string path_;
 };
 
+// A real running process with the executable file name given: a copy of the system's sleep program
+// under that name in the folder, ended when the object goes.
+class NamedProcess {
+public:
+    NamedProcess(const TempDir& dir, const std::string& executableName);
+    ~NamedProcess();
+    NamedProcess(const NamedProcess&) = delete;
+    NamedProcess& operator=(const NamedProcess&) = delete;
+    bool running() const { return pid_ > 0; }
+
+private:
+    int pid_ = -1;
+};
+
+// The file name (without folder) of the running test program.
+std::string ownExecutableFileName();
+
 std::string readFile(const std::string& nativePath);
 void writeFile(const std::string& nativePath, const std::string& bytes);
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <clocale>
+#include <vector>
 
 namespace forms {
 
@@ -41,6 +42,59 @@ void pumpEventsFor(int milliseconds)
     }
 }
 
+void postToLoop(std::function<void()> fn)
+{
+    ensureApplication();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+namespace {
+std::vector<std::function<void()>> exitCallbacks;
+bool exitWasRequested = false;
+bool endWhenNoWindow = false;
+int loadedWindows = 0;
+}  // namespace
+
+void addExitCallback(std::function<void()> callback) { exitCallbacks.push_back(std::move(callback)); }
+
+void runExitCallbacks()
+{
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(exitCallbacks);
+    for (auto& callback : callbacks)
+        if (callback) callback();
+}
+
+void exitProgram(int exitCode)
+{
+    exitWasRequested = true;
+    quitMessageLoop(exitCode);
+}
+
+bool exitRequested() { return exitWasRequested; }
+
+void setEndWhenNoWindowLeft(bool on)
+{
+    ensureApplication();
+    // This rule replaces Qt's own, which would also count a closed message box as the last window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    endWhenNoWindow = on;
+    exitWasRequested = false;
+}
+
+void noteWindowLoaded() { ++loadedWindows; }
+
+void noteWindowClosed()
+{
+    if (loadedWindows > 0) --loadedWindows;
+    if (loadedWindows == 0 && endWhenNoWindow)
+        postToLoop([] {
+            if (loadedWindows == 0 && endWhenNoWindow) quitMessageLoop(0);
+        });
+}
+
+int loadedWindowCount() { return loadedWindows; }
+
 void showWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void restoreCursor()
 {
@@ -60,6 +114,14 @@ int screenHeight()
 {
     const QScreen* s = QApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+void workAreaRect(int& left, int& top, int& width, int& height)
+{
+    ensureApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    left = r.x(), top = r.y(), width = r.width(), height = r.height();
 }
 
 int cursorX() { return QCursor::pos().x(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The program's one message loop and the services around it: the application object, the event
 // pump for work inside a handler, the hourglass pointer and the mouse position.
+#include <functional>
+
 namespace forms {
 
 // Creates the application object once (with the program's default font); later calls do nothing.
@@ -13,6 +15,25 @@ void pumpEvents();
 // Waits for the time while window events go on running.
 void pumpEventsFor(int milliseconds);
 
+// Runs the function once the current event has been handled (a deferred destroy, a first activation).
+void postToLoop(std::function<void()> fn);
+
+// The program's end. Exit callbacks run once each, in the order registered, when runExitCallbacks
+// is called after the message loop has returned; exitProgram ends the loop from a handler with the
+// code, and the program's entry then runs the callbacks as on the normal path.
+void addExitCallback(std::function<void()> callback);
+void runExitCallbacks();
+void exitProgram(int exitCode);
+bool exitRequested();
+// From now on (or no longer) the message loop ends once no window is loaded any more, checked after
+// the event that closed the last one, so a window that opens the next one before it goes keeps the
+// program. Either call starts a run afresh: exitRequested answers false again.
+void setEndWhenNoWindowLeft(bool on);
+// Kept by the window layer: the number of loaded windows.
+void noteWindowLoaded();
+void noteWindowClosed();
+int loadedWindowCount();
+
 // The hourglass stacks: each restoreCursor takes back one showWaitCursor.
 void showWaitCursor();
 void restoreCursor();
@@ -21,6 +42,8 @@ bool waitCursorShown();
 // Size of the primary screen in pixels (GetSystemMetrics SM_CXSCREEN, SM_CYSCREEN).
 int screenWidth();
 int screenHeight();
+// The primary screen's work area (the screen less the docked panels).
+void workAreaRect(int& left, int& top, int& width, int& height);
 
 // Mouse position in screen coordinates.
 int cursorX();

@@ -78,6 +78,7 @@ Window::Window(std::string formName, int outerWidth, int outerHeight, std::strin
 Window::~Window()
 {
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
+    if (loaded_) noteWindowClosed();
     controls_.clear();
 }
 
@@ -166,6 +167,7 @@ void Window::load(Window* owner)
     if (loaded_) return;
     loaded_ = true;
     closing_ = false;
+    noteWindowLoaded();
     if (owner && owner->loaded_) {
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
@@ -211,6 +213,7 @@ void Window::close()
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     closing_ = false;
+    noteWindowClosed();
 }
 
 void destroyWindowLater(std::unique_ptr<Window> window)

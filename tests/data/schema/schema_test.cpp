@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/systeminfo.h"
 #include "platform/codepage.h"
+#include "platform/secrets.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "support/testdb.h"
@@ -361,9 +362,13 @@ TEST_F(SchemaTest, StoresTextAsGbkBytes)
 
 TEST_F(SchemaTest, TheAdministratorLogsInWithTheShippedNumberAndPassword)
 {
-    Rows rows = db.query("select ID, MC, XT, YWY from ygsj where BH = '000' and MM = '846' and CZY = '真' and XS <>'真'");
+    Rows rows = db.query("select ID, MC, XT, YWY, MM from ygsj where BH = '000' and CZY = '真' and XS <>'真'");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "系统管理员", "1", "假"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "系统管理员", "1", "假", rows[0][4]}));
+    // The password is kept as its salted hash, never in the clear.
+    EXPECT_TRUE(platform::isPasswordHash(rows[0][4])) << rows[0][4];
+    EXPECT_TRUE(platform::verifyPassword(rows[0][4], "846"));
+    EXPECT_EQ(rows[0][4].find("846"), std::string::npos);
     EXPECT_EQ(db.value("select count(*) from ygsj"), "1");
 }
 

@@ -1,0 +1,139 @@
+// Start-up of the main program: from process start to the login window shown (offscreen), against
+// a Qt Widgets program that shows one window, both started as processes in this run (target: at
+// most 2x). Then the time from the login button to the main window shown on the shop of the data
+// benchmarks (recorded, no target yet).
+// Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given).
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "ratioreporter.h"
+#include "shell/loginform.h"
+#include "shell/mainform.h"
+#include "shell/program.h"
+#include "shell/shellwindows.h"
+#include "shopdata.h"
+
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+extern char** environ;
+
+namespace {
+
+// Starts the program and waits for the byte it writes when its window is shown.
+void startUntilShown(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char byte = 0;
+        ssize_t n = rc == 0 ? read(out[0], &byte, 1) : -1;
+        close(out[0]);
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        if (n != 1) {
+            state.SkipWithError(("no window from " + program).c_str());
+            return;
+        }
+    }
+}
+
+std::string benchFolder() { return shopdata::executableFolder().string(); }
+
+void BM_StartToLoginShown_Program(benchmark::State& state) { startUntilShown(state, benchFolder() + "/bench_startup_program"); }
+void BM_StartToWindowShown_MinimalQt(benchmark::State& state) { startUntilShown(state, benchFolder() + "/bench_startup_minimal"); }
+
+bool loginReady()
+{
+    LoginForm* form = loginForm();
+    return form && form->超级按钮登录.enabled() && !form->透明标签加载.visible();
+}
+
+void BM_LoginButtonToMainWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseShellWindows();
+        forms::pumpEvents();
+        loadLoginForm();
+        for (int i = 0; i < 500 && !loginReady(); ++i) {
+            forms::pumpEvents();
+            usleep(2000);
+        }
+        LoginForm& form = *loginForm();
+        form.操作员号.setText("000");
+        form.密码.setText("846");
+        state.ResumeTiming();
+        form.超级按钮登录.click();
+        forms::pumpEvents();
+        if (!mainForm() || !mainForm()->widget()->isVisible()) {
+            state.SkipWithError("the main window did not open");
+            return;
+        }
+    }
+    releaseShellWindows();
+}
+
+BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoginButtonToMainWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long orders = 200000;
+    if (const char* env = std::getenv("KORVEL_BENCH_ORDERS")) orders = std::atol(env);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--orders=", 9) == 0)
+            orders = std::atol(argv[i] + 9);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    std::string file = shopdata::shopDatabase(orders);
+    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    forms::ensureApplication();
+    createGlobalObjects();
+    sysIniPath = platform::runFolder() + "\\sys.ini";
+    loginFillPause = 0;
+    std::cout << "shop: " << orders << " work orders\n";
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double r = reporter.ratio("BM_StartToLoginShown_Program", "BM_StartToWindowShown_MinimalQt");
+    if (r > 0)
+        std::printf("\nStart to login window / start to one Qt window, measured in this run: %.3f x  (target <= 2.0 x) %s\n",
+                    r, r <= 2.0 ? "ok" : "MISSED");
+    auto login = reporter.times.find("BM_LoginButtonToMainWindow");
+    if (login != reporter.times.end())
+        std::printf("Login button to main window shown (%ld orders): %.1f ms (recorded, no target yet)\n", orders,
+                    login->second);
+    releaseGlobalObjects();
+    return 0;
+}

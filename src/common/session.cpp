@@ -1,0 +1,10 @@
+// The login state of the run.
+#include "common/session.h"
+
+RecordRow currentOperatorRow;
+std::string currentOperatorName;
+std::string currentOperatorId;
+std::string currentStoreId;
+std::string sysIniPath;
+std::string gsglIniPath;
+int dbConnected = 0;

@@ -1,0 +1,20 @@
+#pragma once
+// Who is logged in at this workstation and where its settings live: set by the start-up and login
+// windows, read by every window of the run.
+#include <string>
+
+#include "data/record.h"
+
+// The logged-in operator's ygsj row (its rights text QX included) plus "version", the database's.
+extern RecordRow currentOperatorRow;
+// The operator's name (MC), record ID and store ID (MDID; 0 or empty: no store).
+extern std::string currentOperatorName;
+extern std::string currentOperatorId;
+extern std::string currentStoreId;
+
+// Full paths (GBK) of the workstation's sys.ini and of sys_gsgl.ini.
+extern std::string sysIniPath;
+extern std::string gsglIniPath;
+
+// 1 when the login window opened the database, 0 when that failed.
+extern int dbConnected;

@@ -1,0 +1,35 @@
+#pragma once
+// Operator passwords and the remembered login password are never kept in the clear.
+//
+// A password stored in ygsj.MM is a salted libsodium hash behind kPasswordHashPrefix; a stored
+// value without the prefix is a clear password from an older database, which verifyPassword
+// still compares exactly so that its owner can log in once and have it rewritten hashed.
+// Every place that writes or compares MM goes through these two routines.
+//
+// A remembered password in sys.ini is sealed (secretbox) with a key that lives in a file of its
+// own beside sys.ini, readable by its owner only, so copying sys.ini alone reveals nothing.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+extern const char* const kPasswordHashPrefix;
+
+// The stored form of a password: the prefix and a salted hash; "" when hashing fails (no memory).
+std::string hashPassword(std::string_view password);
+// True when the typed password matches the stored value (a hash, or a legacy clear password).
+bool verifyPassword(std::string_view stored, std::string_view typed);
+// True when the stored value is a hash rather than a legacy clear password.
+bool isPasswordHash(std::string_view stored);
+
+extern const char* const kSealedPrefix;
+
+// The sealed text of a secret, for an ini value; the key file is made (owner-only) when missing.
+// "" when the key file cannot be made or read.
+std::string sealSecret(std::string_view secret, std::string_view keyFileGbkPath);
+// The secret of a sealed text; false when the text is not sealed, was sealed with another key
+// or was changed.
+bool openSealedSecret(std::string_view sealed, std::string_view keyFileGbkPath, std::string& secret);
+bool isSealedSecret(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "shell/loginform.h"
+
+#include <chrono>
+#include <thread>
+
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "platform/json/jsonobject.h"
+#include "shell/artwork.h"
+#include "shell/login.h"
+#include "shell/mainform.h"
+#include "shell/shellwindows.h"
+
+int loginFillPause = 500;
+
+namespace {
+
+constexpr int kOuterWidth = 469, kOuterHeight = 342;
+constexpr int kHeaderHeight = 96;
+// The field rows on the canvas 画板1: left margin 100, top margin 20, rows 26 apart.
+constexpr int kFieldLeft = 100, kFieldTop = 20, kFieldRow = 26, kCaptionWidth = 60, kFieldWidth = 150;
+constexpr int kGrey = 0x808080;           // RGB(128, 128, 128)
+constexpr int kLoginBlue = 0xCD7907;      // RGB(7, 121, 205)
+constexpr int kLoginBlueLight = 0xE08F1C;  // the face under the mouse
+
+const char* const kStatusHead = "<table border=0 ><tr><td ></td><td align=center> ";
+const char* const kStatusTail = "</td><td align=center valign=bottom><a event=ver>5.02</a></td></tr><tr><td></td><td>";
+const char* const kStatusEnd = "</td><td></td></tr></table>";
+
+// The status line: the message in the middle cell, the version link beside it, and a second row of
+// blanks that makes the table span the box.
+std::string statusLine(const std::string& message, int blanks)
+{
+    std::string line = kStatusHead;
+    line += message;
+    line += kStatusTail;
+    line.append(static_cast<std::size_t>(std::max(0, blanks)), ' ');
+    line += kStatusEnd;
+    return line;
+}
+
+std::string loginValue(const char* key, const char* defaultValue = "")
+{
+    return platform::getPrivateProfileString("login", key, defaultValue, sysIniPath);
+}
+
+}  // namespace
+
+LoginForm::LoginForm()
+    : forms::Window("LoginForm", kOuterWidth, kOuterHeight, " 登录系统"),
+      画板底(add<forms::DrawPanel>("画板底", 0, 0, 463, 314)),
+      画板左(add<forms::DrawPanel>("画板左", 0, 0, 100, 314)),
+      画板3(add<forms::DrawPanel>("画板3", 0, 0, 463, kHeaderHeight)),
+      透明标签标题(add<forms::TransLabel>("透明标签标题", 24, 28, 420, 40)),
+      画板1(add<forms::DrawPanel>("画板1", 0, kHeaderHeight, 463, 218)),
+      操作员号(add<forms::ComboBox>("YGID", 0, 0, kFieldWidth, 22)),
+      密码(add<forms::EditBox>("MM", 0, 0, kFieldWidth, 22)),
+      选择框记住(add<forms::CheckBox>("选择框记住", 0, 0, 80, 20)),
+      选择框自动登录(add<forms::CheckBox>("选择框自动登录", 0, 0, 80, 20)),
+      超级按钮登录(add<forms::SuperBtn>("超级按钮登录", 0, 0, kFieldWidth, 30)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 0, 463, 26)),
+      透明标签加载(add<forms::TransLabel>("透明标签加载", 0, 0, 463, 304)),
+      时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0))
+{
+    透明标签标题.setFont(std::string(), 24, true);
+    透明标签标题.setTextColour(0xFFFFFF);
+    选择框记住.setCaption("记住密码");
+    选择框自动登录.setCaption("自动登录");
+    超级按钮登录.setCaption("登  录");
+    超级按钮登录.setBuiltInLook(false);
+    超级按钮登录.setTextColour(0xFFFFFF);
+    超级按钮登录.setFont(std::string(), 14, true);
+    // Usable once the timer has tried the database.
+    超级按钮登录.setEnabled(false);
+    透明标签加载.setText("加载中...");
+    透明标签加载.setAlignment(2);
+    透明标签加载.setFont(std::string(), 16, true);
+    透明标签加载.setTextColour(0xCD7907);
+    透明标签加载.setVisible(false);
+    操作员号.setEditable(true);
+    密码.setPasswordMode(true);
+
+    forms::ImageList images(16, 16);
+    images.add(loginStatusPicture(false));
+    images.add(loginStatusPicture(true));
+    简单超文本框1.setImageList(images);
+
+    on(forms::ev::Created, [this](const forms::Event&) {
+        onLoginFormCreated();
+        return 0;
+    });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        onLoginFormClosed();
+        return 0;
+    });
+    时钟1.on(forms::ev::Tick, [this](const forms::Event&) {
+        onLoginTimer();
+        return 0;
+    });
+    超级按钮登录.on(forms::ev::Clicked, [this](const forms::Event&) {
+        onLoginButton();
+        return 0;
+    });
+}
+
+void LoginForm::onLoginFormCreated()
+{
+    const int w = clientWidth(), h = clientHeight();
+    画板左.setWidth(0);
+    透明标签标题.setText("Korvel家电维修管理系统");
+    setCaption("Korvel家电维修管理系统");
+    sysIniPath = platform::runFolder() + "\\sys.ini";
+    画板底.move(1, 1, w - 2, h - 2);
+    const int x0 = 画板左.left() + 画板左.width();
+    画板3.move(x0, 0, w - 画板左.width(), 画板3.height());
+    画板3.drawPicture(0, 0, loginHeaderPicture(画板3.width(), 画板3.height()));
+    // The canvas reaches the bottom of the window, so the version line drawn at its foot shows.
+    画板1.move(x0, 画板3.top() + 画板3.height(), w - 画板左.width(), h - 画板3.top() - 画板3.height());
+    画板1.clear();
+    画板1.setPenColour(0x808080);
+    画板1.drawText(10, 画板1.height() - 20, "版本:5.02");
+    透明标签加载.move(0, 0, w, h - 10);
+    buildLoginFields();
+    简单超文本框1.move(x0, 画板1.top() + 画板1.height() - 52, 画板1.width(), 26);
+    时钟1.setInterval(50);
+    时钟1.start();
+    if (startupForm()) destroyStartupForm();
+}
+
+void LoginForm::buildLoginFields()
+{
+    const int top = 画板1.top() + kFieldTop, boxLeft = 画板1.left() + kFieldLeft + kCaptionWidth;
+    画板1.setPenColour(0x000000);
+    const char* captions[] = {"操作员号", "密码"};
+    for (int row = 0; row < 2; ++row) {
+        const int textWidth = 画板1.textWidth(captions[row]);
+        画板1.drawText(kFieldLeft + kCaptionWidth - 8 - textWidth, kFieldTop + row * kFieldRow + 4, captions[row]);
+    }
+    操作员号.move(boxLeft, top, kFieldWidth, 22);
+    密码.move(boxLeft, top + kFieldRow, kFieldWidth, 22);
+    操作员号.setText(loginValue("deptstaffBH", "000"));
+    选择框记住.move(boxLeft, top + 2 * kFieldRow + 6, 80, 20);
+    选择框自动登录.move(boxLeft + 80, top + 2 * kFieldRow + 6, 80, 20);
+    超级按钮登录.move(boxLeft, top + 3 * kFieldRow + 10, kFieldWidth, 30);
+}
+
+void LoginForm::onLoginTimer()
+{
+    时钟1.stop();
+    超级按钮登录.setEnabled(false);
+    透明标签加载.setVisible(true);
+    forms::pumpEvents();
+    if (showLoginStatus() == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(loginFillPause));
+        const std::string remembered = readRememberedPassword();
+        if (!remembered.empty()) {
+            密码.setText(remembered);
+            选择框记住.setChecked(true);
+        }
+        const std::string typed = 操作员号.text();
+        操作员号.clear();
+        // The list is strict JSON that the login writes; a hand-edited text is never run.
+        JsonObject recent;
+        initJsonObject(recent);
+        recent.parseStrict(loginValue("logindeps"));
+        for (int i = recent.getLength(); i >= 1; --i) {
+            const std::string element = "[" + std::to_string(i - 1) + "]";
+            操作员号.addItem(recent.getText(element + ".name"),
+                             static_cast<int>(std::atol(recent.getText(element + ".ID").c_str())));
+        }
+        操作员号.setText(typed);
+        if (loginValue("自动登录") == "真") 选择框自动登录.setChecked(true);
+    }
+    超级按钮登录.setEnabled(true);
+    透明标签加载.setVisible(false);
+}
+
+int LoginForm::showLoginStatus()
+{
+    超级按钮登录.setStateColours(forms::SuperBtn::NormalState, kGrey, kGrey);
+    超级按钮登录.setStateColours(forms::SuperBtn::HighlightedState, kGrey, kGrey);
+    简单超文本框1.setContent(statusLine(" <middle><image index=1>  正在连接数据库，请稍候....</middle>", 44));
+    forms::pumpEvents();
+    dbConnected = dbConnection.open() ? 1 : 0;
+    const int blank = std::max(1, 画板3.textWidth(" "));
+    const int n = (简单超文本框1.width() - 60) / blank;
+    const std::string message = dbConnected != 0 ? "<middle><image index=1>  连接服务器成功！</middle>"
+                                                 : "<middle><image index=0>  连接系统服务器失败！</middle>";
+    简单超文本框1.setContent(statusLine(message, n));
+    超级按钮登录.setStateColours(forms::SuperBtn::NormalState, kLoginBlue, kLoginBlue);
+    超级按钮登录.setStateColours(forms::SuperBtn::HighlightedState, kLoginBlueLight, kLoginBlueLight);
+    return dbConnected;
+}
+
+void LoginForm::onLoginButton()
+{
+    const std::string caption = 超级按钮登录.caption();
+    超级按钮登录.setCaption("登录中...");
+    超级按钮登录.setEnabled(false);
+    LoginRequest request;
+    request.operatorNumber = operatorNumber();
+    request.password = password();
+    request.rememberPassword = 选择框记住.checked();
+    request.autoLogin = 选择框自动登录.checked();
+    const LoginOutcome outcome = logIn(request);
+    if (outcome == LoginOutcome::Refused) return;
+    if (outcome == LoginOutcome::LoggedIn) {
+        if (MainForm* main = mainForm()) {
+            fitMainWindowToWorkArea(*main);
+            destroyMainForm();
+        }
+        loadMainForm();
+    }
+    超级按钮登录.setCaption(caption);
+    超级按钮登录.setEnabled(true);
+}
+
+void LoginForm::onLoginFormClosed()
+{
+    if (!mainForm()) dbConnection.close();
+}
+
+std::string LoginForm::operatorNumber() const { return 操作员号.text(); }
+std::string LoginForm::password() const { return 密码.text(); }
+int LoginForm::operatorChoiceCount() const { return 操作员号.count(); }
+std::string LoginForm::operatorChoiceText(int index) const { return 操作员号.itemText(index); }
+int LoginForm::operatorChoiceId(int index) const { return 操作员号.itemData(index); }

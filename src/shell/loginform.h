@@ -1,0 +1,52 @@
+#pragma once
+// The login window: program name and version, the operator number with the recent operators,
+// the password, 记住密码 and 自动登录, the login button and the connection status line. It opens
+// the database 50 ms after it appears.
+#include <string>
+
+#include "platform/forms/bars.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/html.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+
+// The pause between a successful connection and filling in the remembered values (milliseconds).
+extern int loginFillPause;
+
+class LoginForm : public forms::Window {
+public:
+    LoginForm();
+
+    forms::DrawPanel& 画板底;
+    forms::DrawPanel& 画板左;
+    forms::DrawPanel& 画板3;
+    forms::TransLabel& 透明标签标题;
+    forms::DrawPanel& 画板1;
+    // The two login fields: the operator number (typeable, with the recent operators as its
+    // drop-down choices) and the password (masked).
+    forms::ComboBox& 操作员号;
+    forms::EditBox& 密码;
+    forms::CheckBox& 选择框记住;
+    forms::CheckBox& 选择框自动登录;
+    forms::SuperBtn& 超级按钮登录;
+    forms::SimpleHtml& 简单超文本框1;
+    forms::TransLabel& 透明标签加载;
+    forms::Timer& 时钟1;
+
+    void onLoginFormCreated();
+    void buildLoginFields();
+    void onLoginTimer();
+    int showLoginStatus();
+    void onLoginButton();
+    void onLoginFormClosed();
+
+    // What the login reads: the operator number as shown, the password in the clear.
+    std::string operatorNumber() const;
+    std::string password() const;
+    // The recent operators offered by the operator-number field, newest first: (number, ID).
+    int operatorChoiceCount() const;
+    std::string operatorChoiceText(int index) const;
+    int operatorChoiceId(int index) const;
+};

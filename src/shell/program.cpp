@@ -1,0 +1,32 @@
+#include "shell/program.h"
+
+#include "platform/forms/app.h"
+#include "shell/globals.h"
+#include "shell/shellwindows.h"
+
+void createGlobalObjects()
+{
+    createFirstGlobalSet();
+    createSecondGlobalSet();
+}
+
+void releaseGlobalObjects()
+{
+    releaseFirstGlobalSet();
+    releaseSecondGlobalSet();
+}
+
+int startProgram()
+{
+    forms::ensureApplication();
+    createGlobalObjects();
+    forms::addExitCallback(releaseGlobalObjects);
+    forms::setEndWhenNoWindowLeft(true);
+    loadStartupForm();
+    const int exitCode = forms::runMessageLoop();
+    forms::setEndWhenNoWindowLeft(false);
+    // The exit service may have ended the loop with windows still up: they go before the release.
+    releaseShellWindows();
+    forms::runExitCallbacks();
+    return exitCode;
+}

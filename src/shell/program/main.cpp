@@ -1,0 +1,13 @@
+// Korvel家电维修管理系统: the main program. It takes no arguments.
+#include "common/dialogs/messagebox.h"
+#include "platform/forms/app.h"
+#include "shell/program.h"
+
+int main()
+{
+    // The form runtime first: the application object and the program's own message box, under
+    // which modal windows block.
+    forms::ensureApplication();
+    installMessageBox();
+    return startProgram();
+}

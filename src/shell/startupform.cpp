@@ -1,0 +1,38 @@
+#include "shell/startupform.h"
+
+#include "common/session.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "shell/artwork.h"
+#include "shell/shellwindows.h"
+
+namespace {
+constexpr int kWidth = 533, kHeight = 353;
+}
+
+StartupForm::StartupForm()
+    : forms::Window("StartupForm", kWidth, kHeight),
+      背景(add<forms::PicBox>("背景", 0, 0, kWidth, kHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 300, 528, 20))
+{
+    背景.setPicture(startupBackgroundPicture(kWidth, kHeight));
+    on(forms::ev::Created, [this](const forms::Event&) {
+        onStartupFormCreated();
+        return 0;
+    });
+}
+
+void StartupForm::onStartupFormCreated()
+{
+    setBorderless(true);
+    setOuterRect((forms::screenWidth() - kWidth) / 2, (forms::screenHeight() - kHeight) / 2, kWidth, kHeight);
+    sysIniPath = platform::runFolder() + "/sys.ini";
+    gsglIniPath = platform::runFolder() + "/sys_gsgl.ini";
+    简单超文本框1.setTop(clientHeight() - 简单超文本框1.height());
+    // The first activation follows once the window is up.
+    forms::postToLoop([this] {
+        if (startupForm() == this) onStartupFormShown();
+    });
+}
+
+void StartupForm::onStartupFormShown() { loadLoginForm(); }

@@ -1,0 +1,119 @@
+#pragma once
+// Each shell test has a run folder of its own with a copy of the blank database, the sys.ini path
+// there, and the global objects in their start state.
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "platform/processes.h"
+#include "shell/loginform.h"
+#include "shell/program.h"
+#include "shell/shellwindows.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forms::ensureApplication();
+        forms::setEndWhenNoWindowLeft(false);
+        platform::clearShownMessages();
+        platform::setRunFolderForTesting(dir.gbkPath());
+        testsupport::freshDatabase(dir);
+        createGlobalObjects();
+        sysIniPath = dir.gbkPath() + "\\sys.ini";
+        loginFillPause = 0;
+        // Tests of this program run side by side: the single-instance test counts copies of a
+        // program name of this test's own.
+        platform::setOwnExecutableNameForTesting(programName);
+    }
+    void TearDown() override
+    {
+        releaseShellWindows();
+        forms::pumpEvents();
+        releaseGlobalObjects();
+        platform::clearShownMessages();
+        platform::setOwnExecutableNameForTesting("");
+    }
+
+    void openDatabase() { ASSERT_TRUE(dbConnection.open()); }
+
+    // Runs SQL on the run folder's database through a connection of its own.
+    void sql(const std::string& gbkSql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("kv_data.wdb").c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db, gbkSql.c_str(), nullptr, nullptr, &error);
+        std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+    // The first value of a query, read by a connection of its own.
+    std::string value(const std::string& gbkSql)
+    {
+        sqlite3* db = nullptr;
+        std::string out = "<none>";
+        if (sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, gbkSql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+    // An operator account with a stored password as given (clear or hashed).
+    void addOperator(int id, const std::string& number, const std::string& storedPassword,
+                     const std::string& czy = "真", const std::string& xs = "假")
+    {
+        sql("insert into ygsj (ID, BH, MC, MM, XS, CZY, MDID, QX) values (" + std::to_string(id) + ", '" + number +
+            "', '员工" + std::to_string(id) + "', '" + storedPassword + "', '" + xs + "', '" + czy + "', '3', '')");
+    }
+
+    std::string loginKey(const char* key)
+    {
+        return platform::getPrivateProfileString("login", key, "<none>", sysIniPath);
+    }
+    void setLoginKey(const char* key, const std::string& value)
+    {
+        platform::writePrivateProfileString("login", key, value, sysIniPath);
+    }
+
+    static std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    testsupport::TempDir dir;
+    const std::string programName = "korvel_main_" + std::to_string(getpid());
+};
+
+inline std::string renderingPath(const std::string& name)
+{
+    return std::string(KORVEL_BINARY_DIR) + "/renderings/shell/" + name + ".png";
+}
