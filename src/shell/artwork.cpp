@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 
 namespace {
@@ -63,4 +64,14 @@ forms::Picture loginStatusPicture(bool ok)
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
     }
     return forms::Picture(image);
+}
+
+void showAsPlainLine(forms::SimpleHtml& box)
+{
+    forms::HtmlView& view = box.view();
+    view.setFrameShape(QFrame::NoFrame);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.viewport()->setAutoFillBackground(false);
+    view.setStyleSheet(QStringLiteral("background: transparent"));
 }

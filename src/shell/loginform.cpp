@@ -87,6 +87,7 @@ LoginForm::LoginForm()
     images.add(loginStatusPicture(false));
     images.add(loginStatusPicture(true));
     简单超文本框1.setImageList(images);
+    showAsPlainLine(简单超文本框1);
 
     on(forms::ev::Created, [this](const forms::Event&) {
         onLoginFormCreated();
@@ -124,7 +125,7 @@ void LoginForm::onLoginFormCreated()
     画板1.drawText(10, 画板1.height() - 20, "版本:5.02");
     透明标签加载.move(0, 0, w, h - 10);
     buildLoginFields();
-    简单超文本框1.move(x0, 画板1.top() + 画板1.height() - 52, 画板1.width(), 26);
+    简单超文本框1.move(x0 + 10, 画板1.top() + 画板1.height() - 54, 画板1.width() - 20, 28);
     时钟1.setInterval(50);
     时钟1.start();
     if (startupForm()) destroyStartupForm();

@@ -16,6 +16,7 @@ StartupForm::StartupForm()
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 300, 528, 20))
 {
     背景.setPicture(startupBackgroundPicture(kWidth, kHeight));
+    showAsPlainLine(简单超文本框1);
     on(forms::ev::Created, [this](const forms::Event&) {
         onStartupFormCreated();
         return 0;
