@@ -89,17 +89,8 @@ BENCHMARK(BM_CountRows_Hand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    long orders = 200000;
-    if (const char* env = std::getenv("KORVEL_BENCH_ORDERS")) orders = std::atol(env);
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--orders=", 9) == 0)
-            orders = std::atol(argv[i] + 9);
-        else
-            args.push_back(argv[i]);
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    const long orders = shopdata::takeOrdersArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
 
     std::string file = shopdata::shopDatabase(orders);
     platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));

@@ -103,17 +103,8 @@ BENCHMARK(BM_LoginButtonToMainWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    long orders = 200000;
-    if (const char* env = std::getenv("KORVEL_BENCH_ORDERS")) orders = std::atol(env);
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--orders=", 9) == 0)
-            orders = std::atol(argv[i] + 9);
-        else
-            args.push_back(argv[i]);
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    const long orders = shopdata::takeOrdersArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     std::string file = shopdata::shopDatabase(orders);
@@ -126,7 +117,8 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double r = reporter.ratio("BM_StartToLoginShown_Program", "BM_StartToWindowShown_MinimalQt");
+    const double r = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
+                                    "BM_StartToWindowShown_MinimalQt/min_time:2.000");
     if (r > 0)
         std::printf("\nStart to login window / start to one Qt window, measured in this run: %.3f x  (target <= 2.0 x) %s\n",
                     r, r <= 2.0 ? "ok" : "MISSED");

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -141,6 +143,23 @@ inline void fill(const std::string& file, long orders)
 }
 
 // The shop database file for this many work orders, made now when it is not there yet.
+// The shop size of a run: --orders=N, taken out of the arguments, or KORVEL_BENCH_ORDERS;
+// 200000 unless given.
+inline long takeOrdersArgument(int& argc, char** argv)
+{
+    long orders = 200000;
+    if (const char* env = std::getenv("KORVEL_BENCH_ORDERS")) orders = std::atol(env);
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--orders=", 9) == 0)
+            orders = std::atol(argv[i] + 9);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return orders;
+}
+
 inline std::string shopDatabase(long orders)
 {
     fs::path build = executableFolder().parent_path();

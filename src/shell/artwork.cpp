@@ -38,7 +38,6 @@ forms::Picture startupBackgroundPicture(int width, int height)
     p.setPen(Qt::white);
     QFont font = p.font();
     font.setPixelSize(30);
-    font.setBold(true);
     p.setFont(font);
     p.drawText(QRect(0, height / 2 - 40, width, 50), Qt::AlignCenter, forms::toQ("Korvel家电维修管理系统"));
     return forms::Picture(image);

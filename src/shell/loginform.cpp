@@ -65,19 +65,19 @@ LoginForm::LoginForm()
       透明标签加载(add<forms::TransLabel>("透明标签加载", 0, 0, 463, 304)),
       时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0))
 {
-    透明标签标题.setFont(std::string(), 24, true);
+    透明标签标题.setFont(std::string(), 24);
     透明标签标题.setTextColour(0xFFFFFF);
     选择框记住.setCaption("记住密码");
     选择框自动登录.setCaption("自动登录");
     超级按钮登录.setCaption("登  录");
     超级按钮登录.setBuiltInLook(false);
     超级按钮登录.setTextColour(0xFFFFFF);
-    超级按钮登录.setFont(std::string(), 14, true);
+    超级按钮登录.setFont(std::string(), 14);
     // Usable once the timer has tried the database.
     超级按钮登录.setEnabled(false);
     透明标签加载.setText("加载中...");
     透明标签加载.setAlignment(2);
-    透明标签加载.setFont(std::string(), 16, true);
+    透明标签加载.setFont(std::string(), 16);
     透明标签加载.setTextColour(0xCD7907);
     透明标签加载.setVisible(false);
     操作员号.setEditable(true);
