@@ -31,7 +31,7 @@ extern char** environ;
 namespace {
 
 // Starts the program and waits for the byte it writes when its window is shown.
-void startUntilShown(benchmark::State& state, const std::string& program)
+void startUntilShown(benchmark::State& state, const std::string& program, const char* argument = nullptr)
 {
     for (auto _ : state) {
         int out[2];
@@ -43,7 +43,7 @@ void startUntilShown(benchmark::State& state, const std::string& program)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
         pid_t pid = -1;
         int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -63,6 +63,11 @@ std::string benchFolder() { return shopdata::executableFolder().string(); }
 
 void BM_StartToLoginShown_Program(benchmark::State& state) { startUntilShown(state, benchFolder() + "/bench_startup_program"); }
 void BM_StartToWindowShown_MinimalQt(benchmark::State& state) { startUntilShown(state, benchFolder() + "/bench_startup_minimal"); }
+// For comparison only: the same window with one line of Chinese text, so that Qt sets up its fonts.
+void BM_StartToWindowShown_MinimalQtWithText(benchmark::State& state)
+{
+    startUntilShown(state, benchFolder() + "/bench_startup_minimal", "text");
+}
 
 bool loginReady()
 {
@@ -97,6 +102,7 @@ void BM_LoginButtonToMainWindow(benchmark::State& state)
 
 BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoginButtonToMainWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -122,6 +128,11 @@ int main(int argc, char** argv)
     if (r > 0)
         std::printf("\nStart to login window / start to one Qt window, measured in this run: %.3f x  (target <= 2.0 x) %s\n",
                     r, r <= 2.0 ? "ok" : "MISSED");
+    const double withText = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
+                                           "BM_StartToWindowShown_MinimalQtWithText/min_time:2.000");
+    if (withText > 0)
+        std::printf("Start to login window / start to one Qt window with Chinese text: %.3f x  (for comparison)\n",
+                    withText);
     auto login = reporter.times.find("BM_LoginButtonToMainWindow");
     if (login != reporter.times.end())
         std::printf("Login button to main window shown (%ld orders): %.1f ms (recorded, no target yet)\n", orders,
