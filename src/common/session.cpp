@@ -1,7 +1,6 @@
 // The login state of the run.
 #include "common/session.h"
 
-RecordRow currentOperatorRow;
 std::string currentOperatorName;
 std::string currentOperatorId;
 std::string currentStoreId;

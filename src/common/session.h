@@ -4,9 +4,10 @@
 #include <string>
 
 #include "data/record.h"
+// currentOperatorRow, the logged-in operator's ygsj row (its rights text QX included) plus
+// "version", the database's, lives with the rights test.
+#include "data/rights.h"
 
-// The logged-in operator's ygsj row (its rights text QX included) plus "version", the database's.
-extern RecordRow currentOperatorRow;
 // The operator's name (MC), record ID and store ID (MDID; 0 or empty: no store).
 extern std::string currentOperatorName;
 extern std::string currentOperatorId;
