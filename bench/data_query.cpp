@@ -1,7 +1,10 @@
 // The work-order list through the data layer against a plain prepare/step loop that reads the same
-// columns as text, and the list's row count against a hand-written count. Prints the ratios.
+// columns as text, and the list's row count against a hand-written count. Then the list as its panel
+// writes it (newest first, every state ticked or one) against the same page in key order, its count
+// against the engine's count of the kind, and the file before and after the list indexes. Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
+#include "data/listindexes.h"
 #include "data/queryrewrite.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -23,6 +27,21 @@ const std::string kList =
 // The same list in key order: no sort, so the cost of building the rows shows.
 const std::string kListByKey = kList.substr(0, kList.find(" order by")) + " order by wxsj.ID desc";
 const std::string kHandCount = "select count(*) from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.KID='1'";
+
+// The work-order list as its panel builds it for the repair list: salesman's name, the template's
+// columns, every state of a new database ticked, no date range (the built-in header), newest first.
+const std::string kWorkOrderColumns =
+    "select ygsj.MC as ygmc,wxsj.BH,wxsj.KHXM,wxsj.GDDH,wxsj.YDDH,wxsj.LXDZ,wxsj.DQLB,wxsj.DQPP,wxsj.DQXH,wxsj.BXGZ,"
+    "wxsj.HJJE,wxsj.WXYXM,wxsj.ZDYG,wxsj.ID,RQ,WGRQ,QJRQ,HHZT from wxsj left join ygsj on wxsj.YGID = ygsj.ID ";
+const std::string kWorkOrderList =
+    kWorkOrderColumns +
+    " where KID ='1' and (ZH is null or ZH<>'1') and (HHZT = '待修' or HHZT = '在修' or HHZT = '待件' or HHZT = '已发件' or "
+    "HHZT = '已完工' or HHZT = '已审核' or HHZT = '已结算' or HHZT = '已回访' or HHZT = '取消') order by wxsj.id desc";
+const std::string kWorkOrderListOneState =
+    kWorkOrderColumns + " where KID ='1' and (ZH is null or ZH<>'1') and (HHZT = '待修') order by wxsj.id desc";
+// The same columns in key order with no condition: the engine's floor for a page.
+const std::string kWorkOrderKeyOrder = kWorkOrderColumns + " order by wxsj.ID desc";
+const std::string kKindCount = "select count(*) from wxsj where KID='1'";
 
 // The same statement read with nothing but the engine: every column as text.
 long long plainLoop(const std::string& sql)
@@ -74,6 +93,28 @@ void BM_CountRows_Hand(benchmark::State& s)
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kHandCount));
 }
 
+void BM_WorkOrderPage(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderList); }
+void BM_WorkOrderPageOneState(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderListOneState); }
+void BM_WorkOrderPageKeyOrder(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderKeyOrder); }
+void BM_WorkOrderCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kWorkOrderList));
+}
+void BM_WorkOrderCountOneState(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kWorkOrderListOneState));
+}
+void BM_KindCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kKindCount));
+}
+
+BENCHMARK(BM_WorkOrderPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderPageOneState)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderPageKeyOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderCountOneState)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page100_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page100_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rows10000_Layer)->Unit(benchmark::kMillisecond);
@@ -92,13 +133,34 @@ int main(int argc, char** argv)
     const long orders = shopdata::takeOrdersArgument(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    std::string file = shopdata::shopDatabase(orders);
-    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    // The shop is kept as a file from before the list indexes; the runs read a copy of it that the
+    // connection has given them, made once as well.
+    namespace fs = std::filesystem;
+    fs::path old = shopdata::shopDatabase(orders);
+    fs::path indexed = old.parent_path() / "indexed" / "kv_data.wdb";
+    double upgradeSeconds = -1;
+    if (!fs::exists(indexed)) {
+        fs::create_directories(indexed.parent_path());
+        fs::path part = indexed.parent_path() / "copy.part";
+        fs::copy_file(old, part, fs::copy_options::overwrite_existing);
+        fs::rename(part, indexed);
+        std::fprintf(stderr, "adding the list indexes to a copy of the shop ...\n");
+        auto start = std::chrono::steady_clock::now();
+        platform::setRunFolderForTesting(platform::fromNativePath(indexed.parent_path().string()));
+        if (!dbConnection.open()) return 1;
+        upgradeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    platform::setRunFolderForTesting(platform::fromNativePath(indexed.parent_path().string()));
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << file << "\n";
+        std::cerr << "cannot open " << indexed << "\n";
         return 1;
     }
-    std::cout << "shop: " << orders << " work orders, list total " << dbConnection.countRows(kList) << "\n";
+    std::size_t lacking = listindexes::createMissing(programDatabase.handle()).size();
+    std::cout << "shop: " << orders << " work orders, list total " << dbConnection.countRows(kList) << ", work-order list "
+              << dbConnection.countRows(kWorkOrderList) << "\n";
+    std::printf("file without the list indexes %.1f MB, with them %.1f MB", fs::file_size(old) / 1e6, fs::file_size(indexed) / 1e6);
+    if (upgradeSeconds >= 0) std::printf("; adding them at open took %.1f s", upgradeSeconds);
+    std::printf("%s\n", lacking ? " (some were missing!)" : "");
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -113,6 +175,11 @@ int main(int argc, char** argv)
     ratio("  same list in key order, 100 rows", "BM_KeyOrder100_Layer", "BM_KeyOrder100_Plain", 1.5);
     ratio("  same list in key order, 10,000", "BM_KeyOrder10000_Layer", "BM_KeyOrder10000_Plain", 1.5);
     ratio("countRows vs select count(*)", "BM_CountRows_Layer", "BM_CountRows_Hand", 1.5);
+    std::printf("\nWork-order list as the panel writes it, against the engine:\n");
+    ratio("page, newest first / key order", "BM_WorkOrderPage", "BM_WorkOrderPageKeyOrder", 3.0);
+    ratio("  one state / key order", "BM_WorkOrderPageOneState", "BM_WorkOrderPageKeyOrder", 3.0);
+    ratio("countRows / count(*) of the kind", "BM_WorkOrderCount", "BM_KindCount", 1.5);
+    ratio("  one state / count(*) of the kind", "BM_WorkOrderCountOneState", "BM_KindCount", 1.5);
     benchmark::Shutdown();
     return 0;
 }

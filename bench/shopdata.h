@@ -1,7 +1,10 @@
 #pragma once
 // A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
 // work orders (three part lines each), partners, employees, parts, warehouses and stock. The file
-// is made once and kept under the build folder (benchdata/shop<N>/kv_data.wdb).
+// is made once and kept under the build folder (benchdata/shop<N>/kv_data.wdb). It is made without
+// the list indexes, as a shop's file from before them is: opening it through the connection adds them.
+#include "data/listindexes.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -74,6 +77,7 @@ inline void fill(const std::string& file, long orders)
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
     exec(db, "pragma journal_mode=off; pragma synchronous=off; begin");
+    for (const listindexes::ListIndex& index : listindexes::all()) exec(db, (std::string("drop index if exists ") + index.name).c_str());
     std::mt19937 rng(20240305);
     auto pick = [&](long n) { return static_cast<long>(rng() % static_cast<unsigned long>(n)); };
 

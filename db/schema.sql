@@ -347,3 +347,28 @@ CREATE INDEX wxmx_sy ON wxmx(DJID,DWID,KFID,RQ);
 CREATE INDEX wxsj_sy ON wxsj(DWID,KFID,RQ,WGRQ,SHRQ,YGID,ZHID);
 CREATE INDEX pjkc_sy ON pjkc(KFID,PJID);
 CREATE INDEX wxyg_sy ON wxyg(DJID,YGID);
+
+-- The indexes of the list pages and their counts over the big tables. An existing database that lacks
+-- any of them gains it when the program opens it (data/listindexes.cpp holds the same statements).
+-- Work-order list: kind, newest or oldest first, state ticks, repair or installation, date range, and its count.
+CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH,RQ);
+-- Document query and reports over a date range.
+CREATE INDEX wxsj_rq ON wxsj(RQ);
+-- A part's ledger and its last price: one part over a date range.
+CREATE INDEX wxmx_pjid_rq ON wxmx(PJID,RQ);
+-- The parts applied for on a work order.
+CREATE INDEX wxmx_gdid ON wxmx(GDID);
+-- Service lines of a document; the list of orders that can be deleted.
+CREATE INDEX wxfwxm_djid ON wxfwxm(DJID);
+-- Settlement lines of a document, and the documents a settlement settles.
+CREATE INDEX sfkmx_djid ON sfkmx(DJID);
+CREATE INDEX sfkmx_sfkdid ON sfkmx(SFKDID);
+-- Postings of a document, and a partner's postings.
+CREATE INDEX djfygl_djid ON djfygl(DJID);
+CREATE INDEX djfygl_dwid ON djfygl(DWID,ZHID);
+-- The call log names its callers by telephone number.
+CREATE INDEX khsj_gddh ON khsj(GDDH);
+CREATE INDEX khsj_yddh ON khsj(YDDH);
+-- Operation log of one work order, and of a date range.
+CREATE INDEX czjl_djid ON czjl(DJID);
+CREATE INDEX czjl_rq ON czjl(RQ);

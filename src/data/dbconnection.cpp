@@ -1,6 +1,8 @@
 #include "data/dbconnection.h"
 
 #include "data/batchexecutor.h"
+#include "data/leancount.h"
+#include "data/listindexes.h"
 #include "data/queryrewrite.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -143,7 +145,11 @@ bool DbConnection::open()
 {
     keepFreedListMemory();
     std::string path = platform::runFolder() + "\\kv_data.wdb";
-    if (programDatabase.open(platform::toNativePath(path))) return true;
+    if (programDatabase.open(platform::toNativePath(path))) {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        listindexes::createMissing(programDatabase.handle());
+        return true;
+    }
     showMessageBox("数据连接失败！", 0, kInfoTitle);
     return false;
 }
@@ -268,7 +274,12 @@ RecordRow DbConnection::queryFirst(std::string_view sql)
 
 long long DbConnection::countRows(std::string_view sql)
 {
-    RecordRow row = queryFirst(sqlrewrite::countQuery(sql));
+    std::string count = normalizeJoins(sqlrewrite::countQuery(sql));
+    {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        count = leanCountQuery(programDatabase.handle(), count);
+    }
+    RecordRow row = query(count).get(1);
     std::string text(row.view("count"));
     double v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0;

@@ -212,6 +212,138 @@ std::string countQuery(std::string_view sql)
 
 std::string_view statementLead(std::string_view sql) { return sql.substr(platform::skipGbkWhiteSpace(sql, 0, "(")); }
 
+namespace {
+
+// One word, mark or opaque run (a quoted value or double-byte text) of a statement's mask.
+struct Token {
+    std::size_t begin;
+    std::size_t end;
+    std::string word;  // lower-case ASCII; empty for a mark or an opaque run
+    char mark;         // the character of a mark, 0 otherwise
+};
+
+bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
+
+std::vector<Token> tokensOf(const std::string& mask)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < mask.size()) {
+        char c = mask[i];
+        std::size_t start = i;
+        if (isSpace(c)) {
+            ++i;
+        } else if (isWordChar(c)) {
+            while (i < mask.size() && isWordChar(mask[i])) ++i;
+            tokens.push_back({start, i, mask.substr(start, i - start), 0});
+        } else if (isFiller(c)) {
+            while (i < mask.size() && isFiller(mask[i])) ++i;
+            tokens.push_back({start, i, {}, 0});
+        } else {
+            ++i;
+            tokens.push_back({start, i, {}, c});
+        }
+    }
+    return tokens;
+}
+
+// A "left [outer] join T [[as] A] on x.C = T.K" over tokens [first, last].
+struct LeftJoin {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::string table;
+    std::string name;  // the alias, or the table
+    std::string key;   // K
+};
+
+bool isMark(const std::vector<Token>& t, std::size_t i, char mark) { return i < t.size() && t[i].mark == mark; }
+bool isWord(const std::vector<Token>& t, std::size_t i, std::string_view word) { return i < t.size() && t[i].word == word; }
+bool isName(const std::vector<Token>& t, std::size_t i) { return i < t.size() && !t[i].word.empty(); }
+
+// Reads "q . c" at i: answers the qualifier and column and moves i past them.
+bool qualifiedColumn(const std::vector<Token>& t, std::size_t& i, std::string& qualifier, std::string& column)
+{
+    if (!isName(t, i) || !isMark(t, i + 1, '.') || !isName(t, i + 2)) return false;
+    qualifier = t[i].word;
+    column = t[i + 2].word;
+    i += 3;
+    return true;
+}
+
+bool readLeftJoin(const std::vector<Token>& t, std::size_t at, LeftJoin& join)
+{
+    static const char* const kClauseEnds[] = {"left", "join", "inner", "cross", "where", "group", "order",
+                                              "limit", "having", "union", "window"};
+    std::size_t i = at;
+    if (!isWord(t, i, "left")) return false;
+    ++i;
+    if (isWord(t, i, "outer")) ++i;
+    if (!isWord(t, i, "join") || !isName(t, i + 1)) return false;
+    join.first = at;
+    join.table = t[i + 1].word;
+    join.name = join.table;
+    i += 2;
+    if (isWord(t, i, "as")) ++i;
+    if (isName(t, i) && !isWord(t, i, "on")) join.name = t[i++].word;
+    if (!isWord(t, i++, "on")) return false;
+    std::string q1, c1, q2, c2;
+    if (!qualifiedColumn(t, i, q1, c1) || !isMark(t, i++, '=') || !qualifiedColumn(t, i, q2, c2)) return false;
+    if (q2 == join.name && q1 != join.name)
+        join.key = c2;
+    else if (q1 == join.name && q2 != join.name)
+        join.key = c1;
+    else
+        return false;
+    join.last = i - 1;
+    if (i == t.size() || isMark(t, i, ')')) return true;
+    for (const char* end : kClauseEnds)
+        if (isWord(t, i, end)) return true;
+    return false;
+}
+
+// True when a token outside the join names its table: table or alias, or a column of the table.
+bool namedElsewhere(const std::vector<Token>& t, const LeftJoin& join, const TableColumns& columns)
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (i >= join.first && i <= join.last) continue;
+        const std::string& w = t[i].word;
+        if (w.empty()) continue;
+        if (w == join.name || w == join.table) return true;
+        if (i > 0 && isMark(t, i - 1, '.')) continue;  // a column of some other table
+        for (const std::string& column : columns.names)
+            if (platform::lowerAsciiGbk(column) == w) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string withoutShownJoins(std::string_view countSql, const TableLookup& lookup)
+{
+    std::string text(countSql);
+    for (;;) {
+        std::string mask = literalMask(text, true);
+        // Quoted names and the join forms that are not plain left joins are left to the engine.
+        if (mask.find_first_of("\"`[") != std::string::npos) return text;
+        std::vector<Token> tokens = tokensOf(mask);
+        for (const Token& token : tokens)
+            if (token.word == "natural" || token.word == "using" || token.word == "right" || token.word == "full") return text;
+        bool dropped = false;
+        // From the last join back: a later join may name an earlier one's table.
+        for (std::size_t i = tokens.size(); i-- > 0 && !dropped;) {
+            LeftJoin join;
+            if (!readLeftJoin(tokens, i, join)) continue;
+            TableColumns columns = lookup(join.table);
+            if (columns.rowKey.empty() || platform::lowerAsciiGbk(columns.rowKey) != join.key) continue;
+            if (namedElsewhere(tokens, join, columns)) continue;
+            std::size_t begin = tokens[join.first].begin, end = tokens[join.last].end;
+            text.replace(begin, end - begin, " ");
+            dropped = true;
+        }
+        if (!dropped) return text;
+    }
+}
+
 bool lacksWhereClause(std::string_view sql)
 {
     std::string mask = literalMask(sql, true);

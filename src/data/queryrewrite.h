@@ -3,8 +3,10 @@
 // turned into a count of its rows, and the where guard of single statements. All of them look
 // only at the SQL outside quoted values, so a search text such as 'Joint' or 'PJ0001' passes
 // through exactly as typed.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sqlrewrite {
 
@@ -14,6 +16,20 @@ std::string normalizeJoins(std::string_view sql);
 std::string nestJoins(std::string_view sql);
 // The statement that counts the rows of a list query; its one column is named count.
 std::string countQuery(std::string_view sql);
+// What the count rewriting needs to know of a table: its column names and the name of its row key
+// (an INTEGER PRIMARY KEY), both empty for a table that is not there.
+struct TableColumns {
+    std::vector<std::string> names;
+    std::string rowKey;
+};
+using TableLookup = std::function<TableColumns(std::string_view table)>;
+
+// The count query without the left joins that only bring shown columns: a "left join T on x.C=T.K"
+// whose K is T's row key yields exactly one row for every row before it, so when nothing else in the
+// statement names T (qualified, bare, or by one of T's column names) the count is the same without it.
+// Anything it cannot read for certain stays as it is.
+std::string withoutShownJoins(std::string_view countSql, const TableLookup& lookup);
+
 // True when a statement of the text begins with update or delete and has no where outside its
 // quoted values: such a text is refused before the engine sees it.
 bool lacksWhereClause(std::string_view sql);

@@ -1,6 +1,7 @@
 // The blank database the build makes: its tables and columns in stored order, the affinities the
 // program's comparisons depend on, and the rows a new installation needs, all text stored as GBK.
 #include "data/dbconnection.h"
+#include "data/listindexes.h"
 #include "data/systeminfo.h"
 #include "platform/codepage.h"
 #include "platform/secrets.h"
@@ -247,7 +248,7 @@ TEST_F(SchemaTest, EveryKeyIsAPlainIntegerPrimaryKey)
     }
 }
 
-TEST_F(SchemaTest, HasTheFourUpgradeIndexes)
+TEST_F(SchemaTest, HasTheFourUpgradeIndexesAndTheListIndexes)
 {
     std::map<std::string, std::string> expected = {
         {"wxmx_sy", "wxmx:DJID,DWID,KFID,RQ"},
@@ -255,6 +256,8 @@ TEST_F(SchemaTest, HasTheFourUpgradeIndexes)
         {"pjkc_sy", "pjkc:KFID,PJID"},
         {"wxyg_sy", "wxyg:DJID,YGID"},
     };
+    for (const listindexes::ListIndex& index : listindexes::all())
+        expected[index.name] = std::string(index.table) + ":" + index.columns;
     std::map<std::string, std::string> actual;
     for (const auto& row : db.query("select name, tbl_name from sqlite_master where type = 'index'")) {
         std::string cols;

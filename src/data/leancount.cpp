@@ -1,0 +1,53 @@
+#include "data/leancount.h"
+
+#include "data/queryrewrite.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+bool prepares(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK && st;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+sqlrewrite::TableColumns tableColumns(sqlite3* db, std::string_view table)
+{
+    sqlrewrite::TableColumns columns;
+    // The name is one word of letters, digits and "_" (the rewriting reads no other), so it can stand in the text.
+    std::string sql = "pragma table_info(" + std::string(table) + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return {};
+    int keys = 0;
+    std::string key;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const unsigned char* p = sqlite3_column_text(st, col);
+            return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+        };
+        std::string name = text(1), type = text(2);
+        columns.names.push_back(name);
+        if (sqlite3_column_int(st, 5) > 0) {
+            ++keys;
+            if (sqlite3_stricmp(type.c_str(), "INTEGER") == 0) key = name;
+        }
+    }
+    sqlite3_finalize(st);
+    // Only a single-column integer key holds one row per value whatever the joined value's type.
+    if (keys == 1) columns.rowKey = key;
+    return columns;
+}
+
+}  // namespace
+
+std::string leanCountQuery(sqlite3* db, std::string_view countSql)
+{
+    std::string count(countSql);
+    if (!db) return count;
+    std::string lean = sqlrewrite::withoutShownJoins(count, [db](std::string_view table) { return tableColumns(db, table); });
+    if (lean == count || !prepares(db, count) || !prepares(db, lean)) return count;
+    return lean;
+}

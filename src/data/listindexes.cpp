@@ -1,0 +1,69 @@
+#include "data/listindexes.h"
+
+#include "platform/gbktext.h"
+
+#include <sqlite3.h>
+
+#include <set>
+
+namespace listindexes {
+namespace {
+
+// The names of the file's tables and indexes, letter case folded as the engine folds them.
+std::set<std::string> schemaNames(sqlite3* db, const std::string& type)
+{
+    std::set<std::string> names;
+    sqlite3_stmt* st = nullptr;
+    std::string sql = "select name from sqlite_master where type = '" + type + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return names;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* p = sqlite3_column_text(st, 0)) names.insert(platform::lowerAsciiGbk(reinterpret_cast<const char*>(p)));
+    sqlite3_finalize(st);
+    return names;
+}
+
+}  // namespace
+
+const std::vector<ListIndex>& all()
+{
+    static const std::vector<ListIndex> indexes = {
+        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH,RQ"},
+        {"wxsj_rq", "wxsj", "RQ"},
+        {"wxmx_pjid_rq", "wxmx", "PJID,RQ"},
+        {"wxmx_gdid", "wxmx", "GDID"},
+        {"wxfwxm_djid", "wxfwxm", "DJID"},
+        {"sfkmx_djid", "sfkmx", "DJID"},
+        {"sfkmx_sfkdid", "sfkmx", "SFKDID"},
+        {"djfygl_djid", "djfygl", "DJID"},
+        {"djfygl_dwid", "djfygl", "DWID,ZHID"},
+        {"khsj_gddh", "khsj", "GDDH"},
+        {"khsj_yddh", "khsj", "YDDH"},
+        {"czjl_djid", "czjl", "DJID"},
+        {"czjl_rq", "czjl", "RQ"},
+    };
+    return indexes;
+}
+
+std::string createStatement(const ListIndex& index)
+{
+    return std::string("CREATE INDEX ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+}
+
+std::vector<std::string> createMissing(sqlite3* db)
+{
+    std::vector<std::string> made;
+    if (!db) return made;
+    std::set<std::string> tables = schemaNames(db, "table");
+    std::set<std::string> present = schemaNames(db, "index");
+    for (const ListIndex& index : all()) {
+        if (present.count(index.name) || !tables.count(index.table)) continue;
+        int rc = sqlite3_exec(db, createStatement(index).c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            made.emplace_back(index.name);
+        else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
+            break;  // the rest would wait or fail the same way
+    }
+    return made;
+}
+
+}  // namespace listindexes

@@ -1,0 +1,27 @@
+#pragma once
+// The indexes that keep the list pages and their counts fast on the big tables. A blank database
+// is made with them; a database made before them gains the missing ones when the program opens it.
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace listindexes {
+
+struct ListIndex {
+    const char* name;
+    const char* table;
+    const char* columns;  // as written in the statement: "KID,ID,HHZT,ZH,RQ"
+};
+
+const std::vector<ListIndex>& all();
+
+// "CREATE INDEX name ON table(columns)"
+std::string createStatement(const ListIndex& index);
+
+// Creates each index of all() that the file lacks and whose table is there. An index that cannot
+// be made now (a busy or read-only file, a table without the column) is left for the next open:
+// the lists work without it, only slower. Answers the names of the indexes made.
+std::vector<std::string> createMissing(sqlite3* db);
+
+}  // namespace listindexes

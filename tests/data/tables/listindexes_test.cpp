@@ -1,0 +1,176 @@
+// The work-order list and its count are read through indexes, and a database made before the list
+// indexes gains them when the program opens it, without losing a row.
+#include "freshdb.h"
+
+#include "data/leancount.h"
+#include "data/listindexes.h"
+#include "data/queryrewrite.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// The work-order list as its panel builds it: the ticked states, repair or installation list, no date
+// range (the built-in header has two fields), newest first unless another order is chosen.
+std::string workOrderList(const std::vector<std::string>& states, bool installation, const std::string& order)
+{
+    std::string where = " where KID ='1'";
+    where += installation ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
+    std::string condition;
+    for (const std::string& s : states) condition += (condition.empty() ? "HHZT = '" : " or HHZT = '") + s + "'";
+    if (!condition.empty()) where += " and (" + condition + ")";
+    return "select ygsj.MC as ygmc,wxsj.BH,wxsj.KHXM,wxsj.GDDH,wxsj.DQLB,wxsj.DQPP,wxsj.BXGZ,wxsj.WXYXM,wxsj.ID,RQ,WGRQ,QJRQ,HHZT"
+           " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " +
+           where + order;
+}
+
+class ListIndexTest : public FreshDbTest {
+protected:
+    // The details of the statement's plan, one line per step.
+    std::vector<std::string> plan(const std::string& sql)
+    {
+        std::vector<std::string> steps;
+        for (const RecordRow& row : dbConnection.query("explain query plan " + sql)) steps.emplace_back(row.get("detail"));
+        EXPECT_EQ("", dbConnection.getLastError()) << sql;
+        return steps;
+    }
+    static std::string join(const std::vector<std::string>& steps)
+    {
+        std::string text;
+        for (const std::string& s : steps) text += s + "\n";
+        return text;
+    }
+    // Reads wxsj through an index and sorts nothing.
+    void expectIndexedWithoutSort(const std::string& sql)
+    {
+        std::vector<std::string> steps = plan(sql);
+        bool indexed = false;
+        for (const std::string& s : steps) {
+            EXPECT_EQ(std::string::npos, s.find("TEMP B-TREE")) << join(steps);
+            if (s.starts_with("SEARCH wxsj USING ") && s.find("INDEX") != std::string::npos) indexed = true;
+            EXPECT_FALSE(s.starts_with("SCAN wxsj")) << join(steps);
+        }
+        EXPECT_TRUE(indexed) << join(steps);
+    }
+    std::string countOf(const std::string& list)
+    {
+        return leanCountQuery(programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(list)));
+    }
+    std::vector<std::string> states()
+    {
+        std::vector<std::string> names;
+        for (const RecordRow& row : dbConnection.query("select MC from ztk where MC <>'' order by I1,ID"))
+            names.emplace_back(row.get("MC"));
+        return names;
+    }
+};
+
+TEST_F(ListIndexTest, WorkOrderPagesAndCountsUseAnIndexAndSortNothing)
+{
+    std::vector<std::string> all = states();
+    ASSERT_EQ(9u, all.size());
+    struct Case {
+        std::vector<std::string> states;
+        bool installation;
+        const char* order;
+    } cases[] = {
+        {all, false, " order by wxsj.id desc"},  // the list as it opens
+        {{"待修"}, false, " order by wxsj.id desc"},
+        {{"在修", "待件"}, true, " order by wxsj.id desc"},
+        {{}, false, " order by wxsj.id"},
+    };
+    for (const Case& c : cases) {
+        std::string list = workOrderList(c.states, c.installation, c.order);
+        SCOPED_TRACE(list);
+        expectIndexedWithoutSort(dbConnection.normalizeJoins(list) + " limit 0,100");
+        std::string count = countOf(list);
+        expectIndexedWithoutSort(count);
+        // The count reads nothing but the index: no salesman, no order row.
+        EXPECT_EQ(std::string::npos, count.find("ygsj"));
+        EXPECT_NE(std::string::npos, join(plan(count)).find("COVERING INDEX wxsj_kid_id")) << join(plan(count));
+    }
+}
+
+TEST_F(ListIndexTest, BlankDatabaseHasEveryListIndexAsWritten)
+{
+    std::set<std::string> statements;
+    for (const RecordRow& row : dbConnection.query("select sql from sqlite_master where type = 'index'"))
+        statements.insert(std::string(row.get("sql")));
+    for (const listindexes::ListIndex& index : listindexes::all())
+        EXPECT_TRUE(statements.count(listindexes::createStatement(index))) << listindexes::createStatement(index);
+}
+
+// A database made before the list indexes: the blank one without them, holding orders and lines.
+class OldDatabaseTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        for (const listindexes::ListIndex& index : listindexes::all()) run(std::string("drop index ") + index.name);
+        const std::string numbers = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) ";
+        run(numbers + "insert into wxsj (BH,KID,HHZT,RQ,DWID) select 'WX' || i,'1','待修','2024-01-01 10:00',i from n");
+        run(numbers + "insert into wxmx (DJID,PJID,RQ,SL) select i,'7','2024-01-01 10:00','-1' from n");
+        run(numbers + "insert into czjl (BH,MC,RQ,DJID) select i,'保存','2024-01-01 10:00',i from n");
+        programDatabase.close();
+    }
+    std::set<std::string> indexNames()
+    {
+        std::set<std::string> names;
+        for (const RecordRow& row : dbConnection.query("select name from sqlite_master where type = 'index'"))
+            names.insert(std::string(row.get("name")));
+        return names;
+    }
+    std::string counts()
+    {
+        return scalar("select (select count(*) from wxsj) || ',' || (select count(*) from wxmx) || ',' || (select count(*) from czjl)");
+    }
+};
+
+TEST_F(OldDatabaseTest, GainsTheListIndexesWhenOpenedAndKeepsEveryRow)
+{
+    ASSERT_TRUE(dbConnection.open());
+    std::set<std::string> names = indexNames();
+    for (const listindexes::ListIndex& index : listindexes::all()) EXPECT_TRUE(names.count(index.name)) << index.name;
+    for (const char* named : {"wxmx_sy", "wxsj_sy", "pjkc_sy", "wxyg_sy"}) EXPECT_TRUE(names.count(named)) << named;
+    EXPECT_EQ("300,300,300", counts());
+    EXPECT_EQ("ok", scalar("pragma integrity_check"));
+    EXPECT_TRUE(platform::shownMessages().empty());
+
+    // Opened again: nothing more to make.
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(names, indexNames());
+    EXPECT_TRUE(listindexes::createMissing(programDatabase.handle()).empty());
+}
+
+TEST_F(OldDatabaseTest, IndexThatCannotBeMadeIsLeftForTheNextOpen)
+{
+    // Another workstation writes: the file opens, the lists work, the indexes come later.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxsj (BH) values ('other')", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(0u, indexNames().count("wxsj_kid_id"));
+    EXPECT_TRUE(platform::shownMessages().empty());
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(1u, indexNames().count("wxsj_kid_id"));
+    EXPECT_EQ("301,300,300", counts());
+}
+
+TEST_F(OldDatabaseTest, TableMissingFromTheFileIsPassedOver)
+{
+    ASSERT_TRUE(dbConnection.open());
+    run("drop index czjl_djid");
+    run("drop index czjl_rq");
+    run("drop table czjl");
+    std::vector<std::string> made = listindexes::createMissing(programDatabase.handle());
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ("", dbConnection.getLastError());
+}
+
+}  // namespace
