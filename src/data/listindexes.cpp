@@ -27,7 +27,9 @@ std::set<std::string> schemaNames(sqlite3* db, const std::string& type)
 const std::vector<ListIndex>& all()
 {
     static const std::vector<ListIndex> indexes = {
-        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH,RQ"},
+        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
+        {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
+        {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
         {"wxmx_pjid_rq", "wxmx", "PJID,RQ"},
         {"wxmx_gdid", "wxmx", "GDID"},

@@ -11,7 +11,7 @@ namespace listindexes {
 struct ListIndex {
     const char* name;
     const char* table;
-    const char* columns;  // as written in the statement: "KID,ID,HHZT,ZH,RQ"
+    const char* columns;  // as written in the statement: "KID,HHZT,ZH"
 };
 
 const std::vector<ListIndex>& all();

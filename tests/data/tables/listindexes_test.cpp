@@ -88,7 +88,7 @@ TEST_F(ListIndexTest, WorkOrderPagesAndCountsUseAnIndexAndSortNothing)
         expectIndexedWithoutSort(count);
         // The count reads nothing but the index: no salesman, no order row.
         EXPECT_EQ(std::string::npos, count.find("ygsj"));
-        EXPECT_NE(std::string::npos, join(plan(count)).find("COVERING INDEX wxsj_kid_id")) << join(plan(count));
+        EXPECT_NE(std::string::npos, join(plan(count)).find("USING COVERING INDEX")) << join(plan(count));
     }
 }
 
