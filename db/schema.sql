@@ -350,13 +350,15 @@ CREATE INDEX wxyg_sy ON wxyg(DJID,YGID);
 
 -- The indexes of the list pages and their counts over the big tables. An existing database that lacks
 -- any of them gains it when the program opens it (data/listindexes.cpp holds the same statements).
--- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
--- from the index; its count seeks the ticked states.
-CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
+-- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ);
 CREATE INDEX wxsj_rq ON wxsj(RQ);
+-- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
+-- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
+-- takes the one made last, and this one reads the orders of a kind in the table's own order.
+CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
 -- A part's ledger and its last price: one part over a date range.
 CREATE INDEX wxmx_pjid_rq ON wxmx(PJID,RQ);
 -- The parts applied for on a work order.

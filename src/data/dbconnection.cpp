@@ -274,6 +274,7 @@ RecordRow DbConnection::queryFirst(std::string_view sql)
 
 long long DbConnection::countRows(std::string_view sql)
 {
+    // Flattened here rather than by queryFirst, so that the joins of the chain can be told apart.
     std::string count = normalizeJoins(sqlrewrite::countQuery(sql));
     {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());

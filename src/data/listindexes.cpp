@@ -27,10 +27,12 @@ std::set<std::string> schemaNames(sqlite3* db, const std::string& type)
 const std::vector<ListIndex>& all()
 {
     static const std::vector<ListIndex> indexes = {
-        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
+        // Made after the other kind indexes: where they serve a statement no better, the engine takes
+        // the one made last, and this one reads the orders of a kind in the table's own order.
+        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
         {"wxmx_pjid_rq", "wxmx", "PJID,RQ"},
         {"wxmx_gdid", "wxmx", "GDID"},
         {"wxfwxm_djid", "wxfwxm", "DJID"},

@@ -92,6 +92,14 @@ TEST_F(ListIndexTest, WorkOrderPagesAndCountsUseAnIndexAndSortNothing)
     }
 }
 
+// Reading every order of a kind with its columns (totals, exports) goes through the kind in table order,
+// one pass over the table, not state by state or date by date across it.
+TEST_F(ListIndexTest, WholeKindIsReadInTableOrder)
+{
+    std::string sql = "select count(*) from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.KID='1'";
+    EXPECT_NE(std::string::npos, join(plan(sql)).find("SEARCH wxsj USING INDEX wxsj_kid_id (KID=?)")) << join(plan(sql));
+}
+
 TEST_F(ListIndexTest, BlankDatabaseHasEveryListIndexAsWritten)
 {
     std::set<std::string> statements;
@@ -135,6 +143,8 @@ TEST_F(OldDatabaseTest, GainsTheListIndexesWhenOpenedAndKeepsEveryRow)
     for (const char* named : {"wxmx_sy", "wxsj_sy", "pjkc_sy", "wxyg_sy"}) EXPECT_TRUE(names.count(named)) << named;
     EXPECT_EQ("300,300,300", counts());
     EXPECT_EQ("ok", scalar("pragma integrity_check"));
+    // Made in the same order as in a new database, so the engine picks among them alike.
+    EXPECT_EQ("wxsj_kid_id", scalar("select name from sqlite_master where tbl_name = 'wxsj' order by rowid desc limit 1"));
     EXPECT_TRUE(platform::shownMessages().empty());
 
     // Opened again: nothing more to make.
