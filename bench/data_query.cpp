@@ -160,7 +160,7 @@ int main(int argc, char** argv)
               << dbConnection.countRows(kWorkOrderList) << "\n";
     std::printf("file without the list indexes %.1f MB, with them %.1f MB", fs::file_size(old) / 1e6, fs::file_size(indexed) / 1e6);
     if (upgradeSeconds >= 0) std::printf("; adding them at open took %.1f s", upgradeSeconds);
-    std::printf("%s\n", lacking ? " (some were missing!)" : "");
+    std::printf("%s\n", lacking ? " (some only made now)" : "");
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
