@@ -118,40 +118,6 @@ std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll)
     return failure;
 }
 
-// Appends text to a JSON string body: quote, backslash and control characters escaped; a double-byte
-// character is copied whole, since its trail byte may be a backslash.
-void appendJsonString(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = platform::gbkCharLength(text, i);
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (n == 2) {
-            out.append(text.substr(i, 2));
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            }
-            }
-        } else {
-            out += static_cast<char>(c);
-        }
-        i += n;
-    }
-    out += '"';
-}
-
 std::string withoutSingleQuotes(std::string_view text)
 {
     std::string out;
@@ -188,9 +154,9 @@ std::string BatchExecutor::checkWhere(std::string_view statement)
 std::string BatchExecutor::makeReply(std::string_view code, std::string_view message, std::string_view data, bool withData)
 {
     std::string reply = "{\"code\":";
-    appendJsonString(reply, code);
+    platform::appendJsonString(reply, code);
     reply += ",\"message\":";
-    appendJsonString(reply, withoutSingleQuotes(message));
+    platform::appendJsonString(reply, withoutSingleQuotes(message));
     if (withData) {
         reply += ",\"data\":[";
         reply += replaceGbkText(data, "\r\n", "");
@@ -225,8 +191,10 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
     };
     if (!db) return failed("数据连接失败！");
     // The write lock is taken (or waited for) at the start: a batch that read first and then found
-    // another workstation writing could not wait for it and would fail half way.
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(sqlite3_errmsg(db));
+    // another workstation writing could not wait for it and would fail half way. Inside a caller's
+    // write transaction the batch is a savepoint of it.
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return failed(transaction.error());
 
     // Blank statements at the end close the batch; one with statements after it would have ended
     // the batch early and committed half a save.
@@ -242,14 +210,9 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
         }
         failure = process(std::string(s));
     }
-    if (failure.empty() && sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failure = sqlite3_errmsg(db);
-        if (failure.empty()) failure = "提交失败";
-    }
-    if (!failure.empty()) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
-        return failed(std::move(failure));
-    }
+    if (failure.empty()) failure = transaction.commit();
+    // A failure leaves the transaction to roll everything back as it goes.
+    if (!failure.empty()) return failed(std::move(failure));
     BatchOutcome out;
     out.committed = true;
     out.reply = makeReply("200", "", captureData(), true);
@@ -266,9 +229,9 @@ std::string BatchExecutor::captureData() const
         if (seen) continue;
         listed.push_back(name);
         if (data.size() > 1) data += ',';
-        appendJsonString(data, name);
+        platform::appendJsonString(data, name);
         data += ':';
-        appendJsonString(data, *capturedId(name));
+        platform::appendJsonString(data, *capturedId(name));
     }
     data += '}';
     return data;

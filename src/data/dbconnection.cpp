@@ -129,6 +129,52 @@ void ProgramDatabase::close()
     db_ = nullptr;
 }
 
+WriteTransaction::WriteTransaction() : lock_(programDatabase.mutex())
+{
+    sqlite3* db = programDatabase.handle();
+    if (!db) {
+        error_ = "数据连接失败！";
+        return;
+    }
+    nested_ = !sqlite3_get_autocommit(db);
+    if (sqlite3_exec(db, nested_ ? "SAVEPOINT write_transaction" : "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error_ = engineMessage(db, nullptr);
+        if (error_.empty()) error_ = "数据连接失败！";
+        return;
+    }
+    open_ = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (open_) rollback();
+}
+
+std::string WriteTransaction::commit()
+{
+    if (!open_) return error_.empty() ? std::string("提交失败") : error_;
+    sqlite3* db = programDatabase.handle();
+    if (sqlite3_exec(db, nested_ ? "RELEASE write_transaction" : "COMMIT TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        open_ = false;
+        return {};
+    }
+    std::string failure = engineMessage(db, nullptr);
+    rollback();
+    return failure.empty() ? std::string("提交失败") : failure;
+}
+
+void WriteTransaction::rollback()
+{
+    open_ = false;
+    sqlite3* db = programDatabase.handle();
+    if (!db) return;
+    if (nested_)
+        sqlite3_exec(db, "ROLLBACK TO write_transaction; RELEASE write_transaction", nullptr, nullptr, nullptr);
+    // The engine may have rolled back on its own already (a full disk, an I/O error).
+    else if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+}
+
 void DbConnection::setLastError(std::string text)
 {
     std::lock_guard<std::mutex> lock(errorMutex_);

@@ -37,6 +37,33 @@ private:
 
 extern ProgramDatabase programDatabase;
 
+// Holds the database's write lock (BEGIN IMMEDIATE) and the handle's mutex from construction
+// until commit() or destruction, so that the reads a routine builds a batch from and the batch
+// itself see no other writer in between. Opened while another transaction is open it becomes a
+// savepoint of that one; batches run inside it become part of it. Destruction without commit()
+// rolls back everything done inside it.
+class WriteTransaction {
+public:
+    WriteTransaction();
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    // "" while the lock is held; the engine's message when it could not be taken.
+    const std::string& error() const { return error_; }
+    // "" when committed (released, for a savepoint), else the engine's message with everything
+    // rolled back.
+    std::string commit();
+
+private:
+    void rollback();
+
+    std::unique_lock<std::recursive_mutex> lock_;
+    bool open_ = false;
+    bool nested_ = false;
+    std::string error_;
+};
+
 class DbConnection {
 public:
     // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" and answers false.

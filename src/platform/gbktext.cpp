@@ -1,5 +1,7 @@
 #include "platform/gbktext.h"
 
+#include <cstdio>
+
 namespace platform {
 namespace {
 
@@ -172,6 +174,38 @@ std::string toHalfWidthGbk(std::string_view text)
         }
     }
     return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = gbkCharLength(text, i);
+        if (n == 2) {
+            out.append(text.substr(i, 2));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
+    }
+    out += '"';
 }
 
 }  // namespace platform

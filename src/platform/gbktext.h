@@ -46,6 +46,11 @@ std::string lowerAsciiGbk(std::string_view text);
 std::string upperAsciiGbk(std::string_view text);
 bool equalsIgnoreCaseGbk(std::string_view a, std::string_view b);
 
+// Appends the text as a JSON string: in double quotes, with quote, backslash and control
+// characters escaped; a double-byte character is copied whole, since its trail byte may be a
+// backslash.
+void appendJsonString(std::string& out, std::string_view text);
+
 // Blanks (space, tab) removed at both ends.
 std::string trimBlanks(std::string_view text);
 

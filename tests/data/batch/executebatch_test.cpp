@@ -281,15 +281,25 @@ TEST_F(BatchTest, FailureMessageLosesSingleQuotesAndKeepsDoubleByteText)
     EXPECT_NE("", answer);
 }
 
-TEST_F(BatchTest, NestedBatchIsRefusedWithoutRollingBackTheOuterOne)
+// A routine that reads and then writes holds one transaction around both: its batch becomes part
+// of it, a failing batch takes back only its own statements, and the outer transaction decides.
+TEST_F(BatchTest, ABatchInsideAnOpenTransactionIsPartOfIt)
 {
-    run("begin");
-    run("insert into wxmx (DJID) values ('outer')");
-    std::string answer = batch({"insert into wxmx (DJID) values ('inner')"});
-    EXPECT_EQ("cannot start a transaction within a transaction", answer);
-    run("commit");
-    EXPECT_EQ("1", scalar("select count(*) from wxmx where DJID='outer'"));
-    EXPECT_EQ("0", scalar("select count(*) from wxmx where DJID='inner'"));
+    for (const char* end : {"commit", "rollback"}) {
+        SCOPED_TRACE(end);
+        run("delete from wxmx where ID>0");
+        run("begin");
+        run("insert into wxmx (DJID) values ('outer')");
+        EXPECT_NE("", batch({"insert into wxmx (DJID) values ('failed')", "insert into nowhere values (1)"}));
+        EXPECT_NE("", dbConnection.getLastError());
+        EXPECT_NE("", batch({"insert into wxmx (DJID) values ('inner')"}));
+        EXPECT_EQ("", dbConnection.getLastError());
+        run(end);
+        std::string kept = std::string(end) == "commit" ? "1" : "0";
+        EXPECT_EQ(kept, scalar("select count(*) from wxmx where DJID='outer'"));
+        EXPECT_EQ(kept, scalar("select count(*) from wxmx where DJID='inner'"));
+        EXPECT_EQ("0", scalar("select count(*) from wxmx where DJID='failed'"));
+    }
 }
 
 TEST(BatchExecutorText, GetParamReadsOneValue)
