@@ -1,0 +1,287 @@
+// Audit posting, its cancellation, and the deletion of a document.
+#include "documents/documentengine.h"
+
+#include "common/dates.h"
+#include "common/oplog.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/engineparts.h"
+#include "platform/dialogs.h"
+#include "platform/gbktext.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace engine;
+
+namespace {
+
+// showMessageBox's answer 是 to a Yes/No question (type 4, here with the question icon 32).
+constexpr int kYesNoQuestion = 36, kAnswerYes = 5;
+
+// A settling receipt or payment of another kind that names the document, as the refusal of
+// cancellation and deletion names it; "" when there is none, or the failure of the read.
+std::string settlingDocumentRefusal(const std::string& documentId, std::string_view kindId)
+{
+    std::string failure;
+    RecordList settling = readRows(" SELECT sfkmx.ID,BH,SFKDID,sfkmx.KID FROM wxsj JOIN sfkmx ON wxsj.id=sfkmx.djid  where SFKDID =" +
+                                       quoteSql(documentId) + " and sfkmx.KID <>" + quoteSql(kindId),
+                                   failure);
+    if (!failure.empty()) return failure;
+    if (settling.count() > 0) return "此记录已被【" + settling.at(1).get("BH") + "】跟进结算操作，不能删除或反审核！";
+    return {};
+}
+
+// The number of the manufacturer settlement that settled the document; failure on a failed read.
+std::string settlementNumber(std::string_view settlementId, std::string& failure)
+{
+    RecordRow settlement = documentTables.queryRow("select * from wxsj where ID =" + quoteSql(settlementId));
+    failure = genericTables.getLastError();
+    return settlement.get("BH");
+}
+
+// The refusals of an audit cancellation, in their order; "" when it may go on. header receives
+// the stored document.
+std::string unauditRefusal(std::string_view documentId, RecordRow& header)
+{
+    std::string failure;
+    header = readDocument(documentId, failure);
+    if (!failure.empty()) return failure;
+    if (header.getId() <= 0) return "获取主单数据失败！";
+    if (header.get("SH") != "3") return "未审核单据，不需反审核！";
+    if (!header.get("JSBH").empty()) {
+        std::string number = settlementNumber(header.view("JSBH"), failure);
+        if (!failure.empty()) return failure;
+        return "此单是由厂家结算单审核，不能直接反审核此单，需反审核厂家结算单(" + number + ")！";
+    }
+    const std::string id = std::to_string(header.getId());
+    std::string refusal = settlingDocumentRefusal(id, header.view("KID"));
+    if (!refusal.empty()) return refusal;
+    if (isAboveZero(header.view("JSID"))) {
+        RecordRow payroll = documentTables.findPayrollLine(" where DJID =" + quoteSql(header.view("JSID")));
+        failure = genericTables.getLastError();
+        if (!failure.empty()) return failure;
+        if (payroll.get("JSLX") == "SHRQ")
+            return "此单员工工资已结算过，需要先删除 单号【" + payroll.get("YF") + "】的工资单才能取消审核！";
+    }
+    return {};
+}
+
+// Whether the stored lines of the document moved stock: under a kind that tracks stock, and
+// always for the old-parts receipt, whose lines the order's save posts.
+bool linesMovedStock(const RecordRow& header)
+{
+    std::string kindId = header.get("KID");
+    if (kindId == "37") return true;
+    RecordRow kind = masterTables.getDocumentKind(kindId);
+    std::string code = kind.get("KMC");
+    if (code.empty()) return false;
+    DocumentKindRules rules;
+    loadLayoutSetting(code, rules, true);
+    return ruleIsSet(rules.getTracksStockQuantity());
+}
+
+}  // namespace
+
+std::string DocumentEngine::adjustCustomerBalance(std::string_view partnerId, double change)
+{
+    if (!isAboveZero(partnerId)) return {};
+    std::string text = plainNumber(change);
+    if (isPositiveAmount(change)) text = "+" + text;
+    return "update khsj set YE= ifnull(YE,0)" + text + " where ID =" + quoteSql(partnerId);
+}
+
+std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_view documentId, std::string_view /*auditTime*/,
+                                          std::string_view kindId, std::string_view partnerId, std::string_view staffId,
+                                          std::string_view accountId, std::string_view warehouseId, std::string_view payable,
+                                          std::string_view settledNow, std::string_view discount, const DocumentKindRules& rules,
+                                          std::string_view unitId, std::string_view unitSettledNow, std::string_view unitTotal,
+                                          std::vector<std::string>* statements, std::string_view newState)
+{
+    std::optional<WriteTransaction> transaction;
+    if (!statements) {
+        transaction.emplace();
+        if (!transaction->error().empty()) return transaction->error();
+    }
+    std::string failure;
+    RecordRow header = readDocument(documentId, failure);
+    if (!failure.empty()) return failure;
+    if (header.getId() <= 0) return "获取主单数据失败！";
+    // Posting twice would book the money and the partner's balance twice.
+    if (header.get("SH") == "3") return "当前单据已审核，不能重复审核！";
+
+    std::vector<std::string> batch;
+    auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
+        InsertPairs row("sfkmx");
+        row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", nowStamp())("SFKDID", documentId);
+        row("SFKDKID", kindId)("JE", plainNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
+        row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
+        batch.push_back(row.statement());
+    };
+    auto posting = [&](std::string_view account, std::string_view party, std::string_view value) {
+        InsertPairs row("djfygl");
+        row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
+        row("RQ", nowStamp())("JE", value)("MDID", currentStoreId);
+        batch.push_back(row.statement());
+    };
+    auto addBalance = [&](std::string_view party, double change) {
+        std::string statement = adjustCustomerBalance(party, change);
+        if (!statement.empty()) batch.push_back(std::move(statement));
+    };
+
+    if (ruleIsSet(rules.getPostsFinance())) {
+        const std::string direction = rules.getStep1Direction().substr(0, 1);
+        const double total = amount(payable), settled = amount(settledNow), unitSettled = amount(unitSettledNow);
+        const double unitWhole = amount(unitTotal);
+        // The remainders as the document leaves them open, before the direction turns the sign of
+        // the balance change. The rows on 19 and 101 carry them so, which is what cancellation
+        // takes back: an overpaid document's row is negative, as its balance change is.
+        const double userOpen = total - settled - amount(discount), unitOpen = unitWhole - unitSettled;
+        double userRemainder = userOpen, unitRemainder = unitOpen, userPaid = settled;
+        std::string discountText(discount), ledger = "19";
+        if (direction == "i") {
+            userPaid = -settled;
+            discountText = plainNumber(-amount(discount));
+            ledger = "101";
+            userRemainder = -userRemainder;
+            unitRemainder = -unitRemainder;
+        }
+        const bool hasAccount = std::fabs(amount(accountId) + 1) > kTolerance;
+        if (hasAccount && !isZeroAmount(unitSettled)) {
+            receiptLine(unitId, unitSettled, "1");
+            posting(accountId, unitId, plainNumber(unitSettled));
+        }
+        if (!isZeroAmount(unitRemainder)) {
+            posting(ledger, unitId, plainNumber(unitOpen));
+            addBalance(unitId, unitRemainder);
+        }
+        if (hasAccount && !isZeroAmount(userPaid)) {
+            receiptLine(partnerId, userPaid, "2");
+            posting(accountId, partnerId, plainNumber(userPaid));
+        }
+        if (!isZeroAmount(amount(discountText))) posting("231", partnerId, discountText);
+        double goods = total;
+        if (direction == "o") {
+            double cost = 0;
+            for (const RecordRow& line : lines) cost += amount(line.view("CBDJ")) * amount(line.view("SL"));
+            goods = -cost;
+            const std::string nature = rules.getStep1Nature();
+            if (nature == "1") posting("213", partnerId, plainNumber(total));
+            if (nature == "5") {
+                if (!isZeroAmount(unitWhole)) posting("212", partnerId, plainNumber(unitWhole));
+                if (!isZeroAmount(total)) posting("212", partnerId, plainNumber(total));
+            }
+        }
+        if (!isZeroAmount(goods)) posting("39", partnerId, plainNumber(goods));
+        if (!isZeroAmount(userRemainder)) {
+            posting(ledger, partnerId, plainNumber(userOpen));
+            addBalance(partnerId, userRemainder);
+        }
+    }
+
+    std::string statePart = platform::trimBlanks(newState).empty() ? std::string() : " ,HHZT = " + quoteSql(newState);
+    batch.push_back("update wxsj set SHYG=" + quoteSql(currentOperatorName) + ",SHRQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
+                    ",SH='3'" + statePart + " where ID=" + quoteSql(documentId));
+
+    if (statements) {
+        *statements = std::move(batch);
+        return {};
+    }
+    failure = runBatch(batch);
+    return failure.empty() ? transaction->commit() : failure;
+}
+
+std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent)
+{
+    RecordRow header;
+    if (!silent) {
+        std::string refusal = unauditRefusal(documentId, header);
+        if (!refusal.empty()) return refusal;
+        // The question waits for the operator: the write lock is taken only after the answer.
+        if (showMessageBox("单据已经由【" + header.get("SHYG") + "】审核过 ，确定取消审核吗？", kYesNoQuestion, "信息：") != kAnswerYes)
+            return "取消";
+    }
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    // Checked again under the lock: another workstation may have changed the document meanwhile.
+    std::string refusal = unauditRefusal(documentId, header);
+    if (!refusal.empty()) return refusal;
+
+    const std::string id = std::to_string(header.getId());
+    const std::string kindId = header.get("KID");
+    std::string failure;
+    RecordList receipts = readRows(" select * from sfkmx where DJID =" + quoteSql(id), failure);
+    if (!failure.empty()) return failure;
+    RecordList postings = readRows(" select * from djfygl where DJID =" + quoteSql(id), failure);
+    if (!failure.empty()) return failure;
+    RecordList ledger = readRows(" select * from djfygl where DJID =" + quoteSql(id) + " and (ZHID ='19' or ZHID ='101')", failure);
+    if (!failure.empty()) return failure;
+
+    std::vector<std::string> batch;
+    for (const RecordRow& row : ledger) {
+        double value = amount(row.view("JE"));
+        if (!isAboveZero(row.view("DWID")) || isZeroAmount(value)) continue;
+        std::string statement = adjustCustomerBalance(row.view("DWID"), row.view("ZHID") == "19" ? -value : value);
+        if (!statement.empty()) batch.push_back(std::move(statement));
+    }
+    batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
+    batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
+    batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1' where ID=" + quoteSql(id));
+    if (kindId == "7" || kindId == "21" || kindId == "38") {
+        for (const RecordRow& row : postings)
+            batch.push_back("insert into cg_djfygl " + sqlBuilder.buildPendingDocumentFeeText(documentTables.copyDocumentFee(row)));
+        for (const RecordRow& row : receipts)
+            batch.push_back("insert into cg_sfkmx " + sqlBuilder.buildPendingPaymentDetailText(documentTables.copyPaymentDetail(row)));
+    } else if (kindId == "8") {
+        batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1' where JSBH=" + quoteSql(id));
+    }
+    failure = runBatch(batch);
+    return failure.empty() ? transaction.commit() : failure;
+}
+
+std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vector<std::string>& statements)
+{
+    // The cancellation of an audit and the deletion commit together: a deletion that fails
+    // leaves the document audited as it was.
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    std::string failure;
+    RecordRow header = readDocument(documentId, failure);
+    if (!failure.empty()) return failure;
+    if (header.getId() <= 0) return "获取主单数据失败！";
+    if (!header.get("JSBH").empty()) {
+        std::string number = settlementNumber(header.view("JSBH"), failure);
+        if (!failure.empty()) return failure;
+        return "此单是由厂家结算单审核，不能直接删除此单，需先删除厂家结算单(" + number + ")！";
+    }
+    std::string refusal = settlingDocumentRefusal(std::to_string(header.getId()), header.view("KID"));
+    if (!refusal.empty()) return refusal;
+    if (header.get("SH") == "3") {
+        std::string result = unauditDocument(documentId, true);
+        if (result == "取消") return result;
+        if (!result.empty()) return "反审核失败！\r\n\r\n   " + result;
+    }
+
+    const std::string id(documentId);
+    RecordList lines = readRows(" select wxmx.* from wxsj join wxmx on wxsj.ID=wxmx.DJID where wxsj.ID=" + quoteSql(id), failure);
+    if (!failure.empty()) return failure;
+    std::vector<std::string> batch;
+    // Only stock that the document's saves posted is taken back.
+    if (linesMovedStock(header)) {
+        for (const RecordRow& line : lines)
+            batch.push_back(documentTables.makeStockCommand(line.view("KFID"), line.view("PJID"), -amount(line.view("SL"))));
+    }
+    for (const char* table : {"wxmx", "wxyg", "wxfwxm", "cg_sfkmx", "gzmx", "cg_djfygl"})
+        batch.push_back("delete from " + std::string(table) + " where DJID =" + quoteSql(id));
+    batch.push_back("delete from wxsj where ID =" + quoteSql(id));
+    batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
+
+    statements = batch;
+    failure = runBatch(batch);
+    return failure.empty() ? transaction.commit() : failure;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The document engine's business operations on the document tables: the writers that save a goods
+// document or work order, a receipt or payment document and an income or expense document; the
+// audit that posts a document's money side; its cancellation; and the deletion of a document.
+// Each builds one batch for the batch executor and answers with a text: "" when done, "取消" when
+// the operator declined a question, otherwise the message for the operator. They read the rows
+// they build from and run the batch inside one write transaction, so no other workstation writes
+// in between, and a failed read stops the operation before anything is written.
+//
+// These operations belong with DocumentTables, but they work from a kind's DocumentKindRules,
+// which live above the data layer; they are kept here, in one object that lives for the run.
+#include "data/record.h"
+#include "documents/kindrules.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DocumentEngine {
+public:
+    // Saves a document with lines: the header (new when its ID is not above 0; numbered in the
+    // batch, and holding the new ID afterwards), its staff and service rows, its appointment
+    // reminder, its lines with their stock movements and mirror lines into TOKFID, the returned
+    // quantities they book, and the old-parts receipt (kind 37) of a work order. A stored document
+    // has its rows replaced, the stock of its stored lines taken back first. note is not read;
+    // the extra statements run last, in the same batch.
+    std::string writeDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
+                              const RecordList& staff = {}, const RecordList& services = {}, std::string_view note = {},
+                              const std::vector<std::string>& extraStatements = {});
+    // The highest NO of wxsj under the condition (a where clause); 0 when there is none.
+    long long getMaxDocumentNo(std::string_view condition = {});
+
+    // A receipt or payment document: header, one sfkmx row per settled document (cg_sfkmx with
+    // pending 1), and for a final save (pending 0) the partner's balance, the unallocated remainder
+    // and the postings on the account, 231 and 19 or 101.
+    std::string writePaymentDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules, int pending);
+    // A daily income or expense document: header, one djfygl row per line (cg_djfygl with pending
+    // 1), and for a final save the open part on the partner's balance and on 19 or 101, the
+    // settled amount on the account with its sfkmx row, and the discount on 231.
+    std::string writeIncomeExpenseDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
+                                           int pending);
+
+    // Posts a saved document that is not audited yet and marks it audited (SH "3", with the
+    // auditor and today's date, and the order state when one is given). Only CBDJ and SL of the
+    // lines are read; auditTime is not used. With a statement list the statements are handed back
+    // in it and nothing runs.
+    std::string auditDocument(const RecordList& lines, std::string_view documentId, std::string_view auditTime,
+                              std::string_view kindId, std::string_view partnerId, std::string_view staffId,
+                              std::string_view accountId, std::string_view warehouseId, std::string_view payable,
+                              std::string_view settledNow, std::string_view discount, const DocumentKindRules& rules,
+                              std::string_view unitId = {}, std::string_view unitSettledNow = {},
+                              std::string_view unitTotal = {}, std::vector<std::string>* statements = nullptr,
+                              std::string_view newState = {});
+    // The statement that moves the partner's balance YE by the amount; "" when the partner ID is
+    // not above 0.
+    std::string adjustCustomerBalance(std::string_view partnerId, double amount);
+    // Cancels the audit of a document after its refusals and, unless silent, the operator's Yes.
+    std::string unauditDocument(std::string_view documentId, bool silent = false);
+    // Deletes a document with its lines (their stock taken back), staff, services, pending postings
+    // and payroll lines, cancelling its audit first in the same transaction. The list receives the
+    // deletion's statements.
+    std::string deleteDocument(std::string_view documentId, std::vector<std::string>& statements);
+};
+
+extern DocumentEngine documentEngine;

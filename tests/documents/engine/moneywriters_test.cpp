@@ -1,0 +1,162 @@
+#include "enginefixture.h"
+
+class PaymentTest : public EngineTest {
+protected:
+    // A final receipt (kind 4) or payment (kind 5) to partner 5 on account 12 by handler 3, as
+    // the window hands it over: audited, the amount negated for direction "i".
+    static RecordRow header(const std::string& kind, const std::string& total, const std::string& discount)
+    {
+        RecordRow h = newHeader(kind, "5");
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+                 {"HJJE", total}, {"BCJS", total}, {"YHJE", discount}, {"ZHID", "12"}, {"YGID", "3"}, {"SH", "3"}})
+            h.set(name, value);
+        return h;
+    }
+    static RecordList settled(const std::string& kind, std::initializer_list<const char*> amounts)
+    {
+        RecordList l;
+        int n = 100;
+        for (const char* a : amounts)
+            l.add(row({{"JE", a}, {"TYPE", kind == "4" ? "进" : "出"}, {"SFKDID", std::to_string(n++)}, {"SFKDKID", "3"}, {"KID", kind},
+                       {"DWID", "5"}, {"MDID", "2"}}));
+        return l;
+    }
+    std::string livePostings(const std::string& id) { return committed("select ZHID,JE,MDID from djfygl where DJID='" + id + "' order by ID"); }
+};
+
+TEST_F(PaymentTest, AReceiptBooksItsLinesRemainderPostingsAndBalance)
+{
+    RecordRow h = header("4", "100", "10");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("4", {"60", "30"}), rulesOf("ysk"), 0));
+    std::string id = h.get("ID");
+    EXPECT_EQ("SK20240305-0001", committed("select BH from wxsj where ID=" + id));
+    EXPECT_EQ("100|60.0||进\n101|30.0||进\n" + id + "|20.0|1|进",
+              committed("select SFKDID,JE,JSLB,TYPE from sfkmx where DJID='" + id + "' order by ID"));
+    EXPECT_EQ("12|100.0|2\n231|10.0|2\n19|-110.0|2", livePostings(id));
+    EXPECT_EQ("-110.0", balance("5"));
+}
+
+TEST_F(PaymentTest, APaymentBooksTheOtherWayWithoutAnEmptyRemainder)
+{
+    RecordRow h = header("5", "-100", "10");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("5", {"-60", "-50"}), rulesOf("yfk"), 0));
+    std::string id = h.get("ID");
+    EXPECT_EQ("2", count("sfkmx", "DJID='" + id + "'"));
+    EXPECT_EQ("12|-100.0|2\n231|-10.0|2\n101|-110.0|2", livePostings(id));
+    EXPECT_EQ("110.0", balance("5"));
+    // Cancelling the audit takes the balance back through the ledger row.
+    ASSERT_EQ("", documentEngine.unauditDocument(id, true));
+    EXPECT_EQ("0.0", balance("5"));
+}
+
+TEST_F(PaymentTest, SavingAnAuditedDocumentAgainBooksItOnce)
+{
+    RecordRow h = header("4", "100", "0");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("4", {"100"}), rulesOf("ysk"), 0));
+    std::string id = h.get("ID");
+    for (int i = 0; i < 2; ++i) {
+        RecordRow again = stored(id);
+        ASSERT_EQ("", documentEngine.writePaymentDocument(again, settled("4", {"100"}), rulesOf("ysk"), 0));
+    }
+    EXPECT_EQ("-100.0", balance("5"));
+    EXPECT_EQ("12|100.0|2\n19|-100.0|2", livePostings(id));
+    EXPECT_EQ("1", count("sfkmx"));
+}
+
+TEST_F(PaymentTest, APendingSaveWritesOnlyTheHeaderAndPendingLines)
+{
+    RecordRow h = header("4", "100", "10");
+    h.set("SH", "1");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("4", {"60"}), rulesOf("ysk"), 1));
+    std::string id = h.get("ID");
+    EXPECT_EQ(id + "|100|60.0|进", committed("select DJID,SFKDID,JE,TYPE from cg_sfkmx"));
+    EXPECT_EQ("0", count("sfkmx"));
+    EXPECT_EQ("0", count("djfygl"));
+    EXPECT_EQ("0.0", balance("5"));
+    RecordRow again = stored(id);
+    ASSERT_EQ("", documentEngine.writePaymentDocument(again, settled("4", {"70"}), rulesOf("ysk"), 1));
+    EXPECT_EQ("70.0", committed("select JE from cg_sfkmx"));
+}
+
+TEST_F(PaymentTest, AnUpdateOfAMissingDocumentRunsNothing)
+{
+    RecordRow h = header("4", "100", "0");
+    h.set("ID", "999");
+    EXPECT_EQ("更新数据时获取原数据失败！", documentEngine.writePaymentDocument(h, settled("4", {"100"}), rulesOf("ysk"), 0));
+    RecordRow i = h;
+    EXPECT_EQ("更新数据时获取原数据失败！", documentEngine.writeIncomeExpenseDocument(i, {}, rulesOf("sr"), 0));
+    EXPECT_EQ("0.0", balance("5"));
+    EXPECT_EQ("0", count("wxsj"));
+}
+
+class IncomeExpenseTest : public EngineTest {
+protected:
+    // Partner 7, account 12, handler 3, two lines of 300 and 200 on subject 221 or 232.
+    static RecordRow header(const std::string& kind, const std::string& total, const std::string& settled)
+    {
+        RecordRow h = newHeader(kind, "7");
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+                 {"HJJE", total}, {"BCJS", settled}, {"ZHID", "12"}, {"YGID", "3"}, {"SH", "3"}, {"BZ", "房租's"}})
+            h.set(name, value);
+        return h;
+    }
+    static RecordList lines(const std::string& subject)
+    {
+        return list({row({{"ZHID", subject}, {"JE", "300"}}), row({{"ZHID", subject}, {"JE", "200"}})});
+    }
+    std::string rows(const std::string& table, const std::string& id)
+    {
+        return committed("select ZHID,JE from " + table + " where DJID='" + id + "' order by ID");
+    }
+};
+
+TEST_F(IncomeExpenseTest, IncomeAndExpensePostTheirOpenPartAndSettledAmount)
+{
+    struct Case {
+        const char *kind, *code, *subject, *total, *settled;
+        const char *postings, *settlement, *balance;
+    };
+    const Case cases[] = {
+        {"7", "sr", "221", "500", "200", "221|300.0\n221|200.0\n12|200.0\n19|300.0", "200.0|进|房租's", "300.0"},
+        {"21", "zc", "232", "-500", "-200", "232|300.0\n232|200.0\n12|-200.0\n101|300.0", "-200.0|出|房租's", "-300.0"},
+        // Settled in full: no balance change and no ledger row.
+        {"7", "sr", "221", "500", "500", "221|300.0\n221|200.0\n12|500.0", "500.0|进|房租's", "0.0"},
+        // Nothing settled: no account or settlement row.
+        {"21", "zc", "232", "-500", "0", "232|300.0\n232|200.0\n101|500.0", "", "-500.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.settled);
+        run("update khsj set YE=0 where ID=7");
+        RecordRow h = header(c.kind, c.total, c.settled);
+        ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(h, lines(c.subject), rulesOf(c.code), 0));
+        std::string id = h.get("ID");
+        EXPECT_EQ(c.postings, rows("djfygl", id));
+        EXPECT_EQ(c.settlement, committed("select JE,TYPE,BZ from sfkmx where DJID='" + id + "'"));
+        EXPECT_EQ(c.balance, balance("7"));
+        EXPECT_EQ("", committed("select MDID from djfygl where DJID='" + id + "' and MDID<>''"));
+        // Cancelling takes the balance back exactly.
+        ASSERT_EQ("", documentEngine.unauditDocument(id, true));
+        EXPECT_EQ("0.0", balance("7"));
+    }
+}
+
+TEST_F(IncomeExpenseTest, PendingThenFinalThenFinalAgain)
+{
+    RecordRow h = header("21", "-500", "-200");
+    h.set("SH", "1");
+    ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(h, lines("232"), rulesOf("zc"), 1));
+    std::string id = h.get("ID");
+    EXPECT_EQ("232|300.0\n232|200.0", rows("cg_djfygl", id));
+    EXPECT_EQ("0", count("djfygl"));
+    EXPECT_EQ("0.0", balance("7"));
+
+    for (int i = 0; i < 2; ++i) {
+        RecordRow finalSave = stored(id);
+        finalSave.set("SH", "3");
+        ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(finalSave, lines("232"), rulesOf("zc"), 0));
+    }
+    EXPECT_EQ("0", count("cg_djfygl"));
+    EXPECT_EQ("232|300.0\n232|200.0\n12|-200.0\n101|300.0", rows("djfygl", id));
+    EXPECT_EQ("1", count("sfkmx"));
+    EXPECT_EQ("-300.0", balance("7"));
+}
