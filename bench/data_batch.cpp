@@ -4,6 +4,7 @@
 // pairs run with the file's own durability and with synchronous=OFF, which leaves only the work
 // of the executor and the engine. Prints the ratios.
 #include "data/dbconnection.h"
+#include "handsave.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "ratioreporter.h"
@@ -17,6 +18,8 @@
 #include <iostream>
 
 namespace {
+
+using handsave::exec;
 
 constexpr int kLines = 50;
 const char* const kDate = "2024-03-05 09:30";
@@ -41,25 +44,6 @@ std::vector<std::string> documentBatch()
     return s;
 }
 
-// The first column of the first row of a query, "" when there is none.
-std::string firstValue(sqlite3* db, const std::string& sql, int column = 0)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    std::string v;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        v = p ? p : "";
-    }
-    sqlite3_finalize(st);
-    return v;
-}
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // The same statements as the executor runs for the batch, written out by hand.
 void saveByHand(sqlite3* db)
 {
@@ -68,35 +52,8 @@ void saveByHand(sqlite3* db)
                  "','1','1','供应商')");
     std::string id = std::to_string(sqlite3_last_insert_rowid(db));
     for (int i = 0; i < kLines; ++i) exec(db, "insert into wxmx (DJID,PJID,SL,DJ,KFID,KID,ZDRQ) values " + lineValues(id, i));
-    for (int i = 0; i < kLines; ++i) {
-        std::string part = std::to_string(i + 1);
-        int q = i % 7 + 1, unit = 8 + i % 5;
-        sqlite3_stmt* st = nullptr;
-        std::string sql = "select * from pjkc  where pjid ='" + part + "' AND KFID = '1'";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        bool found = sqlite3_step(st) == SQLITE_ROW;
-        double q0 = found ? sqlite3_column_double(st, 3) : 0, p0 = found ? sqlite3_column_double(st, 7) : 0;
-        sqlite3_finalize(st);
-        firstValue(db, "select * from kfsj  where ID  = '1'");
-        char price[32];
-        std::snprintf(price, sizeof price, "%.4f", (unit * q + q0 * p0) / (q + q0));
-        if (found)
-            exec(db, "update pjkc set  Qty= Qty +" + std::to_string(q) + ",Price = '" + price + "'  where KFID ='1' AND PJID ='" + part + "'");
-        else
-            exec(db, "insert into pjkc (PJID,KFID,Qty,Price) values ('" + part + "','1','" + std::to_string(q) + "','" + price + "');");
-    }
-    std::string kind = firstValue(db, "select * from klb where ID ='2'");
-    std::string d = std::string(kDate).substr(0, 10);
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "select MAX(NO) as NO2,COUNT(*) AS CO from wxsj where KID ='2' and ZDRQ >='" + d + "' and ZDRQ <='" + d + " 23:59'";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    sqlite3_step(st);
-    long long next = sqlite3_column_int64(st, 0) + 1;
-    sqlite3_finalize(st);
-    char number[32];
-    std::snprintf(number, sizeof number, "JH20240305-%04lld", next);
-    firstValue(db, "select ID from wxsj where ID <>'" + id + "' AND KID ='2' and  BH = '" + number + "' limit 0,1");
-    exec(db, "update wxsj set NO ='" + std::to_string(next) + "',BH = '" + number + "' where ID ='" + id + "'");
+    for (int i = 0; i < kLines; ++i) handsave::postPurchase(db, std::to_string(i + 1), i % 7 + 1, 8 + i % 5);
+    handsave::numberPurchase(db, id);
     exec(db, "COMMIT TRANSACTION");
 }
 

@@ -7,6 +7,7 @@
 #include "data/sqlbuilder.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
+#include "handsave.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "ratioreporter.h"
@@ -20,6 +21,8 @@
 #include <iostream>
 
 namespace {
+
+using handsave::exec;
 
 constexpr int kLines = 50;
 constexpr long kOrders = 200000;
@@ -60,24 +63,6 @@ DocumentKindRules purchaseRules()
     return rules;
 }
 
-std::string firstValue(sqlite3* db, const std::string& sql, int column = 0)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    std::string v;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        v = p ? p : "";
-    }
-    sqlite3_finalize(st);
-    return v;
-}
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // The statements the writer's save comes to, written out by hand: the duplicate-number test, the
 // header and line inserts with the writer's column lists, per line the stock row read, the
 // warehouse read and the update with the averaged price, and the numbering reads and update.
@@ -85,41 +70,17 @@ void saveByHand(sqlite3* db)
 {
     exec(db, "BEGIN IMMEDIATE TRANSACTION");
     RecordRow header = purchaseHeader();
-    firstValue(db, "select ID from wxsj where  id <>'' and  BH = '[自动]'");
+    handsave::firstValue(db, "select ID from wxsj where  id <>'' and  BH = '[自动]'");
     header.set("NO", "0");
     exec(db, "insert into wxsj " + sqlBuilder.buildDocumentText(header));
     std::string id = std::to_string(sqlite3_last_insert_rowid(db));
     for (int i = 0; i < kLines; ++i) {
         RecordRow line = purchaseLine(i);
-        std::string part = line.get("PJID");
-        int q = std::stoi(line.get("SL")), unit = std::stoi(line.get("DJ"));
-        sqlite3_stmt* st = nullptr;
-        std::string sql = "select * from pjkc  where pjid ='" + part + "' AND KFID = '1'";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        bool found = sqlite3_step(st) == SQLITE_ROW;
-        double q0 = found ? sqlite3_column_double(st, 3) : 0, p0 = found ? sqlite3_column_double(st, 7) : 0;
-        sqlite3_finalize(st);
-        firstValue(db, "select * from kfsj  where ID  = '1'");
-        char price[32];
-        std::snprintf(price, sizeof price, "%.4f", (unit * q + q0 * p0) / (q + q0));
-        if (found)
-            exec(db, "update pjkc set  Qty= Qty +" + std::to_string(q) + ",Price = '" + price + "'  where KFID ='1' AND PJID ='" + part + "'");
-        else
-            exec(db, "insert into pjkc (PJID,KFID,Qty,Price) values ('" + part + "','1','" + std::to_string(q) + "','" + price + "');");
+        handsave::postPurchase(db, line.get("PJID"), std::stoi(line.get("SL")), std::stoi(line.get("DJ")));
         line.set("DJID", id);
         exec(db, " insert into wxmx " + sqlBuilder.buildDocumentLineText(line));
     }
-    firstValue(db, "select * from klb where ID ='2'");
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "select MAX(NO) as NO2,COUNT(*) AS CO from wxsj where KID ='2' and ZDRQ >='2024-03-05' and ZDRQ <='2024-03-05 23:59'";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    sqlite3_step(st);
-    long long next = sqlite3_column_int64(st, 0) + 1;
-    sqlite3_finalize(st);
-    char number[32];
-    std::snprintf(number, sizeof number, "JH20240305-%04lld", next);
-    firstValue(db, "select ID from wxsj where ID <>'" + id + "' AND KID ='2' and  BH = '" + number + "' limit 0,1");
-    exec(db, "update wxsj set NO ='" + std::to_string(next) + "',BH = '" + number + "' where ID ='" + id + "'");
+    handsave::numberPurchase(db, id);
     exec(db, "COMMIT TRANSACTION");
 }
 

@@ -10,6 +10,7 @@
 #include "documents/engineparts.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 
@@ -24,13 +25,24 @@ char directionLetter(const DocumentKindRules& rules)
 
 bool isAccount(std::string_view accountId) { return std::fabs(amount(accountId) + 1) > kTolerance; }
 
-// The header of a stored document written over: "" with the stored row in stored, or the message.
-std::string readStoredHeader(std::string_view id, RecordRow& stored)
+// The header statements of a money document. A stored one is read back first ("更新数据时获取原
+// 数据失败！" when it is gone); takeBack adds what undoes its stored rows, then the header is
+// updated in place. A new one is inserted and numbered. reference receives the document key.
+std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
+                      const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack)
 {
+    const std::string id = header.get("ID");
+    if (!isAboveZero(id)) {
+        reference = "_invoiceid_";
+        return addNewHeader(header, batch);
+    }
     std::string failure;
-    stored = readDocument(id, failure);
+    RecordRow stored = readDocument(id, failure);
     if (!failure.empty()) return failure;
     if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    takeBack(stored, id);
+    batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
+    reference = id;
     return {};
 }
 
@@ -88,11 +100,7 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
 
     std::vector<std::string> batch;
     std::string reference;
-    const std::string id = header.get("ID");
-    if (isAboveZero(id)) {
-        RecordRow stored;
-        std::string failure = readStoredHeader(id, stored);
-        if (!failure.empty()) return failure;
+    std::string failure = addHeader(header, batch, reference, [&](const RecordRow& stored, const std::string& id) {
         if (stored.get("SH") == "3") {
             double storedTotal = std::fabs(amount(stored.view("HJJE"))) + std::fabs(amount(stored.view("YHJE")));
             addBalance(batch, stored.view("DWID"), incoming ? storedTotal : -storedTotal);
@@ -101,13 +109,8 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
         } else {
             batch.push_back(" delete from cg_sfkmx where DJID =" + quoteSql(id));
         }
-        batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
-        reference = id;
-    } else {
-        std::string failure = addNewHeader(header, batch);
-        if (!failure.empty()) return failure;
-        reference = "_invoiceid_";
-    }
+    });
+    if (!failure.empty()) return failure;
 
     double allocated = 0;
     for (const RecordRow& given : lines) {
@@ -147,27 +150,17 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
 
     std::vector<std::string> batch;
     std::string reference;
-    const std::string id = header.get("ID");
-    if (isAboveZero(id)) {
-        RecordRow stored;
-        std::string failure = readStoredHeader(id, stored);
-        if (!failure.empty()) return failure;
+    std::string failure = addHeader(header, batch, reference, [&](const RecordRow& stored, const std::string& id) {
         if (stored.get("SH") == "3") {
             double storedTotal = std::fabs(amount(stored.view("HJJE"))), storedSettled = amount(stored.view("BCJS"));
-            double storedDiscount = amount(stored.view("YHJE"));
-            double open = storedTotal - std::fabs(storedSettled - storedDiscount);
+            double open = storedTotal - std::fabs(storedSettled - amount(stored.view("YHJE")));
             addBalance(batch, stored.view("DWID"), incoming ? -open : open);
         }
         batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
         batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
         batch.push_back("delete from cg_djfygl where DJID =" + quoteSql(id));
-        batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID = " + quoteSql(id));
-        reference = id;
-    } else {
-        std::string failure = addNewHeader(header, batch);
-        if (!failure.empty()) return failure;
-        reference = "_invoiceid_";
-    }
+    });
+    if (!failure.empty()) return failure;
 
     for (const RecordRow& given : lines) {
         RecordRow line = given;
