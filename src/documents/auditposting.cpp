@@ -91,7 +91,8 @@ bool linesMovedStock(const RecordRow& header)
 std::string DocumentEngine::adjustCustomerBalance(std::string_view partnerId, double change)
 {
     if (!isAboveZero(partnerId)) return {};
-    std::string text = plainNumber(change);
+    // A change within the tolerance would have no sign and no valid statement: it adds nothing.
+    std::string text = isZeroAmount(change) ? std::string("+0") : plainNumber(change);
     if (isPositiveAmount(change)) text = "+" + text;
     return "update khsj set YE= ifnull(YE,0)" + text + " where ID =" + quoteSql(partnerId);
 }
@@ -123,10 +124,10 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
         row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
         batch.push_back(row.statement());
     };
-    auto posting = [&](std::string_view account, std::string_view party, std::string_view value) {
+    auto posting = [&](std::string_view account, std::string_view party, double value) {
         InsertPairs row("djfygl");
         row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
-        row("RQ", nowStamp())("JE", value)("MDID", currentStoreId);
+        row("RQ", nowStamp())("JE", plainNumber(value))("MDID", currentStoreId);
         batch.push_back(row.statement());
     };
     auto addBalance = [&](std::string_view party, double change) {
@@ -143,10 +144,11 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
         // takes back: an overpaid document's row is negative, as its balance change is.
         const double userOpen = total - settled - amount(discount), unitOpen = unitWhole - unitSettled;
         double userRemainder = userOpen, unitRemainder = unitOpen, userPaid = settled;
-        std::string discountText(discount), ledger = "19";
+        double discountPosted = amount(discount);
+        std::string ledger = "19";
         if (direction == "i") {
             userPaid = -settled;
-            discountText = plainNumber(-amount(discount));
+            discountPosted = -discountPosted;
             ledger = "101";
             userRemainder = -userRemainder;
             unitRemainder = -unitRemainder;
@@ -154,32 +156,32 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
         const bool hasAccount = std::fabs(amount(accountId) + 1) > kTolerance;
         if (hasAccount && !isZeroAmount(unitSettled)) {
             receiptLine(unitId, unitSettled, "1");
-            posting(accountId, unitId, plainNumber(unitSettled));
+            posting(accountId, unitId, unitSettled);
         }
         if (!isZeroAmount(unitRemainder)) {
-            posting(ledger, unitId, plainNumber(unitOpen));
+            posting(ledger, unitId, unitOpen);
             addBalance(unitId, unitRemainder);
         }
         if (hasAccount && !isZeroAmount(userPaid)) {
             receiptLine(partnerId, userPaid, "2");
-            posting(accountId, partnerId, plainNumber(userPaid));
+            posting(accountId, partnerId, userPaid);
         }
-        if (!isZeroAmount(amount(discountText))) posting("231", partnerId, discountText);
+        if (!isZeroAmount(discountPosted)) posting("231", partnerId, discountPosted);
         double goods = total;
         if (direction == "o") {
             double cost = 0;
             for (const RecordRow& line : lines) cost += amount(line.view("CBDJ")) * amount(line.view("SL"));
             goods = -cost;
             const std::string nature = rules.getStep1Nature();
-            if (nature == "1") posting("213", partnerId, plainNumber(total));
+            if (nature == "1") posting("213", partnerId, total);
             if (nature == "5") {
-                if (!isZeroAmount(unitWhole)) posting("212", partnerId, plainNumber(unitWhole));
-                if (!isZeroAmount(total)) posting("212", partnerId, plainNumber(total));
+                if (!isZeroAmount(unitWhole)) posting("212", partnerId, unitWhole);
+                if (!isZeroAmount(total)) posting("212", partnerId, total);
             }
         }
-        if (!isZeroAmount(goods)) posting("39", partnerId, plainNumber(goods));
+        if (!isZeroAmount(goods)) posting("39", partnerId, goods);
         if (!isZeroAmount(userRemainder)) {
-            posting(ledger, partnerId, plainNumber(userOpen));
+            posting(ledger, partnerId, userOpen);
             addBalance(partnerId, userRemainder);
         }
     }

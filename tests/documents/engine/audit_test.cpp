@@ -67,6 +67,28 @@ TEST_F(AuditTest, AnIncomingDocumentPostsTheOtherWay)
     EXPECT_EQ("-30.0", balance("7"));
 }
 
+TEST_F(AuditTest, ASettlementUnitPaysItsPartAndOwesTheRest)
+{
+    // An order of nature 5 whose manufacturer (partner 5) settles 40 of its 100 now; the customer
+    // pays its 50 in full.
+    std::string id = savedDocument();
+    DocumentKindRules rules = postingRules("xs");
+    rules.setStep1Nature("5");
+    ASSERT_EQ("", documentEngine.auditDocument(savedLines(), id, "", "3", "7", "3", "2", "1", "50", "50", "0", rules, "5", "40", "100"));
+    EXPECT_EQ("2|5|3|" + id + "|3|40.0|1|进|2\n2|7|3|" + id + "|3|50.0|2|进|2", receipts(id));
+    EXPECT_EQ("2|5|3|1|3|40.0|2\n"
+              "19|5|3|1|3|60.0|2\n"
+              "2|7|3|1|3|50.0|2\n"
+              "212|7|3|1|3|100.0|2\n"
+              "212|7|3|1|3|50.0|2\n"
+              "39|7|3|1|3|60.0|2",
+              postings(id));
+    EXPECT_EQ("60.0", balance("5"));
+    EXPECT_EQ("0.0", balance("7"));
+    ASSERT_EQ("", documentEngine.unauditDocument(id, true));
+    EXPECT_EQ("0.0", balance("5"));
+}
+
 TEST_F(AuditTest, WithoutAnAccountTheSettledAmountStillCountsAsPaid)
 {
     std::string id = savedDocument();
@@ -126,6 +148,7 @@ TEST_F(AuditTest, BalanceStatementsCarryTheirSign)
     EXPECT_EQ("update khsj set YE= ifnull(YE,0)-5 where ID ='12'", documentEngine.adjustCustomerBalance("12", -5));
     EXPECT_EQ("", documentEngine.adjustCustomerBalance("", 5));
     EXPECT_EQ("", documentEngine.adjustCustomerBalance("0", 5));
+    EXPECT_EQ("update khsj set YE= ifnull(YE,0)+0 where ID ='7'", documentEngine.adjustCustomerBalance("7", 0.00000001));
     EXPECT_EQ("update khsj set YE= ifnull(YE,0)+1 where ID ='7'' or ''1''=''1'", documentEngine.adjustCustomerBalance("7' or '1'='1", 1));
 }
 
