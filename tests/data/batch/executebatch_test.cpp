@@ -344,3 +344,24 @@ TEST_F(BatchTest, ExecuteRequestReadsTheRequestText)
     EXPECT_EQ("{\"code\":\"200\",\"message\":\"\",\"data\":[{\"_invoiceid_\":\"1\"}]}", reply);
     EXPECT_EQ("WX20240305-0001", scalar("select BH from wxsj"));
 }
+
+TEST_F(BatchTest, AWriteTransactionKeepsOtherWritersOutUntilItEnds)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    {
+        WriteTransaction transaction;
+        ASSERT_EQ("", transaction.error());
+        EXPECT_EQ(SQLITE_BUSY, sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr));
+        batch({"insert into wxmx (DJID) values ('dropped')"});
+    }
+    EXPECT_EQ("0", scalar("select count(*) from wxmx"));
+    {
+        WriteTransaction transaction;
+        batch({"insert into wxmx (DJID) values ('kept')"});
+        EXPECT_EQ("", transaction.commit());
+    }
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; rollback", nullptr, nullptr, nullptr));
+    EXPECT_EQ("1", scalar("select count(*) from wxmx where DJID='kept'"));
+    sqlite3_close(other);
+}
