@@ -350,6 +350,12 @@ CREATE INDEX wxyg_sy ON wxyg(DJID,YGID);
 
 -- The indexes of the list pages and their counts over the big tables. An existing database that lacks
 -- any of them gains it when the program opens it (data/listindexes.cpp holds the same statements).
+-- The lookups of every document save: the number's duplicate test (BH), the day's highest number
+-- of a kind (KID, ZDRQ) and a work order's old-parts receipt (ZDYGID). Without them each save
+-- reads the whole header table three times.
+CREATE INDEX wxsj_bh ON wxsj(BH);
+CREATE INDEX wxsj_kid_zdrq ON wxsj(KID,ZDRQ);
+CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID);
 -- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.

@@ -27,6 +27,11 @@ std::set<std::string> schemaNames(sqlite3* db, const std::string& type)
 const std::vector<ListIndex>& all()
 {
     static const std::vector<ListIndex> indexes = {
+        // The lookups of every document save: the number's duplicate test, the day's highest number
+        // of a kind and a work order's old-parts receipt.
+        {"wxsj_bh", "wxsj", "BH"},
+        {"wxsj_kid_zdrq", "wxsj", "KID,ZDRQ"},
+        {"wxsj_zdygid", "wxsj", "ZDYGID"},
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
