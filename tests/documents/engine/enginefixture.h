@@ -98,13 +98,14 @@ protected:
         return committed("select count(*) from " + table + (where.empty() ? "" : " where " + where));
     }
 
-    // Makes the next query that reads the table fail as a failing engine would, once.
-    void failNextReadOf(const std::string& table) { hookOnRead(table, nullptr); }
-    // Calls the action when a query first reads the table (as it is prepared), once; with no
-    // action the query fails.
-    void hookOnRead(const std::string& table, std::function<void()> action)
+    // Makes a query that reads the table fail as a failing engine would, once: the next one, or
+    // the one after skipping as many.
+    void failNextReadOf(const std::string& table, int skip = 0) { hookOnRead(table, nullptr, skip); }
+    // Calls the action when a query reads the table (as it is prepared), once, after skipping as
+    // many such queries; with no action the query fails.
+    void hookOnRead(const std::string& table, std::function<void()> action, int skip = 0)
     {
-        hook_ = {table, std::move(action), true, false};
+        hook_ = {table, std::move(action), true, false, skip};
         sqlite3_set_authorizer(programDatabase.handle(), &EngineTest::authorize, &hook_);
     }
     // A second workstation's connection to the same file, which never waits for a lock.
@@ -120,6 +121,7 @@ private:
         std::function<void()> action;
         bool armed = false;
         bool inSelect = false;
+        int skip = 0;
     };
     static int authorize(void* data, int action, const char* a, const char*, const char*, const char*)
     {
@@ -129,6 +131,12 @@ private:
                  action == SQLITE_SAVEPOINT)
             hook.inSelect = false;
         if (!hook.armed || action != SQLITE_READ || !hook.inSelect || !a || hook.table != a) return SQLITE_OK;
+        if (hook.skip > 0) {
+            // One query reads many columns: count it once, until another statement begins.
+            hook.inSelect = false;
+            --hook.skip;
+            return SQLITE_OK;
+        }
         hook.armed = false;
         if (!hook.action) return SQLITE_DENY;
         hook.action();

@@ -339,3 +339,28 @@ TEST_F(WorkOrderTest, OldPartsCannotBeMarkedOnANewOrder)
     EXPECT_EQ("0", count("wxsj"));
     EXPECT_EQ("0", count("pjkc"));
 }
+
+TEST_F(WorkOrderTest, AnyFailedReadBeforeTheBatchStopsTheSave)
+{
+    std::string id = newOrder();
+    RecordRow order = stored(id);
+    ASSERT_EQ("", documentEngine.writeDocument(order, list({partLine("7", true)}), rulesOf("wxsj")));
+    struct Case {
+        const char* what;
+        const char* table;
+        int skip;
+    };
+    // The reads of a stored order's save, in their order.
+    const Case cases[] = {{"duplicate test", "wxsj", 0}, {"stored lines", "wxmx", 0}, {"receipt lookup", "wxsj", 1}, {"receipt lines", "wxmx", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordRow again = stored(id);
+        failNextReadOf(c.table, c.skip);
+        std::string result = documentEngine.writeDocument(again, list({partLine("7", true), partLine("8", true)}), rulesOf("wxsj"));
+        EXPECT_NE(std::string::npos, result.find("prohibited")) << result;
+        EXPECT_EQ("2", count("wxmx"));
+        EXPECT_EQ("-2.0", stock("7"));
+        EXPECT_EQ("2.0", stock("7", "2", "JJSL"));
+        EXPECT_EQ("", stock("8"));
+    }
+}
