@@ -7,7 +7,8 @@
 // documentTables. Writes and reads answer as those of MasterTables do.
 //
 // The document engine's own operations (writing, auditing, un-auditing, settling and deleting
-// documents) join this class with that engine.
+// documents) work from a kind's rules, which live above this layer: they are DocumentEngine's, in
+// documents/documentengine.h.
 #include "data/paging.h"
 #include "data/record.h"
 #include "data/sqlbuilder.h"
