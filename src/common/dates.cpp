@@ -4,14 +4,13 @@
 
 using platform::DateTime;
 
-namespace {
-
-// "00" + number, last two characters.
 std::string twoDigits(int n)
 {
     const std::string s = "00" + std::to_string(n);
     return s.substr(s.size() - 2);
 }
+
+namespace {
 
 std::string hourMinute(const platform::DateTimeParts& p)
 {

@@ -9,6 +9,8 @@
 // of the day in range conditions), 2 " hh:mm" of the clock now, 3 " hh:mm" of the value itself,
 // any other mode nothing. Seconds never appear.
 std::string formatDate(platform::DateTime value, int mode);
+// The last two characters of "00" followed by the number: 7 gives "07".
+std::string twoDigits(int n);
 
 // The local time now to the whole second; also kept in lastCurrentTime (platform/datetime.h).
 platform::DateTime getCurrentDateTime();

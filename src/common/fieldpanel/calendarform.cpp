@@ -1,5 +1,7 @@
 #include "common/fieldpanel/calendarform.h"
 
+#include "common/dates.h"
+
 #include "common/fieldpanel/fieldbox.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/app.h"
@@ -20,13 +22,6 @@ constexpr int kToday = 0x0000FF;
 void closeCalendarWindow()
 {
     if (calendarWindow && calendarWindow->loaded()) forms::destroyWindowLater(std::move(calendarWindow));
-}
-
-// The last two characters of "00" followed by the number.
-std::string twoDigits(int n)
-{
-    const std::string s = "00" + std::to_string(n);
-    return s.substr(s.size() - 2);
 }
 
 forms::SuperBtn& stepButton(forms::Window& w, const char* name, const char* caption)
