@@ -1,0 +1,114 @@
+#include "common/modules/windowregistry.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/forms/window.h"
+
+const char* const windowNotAvailableText = "此功能窗口尚未提供，请等待后续版本！";
+
+namespace {
+
+std::map<std::string, WindowFactory>& factories()
+{
+    static std::map<std::string, WindowFactory> all;
+    return all;
+}
+
+PageOpener& pageOpener()
+{
+    static PageOpener opener;
+    return opener;
+}
+
+std::vector<std::unique_ptr<forms::Window>>& ownedWindows()
+{
+    static std::vector<std::unique_ptr<forms::Window>> all;
+    return all;
+}
+
+// Closed modeless windows are freed on the next visit; freeing one from its own close handler
+// would pull it from under that handler.
+void releaseClosedWindows()
+{
+    auto& all = ownedWindows();
+    for (auto it = all.begin(); it != all.end();) {
+        if ((*it)->loaded()) {
+            ++it;
+        } else {
+            forms::destroyWindowLater(std::move(*it));
+            it = all.erase(it);
+        }
+    }
+}
+
+}  // namespace
+
+void registerWindow(const std::string& name, WindowFactory factory)
+{
+    if (factory)
+        factories()[name] = std::move(factory);
+    else
+        factories().erase(name);
+}
+
+bool isWindowRegistered(const std::string& name)
+{
+    return factories().count(name) != 0;
+}
+
+void setPageOpener(PageOpener opener)
+{
+    pageOpener() = std::move(opener);
+}
+
+int openWindow(const std::string& name, const WindowRequest& request)
+{
+    auto found = factories().find(name);
+    std::unique_ptr<forms::Window> window;
+    if (found != factories().end())
+        window = found->second(request);
+    if (!window) {
+        showMessageBox(windowNotAvailableText);
+        return -1;
+    }
+    releaseClosedWindows();
+    switch (request.placement) {
+    case WindowPlacement::Modal: {
+        int result = window->showModal(request.owner);
+        if (window->loaded())
+            window->close();
+        return result;
+    }
+    case WindowPlacement::Page:
+        if (pageOpener()) {
+            pageOpener()(std::move(window));
+            return 0;
+        }
+        [[fallthrough]];
+    case WindowPlacement::Owned:
+        window->load(request.owner);
+        ownedWindows().push_back(std::move(window));
+        return 0;
+    }
+    return 0;
+}
+
+int openOwnedWindowCount()
+{
+    releaseClosedWindows();
+    return static_cast<int>(ownedWindows().size());
+}
+
+void closeOwnedWindows()
+{
+    // Closing one may open or close others; take the list first.
+    auto all = std::move(ownedWindows());
+    ownedWindows().clear();
+    for (auto& window : all) {
+        if (window->loaded())
+            window->close();
+        forms::destroyWindowLater(std::move(window));
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The module windows of the program, opened by their window name ("PartnerEditForm"). Each
+// subsystem registers its own windows; the dispatcher, the pickers and the links open them by name
+// without knowing the subsystem. A name nobody registered tells the operator and changes nothing.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace forms {
+class Window;
+}
+
+// modal: loaded modally with no owner (or the given one); the caller waits until it closes.
+// owned: loaded modelessly, kept above the owner. page: a tab of the main window.
+enum class WindowPlacement { Modal, Owned, Page };
+
+struct WindowRequest {
+    WindowPlacement placement = WindowPlacement::Modal;
+    forms::Window* owner = nullptr;
+    // The window's tag text ("新增", "修改", "查看"); the window reads it when it is created.
+    std::string tag;
+};
+
+// Makes the window without loading it; the window reads its inputs (the request's tag, and the
+// globals its caller set just before) when it is created.
+using WindowFactory = std::function<std::unique_ptr<forms::Window>(const WindowRequest&)>;
+
+// A later registration of a name replaces the earlier one; an empty factory removes the name.
+void registerWindow(const std::string& name, WindowFactory factory);
+bool isWindowRegistered(const std::string& name);
+
+// Places a made window as a page; installed by the main window while it exists. Without one, a
+// page opens as a window of its own.
+using PageOpener = std::function<void(std::unique_ptr<forms::Window>)>;
+void setPageOpener(PageOpener opener);
+
+// Opens the named window as asked. Modal: returns the window's modal result once it has closed and
+// been freed. Owned and page: returns 0 once it is open. A name without a window shows
+// windowNotAvailableText and returns -1.
+int openWindow(const std::string& name, const WindowRequest& request = {});
+
+// The modeless windows opened here that are still open (pages excluded: the page host counts its
+// own), and closing them all (log off).
+int openOwnedWindowCount();
+void closeOwnedWindows();
+
+extern const char* const windowNotAvailableText;
