@@ -2,6 +2,7 @@
 
 #include "platform/forms/app.h"
 #include "shell/globals.h"
+#include "shell/modulewindows.h"
 #include "shell/shellwindows.h"
 
 void createGlobalObjects()
@@ -20,6 +21,7 @@ int startProgram()
 {
     forms::ensureApplication();
     createGlobalObjects();
+    registerModuleWindows();
     forms::addExitCallback(releaseGlobalObjects);
     forms::setEndWhenNoWindowLeft(true);
     loadStartupForm();

@@ -1,0 +1,7 @@
+#include "masterdata/masterdatawindows.h"
+
+#include "common/modules/windowregistry.h"
+
+void registerMasterDataWindows()
+{
+}

@@ -1,0 +1,8 @@
+#include "shell/modulewindows.h"
+
+#include "masterdata/masterdatawindows.h"
+
+void registerModuleWindows()
+{
+    registerMasterDataWindows();
+}
