@@ -153,7 +153,7 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
             userRemainder = -userRemainder;
             unitRemainder = -unitRemainder;
         }
-        const bool hasAccount = std::fabs(amount(accountId) + 1) > kTolerance;
+        const bool hasAccount = isAccount(accountId);
         if (hasAccount && !isZeroAmount(unitSettled)) {
             receiptLine(unitId, unitSettled, "1");
             posting(accountId, unitId, unitSettled);

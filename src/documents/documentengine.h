@@ -40,6 +40,28 @@ public:
     std::string writeIncomeExpenseDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                                            int pending);
 
+    // An account transfer, saved audited: header, each receiving line as a djfygl posting with its
+    // sfkmx line, then the paying account's sfkmx line and posting. A stored transfer has its live
+    // rows (or, after a cancelled audit, its pending ones) replaced.
+    std::string writeTransferDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules);
+    // A manufacturer settlement: header, and the repair orders with these IDs linked to it (JSBH,
+    // JSLB, JSDWID; moved to the target state when one is given). A stored settlement first sets
+    // free the orders it held. "没有可保存的明细数据" without orders.
+    std::string writeSettlementDocument(RecordRow& header, const std::vector<std::string>& orderIds,
+                                        std::string_view targetState = {});
+    // Audits a stored settlement with the orders its lines (one sfkmx row per order) name: the
+    // lines, the account, discount, charges, cost and receivable postings, the manufacturer's
+    // balance, and the audit marks of the settlement and its orders. Refuses a settlement already
+    // audited, and one whose settled amount and discount exceed its total.
+    std::string auditSettlementDocument(const RecordRow& header, const RecordList& lines, const DocumentKindRules& rules);
+
+    // Ships lines: each line's SL becomes its shipping quantity XSL, which is posted to stock and
+    // counted as returned on the line it was returned from (TYDID); the caller's statements run
+    // last, in the same batch.
+    std::string updateReturnedQuantities(const RecordList& lines, const std::vector<std::string>& extraStatements = {});
+    // Inserts and numbers new wxsj headers, all in one batch.
+    std::string insertDocumentHeaders(const RecordList& headers);
+
     // Posts a saved document that is not audited yet and marks it audited (SH "3", with the
     // auditor and today's date, and the order state when one is given). Only CBDJ and SL of the
     // lines are read; auditTime is not used. With a statement list the statements are handed back

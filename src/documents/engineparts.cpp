@@ -1,6 +1,7 @@
 #include "documents/engineparts.h"
 
 #include "common/dates.h"
+#include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -8,6 +9,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -47,6 +49,31 @@ InsertPairs& InsertPairs::operator()(std::string_view name, std::string_view val
 
 std::string InsertPairs::statement() const { return head_ + sqlBuilder.buildValues(pairs_) + ";"; }
 
+char directionLetter(const DocumentKindRules& rules)
+{
+    std::string direction = rules.getStep1Direction();
+    return direction.empty() ? '\0' : direction[0];
+}
+
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                    bool withStore)
+{
+    InsertPairs row("djfygl");
+    row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", "");
+    row("KID", header.view("KID"))("RQ", nowStamp())("JE", plainNumber(value));
+    if (withStore) row("MDID", currentStoreId);
+    return row.statement();
+}
+
+std::string receiptLine(const RecordRow& header, std::string_view reference, const ReceiptLine& line)
+{
+    InsertPairs row("sfkmx");
+    row("DJID", reference)("ZHID", line.account)("DWID", header.view("DWID"))("KID", header.view("KID"));
+    row("RQ", nowStamp())("SFKDID", reference)("SFKDKID", line.settledKind)("JE", line.value)("BZ", line.remark);
+    row("MDID", currentStoreId)("JSLB", "1")("TYPE", line.type);
+    return row.statement();
+}
+
 std::string numberingStatement(std::string_view captureName, std::string_view number, std::string_view kindId)
 {
     return "clBH," + std::string(captureName) + "," + std::string(number) + "," + std::string(kindId) + ",";
@@ -60,6 +87,37 @@ std::string addNewHeader(RecordRow& header, std::vector<std::string>& batch)
     header.set("NO", "0");
     batch.push_back("_invoiceid_ insert into wxsj " + sqlBuilder.buildDocumentText(header));
     batch.push_back(numberingStatement("_invoiceid_", header.view("BH"), header.view("KID")));
+    return {};
+}
+
+bool isAccount(std::string_view accountId) { return std::fabs(amount(accountId) + 1) > kTolerance; }
+
+std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
+                      const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack)
+{
+    const std::string id = header.get("ID");
+    if (!isAboveZero(id)) {
+        reference = "_invoiceid_";
+        return addNewHeader(header, batch);
+    }
+    std::string failure;
+    RecordRow stored = readDocument(id, failure);
+    if (!failure.empty()) return failure;
+    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    takeBack(stored, id);
+    batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
+    reference = id;
+    return {};
+}
+
+std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header)
+{
+    std::string reply;
+    std::string failure = runBatch(batch, &reply);
+    if (failure.empty()) failure = transaction.commit();
+    if (!failure.empty()) return failure;
+    std::string newId = documentTables.replyValue(reply, "_invoiceid_");
+    if (isAboveZero(newId)) header.set("ID", newId);
     return {};
 }
 

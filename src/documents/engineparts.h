@@ -2,10 +2,14 @@
 // Pieces the document engine's operations share: amounts read and written as the engine's
 // conventions say, reads that report their failure, and the rows every operation composes.
 #include "data/record.h"
+#include "documents/kindrules.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class WriteTransaction;
 
 namespace engine {
 
@@ -38,11 +42,43 @@ private:
     std::string pairs_;
 };
 
+// The first letter of the kind's step-1 direction, which decides the money direction.
+char directionLetter(const DocumentKindRules& rules);
+
+// A djfygl posting of the document on the account: DWID, YGID and KID from the header, KFID
+// empty, stamped now, and with the current store unless withStore is false.
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                    bool withStore = true);
+// An sfkmx receipt or payment line of the document (JSLB "1", stamped now, in the current store):
+// DWID and KID from the header; it settles the document itself, as the kind settledKind.
+struct ReceiptLine {
+    std::string_view account;
+    std::string_view value;
+    std::string_view remark;
+    std::string_view type;
+    std::string_view settledKind;
+};
+std::string receiptLine(const RecordRow& header, std::string_view reference, const ReceiptLine& line);
+// "进" or "出": the TYPE of a document's own receipt line, "出" when its direction begins with "i".
+inline const char* ownLineType(char directionLetter) { return directionLetter == 'i' ? "出" : "进"; }
+
 // The numbering run of the batch executor: "clBH," name "," number "," kind ",".
 std::string numberingStatement(std::string_view captureName, std::string_view number, std::string_view kindId);
 // A new document's header: NO set to "0", then the insert that captures "_invoiceid_" and its
 // numbering run. "" or the refusal of a typed number that the numbering run cannot carry.
 std::string addNewHeader(RecordRow& header, std::vector<std::string>& batch);
+
+// Whether the account ID names an account: -1 stands for none.
+bool isAccount(std::string_view accountId);
+
+// The header statements of a document. A stored one is read back first ("更新数据时获取原数据失败！"
+// when it is gone); takeBack adds what undoes its stored rows, then the header is updated in
+// place. A new one is inserted and numbered. reference receives the document key.
+std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
+                      const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack);
+
+// Runs a writer's batch, commits the caller's write transaction and gives a new header its ID.
+std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header);
 
 // Runs the batch inside the caller's write transaction: "" or the batch's failure text. The reply
 // of a successful batch is left in reply.

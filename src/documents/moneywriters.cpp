@@ -10,41 +10,10 @@
 #include "documents/engineparts.h"
 
 #include <cmath>
-#include <functional>
 
 using namespace engine;
 
 namespace {
-
-// "o" makes a money kind incoming; every other letter outgoing.
-char directionLetter(const DocumentKindRules& rules)
-{
-    std::string direction = rules.getStep1Direction();
-    return direction.empty() ? '\0' : direction[0];
-}
-
-bool isAccount(std::string_view accountId) { return std::fabs(amount(accountId) + 1) > kTolerance; }
-
-// The header statements of a money document. A stored one is read back first ("更新数据时获取原
-// 数据失败！" when it is gone); takeBack adds what undoes its stored rows, then the header is
-// updated in place. A new one is inserted and numbered. reference receives the document key.
-std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
-                      const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack)
-{
-    const std::string id = header.get("ID");
-    if (!isAboveZero(id)) {
-        reference = "_invoiceid_";
-        return addNewHeader(header, batch);
-    }
-    std::string failure;
-    RecordRow stored = readDocument(id, failure);
-    if (!failure.empty()) return failure;
-    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
-    takeBack(stored, id);
-    batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
-    reference = id;
-    return {};
-}
 
 void addBalance(std::vector<std::string>& batch, std::string_view partnerId, double change)
 {
@@ -53,37 +22,12 @@ void addBalance(std::vector<std::string>& batch, std::string_view partnerId, dou
     if (!statement.empty()) batch.push_back(std::move(statement));
 }
 
-// A djfygl posting of the document on the account.
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
-                    bool withStore)
-{
-    InsertPairs row("djfygl");
-    row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", "");
-    row("KID", header.view("KID"))("RQ", nowStamp())("JE", plainNumber(value));
-    if (withStore) row("MDID", currentStoreId);
-    return row.statement();
-}
-
 // The sfkmx row by which the document settles itself.
 std::string ownSettlement(const RecordRow& header, std::string_view reference, double value, std::string_view remark,
                           char letter)
 {
-    InsertPairs row("sfkmx");
-    row("DJID", reference)("ZHID", header.view("ZHID"))("DWID", header.view("DWID"))("KID", header.view("KID"));
-    row("RQ", nowStamp())("SFKDID", reference)("SFKDKID", header.view("KID"))("JE", plainNumber(value))("BZ", remark);
-    row("MDID", currentStoreId)("JSLB", "1")("TYPE", letter == 'i' ? "出" : "进");
-    return row.statement();
-}
-
-std::string finish(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header)
-{
-    std::string reply;
-    std::string failure = runBatch(batch, &reply);
-    if (failure.empty()) failure = transaction.commit();
-    if (!failure.empty()) return failure;
-    std::string newId = documentTables.replyValue(reply, "_invoiceid_");
-    if (isAboveZero(newId)) header.set("ID", newId);
-    return {};
+    const std::string amountText = plainNumber(value);
+    return receiptLine(header, reference, {header.view("ZHID"), amountText, remark, ownLineType(letter), header.view("KID")});
 }
 
 }  // namespace
@@ -133,7 +77,7 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
         if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount, true));
         batch.push_back(posting(header, reference, incoming ? "19" : "101", -(total + discount), true));
     }
-    return finish(transaction, batch, header);
+    return finishWrite(transaction, batch, header);
 }
 
 std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const RecordList& lines,
@@ -184,5 +128,5 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
         // opposite on 101), so that cancelling the audit restores the balance exactly.
         if (!isZeroAmount(open)) batch.push_back(posting(header, reference, incoming ? "19" : "101", incoming ? open : -open, false));
     }
-    return finish(transaction, batch, header);
+    return finishWrite(transaction, batch, header);
 }

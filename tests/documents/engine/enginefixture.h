@@ -8,8 +8,11 @@
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
 #include "platform/datetime.h"
+#include "support/testsupport.h"
 
 #include <sqlite3.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <string>
@@ -86,6 +89,21 @@ protected:
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
+        return out;
+    }
+    // The same, read by the sqlite3 command-line program: a reader that shares no code with ours.
+    std::string sqliteTool(const std::string& sql)
+    {
+        const std::string script = dir.file("query.sql");
+        testsupport::writeFile(script, sql + ";\n");
+        std::string command = "sqlite3 -readonly -batch -noheader -separator '|' '" + dir.file("kv_data.wdb") + "' < '" + script + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+            pclose(pipe);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
     std::string stock(const std::string& part, const std::string& warehouse = "1", const std::string& column = "Qty")

@@ -1,0 +1,179 @@
+// Account transfers, manufacturer settlements and their audit, and the two small batch operations
+// of the shipment and installation lists.
+#include "documents/documentengine.h"
+
+#include "common/dates.h"
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/engineparts.h"
+#include "platform/gbktext.h"
+
+using namespace engine;
+
+namespace {
+
+// "(ID='a',ID='b',...)" as an in-list of wxsj IDs. An in-list, unlike a chain of "or" terms, has
+// no depth limit, so a settlement of a thousand orders still runs.
+std::string idList(const std::vector<std::string>& ids)
+{
+    std::string list = "(";
+    for (const std::string& id : ids) {
+        if (list.size() > 1) list += ",";
+        list += quoteSql(id);
+    }
+    return list + ")";
+}
+
+// The cost of the settled orders' parts: the unit cost of every line leaving stock times the
+// quantity it left with (an order stores that quantity negative). Mirror lines into the second
+// warehouse carry the same parts back and are not a cost.
+double settledOrdersCost(const std::string& orderIds, std::string& failure)
+{
+    RecordList lines = readRows("select CBDJ,SL from wxmx where DJID in " + orderIds + " and ifnull(ZT,'') <> 'DB'", failure);
+    double cost = 0;
+    for (const RecordRow& line : lines) cost -= amount(line.view("CBDJ")) * amount(line.view("SL"));
+    return cost;
+}
+
+}  // namespace
+
+std::string DocumentEngine::writeTransferDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    const char letter = directionLetter(rules);
+
+    std::vector<std::string> batch;
+    std::string reference;
+    std::string failure = addHeader(header, batch, reference, [&batch](const RecordRow& stored, const std::string& id) {
+        if (stored.get("SH") == "3") {
+            batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
+            batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
+        } else {
+            // A cancelled audit left the postings pending: they give way to the live ones below.
+            batch.push_back("delete from cg_djfygl where DJID =" + quoteSql(id));
+            batch.push_back("delete from cg_sfkmx where DJID =" + quoteSql(id));
+        }
+    });
+    if (!failure.empty()) return failure;
+
+    const std::string kindId = header.get("KID");
+    const char* receivingType = letter == 'i' ? "进" : "出";
+    for (const RecordRow& given : lines) {
+        // A line read back from a stored transfer keeps its old row ID, which would make the
+        // builder write an update text; it is inserted anew.
+        RecordRow line = given;
+        line.set("ID", "0");
+        line.set("DJID", reference);
+        batch.push_back("insert into djfygl " + sqlBuilder.buildDocumentFeeText(line));
+        batch.push_back(receiptLine(header, reference, {line.view("ZHID"), line.view("JE"), line.view("BZ"), receivingType, kindId}));
+    }
+    const double total = amount(header.view("HJJE"));
+    const std::string totalText = plainNumber(total);
+    batch.push_back(receiptLine(header, reference, {header.view("ZHID"), totalText, header.view("BZ"), ownLineType(letter), kindId}));
+    batch.push_back(posting(header, reference, header.view("ZHID"), total));
+    return finishWrite(transaction, batch, header);
+}
+
+std::string DocumentEngine::writeSettlementDocument(RecordRow& header, const std::vector<std::string>& orderIds,
+                                                    std::string_view targetState)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+
+    std::vector<std::string> batch;
+    std::string reference;
+    std::string failure = addHeader(header, batch, reference, [&batch](const RecordRow&, const std::string& id) {
+        // Unlinked first, so that the orders still listed are linked again below and the others stay free.
+        batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
+    });
+    if (!failure.empty()) return failure;
+    if (orderIds.empty()) return "没有可保存的明细数据";
+
+    std::string state(platform::trimBlanks(targetState));
+    std::string statePart = state.empty() ? std::string() : ",HHZT=" + quoteSql(state);
+    batch.push_back("update wxsj set JSBH=" + quoteSql(reference) + ",JSLB='厂家结算',JSDWID=" + quoteSql(header.view("DWID")) +
+                    statePart + " where ID in " + idList(orderIds));
+    return finishWrite(transaction, batch, header);
+}
+
+std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, const RecordList& lines,
+                                                    const DocumentKindRules& rules)
+{
+    const double settledNow = amount(header.view("BCJS")), discount = amount(header.view("YHJE"));
+    const double total = amount(header.view("HJJE"));
+    if (settledNow + discount - total > kTolerance) return "本次结算+优惠 金额大于合计金额，不能结算！";
+
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    const std::string id = header.get("ID");
+    std::string failure;
+    RecordRow stored = readDocument(id, failure);
+    if (!failure.empty()) return failure;
+    if (stored.getId() <= 0) return "获取主单数据失败！";
+    // A second audit would book the receipts, postings and the manufacturer's balance twice.
+    if (stored.get("SH") == "3") return "当前单据已审核，不能重复审核！";
+
+    std::vector<std::string> batch;
+    std::vector<std::string> orderIds;
+    for (const RecordRow& line : lines) {
+        batch.push_back("insert into sfkmx " + sqlBuilder.buildPaymentDetailText(line));
+        orderIds.push_back(line.get("SFKDID"));
+    }
+    const std::string orders = idList(orderIds);
+    const double cost = orderIds.empty() ? 0 : settledOrdersCost(orders, failure);
+    if (!failure.empty()) return failure;
+
+    if (isAccount(header.view("ZHID")) && !isZeroAmount(settledNow)) {
+        batch.push_back(posting(header, id, header.view("ZHID"), settledNow));
+        const std::string settledText = plainNumber(settledNow);
+        batch.push_back(receiptLine(header, id, {header.view("ZHID"), settledText, "", ownLineType(directionLetter(rules)), "1"}));
+    }
+    if (!isZeroAmount(discount)) batch.push_back(posting(header, id, "231", discount));
+    if (!isZeroAmount(total)) batch.push_back(posting(header, id, "212", total));
+    if (!isZeroAmount(cost)) batch.push_back(posting(header, id, "228", cost));
+    const double remainder = total - settledNow - discount;
+    if (!isZeroAmount(remainder)) {
+        batch.push_back(posting(header, id, "19", remainder));
+        std::string statement = adjustCustomerBalance(header.view("DWID"), remainder);
+        if (!statement.empty()) batch.push_back(std::move(statement));
+    }
+    std::string where = "ID=" + quoteSql(id);
+    if (!orderIds.empty()) where = "ID in " + orders + " or " + where;
+    batch.push_back("update wxsj set SHYG=" + quoteSql(currentOperatorName) + ",SHRQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
+                    ",SH='3' where " + where);
+
+    failure = runBatch(batch);
+    return failure.empty() ? transaction.commit() : failure;
+}
+
+std::string DocumentEngine::updateReturnedQuantities(const RecordList& lines, const std::vector<std::string>& extraStatements)
+{
+    std::vector<std::string> batch;
+    for (const RecordRow& line : lines) {
+        const double quantity = amount(line.view("XSL"));
+        const std::string q = plainNumber(quantity);
+        batch.push_back(documentTables.makeStockCommand(line.view("mxkfid"), line.view("pjid"), quantity));
+        batch.push_back("update wxmx set SL =" + quoteSql(q) + " where ID=" + quoteSql(line.view("mxid")));
+        if (!line.view("TYDID").empty())
+            batch.push_back("update wxmx set TYSL =TYSL+" + q + " where ID=" + quoteSql(line.view("TYDID")));
+    }
+    batch.insert(batch.end(), extraStatements.begin(), extraStatements.end());
+    return runBatch(batch);
+}
+
+std::string DocumentEngine::insertDocumentHeaders(const RecordList& headers)
+{
+    std::vector<std::string> batch;
+    for (const RecordRow& given : headers) {
+        RecordRow header = given;
+        std::string refusal = addNewHeader(header, batch);
+        if (!refusal.empty()) return refusal;
+    }
+    return runBatch(batch);
+}
