@@ -208,13 +208,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
 
     batch.insert(batch.end(), extraStatements.begin(), extraStatements.end());
 
-    std::string reply;
-    failure = runBatch(batch, &reply);
-    if (failure.empty()) failure = transaction.commit();
-    if (!failure.empty()) return failure;
-    std::string newId = documentTables.replyValue(reply, "_invoiceid_");
-    if (isAboveZero(newId)) header.set("ID", newId);
-    return {};
+    return finishWrite(transaction, batch, header);
 }
 
 long long DocumentEngine::getMaxDocumentNo(std::string_view condition)
