@@ -109,12 +109,9 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
         transaction.emplace();
         if (!transaction->error().empty()) return transaction->error();
     }
-    std::string failure;
-    RecordRow header = readDocument(documentId, failure);
+    RecordRow header;
+    std::string failure = readDocumentToAudit(documentId, header);
     if (!failure.empty()) return failure;
-    if (header.getId() <= 0) return "获取主单数据失败！";
-    // Posting twice would book the money and the partner's balance twice.
-    if (header.get("SH") == "3") return "当前单据已审核，不能重复审核！";
 
     std::vector<std::string> batch;
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {

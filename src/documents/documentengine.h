@@ -1,7 +1,9 @@
 #pragma once
 // The document engine's business operations on the document tables: the writers that save a goods
-// document or work order, a receipt or payment document and an income or expense document; the
-// audit that posts a document's money side; its cancellation; and the deletion of a document.
+// document or work order, a receipt or payment document, an income or expense document, an account
+// transfer and a manufacturer settlement; the audit that posts a document's money side, and that of
+// a settlement with its orders; its cancellation; the deletion of a document; and the shipment's
+// quantities and the batch insert of headers.
 // Each builds one batch for the batch executor and answers with a text: "" when done, "取消" when
 // the operator declined a question, otherwise the message for the operator. They read the rows
 // they build from and run the batch inside one write transaction, so no other workstation writes

@@ -40,6 +40,17 @@ RecordRow readDocument(std::string_view id, std::string& failure)
     return row;
 }
 
+std::string readDocumentToAudit(std::string_view id, RecordRow& header)
+{
+    std::string failure;
+    header = readDocument(id, failure);
+    if (!failure.empty()) return failure;
+    if (header.getId() <= 0) return "获取主单数据失败！";
+    // Posting twice would book the money and the partner's balance twice.
+    if (header.get("SH") == "3") return "当前单据已审核，不能重复审核！";
+    return {};
+}
+
 InsertPairs& InsertPairs::operator()(std::string_view name, std::string_view value)
 {
     if (!pairs_.empty()) pairs_ += ",";

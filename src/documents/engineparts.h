@@ -30,6 +30,10 @@ RecordList readRows(std::string_view sql, std::string& failure);
 // The wxsj row with that ID (empty when there is none), or the failure of the read.
 RecordRow readDocument(std::string_view id, std::string& failure);
 
+// The stored document about to be audited, into header; "" or the refusal: the read's failure,
+// "获取主单数据失败！" when it is gone, "当前单据已审核，不能重复审核！" when it is audited already.
+std::string readDocumentToAudit(std::string_view id, RecordRow& header);
+
 // "insert into T (names) values (...);" from name=value pairs, each value quoted.
 class InsertPairs {
 public:

@@ -112,12 +112,9 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, con
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     const std::string id = header.get("ID");
-    std::string failure;
-    RecordRow stored = readDocument(id, failure);
+    RecordRow stored;
+    std::string failure = readDocumentToAudit(id, stored);
     if (!failure.empty()) return failure;
-    if (stored.getId() <= 0) return "获取主单数据失败！";
-    // A second audit would book the receipts, postings and the manufacturer's balance twice.
-    if (stored.get("SH") == "3") return "当前单据已审核，不能重复审核！";
 
     std::vector<std::string> batch;
     std::vector<std::string> orderIds;
