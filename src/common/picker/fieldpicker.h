@@ -1,0 +1,39 @@
+#pragma once
+// How a field of a FieldPanel gets its value: from its key and type, a calendar, the region tree,
+// a fixed list, a drop-down of up to 200 names from a master table filtered by the typed text, or
+// the picker window, whose pick is written back as name and row ID. Windows that own a panel call
+// openFieldPicker from the panel's mouse-down hook (key code 0) and on Enter in the editor.
+#include <string>
+#include <vector>
+
+class FieldPanel;
+namespace forms {
+class EditBox;
+class ListView;
+}  // namespace forms
+
+struct DictionaryCategory {
+    const char* caption;
+    const char* code;  // LBBM of the jcxx rows
+    const char* key;   // field key
+};
+// The 22 categories of the data dictionary, in their order.
+extern const std::vector<DictionaryCategory> dictionaryCategories;
+
+// extraFilter: a condition fragment of the caller, appended for most tables.
+void openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
+                     const std::string& extraFilter = std::string());
+
+// The category code of the field key ("" when none), its caption into caption. With a list view,
+// appends every category to it (caption and code), whatever the key.
+std::string fillFieldOptions(const std::string& key, std::string& caption, forms::ListView* listView = nullptr);
+
+// Where a field's choices come from: a table and its condition, or fixed options.
+struct FieldSource {
+    std::string table;
+    std::string condition;
+    std::vector<std::string> fixed;  // captions of options 1, 2, ...
+};
+// x, g and l are the field's layout attributes.
+FieldSource fieldSourceOf(const std::string& key, const std::string& x, const std::string& g, const std::string& l,
+                          const std::string& extraFilter);
