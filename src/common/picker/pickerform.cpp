@@ -287,6 +287,16 @@ void PickerForm::renderPickerSelection()
     balloon.showAt(left() + outerWidth(), band.screenTop() + band.height(), "<table>" + rows + "</table>");
 }
 
+void PickerForm::onPickerGridHeaderClick(int row, int col)
+{
+    if (row != 0 || col == 0) return;
+    // The block starts at column 1, so the tick boxes stay in column 0 and move with their rows.
+    sortGridByColumn(grid, col, grid.columnKind(col), false, pickerSortAscending != 0, 1, -1, 1, -1);
+    forms::pumpEvents();
+    pickerSortAscending = 1 - pickerSortAscending;
+    grid.setFocus();
+}
+
 void PickerForm::onPickerGridDoubleClick()
 {
     const int row = grid.focusRow();

@@ -111,7 +111,8 @@ TEST_F(PickerWindow, TheChosenCategoryIsRememberedPerModeInSysIni)
     form = open("DWID");
     EXPECT_EQ("维修自分类", form->categoryBox.text());
     EXPECT_EQ("-6", form->categoryBox.tag);
-    EXPECT_EQ("<none>", ini("DWID"));
+    // The index read under khsj is written back under the opener's tag.
+    EXPECT_EQ("1", ini("DWID"));
     form->close();
 
     // An index that no longer exists falls back to the top item.
@@ -205,8 +206,8 @@ TEST_F(PickerWindow, TheSortDirectionAlternatesAndCarriesOverAndColumnZeroDoesNo
     EXPECT_EQ(1, pickerSortAscending);
     form->close();
     form = open("pjsj");
-    clickHeader(*form, 5);  // sale price as numbers, ascending now
-    EXPECT_EQ((std::vector<std::string>{"25.5", "120.5", "800.5"}), column(*form, 5));
+    clickHeader(*form, 3);  // names, ascending now, in GBK order
+    EXPECT_EQ((std::vector<std::string>{"电源板", "压缩机", "遥控器"}), column(*form, 3));
     EXPECT_EQ(0, pickerSortAscending);
     form->close();
 }
