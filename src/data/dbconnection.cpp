@@ -1,6 +1,7 @@
 #include "data/dbconnection.h"
 
 #include "data/batchexecutor.h"
+#include "data/gbklike.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
@@ -113,6 +114,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     // Workstations and stores share the file: a lock held by another one is waited for a while
     // before its statement fails with the engine's message.
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);

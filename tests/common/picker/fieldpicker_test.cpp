@@ -48,8 +48,9 @@ protected:
             "(13, 'K13', '张停用', '真', '真', '假', '')");
         run("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (3, '00003', '李工库', '假', '1', '0'),"
             "(4, '00004', '李工旧件', '假', '1', '1'), (5, '00005', '停用库', '真', '1', '0')");
-        run("insert into jcxx (ID, BH, MC, LBBM) values (1, 'J1', '现金', '3040'), (2, 'J2', '转账', '3040'),"
-            "(3, 'J3', '零售', '2010'), (4, 'J4', '区域', '2040')");
+        run("delete from jcxx where LBBM in ('3040', '2010')");
+        run("insert into jcxx (ID, BH, MC, LBBM) values (901, 'J1', '现金', '3040'), (902, 'J2', '转账', '3040'),"
+            "(903, 'J3', '零售', '2010'), (904, 'J4', '区域', '2040')");
         run("insert into dqpp (ID, BH, MC) values (7, 'P7', '海信')");
         run("insert into ygsj (ID, BH, MC, XS, YWY) values (2, '002', '李工', '假', '真')");
         panel.setTextMeasure({[](const std::string& s) { return 6 * static_cast<int>(s.size()); },
@@ -260,8 +261,8 @@ TEST_F(FieldPicker, DropDownsOfWarehousesDictionaryAndFixedLists)
     };
     const std::vector<Case> cases{
         {"TOKFID", {"=0", "李工库=3"}},
-        {"JSFS", {"=0", "现金=1", "转账=2"}},
-        {"KHLX", {"=0", "零售=3"}},
+        {"JSFS", {"=0", "现金=901", "转账=902"}},
+        {"KHLX", {"=0", "零售=903"}},
         {"BX", {"=0", "保内=1", "过保=2", "待查=3", "合约=4"}},
         {"ZZZ", {"=0"}},
     };

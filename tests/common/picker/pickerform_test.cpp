@@ -64,7 +64,8 @@ TEST_F(PickerWindow, PartsModeShowsTheWholeCategoryRowAndTheBrands)
     EXPECT_EQ("-1", form->categoryBox.tag);
     // Without preset IDs there is no tick column.
     EXPECT_NE(forms::column::CheckBox, form->grid.columnKind(0));
-    EXPECT_EQ(kPickerSearchHint, form->searchBox.text());
+    // The chosen category hands the focus to the search box, which drops its hint.
+    EXPECT_EQ("", form->searchBox.text());
     form->close();
 
     form = open("JSDWID");
