@@ -81,6 +81,12 @@ FieldSource fieldSourceOf(const std::string& key, const std::string& x, const st
     return {};
 }
 
+std::string pickerConditionOf(std::string condition)
+{
+    if (std::size_t at = condition.find("where"); at != std::string::npos) condition.replace(at, 5, "and");
+    return condition;
+}
+
 namespace {
 
 // The picker gives one bare ID, or framed IDs ("|5||9|") where it ticks; a field takes the first.
@@ -95,9 +101,7 @@ std::string firstPickedId(const std::string& ids)
 void pickInWindow(FieldPanel& panel, int i, forms::EditBox& editor, const FieldSource& source)
 {
     if (source.table.empty()) return;
-    std::string filter = source.condition;
-    if (std::size_t at = filter.find("where"); at != std::string::npos) filter.replace(at, 5, "and");
-    pickerFilter = filter;
+    pickerFilter = pickerConditionOf(source.condition);
     openPickerForm(source.table, &editor.window());
 
     const std::string id = firstPickedId(pickerResultIds);

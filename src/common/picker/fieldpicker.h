@@ -34,6 +34,9 @@ struct FieldSource {
     std::string condition;
     std::vector<std::string> fixed;  // captions of options 1, 2, ...
 };
+// The condition as the picker window takes it: its first "where" (lower case only) becomes "and".
+std::string pickerConditionOf(std::string condition);
+
 // x, g and l are the field's layout attributes.
 FieldSource fieldSourceOf(const std::string& key, const std::string& x, const std::string& g, const std::string& l,
                           const std::string& extraFilter);

@@ -13,6 +13,7 @@
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
 #include "platform/gbktext.h"
 #include "platform/ini.h"
 
@@ -82,6 +83,9 @@ PickerForm::PickerForm(std::string mode)
     for (const char* kind : {"全部", "配件", "货品", "工具", "其它"}) kindCombo.addItem(kind, kindCombo.count());
     kindCombo.setCurrentIndex(0);
     tree.setVisible(false);
+    // The one-line bar shows whole; a scroll bar would only cover its last link.
+    pagerBar.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pagerBar.view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -189,9 +193,10 @@ void PickerForm::onPickerFormCreated()
 
 void PickerForm::onPickerFormResized()
 {
-    // The base panel and the pager bar follow the window; the rest follows the base panel.
-    base.move(6, 6, std::max(0, clientWidth() - 12), std::max(0, clientHeight() - 32));
-    pagerBar.move(31, clientHeight() - 27, pagerBar.width(), pagerBar.height());
+    // The base panel and the pager bar follow the window, the bar taking the bottom 30 pixels so
+    // that its bordered table shows whole; the rest follows the base panel.
+    base.move(6, 6, std::max(0, clientWidth() - 12), std::max(0, clientHeight() - 36));
+    pagerBar.move(31, base.top() + base.height() + 1, pagerBar.width(), std::max(0, clientHeight() - base.top() - base.height() - 1));
     band.move(0, band.top(), base.width(), band.height());
     listArea.move(1, band.top() + band.height() - 1, base.width() - 2,
                   std::max(0, base.height() - band.height() - toolbar.height() - 10));

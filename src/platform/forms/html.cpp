@@ -101,7 +101,8 @@ QString rewriteTag(const QString& tag, std::vector<std::string>& codes)
     }
     QString out = QLatin1Char('<') + name;
     for (const Attribute& a : attrs) {
-        const bool colour = a.name == QLatin1String("bgcolor") || a.name == QLatin1String("color");
+        const bool colour = a.name == QLatin1String("bgcolor") || a.name == QLatin1String("color") ||
+                            a.name == QLatin1String("bordercolor");
         out += QLatin1Char(' ') + a.name + QLatin1Char('=') + quoted(colour ? colourValue(a.value) : a.value);
     }
     if (name == QLatin1String("table")) out += QStringLiteral(" cellspacing=\"0\" cellpadding=\"2\"");

@@ -297,11 +297,18 @@ TEST_F(FieldPicker, PickerTypedFieldsWithoutAPickerTableOpenNothingOrSayNoData)
     EXPECT_EQ("旧值", panel.getFieldText(field("DQPP")));
     EXPECT_EQ("5", panel.getFieldId(field("DQPP")));
 
-    // Repair items keep their upper-case WHERE when the condition goes to the picker.
-    std::string filterSeen = "<not opened>";
-    whenPickerOpens([&](PickerForm&) { filterSeen = pickerFilter; });
+    // Repair items are no mode either.
     clickButton("WXCS");
-    EXPECT_EQ(" WHERE LBBM ='1020'", filterSeen);
+    EXPECT_EQ(2u, platform::shownModals().size());
+    EXPECT_EQ("无数据显示", lastMessage());
+}
+
+TEST(PickerCondition, OnlyTheFirstLowerCaseWhereBecomesAnd)
+{
+    EXPECT_EQ(" and XS <>'真' and KFBZ = '真'", pickerConditionOf(" where XS <>'真' and KFBZ = '真'"));
+    EXPECT_EQ(" WHERE LBBM ='1020'", pickerConditionOf(" WHERE LBBM ='1020'"));
+    EXPECT_EQ(" and a=1 where b", pickerConditionOf(" where a=1 where b"));
+    EXPECT_EQ("", pickerConditionOf(""));
 }
 
 TEST_F(FieldPicker, DateFieldsToggleTheCalendarOnlyWithoutAKey)

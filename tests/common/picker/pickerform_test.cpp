@@ -139,6 +139,9 @@ TEST_F(PickerWindow, TheSearchBoxHintEnterAndOtherKeys)
     EXPECT_EQ((std::vector<std::string>{"A-2"}), column(*form, 1));
 
     // Leaving the box empty puts the hint back, which searches like an empty box.
+    QApplication::setActiveWindow(form->widget());
+    form->searchBox.widget()->setFocus();
+    forms::pumpEvents();
     form->searchBox.setText("");
     form->grid.setFocus();
     forms::pumpEvents();
