@@ -8,6 +8,7 @@
 #include "data/queryrewrite.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -42,23 +43,6 @@ const std::string kWorkOrderListOneState =
 // The same columns in key order with no condition: the engine's floor for a page.
 const std::string kWorkOrderKeyOrder = kWorkOrderColumns + " order by wxsj.ID desc";
 const std::string kKindCount = "select count(*) from wxsj where KID='1'";
-
-// The same statement read with nothing but the engine: every column as text.
-long long plainLoop(const std::string& sql)
-{
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(programDatabase.handle(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    long long bytes = 0;
-    int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < n; ++i) {
-            const unsigned char* p = sqlite3_column_text(st, i);
-            bytes += sqlite3_column_bytes(st, i) + (p ? 1 : 0);
-        }
-    sqlite3_finalize(st);
-    return bytes;
-}
 
 void listThroughLayer(benchmark::State& state, long rows, const std::string& list = kList)
 {

@@ -8,6 +8,7 @@
 #include "data/queryrewrite.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -68,31 +69,12 @@ std::string stockStatement()
     return pickerStatement(PickerMode::Parts, "pjsj", in);
 }
 
-// The page and the count with the engine alone, every column read as text.
-long long plainPage(const std::string& page, const std::string& count)
-{
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    long long bytes = 0;
-    for (const std::string* sql : {&page, &count}) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(programDatabase.handle(), sql->c_str(), static_cast<int>(sql->size()), &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < n; ++i) {
-                const unsigned char* p = sqlite3_column_text(st, i);
-                bytes += sqlite3_column_bytes(st, i) + (p ? 1 : 0);
-            }
-        sqlite3_finalize(st);
-    }
-    return bytes;
-}
-
 void BM_PickerPage_Plain(benchmark::State& s)
 {
     const std::string sql = sqlrewrite::normalizeJoins(stockStatement());
     const std::string page = sql + " limit 100,100";
     const std::string count = "select count(*) from (" + sql + ")";
-    for (auto _ : s) benchmark::DoNotOptimize(plainPage(page, count));
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
 }
 
 void BM_PickerPage_Layer(benchmark::State& s)

@@ -18,6 +18,17 @@
 
 namespace paneltest {
 
+// The value box of field i as the panel laid it out.
+struct FieldBoxNumbers {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+inline FieldBoxNumbers fieldBox(const FieldPanel& panel, int i)
+{
+    FieldBoxNumbers b;
+    std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &b.left, &b.top, &b.width, &b.height);
+    return b;
+}
+
 struct PanelWindow : forms::Window {
     forms::DrawPanel& canvas;
     forms::EditBox& editor;
@@ -88,15 +99,8 @@ protected:
             QTest::sendKeyEvent(QTest::Click, window.editor.widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
-    struct FieldBoxNumbers {
-        int left = 0, top = 0, width = 0, height = 0;
-    };
-    FieldBoxNumbers box(int i) const
-    {
-        FieldBoxNumbers b;
-        std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &b.left, &b.top, &b.width, &b.height);
-        return b;
-    }
+    using FieldBoxNumbers = paneltest::FieldBoxNumbers;
+    FieldBoxNumbers box(int i) const { return fieldBox(panel, i); }
 
     // The texts drawn on the canvas whose origin lies inside field i's box.
     std::vector<forms::DrawPanel::DrawnText> textsInBox(int i) const

@@ -5,6 +5,7 @@
 
 #include "common/fieldpanel/calendarform.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/fieldpanel/panelfixture.h"
 #include "common/picker/fieldpicker.h"
 #include "platform/forms/drawpanel.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <cstdio>
 
 namespace {
 
@@ -22,20 +22,9 @@ const char* const kLayout =
     "RQ:{c:'日期',w:150,t:6},PJFL:{c:'配件分类',w:100,t:2},DQPP:{c:'品牌',w:100,t:5},LXDZ:{c:'地址',w:200,t:3},"
     "YGID:{c:'业务员',w:100,t:5},WXCS:{c:'维修措施',w:100,t:2},ZZZ:{c:'其它',w:100,t:1}}}";
 
-struct PanelWindow : forms::Window {
-    forms::DrawPanel& canvas;
-    forms::EditBox& editor;
-    PanelWindow()
-        : forms::Window("OrderForm", 760, 420, "字段面板"),
-          canvas(add<forms::DrawPanel>("画板1", 10, 10, 720, 360)),
-          editor(add<forms::EditBox>("编辑框1", 0, 0, 100, 22))
-    {
-    }
-};
-
 class FieldPicker : public PickerTest {
 protected:
-    PanelWindow window;
+    paneltest::PanelWindow window;
     FieldPanel panel;
     std::string extra;
 
@@ -78,27 +67,19 @@ protected:
         PickerTest::TearDown();
     }
 
-    struct Box {
-        int left = 0, top = 0, width = 0, height = 0;
-    };
-    Box box(int i) const
-    {
-        Box b;
-        std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &b.left, &b.top, &b.width, &b.height);
-        return b;
-    }
+    paneltest::FieldBoxNumbers box(int i) const { return paneltest::fieldBox(panel, i); }
     int field(const std::string& key) const { return panel.findField(key); }
     // A click on the field's picker button, beside its box: the panel runs its picker hook.
     void clickButton(const std::string& key)
     {
-        const Box b = box(field(key));
+        const auto b = box(field(key));
         QTest::mouseClick(window.canvas.widget(), Qt::LeftButton, {}, QPoint(b.left + b.width + 10, b.top + 5));
         forms::pumpEvents();
     }
     // Opens the field for typing, types the text and presses Enter.
     void typeAndEnter(const std::string& key, const std::string& text)
     {
-        const Box b = box(field(key));
+        const auto b = box(field(key));
         QTest::mouseClick(window.canvas.widget(), Qt::LeftButton, {}, QPoint(b.left + 5, b.top + 5));
         forms::pumpEvents();
         for (QChar c : forms::toQ(text))
