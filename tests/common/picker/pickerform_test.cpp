@@ -350,3 +350,20 @@ TEST_F(PickerWindow, ResizingStretchesTheListAndAPngShowsPartsMode)
     EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/picker_parts_tree.png"));
     form->close();
 }
+
+TEST_F(PickerWindow, ARowTickedAgainAfterANewSearchIsHeldTwiceAndClearedWhole)
+{
+    pickerPresetIds = "|";
+    auto form = open("pjsj");
+    tick(*form, rowOf(*form, "A-1"));
+    // A new search lists the row unticked; ticking it again adds a second copy.
+    form->searchButton.click();
+    EXPECT_FALSE(form->grid.cellChecked(rowOf(*form, "A-1"), 0));
+    tick(*form, rowOf(*form, "A-1"));
+    EXPECT_EQ("|12||12|", pickerResultIds);
+    tick(*form, rowOf(*form, "A-1"));
+    EXPECT_EQ("", pickerResultIds);
+    EXPECT_EQ("", pickerResultNames);
+    EXPECT_FALSE(form->balloon.shown());
+    form->close();
+}
