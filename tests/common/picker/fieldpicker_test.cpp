@@ -352,3 +352,17 @@ TEST_F(FieldPicker, RenderingOfADropDownBelowAField)
     QDir().mkpath(QFileInfo(QString::fromUtf8(path.c_str())).absolutePath());
     EXPECT_TRUE(shot.save(QString::fromUtf8(path.c_str()), "PNG"));
 }
+
+TEST_F(FieldPicker, TheDropDownStopsAtTwoHundredNames)
+{
+    std::string values;
+    for (int i = 100; i < 350; ++i)
+        values += std::string(values.empty() ? "" : ",") + "(" + std::to_string(i) + ", '张批量" + std::to_string(i) + "', '假', '真')";
+    run("insert into khsj (ID, MC, XS, KFBZ) values " + values);
+    typeAndEnter("DWID", "批量");
+    const auto options = optionTexts("DWID");
+    ASSERT_EQ(201u, options.size());
+    EXPECT_EQ("=0", options.front());
+    EXPECT_EQ("张批量100=100", options[1]);
+    EXPECT_EQ("张批量299=299", options.back());
+}
