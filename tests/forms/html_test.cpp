@@ -35,6 +35,10 @@ TEST(SmallHtml, RewritesColoursFontsLinksAndImages)
     EXPECT_TRUE(out.contains(QStringLiteral("<span style=\"font-size:11pt;color:#ff0000;\">"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("<a href=\"link:1\"><img src=\"img:1\"></a>"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(u" 派工 </span></a><br>"))) << out.toStdString();
+
+    // The pager bar's table border colour is a decimal Windows colour as well.
+    const QString pager = smallHtmlToRichText("<table border=1 align=center bordercolor=12632256><tr><td>1</td></tr></table>", codes);
+    EXPECT_TRUE(pager.contains(QStringLiteral("bordercolor=\"#c0c0c0\""))) << pager.toStdString();
 }
 
 TEST(QTip, ClickOnALinkRaisesItsCode)
