@@ -87,8 +87,8 @@ void BM_LoginButtonToMainWindow(benchmark::State& state)
             usleep(2000);
         }
         LoginForm& form = *loginForm();
-        form.操作员号.setText("000");
-        form.密码.setText("846");
+        loginFieldPanel.setFieldText(1, "000");
+        loginFieldPanel.setFieldId(2, "846");
         state.ResumeTiming();
         form.超级按钮登录.click();
         forms::pumpEvents();

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/systemsettings.h"
+#include "shell/loginform.h"
 
 std::vector<int> mainToolbarButtons;
 WindowRect mainWindowSavedRect;
@@ -20,6 +21,7 @@ void createFirstGlobalSet()
     mainToolbarButtons.clear();
     mainWindowSavedRect = WindowRect();
     mainWindowFillsWorkArea = false;
+    loginFieldPanel = FieldPanel();
 }
 
 // The second set holds the download and the batch windows' objects, which arrive with them.
@@ -38,6 +40,7 @@ void releaseFirstGlobalSet()
     // Releasing the database object closes the file when it is open.
     programDatabase.close();
     mainWindowSavedRect = WindowRect();
+    loginFieldPanel = FieldPanel();
 }
 
 void releaseSecondGlobalSet() {}

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/fieldpanel/fieldbox.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "platform/files.h"
@@ -14,14 +15,16 @@
 #include "shell/mainform.h"
 #include "shell/shellwindows.h"
 
+FieldPanel loginFieldPanel;
 int loginFillPause = 500;
 
 namespace {
 
 constexpr int kOuterWidth = 469, kOuterHeight = 342;
 constexpr int kHeaderHeight = 96;
-// The field rows on the canvas 画板1: left margin 100, top margin 20, rows 26 apart.
-constexpr int kFieldLeft = 100, kFieldTop = 20, kFieldRow = 26, kCaptionWidth = 60, kFieldWidth = 150;
+constexpr int kNumberField = 1, kPasswordField = 2;
+// A remembered password shows one asterisk per byte, at most this many.
+const char* const kPasswordMask = "***************************";
 constexpr int kGrey = 0x808080;           // RGB(128, 128, 128)
 constexpr int kLoginBlue = 0xCD7907;      // RGB(7, 121, 205)
 constexpr int kLoginBlueLight = 0xE08F1C;  // the face under the mouse
@@ -56,11 +59,10 @@ LoginForm::LoginForm()
       画板3(add<forms::DrawPanel>("画板3", 0, 0, 463, kHeaderHeight)),
       透明标签标题(add<forms::TransLabel>("透明标签标题", 24, 28, 420, 40)),
       画板1(add<forms::DrawPanel>("画板1", 0, kHeaderHeight, 463, 218)),
-      操作员号(add<forms::ComboBox>("YGID", 0, 0, kFieldWidth, 22)),
-      密码(add<forms::EditBox>("MM", 0, 0, kFieldWidth, 22)),
+      编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 150, 22)),
       选择框记住(add<forms::CheckBox>("选择框记住", 0, 0, 80, 20)),
       选择框自动登录(add<forms::CheckBox>("选择框自动登录", 0, 0, 80, 20)),
-      超级按钮登录(add<forms::SuperBtn>("超级按钮登录", 0, 0, kFieldWidth, 30)),
+      超级按钮登录(add<forms::SuperBtn>("超级按钮登录", 0, 0, 150, 30)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 0, 463, 26)),
       透明标签加载(add<forms::TransLabel>("透明标签加载", 0, 0, 463, 304)),
       时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0))
@@ -80,8 +82,6 @@ LoginForm::LoginForm()
     透明标签加载.setFont(std::string(), 16);
     透明标签加载.setTextColour(0xCD7907);
     透明标签加载.setVisible(false);
-    操作员号.setEditable(true);
-    密码.setPasswordMode(true);
 
     forms::ImageList images(16, 16);
     images.add(loginStatusPicture(false));
@@ -118,14 +118,20 @@ void LoginForm::onLoginFormCreated()
     const int x0 = 画板左.left() + 画板左.width();
     画板3.move(x0, 0, w - 画板左.width(), 画板3.height());
     画板3.drawPicture(0, 0, loginHeaderPicture(画板3.width(), 画板3.height()));
-    // The canvas reaches the bottom of the window, so the version line drawn at its foot shows.
-    画板1.move(x0, 画板3.top() + 画板3.height(), w - 画板左.width(), h - 画板3.top() - 画板3.height());
-    画板1.clear();
-    画板1.setPenColour(0x808080);
-    画板1.drawText(10, 画板1.height() - 20, "版本:5.02");
+    画板1.move(x0, 画板3.top() + 画板3.height(), w - 画板左.width(), h);
+    画板底.setPenColour(0x808080);
+    画板底.setTextColour(0x808080);
+    画板底.drawText(画板1.left() + 10, 画板1.height() - 20, "版本:5.02");
     透明标签加载.move(0, 0, w, h - 10);
     buildLoginFields();
-    简单超文本框1.move(x0 + 10, 画板1.top() + 画板1.height() - 54, 画板1.width() - 20, 28);
+    // The boxes and the button stand under the password field, in line with its value box.
+    FieldBox box;
+    splitFieldBox(loginFieldPanel.getFieldOptions(kPasswordField), box, false);
+    const int left = 画板1.left() + box.left, below = 画板1.top() + box.top + box.height;
+    选择框记住.move(left, below + 8, 80, 20);
+    选择框自动登录.move(left + 90, below + 8, 80, 20);
+    超级按钮登录.move(left, below + 36, box.width, 30);
+    简单超文本框1.move(x0 + 10, h - 54, 画板1.width() - 20, 28);
     时钟1.setInterval(50);
     时钟1.start();
     if (startupForm()) destroyStartupForm();
@@ -133,20 +139,20 @@ void LoginForm::onLoginFormCreated()
 
 void LoginForm::buildLoginFields()
 {
-    const int top = 画板1.top() + kFieldTop, boxLeft = 画板1.left() + kFieldLeft + kCaptionWidth;
-    画板1.setPenColour(0x000000);
-    const char* captions[] = {"操作员号", "密码"};
-    for (int row = 0; row < 2; ++row) {
-        const int textWidth = 画板1.textWidth(captions[row]);
-        画板1.drawText(kFieldLeft + kCaptionWidth - 8 - textWidth, kFieldTop + row * kFieldRow + 4, captions[row]);
-    }
-    操作员号.move(boxLeft, top, kFieldWidth, 22);
-    密码.move(boxLeft, top + kFieldRow, kFieldWidth, 22);
-    操作员号.setText(loginValue("deptstaffBH", "000"));
-    选择框记住.move(boxLeft, top + 2 * kFieldRow + 6, 80, 20);
-    选择框自动登录.move(boxLeft + 80, top + 2 * kFieldRow + 6, 80, 20);
-    超级按钮登录.move(boxLeft, top + 3 * kFieldRow + 10, kFieldWidth, 30);
+    loginFieldPanel.attach(画板1, 编辑框1);
+    loginFieldPanel.addField("操作员号", "YGID", 150, 0);
+    const int number = loginFieldPanel.getFieldCount();
+    loginFieldPanel.setFieldType(number, "1");
+    loginFieldPanel.setFieldText(number, loginValue("deptstaffBH", "000"));
+    loginFieldPanel.addField("密码", "MM", 150, 1);
+    loginFieldPanel.arrange(100, 20, 26, 1);
+    loginFieldPanel.addMessageHook(0x201, [this] {
+        openLoginFieldDropDown();
+        return 0;
+    });
 }
+
+void LoginForm::openLoginFieldDropDown() { loginFieldPanel.openCalendar(1); }
 
 void LoginForm::onLoginTimer()
 {
@@ -158,21 +164,23 @@ void LoginForm::onLoginTimer()
         std::this_thread::sleep_for(std::chrono::milliseconds(loginFillPause));
         const std::string remembered = readRememberedPassword();
         if (!remembered.empty()) {
-            密码.setText(remembered);
+            const int last = loginFieldPanel.getFieldCount();
+            loginFieldPanel.setFieldText(last, std::string(kPasswordMask).substr(0, remembered.size()));
+            loginFieldPanel.setFieldId(last, remembered);
             选择框记住.setChecked(true);
         }
-        const std::string typed = 操作员号.text();
-        操作员号.clear();
-        // The list is strict JSON that the login writes; a hand-edited text is never run.
-        JsonObject recent;
-        initJsonObject(recent);
-        recent.parseStrict(loginValue("logindeps"));
-        for (int i = recent.getLength(); i >= 1; --i) {
-            const std::string element = "[" + std::to_string(i - 1) + "]";
-            操作员号.addItem(recent.getText(element + ".name"),
-                             static_cast<int>(std::atol(recent.getText(element + ".ID").c_str())));
+        const int k = loginFieldPanel.findField("YGID");
+        loginFieldPanel.clearOptions(k);
+        if (k > 0) {
+            // The list is strict JSON that the login writes; a hand-edited text is never run.
+            JsonObject recent;
+            initJsonObject(recent);
+            recent.parseStrict(loginValue("logindeps"));
+            for (int i = recent.getLength(); i >= 1; --i) {
+                const std::string element = "[" + std::to_string(i - 1) + "]";
+                loginFieldPanel.addOption(k, recent.getText(element + ".name"), recent.getText(element + ".ID"));
+            }
         }
-        操作员号.setText(typed);
         if (loginValue("自动登录") == "真") 选择框自动登录.setChecked(true);
     }
     超级按钮登录.setEnabled(true);
@@ -198,6 +206,7 @@ int LoginForm::showLoginStatus()
 
 void LoginForm::onLoginButton()
 {
+    loginFieldPanel.endFieldEdit(0, 0);
     const std::string caption = 超级按钮登录.caption();
     超级按钮登录.setCaption("登录中...");
     超级按钮登录.setEnabled(false);
@@ -224,8 +233,5 @@ void LoginForm::onLoginFormClosed()
     if (!mainForm()) dbConnection.close();
 }
 
-std::string LoginForm::operatorNumber() const { return 操作员号.text(); }
-std::string LoginForm::password() const { return 密码.text(); }
-int LoginForm::operatorChoiceCount() const { return 操作员号.count(); }
-std::string LoginForm::operatorChoiceText(int index) const { return 操作员号.itemText(index); }
-int LoginForm::operatorChoiceId(int index) const { return 操作员号.itemData(index); }
+std::string LoginForm::operatorNumber() { return loginFieldPanel.getFieldText(kNumberField); }
+std::string LoginForm::password() { return loginFieldPanel.getFieldId(kPasswordField); }

@@ -4,6 +4,7 @@
 // the database 50 ms after it appears.
 #include <string>
 
+#include "common/fieldpanel/fieldpanel.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -11,6 +12,10 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+
+// The login inputs: field 1 the operator number (YGID, typeable, the recent operators as its
+// drop-down), field 2 the password (MM, masked; its id holds the clear text).
+extern FieldPanel loginFieldPanel;
 
 // The pause between a successful connection and filling in the remembered values (milliseconds).
 extern int loginFillPause;
@@ -23,11 +28,8 @@ public:
     forms::DrawPanel& 画板左;
     forms::DrawPanel& 画板3;
     forms::TransLabel& 透明标签标题;
-    forms::DrawPanel& 画板1;
-    // The two login fields: the operator number (typeable, with the recent operators as its
-    // drop-down choices) and the password (masked).
-    forms::ComboBox& 操作员号;
-    forms::EditBox& 密码;
+    forms::DrawPanel& 画板1;  // the canvas of loginFieldPanel
+    forms::EditBox& 编辑框1;  // its in-place editor
     forms::CheckBox& 选择框记住;
     forms::CheckBox& 选择框自动登录;
     forms::SuperBtn& 超级按钮登录;
@@ -37,16 +39,13 @@ public:
 
     void onLoginFormCreated();
     void buildLoginFields();
+    void openLoginFieldDropDown();
     void onLoginTimer();
     int showLoginStatus();
     void onLoginButton();
     void onLoginFormClosed();
 
     // What the login reads: the operator number as shown, the password in the clear.
-    std::string operatorNumber() const;
-    std::string password() const;
-    // The recent operators offered by the operator-number field, newest first: (number, ID).
-    int operatorChoiceCount() const;
-    std::string operatorChoiceText(int index) const;
-    int operatorChoiceId(int index) const;
+    static std::string operatorNumber();
+    static std::string password();
 };

@@ -1,15 +1,12 @@
-// The start window and the login window, driven with keys and clicks: status line, remembered
-// values, the operator list, logging in and failing to.
+// The start window and the login window, driven with keys and clicks: status line, the two login
+// fields, remembered values, the operator list, logging in and failing to.
+#include "common/fieldpanel/calendarform.h"
 #include "platform/secrets.h"
 #include "shell/login.h"
 #include "shell/mainform.h"
 #include "shell/startupform.h"
 #include "shellfixture.h"
 
-#include "platform/forms/qtbridge.h"
-
-#include <QComboBox>
-#include <QLineEdit>
 #include <filesystem>
 
 namespace {
@@ -20,13 +17,22 @@ bool loginReady()
     return form && form->超级按钮登录.enabled() && !form->透明标签加载.visible();
 }
 
-void typeInto(QWidget* widget, const std::string& gbk)
+enum { YGID = 1, MM = 2 };
+
+// The texts drawn on a canvas, in drawing order.
+std::vector<std::string> drawnTexts(const forms::DrawPanel& canvas)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
-    widget->setFocus();
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    QTest::keyClicks(widget, forms::toQ(gbk));
+    std::vector<std::string> texts;
+    for (const auto& t : canvas.texts()) texts.push_back(t.text);
+    return texts;
+}
+
+// The recent operators offered by the operator-number field, as "name:ID".
+std::vector<std::string> operatorChoices()
+{
+    std::vector<std::string> choices;
+    for (const FieldOption& o : loginFieldPanel.fieldOptionList(YGID)) choices.push_back(o.text + ":" + o.id);
+    return choices;
 }
 
 }  // namespace
@@ -80,32 +86,69 @@ TEST_F(LoginFormTest, ShowsTheNameVersionAndTheConnectionOutcome)
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(LoginFormTest, TheTwoFieldsAreTheLoginPanelOnItsCanvas)
+{
+    LoginForm& form = openLogin();
+    ASSERT_EQ(loginFieldPanel.getFieldCount(), 2);
+    EXPECT_EQ(loginFieldPanel.canvas(), &form.画板1);
+    EXPECT_EQ(loginFieldPanel.editor(), &form.编辑框1);
+    EXPECT_EQ(loginFieldPanel.getFieldKey(YGID), "YGID");
+    EXPECT_EQ(loginFieldPanel.getFieldCaption(YGID), "操作员号");
+    EXPECT_EQ(loginFieldPanel.getFieldType(YGID), "1") << "typeable, with a drop-down button";
+    EXPECT_EQ(loginFieldPanel.getFieldKey(MM), "MM");
+    EXPECT_EQ(loginFieldPanel.getFieldCaption(MM), "密码");
+    EXPECT_EQ(loginFieldPanel.getFieldType(MM), "-1");
+    EXPECT_EQ(loginFieldPanel.leftMargin(), 100);
+    EXPECT_EQ(loginFieldPanel.topMargin(), 20);
+    EXPECT_EQ(loginFieldPanel.rowHeight(), 26);
+    EXPECT_EQ(loginFieldPanel.columnsPerRow(), 1);
+    EXPECT_EQ(loginFieldPanel.hooks().size(), 1u);
+    EXPECT_EQ(loginFieldPanel.hooks()[0].message, 0x201);
+    // One field a row, the password under the operator number.
+    const QPoint number = loginFieldPoint(YGID), password = loginFieldPoint(MM);
+    EXPECT_EQ(number.x(), password.x() - 10) << "the number's box leaves room for its button";
+    EXPECT_EQ(password.y() - number.y(), 26 + 3);
+    // The version line is on the background panel, near the window's foot.
+    const auto& version = form.画板底.texts();
+    ASSERT_EQ(drawnTexts(form.画板底), std::vector<std::string>{"版本:5.02"});
+    EXPECT_EQ(version[0].x, form.画板1.left() + 10);
+    EXPECT_EQ(version[0].y, form.clientHeight() - 20);
+    EXPECT_GT(form.选择框记住.top(), form.画板1.top() + form.画板1.height() - 6);
+}
+
 TEST_F(LoginFormTest, WithoutSysIniTheWindowOffers000AndNothingRemembered)
 {
     LoginForm& form = openLogin();
     EXPECT_FALSE(platform::fileExists(sysIniPath));
     EXPECT_EQ(form.operatorNumber(), "000");
+    EXPECT_EQ(loginFieldPanel.getFieldText(YGID), "000");
     EXPECT_EQ(form.password(), "");
-    EXPECT_EQ(form.operatorChoiceCount(), 0);
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), "");
+    EXPECT_TRUE(operatorChoices().empty());
     EXPECT_FALSE(form.选择框记住.checked());
     EXPECT_FALSE(form.选择框自动登录.checked());
+    const auto texts = drawnTexts(form.画板1);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "000"), texts.end());
 }
 
 TEST_F(LoginFormTest, AFailedConnectionIsShownAndTheButtonStillWorks)
 {
     std::filesystem::remove(dir.file("kv_data.wdb"));
     setLoginKey("deptstaffpass", platform::sealSecret("846", dir.gbkPath() + "\\sys.key"));
+    setLoginKey("logindeps", "[{\"ID\":\"1\",\"name\":\"000\"}]");
     setLoginKey("自动登录", "真");
     LoginForm& form = openLogin();
     EXPECT_EQ(dbConnected, 0);
     EXPECT_EQ(messages(), std::vector<std::string>{"数据连接失败！"});
     EXPECT_NE(form.简单超文本框1.content().find("<middle><image index=0>  连接系统服务器失败！</middle>"), std::string::npos);
     EXPECT_EQ(form.password(), "") << "nothing remembered is filled in";
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), "");
+    EXPECT_EQ(operatorChoices(), std::vector<std::string>{":"}) << "the new field's one empty choice stays";
     EXPECT_FALSE(form.选择框自动登录.checked());
     EXPECT_TRUE(form.超级按钮登录.enabled());
 
     platform::clearShownMessages();
-    typeInto(form.密码.widget(), "846");
+    typeIntoLoginField(MM, "846");
     QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
     EXPECT_FALSE(messages().empty());
     EXPECT_EQ(mainForm(), nullptr);
@@ -122,29 +165,103 @@ TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndThe
     LoginForm& form = openLogin();
     EXPECT_EQ(form.operatorNumber(), "007");
     EXPECT_EQ(form.password(), longPassword) << "all thirty characters are used";
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), std::string(27, '*')) << "the mask stops at 27";
+    const auto texts = drawnTexts(form.画板1);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), longPassword), texts.end()) << "never drawn in the clear";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(27, '*')), texts.end());
     EXPECT_TRUE(form.选择框记住.checked());
-    ASSERT_EQ(form.operatorChoiceCount(), 2);
-    EXPECT_EQ(form.operatorChoiceText(0), "007");
-    EXPECT_EQ(form.operatorChoiceId(0), 9);
-    EXPECT_EQ(form.operatorChoiceText(1), "001");
-    EXPECT_EQ(form.operatorChoiceId(1), 5);
+    EXPECT_EQ(operatorChoices(), (std::vector<std::string>{"007:9", "001:5"}));
     EXPECT_TRUE(form.选择框自动登录.checked());
     // Ticking the box starts no login.
     QTest::qWait(100);
     EXPECT_EQ(mainForm(), nullptr);
+    form.savePng(renderingPath("loginform_remembered"));
+}
 
-    // Picking an entry puts that operator number into the field.
-    form.操作员号.choose(1);
+TEST_F(LoginFormTest, TheDropDownButtonOffersTheRecentOperatorsAndAPickFillsTheField)
+{
+    setLoginKey("logindeps", "[{\"ID\":\"5\",\"name\":\"001\"},{\"ID\":\"9\",\"name\":\"007\"}]");
+    LoginForm& form = openLogin();
+    // A click in the box itself only opens the field for typing.
+    clickLoginCanvas(loginFieldPoint(YGID));
+    EXPECT_EQ(currentCalendarForm(), nullptr);
+    EXPECT_EQ(form.编辑框1.text(), "000");
+
+    clickLoginCanvas(loginFieldPoint(YGID, 10));
+    CalendarForm* list = currentCalendarForm();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->list.visible());
+    ASSERT_EQ(list->list.count(), 2);
+    EXPECT_EQ(list->list.itemCaption(0), "007");
+    EXPECT_EQ(list->list.itemCaption(1), "001");
+    list->savePng(renderingPath("loginform_operators"));
+    list->list.choose(1);
+    EXPECT_EQ(currentCalendarForm(), nullptr);
     EXPECT_EQ(form.operatorNumber(), "001");
+    EXPECT_EQ(loginFieldPanel.getFieldId(YGID), "5");
+
+    // A second click on the button closes an open list; Enter in the list picks and closes it.
+    clickLoginCanvas(loginFieldPoint(YGID, 10));
+    ASSERT_NE(currentCalendarForm(), nullptr);
+    clickLoginCanvas(loginFieldPoint(YGID, 10));
+    EXPECT_EQ(currentCalendarForm(), nullptr);
+    clickLoginCanvas(loginFieldPoint(YGID, 10));
+    ASSERT_NE(currentCalendarForm(), nullptr);
+    currentCalendarForm()->list.setCurrentIndex(0);
+    QTest::keyClick(currentCalendarForm()->list.widget(), Qt::Key_Return);
+    EXPECT_EQ(currentCalendarForm(), nullptr);
+    EXPECT_EQ(form.operatorNumber(), "007");
+
+    // The picked number logs in like a typed one.
+    addOperator(9, "007", platform::hashPassword("pw"));
+    typeIntoLoginField(MM, "pw");
+    QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(currentOperatorId, "9");
+}
+
+TEST_F(LoginFormTest, ARememberedPasswordLogsInAndSurvivesOpeningItsField)
+{
+    const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
+    addOperator(4, "004", platform::hashPassword(thirty));
+    setLoginKey("deptstaffBH", "004");
+    setLoginKey("deptstaffpass", platform::sealSecret(thirty, dir.gbkPath() + "\\sys.key"));
+    LoginForm& form = openLogin();
+    // Opening the field puts the clear password into the masked editor; leaving it keeps it.
+    clickLoginCanvas(loginFieldPoint(MM));
+    EXPECT_TRUE(form.编辑框1.passwordMode());
+    EXPECT_EQ(form.编辑框1.text(), thirty);
+    commitLoginField();
+    EXPECT_EQ(form.password(), thirty);
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), std::string(18, '*')) << "a typed password masks at 18";
+
+    QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(currentOperatorId, "4");
+    EXPECT_EQ(readRememberedPassword(), thirty) << "ticked by the remembered password, so kept";
+}
+
+TEST_F(LoginFormTest, AShortRememberedPasswordShowsOneAsteriskPerByte)
+{
+    setLoginKey("deptstaffpass", platform::sealSecret("密码1", dir.gbkPath() + "\\sys.key"));
+    openLogin();
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), "*****") << "two two-byte characters and a digit";
+    EXPECT_EQ(LoginForm::password(), "密码1");
 }
 
 TEST_F(LoginFormTest, LoggingInWithKeysAndTheButtonOpensTheMainWindowAndClosesTheLogin)
 {
     LoginForm& form = openLogin();
-    typeInto(form.操作员号.widget(), "000");
-    typeInto(form.密码.widget(), "846");
+    typeIntoLoginField(YGID, "000");
+    typeIntoLoginField(MM, "846");
+    EXPECT_EQ(loginFieldPanel.getFieldText(YGID), "000") << "committed when the password field opened";
+    EXPECT_TRUE(form.编辑框1.passwordMode());
+    EXPECT_EQ(loginFieldPanel.getFieldId(MM), "") << "still pending in the editor";
     QTest::mouseClick(form.选择框记住.widget(), Qt::LeftButton);
     EXPECT_TRUE(form.选择框记住.checked());
+    form.savePng(renderingPath("loginform_typing"));
+    commitLoginField();
+    EXPECT_EQ(loginFieldPanel.getFieldText(MM), "***");
     form.savePng(renderingPath("loginform_filled"));
 
     QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
@@ -159,10 +276,21 @@ TEST_F(LoginFormTest, LoggingInWithKeysAndTheButtonOpensTheMainWindowAndClosesTh
     mainForm()->savePng(renderingPath("mainform_empty"));
 }
 
+TEST_F(LoginFormTest, APasswordStillBeingTypedIsTakenByTheButton)
+{
+    LoginForm& form = openLogin();
+    typeIntoLoginField(MM, "846");
+    ASSERT_EQ(loginFieldPanel.getCurrentField(), MM);
+    QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(mainForm(), nullptr);
+    EXPECT_EQ(currentOperatorId, "1");
+}
+
 TEST_F(LoginFormTest, AWrongPasswordKeepsTheWindowWithItsButton)
 {
     LoginForm& form = openLogin();
-    typeInto(form.密码.widget(), "' or '1'='1");
+    typeIntoLoginField(MM, "' or '1'='1");
     QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
     EXPECT_EQ(messages(), std::vector<std::string>{"您输入的操作员号或密码错误！"});
     EXPECT_EQ(mainForm(), nullptr);
@@ -171,7 +299,7 @@ TEST_F(LoginFormTest, AWrongPasswordKeepsTheWindowWithItsButton)
     EXPECT_TRUE(form.超级按钮登录.enabled());
 
     platform::clearShownMessages();
-    typeInto(form.密码.widget(), "846");
+    typeIntoLoginField(MM, "846");
     QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
     EXPECT_NE(mainForm(), nullptr);
 }

@@ -5,8 +5,6 @@
 #include "shell/mainform.h"
 #include "shellfixture.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -30,19 +28,17 @@ bool loginReady()
     return form && form->loaded() && form->超级按钮登录.enabled() && !form->透明标签加载.visible();
 }
 
-void logInAs(const char* number, const char* password)
-{
-    LoginForm& form = *loginForm();
-    QLineEdit* numberBox = qobject_cast<QComboBox*>(form.操作员号.widget())->lineEdit();
-    numberBox->clear();
-    QTest::keyClicks(numberBox, QString::fromLatin1(number));
-    QTest::keyClicks(form.密码.widget(), QString::fromLatin1(password));
-    QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
-}
-
 }  // namespace
 
-class ProgramTest : public ShellTest {};
+class ProgramTest : public ShellTest {
+protected:
+    static void logInAs(const char* number, const char* password)
+    {
+        typeIntoLoginField(1, number);
+        typeIntoLoginField(2, password);
+        QTest::mouseClick(loginForm()->超级按钮登录.widget(), Qt::LeftButton);
+    }
+};
 
 TEST_F(ProgramTest, ClosingTheLoginWindowEndsTheProgramAndReleasesTheGlobals)
 {

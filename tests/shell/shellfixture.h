@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 #include "platform/processes.h"
 #include "shell/loginform.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +105,30 @@ protected:
         for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
         return texts;
     }
+
+    // The login fields, driven as an operator does: a click on a field's value box opens it, typing
+    // replaces its content, a click on an empty part of the canvas commits it.
+    static QPoint loginFieldPoint(int field, int dx = 0)
+    {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::sscanf(loginFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+        return QPoint(dx > 0 ? left + width + dx : left + width / 2, top + height / 2);
+    }
+    static void clickLoginCanvas(const QPoint& at)
+    {
+        QWidget* canvas = loginForm()->画板1.widget();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    }
+    static void typeIntoLoginField(int field, const std::string& gbk)
+    {
+        clickLoginCanvas(loginFieldPoint(field));
+        QWidget* editor = loginForm()->编辑框1.widget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, forms::toQ(gbk));
+    }
+    static void commitLoginField() { clickLoginCanvas(QPoint(5, 5)); }
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
     {
