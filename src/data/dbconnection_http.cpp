@@ -2,9 +2,7 @@
 // of the maker's web service and picture store, which this edition does not reach.
 #include "data/dbconnection.h"
 
-#include <curl/curl.h>
-
-#include "platform/download.h"
+#include "platform/libcurl.h"
 
 namespace {
 
@@ -33,36 +31,36 @@ std::string DbConnection::httpPost(std::string_view body, std::string_view addre
 {
     std::string url(address.empty() ? std::string_view(serverUrl_) : address);
     if (url.empty()) return {};
-    platform::ensureCurlReady();
-
-    CURL* curl = curl_easy_init();
+    const platform::LibCurl* api = platform::libCurl();
+    if (!api) return {};
+    CURL* curl = api->easy_init();
     if (!curl) return {};
     curl_slist* headers = nullptr;
-    for (const char* h : kHeaders) headers = curl_slist_append(headers, h);
+    for (const char* h : kHeaders) headers = api->slist_append(headers, h);
     std::string response;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api->easy_setopt(curl, CURLOPT_POST, 1L);
+    api->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     // A deflated answer arrives as its plain bytes.
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "deflate");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "deflate");
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // The window waits for the answer: give up on a server that does not answer rather than hang.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    CURLcode rc = curl_easy_perform(curl);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    CURLcode rc = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
     if (rc != CURLE_OK || status >= 400) return {};
     return response;
 }

@@ -1,25 +1,19 @@
 #include "platform/download.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/libcurl.h"
 
 namespace platform {
-
-void ensureCurlReady()
-{
-    static std::once_flag ready;
-    std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 namespace {
 
 struct Transfer {
+    const LibCurl* api = nullptr;
     FILE* file = nullptr;
     CURL* curl = nullptr;
     std::atomic<bool>* stop = nullptr;
@@ -33,7 +27,7 @@ struct Transfer {
         if (begun) return;
         begun = true;
         curl_off_t total = 0;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        api->easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         if (task->statusCallback) task->statusCallback(kTransferBegun, 0, total > 0 ? total : 0, 0, 0);
     }
 };
@@ -42,7 +36,7 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 {
     auto* t = static_cast<Transfer*>(userData);
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    t->api->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) return 0;  // an error page is no download
     t->begin();
     const std::size_t n = size * count;
@@ -79,7 +73,7 @@ bool FileDownloader::start(const DownloadTask& task)
 
 void FileDownloader::run(DownloadTask task)
 {
-    ensureCurlReady();
+    const LibCurl* api = libCurl();
     const std::string target = toNativePath(task.localFile);
     // The transfer fills a file beside the target, which takes the target's name once complete.
     const std::string partial = temporaryNameBeside(target);
@@ -88,42 +82,43 @@ void FileDownloader::run(DownloadTask task)
     };
 
     Transfer t;
+    t.api = api;
     t.stop = &stopRequested_;
     t.received = &received_;
     t.task = &task;
     t.file = std::fopen(partial.c_str(), "wb");
-    t.curl = curl_easy_init();
+    t.curl = api ? api->easy_init() : nullptr;
     if (!t.file || !t.curl) {
         if (t.file) std::fclose(t.file);
-        if (t.curl) curl_easy_cleanup(t.curl);
+        if (t.curl) api->easy_cleanup(t.curl);
         ::unlink(partial.c_str());
         report(kTransferFailed);
         return;
     }
     CURL* curl = t.curl;
-    curl_easy_setopt(curl, CURLOPT_URL, task.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    if (task.connectTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(task.connectTimeoutMs));
+    api->easy_setopt(curl, CURLOPT_URL, task.url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (task.connectTimeoutMs > 0) api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(task.connectTimeoutMs));
     if (task.receiveTimeoutMs > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(task.receiveTimeoutMs / 1000)));
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(task.receiveTimeoutMs / 1000)));
     }
-    if (task.bufferSize > 0) curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(task.bufferSize));
+    if (task.bufferSize > 0) api->easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(task.bufferSize));
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (rc == CURLE_OK && status < 400) t.begin();  // an empty file has begun and ended at once
-    curl_easy_cleanup(curl);
+    api->easy_cleanup(curl);
     const bool closed = std::fclose(t.file) == 0;
 
     if (stopRequested_) {

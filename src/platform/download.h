@@ -16,8 +16,6 @@ constexpr int kTransferFinished = 4;
 constexpr int kTransferStopped = 8;
 constexpr int kTransferFailed = 9;
 
-// Libcurl's one-time set-up, shared by every transfer of the program.
-void ensureCurlReady();
 
 struct DownloadTask {
     std::string url;
