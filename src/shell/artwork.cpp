@@ -1,30 +1,28 @@
 #include "shell/artwork.h"
 
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
 
 #include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 
 namespace {
 
+// A vertical blend from a lighter to a darker blue, filled row by row: the start window is on the
+// way to the login window, and a painter's gradient and soft arcs cost several times as much.
 QImage blueGradient(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient gradient(0, 0, 0, height);
-    gradient.setColorAt(0, QColor(31, 122, 210));
-    gradient.setColorAt(1, QColor(7, 84, 160));
-    p.fillRect(image.rect(), gradient);
-    // A few soft arcs, so the band does not look flat.
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 22));
-    p.drawEllipse(QPointF(width * 0.85, height * 1.1), width * 0.45, height * 0.9);
-    p.setBrush(QColor(255, 255, 255, 14));
-    p.drawEllipse(QPointF(width * 0.15, -height * 0.3), width * 0.35, height * 0.8);
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    const int rows = image.height();
+    for (int y = 0; y < rows; ++y) {
+        const double t = rows > 1 ? static_cast<double>(y) / (rows - 1) : 0.0;
+        const QRgb colour = qRgb(static_cast<int>(31 + (7 - 31) * t), static_cast<int>(122 + (84 - 122) * t),
+                                 static_cast<int>(210 + (160 - 210) * t));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line, line + image.width(), colour);
+    }
     return image;
 }
 
