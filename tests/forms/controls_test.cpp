@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
@@ -180,6 +181,39 @@ TEST(DrawPanel, PenBrushAndTextColoursAndTheTextsOnIt)
     d.drawText(1, 1, "x");
     d.clear();
     EXPECT_TRUE(d.texts().empty());
+}
+
+TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
+{
+    Window w("W", 300, 200);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 100, 1000);
+    d.setPanelBackColour(0x00FF00);
+    d.clear();
+    d.setBrushColour(0x0000FF);
+    d.fillRect(0, 5, 10, 10);
+    d.fillRect(90, 900, 100, 910);
+    Picture p = d.picture();
+    EXPECT_EQ(1000, p.height());
+    EXPECT_EQ(0x0000FF, p.pixel(5, 7));
+    EXPECT_EQ(0x0000FF, p.pixel(95, 905));
+    EXPECT_EQ(0x00FF00, p.pixel(50, 500)) << "between the two, the background";
+    EXPECT_EQ(0x00FF00, p.pixel(5, 0));
+
+    // Rows the panel no longer has are dropped, as they were when its bitmap had its size.
+    d.setHeight(50);
+    EXPECT_EQ(50, d.picture().height());
+    d.setHeight(1000);
+    EXPECT_EQ(0x00FF00, d.picture().pixel(95, 905));
+    EXPECT_EQ(0x0000FF, d.picture().pixel(5, 7));
+
+    // What the window shows is what was drawn.
+    d.setHeight(60);
+    d.setPenColour(0xFF0000);
+    d.drawLine(0, 55, 99, 55);
+    const QImage shown = d.widget()->grab().toImage();
+    EXPECT_EQ(QColor(255, 0, 0), shown.pixelColor(5, 7));
+    EXPECT_EQ(QColor(0, 0, 255), shown.pixelColor(50, 55));
+    EXPECT_EQ(QColor(0, 255, 0), shown.pixelColor(50, 30));
 }
 
 TEST(ControlRef, IsEmptyOnceTheControlHasGone)

@@ -5,37 +5,90 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 
 namespace forms {
 
+// The panel's bitmap holds only the band of rows drawn into since the last clear; every other row
+// is the background colour. A canvas that is made tall for a layout and drawn near its top (or a
+// background drawn on only at its foot) so never fills memory it does not show.
 class DrawPanel::Canvas : public QWidget {
 public:
     explicit Canvas(QWidget* parent) : QWidget(parent) {}
-    QImage bitmap;
+    QImage band;
+    int bandTop = 0;
     int back = 0xFFFFFF;
 
-    // The bitmap follows the panel's size, keeping what was drawn.
-    QImage& sized()
+    int panelWidth() const { return std::max(1, width()); }
+    int panelHeight() const { return std::max(1, height()); }
+
+    // A painter on the band, grown to hold rows top to bottom (clipped to the panel) and following
+    // the panel's size, keeping what was drawn; it paints in panel coordinates.
+    // After the panel was resized: rows and columns it no longer has are dropped, as a bitmap of the
+    // panel's own size would drop them.
+    void fit()
     {
-        const QSize s(std::max(1, width()), std::max(1, height()));
-        if (bitmap.size() != s) {
-            QImage next(s, QImage::Format_ARGB32);
+        if (band.isNull()) return;
+        const int rows = std::min(band.height(), panelHeight() - bandTop);
+        if (rows <= 0) {
+            band = QImage();
+        } else if (rows != band.height() || band.width() != panelWidth()) {
+            QImage next(panelWidth(), rows, QImage::Format_ARGB32);
             next.fill(toQColour(back));
-            QPainter p(&next);
-            p.drawImage(0, 0, bitmap);
-            p.end();
-            bitmap = std::move(next);
+            QPainter copy(&next);
+            copy.drawImage(0, 0, band);
+            copy.end();
+            band = std::move(next);
         }
-        return bitmap;
+    }
+
+    void paintOn(QPainter& p, int top, int bottom)
+    {
+        fit();
+        top = std::clamp(top, 0, panelHeight() - 1);
+        bottom = std::clamp(bottom, top + 1, panelHeight());
+        int newTop = top, newBottom = bottom;
+        if (!band.isNull()) {
+            newTop = std::min(newTop, bandTop);
+            newBottom = std::max(newBottom, bandTop + band.height());
+        }
+        if (band.isNull() || newTop != bandTop || newBottom != bandTop + band.height()) {
+            QImage next(panelWidth(), newBottom - newTop, QImage::Format_ARGB32);
+            next.fill(toQColour(back));
+            if (!band.isNull()) {
+                QPainter copy(&next);
+                copy.drawImage(0, bandTop - newTop, band);
+            }
+            band = std::move(next);
+            bandTop = newTop;
+        }
+        p.begin(&band);
+        p.translate(0, -bandTop);
+    }
+    void clear() { band = QImage(); }
+    // The whole panel as one image.
+    QImage whole()
+    {
+        fit();
+        QImage image(panelWidth(), panelHeight(), QImage::Format_ARGB32);
+        image.fill(toQColour(back));
+        if (!band.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, bandTop, band);
+        }
+        return image;
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        fit();
         QPainter p(this);
-        p.drawImage(0, 0, sized());
+        p.fillRect(rect(), toQColour(back));
+        if (!band.isNull()) p.drawImage(0, bandTop, band);
     }
 };
 
@@ -75,7 +128,7 @@ void DrawPanel::forgetTextsIn(int left, int top, int right, int bottom)
 
 void DrawPanel::clear()
 {
-    canvas_->sized().fill(toQColour(back_));
+    canvas_->clear();
     texts_.clear();
     canvas_->update();
 }
@@ -83,7 +136,8 @@ void DrawPanel::clear()
 void DrawPanel::clearArea(int left, int top, int width, int height)
 {
     if (width <= 0 || height <= 0) return;
-    QPainter p(&canvas_->sized());
+    QPainter p;
+    canvas_->paintOn(p, top, top + height);
     p.fillRect(left, top, width, height, toQColour(back_));
     p.end();
     forgetTextsIn(left, top, left + width, top + height);
@@ -92,10 +146,12 @@ void DrawPanel::clearArea(int left, int top, int width, int height)
 
 void DrawPanel::drawText(int x, int y, const std::string& text)
 {
-    QPainter p(&canvas_->sized());
+    const QFontMetrics fm(canvas_->font());
+    QPainter p;
+    // Room for glyphs that reach beyond the font's line.
+    canvas_->paintOn(p, y - 4, y + fm.height() + 4);
     p.setFont(canvas_->font());
     p.setPen(toQColour(text_));
-    const QFontMetrics fm(canvas_->font());
     p.drawText(x, y + fm.ascent(), toQ(text));
     p.end();
     texts_.push_back({x, y, text, text_});
@@ -104,7 +160,8 @@ void DrawPanel::drawText(int x, int y, const std::string& text)
 
 void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 {
-    QPainter p(&canvas_->sized());
+    QPainter p;
+    canvas_->paintOn(p, std::min(y1, y2) - 1, std::max(y1, y2) + 2);
     p.setPen(toQColour(pen_));
     p.drawLine(x1, y1, x2, y2);
     p.end();
@@ -114,7 +171,8 @@ void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 void DrawPanel::drawRect(int left, int top, int right, int bottom)
 {
     if (right <= left || bottom <= top) return;
-    QPainter p(&canvas_->sized());
+    QPainter p;
+    canvas_->paintOn(p, top, bottom);
     p.setPen(toQColour(pen_));
     p.setBrush(toQColour(brush_));
     p.drawRect(left, top, right - left - 1, bottom - top - 1);
@@ -126,7 +184,8 @@ void DrawPanel::drawRect(int left, int top, int right, int bottom)
 void DrawPanel::fillRect(int left, int top, int right, int bottom)
 {
     if (right <= left || bottom <= top) return;
-    QPainter p(&canvas_->sized());
+    QPainter p;
+    canvas_->paintOn(p, top, bottom);
     p.fillRect(left, top, right - left, bottom - top, toQColour(brush_));
     p.end();
     forgetTextsIn(left, top, right, bottom);
@@ -136,12 +195,13 @@ void DrawPanel::fillRect(int left, int top, int right, int bottom)
 void DrawPanel::drawPicture(int x, int y, const Picture& picture)
 {
     if (picture.empty()) return;
-    QPainter p(&canvas_->sized());
+    QPainter p;
+    canvas_->paintOn(p, y, y + picture.height());
     p.drawImage(x, y, picture.image());
     p.end();
     canvas_->update();
 }
 
-Picture DrawPanel::picture() const { return Picture(canvas_->sized()); }
+Picture DrawPanel::picture() const { return Picture(canvas_->whole()); }
 
 }  // namespace forms
