@@ -1,6 +1,7 @@
 #pragma once
 // Each shell test has a run folder of its own with a copy of the blank database, the sys.ini path
 // there, and the global objects in their start state.
+#include "common/fieldpanel/fieldbox.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "platform/codepage.h"
@@ -22,7 +23,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,9 +110,9 @@ protected:
     // replaces its content, a click on an empty part of the canvas commits it.
     static QPoint loginFieldPoint(int field, int dx = 0)
     {
-        int left = 0, top = 0, width = 0, height = 0;
-        std::sscanf(loginFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
-        return QPoint(dx > 0 ? left + width + dx : left + width / 2, top + height / 2);
+        FieldBox b;
+        splitFieldBox(loginFieldPanel.getFieldOptions(field), b, false);
+        return QPoint(dx > 0 ? b.left + b.width + dx : b.left + b.width / 2, b.top + b.height / 2);
     }
     static void clickLoginCanvas(const QPoint& at)
     {
