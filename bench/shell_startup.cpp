@@ -1,6 +1,7 @@
 // Start-up of the main program: from process start to the login window shown (offscreen), against
-// a Qt Widgets program that shows one window, both started as processes in this run (target: at
-// most 2x). Then the time from the login button to the main window shown on the shop of the data
+// a Qt Widgets program that shows one window, both started as processes in this run, in turn
+// (target: at most 2x); each also measured on its own, and the minimal one with Chinese text, for
+// comparison. Then the time from the login button to the main window shown on the shop of the data
 // benchmarks (recorded, no target yet).
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given).
 #include "common/session.h"
@@ -30,29 +31,35 @@ extern char** environ;
 
 namespace {
 
-// Starts the program and waits for the byte it writes when its window is shown.
+// Starts the program and waits for the byte it writes when its window is shown: the time in
+// milliseconds, or -1 when no window came.
+double startOnce(const std::string& program, const char* argument = nullptr)
+{
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const auto begun = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char byte = 0;
+    ssize_t n = rc == 0 ? read(out[0], &byte, 1) : -1;
+    const auto shown = std::chrono::steady_clock::now();
+    close(out[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (n != 1) return -1;
+    return std::chrono::duration<double, std::milli>(shown - begun).count();
+}
+
 void startUntilShown(benchmark::State& state, const std::string& program, const char* argument = nullptr)
 {
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char byte = 0;
-        ssize_t n = rc == 0 ? read(out[0], &byte, 1) : -1;
-        close(out[0]);
-        if (pid > 0) waitpid(pid, nullptr, 0);
-        if (n != 1) {
+        if (startOnce(program, argument) < 0) {
             state.SkipWithError(("no window from " + program).c_str());
             return;
         }
@@ -67,6 +74,29 @@ void BM_StartToWindowShown_MinimalQt(benchmark::State& state) { startUntilShown(
 void BM_StartToWindowShown_MinimalQtWithText(benchmark::State& state)
 {
     startUntilShown(state, benchFolder() + "/bench_startup_minimal", "text");
+}
+
+// The program and the minimal one started in turn, so that on a shared machine both meet the same
+// load: the iteration time is the program's, and the ratio of the two sums is kept.
+double alternatingRatio = 0;
+void BM_StartToLoginShown_InTurnWithMinimalQt(benchmark::State& state)
+{
+    double program = 0, minimal = 0;
+    for (auto _ : state) {
+        const double p = startOnce(benchFolder() + "/bench_startup_program");
+        const double m = startOnce(benchFolder() + "/bench_startup_minimal");
+        if (p < 0 || m < 0) {
+            state.SkipWithError("no window");
+            return;
+        }
+        state.SetIterationTime(p / 1000.0);
+        program += p;
+        minimal += m;
+    }
+    if (minimal > 0) {
+        alternatingRatio = program / minimal;
+        state.counters["minimal_ms"] = minimal / static_cast<double>(state.iterations());
+    }
 }
 
 bool loginReady()
@@ -100,6 +130,7 @@ void BM_LoginButtonToMainWindow(benchmark::State& state)
     releaseShellWindows();
 }
 
+BENCHMARK(BM_StartToLoginShown_InTurnWithMinimalQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -123,11 +154,13 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (alternatingRatio > 0)
+        std::printf("\nStart to login window / start to one Qt window, started in turn: %.3f x  (target <= 2.0 x) %s\n",
+                    alternatingRatio, alternatingRatio <= 2.0 ? "ok" : "MISSED");
     const double r = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
                                     "BM_StartToWindowShown_MinimalQt/min_time:2.000");
     if (r > 0)
-        std::printf("\nStart to login window / start to one Qt window, measured in this run: %.3f x  (target <= 2.0 x) %s\n",
-                    r, r <= 2.0 ? "ok" : "MISSED");
+        std::printf("Start to login window / start to one Qt window, each measured on its own: %.3f x  (for comparison)\n", r);
     const double withText = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
                                            "BM_StartToWindowShown_MinimalQtWithText/min_time:2.000");
     if (withText > 0)
