@@ -82,13 +82,18 @@ void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std
 
 bool isRecordUnreferenced(std::string_view field, std::string_view id)
 {
-    static const char* const tables[] = {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"};
+    return isRecordUnreferencedIn(field, id, {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"});
+}
+
+bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::initializer_list<std::string_view> tables)
+{
     std::vector<std::string> columns{std::string(field)};
     if (field == "DWID") columns.push_back("JSDWID");  // a partner also settles documents
-    for (const char* table : tables) {
+    for (std::string_view tableName : tables) {
+        const std::string table(tableName);
         // A table that has none of the columns cannot refer to the record; any failure to learn
         // its columns or to read it refuses the delete.
-        RecordList info = dbConnection.query(std::string("pragma table_info(") + table + ")");
+        RecordList info = dbConnection.query("pragma table_info(" + table + ")");
         if (!dbConnection.getLastError().empty()) return false;
         std::string condition;
         for (const std::string& column : columns) {
@@ -98,7 +103,7 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
             condition += (condition.empty() ? " where " : " or ") + column + "=" + quoteSql(id);
         }
         if (condition.empty()) continue;
-        RecordRow row = documentTables.queryRow(std::string("select ID from ") + table + condition + " limit 0,1");
+        RecordRow row = documentTables.queryRow("select ID from " + table + condition + " limit 0,1");
         if (!dbConnection.getLastError().empty()) return false;
         if (row.getId() != 0) {
             showMessageBox("此记录还有相关数据，不能删除或设置期初！", 0);

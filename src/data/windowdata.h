@@ -4,6 +4,7 @@
 // into a where clause, and evaluating a numeric formula.
 #include "platform/targets.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ void appendAddNewEntry(platform::ListTarget& combo);
 // column counts as not referring; any other failed read refuses, so a busy database never lets
 // a referenced record go. A refusal because of a reference shows why.
 bool isRecordUnreferenced(std::string_view field, std::string_view id);
+// The same test over the tables given, in their order.
+bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::initializer_list<std::string_view> tables);
 
 // The condition as a clause that can follow a table name: a leading "and" or "or" becomes
 // " where ", and a condition that begins with neither where nor order gets " where " in front.

@@ -11,6 +11,23 @@ std::string subjectEditParent;
 std::string regionPickerResult;
 
 int applianceCatalogueTab = 1;
+std::string brandEditId;
+std::string categoryEditId;
+std::string modelEditId;
+int brandSaved = 0;
+int categorySaved = 0;
+int modelSaved = 0;
+std::string subjectBrandLink;
+
+std::string repairItemKindCode;
+std::string repairItemEditId;
+int repairItemSaved = 0;
+
+std::string storeEditId;
+
+std::string pickerResultIds;
 
 std::string documentKindId;
 std::string documentId;
+
+forms::EGrid* gridToPrint = nullptr;

@@ -5,6 +5,10 @@
 // subsystem of the window it opens. Window thread only.
 #include <string>
 
+namespace forms {
+class EGrid;
+}
+
 // Editors: the ID of the row to edit; the empty text opens a new record.
 extern std::string partEditId;
 extern std::string partnerEditId;
@@ -21,7 +25,32 @@ extern std::string regionPickerResult;
 
 // The tab ApplianceCatalogueForm opens on: 1 brands, 2 categories, 3 models.
 extern int applianceCatalogueTab;
+// The catalogue's editors (BrandEditForm, ApplianceCategoryEditForm, ModelEditForm): the ID to edit
+// and the flag every successful save sets (nothing clears it).
+extern std::string brandEditId;
+extern std::string categoryEditId;
+extern std::string modelEditId;
+extern int brandSaved;
+extern int categorySaved;
+extern int modelSaved;
+// The brand a new subject is linked to ("<" + brand ID + ">"), for SubjectEditForm.
+extern std::string subjectBrandLink;
+
+// RepairItemEditForm: the kind code every saved item gets, the ID to edit, and the saved flag (0
+// when the editor opens, 1 once it has saved).
+extern std::string repairItemKindCode;
+extern std::string repairItemEditId;
+extern int repairItemSaved;
+
+// StoreEditForm: the mdxx ID to edit.
+extern std::string storeEditId;
+
+// PickerForm: the picked IDs joined with "|"; empty when nothing was picked.
+extern std::string pickerResultIds;
 
 // GenericDocumentForm: the klb ID of the kind, and the document's ID (empty for a new one).
 extern std::string documentKindId;
 extern std::string documentId;
+
+// The grid that GridPrintForm prints, set by a list's print command while the window is open.
+extern forms::EGrid* gridToPrint;

@@ -44,6 +44,8 @@ constexpr int CloseQuery = 1;
 constexpr int Destroyed = 2;
 constexpr int Resized = 4;
 constexpr int Deactivated = 5;  // the window lost activation (the user activated another window)
+// EditBox: its text changed, typed or set by the program
+constexpr int TextChanged = 0;
 // Button, check box, radio box, SuperBtn, timer
 constexpr int Clicked = 0;
 constexpr int Tick = 0;
@@ -51,6 +53,8 @@ constexpr int Tick = 0;
 constexpr int SelectionChanged = 0;
 // TreeBox: the operator finished editing a label, a = item index, text = the new label
 constexpr int LabelEditEnded = 1;
+// TreeBox: an item opened, a = its index
+constexpr int ItemExpanded = 2;
 // DatePicker: the operator chose another date
 constexpr int DateChanged = 0;
 // ToolBar: a = button index (separators count)

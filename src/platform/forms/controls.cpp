@@ -49,8 +49,10 @@ EditBox::EditBox(Window& window, std::string name, bool multiLine)
     if (multiLine) {
         plain_ = static_cast<QPlainTextEdit*>(widget());
         watch(plain_->viewport());
+        QObject::connect(plain_, &QPlainTextEdit::textChanged, connections(), [this] { raise(ev::TextChanged); });
     } else {
         line_ = static_cast<QLineEdit*>(widget());
+        QObject::connect(line_, &QLineEdit::textChanged, connections(), [this] { raise(ev::TextChanged); });
     }
 }
 

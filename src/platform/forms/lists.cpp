@@ -110,6 +110,8 @@ TreeBox::TreeBox(Window& window, std::string name)
     QObject::connect(tree_, &QTreeWidget::currentItemChanged, connections(), [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
     });
+    QObject::connect(tree_, &QTreeWidget::itemExpanded, connections(),
+                     [this](QTreeWidgetItem* opened) { raise(ev::ItemExpanded, indexOf(opened)); });
     QObject::connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, connections(),
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                          editing_ = false;
@@ -232,6 +234,29 @@ int TreeBox::insertItem(int parent, const std::string& caption, int value, int i
     else
         tree_->addTopLevelItem(i);
     return indexOf(i);
+}
+
+void TreeBox::removeItem(int index)
+{
+    delete item(index);
+}
+void TreeBox::setItemValue(int index, int value)
+{
+    if (QTreeWidgetItem* i = item(index)) i->setData(0, ValueRole, value);
+}
+int TreeBox::childCount(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i ? i->childCount() : 0;
+}
+int TreeBox::firstChild(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i && i->childCount() > 0 ? indexOf(i->child(0)) : -1;
+}
+void TreeBox::collapse(int index)
+{
+    if (QTreeWidgetItem* i = item(index)) i->setExpanded(false);
 }
 
 int TreeBox::selectedIndex() const

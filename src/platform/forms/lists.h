@@ -44,7 +44,8 @@ private:
 
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.
 // ev::SelectionChanged is raised when the selected item changes, ev::LabelEditEnded when the
-// operator has typed a new label (the label has changed already).
+// operator has typed a new label (the label has changed already), ev::ItemExpanded when an item
+// opens (a = its index), by a click or by the program.
 class TreeBox : public Control, public platform::TreeTarget {
 public:
     TreeBox(Window& window, std::string name);
@@ -65,6 +66,12 @@ public:
     int parentIndex(int index) const override;  // -1 for a top-level item or outside the tree
     // Inserts the item as the last child of the parent (-1: at the top level); returns its index.
     int insertItem(int parent, const std::string& caption, int value = 0, int image = 0) override;
+    // Removes the item with everything under it.
+    void removeItem(int index);
+    void setItemValue(int index, int value);
+    int childCount(int index) const;  // 0 outside the tree
+    int firstChild(int index) const;  // -1 when it has none
+    void collapse(int index);
     int selectedIndex() const override;  // -1 when none
     void setSelectedIndex(int index) override;
     void expand(int index) override;

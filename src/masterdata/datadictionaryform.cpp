@@ -1,0 +1,112 @@
+#include "masterdata/datadictionaryform.h"
+
+#include "common/dictionarycategories.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "masterdata/listwindows.h"
+#include "platform/dialogs.h"
+#include "platform/forms/menu.h"
+
+DataDictionaryForm::DataDictionaryForm()
+    : forms::Window("DataDictionaryForm", 635, 498, "数据字典"),
+      leftPanel(add<forms::PicBox>("图片框1", 0, 32, 180, 432)),
+      heading(add<forms::EditBox>("编辑框1", 0, 0, 180, 24)),
+      categories(add<forms::ListView>("超级列表框1", 0, 25, 180, 400)),
+      grid(add<forms::EGrid>("高级表格2", 182, 32, 441, 432)),
+      toolbar(add<forms::ToolBar>("工具条枚举", 0, 0, 629, 30))
+{
+    heading.placeIn(leftPanel);
+    categories.placeIn(leftPanel);
+    heading.setText("  ★数据字典分类★");
+    heading.setReadOnly(true);
+    grid.setColCount(2);
+    grid.setRowCount(1);
+    grid.setEditable(false);
+    addListToolbarButtons(toolbar, " 修改 ", "关闭");
+    on(forms::ev::Created, [this](const forms::Event&) { return initDataDictionaryForm(), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutDataDictionaryForm(), 0; });
+    categories.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return fillDataDictionaryList(), 0; });
+    toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleDataDictionaryToolbar(e.a), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleDataDictionaryToolbar(kListEdit), 0; });
+}
+
+void DataDictionaryForm::initDataDictionaryForm()
+{
+    categories.clear();
+    for (const DictionaryCategory& category : dictionaryCategories)
+        categories.addItem(std::string(category.caption), category.code);
+    layoutDataDictionaryForm();
+    categories.setCurrentIndex(0);
+    fillDataDictionaryList();
+}
+
+std::string DataDictionaryForm::selectedCategoryCode() const
+{
+    const int index = categories.currentIndex();
+    return index < 0 ? std::string() : std::to_string(categories.itemValue(index));
+}
+
+void DataDictionaryForm::fillDataDictionaryList()
+{
+    const std::string code = selectedCategoryCode();
+    if (code.empty()) return;
+    grid.setRowCount(1);
+    grid.setColumnWidth(0, grid.width() - 24);
+    grid.setColumnWidth(1, 0);
+    grid.setCellText(0, 0, categories.itemCaption(categories.currentIndex()));
+    RecordList rows = masterTables.listDictionaryEntries(" where LBBM=" + quoteSql(code) + " order by ID");
+    for (const RecordRow& row : rows) {
+        const int r = grid.rowCount();
+        grid.setRowCount(r + 1);
+        grid.setCellText(r, 0, row.get("MC"));
+        grid.setCellText(r, 1, row.get("ID"));
+    }
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 1, true);
+}
+
+void DataDictionaryForm::handleDataDictionaryToolbar(int button)
+{
+    const std::string code = selectedCategoryCode();
+    if (button == kListNew || button == kListEdit) {
+        if (code.empty()) return;
+        const int row = grid.focusRow();
+        const bool edit = button == kListEdit;
+        if (edit && (row <= 0 || row >= grid.rowCount())) return;
+        std::string text = edit ? grid.cellText(row, 0) : std::string();
+        if (!forms::inputBox("", "", text) || text.empty()) return;
+        RecordRow record;
+        if (edit) record.setId(static_cast<long long>(readNumber(grid.cellText(row, 1))));
+        record.set("MC", text);
+        record.set("LBBM", code);
+        const std::string reply = edit ? masterTables.updateDictionaryEntry(record)
+                                       : masterTables.createDictionaryEntry(record);
+        if (!reply.empty()) {
+            showMessageBox(reply, 0, "");
+            return;
+        }
+        fillDataDictionaryList();
+        return;
+    }
+    if (button == kListDelete) {
+        const int row = grid.focusRow();
+        if (row <= 0 || row >= grid.rowCount()) return;
+        if (showMessageBox("是否确认删除数据？", 4) != 5) return;
+        masterTables.deleteDictionaryEntriesWhere("ID=" + quoteSql(grid.cellText(row, 1)));
+        const std::string error = genericTables.getLastError();
+        if (error.empty())
+            grid.deleteRow(row);
+        else
+            showMessageBox(error, 0);
+        return;
+    }
+    if (button == kListExport) exportListGrid(*this, grid);
+    if (button == kListPrint) printListGrid(grid);
+    if (button == kListClose) close();
+}
+
+void DataDictionaryForm::layoutDataDictionaryForm()
+{
+    categories.move(0, heading.top() + heading.height() + 1, leftPanel.width(), leftPanel.height() - heading.height());
+}

@@ -1,0 +1,34 @@
+#include "masterdata/masterrules.h"
+
+#include "data/generictables.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+
+std::string checkNameAndCode(std::string_view table, const RecordRow& record)
+{
+    if (record.view("MC").empty()) return std::string(kNameRequiredText);
+    RecordRow other = genericTables.queryFirst("select ID from " + std::string(table) +
+                                               tablepattern::otherRowCondition("BH", record));
+    if (!genericTables.getLastError().empty()) return genericTables.getLastError();
+    if (other.getId() > 0) return std::string(kDuplicateCodeText);
+    return std::string();
+}
+
+std::string saveMasterRecord(std::string_view table, RecordRow& record,
+                             const std::function<std::string(RecordRow&)>& create,
+                             const std::function<std::string(const RecordRow&)>& update)
+{
+    if (record.getId() <= 0) return create(record);
+    std::string refused = checkNameAndCode(table, record);
+    if (!refused.empty()) return refused;
+    return update(record);
+}
+
+bool isStoreUnreferenced(std::string_view id)
+{
+    return isRecordUnreferencedIn("MDID", id,
+                                  {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl",
+                                   "cg_sfkmx", "kctz", "kctzmx", "ts", "ygsj", "khsj"});
+}
+
+std::string comboReference(int itemData) { return itemData > 0 ? std::to_string(itemData) : std::string("-1"); }

@@ -1,0 +1,30 @@
+#pragma once
+// The tests a master record passes before it is written, the same for a new row and an edited
+// one, and the reference test of a store.
+#include "data/record.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kNameRequiredText = "您还没有输入名称，此项是必填项！";
+inline constexpr std::string_view kDuplicateCodeText = "编号重复了，请修改！";
+
+// kNameRequiredText for an empty MC, kDuplicateCodeText when another row of table holds the
+// record's BH; "" when the record may be written.
+std::string checkNameAndCode(std::string_view table, const RecordRow& record);
+
+// Writes the record through update (a record with an ID) or create, after checkNameAndCode for an
+// update (create runs its own). "" on success, else the message to show.
+std::string saveMasterRecord(std::string_view table, RecordRow& record,
+                             const std::function<std::string(RecordRow&)>& create,
+                             const std::function<std::string(const RecordRow&)>& update);
+
+// True when no table that keeps a store (MDID) holds this one: documents, lines, postings,
+// payments, opening balances, staff lines and stock, and also operators, partners, stock
+// adjustments and complaints. A reference is shown to the operator.
+bool isStoreUnreferenced(std::string_view id);
+
+// The item data of a combo's selected entry as the text a reference column stores: "-1" for no
+// selection or an entry that is not a row.
+std::string comboReference(int itemData);

@@ -1,0 +1,169 @@
+#include "masterdata/regiontreeform.h"
+
+#include "common/modules/windowinputs.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+
+#include <cmath>
+
+RegionTreeForm::RegionTreeForm()
+    : forms::Window("RegionTreeForm", 450, 302, "地址"),
+      tree(add<forms::TreeBox>("树型框区域", 2, 2, 440, 232)),
+      chooseButton(add<forms::SuperBtn>("超级按钮区域确定", 340, 238, 96, 28)),
+      toggleButton(add<forms::SuperBtn>("超级按钮3", 6, 238, 28, 28)),
+      menu(add<forms::Menu>("右键", 0, 0, 0, 0))
+{
+    chooseButton.setCaption("确定");
+    toggleButton.setCaption("≡");
+    menu.addItem("添加下级目录", [this](const forms::Event&) { return addChildRegion(), 0; });
+    menu.addItem("修改当前项目", [this](const forms::Event&) { return renameRegion(), 0; });
+    menu.addItem("删除项目", [this](const forms::Event&) { return deleteRegionNode(), 0; });
+
+    on(forms::ev::Created, [this](const forms::Event&) { return initRegionTreeForm(), 0; });
+    tree.on(forms::ev::ItemExpanded, [this](const forms::Event& e) { return loadRegionChildren(e.a), 0; });
+    tree.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onRegionTreeSelect(), 0; });
+    tree.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onRegionTreeDoubleClick(), 0; });
+    tree.on(forms::ev::RightButtonDown, [this](const forms::Event&) { return onRegionTreeRightClick(), 0; });
+    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return saveRegionNode(e.a, e.text), 0; });
+    chooseButton.on(forms::ev::Clicked, [this](const forms::Event&) { return chooseRegion(), 0; });
+    toggleButton.on(forms::ev::Clicked, [this](const forms::Event&) { return toggleRegionTree(), 0; });
+}
+
+void RegionTreeForm::initRegionTreeForm()
+{
+    tree.setVisible(true);
+    regionPickerResult.clear();
+    tree.move(0, 0, tree.width(), tree.height());
+    tree.clear();
+    const int root = tree.insertItem(-1, kRegionRootText, 0, 0);
+    tree.setSelectedIndex(root);
+    tree.insertItem(root, kRegionPlaceholderText, kRegionPlaceholderValue, 0);
+    tree.expand(root);
+}
+
+void RegionTreeForm::loadRegionChildren(int item)
+{
+    const int placeholder = tree.firstChild(item);
+    if (placeholder < 0 || tree.itemValue(placeholder) != kRegionPlaceholderValue) return;
+    tree.removeItem(placeholder);
+    RecordList rows = masterTables.listDictionaryEntries(" where LBBM ='2040' and I1 =" +
+                                                         quoteSql(std::to_string(tree.itemValue(item))));
+    const std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    for (const RecordRow& row : rows) {
+        const int region = tree.insertItem(item, row.get("MC"), static_cast<int>(row.getId()), 0);
+        tree.insertItem(region, kRegionPlaceholderText, kRegionPlaceholderValue, 0);
+    }
+}
+
+void RegionTreeForm::onRegionTreeSelect()
+{
+    const int selected = tree.selectedIndex();
+    if (selected >= 0) tree.expand(selected);
+}
+
+void RegionTreeForm::onRegionTreeDoubleClick()
+{
+    const int selected = tree.selectedIndex();
+    if (selected < 0 || tree.childCount(selected) > 0) return;
+    chooseRegion();
+}
+
+void RegionTreeForm::onRegionTreeRightClick() { menu.popup(); }
+
+void RegionTreeForm::chooseRegion()
+{
+    const int selected = tree.selectedIndex();
+    // The root stands for no region: choosing it returns nothing.
+    if (selected < 0 || tree.itemDepth(selected) < 2) return;
+    std::string path = tree.itemCaption(selected);
+    int item = selected;
+    for (int level = tree.itemDepth(selected); level > 2; --level) {
+        item = tree.parentIndex(item);
+        path = tree.itemCaption(item) + path;
+    }
+    regionPickerResult = path;
+    close();
+}
+
+void RegionTreeForm::addChildRegion()
+{
+    const int selected = tree.selectedIndex();
+    if (selected < 0) return;
+    tree.expand(selected);
+    const int added = tree.insertItem(selected, kNewRegionText, 0, 0);
+    tree.expand(selected);
+    tree.setSelectedIndex(added);
+    forms::pumpEvents();
+    tree.editLabel(added);
+}
+
+void RegionTreeForm::renameRegion()
+{
+    const int selected = tree.selectedIndex();
+    if (selected > 0) tree.editLabel(selected);
+}
+
+void RegionTreeForm::saveRegionNode(int item, const std::string& text)
+{
+    if (restoringLabel_ || item < 0) return;
+    if (tree.itemDepth(item) < 2) {
+        // The root is no row: its label goes back and nothing is stored.
+        restoringLabel_ = true;
+        tree.setItemCaption(item, kRegionRootText);
+        restoringLabel_ = false;
+        return;
+    }
+    if (text.empty()) return;
+    const int value = tree.itemValue(item);
+    if (value <= 0) {
+        const std::string parentId = std::to_string(tree.itemValue(tree.parentIndex(item)));
+        const std::string reply = masterTables.insertDictionaryEntryFields("MC = " + quoteSql(text) +
+                                                                           ",LBBM = '2040',I1 = " + parentId);
+        if (std::fabs(readNumber(reply)) < 0.0000001) {
+            tree.setItemCaption(item, kNewRegionText);
+            showMessageBox(genericTables.getLastError(), 0, "");
+            return;
+        }
+        tree.setItemValue(item, static_cast<int>(readNumber(reply)));
+        return;
+    }
+    masterTables.updateDictionaryEntriesWhere("MC = " + quoteSql(text) + " where ID =" +
+                                              quoteSql(std::to_string(value)));
+    const std::string error = genericTables.getLastError();
+    if (!error.empty()) showMessageBox(error, 0, "");
+}
+
+void RegionTreeForm::deleteRegionNode()
+{
+    const int selected = tree.selectedIndex();
+    if (selected < 0) return;
+    // The root is no row and holds every region.
+    if (tree.itemDepth(selected) < 2) return;
+    tree.expand(selected);  // its stored sub-regions count, read or not
+    const int child = tree.firstChild(selected);
+    if (child >= 0 && tree.itemValue(child) != kRegionPlaceholderValue) {
+        showMessageBox("当前项目还有子项，不能删除，需先删除子项才能删除当前项！", 0);
+        return;
+    }
+    if (showMessageBox("您确定要删除已选择的项目吗？", 4) != 5) return;
+    const int value = tree.itemValue(selected);
+    if (value > 0) {
+        masterTables.deleteDictionaryEntriesWhere("ID =" + quoteSql(std::to_string(value)));
+        const std::string error = genericTables.getLastError();
+        if (!error.empty()) {
+            showMessageBox(error, 0);
+            return;
+        }
+    }
+    tree.removeItem(selected);
+}
+
+void RegionTreeForm::toggleRegionTree() { tree.setVisible(!tree.visible()); }

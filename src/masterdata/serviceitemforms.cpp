@@ -1,0 +1,276 @@
+#include "masterdata/serviceitemforms.h"
+
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/waitform.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/numbering.h"
+#include "common/pagerbar.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/systemsettings.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "masterdata/listwindows.h"
+#include "masterdata/masterrules.h"
+#include "platform/dialogs.h"
+
+namespace {
+ServiceItemListForm* serviceItemList = nullptr;
+
+const char* const kServiceItemSelect =
+    "SELECT fwxm.*,dqpp.mc AS ppmc ,dqlb.mc AS lbmc FROM ((fwxm LEFT JOIN dqpp ON fwxm.ppid = dqpp.id) LEFT JOIN dqlb "
+    "ON fwxm.lbid=dqlb.id) where ";
+}  // namespace
+
+ServiceItemListForm* openServiceItemList() { return serviceItemList; }
+
+ServiceItemListForm::ServiceItemListForm()
+    : forms::Window("ServiceItemListForm", 926, 571, "服务项目"),
+      toolbar(add<forms::ToolBar>("工具条_员工", 0, 0, 920, 24)),
+      searchBand(add<forms::ShapeBox>("外形框1", 0, 24, 704, 36)),
+      codeBox(add<forms::EditBox>("编号编辑框", 50, 7, 120, 22)),
+      nameBox(add<forms::EditBox>("名称编辑框", 230, 7, 160, 22)),
+      withRetired(add<forms::CheckBox>("选择框1", 402, 7, 80, 22)),
+      searchButton(add<forms::SuperBtn>("超级按钮_搜索服务", 490, 5, 70, 26)),
+      grid(add<forms::EGrid>("高级表格1", 0, 60, 920, 460)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 520, 920, 22))
+{
+    auto& codeLabel = add<forms::Label>("标签2", 8, 10, 42, 20);
+    auto& nameLabel = add<forms::Label>("标签3", 188, 10, 42, 20);
+    codeLabel.setText("编号：");
+    nameLabel.setText("名称：");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&codeLabel, &nameLabel, &codeBox, &nameBox,
+                                                                   &withRetired, &searchButton})
+        c->placeIn(searchBand);
+    withRetired.setCaption("含停用");
+    searchButton.setCaption("搜索");
+    addListToolbarButtons(toolbar);
+    grid.setEditable(false);
+    serviceItemList = this;
+    on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemListForm(), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutServiceItemListForm(), 0; });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        if (serviceItemList == this) serviceItemList = nullptr;
+        return 0;
+    });
+    searchButton.on(forms::ev::Clicked, [this](const forms::Event&) { return searchServiceItems(), 0; });
+    toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleServiceItemToolbar(e.a), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleServiceItemToolbar(kListEdit), 0; });
+    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fillServiceItemList(page);
+        return 0;
+    });
+}
+
+ServiceItemListForm::~ServiceItemListForm()
+{
+    if (serviceItemList == this) serviceItemList = nullptr;
+}
+
+void ServiceItemListForm::initServiceItemListForm()
+{
+    serviceItemList = this;
+    setupGridColumns(grid, 0, 1, {40, 80, 280, 90, 100, 100, 280, 0}, {"", "编号", "名称", "服务费", "品牌", "类别", "备注", ""},
+                     false, true);
+    layoutServiceItemListForm();
+    searchServiceItems();
+}
+
+void ServiceItemListForm::searchServiceItems()
+{
+    std::string condition = "fwxm.BH like " + quoteSql("%" + codeBox.text() + "%") + " and fwxm.MC like " +
+                            quoteSql("%" + nameBox.text() + "%");
+    if (!withRetired.checked()) condition += " and fwxm.XS <>'真'";
+    grid.setRowCount(1);
+    serviceItemListQuery = kServiceItemSelect + condition;
+    serviceItemPageQuery.setPageSize(listPageSize);
+    serviceItemPageQuery.setSql(serviceItemListQuery);
+    fillServiceItemList(0);
+}
+
+void ServiceItemListForm::fillServiceItemList(int page)
+{
+    showWaitWindow(nullptr);
+    grid.setRowCount(1);
+    serviceItemPageQuery.setPage(page);
+    Pager pager = genericTables.loadPage(serviceItemPageQuery);
+    for (const RecordRow& row : pager.rows()) {
+        insertGridRowAt(grid, 0);
+        fillServiceItemRow(row, grid.rowCount() - 1);
+    }
+    pagerBar.setContent(renderPagerHtml(pager));
+    hideWaitWindow();
+}
+
+void ServiceItemListForm::fillServiceItemRow(const RecordRow& record, int row)
+{
+    grid.setCellText(row, 1, record.get("BH"));
+    grid.setCellText(row, 2, record.get("MC"));
+    grid.setCellText(row, 3, record.get("JE"));
+    grid.setCellText(row, 4, record.get("ppmc"));
+    grid.setCellText(row, 5, record.get("lbmc"));
+    grid.setCellText(row, 6, record.get("BZ"));
+    grid.setCellText(row, grid.colCount() - 1, record.get("ID"));
+}
+
+void ServiceItemListForm::refreshServiceItemRow(const std::string& editedId, const RecordRow& record)
+{
+    int target = -1;
+    if (isAboveZero(editedId)) {
+        // The row that shows the edited item, wherever the focus is now.
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.cellText(r, grid.colCount() - 1) == editedId) target = r;
+        if (target < 0) return;
+    } else {
+        insertGridRowAt(grid, 1);
+        target = 1;
+    }
+    RecordList rows = masterTables.listServiceItemsBySql(std::string(kServiceItemSelect) + "fwxm.ID = " +
+                                                         quoteSql(std::to_string(record.getId())));
+    if (rows.count() == 1) fillServiceItemRow(rows.at(1), target);
+}
+
+void ServiceItemListForm::handleServiceItemToolbar(int button)
+{
+    switch (button) {
+    case kListNew:
+        serviceItemEditId.clear();
+        openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
+        break;
+    case kListEdit:
+        if (currentRowId(grid).empty() || !toolbar.buttonEnabled(kListEdit)) break;
+        serviceItemEditId = currentRowId(grid);
+        openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
+        break;
+    case kListDelete: {
+        const int row = grid.focusRow();
+        const std::string id = currentRowId(grid);
+        if (id.empty()) break;
+        if (showMessageBox("是否确认删除数据？", 4) != 5) break;
+        masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
+        const std::string error = genericTables.getLastError();
+        if (error.empty())
+            grid.deleteRow(row);
+        else
+            showMessageBox(error, 0);
+        break;
+    }
+    case kListExport: exportListGrid(*this, grid); break;
+    case kListPrint: printListGrid(grid); break;
+    default: break;
+    }
+}
+
+void ServiceItemListForm::layoutServiceItemListForm()
+{
+    const int w = clientWidth(), h = clientHeight();
+    searchBand.setWidth(w);
+    grid.move(grid.left(), grid.top(), w, h - toolbar.height() - searchBand.height() - pagerBar.height());
+    pagerBar.move(0, grid.top() + grid.height(), w, pagerBar.height());
+}
+
+// ---- editor ----
+
+ServiceItemEditForm::ServiceItemEditForm()
+    : forms::Window("ServiceItemEditForm", 491, 486, "服务项目编辑"),
+      codeBox(add<forms::EditBox>("编辑框编号", 100, 40, 140, 22)),
+      nameBox(add<forms::EditBox>("编辑框名称", 100, 74, 340, 22)),
+      feeBox(add<forms::EditBox>("编辑框服务费", 100, 108, 140, 22)),
+      commissionBox(add<forms::EditBox>("编辑框提成", 100, 142, 140, 22)),
+      brandCombo(add<forms::ComboBox>("组合框1", 100, 176, 200, 22)),
+      categoryCombo(add<forms::ComboBox>("组合框2", 100, 210, 200, 22)),
+      remarkBox(add<forms::EditBox>("编辑框备注", 100, 244, 340, 80, true)),
+      retired(add<forms::CheckBox>("选择框1", 100, 336, 80, 22)),
+      saveNewButton(add<forms::Button>("按钮项目保存新增", 180, 410, 84, 28)),
+      saveButton(add<forms::Button>("按钮项目保存", 274, 410, 84, 28)),
+      cancelButton(add<forms::Button>("按钮取消", 368, 410, 84, 28))
+{
+    auto& page = add<forms::Label>("标签_页", 12, 8, 120, 20);
+    page.setText(" 基本信息 ");
+    struct Caption {
+        const char* text;
+        int top;
+    };
+    for (const Caption& c : {Caption{"项目编号：", 43}, Caption{"项目名称：", 77}, Caption{"服务费用：", 111},
+                             Caption{"员工提成：", 145}, Caption{"关联品牌：", 179}, Caption{"关联类别：", 213},
+                             Caption{"备注：", 247}}) {
+        auto& label = add<forms::Label>(std::string("标签_") + c.text, 24, c.top, 76, 20);
+        label.setText(c.text);
+    }
+    retired.setCaption("停用");
+    saveNewButton.setCaption("保存新增");
+    saveButton.setCaption("保存");
+    cancelButton.setCaption("取消");
+    on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemEditForm(), 0; });
+    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onServiceItemSave(), 0; });
+    saveNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onServiceItemSaveAndNew(), 0; });
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+}
+
+void ServiceItemEditForm::initServiceItemEditForm()
+{
+    for (forms::EditBox* box : {&codeBox, &nameBox, &feeBox, &commissionBox, &remarkBox}) box->setText("");
+    if (!listsFilled_) {
+        masterTables.fillBrandList(brandCombo);
+        masterTables.fillApplianceCategoryList(categoryCombo);
+        listsFilled_ = true;
+    }
+    RecordRow record;
+    if (isAboveZero(serviceItemEditId))
+        record = masterTables.getServiceItem(serviceItemEditId);
+    else
+        record.set("BH", nextRecordCode("fwxm", "FW"));
+    serviceItemEditRecord = record;
+    codeBox.setText(record.get("BH"));
+    nameBox.setText(record.get("MC"));
+    feeBox.setText(record.get("JE"));
+    commissionBox.setText(record.get("FWTC"));
+    remarkBox.setText(record.get("BZ"));
+    retired.setChecked(record.get("XS") == "真");
+    selectComboRecordById(brandCombo, record.get("PPID"), "dqpp");
+    selectComboRecordById(categoryCombo, record.get("LBID"), "dqlb");
+}
+
+std::string ServiceItemEditForm::saveServiceItem()
+{
+    if (nameBox.text().empty()) return "名称信息不能空！";
+    RecordRow& r = serviceItemEditRecord;
+    r.set("BH", codeBox.text());
+    r.set("MC", nameBox.text());
+    r.set("JE", feeBox.text());
+    r.set("FWTC", commissionBox.text());
+    r.set("BZ", remarkBox.text());
+    r.set("XS", retired.checked() ? "真" : "假");
+    r.set("PPID", comboReference(brandCombo.itemData(brandCombo.currentIndex())));
+    r.set("LBID", comboReference(categoryCombo.itemData(categoryCombo.currentIndex())));
+    RecordRow other = masterTables.findServiceItem(tablepattern::otherRowCondition("BH", r));
+    if (other.getId() > 0) return "编号不能重复，请修改！";
+    const std::string reply = r.getId() > 0 ? masterTables.updateServiceItem(r) : masterTables.insertServiceItem(r);
+    if (reply.empty())
+        if (ServiceItemListForm* list = openServiceItemList()) list->refreshServiceItemRow(serviceItemEditId, r);
+    return reply;
+}
+
+void ServiceItemEditForm::onServiceItemSave()
+{
+    const std::string reply = saveServiceItem();
+    if (reply.empty()) {
+        close();
+        return;
+    }
+    showMessageBox(reply, 0, "");
+}
+
+void ServiceItemEditForm::onServiceItemSaveAndNew()
+{
+    const std::string reply = saveServiceItem();
+    if (!reply.empty()) {
+        showMessageBox(reply, 0, "");
+        return;
+    }
+    serviceItemEditId.clear();
+    initServiceItemEditForm();
+}

@@ -1,0 +1,169 @@
+#include "masterdata/storeforms.h"
+
+#include "common/dialogs/gridsetup.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/numbering.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "masterdata/listwindows.h"
+#include "masterdata/masterrules.h"
+#include "platform/dialogs.h"
+
+namespace {
+StoreListForm* storeList = nullptr;
+}
+
+StoreListForm* openStoreList() { return storeList; }
+
+StoreListForm::StoreListForm()
+    : forms::Window("StoreListForm", 510, 538, "门店"),
+      toolbar(add<forms::ToolBar>("工具条1", 0, 0, 504, 30)),
+      grid(add<forms::EGrid>("高级表格1", 0, 31, 504, 448)),
+      showRetired(add<forms::CheckBox>("选择框_显示停用", 8, 484, 160, 22))
+{
+    addListToolbarButtons(toolbar, " 修改 ", "关闭");
+    showRetired.setCaption("显示已停用数据");
+    grid.setEditable(false);
+    storeList = this;
+    on(forms::ev::Created, [this](const forms::Event&) { return initStoreListForm(), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutStoreListForm(), 0; });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        if (storeList == this) storeList = nullptr;
+        return 0;
+    });
+    showRetired.on(forms::ev::Clicked, [this](const forms::Event&) { return fillStoreList(), 0; });
+    toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleStoreListToolbar(e.a), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleStoreListToolbar(kListEdit), 0; });
+}
+
+StoreListForm::~StoreListForm()
+{
+    if (storeList == this) storeList = nullptr;
+}
+
+void StoreListForm::initStoreListForm()
+{
+    storeList = this;
+    setupGridColumns(grid, 22, 1, {80, 130, 130, 0}, {"编号", "名称", "备注", "ID"});
+    layoutStoreListForm();
+    fillStoreList();
+}
+
+void StoreListForm::fillStoreList()
+{
+    const std::string condition = showRetired.checked() ? std::string() : std::string(" where XS <> '真'");
+    grid.setRowCount(1);
+    RecordList rows = masterTables.listStores(condition + " order by ID");
+    for (const RecordRow& row : rows) {
+        const int r = grid.rowCount();
+        grid.setRowCount(r + 1);
+        grid.setCellText(r, 0, row.get("BH"));
+        grid.setCellText(r, 1, row.get("MC"));
+        grid.setCellText(r, 2, row.get("BZ"));
+        grid.setCellText(r, 3, row.get("ID"));
+    }
+}
+
+void StoreListForm::handleStoreListToolbar(int button)
+{
+    switch (button) {
+    case kListNew:
+        storeEditId.clear();
+        openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
+        break;
+    case kListEdit:
+        if (currentRowIdNumber(grid) <= 0) break;
+        storeEditId = currentRowId(grid);
+        openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
+        break;
+    case kListDelete: {
+        const std::string id = currentRowId(grid);
+        if (id.empty()) break;
+        if (showMessageBox("是否确认删除数据？", 4) != 5) break;
+        if (!isStoreUnreferenced(id)) break;
+        masterTables.deleteStoresWhere("ID=" + quoteSql(id));
+        const std::string error = genericTables.getLastError();
+        if (error.empty())
+            fillStoreList();
+        else
+            showMessageBox(error, 0);
+        break;
+    }
+    case kListExport: exportListGrid(*this, grid); break;
+    case kListPrint: printListGrid(grid); break;
+    case kListClose: close(); break;
+    default: break;
+    }
+}
+
+void StoreListForm::layoutStoreListForm()
+{
+    toolbar.setWidth(clientWidth());
+    grid.move(0, toolbar.height() + 1, clientWidth(), clientHeight() - toolbar.height() - 34);
+    showRetired.move(8, grid.top() + grid.height() + 5, 160, 22);
+}
+
+StoreEditForm::StoreEditForm()
+    : forms::Window("StoreEditForm", 528, 205, "门店编辑"),
+      frame(add<forms::GroupBox>("外形框1", 8, 4, 498, 120)),
+      codeBox(add<forms::EditBox>("编号编辑框", 80, 18, 150, 22)),
+      nameBox(add<forms::EditBox>("门店名称编辑框", 320, 18, 160, 22)),
+      remarkBox(add<forms::EditBox>("备注编辑框", 80, 52, 400, 22)),
+      retired(add<forms::CheckBox>("选择框_停用", 80, 86, 80, 22)),
+      saveButton(add<forms::Button>("项目保存按钮", 330, 134, 80, 26)),
+      cancelButton(add<forms::Button>("取消按钮", 420, 134, 80, 26))
+{
+    struct Caption {
+        const char* text;
+        int left, top;
+    };
+    for (const Caption& c : {Caption{"编    号：", 10, 21}, Caption{"门店名称：", 250, 21}, Caption{"备    注：", 10, 55}}) {
+        auto& label = add<forms::Label>(std::string("标签_") + c.text, c.left, c.top, 70, 20);
+        label.setText(c.text);
+        label.placeIn(frame);
+    }
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&codeBox, &nameBox, &remarkBox, &retired})
+        c->placeIn(frame);
+    retired.setCaption("停用");
+    saveButton.setCaption("保存");
+    cancelButton.setCaption("取消");
+    on(forms::ev::Created, [this](const forms::Event&) { return initStoreEditForm(), 0; });
+    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveStore(), 0; });
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return closeStoreEditor(), 0; });
+}
+
+void StoreEditForm::initStoreEditForm()
+{
+    RecordRow record;
+    if (isAboveZero(storeEditId))
+        record = masterTables.getStore(storeEditId);
+    else
+        record.set("BH", nextRecordCode("mdxx", "MD"));
+    storeEditRecord = record;
+    codeBox.setText(record.get("BH"));
+    nameBox.setText(record.get("MC"));
+    remarkBox.setText(record.get("BZ"));
+    retired.setChecked(record.get("XS") == "真");
+}
+
+void StoreEditForm::saveStore()
+{
+    storeEditRecord.set("BH", codeBox.text());
+    storeEditRecord.set("MC", nameBox.text());
+    storeEditRecord.set("BZ", remarkBox.text());
+    storeEditRecord.set("XS", retired.checked() ? "真" : "假");
+    const std::string reply = saveMasterRecord(
+        "mdxx", storeEditRecord, [](RecordRow& r) { return masterTables.createStore(r); },
+        [](const RecordRow& r) { return masterTables.updateStore(r); });
+    if (!reply.empty()) {
+        showMessageBox(reply, 0, "错误");
+        return;
+    }
+    if (StoreListForm* list = openStoreList()) list->fillStoreList();
+    close();
+}
+
+void StoreEditForm::closeStoreEditor() { close(); }

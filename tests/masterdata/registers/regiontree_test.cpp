@@ -1,0 +1,174 @@
+// The region tree: levels read once as they open, the chosen path, and adding, renaming and
+// deleting regions in place.
+#include "masterdata/masterdatafixture.h"
+
+#include "masterdata/regiontreeform.h"
+
+#include <QTest>
+
+namespace {
+
+class RegionTreeTest : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        run("insert into jcxx (ID, MC, LBBM, I1) values (100, '广东', '2040', 0), (101, '深圳', '2040', 100),"
+            "(102, '南山', '2040', 101), (103, '广州', '2040', 100), (104, '北京', '2040', 0),"
+            "(105, '孤儿', '2040', 999)");
+        regionPickerResult = "old";
+    }
+    std::unique_ptr<RegionTreeForm> open()
+    {
+        auto form = std::make_unique<RegionTreeForm>();
+        form->load();
+        return form;
+    }
+    // The index of the item with this caption; -1 when none.
+    static int find(const RegionTreeForm& form, const std::string& caption)
+    {
+        for (int i = 0; i < form.tree.count(); ++i)
+            if (form.tree.itemCaption(i) == caption) return i;
+        return -1;
+    }
+    static std::vector<std::string> children(const RegionTreeForm& form, int item)
+    {
+        std::vector<std::string> out;
+        for (int i = item + 1; i < form.tree.count() && form.tree.itemDepth(i) > form.tree.itemDepth(item); ++i)
+            if (form.tree.itemDepth(i) == form.tree.itemDepth(item) + 1) out.push_back(form.tree.itemCaption(i));
+        return out;
+    }
+    // Ends the label edit that is open as the operator would: typed text and Enter.
+    static void typeLabel(RegionTreeForm& form, const char* text)
+    {
+        forms::pumpEvents();
+        ASSERT_TRUE(form.tree.editingLabel());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        forms::pumpEvents();
+    }
+};
+
+TEST_F(RegionTreeTest, TheRootOpensOnTheTopLevelAndEachRegionIsReadOnceWhenItOpens)
+{
+    auto form = open();
+    EXPECT_EQ(regionPickerResult, "");
+    EXPECT_EQ(form->tree.itemCaption(0), kRegionRootText);
+    EXPECT_EQ(form->tree.selectedIndex(), 0);
+    EXPECT_EQ(children(*form, 0), (std::vector<std::string>{"广东", "北京"}));
+    const int guangdong = find(*form, "广东");
+    EXPECT_EQ(children(*form, guangdong), (std::vector<std::string>{kRegionPlaceholderText}));
+
+    run("insert into jcxx (ID, MC, LBBM, I1) values (106, '佛山', '2040', 100)");
+    form->tree.choose(guangdong);
+    EXPECT_EQ(children(*form, guangdong), (std::vector<std::string>{"深圳", "广州", "佛山"}));
+    run("insert into jcxx (ID, MC, LBBM, I1) values (107, '珠海', '2040', 100)");
+    form->tree.collapse(guangdong);
+    form->tree.expand(guangdong);
+    EXPECT_EQ(children(*form, guangdong), (std::vector<std::string>{"深圳", "广州", "佛山"}));
+    EXPECT_EQ(find(*form, "孤儿"), -1);
+
+    form->tree.choose(find(*form, "北京"));  // a leaf loses its open button
+    EXPECT_EQ(form->tree.childCount(find(*form, "北京")), 0);
+    form->savePng(renderingPath("regiontree"));
+    form->close();
+}
+
+TEST_F(RegionTreeTest, ChoosingGivesTheNamesFromTheTopDownAndTheRootGivesNothing)
+{
+    auto form = open();
+    form->chooseButton.click();  // the root
+    EXPECT_TRUE(form->loaded());
+    EXPECT_EQ(regionPickerResult, "");
+
+    form->tree.choose(find(*form, "广东"));
+    form->tree.choose(find(*form, "深圳"));
+    form->tree.choose(find(*form, "南山"));
+    form->chooseButton.click();
+    EXPECT_FALSE(form->loaded());
+    EXPECT_EQ(regionPickerResult, "广东深圳南山");
+
+    auto again = open();
+    EXPECT_EQ(regionPickerResult, "");
+    again->tree.choose(find(*again, "北京"));
+    again->tree.raise(forms::ev::DoubleClick);  // a region without sub-regions is chosen
+    EXPECT_EQ(regionPickerResult, "北京");
+}
+
+TEST_F(RegionTreeTest, ARegionAddedUnderTheRootIsStoredAtTheTopLevel)
+{
+    auto form = open();
+    platform::scriptedMenuChoices().push_back("添加下级目录");
+    form->tree.raise(forms::ev::RightButtonDown);
+    const int added = find(*form, kNewRegionText);
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(form->tree.parentIndex(added), 0);
+    typeLabel(*form, "Hainan");
+    EXPECT_EQ(scalar("select LBBM||':'||I1 from jcxx where MC='Hainan'"), "2040:0");
+    EXPECT_EQ(std::to_string(form->tree.itemValue(find(*form, "Hainan"))), scalar("select ID from jcxx where MC='Hainan'"));
+
+    // Under a region never opened: its stored sub-regions first, the new item last.
+    form->tree.setSelectedIndex(find(*form, "广东"));
+    form->addChildRegion();
+    typeLabel(*form, "Dongguan");
+    EXPECT_EQ(children(*form, find(*form, "广东")), (std::vector<std::string>{"深圳", "广州", "Dongguan"}));
+    EXPECT_EQ(scalar("select I1 from jcxx where MC='Dongguan'"), "100");
+    form->close();
+}
+
+TEST_F(RegionTreeTest, RenameStoresTheNewNameAndTheRootCreatesNothing)
+{
+    auto form = open();
+    form->tree.choose(find(*form, "北京"));
+    form->renameRegion();
+    typeLabel(*form, "Beijing");
+    EXPECT_EQ(scalar("select MC from jcxx where ID=104"), "Beijing");
+
+    const std::string before = scalar("select count(*) from jcxx");
+    form->tree.choose(0);
+    form->renameRegion();  // refused on the root
+    EXPECT_FALSE(form->tree.editingLabel());
+    form->tree.editLabel(0);  // an edit of the root's label by other means
+    typeLabel(*form, "Earth");
+    EXPECT_EQ(form->tree.itemCaption(0), kRegionRootText);
+    EXPECT_EQ(scalar("select count(*) from jcxx"), before);
+    form->close();
+}
+
+TEST_F(RegionTreeTest, OnlyALeafIsDeletedAndOnlyAfterYes)
+{
+    auto form = open();
+    form->tree.choose(find(*form, "广东"));
+    form->deleteRegionNode();
+    EXPECT_EQ(lastMessage(), "当前项目还有子项，不能删除，需先删除子项才能删除当前项！");
+
+    form->tree.choose(find(*form, "广州"));
+    answer(6);
+    form->deleteRegionNode();
+    EXPECT_EQ(lastMessage(), "您确定要删除已选择的项目吗？");
+    EXPECT_NE(find(*form, "广州"), -1);
+    answer(5);
+    form->deleteRegionNode();
+    EXPECT_EQ(find(*form, "广州"), -1);
+    EXPECT_EQ(scalar("select count(*) from jcxx where ID=103"), "0");
+    EXPECT_EQ(scalar("select count(*) from jcxx where ID=100"), "1");
+    form->close();
+}
+
+TEST_F(RegionTreeTest, TheFieldPickerReachesTheTreeByItsName)
+{
+    EXPECT_TRUE(isWindowRegistered("RegionTreeForm"));
+    whenModal([](forms::Window& w) {
+        auto& form = dynamic_cast<RegionTreeForm&>(w);
+        for (int i = 0; i < form.tree.count(); ++i)
+            if (form.tree.itemCaption(i) == "北京") form.tree.choose(i);
+        form.chooseButton.click();
+    });
+    openWindow("RegionTreeForm");
+    EXPECT_EQ(regionPickerResult, "北京");
+}
+
+}  // namespace
