@@ -27,7 +27,7 @@ ApplianceCatalogueForm::ApplianceCatalogueForm()
       searchBox(add<forms::EditBox>("编辑框1", 86, 5, 200, 22)),
       searchButton(add<forms::SuperBtn>("超级按钮1", 296, 4, 70, 24)),
       grid(add<forms::EGrid>("高级表格2", 155, 64, 756, 450)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 155, 514, 756, 22)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 155, 508, 756, 28)),
       menu(add<forms::Menu>("右键", 0, 0, 0, 0))
 {
     tabBar.placeIn(leftPanel);

@@ -35,7 +35,7 @@ ServiceItemListForm::ServiceItemListForm()
       withRetired(add<forms::CheckBox>("选择框1", 402, 7, 80, 22)),
       searchButton(add<forms::SuperBtn>("超级按钮_搜索服务", 490, 5, 70, 26)),
       grid(add<forms::EGrid>("高级表格1", 0, 60, 920, 460)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 520, 920, 22))
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 514, 920, 28))
 {
     auto& codeLabel = add<forms::Label>("标签2", 8, 10, 42, 20);
     auto& nameLabel = add<forms::Label>("标签3", 188, 10, 42, 20);
