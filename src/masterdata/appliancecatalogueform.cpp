@@ -110,8 +110,7 @@ void ApplianceCatalogueForm::fillApplianceCatalogueList(int page)
     const int columns = static_cast<int>(catalogueColumnFields.size());
     for (long long i = 1; i <= rows.count(); ++i) {
         const RecordRow& row = rows.at(i);
-        const int r = grid.rowCount();
-        grid.setRowCount(r + 1);
+        const int r = appendGridRow(grid);
         grid.setCellText(r, 0, std::to_string(i));
         for (int c = 1; c < columns; ++c) {
             const std::string& field = catalogueColumnFields[c];

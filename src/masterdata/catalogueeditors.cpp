@@ -7,6 +7,7 @@
 #include "data/mastertables.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "masterdata/listwindows.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
 #include "platform/forms/keys.h"
@@ -46,23 +47,19 @@ std::string codeOrInitials(const std::string& code, const std::string& name)
 
 namespace {
 
-forms::EditBox& labelled(forms::Window& w, forms::Control& frame, const std::string& label, const std::string& name,
+forms::EditBox& labelled(forms::Window& w, forms::Control& frame, const char* label, const std::string& name,
                          int left, int top, int width, int labelWidth = 70)
 {
-    auto& l = w.add<forms::Label>("标签_" + name, left, top + 3, labelWidth, 20);
-    l.setText(label);
-    l.placeIn(frame);
+    addCaptionLabels(w, &frame, {{label, left, top + 3}}, labelWidth);
     auto& box = w.add<forms::EditBox>(name, left + labelWidth, top, width, 22);
     box.placeIn(frame);
     return box;
 }
 
-forms::ComboBox& labelledCombo(forms::Window& w, forms::Control& frame, const std::string& label,
+forms::ComboBox& labelledCombo(forms::Window& w, forms::Control& frame, const char* label,
                                const std::string& name, int left, int top, int width, int labelWidth = 70)
 {
-    auto& l = w.add<forms::Label>("标签_" + name, left, top + 3, labelWidth, 20);
-    l.setText(label);
-    l.placeIn(frame);
+    addCaptionLabels(w, &frame, {{label, left, top + 3}}, labelWidth);
     auto& box = w.add<forms::ComboBox>(name, left + labelWidth, top, width, 22);
     box.placeIn(frame);
     return box;
@@ -136,9 +133,7 @@ BrandEditForm::BrandEditForm()
       pickPartnerButton(add<forms::SuperBtn>("选择单位超级按钮2", 352, 78, 24, 22)),
       remarkBox(labelled(*this, frame, "备    注：", "品牌编辑框_备注", 10, 108, 300))
 {
-    auto& label = add<forms::Label>("标签_售后", 230, 51, 70, 20);
-    label.setText("售后品牌：");
-    label.placeIn(frame);
+    addCaptionLabels(*this, &frame, {{"售后品牌：", 230, 51}});
     afterSales.placeIn(frame);
     pickPartnerButton.setCaption("…");
     pickPartnerButton.placeIn(frame);
@@ -176,7 +171,7 @@ int BrandEditForm::saveEditor()
     brandRecord.set("MC", nameBox.text());
     brandRecord.set("SPYM", initialsBox.text());
     brandRecord.set("SH", afterSales.checked() ? "1" : "0");
-    brandRecord.set("DWID", comboReference(partnerCombo.itemData(partnerCombo.currentIndex())));
+    brandRecord.set("DWID", comboReference(partnerCombo));
     brandRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqpp", brandRecord, [](RecordRow& r) { return masterTables.createBrand(r); },
@@ -277,7 +272,7 @@ int ApplianceCategoryEditForm::saveEditor()
     categoryRecord.set("MC", nameBox.text());
     categoryRecord.set("DQCS", joinCategoryParameters(parameters));
     categoryRecord.set("SPYM", initialsBox.text());
-    categoryRecord.set("DWID", comboReference(partnerCombo.itemData(partnerCombo.currentIndex())));
+    categoryRecord.set("DWID", comboReference(partnerCombo));
     categoryRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqlb", categoryRecord, [](RecordRow& r) { return masterTables.createApplianceCategory(r); },
@@ -326,8 +321,8 @@ int ModelEditForm::saveEditor()
 {
     modelRecord.set("BH", codeOrInitials(codeBox.text(), nameBox.text()));
     modelRecord.set("MC", nameBox.text());
-    modelRecord.set("PPID", comboReference(brandCombo.itemData(brandCombo.currentIndex())));
-    modelRecord.set("LBID", comboReference(categoryCombo.itemData(categoryCombo.currentIndex())));
+    modelRecord.set("PPID", comboReference(brandCombo));
+    modelRecord.set("LBID", comboReference(categoryCombo));
     modelRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqxh", modelRecord, [](RecordRow& r) { return masterTables.createApplianceModel(r); },

@@ -58,8 +58,7 @@ void DataDictionaryForm::fillDataDictionaryList()
     grid.setCellText(0, 0, categories.itemCaption(categories.currentIndex()));
     RecordList rows = masterTables.listDictionaryEntries(" where LBBM=" + quoteSql(code) + " order by ID");
     for (const RecordRow& row : rows) {
-        const int r = grid.rowCount();
-        grid.setRowCount(r + 1);
+        const int r = appendGridRow(grid);
         grid.setCellText(r, 0, row.get("MC"));
         grid.setCellText(r, 1, row.get("ID"));
     }

@@ -1,5 +1,6 @@
 #include "masterdata/listwindows.h"
 
+#include "common/dialogs/gridsetup.h"
 #include "common/excelexchange.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -54,4 +55,20 @@ void printListGrid(forms::EGrid& grid)
     gridToPrint = &grid;
     openWindow("GridPrintForm", {WindowPlacement::Modal, &grid.window(), ""});
     gridToPrint = nullptr;
+}
+
+int appendGridRow(forms::EGrid& grid)
+{
+    insertGridRowAt(grid, 0);
+    return grid.rowCount() - 1;
+}
+
+void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,
+                      int width)
+{
+    for (const CaptionAt& c : captions) {
+        auto& label = window.add<forms::Label>(std::string("标签_") + c.text, c.left, c.top, width, 20);
+        label.setText(c.text);
+        if (container) label.placeIn(*container);
+    }
 }

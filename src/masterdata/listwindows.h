@@ -1,9 +1,11 @@
 #pragma once
 // What the master-data list windows share: the toolbar's button order, the record ID of the
 // current row, and the export and print of the grid.
+#include <initializer_list>
 #include <string>
 
 namespace forms {
+class Control;
 class EGrid;
 class ToolBar;
 class Window;
@@ -16,6 +18,18 @@ enum ListButton { kListNew = 1, kListEdit = 2, kListDelete = 3, kListExport = 5,
 // 6 "打印", and with a close caption 7 separator and 8 the close button.
 void addListToolbarButtons(forms::ToolBar& bar, const std::string& editCaption = " 修改 ",
                            const std::string& closeCaption = std::string());
+
+// Appends an empty row (its cells set as their header cells) and returns its index.
+int appendGridRow(forms::EGrid& grid);
+
+// Labels with their captions at their places, inside the container when one is given.
+struct CaptionAt {
+    const char* text;
+    int left;
+    int top;
+};
+void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,
+                      int width = 70);
 
 // The last column of the grid's focus row when that is a data row; "" otherwise.
 std::string currentRowId(const forms::EGrid& grid);

@@ -31,4 +31,8 @@ bool isStoreUnreferenced(std::string_view id)
                                    "cg_sfkmx", "kctz", "kctzmx", "ts", "ygsj", "khsj"});
 }
 
-std::string comboReference(int itemData) { return itemData > 0 ? std::to_string(itemData) : std::string("-1"); }
+std::string comboReference(const platform::ListTarget& combo)
+{
+    const int itemData = combo.itemData(combo.currentIndex());
+    return itemData > 0 ? std::to_string(itemData) : std::string("-1");
+}

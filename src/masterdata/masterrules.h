@@ -2,6 +2,7 @@
 // The tests a master record passes before it is written, the same for a new row and an edited
 // one, and the reference test of a store.
 #include "data/record.h"
+#include "platform/targets.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,6 @@ std::string saveMasterRecord(std::string_view table, RecordRow& record,
 // adjustments and complaints. A reference is shown to the operator.
 bool isStoreUnreferenced(std::string_view id);
 
-// The item data of a combo's selected entry as the text a reference column stores: "-1" for no
+// The item data of a box's selected entry as the text a reference column stores: "-1" for no
 // selection or an entry that is not a row.
-std::string comboReference(int itemData);
+std::string comboReference(const platform::ListTarget& combo);

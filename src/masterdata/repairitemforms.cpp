@@ -74,8 +74,7 @@ void RepairItemListForm::buildRepairItemKindGrid()
     kindGrid.setRowCount(1);
     kindGrid.setCellText(0, 0, " ★维修项目类别★");
     for (const RepairItemKind& kind : repairItemKinds) {
-        const int r = kindGrid.rowCount();
-        kindGrid.setRowCount(r + 1);
+        const int r = appendGridRow(kindGrid);
         kindGrid.setCellText(r, 0, std::string(kind.caption));
         kindGrid.setCellText(r, 1, std::string(kind.code));
     }
@@ -118,8 +117,7 @@ void RepairItemListForm::fillRepairItemList()
                                 brandCombo.itemData(brandCombo.currentIndex()), order);
     RecordList rows = masterTables.listRepairItems(condition);
     for (const RecordRow& row : rows) {
-        const int r = grid.rowCount();
-        grid.setRowCount(r + 1);
+        const int r = appendGridRow(grid);
         grid.setCellText(r, 0, row.get("BH"));
         grid.setCellText(r, 1, row.get("MC"));
         grid.setCellText(r, 2, genericTables.lookupValue("dqlb", "MC", "ID =" + quoteSql(row.get("LBID"))));
@@ -208,16 +206,9 @@ RepairItemEditForm::RepairItemEditForm()
       saveButton(add<forms::Button>("项目保存按钮", 266, 138, 80, 26)),
       cancelButton(add<forms::Button>("取消按钮", 352, 138, 80, 26))
 {
-    struct Caption {
-        const char* text;
-        int left, top;
-    };
-    for (const Caption& c : {Caption{"品牌厂家：", 6, 19}, Caption{"类别名称：", 226, 19}, Caption{"代    码：", 6, 51},
-                             Caption{"项目名称：", 226, 51}, Caption{"备    注：", 6, 83}}) {
-        auto& label = add<forms::Label>(std::string("标签_") + c.text, c.left, c.top, 70, 20);
-        label.setText(c.text);
-        label.placeIn(frame);
-    }
+    addCaptionLabels(*this, &frame,
+                     {{"品牌厂家：", 6, 19}, {"类别名称：", 226, 19}, {"代    码：", 6, 51}, {"项目名称：", 226, 51},
+                      {"备    注：", 6, 83}});
     for (forms::Control* c : std::initializer_list<forms::Control*>{&brandCombo, &categoryCombo, &codeBox, &nameBox,
                                                                    &remarkBox, &appFlag, &saveNewButton, &saveButton,
                                                                    &cancelButton})
@@ -264,8 +255,8 @@ bool RepairItemEditForm::saveRepairItem()
     repairItemRecord.set("LBBM", repairItemKindCode);
     repairItemRecord.set("MC", nameBox.text());
     repairItemRecord.set("BZ", remarkBox.text());
-    repairItemRecord.set("PPID", comboReference(brandCombo.itemData(brandCombo.currentIndex())));
-    repairItemRecord.set("LBID", comboReference(categoryCombo.itemData(categoryCombo.currentIndex())));
+    repairItemRecord.set("PPID", comboReference(brandCombo));
+    repairItemRecord.set("LBID", comboReference(categoryCombo));
     repairItemRecord.set("APP", appFlag.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
         "wxxm", repairItemRecord, [](RecordRow& r) { return masterTables.createRepairItem(r); },

@@ -85,7 +85,8 @@ void ServiceItemListForm::searchServiceItems()
                             quoteSql("%" + nameBox.text() + "%");
     if (!withRetired.checked()) condition += " and fwxm.XS <>'真'";
     grid.setRowCount(1);
-    serviceItemListQuery = kServiceItemSelect + condition;
+    serviceItemListQuery = kServiceItemSelect;
+    serviceItemListQuery += condition;
     serviceItemPageQuery.setPageSize(listPageSize);
     serviceItemPageQuery.setSql(serviceItemListQuery);
     fillServiceItemList(0);
@@ -128,8 +129,9 @@ void ServiceItemListForm::refreshServiceItemRow(const std::string& editedId, con
         insertGridRowAt(grid, 1);
         target = 1;
     }
-    RecordList rows = masterTables.listServiceItemsBySql(std::string(kServiceItemSelect) + "fwxm.ID = " +
-                                                         quoteSql(std::to_string(record.getId())));
+    std::string sql = kServiceItemSelect;
+    sql += "fwxm.ID = " + quoteSql(std::to_string(record.getId()));
+    RecordList rows = masterTables.listServiceItemsBySql(sql);
     if (rows.count() == 1) fillServiceItemRow(rows.at(1), target);
 }
 
@@ -190,16 +192,10 @@ ServiceItemEditForm::ServiceItemEditForm()
 {
     auto& page = add<forms::Label>("标签_页", 12, 8, 120, 20);
     page.setText(" 基本信息 ");
-    struct Caption {
-        const char* text;
-        int top;
-    };
-    for (const Caption& c : {Caption{"项目编号：", 43}, Caption{"项目名称：", 77}, Caption{"服务费用：", 111},
-                             Caption{"员工提成：", 145}, Caption{"关联品牌：", 179}, Caption{"关联类别：", 213},
-                             Caption{"备注：", 247}}) {
-        auto& label = add<forms::Label>(std::string("标签_") + c.text, 24, c.top, 76, 20);
-        label.setText(c.text);
-    }
+    addCaptionLabels(*this, nullptr,
+                     {{"项目编号：", 24, 43}, {"项目名称：", 24, 77}, {"服务费用：", 24, 111}, {"员工提成：", 24, 145},
+                      {"关联品牌：", 24, 179}, {"关联类别：", 24, 213}, {"备注：", 24, 247}},
+                     76);
     retired.setCaption("停用");
     saveNewButton.setCaption("保存新增");
     saveButton.setCaption("保存");
@@ -244,8 +240,8 @@ std::string ServiceItemEditForm::saveServiceItem()
     r.set("FWTC", commissionBox.text());
     r.set("BZ", remarkBox.text());
     r.set("XS", retired.checked() ? "真" : "假");
-    r.set("PPID", comboReference(brandCombo.itemData(brandCombo.currentIndex())));
-    r.set("LBID", comboReference(categoryCombo.itemData(categoryCombo.currentIndex())));
+    r.set("PPID", comboReference(brandCombo));
+    r.set("LBID", comboReference(categoryCombo));
     RecordRow other = masterTables.findServiceItem(tablepattern::otherRowCondition("BH", r));
     if (other.getId() > 0) return "编号不能重复，请修改！";
     const std::string reply = r.getId() > 0 ? masterTables.updateServiceItem(r) : masterTables.insertServiceItem(r);

@@ -58,8 +58,7 @@ void StoreListForm::fillStoreList()
     grid.setRowCount(1);
     RecordList rows = masterTables.listStores(condition + " order by ID");
     for (const RecordRow& row : rows) {
-        const int r = grid.rowCount();
-        grid.setRowCount(r + 1);
+        const int r = appendGridRow(grid);
         grid.setCellText(r, 0, row.get("BH"));
         grid.setCellText(r, 1, row.get("MC"));
         grid.setCellText(r, 2, row.get("BZ"));
@@ -116,15 +115,7 @@ StoreEditForm::StoreEditForm()
       saveButton(add<forms::Button>("项目保存按钮", 330, 134, 80, 26)),
       cancelButton(add<forms::Button>("取消按钮", 420, 134, 80, 26))
 {
-    struct Caption {
-        const char* text;
-        int left, top;
-    };
-    for (const Caption& c : {Caption{"编    号：", 10, 21}, Caption{"门店名称：", 250, 21}, Caption{"备    注：", 10, 55}}) {
-        auto& label = add<forms::Label>(std::string("标签_") + c.text, c.left, c.top, 70, 20);
-        label.setText(c.text);
-        label.placeIn(frame);
-    }
+    addCaptionLabels(*this, &frame, {{"编    号：", 10, 21}, {"门店名称：", 250, 21}, {"备    注：", 10, 55}});
     for (forms::Control* c : std::initializer_list<forms::Control*>{&codeBox, &nameBox, &remarkBox, &retired})
         c->placeIn(frame);
     retired.setCaption("停用");
