@@ -3,6 +3,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
+#include "common/picker/pickerform.h"
 #include "common/text.h"
 #include "data/mastertables.h"
 #include "data/tablepatterns.h"
@@ -183,9 +184,9 @@ void BrandEditForm::clearEditId() { brandEditId.clear(); }
 
 void BrandEditForm::pickBrandPartner()
 {
-    pickerResultIds.clear();
-    openWindow("PickerForm", {WindowPlacement::Modal, this, "khsj"});
-    if (!pickerResultIds.empty()) addRecordToCombo("khsj", partnerCombo, pickerResultIds);
+    openPickerForm("khsj", this);
+    const std::string id = firstPickedId(pickerResultIds);
+    if (!id.empty()) addRecordToCombo("khsj", partnerCombo, id);
 }
 
 // ---- appliance categories ----

@@ -1,6 +1,6 @@
 #include "masterdata/datadictionaryform.h"
 
-#include "common/dictionarycategories.h"
+#include "common/picker/fieldpicker.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -35,8 +35,8 @@ DataDictionaryForm::DataDictionaryForm()
 void DataDictionaryForm::initDataDictionaryForm()
 {
     categories.clear();
-    for (const DictionaryCategory& category : dictionaryCategories)
-        categories.addItem(std::string(category.caption), category.code);
+    std::string caption;
+    fillFieldOptions("", caption, &categories);
     layoutDataDictionaryForm();
     categories.setCurrentIndex(0);
     fillDataDictionaryList();

@@ -25,8 +25,6 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 
-std::string pickerResultIds;
-
 std::string documentKindId;
 std::string documentId;
 

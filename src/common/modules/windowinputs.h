@@ -45,9 +45,6 @@ extern int repairItemSaved;
 // StoreEditForm: the mdxx ID to edit.
 extern std::string storeEditId;
 
-// PickerForm: the picked IDs joined with "|"; empty when nothing was picked.
-extern std::string pickerResultIds;
-
 // GenericDocumentForm: the klb ID of the kind, and the document's ID (empty for a new one).
 extern std::string documentKindId;
 extern std::string documentId;

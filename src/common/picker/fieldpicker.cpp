@@ -87,9 +87,6 @@ std::string pickerConditionOf(std::string condition)
     return condition;
 }
 
-namespace {
-
-// The picker gives one bare ID, or framed IDs ("|5||9|") where it ticks; a field takes the first.
 std::string firstPickedId(const std::string& ids)
 {
     std::size_t start = ids.find_first_not_of('|');
@@ -97,6 +94,8 @@ std::string firstPickedId(const std::string& ids)
     std::size_t end = ids.find('|', start);
     return ids.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
+
+namespace {
 
 void pickInWindow(FieldPanel& panel, int i, forms::EditBox& editor, const FieldSource& source)
 {

@@ -18,6 +18,9 @@
 // Any non-empty text switches parts mode to tick selection.
 extern std::string pickerPresetIds;
 extern std::string pickerResultIds;
+// The first ID of pickerResultIds: the picker gives one bare ID, or framed IDs ("|5||9|") where it
+// ticks.
+std::string firstPickedId(const std::string& ids);
 // Labels of the ticked rows, each framed by "|"; empty after every closing.
 extern std::string pickerResultNames;
 // Direction of the next header-click sort (0 descending), kept for the run.

@@ -6,6 +6,7 @@
 #include "masterdata/appliancecatalogueform.h"
 #include "masterdata/catalogueeditors.h"
 #include "masterdata/cataloguequery.h"
+#include "common/picker/pickerform.h"
 #include "platform/ini.h"
 
 namespace {
@@ -200,6 +201,36 @@ TEST_F(CatalogueTest, EditingABrandPassesTheSameChecksAsCreatingOne)
     openWindow("BrandEditForm");
     EXPECT_EQ(scalar("select BH||'/'||MC from dqpp where ID=3"), "mdjt/美的集团");
     EXPECT_EQ(brandSaved, 1);
+}
+
+TEST_F(CatalogueTest, TheSettlementPartnerIsPickedInThePickerAndAnyKeyClearsIt)
+{
+    run("insert into khsj (ID, BH, MC, XS) values (60, 'DW-60', '格力售后', '假')");
+    brandEditId = "";
+    whenModal([&](forms::Window& w) {
+        auto& editor = dynamic_cast<BrandEditForm&>(w);
+        whenModal([](forms::Window& picker) {
+            EXPECT_EQ(picker.formName(), "PickerForm");
+            pickerResultIds = "60";
+            picker.close();
+        });
+        editor.pickPartnerButton.click();
+        EXPECT_EQ(editor.partnerCombo.itemText(editor.partnerCombo.currentIndex()), "格力售后");
+        editor.nameBox.setText("格力");
+        editor.saveNewButton.click();
+        whenModal([](forms::Window& picker) {
+            pickerResultIds = "|60|";
+            picker.close();
+        });
+        editor.pickPartnerButton.click();
+        editor.partnerCombo.setFocus();
+        testsupport::key(editor.partnerCombo.widget(), Qt::Key_Down);
+        EXPECT_EQ(editor.partnerCombo.currentIndex(), -1);
+        editor.nameBox.setText("美的");
+        editor.saveButton.click();
+    });
+    openWindow("BrandEditForm");
+    EXPECT_EQ(scalar("select group_concat(MC||':'||DWID, ',') from dqpp"), "格力:60,美的:-1");
 }
 
 TEST_F(CatalogueTest, ANewEntryWithTheCodeOfAnotherIsRefused)

@@ -1,7 +1,6 @@
 // The data dictionary window: the fixed categories, adding, renaming and deleting values.
 #include "masterdata/masterdatafixture.h"
 
-#include "common/dictionarycategories.h"
 #include "masterdata/datadictionaryform.h"
 #include "platform/forms/controls.h"
 
@@ -30,16 +29,6 @@ protected:
         return form;
     }
 };
-
-TEST(DictionaryCategories, TwentyTwoCategoriesFoundByTheirFieldKey)
-{
-    EXPECT_EQ(dictionaryCategories.size(), 22u);
-    EXPECT_EQ(dictionaryCategories[9].code, kRegionCategoryCode);
-    ASSERT_NE(findDictionaryCategory("JLDW"), nullptr);
-    EXPECT_EQ(findDictionaryCategory("JLDW")->code, 2050);
-    EXPECT_EQ(findDictionaryCategory("SFH")->caption, "货运方式");
-    EXPECT_EQ(findDictionaryCategory("KHLX"), nullptr);
-}
 
 TEST_F(DictionaryTest, TheFirstCategoryIsListedInTheOrderItsValuesWereAdded)
 {
