@@ -9,6 +9,7 @@
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/window.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
@@ -25,6 +26,20 @@ TEST(EditBox, SelectionCountsGbkBytes)
     EXPECT_EQ(0, e.selLength());
     e.setSelection(0, 2);
     EXPECT_EQ(2, e.selLength());
+}
+
+TEST(EditBox, TextChangesAreRaisedTypedOrSet)
+{
+    Window w("W", 400, 200);
+    auto& e = w.add<EditBox>("编辑框1", 0, 0, 200, 22);
+    std::vector<std::string> seen;
+    e.on(ev::TextChanged, [&](const Event&) { return seen.push_back(e.text()), 0; });
+    w.load();
+    e.setText("格力");
+    e.setFocus();
+    testsupport::type(e.widget(), "a");
+    EXPECT_EQ((std::vector<std::string>{"格力", "格力a"}), seen);
+    w.close();
 }
 
 TEST(EditBox, PasswordModeAndMaximumLength)

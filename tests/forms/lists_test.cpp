@@ -107,6 +107,29 @@ TEST(TreeBox, InsertedItemGoesAfterTheParentsSubtree)
     EXPECT_TRUE(t.expanded(1));
 }
 
+TEST(TreeBox, OpeningRaisesItsIndexAndSubtreesAreRemovedWhole)
+{
+    Window w("W", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    const int root = t.insertItem(-1, "区域", 0);
+    const int child = t.insertItem(root, "广东", 5);
+    t.insertItem(child, "深圳", 6);
+    std::vector<int> opened;
+    t.on(ev::ItemExpanded, [&](const Event& e) { return opened.push_back(e.a), 0; });
+    t.expand(root);
+    t.expand(child);
+    t.collapse(child);
+    t.expand(child);
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), opened);
+    EXPECT_EQ(1, t.firstChild(root));
+    EXPECT_EQ(1, t.childCount(child));
+    t.setItemValue(child, 50);
+    EXPECT_EQ(50, t.itemValue(child));
+    t.removeItem(child);
+    EXPECT_EQ(1, t.count());
+    EXPECT_EQ(-1, t.firstChild(root));
+}
+
 TEST(TreeBox, SelectionEventsComeFromTheOperatorOnly)
 {
     Window w("W", 400, 400);
