@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/systemsettings.h"
+#include "documents/genericdocumentstate.h"
 #include "shell/loginform.h"
 
 std::vector<int> mainToolbarButtons;
@@ -22,6 +23,7 @@ void createFirstGlobalSet()
     mainWindowSavedRect = WindowRect();
     mainWindowFillsWorkArea = false;
     loginFieldPanel = FieldPanel();
+    resetGenericDocumentState();
 }
 
 // The second set holds the download and the batch windows' objects, which arrive with them.
@@ -41,6 +43,7 @@ void releaseFirstGlobalSet()
     programDatabase.close();
     mainWindowSavedRect = WindowRect();
     loginFieldPanel = FieldPanel();
+    resetGenericDocumentState();
 }
 
 void releaseSecondGlobalSet() {}

@@ -29,3 +29,15 @@ std::string documentKindId;
 std::string documentId;
 
 forms::EGrid* gridToPrint = nullptr;
+
+std::string incomeExpenseDocumentId;
+std::string incomeExpenseKindId;
+std::string paymentDocumentId;
+std::string paymentKindId;
+std::string transferDocumentId;
+std::string transferKindId;
+std::string settlementDocumentId;
+std::string settlementKindId;
+std::string workOrderId;
+std::string workOrderKindId;
+std::string workOrderOpenMode;

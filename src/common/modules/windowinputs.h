@@ -51,3 +51,18 @@ extern std::string documentId;
 
 // The grid that GridPrintForm prints, set by a list's print command while the window is open.
 extern forms::EGrid* gridToPrint;
+
+// The windows openDocument opens: the document's ID (empty for a new one) and the kind's klb ID.
+extern std::string incomeExpenseDocumentId;
+extern std::string incomeExpenseKindId;
+extern std::string paymentDocumentId;
+extern std::string paymentKindId;
+extern std::string transferDocumentId;
+extern std::string transferKindId;
+extern std::string settlementDocumentId;
+extern std::string settlementKindId;
+// WorkOrderForm: the order's wxsj ID (empty: a new order), its kind and the open mode ("1"
+// installation, "0" repair, for a new order).
+extern std::string workOrderId;
+extern std::string workOrderKindId;
+extern std::string workOrderOpenMode;

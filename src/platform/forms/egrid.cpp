@@ -1,6 +1,8 @@
 #include "platform/forms/egrid.h"
 
 #include <QAbstractTableModel>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <QHeaderView>
 #include <QPainter>
@@ -22,6 +24,20 @@ struct Cell {
     Picture picture;
 };
 
+// A numeric cell shows its number with the column's decimals; a text that is no number as it is.
+std::string shownNumber(const std::string& text, int decimals)
+{
+    if (text.empty()) return text;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return text;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return text;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
 Qt::Alignment qtAlignment(int align)
 {
     return (align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -40,6 +56,8 @@ public:
     // Merged areas as row1, col1, row2, col2.
     std::vector<std::array<int, 4>> merges;
     std::vector<int> kinds{column::Text};
+    // Decimals of a numeric column's shown number; -1 shows the text as it is.
+    std::vector<int> decimals{-1};
     int rowHeight = 20;
     bool editable = true;
     bool stripe = false;
@@ -95,6 +113,9 @@ public:
         const Cell& cell = at(r, c);
         switch (role) {
         case Qt::DisplayRole:
+            if (kind(c) == column::Number && decimals[static_cast<std::size_t>(c)] >= 0)
+                return QVariant(toQ(shownNumber(cell.text, decimals[static_cast<std::size_t>(c)])));
+            [[fallthrough]];
         case Qt::EditRole:
             return kind(c) == column::CheckBox || kind(c) == column::Picture ? QVariant() : QVariant(toQ(cell.text));
         case Qt::CheckStateRole:
@@ -147,6 +168,7 @@ public:
         for (auto& row : rows) row.resize(n);
         widths.resize(n, defaultWidth);
         kinds.resize(n, column::Text);
+        decimals.resize(n, -1);
         endResetModel();
     }
 
@@ -280,6 +302,17 @@ void EGrid::setColumnKind(int col, int kind)
 {
     if (col < 0 || col >= colCount() || kind < 1 || kind > 7) return;
     model_->kinds[static_cast<std::size_t>(col)] = kind;
+    model_->changed(0, col, rowCount() - 1, col);
+}
+
+int EGrid::columnDecimals(int col) const
+{
+    return col >= 0 && col < colCount() ? model_->decimals[static_cast<std::size_t>(col)] : -1;
+}
+void EGrid::setColumnDecimals(int col, int decimals)
+{
+    if (col < 0 || col >= colCount() || decimals < 0 || decimals > 9) return;
+    model_->decimals[static_cast<std::size_t>(col)] = decimals;
     model_->changed(0, col, rowCount() - 1, col);
 }
 

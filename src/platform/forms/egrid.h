@@ -32,6 +32,10 @@ public:
     void setColumnWidth(int col, int width);
     int columnKind(int col) const;  // column:: kinds; 0 outside the grid
     void setColumnKind(int col, int kind);
+    // A numeric column shows its cells' numbers with 0 to 9 decimals (the cell texts stay as
+    // written); -1, the default, shows the texts. Other values are ignored.
+    int columnDecimals(int col) const;
+    void setColumnDecimals(int col, int decimals);
     bool editable() const;
     void setEditable(bool v);
 

@@ -1,0 +1,105 @@
+#include "documents/documentdisplay.h"
+
+#include <cmath>
+
+#include "common/dates.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "platform/json/jsonobject.h"
+
+namespace {
+
+bool isPositiveId(std::string_view text) { return engine::isPositiveAmount(engine::amount(text)); }
+
+// "pjsj.ID = '12' or ..." for the part IDs of a prefill, each quoted; "" when the text does not
+// list IDs behind commas.
+std::string partCondition(const std::string& partIds)
+{
+    if (partIds.empty() || partIds.front() != ',') return {};
+    std::string condition;
+    std::size_t start = 1;
+    while (start <= partIds.size()) {
+        std::size_t end = partIds.find(',', start);
+        if (end == std::string::npos) end = partIds.size();
+        if (!condition.empty()) condition += " or";
+        condition += " ID = " + quoteSql(std::string_view(partIds).substr(start, end - start));
+        start = end + 1;
+    }
+    return condition;
+}
+
+}  // namespace
+
+RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines)
+{
+    RecordRow header;
+    header.set("BH", "[自动]");
+    header.set("NO", "0");
+    header.set("RQ", formatDate(getCurrentDateTime(), 2));
+    header.set("KID", kindId);
+    header.set("MDID", currentStoreId);
+    if (currentOperatorRow.view("YWY") == "真") header.set("YGID", currentOperatorRow.get("ID"));
+    lines.clear();
+
+    JsonObject values;
+    if (prefill.empty() || !values.parse(prefill)) return header;
+    header.set("GDID", values.getText("GDID"));
+    header.set("GDBH", values.getText("GDBH"));
+    for (const char* key : {"KFID", "TOKFID", "YJYGID"}) {
+        const std::string value = values.getText(key);
+        if (isPositiveId(value)) header.set(key, value);
+    }
+    const std::string condition = partCondition(values.getText("PJIDS"));
+    if (!condition.empty()) lines = documentTables.listDocumentLinesBySql("select pjsj.* from pjsj   where " + condition);
+    return header;
+}
+
+RecordList storedDocumentLines(std::string_view documentId)
+{
+    return documentTables.listDocumentLinesBySql(
+        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id  where DJID =" +
+        quoteSql(documentId) + " and ZT <> 'DB'");
+}
+
+bool isDocumentTickColumn(std::string_view key) { return key == "JJRK" || key == "XAZ" || key == "XHY"; }
+
+std::string documentLineCell(const RecordRow& line, std::string_view key, const std::string& step1Nature)
+{
+    if (key != "SL") return line.get(key);
+    std::string quantity = line.get("SL");
+    if (engine::isZeroAmount(engine::amount(quantity))) quantity = line.get("XSL");
+    if (step1Nature == "10") return quantity;
+    return engine::plainNumber(std::fabs(engine::amount(quantity)));
+}
+
+std::string documentLinePartId(const RecordRow& line)
+{
+    return line.has(",PJID,") ? line.get("PJID") : line.get("ID");
+}
+
+HeaderFieldValue headerFieldValue(const RecordRow& header, const std::string& key)
+{
+    HeaderFieldValue shown;
+    const std::string value = header.get(key);
+    if (key == "KFID" || key == "TOKFID" || key == "YGID" || key == "YJYGID") {
+        shown.hasId = true;
+        shown.id = value;
+        if (!isPositiveId(value))
+            shown.text = value;
+        else if (key == "KFID" || key == "TOKFID")
+            shown.text = masterTables.getWarehouse(value).get("MC");
+        else
+            shown.text = masterTables.getEmployee(value).get("MC");
+    } else if (key == "DWID") {
+        shown.hasId = true;
+        shown.id = value;
+        shown.text = header.get("KHXM");
+        if (shown.text.empty()) shown.text = masterTables.getCustomer(value).get("MC");
+    } else {
+        shown.text = value;
+    }
+    return shown;
+}

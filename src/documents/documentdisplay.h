@@ -1,0 +1,35 @@
+#pragma once
+// What GenericDocumentForm shows of a document, worked out without the window: the header of a new
+// document (with what a linked work order hands over), the stored lines, the text of a line's
+// grid cell and the value a header field shows.
+#include <string>
+#include <string_view>
+
+#include "data/record.h"
+
+// A new document of the kind: BH "[自动]", NO 0, dated now to the minute, in the current store,
+// with the operator as salesman when his YWY is "真". A prefill (JSON from the work-order window)
+// adds GDID and GDBH, KFID, TOKFID and YJYGID when above 0, and its PJIDS (",12,15") make the
+// lines: the part records themselves. lines is emptied first.
+RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines);
+
+// The lines of a stored document with their parts (a part's column wins over the line's of the
+// same name, BH is the part's code), without the mirror lines (ZT "DB").
+RecordList storedDocumentLines(std::string_view documentId);
+
+// The text of a line's cell in the column of the key. SL falls back on the shipped quantity XSL
+// when it is 0, and shows without sign unless the kind's step-1 nature is "10".
+std::string documentLineCell(const RecordRow& line, std::string_view key, const std::string& step1Nature);
+// JJRK, XAZ and XHY are check-box columns, ticked for "真".
+bool isDocumentTickColumn(std::string_view key);
+// The line's part: PJID, or the ID of a part record taken from a prefill.
+std::string documentLinePartId(const RecordRow& line);
+
+// What a header field shows: its hidden id (when the key has one) and its text. Warehouses,
+// employees and the partner show their names; an ID that is not above 0 shows itself.
+struct HeaderFieldValue {
+    bool hasId = false;
+    std::string id;
+    std::string text;
+};
+HeaderFieldValue headerFieldValue(const RecordRow& header, const std::string& key);

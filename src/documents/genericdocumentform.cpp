@@ -1,0 +1,278 @@
+#include "documents/genericdocumentform.h"
+
+#include <cmath>
+
+#include "common/dates.h"
+#include "common/dialogs/waitform.h"
+#include "common/modules/windowinputs.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "documents/documentdisplay.h"
+#include "documents/documentfields.h"
+#include "documents/documentgrid.h"
+#include "documents/engineparts.h"
+#include "documents/genericdocumentstate.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/json/scriptvalue.h"
+
+namespace {
+
+constexpr int kClientWidth = 1000, kClientHeight = 600;
+constexpr int kFrameWidth = 6, kFrameHeight = 28;
+constexpr int kRed = 0x0000FF;   // RGB(255, 0, 0)
+constexpr int kBlue = 0xFF0000;  // RGB(0, 0, 255)
+
+const char* const kAuditItem = "审核单据";
+const char* const kUnauditItem = "取消审核";
+const char* const kReferenceItem = "引用单据";
+const char* const kHabitNewItem = "习惯:保存后新建";
+const char* const kHabitCloseItem = "习惯:保存后关闭";
+
+bool isAudited(const std::string& state) { return state == "3"; }
+
+}  // namespace
+
+GenericDocumentForm::GenericDocumentForm()
+    : forms::Window("GenericDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight),
+      画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kClientWidth, 44)),
+      超级按钮导航(add<forms::SuperBtn>("超级按钮导航", 0, 0, 60, 40)),
+      标签单号(add<forms::Label>("标签单号", 10, 54, 44, 20)),
+      单号编辑框(add<forms::EditBox>("单号编辑框", 54, 52, 170, 22)),
+      标签日期(add<forms::Label>("标签日期", 240, 54, 44, 20)),
+      日期框(add<forms::DatePicker>("日期框", 284, 52, 130, 22)),
+      标签关联工单(add<forms::Label>("标签关联工单", 430, 54, 260, 20)),
+      图形按钮_审核图(add<forms::Label>("图形按钮_审核图", 860, 48, 120, 30)),
+      画板1(add<forms::DrawPanel>("画板1", 0, 80, kClientWidth, 110)),
+      编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 100, 20)),
+      高级表格配件(add<forms::EGrid>("高级表格配件", 6, 194, kClientWidth - 12, 300)),
+      超级按钮配件加(add<forms::SuperBtn>("超级按钮配件加", 6, 500, 64, 26)),
+      超级按钮配件删(add<forms::SuperBtn>("超级按钮配件删", 76, 500, 64, 26)),
+      标签合计(add<forms::Label>("标签合计", 720, 503, 90, 20)),
+      应付金额编辑框(add<forms::EditBox>("应付金额编辑框", 810, 500, 180, 22)),
+      标签18(add<forms::Label>("标签18", 10, 537, 44, 20)),
+      帐户组合框(add<forms::ComboBox>("帐户组合框", 54, 534, 170, 22)),
+      标签7(add<forms::Label>("标签7", 240, 537, 44, 20)),
+      本次结算编辑框(add<forms::EditBox>("本次结算编辑框", 284, 534, 110, 22)),
+      标签10(add<forms::Label>("标签10", 410, 537, 44, 20)),
+      优惠编辑框(add<forms::EditBox>("优惠编辑框", 454, 534, 90, 22)),
+      超级按钮7(add<forms::SuperBtn>("超级按钮7", 550, 532, 56, 26)),
+      标签备注(add<forms::Label>("标签备注", 10, 569, 44, 20)),
+      备注编辑框(add<forms::EditBox>("备注编辑框", 54, 566, kClientWidth - 64, 22)),
+      菜单(add<forms::Menu>("菜单", 0, 0, 0, 0))
+{
+    超级按钮导航.setVisible(false);
+    高级表格配件.setColumnWidth(0, 40);
+    标签单号.setText("单号：");
+    标签日期.setText("日期：");
+    标签关联工单.setTextColour(kBlue);
+    标签关联工单.setVisible(false);
+    图形按钮_审核图.setText("已审核");
+    图形按钮_审核图.setAlignment(2);
+    图形按钮_审核图.setTextColour(kRed);
+    图形按钮_审核图.setFont(std::string(), 22, true);
+    图形按钮_审核图.setVisible(false);
+    超级按钮配件加.setCaption("增加");
+    超级按钮配件删.setCaption("删除");
+    标签合计.setText("合计金额：");
+    标签合计.setAlignment(3);
+    应付金额编辑框.setReadOnly(true);
+    标签18.setText("帐户：");
+    标签7.setText("结算：");
+    标签10.setText("优惠：");
+    超级按钮7.setCaption("优惠");
+    标签备注.setText("备注：");
+    for (const char* item : {kAuditItem, kUnauditItem, kReferenceItem}) 菜单.addItem(item);
+    菜单.addSeparator();
+    for (const char* item : {kHabitNewItem, kHabitCloseItem}) 菜单.addItem(item);
+
+    on(forms::ev::Created, [this](const forms::Event&) { return loadGenericDocumentForm(), 0; });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        documentPrefill.clear();
+        if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
+        return 0;
+    });
+    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a, e.b); });
+}
+
+GenericDocumentForm::~GenericDocumentForm()
+{
+    if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
+}
+
+void GenericDocumentForm::loadGenericDocumentForm()
+{
+    currentDocumentKind = masterTables.getDocumentKind(documentKindId);
+    if (currentDocumentKind.get("MC").empty()) {
+        showMessageBox("无此类单据");
+        close();
+        return;
+    }
+    documentLayout = loadLayoutSetting(currentDocumentKind.get("KMC"), documentKindRules, true);
+    if (documentKindRules.getStep1Direction().empty()) {
+        showMessageBox("未能正常获取步骤信息");
+        close();
+        return;
+    }
+    currentDocumentWindow = this;
+    documentToolbarButtons.clear();
+    buildDocumentToolbar();
+    if (currentDocumentKind.get("KMC") != "xs" && !documentToolbarButtons.empty())
+        if (forms::SuperBtn* last = documentToolbarButtons.back().get()) last->setVisible(false);
+    currentDocumentKindId = std::to_string(currentDocumentKind.getId());
+    documentBrowseFilter = " where KID=" + quoteSql(documentKindId);
+    菜单.setItemEnabled(kUnauditItem, checkModuleRight("899104"));
+    if (checkModuleRight("90011") && engine::isPositiveAmount(engine::amount(currentStoreId)))
+        documentBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
+    documentPrintTemplates = masterTables.listPrintTemplates(" where KID = " + quoteSql(currentDocumentKindId));
+    masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
+    const int fieldsPerRow = jsondetail::truncateToInt(jsondetail::leadingNumber(
+        platform::getPrivateProfileString("单据头排列", "进销" + currentDocumentKindId, "5", sysIniPath)));
+
+    documentFieldPanel.attach(画板1, 编辑框1, std::string(), "H");
+    setupDocumentForm(documentLayout, documentFieldPanel, true);
+    documentFieldPanel.arrange(10, 10, 26, fieldsPerRow);
+    documentFieldPanel.addMessageHook(0x201, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldEditHook));
+    documentFieldPanel.addMessageHook(2, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldChangedHook));
+    documentFieldPanel.setCurrentFieldKey("'YGID','KFID','TOKFID','YJYGID'");
+
+    documentRowSourceLineIds.clear();
+    documentGridColumns = buildDocumentGrid(高级表格配件, documentLayout);
+    appendDocumentGridRow(高级表格配件, documentRowSourceLineIds);
+
+    const bool postsFinance = documentKindRules.getPostsFinance() == "1";
+    for (forms::Control* control : std::initializer_list<forms::Control*>{&帐户组合框, &本次结算编辑框, &优惠编辑框, &标签18,
+                                                                          &标签7, &标签10, &超级按钮7})
+        control->setVisible(postsFinance);
+
+    const std::string habit =
+        platform::getPrivateProfileString(" 单据：" + currentDocumentKindId, "习惯保存后", "", sysIniPath);
+    菜单.setChecked(kHabitNewItem, habit == kHabitNewItem);
+    菜单.setChecked(kHabitCloseItem, habit != kHabitNewItem && habit == kHabitCloseItem);
+
+    loadDocumentIntoForm();
+}
+
+// The toolbar of the "djdh" layout, drawn by the shell's toolbar builder.
+void GenericDocumentForm::buildDocumentToolbar() {}
+
+void GenericDocumentForm::loadDocumentIntoForm()
+{
+    showWaitWindow(nullptr);
+    RecordRow header;
+    const bool stored = engine::isPositiveAmount(engine::amount(documentId));
+    if (stored)
+        header = documentTables.getDocument(documentId);
+    else
+        header = newDocumentHeader(currentDocumentKindId, documentPrefill, documentLineList);
+    currentDocumentHeader = header;
+
+    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) {
+        const HeaderFieldValue shown = headerFieldValue(header, documentFieldPanel.getFieldKey(i));
+        if (shown.hasId) documentFieldPanel.setFieldId(i, shown.id);
+        documentFieldPanel.setFieldText(i, shown.text);
+    }
+    documentAuditState = header.get("SH");
+
+    单号编辑框.setText(header.get("BH"));
+    日期框.setValue(platform::textToDateTime(header.get("RQ")));
+    selectComboRecordById(帐户组合框, header.get("ZHID"), {});
+    应付金额编辑框.setText(engine::plainNumber(std::fabs(engine::amount(header.get("HJJE")))));
+    本次结算编辑框.setText(engine::plainNumber(std::fabs(engine::amount(header.get("BCJS")))));
+    优惠编辑框.setText(header.get("YHJE"));
+    备注编辑框.setText(header.get("BZ"));
+
+    const std::string orderNumber = header.get("GDBH");
+    const bool linked = !orderNumber.empty() && engine::isPositiveAmount(engine::amount(header.get("GDID")));
+    标签关联工单.setVisible(linked);
+    if (linked) 标签关联工单.setText("关联工单:" + orderNumber);
+
+    if (stored) documentLineList = storedDocumentLines(documentId);
+
+    forms::EGrid& grid = 高级表格配件;
+    grid.setRowCount(1);
+    documentRowSourceLineIds.clear();
+    const std::string nature = documentKindRules.getStep1Nature();
+    const int partColumn = grid.colCount() - 1;
+    for (const RecordRow& line : documentLineList) {
+        const int row = appendDocumentGridRow(grid, documentRowSourceLineIds);
+        grid.setCellText(row, 0, std::to_string(row));
+        for (long long k = 1; k <= documentGridColumns.count(); ++k) {
+            const std::string key = documentGridColumns.at(k).get("LM");
+            const int col = static_cast<int>(k);
+            if (isDocumentTickColumn(key))
+                grid.setCellChecked(row, col, line.view(key) == "真");
+            else
+                grid.setCellText(row, col, documentLineCell(line, key, nature));
+        }
+        grid.setCellText(row, partColumn, documentLinePartId(line));
+    }
+    if (!grid.cellText(grid.rowCount() - 1, partColumn).empty()) appendDocumentGridRow(grid, documentRowSourceLineIds);
+
+    std::string caption = currentDocumentKind.get("MC");
+    if (!header.get("ZDYG").empty()) caption += "  制单:" + header.get("ZDYG");
+    setCaption(caption);
+
+    lockByAuditState(isAudited(documentAuditState));
+    recomputeDocumentTotals();
+    hideWaitWindow();
+}
+
+void GenericDocumentForm::lockByAuditState(bool audited)
+{
+    forms::EGrid& grid = 高级表格配件;
+    const int lastRow = grid.rowCount() - 1, lastCol = grid.colCount() - 1;
+    if (audited) {
+        grid.setReadOnly(1, 1, lastRow, lastCol, true);
+    } else {
+        for (int c = 1; c <= lastCol; ++c) grid.setReadOnly(1, c, lastRow, c, grid.cellMarkedReadOnly(1, c));
+    }
+    图形按钮_审核图.setVisible(audited);
+
+    const bool mayAudit = !audited && checkModuleRight("913" + currentDocumentKind.get("ID") + "04");
+    for (const auto& ref : documentToolbarButtons) {
+        forms::SuperBtn* button = ref.get();
+        if (!button || button->tag != "sh") continue;
+        button->setEnabled(mayAudit);
+        菜单.setItemEnabled(kAuditItem, mayAudit);
+    }
+    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) documentFieldPanel.setFieldP(i, audited ? 1 : 0);
+    documentFieldPanel.arrange();
+    for (forms::Control* control : std::initializer_list<forms::Control*>{&帐户组合框, &本次结算编辑框, &优惠编辑框, &单号编辑框,
+                                                                          &日期框, &超级按钮配件加, &超级按钮配件删})
+        control->setEnabled(!audited);
+    菜单.setItemEnabled(kReferenceItem, !audited);
+}
+
+void GenericDocumentForm::recomputeDocumentTotals()
+{
+    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns)) 应付金额编辑框.setText(*total);
+}
+
+void recomputeDocumentTotals()
+{
+    if (currentDocumentWindow) currentDocumentWindow->recomputeDocumentTotals();
+}
+
+// The field pickers: the picker of the current header field by its key and type.
+void GenericDocumentForm::pickHeaderField(const std::string& /*searchText*/, int /*keyCode*/) {}
+
+int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)
+{
+    if (keyCode == 13) pickHeaderField(编辑框1.text(), 13);
+    return 1;
+}
+
+int GenericDocumentForm::onHeaderEditorKeyUp(int /*keyCode*/, int /*shift*/) { return 1; }
+
+int GenericDocumentForm::onHeaderFieldEditHook()
+{
+    pickHeaderField(std::string(), 0);
+    return 0;
+}
+
+int GenericDocumentForm::onHeaderFieldChangedHook() { return 0; }

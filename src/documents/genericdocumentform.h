@@ -1,0 +1,68 @@
+#pragma once
+// GenericDocumentForm: the one window that edits documents of every goods kind (purchases, sales,
+// returns, adjustments, missing-parts requests ...). It has no layout of its own for a kind: its
+// header fields, line-grid columns and behaviour come from the kind's definition and rules. Its
+// state is in documents/genericdocumentstate.h; the logic it calls lives beside it.
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+
+class GenericDocumentForm : public forms::Window {
+public:
+    GenericDocumentForm();
+    ~GenericDocumentForm() override;
+
+    forms::DrawPanel& 画板导航;
+    forms::SuperBtn& 超级按钮导航;
+    forms::Label& 标签单号;
+    forms::EditBox& 单号编辑框;
+    forms::Label& 标签日期;
+    forms::DatePicker& 日期框;
+    forms::Label& 标签关联工单;
+    forms::Label& 图形按钮_审核图;
+    forms::DrawPanel& 画板1;
+    forms::EditBox& 编辑框1;
+    forms::EGrid& 高级表格配件;
+    forms::SuperBtn& 超级按钮配件加;
+    forms::SuperBtn& 超级按钮配件删;
+    forms::Label& 标签合计;
+    forms::EditBox& 应付金额编辑框;
+    forms::Label& 标签18;
+    forms::ComboBox& 帐户组合框;
+    forms::Label& 标签7;
+    forms::EditBox& 本次结算编辑框;
+    forms::Label& 标签10;
+    forms::EditBox& 优惠编辑框;
+    forms::SuperBtn& 超级按钮7;
+    forms::Label& 标签备注;
+    forms::EditBox& 备注编辑框;
+    // The window's menu: "审核单据", "取消审核", "引用单据", "习惯:保存后新建", "习惯:保存后关闭".
+    forms::Menu& 菜单;
+
+    // The created event: reads the kind, lays the window out and shows documentId.
+    void loadGenericDocumentForm();
+    // Shows documentId, or a new document when it is not above 0, and locks by the audit state.
+    void loadDocumentIntoForm();
+    // Line amounts, row numbers and the payable total from the grid.
+    void recomputeDocumentTotals();
+
+    int onHeaderEditorKeyDown(int keyCode, int shift);
+    int onHeaderEditorKeyUp(int keyCode, int shift);
+    int onHeaderFieldEditHook();
+    int onHeaderFieldChangedHook();
+
+private:
+    void buildDocumentToolbar();
+    void pickHeaderField(const std::string& searchText, int keyCode);
+    void lockByAuditState(bool audited);
+};
+
+// recomputeDocumentTotals of the window now open (the stocktaking window's adjustment document
+// runs it after filling the grid); nothing while none is open.
+void recomputeDocumentTotals();

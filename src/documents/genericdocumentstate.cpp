@@ -1,0 +1,38 @@
+#include "documents/genericdocumentstate.h"
+
+#include "platform/forms/superbtn.h"
+
+RecordRow currentDocumentKind;
+std::string currentDocumentKindId;
+std::string documentLayout;
+DocumentKindRules documentKindRules;
+std::string documentBrowseFilter;
+RecordList documentPrintTemplates;
+std::vector<forms::ControlRef<forms::SuperBtn>> documentToolbarButtons;
+FieldPanel documentFieldPanel;
+RecordList documentGridColumns;
+GenericDocumentForm* currentDocumentWindow = nullptr;
+RecordRow currentDocumentHeader;
+RecordList documentLineList;
+std::string documentAuditState;
+std::string documentPrefill;
+std::vector<std::string> documentRowSourceLineIds;
+
+void resetGenericDocumentState()
+{
+    currentDocumentKind.clear();
+    currentDocumentKindId.clear();
+    documentLayout.clear();
+    documentKindRules = DocumentKindRules();
+    documentBrowseFilter.clear();
+    documentPrintTemplates.clear();
+    documentToolbarButtons.clear();
+    documentFieldPanel = FieldPanel();
+    documentGridColumns.clear();
+    currentDocumentWindow = nullptr;
+    currentDocumentHeader.clear();
+    documentLineList.clear();
+    documentAuditState.clear();
+    documentPrefill.clear();
+    documentRowSourceLineIds.clear();
+}

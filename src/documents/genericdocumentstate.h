@@ -1,0 +1,47 @@
+#pragma once
+// The state of GenericDocumentForm: globals that live for the run and that every handler of the
+// window shares. Each load of the window overwrites what it sets; the inputs documentKindId and
+// documentId live with the other module window inputs (common/modules/windowinputs.h).
+#include <string>
+#include <vector>
+
+#include "common/fieldpanel/fieldpanel.h"
+#include "data/record.h"
+#include "documents/kindrules.h"
+#include "platform/forms/control.h"
+
+namespace forms {
+class SuperBtn;
+}
+class GenericDocumentForm;
+
+// The kind's klb row, its ID as decimal text (the KID of new documents), its definition and rules.
+extern RecordRow currentDocumentKind;
+extern std::string currentDocumentKindId;
+extern std::string documentLayout;
+extern DocumentKindRules documentKindRules;
+// The where clause for browsing to the previous and next document of the kind.
+extern std::string documentBrowseFilter;
+// The kind's print templates (dylb rows).
+extern RecordList documentPrintTemplates;
+// The toolbar buttons in layout order.
+extern std::vector<forms::ControlRef<forms::SuperBtn>> documentToolbarButtons;
+// The header fields.
+extern FieldPanel documentFieldPanel;
+// One item per line-grid column (LM the column key, SZMC its caption).
+extern RecordList documentGridColumns;
+// The window now open, by which the window's other handlers reach it; null while none is.
+extern GenericDocumentForm* currentDocumentWindow;
+// The header row shown, the lines as read (saving and auditing hand them on), and its SH ("3"
+// audited).
+extern RecordRow currentDocumentHeader;
+extern RecordList documentLineList;
+extern std::string documentAuditState;
+// Values that prefill every new document of the window (JSON), set by the work-order window that
+// opens it for a linked document; cleared when the window goes.
+extern std::string documentPrefill;
+// Per line row, the wxmx ID of the referenced line it came from; kept in step with the grid.
+extern std::vector<std::string> documentRowSourceLineIds;
+
+// Puts every global above in its start state (the program's start and its release at exit).
+void resetGenericDocumentState();

@@ -1,0 +1,8 @@
+#pragma once
+// The one way a document of any kind is opened: the kind's row decides the window, and the
+// window's input globals are set just before it opens.
+#include <string>
+
+// kindId: the klb ID; documentId: the wxsj ID, empty for a new document. mode is passed to the
+// work-order window only ("1" installation, "0" repair for a new order); flag has no effect.
+void openDocument(const std::string& kindId, const std::string& documentId, int mode = 0, int flag = 0);

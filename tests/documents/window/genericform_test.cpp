@@ -1,0 +1,306 @@
+#include "common/layouts/kinddefinitions.h"
+#include "data/sqltext.h"
+#include "documents/genericdocumentform.h"
+#include "documents/opendocument.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/json/jsonobject.h"
+#include "documents/window/windowfixture.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string renderingPath(const std::string& name)
+{
+    return std::string(KORVEL_BINARY_DIR) + "/renderings/documents/" + name + ".png";
+}
+
+class GenericForm : public DocumentWindowTest {
+protected:
+    // Opens the document through openDocument and runs the check on the window while it is open.
+    void open(const std::string& kind, const std::string& id, const std::function<void(GenericDocumentForm&)>& check)
+    {
+        bool ran = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            auto* form = dynamic_cast<GenericDocumentForm*>(&window);
+            ASSERT_NE(nullptr, form);
+            ran = true;
+            check(*form);
+        });
+        openDocument(kind, id);
+        EXPECT_TRUE(ran) << "the window did not open";
+        platform::scriptedModalSteps().clear();
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }
+    // The kind's built-in definition with a change, stored under its code.
+    void storeDefinition(const std::string& code, const std::function<void(JsonObject&)>& change)
+    {
+        JsonObject definition;
+        ASSERT_TRUE(definition.parse(builtinLayoutDefaults(code)));
+        change(definition);
+        run("insert into sysinfo (BH, MC, SZ, XS) values (" + quoteSql(code) + ", '', " + quoteSql(definition.toText()) +
+            ", '')");
+    }
+    static std::vector<std::string> fieldKeys()
+    {
+        std::vector<std::string> keys;
+        for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) keys.push_back(documentFieldPanel.getFieldKey(i));
+        return keys;
+    }
+    static std::vector<std::string> gridCaptions(const GenericDocumentForm& form)
+    {
+        std::vector<std::string> captions;
+        for (int c = 1; c < form.高级表格配件.colCount(); ++c) captions.push_back(form.高级表格配件.cellText(0, c));
+        return captions;
+    }
+    static bool financeRowVisible(const GenericDocumentForm& form)
+    {
+        return form.帐户组合框.visible() && form.本次结算编辑框.visible() && form.优惠编辑框.visible() &&
+               form.标签18.visible() && form.标签7.visible() && form.标签10.visible() && form.超级按钮7.visible();
+    }
+    static bool financeRowHidden(const GenericDocumentForm& form)
+    {
+        return !form.帐户组合框.visible() && !form.本次结算编辑框.visible() && !form.优惠编辑框.visible() &&
+               !form.标签18.visible() && !form.标签7.visible() && !form.标签10.visible() && !form.超级按钮7.visible();
+    }
+    // Whether every line cell (rows 1 on, columns 1 on) is read-only.
+    static bool allLinesReadOnly(const forms::EGrid& grid)
+    {
+        for (int r = 1; r < grid.rowCount(); ++r)
+            for (int c = 1; c < grid.colCount(); ++c)
+                if (!grid.cellMarkedReadOnly(r, c)) return false;
+        return true;
+    }
+};
+
+TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ("进货单", form.caption());
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+        EXPECT_EQ(platform::makeDateTime(2024, 3, 5, 10, 30, 0), form.日期框.value());
+        EXPECT_EQ((std::vector<std::string>{"DWID", "GDDH", "YDDH", "LXDZ", "YGID", "JSFS"}), fieldKeys());
+        EXPECT_EQ(5, documentFieldPanel.columnsPerRow());
+        EXPECT_EQ("1", documentFieldPanel.getFieldId(documentFieldPanel.findField("YGID")));
+        EXPECT_EQ((std::vector<std::string>{"编号", "厂家编号", "货品名称", "型号", "规格", "单位", "数量", "单价",
+                                            "金额", "说明", "id"}),
+                  gridCaptions(form));
+        EXPECT_EQ(10, documentGridColumns.count());
+        EXPECT_EQ(2, form.高级表格配件.rowCount());
+        EXPECT_EQ("1", form.高级表格配件.cellText(1, 0));
+        EXPECT_TRUE(financeRowHidden(form));
+        EXPECT_EQ("0", form.应付金额编辑框.text());
+        EXPECT_EQ("0", form.本次结算编辑框.text());
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+        EXPECT_FALSE(form.标签关联工单.visible());
+        EXPECT_TRUE(form.单号编辑框.enabled());
+        EXPECT_TRUE(form.超级按钮配件加.enabled());
+        EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(1, 7));
+        EXPECT_EQ(" where KID='2'", documentBrowseFilter);
+        EXPECT_EQ("2", currentDocumentKindId);
+        EXPECT_EQ("[自动]", currentDocumentHeader.get("BH"));
+        EXPECT_EQ("1", currentDocumentHeader.get("YGID"));
+        EXPECT_EQ(&form, currentDocumentWindow);
+        form.savePng(renderingPath("new-purchase"));
+    });
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(nullptr, currentDocumentWindow);
+}
+
+TEST_F(GenericForm, TheFinanceRowShowsOnlyForAKindThatPostsToFinance)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.ip", 1); });
+    open("3", "", [&](GenericDocumentForm& form) {
+        EXPECT_TRUE(financeRowVisible(form));
+        EXPECT_GE(form.帐户组合框.count(), 2);
+    });
+    open("2", "", [&](GenericDocumentForm& form) { EXPECT_TRUE(financeRowHidden(form)); });
+}
+
+TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)
+{
+    const std::string id = storeDocument(
+        "3", "BH, DWID, KHXM, KFID, YGID, HJJE, BCJS, YHJE, BZ, ZDYG, GDID, GDBH, SH, RQ|"
+             "'XS20240301-0001', '7', '', '1', '9', -120.5, -20, '3', '上门安装', '张三', '88', 'WX20240301-0002', '1', "
+             "'2024-03-01 09:15'",
+        {"12:-3:12.5", "15:-1:83"});
+    open("3", id, [&](GenericDocumentForm& form) {
+        EXPECT_EQ("销售单  制单:张三", form.caption());
+        EXPECT_EQ("XS20240301-0001", form.单号编辑框.text());
+        EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 15, 0), form.日期框.value());
+        EXPECT_EQ("李四家电", documentFieldPanel.getFieldText(documentFieldPanel.findField("DWID")));
+        EXPECT_EQ("7", documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
+        EXPECT_EQ("王五", documentFieldPanel.getFieldText(documentFieldPanel.findField("YGID")));
+        const forms::EGrid& grid = form.高级表格配件;
+        ASSERT_EQ(4, grid.rowCount());
+        EXPECT_EQ("PJ-0012", grid.cellText(1, 1));
+        EXPECT_EQ("压缩机", grid.cellText(1, 3));
+        EXPECT_EQ("3", grid.cellText(1, 7));
+        EXPECT_EQ("12.5", grid.cellText(1, 8));
+        EXPECT_EQ("37.5", grid.cellText(1, 9));
+        EXPECT_EQ("12", grid.cellText(1, 11));
+        EXPECT_EQ("15", grid.cellText(2, 11));
+        EXPECT_EQ("", grid.cellText(3, 11));
+        EXPECT_EQ("120.5", form.应付金额编辑框.text());
+        EXPECT_EQ("20", form.本次结算编辑框.text());
+        EXPECT_EQ("上门安装", form.备注编辑框.text());
+        EXPECT_TRUE(form.标签关联工单.visible());
+        EXPECT_EQ("关联工单:WX20240301-0002", form.标签关联工单.text());
+        EXPECT_EQ(2, documentLineList.count());
+        EXPECT_EQ("1", documentAuditState);
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+    });
+}
+
+TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i) lines.push_back(std::string(i % 2 ? "15" : "12") + ":-" + std::to_string(i + 1) + ":10");
+    const std::string id = storeDocument(
+        "3", "BH, DWID, KFID, YGID, HJJE, SH, SHYG, ZDYG, BZ, RQ|'XS20240302-0007', '7', '1', '9', -550, '3', '张三', "
+             "'张三', '已送货', '2024-03-02 14:00'",
+        lines);
+    open("3", id, [&](GenericDocumentForm& form) {
+        EXPECT_TRUE(form.图形按钮_审核图.visible());
+        EXPECT_EQ(12, form.高级表格配件.rowCount());
+        EXPECT_TRUE(allLinesReadOnly(form.高级表格配件));
+        for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) EXPECT_EQ(1, documentFieldPanel.getFieldP(i));
+        for (const forms::Control* control : std::initializer_list<const forms::Control*>{
+                 &form.帐户组合框, &form.本次结算编辑框, &form.优惠编辑框, &form.单号编辑框, &form.日期框,
+                 &form.超级按钮配件加, &form.超级按钮配件删})
+            EXPECT_FALSE(control->enabled()) << control->name();
+        EXPECT_FALSE(form.菜单.itemEnabled("引用单据"));
+        EXPECT_TRUE(form.备注编辑框.enabled());
+        EXPECT_EQ("550", form.应付金额编辑框.text());
+        form.savePng(renderingPath("audited-sales"));
+
+        // Back to a new document in the same window: everything is editable again.
+        documentId.clear();
+        form.loadDocumentIntoForm();
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+        EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(1, 7));
+        EXPECT_EQ(0, documentFieldPanel.getFieldP(1));
+        EXPECT_TRUE(form.单号编辑框.enabled());
+        EXPECT_TRUE(form.菜单.itemEnabled("引用单据"));
+    });
+}
+
+TEST_F(GenericForm, KindsThatCannotOpenSayWhy)
+{
+    run("update klb set XS = '假' where ID = 2");
+    struct Case {
+        const char* kind;
+        const char* text;
+        const char* title;
+    };
+    const char* closed = "此单据已被关闭，不能打开！\r\n\r\n  可在系统管理-系统设置里单据设置选项卡启用此单据。";
+    for (const Case& c : {Case{"0", "查不到此类单据！", "错误2"}, Case{"", "查不到此类单据！", "错误2"},
+                          Case{"abc", "查不到此类单据！", "错误2"}, Case{"2", closed, ""}, Case{"9999", closed, ""},
+                          Case{"25", "此类单据不能打开！", "错误3"}}) {
+        SCOPED_TRACE(c.kind);
+        platform::clearShownMessages();
+        documentKindId = "unchanged";
+        openDocument(c.kind, "");
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(c.text, platform::shownMessages()[0].text);
+        EXPECT_EQ(c.title, platform::shownMessages()[0].title);
+        EXPECT_TRUE(platform::shownModals().empty());
+        EXPECT_EQ("unchanged", documentKindId);
+    }
+}
+
+TEST_F(GenericForm, AKindWithoutStepDirectionIsRefused)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setText("B.S1.d", ""); });
+    platform::scriptedModalSteps().push_back([](forms::Window& window) { EXPECT_FALSE(window.loaded()); });
+    openDocument("3", "");
+    EXPECT_EQ(std::vector<std::string>{"未能正常获取步骤信息"}, messages());
+    EXPECT_EQ(nullptr, currentDocumentWindow);
+}
+
+TEST_F(GenericForm, WorkOrderKindsGoToTheWorkOrderWindow)
+{
+    std::vector<WindowPlacement> placements;
+    registerWindow("WorkOrderForm", [&](const WindowRequest& request) {
+        placements.push_back(request.placement);
+        return std::make_unique<forms::Window>("WorkOrderForm", 300, 200);
+    });
+    openDocument("1", "", 1);
+    EXPECT_EQ("1", workOrderOpenMode);
+    EXPECT_EQ("1", workOrderKindId);
+    EXPECT_EQ("", workOrderId);
+    platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);
+    openDocument("1", "41", 0);
+    EXPECT_EQ("0", workOrderOpenMode);
+    EXPECT_EQ("41", workOrderId);
+    EXPECT_EQ((std::vector<WindowPlacement>{WindowPlacement::Page, WindowPlacement::Modal}), placements);
+    EXPECT_TRUE(messages().empty());
+    registerWindow("WorkOrderForm", {});
+    closeOwnedWindows();
+}
+
+TEST_F(GenericForm, SpecialKindsGoToTheirOwnWindowsThroughTheRegistry)
+{
+    openDocument("7", "");
+    EXPECT_EQ("7", incomeExpenseKindId);
+    EXPECT_EQ(std::vector<std::string>{windowNotAvailableText}, messages());
+    EXPECT_TRUE(platform::shownModals().empty());
+}
+
+TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
+{
+    platform::writePrivateProfileString("单据头排列", "进销2", "0", sysIniPath);
+    platform::writePrivateProfileString(" 单据：2", "习惯保存后", "习惯:保存后关闭", sysIniPath);
+    open("2", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ(0, documentFieldPanel.columnsPerRow());
+        EXPECT_TRUE(form.菜单.checked("习惯:保存后关闭"));
+        EXPECT_FALSE(form.菜单.checked("习惯:保存后新建"));
+        EXPECT_TRUE(form.菜单.itemEnabled("取消审核"));
+    });
+    platform::writePrivateProfileString(" 单据：2", "习惯保存后", "别的", sysIniPath);
+    platform::writePrivateProfileString("单据头排列", "进销2", "3", sysIniPath);
+    open("2", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ(3, documentFieldPanel.columnsPerRow());
+        EXPECT_FALSE(form.菜单.checked("习惯:保存后关闭"));
+        EXPECT_FALSE(form.菜单.checked("习惯:保存后新建"));
+    });
+}
+
+TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
+{
+    currentOperatorRow.set("ID", "4");
+    currentOperatorRow.set("QX", "#90011=1#899104=0#");
+    open("2", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ(" where KID='2' and MDID ='2'", documentBrowseFilter);
+        EXPECT_FALSE(form.菜单.itemEnabled("取消审核"));
+    });
+    currentStoreId = "0";
+    open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", documentBrowseFilter); });
+}
+
+TEST_F(GenericForm, APrefilledDocumentFromAWorkOrderShowsItsParts)
+{
+    documentPrefill = "{GDID:'88',GDBH:'WX20240305-0001',PJIDS:',12,15'}";
+    open("31", "", [&](GenericDocumentForm& form) {
+        const forms::EGrid& grid = form.高级表格配件;
+        ASSERT_EQ(4, grid.rowCount());
+        EXPECT_EQ("12", grid.cellText(1, grid.colCount() - 1));
+        EXPECT_EQ("15", grid.cellText(2, grid.colCount() - 1));
+        EXPECT_EQ("关联工单:WX20240305-0001", form.标签关联工单.text());
+        EXPECT_TRUE(form.标签关联工单.visible());
+    });
+    EXPECT_EQ("", documentPrefill);
+}
+
+}  // namespace
