@@ -252,8 +252,8 @@ TEST_F(GenericForm, WorkOrderKindsGoToTheWorkOrderWindow)
 
 TEST_F(GenericForm, SpecialKindsGoToTheirOwnWindowsThroughTheRegistry)
 {
-    openDocument("7", "");
-    EXPECT_EQ("7", incomeExpenseKindId);
+    openDocument("007", "");
+    EXPECT_EQ("007", incomeExpenseKindId);
     EXPECT_EQ(std::vector<std::string>{windowNotAvailableText}, messages());
     EXPECT_TRUE(platform::shownModals().empty());
 }
@@ -287,6 +287,34 @@ TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
     });
     currentStoreId = "0";
     open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", documentBrowseFilter); });
+}
+
+TEST_F(GenericForm, AWindowOpenedForAKindThatDoesNotExistCloses)
+{
+    documentKindId = "9999";
+    documentId.clear();
+    openWindow("GenericDocumentForm");
+    EXPECT_EQ(std::vector<std::string>{"无此类单据"}, messages());
+    EXPECT_EQ(nullptr, currentDocumentWindow);
+}
+
+TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
+{
+    storeDefinition("xs", [](JsonObject& d) {
+        d.setJson("H.ZDY1", "{c:'自定义1',w:80}");
+        d.setJson("L.PJCB", "{c:'厂家编号',w:60}");
+    });
+    open("3", "", [&](GenericDocumentForm& form) {
+        EXPECT_NE(0, documentFieldPanel.findField("ZDY1"));
+        EXPECT_EQ(12, form.高级表格配件.colCount());
+    });
+    open("2", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ(0, documentFieldPanel.findField("ZDY1"));
+        EXPECT_EQ(6, documentFieldPanel.getFieldCount());
+        EXPECT_EQ(12, form.高级表格配件.colCount());
+        EXPECT_EQ(0, form.高级表格配件.columnWidth(2));
+        EXPECT_EQ("进货单", form.caption());
+    });
 }
 
 TEST_F(GenericForm, APrefilledDocumentFromAWorkOrderShowsItsParts)
