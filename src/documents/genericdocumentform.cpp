@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
+#include "common/picker/fieldpicker.h"
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
@@ -258,13 +259,17 @@ void recomputeDocumentTotals()
     if (currentDocumentWindow) currentDocumentWindow->recomputeDocumentTotals();
 }
 
-// The field pickers: the picker of the current header field by its key and type.
-void GenericDocumentForm::pickHeaderField(const std::string& /*searchText*/, int /*keyCode*/) {}
+// The picker or editor of the current header field, by its key and type.
+void GenericDocumentForm::pickHeaderField(const std::string& searchText, int keyCode)
+{
+    openFieldPicker(documentFieldPanel, searchText, keyCode, 编辑框1);
+}
 
 int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)
 {
-    if (keyCode == 13) pickHeaderField(编辑框1.text(), 13);
-    return 1;
+    if (keyCode != 13) return 1;
+    pickHeaderField(编辑框1.text(), 13);
+    return 0;
 }
 
 int GenericDocumentForm::onHeaderEditorKeyUp(int /*keyCode*/, int /*shift*/) { return 1; }

@@ -3,13 +3,17 @@
 #include "documents/genericdocumentform.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 #include "platform/json/jsonobject.h"
 #include "documents/window/windowfixture.h"
 
+#include <QApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -289,6 +293,26 @@ TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
     open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", documentBrowseFilter); });
 }
 
+TEST_F(GenericForm, EnterInAHeaderFieldOffersTheMatchingPartners)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        QApplication::setActiveWindow(form.widget());
+        const int field = documentFieldPanel.findField("DWID");
+        int left = 0, top = 0, width = 0, height = 0;
+        std::sscanf(documentFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+        QTest::mouseClick(form.画板1.widget(), Qt::LeftButton, {}, QPoint(left + 5, top + 5));
+        forms::pumpEvents();
+        QTest::sendKeyEvent(QTest::Click, form.编辑框1.widget(), Qt::Key_unknown, forms::toQ(std::string("李")), Qt::NoModifier);
+        QTest::keyClick(form.编辑框1.widget(), Qt::Key_Return);
+        forms::pumpEvents();
+        std::vector<std::string> options;
+        for (const FieldOption& o : documentFieldPanel.fieldOptionList(field)) options.push_back(o.text + "=" + o.id);
+        EXPECT_NE(options.end(), std::find(options.begin(), options.end(), "李四家电=7"))
+            << options.size() << " " << documentFieldPanel.getCurrentField() << " " << platform::shownModals().size();
+        if (documentFieldPanel.isCalendarOpen()) documentFieldPanel.openCalendar(1);
+    });
+}
+
 TEST_F(GenericForm, AWindowOpenedForAKindThatDoesNotExistCloses)
 {
     documentKindId = "9999";
@@ -305,11 +329,11 @@ TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
         d.setJson("L.PJCB", "{c:'厂家编号',w:60}");
     });
     open("3", "", [&](GenericDocumentForm& form) {
-        EXPECT_NE(0, documentFieldPanel.findField("ZDY1"));
+        EXPECT_GT(documentFieldPanel.findField("ZDY1"), 0);
         EXPECT_EQ(12, form.高级表格配件.colCount());
     });
     open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(0, documentFieldPanel.findField("ZDY1"));
+        EXPECT_EQ(-1, documentFieldPanel.findField("ZDY1"));
         EXPECT_EQ(6, documentFieldPanel.getFieldCount());
         EXPECT_EQ(12, form.高级表格配件.colCount());
         EXPECT_EQ(0, form.高级表格配件.columnWidth(2));

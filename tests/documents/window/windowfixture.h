@@ -29,7 +29,7 @@ protected:
         currentStoreId = "2";
         resetGenericDocumentState();
         registerDocumentWindows();
-        run("insert into khsj (ID,BH,MC) values (5,'DW-0005','华南配件供应商'),(7,'DW-0007','李四家电')");
+        run("insert into khsj (ID,BH,MC,XS,KFBZ) values (5,'DW-0005','华南配件供应商','假','真'),(7,'DW-0007','李四家电','假','真')");
         run("insert into ygsj (ID,BH,MC) values (9,'YG-0009','王五')");
         run("insert into pjsj (ID,BH,MC,XH,GG,JLDW) values (12,'PJ-0012','压缩机','QXA-1','1.5匹','台'),"
             "(15,'PJ-0015','电容','CBB65','35uF','个'),(16,'PJ-0016','遥控器','KT-8','通用','个')");
