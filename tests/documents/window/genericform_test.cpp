@@ -264,21 +264,25 @@ TEST_F(GenericForm, SpecialKindsGoToTheirOwnWindowsThroughTheRegistry)
 
 TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
 {
-    platform::writePrivateProfileString("单据头排列", "进销2", "0", sysIniPath);
-    platform::writePrivateProfileString(" 单据：2", "习惯保存后", "习惯:保存后关闭", sysIniPath);
-    open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(0, documentFieldPanel.columnsPerRow());
-        EXPECT_TRUE(form.菜单.checked("习惯:保存后关闭"));
-        EXPECT_FALSE(form.菜单.checked("习惯:保存后新建"));
-        EXPECT_TRUE(form.菜单.itemEnabled("取消审核"));
-    });
-    platform::writePrivateProfileString(" 单据：2", "习惯保存后", "别的", sysIniPath);
-    platform::writePrivateProfileString("单据头排列", "进销2", "3", sysIniPath);
-    open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(3, documentFieldPanel.columnsPerRow());
-        EXPECT_FALSE(form.菜单.checked("习惯:保存后关闭"));
-        EXPECT_FALSE(form.菜单.checked("习惯:保存后新建"));
-    });
+    struct Case {
+        const char* perRow;  // nullptr: no key
+        const char* habit;
+        int columns;
+        bool newTicked;
+        bool closeTicked;
+    };
+    for (const Case& c : {Case{nullptr, "习惯:保存后新建", 5, true, false}, Case{"0", "习惯:保存后关闭", 0, false, true},
+                          Case{"3", "别的", 3, false, false}}) {
+        SCOPED_TRACE(c.habit);
+        if (c.perRow) platform::writePrivateProfileString("单据头排列", "进销2", c.perRow, sysIniPath);
+        platform::writePrivateProfileString(" 单据：2", "习惯保存后", c.habit, sysIniPath);
+        open("2", "", [&](GenericDocumentForm& form) {
+            EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
+            EXPECT_EQ(c.newTicked, form.菜单.checked("习惯:保存后新建"));
+            EXPECT_EQ(c.closeTicked, form.菜单.checked("习惯:保存后关闭"));
+            EXPECT_TRUE(form.菜单.itemEnabled("取消审核"));
+        });
+    }
 }
 
 TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
