@@ -6,6 +6,9 @@ std::string serviceItemEditId;
 std::string subjectEditId;
 std::string staffEditId;
 int newPartnerIsManufacturer = 0;
+int partnerEditCategoryId = -1;
+RecordRow partnerEditRecord;
+int partnerEditSaved = 0;
 std::string subjectEditParent;
 
 std::string regionPickerResult;
@@ -27,6 +30,13 @@ std::string storeEditId;
 
 std::string documentKindId;
 std::string documentId;
+
+std::vector<std::string> moveToIds;
+std::string moveToTable;
+std::string moveToMode;
+
+std::string columnLayoutKey;
+std::string columnLayoutArgument;
 
 forms::EGrid* gridToPrint = nullptr;
 

@@ -4,6 +4,9 @@
 // window has closed). They live here, below every subsystem, so that an opener need not know the
 // subsystem of the window it opens. Window thread only.
 #include <string>
+#include <vector>
+
+#include "data/record.h"
 
 namespace forms {
 class EGrid;
@@ -17,6 +20,11 @@ extern std::string subjectEditId;
 extern std::string staffEditId;
 // 1: the partner editor makes a manufacturer, 0 a customer.
 extern int newPartnerIsManufacturer;
+// The partner editor: the category node ticked for a new partner (-1 none); the prefill of a new
+// partner when partnerEditId is "-2", afterwards the record saved; 1 once a save succeeded.
+extern int partnerEditCategoryId;
+extern RecordRow partnerEditRecord;
+extern int partnerEditSaved;
 // Minus the ID of the parent kjkm row of a new subject.
 extern std::string subjectEditParent;
 
@@ -48,6 +56,17 @@ extern std::string storeEditId;
 // GenericDocumentForm: the klb ID of the kind, and the document's ID (empty for a new one).
 extern std::string documentKindId;
 extern std::string documentId;
+
+// MoveToCategoryForm: the IDs of the records (or category nodes) to move, the category table
+// ("khlbsj", "pjlbsj") and the mode ("树" moves category nodes, any other text records).
+extern std::vector<std::string> moveToIds;
+extern std::string moveToTable;
+extern std::string moveToMode;
+
+// ColumnLayoutForm: the layout key ("khsj"), replaced by the stored setting's ID when the operator
+// saved a layout, and the window's argument ("basis").
+extern std::string columnLayoutKey;
+extern std::string columnLayoutArgument;
 
 // The grid that GridPrintForm prints, set by a list's print command while the window is open.
 extern forms::EGrid* gridToPrint;

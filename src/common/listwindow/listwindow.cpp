@@ -1,0 +1,107 @@
+#include "common/listwindow/listwindow.h"
+
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/waitform.h"
+#include "common/excelexchange.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
+#include "data/generictables.h"
+#include "platform/dialogs.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/window.h"
+
+namespace listwindow {
+
+void addListToolbarButtons(forms::ToolBar& toolbar, const std::string& editCaption, const std::string& closeCaption)
+{
+    toolbar.addSeparator();
+    toolbar.addButton(" 新增 ");
+    toolbar.addButton(editCaption);
+    toolbar.addButton(" 删除");
+    toolbar.addSeparator();
+    toolbar.addButton("导出", -1, "导出数据");
+    toolbar.addButton("打印");
+    if (!closeCaption.empty()) {
+        toolbar.addSeparator();
+        toolbar.addButton(closeCaption);
+    }
+}
+
+std::string rowIdText(const forms::EGrid& grid, int row)
+{
+    if (row < 1 || row >= grid.rowCount()) return std::string();
+    return grid.cellText(row, grid.colCount() - 1);
+}
+
+std::string currentIdText(const forms::EGrid& grid) { return rowIdText(grid, grid.focusRow()); }
+
+int findRowById(const forms::EGrid& grid, const std::string& id)
+{
+    if (id.empty()) return 0;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (rowIdText(grid, row) == id) return row;
+    return 0;
+}
+
+void writeRecordRow(forms::EGrid& grid, int row, const RecordList& columns, const RecordRow& record)
+{
+    for (long long c = 1; c <= columns.count(); ++c)
+        grid.setCellText(row, static_cast<int>(c), record.get(columns.at(c).get("LM")));
+}
+
+void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,
+                  int page, const RecordList& columns)
+{
+    showWaitWindow(waitOver);
+    grid.setRowCount(1);
+    query.setPage(page);
+    Pager pager = genericTables.loadPage(query);
+    const RecordList& rows = pager.rows();
+    grid.setRowCount(static_cast<int>(rows.count()) + 1);
+    for (long long i = 1; i <= rows.count(); ++i) writeRecordRow(grid, static_cast<int>(i), columns, rows.at(i));
+    pagerBar.setContent(renderPagerHtml(pager));
+    hideWaitWindow();
+}
+
+void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const RecordRow& record, bool isNew)
+{
+    int row = 0;
+    if (isNew) {
+        insertGridRowAt(grid, 1);
+        row = 1;
+    } else {
+        row = findRowById(grid, std::to_string(record.getId()));
+        if (row == 0) return;
+    }
+    writeRecordRow(grid, row, columns, record);
+    grid.setCellText(row, grid.colCount() - 1, std::to_string(record.getId()));
+}
+
+bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == 5; }
+
+bool exportListGrid(forms::EGrid& grid)
+{
+    forms::Window& window = grid.window();
+    auto* dialog = window.findAs<forms::CommonDlg>("通用对话框2");
+    if (!dialog) dialog = &window.add<forms::CommonDlg>("通用对话框2", 0, 0, 0, 0);
+    auto* progress = window.findAs<forms::ProgressBar>("进度条1");
+    if (!progress) {
+        progress = &window.add<forms::ProgressBar>("进度条1", 0, 0, 0, 0);
+        progress->setVisible(false);
+    }
+    return exportGridToExcel(grid, *dialog, *progress, false);
+}
+
+void printListGrid(forms::EGrid& grid)
+{
+    gridToPrint = &grid;
+    openWindow("GridPrintForm", {WindowPlacement::Modal, &grid.window(), std::string()});
+    gridToPrint = nullptr;
+}
+
+}  // namespace listwindow

@@ -1,0 +1,65 @@
+#pragma once
+// The shape every master-data list window shares: a toolbar with the standard buttons, a paged
+// grid laid out from a column layout (row 0 the header, column 0 the window's own, the last
+// column "id" of width 0 holding each row's record ID), a pager bar, export and print. A list
+// window holds its controls and calls these for the common steps; its own statements and rules
+// stay with it.
+#include <string>
+
+#include "data/paging.h"
+#include "data/record.h"
+
+namespace forms {
+class EGrid;
+class SimpleHtml;
+class ToolBar;
+class Window;
+}  // namespace forms
+
+namespace listwindow {
+
+// Button indexes of the list toolbar (separators count).
+constexpr int kNewButton = 1;
+constexpr int kEditButton = 2;
+constexpr int kDeleteButton = 3;
+constexpr int kExportButton = 5;
+constexpr int kPrintButton = 6;
+constexpr int kCloseButton = 8;
+
+// 0 separator, 1 " 新增 ", 2 editCaption, 3 " 删除", 4 separator, 5 "导出" (tip "导出数据"), 6 "打印";
+// with a close caption also 7 separator and 8 that caption.
+void addListToolbarButtons(forms::ToolBar& toolbar, const std::string& editCaption = " 修改 ",
+                           const std::string& closeCaption = std::string());
+
+// The record ID text in the row's last column; "" outside the data rows.
+std::string rowIdText(const forms::EGrid& grid, int row);
+// The current (focus) row's ID text; "" when no data row is current.
+std::string currentIdText(const forms::EGrid& grid);
+// The data row whose last column holds the ID; 0 when none does (or the ID is empty).
+int findRowById(const forms::EGrid& grid, const std::string& id);
+
+// Writes the record into the row: column k (from 1) the field that entry k of the column map names,
+// so the last column gets the ID.
+void writeRecordRow(forms::EGrid& grid, int row, const RecordList& columns, const RecordRow& record);
+
+// One page of the query into the grid: wait sheet over the window (none when null), the grid cut to
+// its header, the page loaded, a row per record, the pager bar's HTML. A failed query has shown its
+// message and leaves the header only.
+void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,
+                  int page, const RecordList& columns);
+
+// After an editor saved a record: the row holding its ID is rewritten; a new record goes in as
+// row 1. An existing record that is not on the grid leaves the grid as it is. The database is not
+// read again.
+void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const RecordRow& record, bool isNew);
+
+// "是否确认删除数据？" with Yes and No; true on Yes.
+bool confirmDelete();
+
+// Saves the grid as a workbook the operator names (the window's save dialog and progress bar,
+// made on first use).
+bool exportListGrid(forms::EGrid& grid);
+// Prints the grid through the print window of the printing subsystem.
+void printListGrid(forms::EGrid& grid);
+
+}  // namespace listwindow
