@@ -8,6 +8,9 @@
 #include "masterdata/repairitemforms.h"
 #include "masterdata/serviceitemforms.h"
 #include "masterdata/storeforms.h"
+#include "masterdata/partners/manufacturerlistform.h"
+#include "masterdata/partners/partnereditform.h"
+#include "masterdata/partners/partnerlistform.h"
 
 namespace {
 
@@ -33,4 +36,7 @@ void registerMasterDataWindows()
     registerForm<RegionTreeForm>("RegionTreeForm");
     registerForm<ServiceItemListForm>("ServiceItemListForm");
     registerForm<ServiceItemEditForm>("ServiceItemEditForm");
+    registerForm<PartnerEditForm>("PartnerEditForm");
+    registerForm<PartnerListForm>("PartnerListForm");
+    registerForm<ManufacturerListForm>("ManufacturerListForm");
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The shape every master-data editor shares: a field panel from its layout and the buttons
+// "保存" (save and close), "保存新增" (save and start the next new record) and "取消". The editor
+// runs its save through here, so the buttons are disabled while it runs and a refusal is told the
+// same way everywhere.
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace forms {
+class Control;
+}
+
+// Disables (busy) or enables the buttons and lets pending window events run at once.
+void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool busy);
+
+// Runs the save with the buttons busy. The save answers "" on success, else the message, which is
+// shown in a plain message box; the window stays open with everything as entered. True on success.
+bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save);

@@ -1,0 +1,120 @@
+#include "masterdata/partners/manufacturerlistform.h"
+
+#include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/listwindow.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
+#include "data/systemsettings.h"
+#include "data/tablepatterns.h"
+#include "masterdata/partners/partnereditform.h"
+#include "masterdata/partners/partnerrules.h"
+
+ManufacturerListForm* ManufacturerListForm::open = nullptr;
+
+ManufacturerListForm::ManufacturerListForm()
+    : forms::Window("ManufacturerListForm", 900, 600, "厂家商家"),
+      toolbar(add<forms::ToolBar>("工具条1", 0, 0, 900, 30)),
+      searchPanel(add<forms::ShapeBox>("外形框搜索底", 0, 30, 900, 32)),
+      searchLabel(add<forms::Label>("标签搜索", 6, 8, 44, 20)),
+      searchBox(add<forms::EditBox>("编辑框查找", 50, 5, 200, 22)),
+      retiredBox(add<forms::CheckBox>("选择框_停用", 260, 5, 130, 22)),
+      searchButton(add<forms::SuperBtn>("厂商查找", 396, 4, 60, 24)),
+      grid(add<forms::EGrid>("高级表格1", 0, 62, 900, 480)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 542, 900, 30))
+{
+    open = this;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &retiredBox, &searchButton})
+        c->placeIn(searchPanel);
+    searchPanel.setBackColour(0xF0F0F0);
+    searchLabel.setText("搜索：");
+    retiredBox.setCaption("包含已停用状态");
+    searchButton.setCaption("查找");
+    listwindow::addListToolbarButtons(toolbar);
+    grid.setEditable(false);
+
+    on(forms::ev::Created, [this](const forms::Event&) { initManufacturerListForm(); return 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { layoutManufacturerListForm(); return 0; });
+    searchButton.on(forms::ev::Clicked, [this](const forms::Event&) { searchManufacturers(); return 0; });
+    toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { handleManufacturerListToolbar(e.a); return 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) {
+        handleManufacturerListToolbar(listwindow::kEditButton);
+        return 0;
+    });
+    // Every page of a search is reachable, as in the partner list.
+    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fillManufacturerList(page);
+        return 0;
+    });
+}
+
+ManufacturerListForm::~ManufacturerListForm()
+{
+    if (open == this) open = nullptr;
+}
+
+void ManufacturerListForm::initManufacturerListForm()
+{
+    manufacturerListColumns = applyGridColumnLayout(grid, "khsj");
+    layoutManufacturerListForm();
+    searchManufacturers();
+}
+
+void ManufacturerListForm::searchManufacturers()
+{
+    manufacturerListPageQuery.setSql(manufacturerSearchStatement(searchBox.text(), retiredBox.checked()));
+    manufacturerListPageQuery.setPageSize(listPageSize);
+    fillManufacturerList(0);
+}
+
+void ManufacturerListForm::fillManufacturerList(int page)
+{
+    listwindow::fillListPage(nullptr, grid, pagerBar, manufacturerListPageQuery, page, manufacturerListColumns);
+}
+
+void ManufacturerListForm::handleManufacturerListToolbar(int index)
+{
+    switch (index) {
+    case listwindow::kNewButton:
+    case listwindow::kEditButton:
+        if (index == listwindow::kEditButton && grid.focusRow() < 1) return;
+        partnerEditId = index == listwindow::kNewButton ? std::string() : listwindow::currentIdText(grid);
+        newPartnerIsManufacturer = 1;
+        partnerEditCategoryId = -1;
+        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+        break;
+    case listwindow::kDeleteButton: {
+        if (grid.focusRow() < 1) return;
+        std::string id = listwindow::currentIdText(grid);
+        if (deletePartnerAsked(id)) {
+            int row = listwindow::findRowById(grid, id);
+            if (row > 0) grid.deleteRow(row);
+        }
+        break;
+    }
+    case listwindow::kExportButton:
+        listwindow::exportListGrid(grid);
+        break;
+    case listwindow::kPrintButton:
+        listwindow::printListGrid(grid);
+        break;
+    default:
+        break;
+    }
+}
+
+void ManufacturerListForm::layoutManufacturerListForm()
+{
+    searchPanel.move(0, toolbar.top() + toolbar.height(), clientWidth(), searchPanel.height());
+    grid.move(0, searchPanel.top() + searchPanel.height(), clientWidth(),
+              clientHeight() - toolbar.height() - searchPanel.height() - pagerBar.height());
+    pagerBar.move(0, grid.top() + grid.height(), clientWidth(), pagerBar.height());
+}
+
+void refreshManufacturerListRow(const std::string& editId, const RecordRow& record)
+{
+    if (!ManufacturerListForm::open) return;
+    listwindow::showSavedRecord(ManufacturerListForm::open->grid, ManufacturerListForm::open->manufacturerListColumns, record,
+                                readNumber(editId) <= 0);
+}

@@ -1,0 +1,381 @@
+#include "masterdata/partners/partnerlistform.h"
+
+#include <QWidget>
+
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/gridsort.h"
+#include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/listwindow.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
+#include "common/session.h"
+#include "common/treeorder.h"
+#include "data/generictables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/systemsettings.h"
+#include "data/tablepatterns.h"
+#include "masterdata/partners/partnereditform.h"
+#include "masterdata/partners/partnerrules.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/ini.h"
+
+#include <algorithm>
+
+PartnerListForm* PartnerListForm::open = nullptr;
+
+namespace {
+
+constexpr int kFoldedOptions = 26;
+constexpr int kOpenOptions = 160;
+constexpr int kMinSplitter = 33;
+
+std::string iniValue(const char* key) { return platform::getPrivateProfileString("khsj", key, "", sysIniPath); }
+void writeIni(const char* key, const std::string& value) { platform::writePrivateProfileString("khsj", key, value, sysIniPath); }
+
+}  // namespace
+
+PartnerListForm::PartnerListForm()
+    : forms::Window("PartnerListForm", 1000, 640, "企业往来对象"),
+      leftPane(add<forms::PageControl>("高级选择夹1", 0, 0, 200, 600)),
+      optionsPanel(add<forms::ShapeBox>("外形框5", 0, 24, 200, 158)),
+      optionsButton(add<forms::SuperBtn>("超级按钮搜索条件", 2, 2, 24, 22)),
+      searchBox(add<forms::EditBox>("编辑框_搜索", 27, 2, 120, 22)),
+      searchButton(add<forms::SuperBtn>("客户查找", 148, 2, 46, 22)),
+      childCardsBox(add<forms::CheckBox>("选择框_子名片", 6, 32, 188, 22)),
+      repairCategoryBox(add<forms::CheckBox>("选择框_维修自分类", 6, 62, 188, 22)),
+      currentCategoryBox(add<forms::CheckBox>("选择框_当前类别", 6, 92, 188, 22)),
+      retiredBox(add<forms::CheckBox>("选择框_停用", 6, 122, 188, 22)),
+      tree(add<forms::TreeBox>("单位树型框", 2, 60, 196, 520)),
+      splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 600)),
+      toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
+      grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 570, 796, 30)),
+      gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
+      categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
+{
+    open = this;
+    leftPane.addItem(" 客户浏览 ");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&optionsButton, &searchBox, &searchButton, &childCardsBox,
+                                                                    &repairCategoryBox, &currentCategoryBox, &retiredBox})
+        c->placeIn(optionsPanel);
+    optionsPanel.setBackColour(0xF0F0F0);
+    optionsButton.setCaption("条件");
+    searchButton.setCaption("查找");
+    childCardsBox.setCaption("包含子名片_浏览有效");
+    repairCategoryBox.setCaption("包含维修自分类");
+    currentCategoryBox.setCaption("在当前选中的类别中查询");
+    retiredBox.setCaption("包含已停用状态");
+    listwindow::addListToolbarButtons(toolbar);
+    grid.setEditable(false);
+
+    gridMenu.addItem("列配置", [this](const forms::Event&) { configurePartnerListColumns(); return 0; });
+    gridMenu.addSeparator();
+    gridMenu.addItem("移动到...", [this](const forms::Event&) { movePartnersToCategory(); return 0; });
+    categoryMenu.addItem("新增同级分类", [this](const forms::Event&) {
+        genericTables.addTreeNode("khlbsj", tree, 1);
+        return 0;
+    });
+    categoryMenu.addItem("新增下级分类", [this](const forms::Event&) {
+        genericTables.addTreeNode("khlbsj", tree, 2);
+        return 0;
+    });
+    categoryMenu.addSeparator();
+    categoryMenu.addItem("重命名", [this](const forms::Event&) {
+        if (tree.selectedIndex() >= 0) tree.editLabel(tree.selectedIndex());
+        return 0;
+    });
+    categoryMenu.addSeparator();
+    categoryMenu.addItem("删除", [this](const forms::Event&) { deletePartnerCategory(); return 0; });
+    categoryMenu.addSeparator();
+    categoryMenu.addItem("刷新", [this](const forms::Event&) { loadPartnerCategoryTree(); return 0; });
+    categoryMenu.addSeparator();
+    categoryMenu.addItem("向上移动", [this](const forms::Event&) { movePartnerCategory(-1); return 0; });
+    categoryMenu.addItem("向下移动", [this](const forms::Event&) { movePartnerCategory(1); return 0; });
+    // Moving a category node elsewhere is not offered for partner categories: the item reads the
+    // selection and does nothing more.
+    categoryMenu.addItem("移动...", [](const forms::Event&) { return 0; });
+
+    on(forms::ev::Created, [this](const forms::Event&) { initPartnerListForm(); return 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { layoutPartnerListForm(); return 0; });
+    tree.on(forms::ev::SelectionChanged, [this](const forms::Event&) { queryPartnersByCategory(); return 0; });
+    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return renamePartnerCategory(e.a, e.text) ? 1 : 0; });
+    tree.on(forms::ev::RightButtonDown, [this](const forms::Event&) { preparePartnerCategoryMenu(); return 0; });
+    searchBox.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        if (e.a == 13) searchPartners();
+        return 1;
+    });
+    searchButton.on(forms::ev::Clicked, [this](const forms::Event&) { searchPartners(); return 0; });
+    optionsButton.on(forms::ev::Clicked, [this](const forms::Event&) { togglePartnerSearchOptions(); return 0; });
+    childCardsBox.on(forms::ev::Clicked, [this](const forms::Event&) {
+        writeIni("选择子名片", childCardsBox.checked() ? "真" : "假");
+        return 0;
+    });
+    repairCategoryBox.on(forms::ev::Clicked, [this](const forms::Event&) {
+        writeIni("含维修自分类", repairCategoryBox.checked() ? "真" : "假");
+        return 0;
+    });
+    splitter.on(forms::ev::SplitterMoved, [this](const forms::Event& e) { onPartnerSplitterMoved(e.a); return 0; });
+    toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { handlePartnerListToolbar(e.a); return 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { handlePartnerListToolbar(listwindow::kEditButton); return 0; });
+    grid.on(forms::ev::RightButtonDown, [this](const forms::Event&) { gridMenu.popup(); return 0; });
+    grid.on(forms::ev::CellClicked, [this](const forms::Event& e) { togglePartnerChildCards(e.a, e.b); return 0; });
+    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fillPartnerList(page);
+        return 0;
+    });
+}
+
+PartnerListForm::~PartnerListForm()
+{
+    if (open == this) open = nullptr;
+}
+
+void PartnerListForm::applyColumns() { partnerListColumns = applyGridColumnLayout(grid, "khsj"); }
+
+void PartnerListForm::initPartnerListForm()
+{
+    childCardsBox.setChecked(iniValue("选择子名片") == "真");
+    applyColumns();
+    togglePartnerSearchOptions();
+    int position = static_cast<int>(readNumber(iniValue("fgt1")));
+    splitter.setPosition(position > 150 ? position : 150);
+    repairCategoryBox.setChecked(iniValue("含维修自分类") == "真");
+    searchBox.widget()->setToolTip(forms::toQ("按下回车键开始查询"));
+    layoutPartnerListForm();
+    loadPartnerCategoryTree();
+}
+
+int PartnerListForm::selectedValue() const
+{
+    int index = tree.selectedIndex();
+    return index >= 0 ? tree.itemValue(index) : 0;
+}
+
+static PartnerListOptions optionsOf(const PartnerListForm& f)
+{
+    return {f.repairCategoryBox.checked(), f.childCardsBox.checked(), f.currentCategoryBox.checked(), f.retiredBox.checked()};
+}
+
+void PartnerListForm::queryPartnersByCategory()
+{
+    bool restrict = readNumber(currentStoreId) > 0 && !checkModuleRight("5225", 0);
+    partnerListPageQuery.setSql(partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(),
+                                                         restrict, currentStoreId));
+    partnerListPageQuery.setPageSize(listPageSize);
+    fillPartnerList(0);
+}
+
+void PartnerListForm::searchPartners()
+{
+    partnerListPageQuery.setSql(partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()));
+    partnerListPageQuery.setPageSize(listPageSize);
+    fillPartnerList(0);
+}
+
+void PartnerListForm::fillPartnerList(int page)
+{
+    listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
+}
+
+void PartnerListForm::togglePartnerSearchOptions()
+{
+    optionsPanel.setHeight(optionsPanel.height() < 100 ? kOpenOptions : kFoldedOptions);
+    layoutPartnerListForm();
+}
+
+void PartnerListForm::handlePartnerListToolbar(int index)
+{
+    switch (index) {
+    case listwindow::kNewButton:
+        partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
+        partnerEditId.clear();
+        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+        break;
+    case listwindow::kEditButton:
+        if (grid.focusRow() < 1) return;
+        partnerEditCategoryId = -1;
+        partnerEditId = listwindow::currentIdText(grid);
+        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+        break;
+    case listwindow::kDeleteButton: {
+        if (grid.focusRow() < 1) return;
+        std::string id = listwindow::currentIdText(grid);
+        if (deletePartnerAsked(id)) {
+            // The row may have moved while the question was open; the one holding the ID goes.
+            int row = listwindow::findRowById(grid, id);
+            if (row > 0) grid.deleteRow(row);
+        }
+        break;
+    }
+    case listwindow::kExportButton:
+        listwindow::exportListGrid(grid);
+        break;
+    case listwindow::kPrintButton:
+        listwindow::printListGrid(grid);
+        break;
+    default:
+        break;
+    }
+}
+
+void PartnerListForm::togglePartnerChildCards(int row, int column)
+{
+    if (row == 0 && column != 0) {
+        sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, partnerListSortDirection == 1, 1);
+        forms::pumpEvents();
+        partnerListSortDirection = partnerListSortDirection == 0 ? 1 : 0;
+        grid.setFocus();
+        return;
+    }
+    if (column != 0 || row < 1 || row >= grid.rowCount()) return;
+    if (grid.cellText(row, 0) == "+") {
+        RecordList children = genericTables.queryList("select * from khsj where  ZMP =" + quoteSql(listwindow::rowIdText(grid, row)));
+        std::string error = genericTables.getLastError();
+        if (!error.empty()) {
+            showMessageBox(error, 0);
+        } else {
+            for (long long i = 1; i <= children.count(); ++i) {
+                insertGridRowAt(grid, row + static_cast<int>(i));
+                grid.setCellText(row + static_cast<int>(i), 1, children.at(i).get("MC"));
+                grid.setCellText(row + static_cast<int>(i), 2, children.at(i).get("GDDH"));
+            }
+        }
+        grid.setCellText(row, 0, "-");
+        return;
+    }
+    bool removed = false;
+    while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0) != "+") {
+        grid.deleteRow(row + 1);
+        removed = true;
+    }
+    if (removed) grid.setCellText(row, 0, "+");
+}
+
+void PartnerListForm::movePartnersToCategory()
+{
+    if (grid.focusRow() < 1) return;
+    forms::showWaitCursor();
+    forms::pumpEvents();
+    // The grid selects single rows: the range is the current row.
+    moveToIds = {listwindow::currentIdText(grid)};
+    moveToTable = "khlbsj";
+    moveToMode = std::to_string(selectedValue());
+    forms::restoreCursor();
+    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
+    queryPartnersByCategory();
+}
+
+void PartnerListForm::configurePartnerListColumns()
+{
+    columnLayoutArgument = "basis";
+    columnLayoutKey = "khsj";
+    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
+    if (readNumber(columnLayoutKey) > 0) {
+        applyColumns();
+        searchPartners();
+    }
+}
+
+void PartnerListForm::onPartnerSplitterMoved(int position)
+{
+    position = std::max(position, kMinSplitter);
+    splitter.setPosition(position);
+    writeIni("fgt1", std::to_string(position));
+    layoutPartnerListForm();
+}
+
+void PartnerListForm::layoutPartnerListForm()
+{
+    const int paneWidth = splitter.position();
+    leftPane.move(0, 0, paneWidth, clientHeight());
+    const int pageTop = leftPane.pageTop();
+    optionsPanel.move(0, pageTop, paneWidth, optionsPanel.height());
+    searchBox.move(optionsButton.left() + optionsButton.width() + 1, 2,
+                   paneWidth - optionsButton.width() - searchButton.width() - 6, searchBox.height());
+    searchButton.move(searchBox.left() + searchBox.width() + 1, 2, searchButton.width(), searchButton.height());
+    for (forms::CheckBox* box : {&childCardsBox, &repairCategoryBox, &currentCategoryBox, &retiredBox}) box->setWidth(paneWidth - 12);
+    tree.move(2, optionsPanel.top() + optionsPanel.height() + 2, paneWidth - 4,
+              clientHeight() - pageTop - optionsPanel.height() - 10);
+    splitter.setHeight(clientHeight());
+    const int right = paneWidth + splitter.width();
+    toolbar.move(right, toolbar.top(), clientWidth() - paneWidth - splitter.width(), toolbar.height());
+    grid.move(right, grid.top(), toolbar.width(), clientHeight() - toolbar.height() - pagerBar.height());
+    pagerBar.move(right, grid.top() + grid.height(), toolbar.width(), pagerBar.height());
+}
+
+void PartnerListForm::loadPartnerCategoryTree()
+{
+    int selected = tree.selectedIndex();
+    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2});
+    tree.choose(selected >= 0 ? selected : 1);
+}
+
+void PartnerListForm::preparePartnerCategoryMenu()
+{
+    forms::showWaitCursor();
+    for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动...", "向下移动", "向上移动"})
+        categoryMenu.setItemEnabled(item, false);
+    const int index = tree.selectedIndex();
+    const int value = selectedValue();
+    if (index >= 0 && value > 0)
+        for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动..."}) categoryMenu.setItemEnabled(item, true);
+    if (index >= 0 && value == -1) categoryMenu.setItemEnabled("新增下级分类", true);
+    const bool hasChildren = index >= 0 && index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
+    if (hasChildren) categoryMenu.setItemEnabled("删除", false);
+    if (index >= 0) {
+        int parent = tree.parentIndex(index);
+        bool up = false, down = false;
+        partnerCategoryMoves(value, parent >= 0 ? tree.itemValue(parent) : 0, up, down);
+        categoryMenu.setItemEnabled("向下移动", down);
+        categoryMenu.setItemEnabled("向上移动", up);
+    }
+    forms::restoreCursor();
+    categoryMenu.popup();
+}
+
+bool PartnerListForm::renamePartnerCategory(int index, const std::string& name)
+{
+    if (name.empty()) return true;
+    std::string error = saveTreeNodeName("khlbsj", tree.itemValue(index), name);
+    if (error.empty()) return true;
+    showMessageBox(error, 0);
+    tree.editLabel(index);
+    return false;
+}
+
+void PartnerListForm::deletePartnerCategory()
+{
+    const int index = tree.selectedIndex();
+    if (index < 0) {
+        showMessageBox("请先选择类别名称", 0);
+        return;
+    }
+    const bool hasChildren = index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
+    if (!deletePartnerCategoryAsked(tree.itemValue(index), hasChildren)) return;
+    // The tree has no removal of its own: it is shown again without the node, the selection kept
+    // where it was.
+    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2});
+    tree.setSelectedIndex(std::min(index, tree.count() - 1));
+}
+
+void PartnerListForm::movePartnerCategory(int direction)
+{
+    const int value = selectedValue();
+    reorderTreeNode("khlbsj", tree, direction);
+    loadPartnerCategoryTree();
+    // The moved node is selected again, and the list follows the selection as it always does.
+    selectTreeItem(value, tree);
+    queryPartnersByCategory();
+}
+
+void refreshPartnerListRow(const std::string& editId, const RecordRow& record)
+{
+    if (!PartnerListForm::open) return;
+    listwindow::showSavedRecord(PartnerListForm::open->grid, PartnerListForm::open->partnerListColumns, record,
+                                readNumber(editId) <= 0);
+}

@@ -1,0 +1,198 @@
+#include "masterdata/partners/partnerrules.h"
+
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+const std::string kRepairCategoryCode = "000000-6";
+
+// "LBBM like '%code%'": membership is always containment, wherever the item stands.
+std::string contains(std::string_view column, const std::string& text)
+{
+    return std::string(column) + " like " + quoteSql("%" + text + "%");
+}
+
+std::string searchedFields(const std::string& text)
+{
+    static const char* const fields[] = {"BH", "MC", "LXR", "GDDH", "YDDH", "LXDZ", "YZBM", "BZ"};
+    std::string out = "(";
+    for (const char* f : fields) {
+        if (out.size() > 1) out += " or ";
+        out += contains(f, text);
+    }
+    return out + ")";
+}
+
+// The columns of khsj; the editor writes only those among them that it shows or owns.
+ColumnList partnerColumns()
+{
+    for (const TableColumnList& list : builderColumnLists())
+        if (list.builder == "buildCustomerText") return list.columns;
+    return {};
+}
+
+}  // namespace
+
+std::string partnerCategoryCode(int value)
+{
+    std::string padded = "00000000" + std::to_string(value);
+    return padded.substr(padded.size() - 8);
+}
+
+std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, int nodeValue, bool restrictStore,
+                                     const std::string& storeId)
+{
+    std::string where = "KFBZ = '真'";
+    if (!o.repairCategory) where += " and LBBM not like '%" + kRepairCategoryCode + "%'";
+    if (restrictStore && readNumber(storeId) > 0) where += " and MDID=" + quoteSql(storeId);
+    if (!o.childCards) where += " and (ZMP is null or ZMP='')";
+    if (hasNode && (nodeValue > 0 || nodeValue == -6))
+        where += " and " + contains("LBBM", partnerCategoryCode(nodeValue));
+    else
+        where += " and LBBM <> '-9999'";
+    if (!o.retired) where += " and XS <> '真'";
+    return " select * from khsj  where " + where;
+}
+
+std::string partnerSearchStatement(const std::string& text, const PartnerListOptions& o, int nodeValue)
+{
+    std::string where = searchedFields(text) + " and KFBZ = '真'";
+    if (o.currentCategory) {
+        std::string code = contains("LBBM", partnerCategoryCode(nodeValue));
+        if (o.repairCategory)
+            where += " and (" + code + " or LBBM like '%" + kRepairCategoryCode + "%')";
+        else
+            where += " and " + code;
+    } else if (o.repairCategory) {
+        where += " and LBBM <> '-9999'";
+    } else {
+        where += " and LBBM not like '%" + kRepairCategoryCode + "%'";
+    }
+    if (!o.retired) where += " and XS <> '真'";
+    if (!o.childCards) where += " and (ZMP is null or ZMP='')";
+    return "select * from khsj where " + where;
+}
+
+std::string manufacturerSearchStatement(const std::string& text, bool includeRetired)
+{
+    std::string sql = "select * from khsj  where CJBZ = '真'";
+    if (!includeRetired) sql += " and XS <> '真'";
+    return sql + " and " + searchedFields(text);
+}
+
+void partnerCategoryTexts(const std::vector<std::pair<int, std::string>>& ticked, std::string& codes, std::string& names)
+{
+    codes.clear();
+    names.clear();
+    for (const auto& [value, caption] : ticked) {
+        codes = partnerCategoryCode(value) + "#" + codes;
+        names = caption + "#" + names;
+    }
+}
+
+void setPartnerFlags(RecordRow& r, bool manufacturerMode, bool makerBoxTicked, bool logistics, bool retired)
+{
+    r.set("CJBZ", manufacturerMode || makerBoxTicked ? "真" : "假");
+    r.set("KFBZ", !manufacturerMode || makerBoxTicked ? "真" : "假");
+    r.set("WLBZ", logistics ? "真" : "假");
+    r.set("XS", retired ? "真" : "假");
+}
+
+std::string storePartner(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys)
+{
+    if (r.get("MC").empty()) return "姓名必须输入!";
+    const bool existing = readNumber(editId) > 0;
+    if (r.get("DJ") == "临时") {
+        // The one temporary customer is recognised by what its save stores; the row being edited
+        // does not count against itself.
+        std::string condition = " where DJ = '临时' and KFBZ = '$临时'";
+        if (existing) condition += " and ID <> " + quoteSql(editId);
+        if (readNumber(genericTables.lookupValue("khsj", "ID", condition)) > 0) return "客户类型临时信息已存在，不能再添加";
+        r.set("CJBZ", "$临时");
+        r.set("KFBZ", "$临时");
+        r.set("WLBZ", "$临时");
+    }
+    if (!existing) return masterTables.createCustomer(r);
+
+    // Only the columns the editor owns: the balance and the other columns that documents keep
+    // may have changed on another workstation since the editor read the row.
+    static const std::string_view owned[] = {"LBBM", "LBMC", "CJBZ", "KFBZ", "WLBZ", "XS", "BZ"};
+    std::vector<std::string_view> columns;
+    for (std::string_view c : partnerColumns()) {
+        bool write = std::find(std::begin(owned), std::end(owned), c) != std::end(owned) ||
+                     (c != "YE" && c != "YSJE" && std::find(panelKeys.begin(), panelKeys.end(), c) != panelKeys.end());
+        if (write) columns.push_back(c);
+    }
+    RecordRow withId = r;
+    withId.set("ID", editId);
+    std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
+    return masterTables.updateCustomersWhere(assignments + " where ID = " + quoteSql(editId));
+}
+
+bool deletePartnerAsked(const std::string& id)
+{
+    if (!isRecordUnreferenced("DWID", id)) return false;
+    if (readNumber(genericTables.lookupValue("khsj", "ID", "ID=" + quoteSql(id) + " and XT = '真'")) > 0) {
+        showMessageBox("删除失败，此记录设置为不可删除！", 0);
+        return false;
+    }
+    if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
+    std::string error = masterTables.deleteCustomersWhere("ID=" + quoteSql(id) + " and XT <> '真'");
+    if (error.empty()) error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return false;
+    }
+    return true;
+}
+
+bool deletePartnerCategoryAsked(int value, bool hasChildren)
+{
+    if (hasChildren) {
+        showMessageBox("此类别下还有子类别,不能删除!", 0);
+        return false;
+    }
+    RecordRow member = genericTables.queryFirst("select * from khsj where " + contains("LBBM", partnerCategoryCode(value)));
+    std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return false;
+    }
+    if (member.getId() > 0) {
+        showMessageBox("此类别下还有客户资料,不能删除!", 0);
+        return false;
+    }
+    if (showMessageBox("确定删除选定的类别名称吗？", 4) != 5) return false;
+    error = masterTables.deleteCustomerCategoriesWhere("XMBH=" + quoteSql(std::to_string(value)));
+    if (error.empty()) error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return false;
+    }
+    return true;
+}
+
+void partnerCategoryMoves(int value, int parentValue, bool& up, bool& down)
+{
+    up = down = false;
+    double own = readNumber(genericTables.lookupValue("khlbsj", "PX", "XMBH=" + quoteSql(std::to_string(value))));
+    RecordRow range = genericTables.queryFirst("select max(PX) as max , min(PX)as min ,PX as px from khlbsj where FXMBH=" +
+                                               quoteSql(std::to_string(parentValue)) + " group by FXMBH");
+    std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    if (range.get("max").empty() && range.get("min").empty()) return;
+    down = own < readNumber(range.get("max"));
+    up = own > readNumber(range.get("min"));
+}
