@@ -180,6 +180,8 @@ void PartnerListForm::searchPartners()
 void PartnerListForm::fillPartnerList(int page)
 {
     listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
+    // Every partner row may have child cards: its marker opens them.
+    for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, "+");
 }
 
 void PartnerListForm::togglePartnerSearchOptions()
@@ -248,6 +250,8 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
         grid.setCellText(row, 0, "-");
         return;
     }
+    // A child card's row has no marker of its own and no cards below it.
+    if (grid.cellText(row, 0).empty()) return;
     bool removed = false;
     while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0) != "+") {
         grid.deleteRow(row + 1);

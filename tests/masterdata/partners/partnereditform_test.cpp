@@ -1,0 +1,166 @@
+// The partner editor driven as an operator drives it: fields typed into its panel, category ticks,
+// the flag boxes and the three buttons clicked; what it stores is read back past the program.
+#include "partnerfixture.h"
+
+#include "common/modules/windowregistry.h"
+#include "masterdata/partners/partnereditform.h"
+#include "masterdata/partners/partnerlistform.h"
+#include "masterdata/partners/manufacturerlistform.h"
+
+namespace {
+
+class PartnerEditTest : public PartnerTest {
+protected:
+    int node(PartnerEditForm& f, const std::string& caption)
+    {
+        for (int i = 0; i < f.tree.count(); ++i)
+            if (f.tree.itemCaption(i) == caption) return i;
+        return -1;
+    }
+    void setField(PartnerEditForm& f, const std::string& key, const std::string& text)
+    {
+        int i = f.partnerEditPanel.findField(key);
+        ASSERT_GT(i, 0) << key;
+        f.partnerEditPanel.setFieldText(i, text);
+    }
+    std::string field(PartnerEditForm& f, const std::string& key)
+    {
+        return f.partnerEditPanel.getFieldText(f.partnerEditPanel.findField(key));
+    }
+    static void click(forms::Control& c) { testsupport::click(c.widget()); }
+};
+
+}  // namespace
+
+TEST_F(PartnerEditTest, NewPartnerWithCategoriesAndFlagsThenSaveAndNew)
+{
+    partnerEditCategoryId = 3;
+    PartnerEditForm f;
+    f.load();
+    EXPECT_EQ("KH-000002", field(f, "BH"));  // the newest code (the walk-in customer's) plus one
+    EXPECT_TRUE(f.tree.checked(node(f, "客户")));
+    EXPECT_FALSE(f.tree.checked(node(f, "所有分类")));
+    EXPECT_EQ("厂家标志", f.makerBox.caption());
+
+    f.tree.setChecked(node(f, "厂家"), true);
+    setField(f, "MC", "张三's 电器");
+    setField(f, "GDDH", "0571-1234");
+    click(f.logisticsBox);
+    f.remarkBox.setText("老客户");
+    click(f.saveAndNewButton);
+
+    EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages().back());
+    EXPECT_EQ("00000012#00000003#", stored("select LBBM from khsj where MC = '张三''s 电器'"));
+    EXPECT_EQ("厂家#客户#", stored("select LBMC from khsj where MC = '张三''s 电器'"));
+    EXPECT_EQ("KH-000002", stored("select BH from khsj where MC = '张三''s 电器'"));
+    EXPECT_EQ("真|假|真|假|老客户", stored("select KFBZ || '|' || CJBZ || '|' || WLBZ || '|' || XS || '|' || BZ from khsj where MC = '张三''s 电器'"));
+
+    // Ready for the next: next code, empty fields and remark, the same categories still ticked.
+    EXPECT_EQ("", partnerEditId);
+    EXPECT_EQ(0, partnerEditSaved);
+    EXPECT_EQ("KH-000003", field(f, "BH"));
+    EXPECT_EQ("", field(f, "MC"));
+    EXPECT_EQ("", f.remarkBox.text());
+    EXPECT_TRUE(f.tree.checked(node(f, "客户")));
+    EXPECT_TRUE(f.tree.checked(node(f, "厂家")));
+    EXPECT_TRUE(f.saveButton.enabled());
+
+    // A nameless save is refused, the window stays and the buttons come back.
+    click(f.saveButton);
+    EXPECT_EQ("姓名必须输入!", messages().back());
+    EXPECT_TRUE(f.loaded());
+    EXPECT_TRUE(f.saveButton.enabled());
+    EXPECT_EQ(0, partnerEditSaved);
+
+    for (int i = 0; i < f.tree.count(); ++i) f.tree.setChecked(i, false);
+    setField(f, "MC", "李四");
+    click(f.saveButton);
+    EXPECT_EQ("请选择分类！", messages().back());
+
+    f.tree.setChecked(node(f, "维修自分类"), true);
+    click(f.saveButton);
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ("000000-6#", stored("select LBBM from khsj where MC = '李四'"));
+}
+
+TEST_F(PartnerEditTest, EditKeepsABalanceChangedMeanwhile)
+{
+    partner("20", "DW-01", "甲", "0000000-6", "YE = 100");
+    partnerEditId = "20";
+    PartnerEditForm f;
+    f.load();
+    // The header check's 9-character code ticks the fixed node.
+    EXPECT_TRUE(f.tree.checked(node(f, "维修自分类")));
+    EXPECT_EQ("甲", field(f, "MC"));
+
+    writeElsewhere("update khsj set YE = 175.5 where ID = 20");
+    setField(f, "LXR", "王经理");
+    click(f.saveButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ("175.5", stored("select YE from khsj where ID = 20"));
+    EXPECT_EQ("王经理", stored("select LXR from khsj where ID = 20"));
+    EXPECT_EQ("000000-6#", stored("select LBBM from khsj where ID = 20"));
+    EXPECT_EQ(1, partnerEditSaved);
+}
+
+TEST_F(PartnerEditTest, ManufacturerModeNeedsNoCategoryAndTheBoxMakesACustomer)
+{
+    newPartnerIsManufacturer = 1;
+    {
+        PartnerEditForm f;
+        f.load();
+        EXPECT_EQ("客户标志", f.makerBox.caption());
+        EXPECT_EQ(0, f.categoryPages.width());
+        EXPECT_TRUE(f.tree.checked(node(f, "所有分类")));
+        for (int i = 0; i < f.tree.count(); ++i) f.tree.setChecked(i, false);
+        setField(f, "MC", "某厂");
+        click(f.saveButton);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ("真|假", stored("select CJBZ || '|' || KFBZ from khsj where MC = '某厂'"));
+    }
+    EXPECT_EQ(0, newPartnerIsManufacturer);
+}
+
+TEST_F(PartnerEditTest, SavedPartnerLandsInTheOpenListsRowByID)
+{
+    partner("20", "DW-01", "甲", "00000003#");
+    partner("21", "DW-02", "乙", "00000003#");
+    PartnerListForm list;
+    list.load();
+    list.tree.choose(1);
+    ASSERT_EQ(3, list.grid.rowCount());
+    int rowOf21 = list.grid.cellText(1, 2) == "乙" ? 1 : 2;
+    // The operator's current row is another partner: the save must not write into it.
+    list.grid.setFocusCell(3 - rowOf21, 1);
+
+    partnerEditId = "21";
+    {
+        PartnerEditForm f;
+        f.load();
+        setField(f, "MC", "乙 新名");
+        click(f.saveButton);
+    }
+    EXPECT_EQ("乙 新名", list.grid.cellText(rowOf21, 2));
+    EXPECT_EQ("甲", list.grid.cellText(3 - rowOf21, 2));
+
+    partnerEditId.clear();
+    {
+        PartnerEditForm f;
+        f.load();
+        setField(f, "MC", "丙");
+        click(f.saveButton);
+    }
+    ASSERT_EQ(4, list.grid.rowCount());
+    EXPECT_EQ("丙", list.grid.cellText(1, 2));
+    EXPECT_EQ(stored("select ID from khsj where MC = '丙'"), list.grid.cellText(1, list.grid.colCount() - 1));
+}
+
+TEST_F(PartnerEditTest, RenderingOfTheEditor)
+{
+    partner("20", "DW-01", "华东家电维修中心", "00000007#00000003#", "LXR = '王经理', GDDH = '0571-8888', LXDZ = '杭州市中山路1号'");
+    partnerEditId = "20";
+    PartnerEditForm f;
+    f.load();
+    f.tree.expand(node(f, "客户"));
+    EXPECT_TRUE(f.savePng(renderingPath("partner_editor")));
+}

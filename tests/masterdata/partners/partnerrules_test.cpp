@@ -1,0 +1,194 @@
+// The partner rules apart from the windows: category codes, the list statements run on a real
+// database, the editor's store with its temporary-customer rule and its own columns, and the
+// delete rules of partners and categories.
+#include "partnerfixture.h"
+
+#include "data/generictables.h"
+#include "masterdata/partners/partnerrules.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::string> namesOf(const std::string& sql)
+{
+    std::vector<std::string> out;
+    for (const RecordRow& r : genericTables.queryList(sql)) out.push_back(r.get("MC"));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(PartnerCategoryCode, LastEightCharactersOfThePaddedValue)
+{
+    EXPECT_EQ("00000003", partnerCategoryCode(3));
+    EXPECT_EQ("00000012", partnerCategoryCode(12));
+    EXPECT_EQ("000000-6", partnerCategoryCode(-6));
+    EXPECT_EQ("000000-1", partnerCategoryCode(-1));
+    EXPECT_EQ("23456789", partnerCategoryCode(123456789));
+}
+
+TEST(PartnerCategoryTexts, LowestNodeFirst)
+{
+    std::string codes, names;
+    partnerCategoryTexts({{3, "客户"}, {12, "厂家"}}, codes, names);
+    EXPECT_EQ("00000012#00000003#", codes);
+    EXPECT_EQ("厂家#客户#", names);
+}
+
+TEST(PartnerFlags, ModeDecidesWhichFlagTheBoxSets)
+{
+    struct Case {
+        bool manufacturer, box;
+        const char* cjbz;
+        const char* kfbz;
+    } cases[] = {{false, false, "假", "真"}, {false, true, "真", "真"}, {true, false, "真", "假"}, {true, true, "真", "真"}};
+    for (const Case& c : cases) {
+        RecordRow r;
+        setPartnerFlags(r, c.manufacturer, c.box, true, false);
+        EXPECT_EQ(c.cjbz, r.get("CJBZ")) << c.manufacturer << c.box;
+        EXPECT_EQ(c.kfbz, r.get("KFBZ")) << c.manufacturer << c.box;
+        EXPECT_EQ("真", r.get("WLBZ"));
+        EXPECT_EQ("假", r.get("XS"));
+    }
+}
+
+TEST_F(PartnerTest, CategoryViewAppliesTheRepairCategoryRuleAndTheStore)
+{
+    partner("20", "DW-01", "甲", "00000003#");
+    partner("21", "DW-02", "乙", "00000007#00000003#", "MDID = '5'");
+    partner("22", "DW-03", "自修丙", "0000000-6");
+    partner("23", "DW-04", "停用丁", "00000003#", "XS = '真'");
+    partner("24", "DW-05", "子名片戊", "00000003#", "ZMP = '20'");
+    partner("25", "DW-06", "排除己", "-9999");
+
+    PartnerListOptions plain;
+    EXPECT_EQ(sortedNames({"乙", "甲"}), namesOf(partnerCategoryStatement(plain, true, 3, false, "")));
+    EXPECT_EQ(sortedNames({"乙"}), namesOf(partnerCategoryStatement(plain, true, 7, false, "")));
+    // The root and no node alike: every customer but "-9999"; the temporary customer is no "真" customer.
+    EXPECT_EQ(sortedNames({"乙", "甲"}), namesOf(partnerCategoryStatement(plain, true, -1, false, "")));
+    EXPECT_EQ(sortedNames({"乙", "甲"}), namesOf(partnerCategoryStatement(plain, false, 0, false, "")));
+    // Node -6 without the box both excludes and requires the code: empty.
+    EXPECT_TRUE(namesOf(partnerCategoryStatement(plain, true, -6, false, "")).empty());
+    PartnerListOptions all{true, true, false, true};
+    EXPECT_EQ(sortedNames({"自修丙"}), namesOf(partnerCategoryStatement(all, true, -6, false, "")));
+    EXPECT_EQ(sortedNames({"乙", "停用丁", "子名片戊", "甲"}), namesOf(partnerCategoryStatement(all, true, 3, false, "")));
+    // A store's operator without the right sees the store's partners only.
+    EXPECT_EQ(sortedNames({"乙"}), namesOf(partnerCategoryStatement(plain, true, 3, true, "5")));
+    EXPECT_EQ(sortedNames({"乙", "甲"}), namesOf(partnerCategoryStatement(plain, true, 3, true, "0")));
+}
+
+TEST_F(PartnerTest, SearchCarriesAQuoteAndCoversTheEightFields)
+{
+    partner("20", "DW-01", "O''Neil 家电", "00000003#");
+    partner("21", "DW-02", "乙", "00000012#", "BZ = '老客户'");
+    partner("22", "DW-03", "丙", "00000003#", "LXDZ = '中山路'");
+    partner("23", "DW-04", "自修", "0000000-6", "LXDZ = '中山路'");
+
+    PartnerListOptions plain;
+    EXPECT_EQ(sortedNames({"O'Neil 家电"}), namesOf(partnerSearchStatement("O'Neil", plain, -1)));
+    EXPECT_EQ(sortedNames({"乙"}), namesOf(partnerSearchStatement("老客", plain, -1)));
+    EXPECT_EQ(sortedNames({"丙"}), namesOf(partnerSearchStatement("中山", plain, -1)));
+    PartnerListOptions repair{true, false, false, false};
+    EXPECT_EQ(sortedNames({"丙", "自修"}), namesOf(partnerSearchStatement("中山", repair, -1)));
+    PartnerListOptions current{false, false, true, false};
+    EXPECT_EQ(sortedNames({"O'Neil 家电", "丙"}), namesOf(partnerSearchStatement("", current, 3)));
+    // In the current category with the root selected: only partners that carry 000000-1.
+    EXPECT_TRUE(namesOf(partnerSearchStatement("", current, -1)).empty());
+    // A quote that would end the literal stays text.
+    EXPECT_TRUE(namesOf(partnerSearchStatement("x' or '1'='1", plain, -1)).empty());
+    EXPECT_EQ("", genericTables.getLastError());
+}
+
+TEST_F(PartnerTest, ManufacturerStatementListsMakersRetiredOnRequest)
+{
+    partner("20", "DW-01", "厂甲", "", "CJBZ = '真'");
+    partner("21", "DW-02", "厂乙停用", "", "CJBZ = '真', XS = '真'");
+    partner("22", "DW-03", "客丙", "");
+    EXPECT_EQ(sortedNames({"厂甲"}), namesOf(manufacturerSearchStatement("", false)));
+    EXPECT_EQ(sortedNames({"厂乙停用", "厂甲"}), namesOf(manufacturerSearchStatement("", true)));
+    EXPECT_EQ(sortedNames({"厂甲"}), namesOf(manufacturerSearchStatement("甲", true)));
+}
+
+TEST_F(PartnerTest, SecondTemporaryCustomerIsRefusedButTheOneMayBeEdited)
+{
+    RecordRow second;
+    second.set("MC", "又一个临时");
+    second.set("DJ", "临时");
+    EXPECT_EQ("客户类型临时信息已存在，不能再添加", storePartner(second, "", {"MC", "DJ"}));
+    EXPECT_EQ("1", stored("select count(*) from khsj where DJ = '临时'"));
+
+    // The stored one (ID 1 of a new database) is saved again without refusing itself.
+    RecordRow one;
+    one.set("ID", "1");
+    one.set("MC", "临时客户（门店）");
+    one.set("DJ", "临时");
+    EXPECT_EQ("", storePartner(one, "1", {"MC", "DJ"}));
+    EXPECT_EQ("$临时", stored("select KFBZ from khsj where ID = 1"));
+    EXPECT_EQ("临时客户（门店）", stored("select MC from khsj where ID = 1"));
+}
+
+TEST_F(PartnerTest, UpdateWritesOnlyTheEditorsColumns)
+{
+    partner("20", "DW-01", "甲", "00000003#", "YE = 100, MDID = '4', GXRQ = '2024-01-01'");
+    RecordRow r = genericTables.queryFirst("select * from khsj where ID = 20");
+    writeElsewhere("update khsj set YE = 250 where ID = 20");
+    r.set("MC", "甲 改");
+    r.set("YE", "0");
+    EXPECT_EQ("", storePartner(r, "20", {"BH", "MC", "YE"}));
+    EXPECT_EQ("甲 改", stored("select MC from khsj where ID = 20"));
+    EXPECT_EQ("250.0", stored("select YE from khsj where ID = 20"));
+    EXPECT_EQ("4", stored("select MDID from khsj where ID = 20"));
+    EXPECT_EQ("2024-01-01", stored("select GXRQ from khsj where ID = 20"));
+
+    RecordRow nameless = r;
+    nameless.set("MC", "");
+    EXPECT_EQ("姓名必须输入!", storePartner(nameless, "20", {"MC"}));
+}
+
+TEST_F(PartnerTest, DeleteRefusesReferencedAndSystemRows)
+{
+    partner("20", "DW-01", "有单据", "00000003#");
+    partner("21", "DW-02", "系统", "00000003#", "XT = '真'");
+    partner("22", "DW-03", "可删", "00000003#");
+    run("insert into wxsj (ID, BH, DWID) values (1, 'WX-1', '20')");
+
+    EXPECT_FALSE(deletePartnerAsked("20"));
+    EXPECT_FALSE(deletePartnerAsked("21"));
+    platform::scriptedMessageAnswers().push_back(6);  // No
+    EXPECT_FALSE(deletePartnerAsked("22"));
+    platform::scriptedMessageAnswers().push_back(5);
+    EXPECT_TRUE(deletePartnerAsked("22"));
+    EXPECT_EQ((std::vector<std::string>{"此记录还有相关数据，不能删除或设置期初！", "删除失败，此记录设置为不可删除！",
+                                        "是否确认删除数据？", "是否确认删除数据？"}),
+              messages());
+    EXPECT_EQ("2", stored("select count(*) from khsj where ID in (20, 21)"));
+    EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 22"));
+}
+
+TEST_F(PartnerTest, CategoryDeleteChecksChildrenAndEveryPartnerRow)
+{
+    partner("20", "DW-01", "停用的", "00000012#", "XS = '真', KFBZ = '假', CJBZ = '真'");
+    EXPECT_FALSE(deletePartnerCategoryAsked(3, true));
+    EXPECT_FALSE(deletePartnerCategoryAsked(12, false));
+    platform::scriptedMessageAnswers().push_back(5);
+    EXPECT_TRUE(deletePartnerCategoryAsked(7, false));
+    EXPECT_EQ((std::vector<std::string>{"此类别下还有子类别,不能删除!", "此类别下还有客户资料,不能删除!", "确定删除选定的类别名称吗？"}),
+              messages());
+    EXPECT_EQ("<no row>", stored("select MC from khlbsj where ID = 7"));
+}
+
+TEST_F(PartnerTest, ReorderItemsFollowTheSiblingsPositions)
+{
+    bool up = true, down = true;
+    partnerCategoryMoves(3, -1, up, down);
+    EXPECT_FALSE(up);
+    EXPECT_TRUE(down);
+    partnerCategoryMoves(12, -1, up, down);
+    EXPECT_TRUE(up);
+    EXPECT_FALSE(down);
+    partnerCategoryMoves(7, 3, up, down);  // an only child
+    EXPECT_FALSE(up);
+    EXPECT_FALSE(down);
+}
