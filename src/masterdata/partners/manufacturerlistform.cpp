@@ -21,7 +21,7 @@ ManufacturerListForm::ManufacturerListForm()
       retiredBox(add<forms::CheckBox>("选择框_停用", 260, 5, 130, 22)),
       searchButton(add<forms::SuperBtn>("厂商查找", 396, 4, 60, 24)),
       grid(add<forms::EGrid>("高级表格1", 0, 62, 900, 480)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 542, 900, 30))
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, 34))
 {
     open = this;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &retiredBox, &searchButton})
@@ -57,6 +57,7 @@ ManufacturerListForm::~ManufacturerListForm()
 void ManufacturerListForm::initManufacturerListForm()
 {
     manufacturerListColumns = applyGridColumnLayout(grid, "khsj");
+    grid.setColumnWidth(0, 20);
     layoutManufacturerListForm();
     searchManufacturers();
 }

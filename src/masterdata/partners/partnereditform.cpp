@@ -20,15 +20,15 @@ constexpr int kButtonHeight = 26;
 }  // namespace
 
 PartnerEditForm::PartnerEditForm()
-    : forms::Window("PartnerEditForm", 660, 580, "单位信息编辑"),
+    : forms::Window("PartnerEditForm", 660, 600, "单位信息编辑"),
       saveAndNewButton(add<forms::Button>("单位保存新增按钮", 8, 6, 80, kButtonHeight)),
       saveButton(add<forms::Button>("单位保存按钮", 94, 6, 70, kButtonHeight)),
       cancelButton(add<forms::Button>("取消按钮", 170, 6, 70, kButtonHeight)),
-      categoryPages(add<forms::PageControl>("高级选择夹1", 2, 38, 180, 460)),
+      categoryPages(add<forms::PageControl>("高级选择夹1", 2, 34, 180, 460)),
       categoryLabel(add<forms::Label>("标签9", 1, 2, 176, 20)),
       tree(add<forms::TreeBox>("树型框1", 4, 26, 172, 400)),
-      splitter(add<forms::SplitterBar>("分隔条1", 184, 38, 4, 460)),
-      pages(add<forms::PageControl>("高级选择夹2", 188, 38, 460, 460)),
+      splitter(add<forms::SplitterBar>("分隔条1", 184, 34, 4, 460)),
+      pages(add<forms::PageControl>("高级选择夹2", 188, 34, 460, 460)),
       viewport(add<forms::PicBox>("画板2", 1, 0, 456, 420)),
       canvas(add<forms::DrawPanel>("画板1", 1, 0, 440, 460)),
       editor(add<forms::EditBox>("编辑框1", 0, 0, 100, 22)),
@@ -39,7 +39,7 @@ PartnerEditForm::PartnerEditForm()
       childAddButton(add<forms::Button>("按钮添加", 4, 4, 60, 24)),
       childDeleteButton(add<forms::Button>("按钮删除", 70, 4, 60, 24)),
       childLabel(add<forms::Label>("标签子名片", 140, 8, 300, 20)),
-      flagFrame(add<forms::ShapeBox>("外形框5", 2, 506, 646, 40)),
+      flagFrame(add<forms::ShapeBox>("外形框5", 2, 546, 646, 22)),
       makerBox(add<forms::CheckBox>("选择框厂家", 12, 514, 110, 22)),
       logisticsBox(add<forms::CheckBox>("选择框物流", 130, 514, 110, 22)),
       retiredBox(add<forms::CheckBox>("选择框_停用", 248, 514, 80, 22))
@@ -67,6 +67,12 @@ PartnerEditForm::PartnerEditForm()
     childDeleteButton.setCaption("删除");
     childLabel.setText("子名片是本单位下属的联系人或分支机构");
     pages.setCurrentItem(0);
+    // Controls on a page stand below its tab row.
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&categoryLabel, &tree})
+        c->setTop(c->top() + categoryPages.pageTop());
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&viewport, &remarkBox, &typeBox, &lockBox, &childGrid,
+                                                                    &childAddButton, &childDeleteButton, &childLabel})
+        c->setTop(c->top() + pages.pageTop());
     flagFrame.setBackColour(0xF0F0F0);
     makerBox.setCaption("厂家标志");
     logisticsBox.setCaption("物流标志");
@@ -211,17 +217,18 @@ void PartnerEditForm::layoutPartnerEditForm()
     const int innerHeight = pageHeight - categoryPages.pageTop();
     categoryLabel.setWidth(categoryPages.width() - 2);
     tree.move(4, categoryLabel.top() + categoryLabel.height() + 4, categoryPages.width() - 6,
-              innerHeight - 6 - categoryLabel.height());
+              innerHeight - 10 - categoryLabel.height());
 
     pages.move(splitter.left() + splitter.width(), categoryPages.top(), clientWidth() - splitter.left() - 6, pageHeight);
     const int pageWidth = pages.width();
     childLabel.setWidth(pageWidth - 10 - childLabel.left());
-    childGrid.move(childGrid.left(), childGrid.top(), pageWidth - 10, innerHeight - childGrid.top() - 6);
-    remarkBox.move(4, 4, pageWidth - 10, innerHeight - 10);
+    const int pageTop = pages.pageTop();
+    childGrid.move(childGrid.left(), childGrid.top(), pageWidth - 10, pageHeight - childGrid.top() - 6);
+    remarkBox.move(4, pageTop + 4, pageWidth - 10, innerHeight - 10);
     flagFrame.move(2, clientHeight() - 4 - flagFrame.height(), clientWidth() - 6, flagFrame.height());
-    for (forms::CheckBox* box : {&makerBox, &logisticsBox, &retiredBox}) box->setTop(flagFrame.top() + 9);
+    for (forms::CheckBox* box : {&makerBox, &logisticsBox, &retiredBox}) box->setTop(flagFrame.top());
 
-    viewport.move(1, 0, pageWidth - 4, innerHeight - 4);
+    viewport.move(1, pageTop, pageWidth - 4, innerHeight - 4);
     partnerEditPanel.arrange();
     int canvasHeight = 10 + 28 * partnerEditPanel.getFieldCount() + 10;
     canvas.move(1, 0, viewport.width() - 2, std::max(canvasHeight, viewport.height()));

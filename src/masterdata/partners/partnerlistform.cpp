@@ -53,7 +53,7 @@ PartnerListForm::PartnerListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 600)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 570, 796, 30)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, 34)),
       gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
 {
@@ -135,7 +135,11 @@ PartnerListForm::~PartnerListForm()
     if (open == this) open = nullptr;
 }
 
-void PartnerListForm::applyColumns() { partnerListColumns = applyGridColumnLayout(grid, "khsj"); }
+void PartnerListForm::applyColumns()
+{
+    partnerListColumns = applyGridColumnLayout(grid, "khsj");
+    grid.setColumnWidth(0, 20);  // the child-card marker
+}
 
 void PartnerListForm::initPartnerListForm()
 {
