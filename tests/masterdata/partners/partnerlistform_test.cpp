@@ -238,6 +238,25 @@ TEST_F(PartnerListTest, CategoryMenuAddsRenamesMovesAndDeletes)
     EXPECT_EQ("<no row>", stored("select MC from khlbsj where ID = " + id));
 }
 
+TEST_F(PartnerListTest, ExportWritesTheShownRowsWithoutTheIdColumn)
+{
+    PartnerListForm f;
+    f.load();
+    f.tree.choose(itemOf(f.tree, "所有分类"));
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\partners.xlsx");
+    f.toolbar.clickButton(5);
+    std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("partners.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    ASSERT_EQ(4u, book[0].rows.size());
+    EXPECT_EQ("编号", book[0].rows[0][1].text);
+    EXPECT_EQ("单位名称", book[0].rows[0][2].text);
+    EXPECT_EQ(10u, book[0].rows[0].size());  // marker and nine fields, no id
+    std::vector<std::string> exported;
+    for (std::size_t r = 1; r < book[0].rows.size(); ++r) exported.push_back(book[0].rows[r][2].text);
+    std::sort(exported.begin(), exported.end());
+    EXPECT_EQ(sortedNames({"甲", "乙", "丙"}), exported);
+}
+
 TEST_F(PartnerListTest, SplitterPositionIsClampedAndStored)
 {
     platform::writePrivateProfileString("khsj", "fgt1", "120", sysIniPath);
