@@ -10,6 +10,7 @@
 #include "masterdata/partners/partnerrules.h"
 #include "platform/forms/app.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ PartnerEditForm::PartnerEditForm()
       viewport(add<forms::PicBox>("画板2", 1, 0, 456, 420)),
       canvas(add<forms::DrawPanel>("画板1", 1, 0, 440, 460)),
       editor(add<forms::EditBox>("编辑框1", 0, 0, 100, 22)),
+      scrollBar(add<forms::ScrollBar>("多功能条1", 440, 0, 16, 420)),
       remarkBox(add<forms::EditBox>("备注编辑框", 4, 4, 440, 400, true)),
       typeBox(add<forms::ComboBox>("组合框类型", 90, 12, 160, 24)),
       lockBox(add<forms::CheckBox>("选择框锁定", 12, 48, 200, 22)),
@@ -55,6 +57,7 @@ PartnerEditForm::PartnerEditForm()
     for (const char* caption : {"常规", "其它", "备注", "子名片"}) pages.addItem(caption);
     viewport.placeIn(pages, 0);
     canvas.placeIn(viewport);
+    scrollBar.placeIn(viewport);
     typeBox.placeIn(pages, 1);
     lockBox.placeIn(pages, 1);
     lockBox.setCaption("锁定（禁止删除）");
@@ -102,6 +105,15 @@ PartnerEditForm::PartnerEditForm()
         close();
         return 0;
     });
+    scrollBar.on(forms::ev::PositionChanged, [this](const forms::Event&) {
+        scrollPartnerPanel();
+        return 0;
+    });
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&scrollBar, &canvas, &editor})
+        c->on(forms::ev::MouseWheel, [this](const forms::Event& e) {
+            onPartnerPanelWheel(e.a);
+            return 0;
+        });
     editor.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         if (e.a != 13) return 1;
         partnerEditPanel.commitEditor();
@@ -203,6 +215,14 @@ int PartnerEditForm::openPartnerFieldPicker()
     return 0;
 }
 
+void PartnerEditForm::scrollPartnerPanel() { canvas.setTop(-scrollBar.position()); }
+
+void PartnerEditForm::onPartnerPanelWheel(int distance)
+{
+    scrollBar.setPosition(std::clamp(scrollBar.position() - 10 * distance, 0, scrollBar.maximum()));
+    scrollPartnerPanel();
+}
+
 void PartnerEditForm::layoutPartnerEditForm()
 {
     const int pageHeight = clientHeight() - saveButton.height() - 35;
@@ -229,7 +249,12 @@ void PartnerEditForm::layoutPartnerEditForm()
     for (forms::CheckBox* box : {&makerBox, &logisticsBox, &retiredBox}) box->setTop(flagFrame.top());
 
     viewport.move(1, pageTop, pageWidth - 4, innerHeight - 4);
+    scrollBar.move(viewport.width() - scrollBar.width(), 0, scrollBar.width(), viewport.height());
+    const int canvasHeight = 10 + 28 * partnerEditPanel.getFieldCount() + 10;
+    const bool scrolls = canvasHeight > viewport.height();
+    canvas.move(1, -scrollBar.position(), viewport.width() - (scrolls ? scrollBar.width() + 1 : 2),
+                std::max(canvasHeight, viewport.height()));
+    scrollBar.setMaximum(scrolls ? canvasHeight - viewport.height() : 0);
+    scrollBar.setVisible(scrolls);
     partnerEditPanel.arrange();
-    int canvasHeight = 10 + 28 * partnerEditPanel.getFieldCount() + 10;
-    canvas.move(1, 0, viewport.width() - 2, std::max(canvasHeight, viewport.height()));
 }

@@ -31,6 +31,7 @@ public:
     forms::PicBox& viewport;            // 画板2
     forms::DrawPanel& canvas;           // 画板1
     forms::EditBox& editor;             // 编辑框1
+    forms::ScrollBar& scrollBar;        // 多功能条1
     forms::EditBox& remarkBox;          // 备注编辑框
     forms::ComboBox& typeBox;           // 其它: 组合框类型
     forms::CheckBox& lockBox;           // 其它: 选择框锁定
@@ -52,6 +53,8 @@ public:
     // "" on success, else the message.
     std::string savePartner();
     int openPartnerFieldPicker();
+    void scrollPartnerPanel();
+    void onPartnerPanelWheel(int distance);
 
     // newPartnerIsManufacturer: the record is a manufacturer whatever the box says.
     static bool manufacturerMode();

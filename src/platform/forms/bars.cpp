@@ -1,8 +1,11 @@
 #include "platform/forms/bars.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -277,5 +280,18 @@ void SplitterBar::dragTo(int position)
     setPosition(position);
     raise(ev::SplitterMoved, position);
 }
+
+ScrollBar::ScrollBar(Window& window, std::string name)
+    : Control(window, std::move(name), new QScrollBar(Qt::Vertical, window.widget()))
+{
+    bar_ = static_cast<QScrollBar*>(widget());
+    bar_->setRange(0, 0);
+    QObject::connect(bar_, &QScrollBar::valueChanged, connections(), [this](int v) { raise(ev::PositionChanged, v); });
+}
+
+int ScrollBar::maximum() const { return bar_->maximum(); }
+void ScrollBar::setMaximum(int maximum) { bar_->setRange(0, std::max(0, maximum)); }
+int ScrollBar::position() const { return bar_->value(); }
+void ScrollBar::setPosition(int position) { bar_->setValue(position); }
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 
 class QToolBar;
 class QAction;
+class QScrollBar;
 
 namespace forms {
 
@@ -98,6 +99,21 @@ public:
 private:
     class Bar;
     bool horizontal_;
+};
+
+// A vertical scroll bar from 0 to its maximum; ev::PositionChanged when its position changes, by
+// the operator or by setPosition.
+class ScrollBar : public Control {
+public:
+    ScrollBar(Window& window, std::string name);
+    int maximum() const;
+    void setMaximum(int maximum);
+    int position() const;
+    // Held within 0 and the maximum.
+    void setPosition(int position);
+
+private:
+    QScrollBar* bar_;
 };
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/forms/keys.h"
@@ -48,6 +49,11 @@ public:
             const int vk = virtualKeyOf(*static_cast<QKeyEvent*>(event));
             if (vk != 0 && control_.raise(ev::KeyDown, vk, 0, std::string(), 1) == 0) return true;
             break;
+        }
+        case QEvent::Wheel: {
+            if (!control_.bound(ev::MouseWheel)) break;
+            control_.raise(ev::MouseWheel, static_cast<QWheelEvent*>(event)->angleDelta().y() / 120);
+            return true;
         }
         default:
             break;

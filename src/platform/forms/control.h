@@ -37,6 +37,9 @@ constexpr int RightButtonDown = -4;  // a = x, b = y
 constexpr int GotFocus = -7;
 constexpr int LostFocus = -8;
 constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows the key
+// The wheel turned over the control, a = notches (positive away from the operator). A bound
+// handler takes the wheel: the widget does not scroll itself.
+constexpr int MouseWheel = -10;
 // Window
 constexpr int Created = 0;
 // The operator asks to close the window (its title-bar button); a handler answering 0 keeps it open.
@@ -64,6 +67,8 @@ constexpr int PageChanged = 0;
 constexpr int ItemClicked = 1;
 // SplitterBar: dropped after a drag, a = the new left (or top) edge
 constexpr int SplitterMoved = 0;
+// ScrollBar: a = the new position
+constexpr int PositionChanged = 0;
 // SimpleHtml and Q_tip: text = the link's code
 constexpr int LinkClicked = 0;
 constexpr int TipShown = 1;

@@ -7,6 +7,8 @@
 #include "masterdata/partners/partnerlistform.h"
 #include "masterdata/partners/manufacturerlistform.h"
 
+#include <QWheelEvent>
+
 namespace {
 
 class PartnerEditTest : public PartnerTest {
@@ -163,4 +165,30 @@ TEST_F(PartnerEditTest, RenderingOfTheEditor)
     f.load();
     f.tree.expand(node(f, "客户"));
     EXPECT_TRUE(f.savePng(renderingPath("partner_editor")));
+}
+
+TEST_F(PartnerEditTest, AStoredLayoutTallerThanThePageScrollsByTheWheel)
+{
+    // A stored "khsj" layout with thirty fields: the canvas outgrows its page.
+    std::string layout = "{\"H\":{";
+    for (int i = 0; i < 30; ++i) layout += (i ? "," : "") + std::string("\"F") + std::to_string(i) + "\":{\"c\":\"字段\",\"w\":100}";
+    layout += ",\"MC\":{\"c\":\"单位名称\",\"w\":200}}}";
+    run("insert into sysinfo (BH, SZ) values ('khsj', '" + layout + "')");
+    PartnerEditForm f;
+    f.load();
+    ASSERT_EQ(31, f.partnerEditPanel.getFieldCount());
+    EXPECT_TRUE(f.scrollBar.visible());
+    const int maximum = f.scrollBar.maximum();
+    EXPECT_EQ(10 + 28 * 31 + 10 - f.viewport.height(), maximum);
+
+    QWheelEvent down(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.canvas.widget(), &down);
+    EXPECT_EQ(20, f.scrollBar.position());
+    EXPECT_EQ(-20, f.canvas.top());
+    for (int i = 0; i < 100; ++i) f.onPartnerPanelWheel(-3);
+    EXPECT_EQ(maximum, f.scrollBar.position());
+    f.onPartnerPanelWheel(1000);
+    EXPECT_EQ(0, f.scrollBar.position());
+    EXPECT_EQ(0, f.canvas.top());
 }
