@@ -4,6 +4,7 @@
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
+#include "common/picker/fieldpicker.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/tablepatterns.h"
@@ -209,9 +210,11 @@ void PartnerEditForm::onPartnerSave()
     if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); })) close();
 }
 
-// The panel's picker for the current field (the address LXDZ has the region tree).
+// The panel's chooser for the current field (of the default fields only the address LXDZ has one,
+// the region tree).
 int PartnerEditForm::openPartnerFieldPicker()
 {
+    openFieldPicker(partnerEditPanel, std::string(), 0, editor);
     return 0;
 }
 

@@ -192,3 +192,30 @@ TEST_F(PartnerEditTest, AStoredLayoutTallerThanThePageScrollsByTheWheel)
     EXPECT_EQ(0, f.scrollBar.position());
     EXPECT_EQ(0, f.canvas.top());
 }
+
+TEST_F(PartnerEditTest, AddressButtonOpensTheRegionTreeAndTakesItsPath)
+{
+    run("insert into sysinfo (BH, SZ) values ('khsj', '{\"H\":{\"MC\":{\"c\":\"单位名称\",\"w\":200},"
+        "\"LXDZ\":{\"c\":\"地址\",\"w\":220,\"t\":\"3\"}}}')");
+    registerWindow("RegionTreeForm", [](const WindowRequest&) {
+        auto w = std::make_unique<forms::Window>("RegionTreeForm", 300, 300, "地区");
+        w->on(forms::ev::Created, [](const forms::Event&) {
+            regionPickerResult = "浙江省杭州市";
+            return 0;
+        });
+        return w;
+    });
+    PartnerEditForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    const int i = f.partnerEditPanel.findField("LXDZ");
+    ASSERT_GT(i, 0);
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(4, std::sscanf(f.partnerEditPanel.fields()[static_cast<std::size_t>(i - 1)].box.c_str(), "%d,%d,%d,%d", &left,
+                             &top, &width, &height));
+    // A click on the field's button, at the right end of its box.
+    const QPoint button(left + width + 8, top + height / 2);
+    testsupport::click(f.canvas.widget(), button);
+    EXPECT_EQ("浙江省杭州市", f.editor.text());
+    registerWindow("RegionTreeForm", {});
+}
