@@ -82,6 +82,25 @@ void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const Record
     grid.setCellText(row, grid.colCount() - 1, std::to_string(record.getId()));
 }
 
+void deleteCurrentRow(forms::EGrid& grid, const std::function<bool(const std::string&)>& deleteRecord)
+{
+    if (grid.focusRow() < 1) return;
+    const std::string id = currentIdText(grid);
+    if (!deleteRecord(id)) return;
+    if (int row = findRowById(grid, id); row > 0) grid.deleteRow(row);
+}
+
+bool exportOrPrint(forms::EGrid& grid, int button)
+{
+    if (button == kExportButton)
+        exportListGrid(grid);
+    else if (button == kPrintButton)
+        printListGrid(grid);
+    else
+        return false;
+    return true;
+}
+
 bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == 5; }
 
 bool exportListGrid(forms::EGrid& grid)

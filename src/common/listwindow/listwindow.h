@@ -4,6 +4,7 @@
 // column "id" of width 0 holding each row's record ID), a pager bar, export and print. A list
 // window holds its controls and calls these for the common steps; its own statements and rules
 // stay with it.
+#include <functional>
 #include <string>
 
 #include "data/paging.h"
@@ -52,6 +53,13 @@ void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml
 // row 1. An existing record that is not on the grid leaves the grid as it is. The database is not
 // read again.
 void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const RecordRow& record, bool isNew);
+
+// The toolbar's delete: the current row's record through the window's own delete (which asks and
+// tells); when that answers true, the row holding the ID leaves the grid (it may have moved while
+// the question was open). Nothing without a current data row.
+void deleteCurrentRow(forms::EGrid& grid, const std::function<bool(const std::string&)>& deleteRecord);
+// The toolbar's export (5) and print (6) of the grid; false for any other button.
+bool exportOrPrint(forms::EGrid& grid, int button);
 
 // "是否确认删除数据？" with Yes and No; true on Yes.
 bool confirmDelete();

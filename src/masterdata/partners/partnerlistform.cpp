@@ -208,23 +208,11 @@ void PartnerListForm::handlePartnerListToolbar(int index)
         partnerEditId = listwindow::currentIdText(grid);
         openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
         break;
-    case listwindow::kDeleteButton: {
-        if (grid.focusRow() < 1) return;
-        std::string id = listwindow::currentIdText(grid);
-        if (deletePartnerAsked(id)) {
-            // The row may have moved while the question was open; the one holding the ID goes.
-            int row = listwindow::findRowById(grid, id);
-            if (row > 0) grid.deleteRow(row);
-        }
-        break;
-    }
-    case listwindow::kExportButton:
-        listwindow::exportListGrid(grid);
-        break;
-    case listwindow::kPrintButton:
-        listwindow::printListGrid(grid);
+    case listwindow::kDeleteButton:
+        listwindow::deleteCurrentRow(grid, deletePartnerAsked);
         break;
     default:
+        listwindow::exportOrPrint(grid, index);
         break;
     }
 }

@@ -30,21 +30,6 @@ protected:
         FreshDbTest::TearDown();
     }
 
-    // What another program reads in the file: the column's bytes, "<no row>" when there is none.
-    std::string stored(const std::string& sql)
-    {
-        sqlite3* db = nullptr;
-        std::string out = "<no row>";
-        if (sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                out.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
-
     // Caption@depth of every item in display order.
     std::vector<std::string> shown() const
     {

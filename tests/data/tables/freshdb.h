@@ -3,6 +3,8 @@
 #include "data/core/dbfixture.h"
 #include "support/testdb.h"
 
+#include <sqlite3.h>
+
 #include <string>
 
 class FreshDbTest : public DbTest {
@@ -13,6 +15,20 @@ protected:
         DbTest::SetUp();
     }
     std::size_t messageCount() const { return platform::shownMessages().size(); }
+    // What another program reads in the file: the column's bytes, "<no row>" when there is none.
+    std::string stored(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        std::string out = "<no row>";
+        if (sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                out.assign(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
     std::string lastMessage() const
     {
         return platform::shownMessages().empty() ? std::string() : platform::shownMessages().back().text;
