@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/excelexchange.h"
+#include "common/layouts/gridcolumnlayout.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -52,6 +53,22 @@ void writeRecordRow(forms::EGrid& grid, int row, const RecordList& columns, cons
 {
     for (long long c = 1; c <= columns.count(); ++c)
         grid.setCellText(row, static_cast<int>(c), record.get(columns.at(c).get("LM")));
+}
+
+RecordList applyListColumns(forms::EGrid& grid, const std::string& layoutKey)
+{
+    RecordList columns = applyGridColumnLayout(grid, layoutKey);
+    grid.setColumnWidth(0, 20);
+    return columns;
+}
+
+void bindPageLinks(forms::SimpleHtml& pagerBar, const std::function<void(int)>& fillPage)
+{
+    pagerBar.on(forms::ev::LinkClicked, [fillPage](const forms::Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fillPage(page);
+        return 0;
+    });
 }
 
 void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,

@@ -43,6 +43,12 @@ int findRowById(const forms::EGrid& grid, const std::string& id);
 // so the last column gets the ID.
 void writeRecordRow(forms::EGrid& grid, int row, const RecordList& columns, const RecordRow& record);
 
+// The grid's columns from the layout of the key (applyGridColumnLayout), column 0 narrowed to a
+// marker column; answers the column map.
+RecordList applyListColumns(forms::EGrid& grid, const std::string& layoutKey);
+// A "page:" link of the pager bar fills that page.
+void bindPageLinks(forms::SimpleHtml& pagerBar, const std::function<void(int)>& fillPage);
+
 // One page of the query into the grid: wait sheet over the window (none when null), the grid cut to
 // its header, the page loaded, a row per record, the pager bar's HTML. A failed query has shown its
 // message and leaves the header only.

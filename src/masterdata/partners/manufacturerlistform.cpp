@@ -42,11 +42,7 @@ ManufacturerListForm::ManufacturerListForm()
         return 0;
     });
     // Every page of a search is reachable, as in the partner list.
-    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
-        int page = 0;
-        if (pageLinkTarget(e.text, page)) fillManufacturerList(page);
-        return 0;
-    });
+    listwindow::bindPageLinks(pagerBar, [this](int page) { fillManufacturerList(page); });
 }
 
 ManufacturerListForm::~ManufacturerListForm()
@@ -56,8 +52,7 @@ ManufacturerListForm::~ManufacturerListForm()
 
 void ManufacturerListForm::initManufacturerListForm()
 {
-    manufacturerListColumns = applyGridColumnLayout(grid, "khsj");
-    grid.setColumnWidth(0, 20);
+    manufacturerListColumns = listwindow::applyListColumns(grid, "khsj");
     layoutManufacturerListForm();
     searchManufacturers();
 }

@@ -123,11 +123,7 @@ PartnerListForm::PartnerListForm()
     grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { handlePartnerListToolbar(listwindow::kEditButton); return 0; });
     grid.on(forms::ev::RightButtonDown, [this](const forms::Event&) { gridMenu.popup(); return 0; });
     grid.on(forms::ev::CellClicked, [this](const forms::Event& e) { togglePartnerChildCards(e.a, e.b); return 0; });
-    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
-        int page = 0;
-        if (pageLinkTarget(e.text, page)) fillPartnerList(page);
-        return 0;
-    });
+    listwindow::bindPageLinks(pagerBar, [this](int page) { fillPartnerList(page); });
 }
 
 PartnerListForm::~PartnerListForm()
@@ -137,8 +133,7 @@ PartnerListForm::~PartnerListForm()
 
 void PartnerListForm::applyColumns()
 {
-    partnerListColumns = applyGridColumnLayout(grid, "khsj");
-    grid.setColumnWidth(0, 20);  // the child-card marker
+    partnerListColumns = listwindow::applyListColumns(grid, "khsj");
 }
 
 void PartnerListForm::initPartnerListForm()
