@@ -7,3 +7,6 @@ std::string currentStoreId;
 std::string sysIniPath;
 std::string gsglIniPath;
 int dbConnected = 0;
+
+int amountDecimals = 2;
+std::string companyName;

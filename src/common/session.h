@@ -19,3 +19,9 @@ extern std::string gsglIniPath;
 
 // 1 when the login window opened the database, 0 when that failed.
 extern int dbConnected;
+
+// Decimal places of amounts shown as text by the document and report windows (the main window
+// sets 2).
+extern int amountDecimals;
+// The business setting 单位名称, refreshed by every layout of the main window.
+extern std::string companyName;

@@ -40,6 +40,7 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     if (status >= 400) return 0;  // an error page is no download
     t->begin();
     const std::size_t n = size * count;
+    if (t->task->maxBytes > 0 && *t->received + static_cast<long long>(n) > t->task->maxBytes) return 0;
     if (std::fwrite(data, 1, n, t->file) != n) {
         t->writeFailed = true;
         return 0;
@@ -112,6 +113,7 @@ void FileDownloader::run(DownloadTask task)
         api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(task.receiveTimeoutMs / 1000)));
     }
+    if (task.totalTimeoutMs > 0) api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(task.totalTimeoutMs));
     if (task.bufferSize > 0) api->easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(task.bufferSize));
 
     const CURLcode rc = api->easy_perform(curl);

@@ -24,6 +24,8 @@ struct DownloadTask {
     std::function<void(int status, long long a, long long b, long long c, long long d)> statusCallback;
     int connectTimeoutMs = 0;  // 0: libcurl's own
     int receiveTimeoutMs = 0;  // give up when nothing arrives for this long (0: never)
+    int totalTimeoutMs = 0;    // give up when the whole transfer takes longer (0: never)
+    long long maxBytes = 0;    // give up when the body grows larger (0: no limit)
     int bufferSize = 0;        // 0: libcurl's own
 };
 

@@ -7,7 +7,7 @@
 #include "documents/genericdocumentstate.h"
 #include "shell/loginform.h"
 
-std::vector<int> mainToolbarButtons;
+ToolbarButtons mainToolbarButtons;
 WindowRect mainWindowSavedRect;
 bool mainWindowFillsWorkArea = false;
 

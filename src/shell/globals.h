@@ -8,6 +8,8 @@
 // the working objects of later windows join the two sets as those windows arrive.
 #include <vector>
 
+#include "common/toolbar/toolbar.h"
+
 // A window rectangle in screen coordinates.
 struct WindowRect {
     int left = 0;
@@ -17,7 +19,7 @@ struct WindowRect {
 };
 
 // The main window's toolbar buttons, as built from the "toolbar" layout.
-extern std::vector<int> mainToolbarButtons;
+extern ToolbarButtons mainToolbarButtons;
 // The main window's rectangle before it was fitted to the work area, and whether it fills it.
 extern WindowRect mainWindowSavedRect;
 extern bool mainWindowFillsWorkArea;

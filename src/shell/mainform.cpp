@@ -1,25 +1,343 @@
 #include "shell/mainform.h"
 
-#include "platform/forms/app.h"
-#include "shell/globals.h"
-#include "shell/shellwindows.h"
+#include <QImage>
+#include <QMenuBar>
+#include <QWidget>
 
-MainForm::MainForm() : forms::Window("MainForm", 1024, 720, "Korvel家电维修管理系统")
+#include <cmath>
+
+#include "common/dialogs/balloon.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagehost/pagehost.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/systemsettings.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/gbktext.h"
+#include "platform/ini.h"
+#include "platform/json/scriptvalue.h"
+#include "shell/globals.h"
+#include "shell/mainartwork.h"
+#include "shell/modules.h"
+#include "shell/shellwindows.h"
+#include "shell/versioncheck.h"
+
+void buildMainMenu(MainForm& form);
+
+const char* const kNavigationCaptions[14] = {" Korvel家电维修管理系统 !", " 系统管理 ", " 维修安装 ", " 备件业务 ",
+                                             " 财务管理 ", " 员工 ", " 统计查询 ", " 基础数据 ", " 辅助功能 ",
+                                             " 帮助 ", "来电", "短信", "接单提醒", "微信接单"};
+const char* const kNavigationMenus[10] = {"&F 系统管理 ", "&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工",
+                                          "&T 统计查询", "&D 基础数据", "&T 辅助功能", "&H 帮助   ", "来电"};
+
+namespace {
+
+constexpr int kDesignWidth = 1087, kDesignHeight = 617;
+constexpr int kTabStripHeight = 28;
+constexpr int kStatusBarHeight = 24;
+constexpr int kBannerFontSize = 11;
+// Status bar parts 0 to 3; part 4 takes the rest.
+const std::vector<int> kStatusParts = {150, 260, 420, 90};
+
+// Points to pixels at the 96 dots per inch the designed windows assume.
+int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+
+}  // namespace
+
+MainForm::MainForm()
+    : forms::Window("MainForm", kDesignWidth, kDesignHeight, "Korvel家电维修管理系统"),
+      菜单栏(add<forms::MenuBar>("菜单栏", 0, 0, kDesignWidth, 22)),
+      高级选择夹导航上(add<forms::PageControl>("高级选择夹导航上", 1, 0, kDesignWidth - 8, 90)),
+      超级链接框1(add<forms::HyperLinker>("超级链接框1", 1, 2, 200, 24)),
+      图片框广告(add<forms::PicBox>("图片框广告", 1, 2, 88, 60)),
+      画板菜单(add<forms::DrawPanel>("画板菜单", 0, 0, 100, 32)),
+      按钮工具条(add<forms::SuperBtn>("按钮工具条", 0, 0, 80, 32)),
+      工具条_主(add<forms::ToolBar>("工具条_主", 0, 0, 10, 10)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
+      标签条1(add<forms::Label>("标签条1", 0, 30, kDesignWidth - 8, 1)),
+      标签条(add<forms::Label>("标签条", 1, 90, kDesignWidth - 8, 2)),
+      画板选项卡(add<forms::DrawPanel>("画板选项卡", 1, 92, kDesignWidth - 8, kTabStripHeight)),
+      高级选择夹导航(add<forms::PageControl>("高级选择夹导航", 1, 120, kDesignWidth - 8, 400)),
+      图片框1(add<forms::PicBox>("图片框1", 0, 0, kDesignWidth - 8, 400)),
+      状态条1(add<forms::StatusBar>("状态条1", 1, 560, kDesignWidth - 8, kStatusBarHeight)),
+      进度条1(add<forms::ProgressBar>("进度条1", 0, 0, 150, 19)),
+      公告外形框(add<forms::ShapeBox>("公告外形框", 0, 0, 420, 22)),
+      超级按钮消息(add<forms::SuperBtn>("超级按钮消息", 0, 0, 410, 20)),
+      时钟短信来电(add<forms::Timer>("时钟短信来电", 0, 0, 0, 0))
 {
+    菜单栏.setHeight(菜单栏.widget()->sizeHint().height());
+    for (const char* caption : kNavigationCaptions) 高级选择夹导航上.addItem(caption);
+    for (int i = 0; i < 14; ++i) 高级选择夹导航上.setItemValue(i, i >= 12 ? 35 : i == 11 ? 10 : -1);
+    超级链接框1.placeIn(高级选择夹导航上, 0);
+    图片框广告.placeIn(高级选择夹导航上, 0);
+    图片框广告.setVisible(false);
+    按钮工具条.placeIn(高级选择夹导航上, 0);
+    按钮工具条.setVisible(false);
+    画板菜单.setVisible(false);
+    工具条_主.setVisible(false);
+    标签条1.setBackColour(0xC0C0C0);
+    标签条.setBackColour(0xD8C8B8);
+    图片框1.placeIn(高级选择夹导航, 0);
+    状态条1.setParts(kStatusParts);
+    超级按钮消息.placeIn(公告外形框, 0);
+    超级按钮消息.setCaption("  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
+    超级按钮消息.setBuiltInLook(false);
+    超级按钮消息.setStateColours(forms::SuperBtn::NormalState, 0xF0F0F0, 0xF0F0F0);
+    公告外形框.setFillColour(0xF0F0F0);
+    buildMainMenu(*this);
+
     on(forms::ev::Created, [this](const forms::Event&) {
         onMainFormCreated();
         return 0;
     });
+    on(forms::ev::Resized, [this](const forms::Event&) {
+        layoutMainForm();
+        return 0;
+    });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        onMainFormDestroyed();
+        return 0;
+    });
+    高级选择夹导航上.on(forms::ev::ItemClicked, [this](const forms::Event& e) {
+        onNavigationItemClicked(e.a);
+        return 0;
+    });
+    // The strip's items only pop up menus: its first page, which holds the banner and the toolbar,
+    // stays in front.
+    高级选择夹导航上.on(forms::ev::PageChanged, [this](const forms::Event& e) {
+        if (e.a != 0) 高级选择夹导航上.setCurrentItem(0);
+        return 0;
+    });
+    按钮工具条.on(forms::ev::Clicked, [this](const forms::Event& e) {
+        if (auto* button = dynamic_cast<forms::SuperBtn*>(e.source)) onMainToolbarButton(*button);
+        return 0;
+    });
+    气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        onNewDocumentMenu(e.text);
+        return 0;
+    });
+    超级按钮消息.on(forms::ev::Clicked, [this](const forms::Event&) {
+        onMessageButton();
+        return 0;
+    });
+    图片框广告.on(forms::ev::LeftButtonDown, [this](const forms::Event&) {
+        onAdvertPicture();
+        return 0;
+    });
 }
+
+MainForm::~MainForm()
+{
+    // The pages live in this window's page area: they go before its widgets do.
+    if (pageHost.attached()) onMainFormDestroyed();
+}
+
+forms::Menu* MainForm::topMenu(const std::string& caption) const
+{
+    auto it = menus_.find(caption);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+int MainForm::menuBarHeight() const { return 菜单栏.visible() ? 菜单栏.height() : 0; }
 
 void MainForm::onMainFormCreated()
 {
-    setBackColour(0xF7F1EB);
     int left = 0, top = 0, width = 0, height = 0;
     forms::workAreaRect(left, top, width, height);
-    setOuterRect(left + std::max(0, (width - outerWidth()) / 2), top + std::max(0, (height - outerHeight()) / 2),
-                 outerWidth(), outerHeight());
+    setOuterRect(left, top, width, height);
+
+    pageHost.attach(画板选项卡, 高级选择夹导航, 1);
+    setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
+    amountDecimals = 2;
+    const std::string background = platform::runFolder() + "\\bjtp.jpg";
+    QImage image;
+    std::string bytes;
+    if (platform::fileExists(background) && platform::readFile(background, bytes))
+        image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    图片框1.setPicture(image.isNull() ? mainBackgroundPicture() : forms::Picture(image));
+    工具条_主.setImageList(mainToolbarImages());
+    高级选择夹导航上.setImageList(工具条_主.imageList());
+    // The notice pop-up and the caller-ID window arrive with their subsystems.
+    listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
+    for (const char* folder : {"\\backup", "\\temp", "\\report", "\\pic"}) ensureDirectoryPath(platform::runFolder() + folder);
+    图片框广告.setPicture(advertBannerPicture());
+
+    mainToolbarButtons.clear();
+    buildToolbar(画板菜单, mainToolbarButtons, 按钮工具条, "toolbar", &工具条_主);
+    if (mainToolbarButtons.empty()) {
+        std::string tag = "xl1";
+        mainToolbarButtons.emplace_back(
+            &createToolbarButton(按钮工具条, 画板菜单, std::string(), tag, forms::Picture(), 1, 0, 按钮工具条.height()));
+    }
+
+    std::string operatorText = "    操作员：" + currentOperatorRow.get("MC");
+    if (jsondetail::leadingNumber(currentStoreId) > 0)
+        operatorText += "(" + genericTables.lookupValue("mdxx", "MC", "ID ='" + currentStoreId + "'") + ")";
+    状态条1.setPartText(1, operatorText);
+
+    versionCheck_ = checkOnlineVersion([this] { 菜单栏.setMenuVisible(kNewVersionMenu, true); });
+
+    状态条1.setPartText(4, platform::getPrivateProfileString("odbc", "server", "", gsglIniPath) + "，" +
+                               platform::getPrivateProfileString("login", "database", "", sysIniPath));
+    layoutMainForm();
     if (loginForm()) destroyLoginForm();
+}
+
+void MainForm::onMainFormDestroyed()
+{
+    versionCheck_.reset();
+    setPageOpener(nullptr);
+    pageHost.detach();
+    closeOwnedWindows();
+    mainToolbarButtons.clear();
+}
+
+void MainForm::showCompanyBanner()
+{
+    forms::DrawPanel& canvas = 画板菜单;
+    const QFont kept = canvas.widget()->font();
+    QFont banner = kept;
+    banner.setPixelSize(pointsToPixels(kBannerFontSize));
+    canvas.widget()->setFont(banner);
+    companyName = systemSettings.getCompanyName();
+    const std::string text = companyName.empty() ? kNoCompanyNameText : companyName;
+    超级链接框1.setWidth(canvas.textWidth(text) + 50);
+    图片框广告.setVisible(false);
+    超级链接框1.setText(text);
+    const std::string manager = systemSettings.getManager();
+    const std::string head = platform::lowerAsciiGbk(platform::trimGbkSpaces(manager)).substr(0, 4);
+    超级链接框1.setAddress(head == "http" ? manager : makerWebSite());
+    QFont linkFont = banner;
+    linkFont.setUnderline(true);
+    超级链接框1.widget()->setFont(linkFont);
+    canvas.widget()->setFont(kept);
+
+    forms::PageControl& strip = 高级选择夹导航上;
+    int x = 超级链接框1.width() + 4, y = 2, row = 1;
+    for (const auto& ref : mainToolbarButtons) {
+        forms::SuperBtn* b = ref.get();
+        if (!b) continue;
+        b->setVisible(true);
+        if (x + b->width() - strip.width() > 1e-7) {
+            x = 图片框广告.width() + 4;
+            y += b->height() + 6;
+            ++row;
+        }
+        if (row == 3) {
+            b->setVisible(false);
+            row = 2;
+        }
+        b->move(x, y, b->width(), b->height());
+        x += b->width() + 5;
+    }
+    if (!mainToolbarButtons.empty())
+        if (forms::SuperBtn* first = mainToolbarButtons.front().get())
+            strip.setHeight(row * first->height() + strip.pageTop() + 15);
+}
+
+void MainForm::layoutMainForm()
+{
+    const int top0 = menuBarHeight();
+    const int w = clientWidth(), h = clientHeight() - top0;
+    菜单栏.move(0, 0, clientWidth(), 菜单栏.height());
+    forms::PageControl& strip = 高级选择夹导航上;
+    strip.move(1, top0, w - 2, strip.height());
+    showCompanyBanner();
+    标签条.move(1, strip.top() + strip.height(), w - 2, 标签条.height());
+    画板选项卡.move(1, 标签条.top() + 标签条.height() - 1, w - 2, 画板选项卡.height());
+    forms::PageControl& pages = 高级选择夹导航;
+    pages.move(1, 画板选项卡.top() + 画板选项卡.height(), w - 2,
+               h - strip.height() - 标签条.height() - 画板选项卡.height() - 状态条1.height());
+    图片框1.move(0, 0, pages.width(), pages.height());
+    forms::StatusBar& bar = 状态条1;
+    bar.move(1, pages.top() + pages.height() - 2, pages.width(), bar.height());
+    公告外形框.move(kStatusParts[0] + kStatusParts[1], bar.top() + 1, 公告外形框.width(), 公告外形框.height());
+    进度条1.move(bar.left() + 2, bar.top() + 3, kStatusParts[0], bar.height() - 5);
+    标签条1.move(0, top0 + strip.pageTop() + 5, strip.width(), 标签条1.height());
+    超级链接框1.move(1, 2, 超级链接框1.width(), 超级链接框1.height());
+    图片框广告.move(1, 2, 550, 70);
+    // The open page follows the page area's new size.
+    pageHost.drawTabs();
+}
+
+void MainForm::onNavigationItemClicked(int item)
+{
+    forms::restoreCursor();
+    forms::PageControl& strip = 高级选择夹导航上;
+    int l = 0, t = 0, r = 0, b = 0;
+    strip.itemRect(item - 1, l, t, r, b);
+    if (item >= 2 && item <= 11) {
+        if (forms::Menu* menu = topMenu(kNavigationMenus[item - 2]))
+            menu->popup(strip.screenLeft() + l, strip.screenTop() + b + 2);
+        return;
+    }
+    if (item == 12) {
+        openWindow("UpgradeForm");
+    } else if (item == 13) {
+        openWindow("OrderReceiveForm");
+    } else if (item == 14) {
+        wechatNoticeId = std::to_string(strip.itemValue(13));
+        openWindow("WechatIntakeForm");
+    }
+}
+
+void MainForm::onMessageButton()
+{
+    const std::string tag = 超级按钮消息.tag;
+    if (jsondetail::leadingNumber(tag) < 1) return;
+    messageEditId = tag;
+    openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "查看"});
+}
+
+void MainForm::onAdvertPicture()
+{
+    超级链接框1.setAddress(makerProductPage());
+    超级链接框1.open();
+}
+
+void MainForm::onMainToolbarButton(forms::SuperBtn& button)
+{
+    const std::string tag = button.tag;
+    if (tag == "ld") {
+        std::vector<std::string> items;
+        const RecordList kinds = masterTables.listDocumentKinds(" where XT='1' and XS = '真' order by PX");
+        for (int i = 1; i <= kinds.count(); ++i) {
+            const RecordRow kind = kinds.get(i);
+            items.push_back(kind.get("MC") + " " + kind.get("DM") + "'" + std::to_string(kind.getId()) + "01'");
+        }
+        renderIconButtonPanel(气球提示框1, items, 0, 0, &画板菜单, 1);
+        return;
+    }
+    if (tag == "xl1") {
+        columnLayoutKey = "toolbar";
+        openWindow("ColumnLayoutForm");
+        for (const auto& ref : mainToolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b != &按钮工具条) destroyControl(b->name());
+        mainToolbarButtons.clear();
+        buildToolbar(画板菜单, mainToolbarButtons, 按钮工具条, "toolbar", &工具条_主);
+        if (mainToolbarButtons.empty()) {
+            std::string lone = "xl1";
+            mainToolbarButtons.emplace_back(
+                &createToolbarButton(按钮工具条, 画板菜单, std::string(), lone, forms::Picture(), 1, 0, 按钮工具条.height()));
+        }
+        layoutMainForm();
+        return;
+    }
+    // Held down while its module opens, so a modal window cannot be opened twice.
+    forms::ControlRef<forms::SuperBtn> held(&button);
+    button.setEnabled(false);
+    openModule(tag);
+    if (forms::SuperBtn* b = held.get()) b->setEnabled(true);
+}
+
+void MainForm::onNewDocumentMenu(const std::string& message)
+{
+    气球提示框1.hide();
+    openModule("913" + message);
 }
 
 int queryTaskbarHeight()

@@ -1,17 +1,78 @@
 #pragma once
-// The main window. For now an empty window: the login opens it and its creation closes the login
-// window; closing it ends the program.
+// The main window: the navigation strip with its menus, the company banner and the main toolbar on
+// it, the page tabs and page area in which module windows open, and the status bar. The login
+// opens it; log off and exit destroy it.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/toolbar/toolbar.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/html.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+
+class VersionCheck;
 
 class MainForm : public forms::Window {
 public:
     MainForm();
+    ~MainForm() override;
 
     // 1 while the window fills the work area: dragging and resizing by the border are off then.
     int maximised = 0;
 
+    forms::MenuBar& 菜单栏;
+    forms::PageControl& 高级选择夹导航上;
+    forms::HyperLinker& 超级链接框1;
+    forms::PicBox& 图片框广告;
+    forms::DrawPanel& 画板菜单;
+    forms::SuperBtn& 按钮工具条;
+    forms::ToolBar& 工具条_主;
+    forms::QTip& 气球提示框1;
+    forms::Label& 标签条1;
+    forms::Label& 标签条;
+    forms::DrawPanel& 画板选项卡;
+    forms::PageControl& 高级选择夹导航;
+    forms::PicBox& 图片框1;
+    forms::StatusBar& 状态条1;
+    forms::ProgressBar& 进度条1;
+    forms::ShapeBox& 公告外形框;
+    forms::SuperBtn& 超级按钮消息;
+    forms::Timer& 时钟短信来电;
+
     void onMainFormCreated();
+    void onMainFormDestroyed();
+    void layoutMainForm();
+    void showCompanyBanner();
+    void onNavigationItemClicked(int item);
+    void onMessageButton();
+    void onAdvertPicture();
+    void onMainToolbarButton(forms::SuperBtn& button);
+    void onNewDocumentMenu(const std::string& message);
+
+    // The top menus by caption ("&F 系统管理 ", ..., "系统有新版本"), as the menu bar shows them.
+    forms::Menu* topMenu(const std::string& caption) const;
+    // Height of the menu bar above the window's work area.
+    int menuBarHeight() const;
+    // The new-build check started at creation (null once it has finished and been dropped).
+    VersionCheck* versionCheck() const { return versionCheck_.get(); }
+
+private:
+    friend void buildMainMenu(MainForm& form);
+    std::map<std::string, forms::Menu*> menus_;
+    std::unique_ptr<VersionCheck> versionCheck_;
 };
+
+// The navigation strip's captions, item 1 to 14.
+extern const char* const kNavigationCaptions[14];
+// The top menu each of items 2 to 11 pops up.
+extern const char* const kNavigationMenus[10];
+constexpr const char* kNewVersionMenu = "系统有新版本";
+constexpr const char* kNoCompanyNameText = "您还没有设置单位名称";
 
 // Toggles the window between the work area (the screen less the taskbar's height) and the
 // rectangle it had before.

@@ -40,6 +40,17 @@ std::string columnLayoutArgument;
 
 forms::EGrid* gridToPrint = nullptr;
 
+int aboutWindowMode = 0;
+std::string complaintKindId;
+std::string complaintId;
+std::string smsMessageId;
+std::string smsOrderId;
+std::string workOrderSourceTag;
+std::string contactCardId;
+std::string wechatNoticeId;
+std::string messageEditId;
+std::string updateConfigText;
+
 std::string incomeExpenseDocumentId;
 std::string incomeExpenseKindId;
 std::string paymentDocumentId;

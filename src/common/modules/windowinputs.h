@@ -71,6 +71,27 @@ extern std::string columnLayoutArgument;
 // The grid that GridPrintForm prints, set by a list's print command while the window is open.
 extern forms::EGrid* gridToPrint;
 
+// AboutForm: -1 shows the version details; the window sets it back to 0 when it goes.
+extern int aboutWindowMode;
+// ComplaintForm: "35" a complaint (投诉), "36" a repeat repair (返修); the record's ID, empty for a
+// new one.
+extern std::string complaintKindId;
+extern std::string complaintId;
+// SmsSendForm: the message and the work order it belongs to; both empty for a new message.
+extern std::string smsMessageId;
+extern std::string smsOrderId;
+// WorkOrderForm for a new order from a call: "来电wxsj_" + a customer ID or "-" + the phone number.
+extern std::string workOrderSourceTag;
+// ContactCardEditForm: the khlx row to edit.
+extern std::string contactCardId;
+// WechatIntakeForm: the notice shown.
+extern std::string wechatNoticeId;
+// MessageEditForm: the message to show.
+extern std::string messageEditId;
+// The update configuration fetched at the last start of the main window (GBK), empty when the
+// fetch failed; UpgradeForm reads it.
+extern std::string updateConfigText;
+
 // The windows openDocument opens: the document's ID (empty for a new one) and the kind's klb ID.
 extern std::string incomeExpenseDocumentId;
 extern std::string incomeExpenseKindId;

@@ -16,6 +16,12 @@ std::map<std::string, WindowFactory>& factories()
     return all;
 }
 
+std::map<std::string, ModuleRoutine>& routines()
+{
+    static std::map<std::string, ModuleRoutine> all;
+    return all;
+}
+
 PageOpener& pageOpener()
 {
     static PageOpener opener;
@@ -111,4 +117,27 @@ void closeOwnedWindows()
             window->close();
         forms::destroyWindowLater(std::move(window));
     }
+}
+
+void registerRoutine(const std::string& name, ModuleRoutine routine)
+{
+    if (routine)
+        routines()[name] = std::move(routine);
+    else
+        routines().erase(name);
+}
+
+bool isRoutineRegistered(const std::string& name) { return routines().count(name) != 0; }
+
+int runRoutine(const std::string& name)
+{
+    auto found = routines().find(name);
+    if (found == routines().end()) {
+        showMessageBox(windowNotAvailableText);
+        return -1;
+    }
+    // A copy: the routine may register others.
+    const ModuleRoutine routine = found->second;
+    routine();
+    return 0;
 }

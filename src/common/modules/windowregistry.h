@@ -45,3 +45,11 @@ int openOwnedWindowCount();
 void closeOwnedWindows();
 
 extern const char* const windowNotAvailableText;
+
+// Routines of later subsystems that a menu or a module code calls by name (the backup and restore
+// dialogs, log off): the same rule as windows, an unregistered name shows windowNotAvailableText.
+using ModuleRoutine = std::function<void()>;
+void registerRoutine(const std::string& name, ModuleRoutine routine);
+bool isRoutineRegistered(const std::string& name);
+// 0 after the routine ran, -1 when no routine has the name.
+int runRoutine(const std::string& name);

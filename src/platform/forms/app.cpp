@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFont>
@@ -9,6 +11,10 @@
 
 #include <clocale>
 #include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/qtbridge.h"
 
 namespace forms {
 
@@ -126,5 +132,20 @@ void workAreaRect(int& left, int& top, int& width, int& height)
 
 int cursorX() { return QCursor::pos().x(); }
 int cursorY() { return QCursor::pos().y(); }
+
+bool openWithDesktop(const std::string& target)
+{
+    if (target.empty()) return false;
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({"desktop", target});
+        return true;
+    }
+    const QString text = toQ(target);
+    const bool web = text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                     text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    if (web) return QDesktopServices::openUrl(QUrl(text));
+    const std::string native = platform::toNativePath(target);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()))));
+}
 
 }  // namespace forms

@@ -2,6 +2,7 @@
 // The program's one message loop and the services around it: the application object, the event
 // pump for work inside a handler, the hourglass pointer and the mouse position.
 #include <functional>
+#include <string>
 
 namespace forms {
 
@@ -44,6 +45,11 @@ int screenWidth();
 int screenHeight();
 // The primary screen's work area (the screen less the docked panels).
 void workAreaRect(int& left, int& top, int& width, int& height);
+
+// Opens a web address or a file (GBK) with the desktop's opener, without waiting. While modal
+// windows do not block (tests) nothing is opened: the target is recorded as a shown modal named
+// "desktop".
+bool openWithDesktop(const std::string& target);
 
 // Mouse position in screen coordinates.
 int cursorX();

@@ -1,5 +1,7 @@
 #include "platform/forms/controls.h"
 
+#include "platform/forms/app.h"
+
 #include <algorithm>
 
 #include <QHBoxLayout>
@@ -29,6 +31,25 @@ void Label::setAlignment(int alignment)
 {
     const Qt::Alignment h = alignment == 2 ? Qt::AlignHCenter : alignment == 3 ? Qt::AlignRight : Qt::AlignLeft;
     label_->setAlignment(h | Qt::AlignVCenter);
+}
+
+HyperLinker::HyperLinker(Window& window, std::string name) : Label(window, std::move(name))
+{
+    widget()->setCursor(Qt::PointingHandCursor);
+    setTextColour(0xC06000);
+    QFont f = widget()->font();
+    f.setUnderline(true);
+    widget()->setFont(f);
+    on(ev::LeftButtonDown, [this](const Event&) {
+        open();
+        return 0;
+    });
+}
+
+void HyperLinker::open()
+{
+    if (raise(ev::Clicked, 0, 0, address_, 1) == 0) return;
+    openWithDesktop(address_);
 }
 
 namespace {

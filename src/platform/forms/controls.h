@@ -29,6 +29,20 @@ private:
     QLabel* label_;
 };
 
+// HyperLinker: a caption drawn as a link that opens its address with the desktop's opener when
+// clicked (ev::Clicked runs first; a handler answering 0 keeps the address from opening).
+class HyperLinker : public Label {
+public:
+    HyperLinker(Window& window, std::string name);
+    const std::string& address() const { return address_; }
+    void setAddress(const std::string& address) { address_ = address; }
+    // Opens the address as a click does.
+    void open();
+
+private:
+    std::string address_;
+};
+
 class EditBox : public Control, public platform::TextTarget {
 public:
     EditBox(Window& window, std::string name, bool multiLine = false);

@@ -1,6 +1,7 @@
 #include "platform/forms/menu.h"
 
 #include <QMenu>
+#include <QMenuBar>
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -29,11 +30,45 @@ void Menu::addSeparator()
     items_.push_back(std::move(item));
 }
 
+void Menu::addSubmenu(const std::string& caption, Menu& submenu, const std::string& name)
+{
+    Item item;
+    item.name = name.empty() ? caption : name;
+    item.caption = caption;
+    item.submenu = &submenu;
+    items_.push_back(std::move(item));
+}
+
 Menu::Item* Menu::find(const std::string& name)
 {
     for (Item& i : items_)
         if (!i.separator && i.name == name) return &i;
     return nullptr;
+}
+
+bool Menu::itemVisible(const std::string& name) const { return find(name) && find(name)->visible; }
+void Menu::setItemVisible(const std::string& name, bool v)
+{
+    if (Item* i = find(name)) i->visible = v;
+}
+
+std::vector<std::string> Menu::itemNames() const
+{
+    std::vector<std::string> names;
+    for (const Item& i : items_) names.push_back(i.separator ? std::string("-") : i.name);
+    return names;
+}
+
+std::string Menu::itemCaption(const std::string& name) const
+{
+    const Item* i = find(name);
+    return i ? i->caption : std::string();
+}
+
+Menu* Menu::submenu(const std::string& name) const
+{
+    const Item* i = find(name);
+    return i ? i->submenu : nullptr;
 }
 const Menu::Item* Menu::find(const std::string& name) const { return const_cast<Menu*>(this)->find(name); }
 
@@ -51,7 +86,12 @@ void Menu::setItemEnabled(const std::string& name, bool v)
 std::string Menu::choose(const std::string& name)
 {
     Item* item = find(name);
-    if (!item || !item->enabled) return std::string();
+    if (!item) {
+        for (const Item& i : items_)
+            if (i.submenu && i.visible && i.enabled && i.submenu->find(name)) return i.submenu->choose(name);
+        return std::string();
+    }
+    if (!item->enabled || !item->visible || item->submenu) return std::string();
     // Copy: the handler may change the menu.
     const Handler h = item->onClick;
     const std::string chosen = item->name;
@@ -70,21 +110,88 @@ std::string Menu::popup(int x, int y)
         return choose(choice);
     }
     QMenu menu(window().widget());
-    std::vector<std::pair<QAction*, std::string>> actions;
+    std::vector<std::pair<void*, Menu*>> actions;
+    fill(menu, actions);
+    QAction* picked = menu.exec(QPoint(x < 0 ? cursorX() : x, y < 0 ? cursorY() : y));
+    for (const auto& [action, owner] : actions)
+        if (action == picked) return owner->choose(fromQ(picked->data().toString()));
+    return std::string();
+}
+
+// Builds the Qt menu of the visible items; each action carries its item's name and its menu.
+void Menu::fill(QMenu& menu, std::vector<std::pair<void*, Menu*>>& actions) const
+{
     for (const Item& i : items_) {
         if (i.separator) {
             menu.addSeparator();
             continue;
         }
+        if (!i.visible) continue;
+        if (i.submenu) {
+            QMenu* sub = menu.addMenu(toQ(i.caption));
+            sub->setEnabled(i.enabled);
+            i.submenu->fill(*sub, actions);
+            continue;
+        }
         QAction* a = menu.addAction(toQ(i.caption));
+        a->setData(toQ(i.name));
         a->setCheckable(i.checked);
         a->setChecked(i.checked);
         a->setEnabled(i.enabled);
-        actions.emplace_back(a, i.name);
+        actions.emplace_back(a, const_cast<Menu*>(this));
     }
-    QAction* picked = menu.exec(QPoint(x < 0 ? cursorX() : x, y < 0 ? cursorY() : y));
-    for (const auto& [action, itemName] : actions)
-        if (action == picked) return choose(itemName);
+}
+
+MenuBar::MenuBar(Window& window, std::string name) : Control(window, std::move(name), new QMenuBar(window.widget()))
+{
+    static_cast<QMenuBar*>(widget())->setNativeMenuBar(false);
+}
+
+void MenuBar::addMenu(const std::string& caption, Menu& menu)
+{
+    auto* bar = static_cast<QMenuBar*>(widget());
+    QAction* a = bar->addAction(toQ(caption));
+    QObject::connect(a, &QAction::triggered, connections(), [this, caption] { open(caption); });
+    menus_.push_back({caption, &menu, a});
+}
+
+bool MenuBar::menuVisible(const std::string& caption) const
+{
+    for (const Top& t : menus_)
+        if (t.caption == caption) return static_cast<QAction*>(t.action)->isVisible();
+    return false;
+}
+
+void MenuBar::setMenuVisible(const std::string& caption, bool v)
+{
+    for (const Top& t : menus_)
+        if (t.caption == caption) static_cast<QAction*>(t.action)->setVisible(v);
+}
+
+std::vector<std::string> MenuBar::visibleCaptions() const
+{
+    std::vector<std::string> out;
+    for (const Top& t : menus_)
+        if (static_cast<QAction*>(t.action)->isVisible()) out.push_back(t.caption);
+    return out;
+}
+
+Menu* MenuBar::menu(const std::string& caption) const
+{
+    for (const Top& t : menus_)
+        if (t.caption == caption) return t.menu;
+    return nullptr;
+}
+
+std::string MenuBar::open(const std::string& caption)
+{
+    for (const Top& t : menus_) {
+        if (t.caption != caption) continue;
+        auto* bar = static_cast<QMenuBar*>(widget());
+        const QRect r = bar->actionGeometry(static_cast<QAction*>(t.action));
+        const QPoint at = bar->mapToGlobal(r.bottomLeft());
+        return t.menu->popup(at.x(), at.y() + 1);
+    }
     return std::string();
 }
 

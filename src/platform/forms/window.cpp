@@ -216,6 +216,12 @@ void Window::close()
     noteWindowClosed();
 }
 
+bool Window::askToClose()
+{
+    if (loaded_) widget_->close();
+    return !loaded_;
+}
+
 void destroyWindowLater(std::unique_ptr<Window> window)
 {
     if (!window) return;

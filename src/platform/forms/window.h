@@ -69,6 +69,9 @@ public:
     int showModal(Window* owner = nullptr);
     // Hides the window and raises Destroyed; a modal window's call returns.
     void close();
+    // Asks the window to close as its title-bar button does (WM_CLOSE): its close-query handler
+    // may keep it open. True when it is closed afterwards.
+    bool askToClose();
     bool loaded() const { return loaded_; }
     int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }

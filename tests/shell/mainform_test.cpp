@@ -1,0 +1,241 @@
+// The main window after login: the strip, banner, status bar and toolbar, opening modules as tabs
+// and modal windows from the toolbar, the menus and the strip, refusals, and log off.
+#include "data/sqltext.h"
+#include "mainfixture.h"
+#include "platform/forms/qtbridge.h"
+
+#include <QMenuBar>
+
+TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
+{
+    MainForm& main = logInAndOpen();
+    EXPECT_EQ(main.caption(), "Korvel家电维修管理系统");
+    ASSERT_EQ(main.高级选择夹导航上.itemCount(), 14);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(main.高级选择夹导航上.itemCaption(i), kNavigationCaptions[i]);
+    EXPECT_EQ(main.高级选择夹导航上.itemCaption(0), " Korvel家电维修管理系统 !");
+    EXPECT_EQ(main.高级选择夹导航上.itemCaption(9), " 帮助 ");
+    EXPECT_EQ(main.高级选择夹导航上.itemValue(11), 10);
+    EXPECT_EQ(main.高级选择夹导航上.itemValue(13), 35);
+
+    EXPECT_EQ(main.超级链接框1.text(), "您还没有设置单位名称");
+    EXPECT_FALSE(main.图片框广告.visible());
+    const std::string name = value("select MC from ygsj where ID = 1");
+    std::string operatorPart = "    操作员：" + name;
+    const std::string store = value("select MDID from ygsj where ID = 1");
+    if (std::atoi(store.c_str()) > 0) operatorPart += "(" + value("select MC from mdxx where ID = '" + store + "'") + ")";
+    EXPECT_EQ(main.状态条1.partText(1), operatorPart);
+    EXPECT_EQ(main.状态条1.partText(4), "，wx");
+    EXPECT_EQ(main.超级按钮消息.caption(), "  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
+
+    EXPECT_EQ(toolbarTags(), (std::vector<std::string>{"ld", "1121", "1101", "1111", "2111", "8991", "4131", "3141",
+                                                       "4113", "4116", "4125", "4121", "5171", "5181", "xl1"}));
+    // The buttons stand on the strip right of the banner.
+    EXPECT_EQ(toolbarButton("ld")->left(), main.超级链接框1.width() + 4);
+    EXPECT_EQ(toolbarButton("ld")->top(), 2);
+    for (const char* folder : {"backup", "temp", "report", "pic"})
+        EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\" + folder)) << folder;
+    EXPECT_EQ(main.菜单栏.visibleCaptions(),
+              (std::vector<std::string>{"&F 系统管理 ", "&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工",
+                                        "&T 统计查询", "&D 基础数据", "&T 辅助功能", "&H 帮助   "}));
+    EXPECT_FALSE(main.topMenu("&F 系统管理 ")->itemVisible("注销/登录"));
+    EXPECT_FALSE(main.topMenu("&T 统计查询")->itemVisible("往来查询"));
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(loginForm(), nullptr);
+}
+
+TEST_F(MainFormTest, TheCompanyNameSettingsFillTheBannerAndAStoredToolbarWins)
+{
+    sql("insert into sysinfo (BH, MC, SZ, XS) values ('toolbar', '', "
+        "'{\"c\":\"导航主按钮\",\"H\":{\"c2111\":{\"c\":\"维修检测\",\"w\":150,\"i\":34},\"c913101\":{\"c\":\"维修录单\",\"w\":-1}}}', '')");
+    MainForm& main = logInAndOpen();
+    EXPECT_EQ(toolbarTags(), (std::vector<std::string>{"ld", "2111", "913101", "xl1"}));
+    // The banner is as wide as the name in the 11-point font, plus 50.
+    const int w = main.超级链接框1.width() - 50;
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(main.超级链接框1.address(), makerWebSite());
+}
+
+TEST_F(MainFormTest, TheNewDocumentButtonListsTheEnabledKindsAndOpensTheChosenOne)
+{
+    sql("update klb set XS = '假' where ID = 3");
+    MainForm& main = logInAndOpen();
+    registerTestWindow("GenericDocumentForm");
+    forms::SuperBtn* ld = toolbarButton("ld");
+    ASSERT_NE(ld, nullptr);
+    QTest::mouseClick(ld->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(main.气球提示框1.shown());
+    const std::string html = main.气球提示框1.text();
+    // One link per enabled kind of window class 1, in sort order.
+    int links = 0;
+    for (std::size_t p = html.find("<a msg="); p != std::string::npos; p = html.find("<a msg=", p + 1)) ++links;
+    EXPECT_EQ(std::to_string(links), value("select count(*) from klb where XT = '1' and XS = '真'"));
+    EXPECT_NE(html.find("<a msg=201>"), std::string::npos) << "purchase, kind 2";
+    EXPECT_EQ(html.find("<a msg=301>"), std::string::npos) << "the disabled sale";
+
+    main.onNewDocumentMenu("3301");
+    EXPECT_FALSE(main.气球提示框1.shown());
+    EXPECT_EQ(modalForms(), std::vector<std::string>{"GenericDocumentForm"});
+    EXPECT_EQ(documentKindId, "33");
+    EXPECT_EQ(documentId, "");
+}
+
+TEST_F(MainFormTest, ModuleCodesOpenTheirWindowsAsTabsOrModalWindows)
+{
+    MainForm& main = logInAndOpen();
+    for (const char* name : {"WorkOrderListForm", "GoodsListForm", "SystemSettingsForm", "ApplianceCatalogueForm"})
+        registerTestWindow(name);
+    QTest::mouseClick(toolbarButton("2111")->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(toolbarButton("2111")->enabled());
+    EXPECT_EQ(openModule("5171"), 1);
+    EXPECT_EQ(pageCaptions(), (std::vector<std::string>{"WorkOrderListForm窗口", "GoodsListForm窗口"}));
+    EXPECT_EQ(pageHost.activeTab(), 2);
+    // The page sits in the page area and fills it.
+    forms::Window* page = pageHost.pageWindow(2);
+    EXPECT_EQ(page->widget()->parentWidget()->geometry().size(), main.高级选择夹导航.widget()->size());
+    EXPECT_EQ(page->widget()->size(), main.高级选择夹导航.widget()->size());
+
+    // Opened a second time, the page is selected rather than opened again.
+    openModule("2111");
+    EXPECT_EQ(pageHost.pageCount(), 2);
+    EXPECT_EQ(pageHost.activeTab(), 1);
+
+    EXPECT_EQ(openModule("1121"), 1);
+    EXPECT_EQ(openModule("5131"), 1);
+    EXPECT_EQ(applianceCatalogueTab, 2);
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"SystemSettingsForm", "ApplianceCatalogueForm"}));
+    // A window no subsystem has registered yet, and codes that open nothing.
+    EXPECT_EQ(openModule("4111"), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{windowNotAvailableText});
+    platform::clearShownMessages();
+    for (const char* code : {"2171", "3151", "4171", "9999"}) EXPECT_EQ(openModule(code), 1) << code;
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(platform::shownModals().empty());
+}
+
+TEST_F(MainFormTest, ARefusedCodeShowsTheRefusalAndWordCodesNeedNoRight)
+{
+    addOperatorWithRights(7, "#0000=0#2111=1#");
+    logInAndOpen("op7", "pw");
+    registerTestWindow("WorkOrderListForm");
+    registerTestWindow("GoodsListForm");
+    registerTestWindow("AboutForm");
+    registerTestWindow("GenericDocumentForm");
+    EXPECT_EQ(openModule("5171"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kModuleRefusedText});
+    EXPECT_EQ(pageHost.pageCount(), 0);
+    platform::clearShownMessages();
+    // Refused from its toolbar button, the button is usable again afterwards.
+    QTest::mouseClick(toolbarButton("5171")->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(messages(), std::vector<std::string>{kModuleRefusedText});
+    EXPECT_TRUE(toolbarButton("5171")->enabled());
+    platform::clearShownMessages();
+
+    EXPECT_EQ(openModule("2111"), 1);
+    EXPECT_EQ(pageHost.pageCount(), 1);
+    EXPECT_EQ(openModule("about"), 1);
+    EXPECT_EQ(aboutWindowMode, -1);
+    EXPECT_EQ(openModule("-120"), 1);
+    EXPECT_EQ(documentKindId, "31");
+    EXPECT_EQ(openModule("help"), 1);
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"AboutForm", "GenericDocumentForm", "desktop"}));
+    EXPECT_EQ(platform::shownModals().back().caption, dir.gbkPath() + "\\help.chm");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MainFormTest, StripItemsPopUpTheirMenusWhoseItemsOpenModules)
+{
+    MainForm& main = logInAndOpen();
+    registerTestWindow("WorkOrderListForm");
+    platform::scriptedMenuChoices().push_back("维修检测");
+    main.高级选择夹导航上.clickItem(2);
+    EXPECT_EQ(modalForms(), std::vector<std::string>{"&I 维修安装"});
+    EXPECT_EQ(pageCaptions(), std::vector<std::string>{"WorkOrderListForm窗口"});
+    EXPECT_EQ(main.高级选择夹导航上.currentItem(), 0) << "the strip keeps its toolbar page";
+    platform::clearShownMessages();
+
+    main.高级选择夹导航上.clickItem(0);
+    EXPECT_TRUE(platform::shownModals().empty());
+    main.高级选择夹导航上.clickItem(11);
+    EXPECT_EQ(messages(), std::vector<std::string>{windowNotAvailableText}) << "UpgradeForm is not there yet";
+    platform::clearShownMessages();
+
+    // 系统重建 is refused while a page is open, and opens once none is.
+    registerTestWindow("SystemRebuildForm");
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(messages(), std::vector<std::string>{kCloseWindowsFirstText});
+    EXPECT_EQ(modalForms(), std::vector<std::string>{"&F 系统管理 "});
+    platform::clearShownMessages();
+    pageHost.closePage(pageHost.pageWindow(1));
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+
+    // Routines of later subsystems are reached by name.
+    int backups = 0;
+    registerTestRoutine("backupDatabaseDialog", backups);
+    platform::scriptedMenuChoices().push_back("系统数据备份");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(openModule("1101"), 1);
+    EXPECT_EQ(backups, 2);
+}
+
+TEST_F(MainFormTest, TheMessageButtonOpensAMessageOnlyForANumericTag)
+{
+    MainForm& main = logInAndOpen();
+    registerTestWindow("MessageEditForm");
+    for (const char* tag : {"", "0", "abc"}) {
+        main.超级按钮消息.tag = tag;
+        main.超级按钮消息.click();
+    }
+    EXPECT_TRUE(platform::shownModals().empty());
+    main.超级按钮消息.tag = "12";
+    main.超级按钮消息.click();
+    EXPECT_EQ(modalForms(), std::vector<std::string>{"MessageEditForm"});
+    EXPECT_EQ(messageEditId, "12");
+}
+
+TEST_F(MainFormTest, LogOffLeavesNoTabsForTheNextOperator)
+{
+    logInAndOpen();
+    registerTestWindow("WorkOrderListForm");
+    registerTestWindow("GoodsListForm");
+    openModule("2111");
+    openModule("5171");
+    forms::Window* page = pageHost.pageWindow(1);
+    bool pageClosed = false;
+    page->on(forms::ev::Destroyed, [&](const forms::Event&) {
+        pageClosed = true;
+        return 0;
+    });
+    destroyMainForm();
+    ASSERT_TRUE(waitFor([] { return mainForm() == nullptr; }));
+    forms::pumpEvents();
+    EXPECT_TRUE(pageClosed);
+    EXPECT_EQ(pageHost.pageCount(), 0);
+    EXPECT_FALSE(pageHost.attached());
+
+    logInAndOpen();
+    EXPECT_EQ(pageHost.pageCount(), 0);
+    openModule("5171");
+    EXPECT_EQ(pageCaptions(), std::vector<std::string>{"GoodsListForm窗口"});
+}
+
+TEST_F(MainFormTest, RendersTheMainWindowWithTwoTabsOpen)
+{
+    MainForm& main = logInAndOpen();
+    main.setOuterRect(0, 0, 1280, 760);
+    registerTestWindow("WorkOrderListForm");
+    registerTestWindow("GoodsListForm");
+    openModule("2111");
+    openModule("5171");
+    forms::pumpEvents();
+    // The mouse over the first tab's close zone.
+    QTest::mouseMove(main.画板选项卡.widget(), QPoint(pageHost.tabWidth() - 20, 10));
+    forms::pumpEvents();
+    EXPECT_EQ(pageHost.hoveredCloseZone(), 1);
+    EXPECT_TRUE(main.savePng(renderingPath("mainform_two_tabs")));
+    // Page area below the tabs, status bar at the bottom of the window.
+    EXPECT_EQ(main.高级选择夹导航.top(), main.画板选项卡.top() + main.画板选项卡.height());
+    EXPECT_EQ(main.状态条1.top() + main.状态条1.height(), main.clientHeight() - 3);
+}
