@@ -83,6 +83,7 @@ void PageHost::detach()
     subclass_.reset();
     std::vector<Page> going = std::move(pages_);
     pages_.clear();
+    drawTabs();
     for (Page& p : going) {
         if (!p.window) continue;
         // Out of the page area first: the main window's widgets go with it.

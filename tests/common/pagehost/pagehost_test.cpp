@@ -54,7 +54,12 @@ protected:
     {
         for (int i = 1; i <= n; ++i) open("Page" + std::to_string(i));
     }
-    void moveTo(int x, int y) { QTest::mouseMove(strip.widget(), QPoint(x, y)); }
+    // Qt drops a move to where the pointer already is: step beside the point first.
+    void moveTo(int x, int y)
+    {
+        QTest::mouseMove(strip.widget(), QPoint(x, y + 1));
+        QTest::mouseMove(strip.widget(), QPoint(x, y));
+    }
     void clickAt(int x, int y) { QTest::mouseClick(strip.widget(), Qt::LeftButton, {}, QPoint(x, y)); }
     std::vector<std::string> captions() const
     {
@@ -62,14 +67,11 @@ protected:
         for (int i = 1; i <= host.pageCount(); ++i) out.push_back(host.pageCaption(i));
         return out;
     }
-    // The colour at the middle of the tab's icon place.
-    int iconPixel(int tab, int iconWidth) const
+    // The strip's colour at (x, y) of the tab's icon place.
+    int iconPixel(int tab, int iconWidth, int x, int y) const
     {
-        const int w = host.tabWidth();
-        const forms::Picture p = strip.picture();
-        const int x0 = tab * w - iconWidth - 10, y0 = (kStripHeight - 14) / 2;
-        // The cross's centre lies on both strokes.
-        return p.pixel(x0 + iconWidth / 2, y0 + 8);
+        const int x0 = tab * host.tabWidth() - iconWidth - 10, y0 = (kStripHeight - 14) / 2;
+        return strip.picture().pixel(x0 + x, y0 + y);
     }
 };
 
@@ -123,13 +125,15 @@ TEST_F(PageHostTest, HoverMarksTheTabAndItsCloseZoneAndLeavingClearsThem)
     moveTo(200, 10);
     EXPECT_EQ(host.hoveredTab(), 2);
     EXPECT_EQ(host.hoveredCloseZone(), -1);
-    EXPECT_EQ(iconPixel(2, 16), PageHost::lightCross().pixel(8, 8));
+    EXPECT_EQ(iconPixel(2, 16, 8, 8), PageHost::lightCross().pixel(8, 8));
     moveTo(2 * 176 - 20, 10);
     EXPECT_EQ(host.hoveredTab(), 2);
     EXPECT_EQ(host.hoveredCloseZone(), 2);
-    EXPECT_EQ(iconPixel(2, 16), PageHost::darkCross().pixel(8, 8));
+    EXPECT_EQ(iconPixel(2, 16, 8, 8), PageHost::darkCross().pixel(8, 8));
+    EXPECT_NE(PageHost::darkCross().pixel(8, 8), PageHost::lightCross().pixel(8, 8));
     // The active tab keeps its own cross.
-    EXPECT_EQ(iconPixel(5, 11), PageHost::activeCross().pixel(5, 8));
+    EXPECT_EQ(iconPixel(5, 11, 5, 7), PageHost::activeCross().pixel(5, 7));
+    EXPECT_NE(PageHost::activeCross().pixel(5, 7), -1);
 
     // Boundaries, the left margin and the top and bottom bands hover nothing.
     for (const QPoint p : {QPoint(176, 10), QPoint(4, 10), QPoint(100, 2), QPoint(100, kStripHeight - 2)}) {
@@ -147,6 +151,7 @@ TEST_F(PageHostTest, ClickingATabActivatesItAndItsCloseZoneClosesIt)
 {
     openMany(5);
     moveTo(100, 10);
+    EXPECT_EQ(host.hoveredTab(), 1);
     clickAt(100, 10);
     EXPECT_EQ(host.activeTab(), 1);
     EXPECT_EQ(host.pageCount(), 5);

@@ -116,8 +116,9 @@ TEST_F(ToolbarTest, ButtonsFillRowsOfAThousandPixelsAndTheThirdRowIsHidden)
     EXPECT_EQ(button("11").left(), 870);
     EXPECT_EQ(button("12").left(), 0);
     EXPECT_EQ(button("12").top(), 2 + 32 + 6);
-    EXPECT_TRUE(button("23").visible());
-    EXPECT_FALSE(button("24").visible());
+    EXPECT_EQ(button("22").left(), 850);
+    EXPECT_TRUE(button("22").visible());
+    EXPECT_FALSE(button("23").visible());
     EXPECT_FALSE(button("30").visible());
 }
 
