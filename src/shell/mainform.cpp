@@ -41,7 +41,7 @@ constexpr int kTabStripHeight = 28;
 constexpr int kStatusBarHeight = 24;
 constexpr int kBannerFontSize = 11;
 // Status bar parts 0 to 3; part 4 takes the rest.
-const std::vector<int> kStatusParts = {150, 260, 420, 90};
+const std::vector<int> kStatusParts = {150, 260, 420, 90, 200};
 
 // Points to pixels at the 96 dots per inch the designed windows assume.
 int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
@@ -69,7 +69,6 @@ MainForm::MainForm()
       超级按钮消息(add<forms::SuperBtn>("超级按钮消息", 0, 0, 410, 20)),
       时钟短信来电(add<forms::Timer>("时钟短信来电", 0, 0, 0, 0))
 {
-    菜单栏.setHeight(菜单栏.widget()->sizeHint().height());
     for (const char* caption : kNavigationCaptions) 高级选择夹导航上.addItem(caption);
     for (int i = 0; i < 14; ++i) 高级选择夹导航上.setItemValue(i, i >= 12 ? 35 : i == 11 ? 10 : -1);
     超级链接框1.placeIn(高级选择夹导航上, 0);
@@ -89,6 +88,7 @@ MainForm::MainForm()
     超级按钮消息.setStateColours(forms::SuperBtn::NormalState, 0xF0F0F0, 0xF0F0F0);
     公告外形框.setFillColour(0xF0F0F0);
     buildMainMenu(*this);
+    菜单栏.setHeight(菜单栏.widget()->sizeHint().height());
 
     on(forms::ev::Created, [this](const forms::Event&) {
         onMainFormCreated();
@@ -216,8 +216,10 @@ void MainForm::showCompanyBanner()
     超级链接框1.widget()->setFont(linkFont);
     canvas.widget()->setFont(kept);
 
+    // Positions on the strip count from below its item row.
     forms::PageControl& strip = 高级选择夹导航上;
-    int x = 超级链接框1.width() + 4, y = 2, row = 1;
+    const int y0 = strip.pageTop();
+    int x = 超级链接框1.width() + 4, y = y0 + 2, row = 1;
     for (const auto& ref : mainToolbarButtons) {
         forms::SuperBtn* b = ref.get();
         if (!b) continue;
@@ -257,9 +259,9 @@ void MainForm::layoutMainForm()
     bar.move(1, pages.top() + pages.height() - 2, pages.width(), bar.height());
     公告外形框.move(kStatusParts[0] + kStatusParts[1], bar.top() + 1, 公告外形框.width(), 公告外形框.height());
     进度条1.move(bar.left() + 2, bar.top() + 3, kStatusParts[0], bar.height() - 5);
-    标签条1.move(0, top0 + strip.pageTop() + 5, strip.width(), 标签条1.height());
-    超级链接框1.move(1, 2, 超级链接框1.width(), 超级链接框1.height());
-    图片框广告.move(1, 2, 550, 70);
+    标签条1.move(0, top0 + strip.pageTop(), strip.width(), 标签条1.height());
+    超级链接框1.move(1, strip.pageTop() + 2, 超级链接框1.width(), 超级链接框1.height());
+    图片框广告.move(1, strip.pageTop() + 2, 550, 70);
     // The open page follows the page area's new size.
     pageHost.drawTabs();
 }

@@ -4,6 +4,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagehost/pagehost.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/window.h"
 #include "shell/login.h"
 #include "shell/globals.h"
@@ -53,7 +54,9 @@ protected:
         registered.insert(name);
         registerWindow(name, [name](const WindowRequest& request) {
             auto w = std::make_unique<forms::Window>(name, 400, 300, name + "窗口");
-            w->on(forms::ev::Created, [tag = request.tag](const forms::Event&) { return 0; });
+            auto& label = w->add<forms::Label>("标签1", 20, 20, 360, 24);
+            label.setText(name + " " + request.tag);
+            w->setBackColour(0xFFFFFF);
             return w;
         });
     }

@@ -31,7 +31,9 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
                                                        "4113", "4116", "4125", "4121", "5171", "5181", "xl1"}));
     // The buttons stand on the strip right of the banner.
     EXPECT_EQ(toolbarButton("ld")->left(), main.超级链接框1.width() + 4);
-    EXPECT_EQ(toolbarButton("ld")->top(), 2);
+    EXPECT_EQ(toolbarButton("ld")->top(), main.高级选择夹导航上.pageTop() + 2);
+    EXPECT_EQ(main.高级选择夹导航上.top(), main.menuBarHeight());
+    EXPECT_GT(main.menuBarHeight(), 0);
     for (const char* folder : {"backup", "temp", "report", "pic"})
         EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\" + folder)) << folder;
     EXPECT_EQ(main.菜单栏.visibleCaptions(),
