@@ -133,7 +133,7 @@ MainForm::MainForm()
 MainForm::~MainForm()
 {
     // The pages live in this window's page area: they go before its widgets do.
-    if (pageHost.attached()) onMainFormDestroyed();
+    onMainFormDestroyed();
 }
 
 forms::Menu* MainForm::topMenu(const std::string& caption) const
@@ -161,7 +161,9 @@ void MainForm::onMainFormCreated()
     图片框1.setPicture(image.isNull() ? mainBackgroundPicture() : forms::Picture(image));
     工具条_主.setImageList(mainToolbarImages());
     高级选择夹导航上.setImageList(工具条_主.imageList());
-    // The notice pop-up and the caller-ID window arrive with their subsystems.
+    // The notice pop-up and the caller-ID window, once their subsystems have registered them.
+    if (isWindowRegistered("NoticePopupForm")) openWindow("NoticePopupForm", {WindowPlacement::Owned, nullptr, std::string()});
+    if (isWindowRegistered("CallerIdForm")) openWindow("CallerIdForm", {WindowPlacement::Owned, this, std::string()});
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
     for (const char* folder : {"\\backup", "\\temp", "\\report", "\\pic"}) ensureDirectoryPath(platform::runFolder() + folder);
     图片框广告.setPicture(advertBannerPicture());
@@ -180,6 +182,7 @@ void MainForm::onMainFormCreated()
     状态条1.setPartText(1, operatorText);
 
     versionCheck_ = checkOnlineVersion([this] { 菜单栏.setMenuVisible(kNewVersionMenu, true); });
+    if (isRoutineRegistered("startCallerIdBox")) runRoutine("startCallerIdBox");
 
     状态条1.setPartText(4, platform::getPrivateProfileString("odbc", "server", "", gsglIniPath) + "，" +
                                platform::getPrivateProfileString("login", "database", "", sysIniPath));
@@ -190,6 +193,8 @@ void MainForm::onMainFormCreated()
 void MainForm::onMainFormDestroyed()
 {
     versionCheck_.reset();
+    // A main window that goes after its successor has opened (log in again) leaves that one alone.
+    if (!pageHost.attachedTo(画板选项卡)) return;
     setPageOpener(nullptr);
     pageHost.detach();
     closeOwnedWindows();

@@ -221,6 +221,18 @@ TEST_F(MainFormTest, LogOffLeavesNoTabsForTheNextOperator)
     EXPECT_EQ(pageHost.pageCount(), 0);
     openModule("5171");
     EXPECT_EQ(pageCaptions(), std::vector<std::string>{"GoodsListForm窗口"});
+
+    // Logging in again while a main window is open: the old one goes after the new one is up
+    // and leaves the new one's toolbar and page host alone.
+    destroyMainForm();
+    MainForm& next = logInAndOpen();
+    forms::pumpEvents();
+    forms::pumpEvents();
+    EXPECT_EQ(mainForm(), &next);
+    EXPECT_TRUE(pageHost.attachedTo(next.画板选项卡));
+    EXPECT_FALSE(mainToolbarButtons.empty());
+    openModule("2111");
+    EXPECT_EQ(pageCaptions(), std::vector<std::string>{"WorkOrderListForm窗口"});
 }
 
 TEST_F(MainFormTest, RendersTheMainWindowWithTwoTabsOpen)

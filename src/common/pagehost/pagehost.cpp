@@ -64,9 +64,12 @@ PageHost::~PageHost()
 }
 
 bool PageHost::attached() const { return strip_.get() != nullptr; }
+bool PageHost::attachedTo(const forms::DrawPanel& strip) const { return strip_.get() == &strip; }
 
 void PageHost::attach(forms::DrawPanel& strip, forms::PageControl& pageArea, int /*flag*/)
 {
+    // Pages of an earlier main window that is still going close with it: a new window starts empty.
+    detach();
     strip_ = &strip;
     area_ = &pageArea;
     background_ = strip.backColour() == kDefaultPanelColour ? kMarkedTab : strip.backColour();

@@ -37,6 +37,7 @@ public:
     // controls forgotten, so the next operator starts without tabs.
     void detach();
     bool attached() const;
+    bool attachedTo(const forms::DrawPanel& strip) const;
 
     // Opens the window as a page with the window's title as its caption; the options have no effect.
     void openPage(std::unique_ptr<forms::Window> window, int option1 = 5, int option2 = 1);
