@@ -4,7 +4,10 @@
 #include "mainfixture.h"
 #include "platform/forms/qtbridge.h"
 
+#include <QFontMetrics>
 #include <QMenuBar>
+
+#include "data/systemsettings.h"
 
 TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 {
@@ -49,12 +52,20 @@ TEST_F(MainFormTest, TheCompanyNameSettingsFillTheBannerAndAStoredToolbarWins)
 {
     sql("insert into sysinfo (BH, MC, SZ, XS) values ('toolbar', '', "
         "'{\"c\":\"导航主按钮\",\"H\":{\"c2111\":{\"c\":\"维修检测\",\"w\":150,\"i\":34},\"c913101\":{\"c\":\"维修录单\",\"w\":-1}}}', '')");
+    sql("update sysinfo set SZ = replace(replace(replace(SZ, '\"单位名称\":\"\"', '\"单位名称\":\"华强家电维修部\"'), "
+        "'\"负责人\":\"\"', '\"负责人\":\"  HTTP://shop.example\"'), '\"页显示数\":\"', '\"页显示数\":\"35x') where ID = 1");
     MainForm& main = logInAndOpen();
     EXPECT_EQ(toolbarTags(), (std::vector<std::string>{"ld", "2111", "913101", "xl1"}));
-    // The banner is as wide as the name in the 11-point font, plus 50.
-    const int w = main.超级链接框1.width() - 50;
-    EXPECT_GT(w, 0);
-    EXPECT_EQ(main.超级链接框1.address(), makerWebSite());
+    EXPECT_EQ(main.超级链接框1.text(), "华强家电维修部");
+    EXPECT_EQ(companyName, "华强家电维修部");
+    // As wide as the name in the 11-point font, plus 50; the address as stored, blanks and all.
+    QFont banner = main.画板菜单.widget()->font();
+    banner.setPixelSize(15);
+    EXPECT_EQ(main.超级链接框1.width(), QFontMetrics(banner).horizontalAdvance(forms::toQ("华强家电维修部")) + 50);
+    EXPECT_EQ(main.超级链接框1.address(), "  HTTP://shop.example");
+    EXPECT_EQ(listPageSize, 35);
+    main.超级链接框1.open();
+    EXPECT_EQ(platform::shownModals().back().caption, "  HTTP://shop.example");
 }
 
 TEST_F(MainFormTest, TheNewDocumentButtonListsTheEnabledKindsAndOpensTheChosenOne)
@@ -73,6 +84,8 @@ TEST_F(MainFormTest, TheNewDocumentButtonListsTheEnabledKindsAndOpensTheChosenOn
     EXPECT_EQ(std::to_string(links), value("select count(*) from klb where XT = '1' and XS = '真'"));
     EXPECT_NE(html.find("<a msg=201>"), std::string::npos) << "purchase, kind 2";
     EXPECT_EQ(html.find("<a msg=301>"), std::string::npos) << "the disabled sale";
+    const QString png = QString::fromStdString(renderingPath("mainform_new_document_list"));
+    EXPECT_TRUE(main.气球提示框1.popup()->grab().save(png, "PNG"));
 
     main.onNewDocumentMenu("3301");
     EXPECT_FALSE(main.气球提示框1.shown());
