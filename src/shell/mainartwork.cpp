@@ -49,6 +49,18 @@ QImage iconTile(int index)
     return image;
 }
 
+// A picture filled with a gradient from one colour to the other, downwards or rightwards.
+QImage gradientImage(int width, int height, bool downwards, const QColor& from, const QColor& to)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, downwards ? 0 : width, downwards ? height : 0);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
 }  // namespace
 
 forms::ImageList mainToolbarImages()
@@ -60,12 +72,8 @@ forms::ImageList mainToolbarImages()
 
 forms::Picture mainBackgroundPicture()
 {
-    QImage image(1000, 701, QImage::Format_ARGB32_Premultiplied);
+    QImage image = gradientImage(1000, 701, true, QColor(244, 247, 251), QColor(214, 226, 240));
     QPainter p(&image);
-    QLinearGradient g(0, 0, 0, 701);
-    g.setColorAt(0, QColor(244, 247, 251));
-    g.setColorAt(1, QColor(214, 226, 240));
-    p.fillRect(image.rect(), g);
     p.setPen(QColor(190, 205, 224));
     QFont f = p.font();
     f.setPixelSize(40);
@@ -76,11 +84,5 @@ forms::Picture mainBackgroundPicture()
 
 forms::Picture advertBannerPicture()
 {
-    QImage image(468, 60, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 468, 0);
-    g.setColorAt(0, QColor(7, 121, 205));
-    g.setColorAt(1, QColor(31, 160, 230));
-    p.fillRect(image.rect(), g);
-    return forms::Picture(image);
+    return forms::Picture(gradientImage(468, 60, false, QColor(7, 121, 205), QColor(31, 160, 230)));
 }

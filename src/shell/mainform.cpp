@@ -169,12 +169,7 @@ void MainForm::onMainFormCreated()
     图片框广告.setPicture(advertBannerPicture());
 
     mainToolbarButtons.clear();
-    buildToolbar(画板菜单, mainToolbarButtons, 按钮工具条, "toolbar", &工具条_主);
-    if (mainToolbarButtons.empty()) {
-        std::string tag = "xl1";
-        mainToolbarButtons.emplace_back(
-            &createToolbarButton(按钮工具条, 画板菜单, std::string(), tag, forms::Picture(), 1, 0, 按钮工具条.height()));
-    }
+    buildMainToolbar();
 
     std::string operatorText = "    操作员：" + currentOperatorRow.get("MC");
     if (jsondetail::leadingNumber(currentStoreId) > 0)
@@ -188,6 +183,17 @@ void MainForm::onMainFormCreated()
                                platform::getPrivateProfileString("login", "database", "", sysIniPath));
     layoutMainForm();
     if (loginForm()) destroyLoginForm();
+}
+
+void MainForm::buildMainToolbar()
+{
+    buildToolbar(画板菜单, mainToolbarButtons, 按钮工具条, "toolbar", &工具条_主);
+    // Without any button the toolbar editor must stay reachable.
+    if (mainToolbarButtons.empty()) {
+        std::string tag = "xl1";
+        mainToolbarButtons.emplace_back(
+            &createToolbarButton(按钮工具条, 画板菜单, std::string(), tag, forms::Picture(), 1, 0, 按钮工具条.height()));
+    }
 }
 
 void MainForm::onMainFormDestroyed()
@@ -325,12 +331,7 @@ void MainForm::onMainToolbarButton(forms::SuperBtn& button)
         for (const auto& ref : mainToolbarButtons)
             if (forms::SuperBtn* b = ref.get(); b && b != &按钮工具条) destroyControl(b->name());
         mainToolbarButtons.clear();
-        buildToolbar(画板菜单, mainToolbarButtons, 按钮工具条, "toolbar", &工具条_主);
-        if (mainToolbarButtons.empty()) {
-            std::string lone = "xl1";
-            mainToolbarButtons.emplace_back(
-                &createToolbarButton(按钮工具条, 画板菜单, std::string(), lone, forms::Picture(), 1, 0, 按钮工具条.height()));
-        }
+        buildMainToolbar();
         layoutMainForm();
         return;
     }

@@ -63,6 +63,8 @@ public:
 
 private:
     friend void buildMainMenu(MainForm& form);
+    // The buttons of the "toolbar" layout into mainToolbarButtons, or the lone 设置工具条 button.
+    void buildMainToolbar();
     std::map<std::string, forms::Menu*> menus_;
     std::unique_ptr<VersionCheck> versionCheck_;
 };
