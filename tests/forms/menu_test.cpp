@@ -70,6 +70,54 @@ TEST_F(MenuTest, RealMenuRunsTheTriggeredItem)
     EXPECT_EQ((std::vector<std::string>{"编辑"}), ran);
 }
 
+TEST_F(MenuTest, HiddenItemsAreNotOfferedAndSubMenuItemsAreChosenByName)
+{
+    Menu& sub = form.add<Menu>("右键/系统", 0, 0, 0, 0);
+    sub.addItem("系统重建", [this](const Event& e) {
+        ran.push_back(e.text);
+        return 0;
+    });
+    menu.addSubmenu("系统", sub);
+    menu.setItemVisible("新增", false);
+    EXPECT_FALSE(menu.itemVisible("新增"));
+    EXPECT_EQ(menu.submenu("系统"), &sub);
+    EXPECT_EQ(menu.itemNames(), (std::vector<std::string>{"新增", "编辑", "-", "sort", "系统"}));
+    platform::scriptedMenuChoices() = {"新增", "系统重建", "系统"};
+    EXPECT_EQ("", menu.popup());
+    EXPECT_EQ("系统重建", menu.popup());
+    EXPECT_EQ("", menu.popup()) << "a sub-menu item runs nothing itself";
+    EXPECT_EQ((std::vector<std::string>{"系统重建"}), ran);
+
+    // The real menu shows the visible items and opens the sub-menu.
+    platform::setModalWindowsBlock(true);
+    form.load();
+    QTimer::singleShot(0, [] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, open);
+        ASSERT_EQ(4, open->actions().size()) << "编辑, the separator, sort and 系统";
+        EXPECT_NE(nullptr, open->actions()[3]->menu());
+        open->close();
+    });
+    EXPECT_EQ("", menu.popup(50, 50));
+}
+
+TEST_F(MenuTest, TheMenuBarShowsItsVisibleTopMenus)
+{
+    MenuBar& bar = form.add<MenuBar>("菜单栏", 0, 0, 400, 22);
+    Menu& other = form.add<Menu>("帮助", 0, 0, 0, 0);
+    other.addItem("关于");
+    bar.addMenu("&F 文件", menu);
+    bar.addMenu("&H 帮助", other);
+    bar.setMenuVisible("&H 帮助", false);
+    EXPECT_EQ(bar.visibleCaptions(), std::vector<std::string>{"&F 文件"});
+    EXPECT_FALSE(bar.menuVisible("&H 帮助"));
+    bar.setMenuVisible("&H 帮助", true);
+    EXPECT_TRUE(bar.menuVisible("&H 帮助"));
+    platform::scriptedMenuChoices() = {"编辑"};
+    EXPECT_EQ("编辑", bar.open("&F 文件"));
+    EXPECT_EQ(bar.menu("&H 帮助"), &other);
+}
+
 TEST(InputBox, ConfirmedTextComesBackAndCancelKeepsIt)
 {
     platform::scriptedModalSteps().push_back([](Window& w) {

@@ -168,4 +168,13 @@ TEST_F(VersionCheckTest, NoServerSetOrNoServerListeningShowsNothing)
     EXPECT_FALSE(updateMenuShown(again));
     EXPECT_TRUE(updateConfigText.empty());
     EXPECT_TRUE(messages().empty());
+    releaseShellWindows();
+
+    // A reply far larger than any configuration is dropped.
+    LocalServer flood(config("20.01") + std::string(kUpdateConfigMaxBytes, ' '));
+    useServer(flood.address());
+    MainForm& third = logInAndOpen();
+    ASSERT_TRUE(checkEnded(third));
+    EXPECT_FALSE(updateMenuShown(third));
+    EXPECT_TRUE(updateConfigText.empty());
 }
