@@ -2,6 +2,7 @@
 
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/pagehost/pagehost.h"
 #include "common/session.h"
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
@@ -12,7 +13,13 @@ namespace {
 
 // One work order at a time: a loaded WorkOrderForm is asked to close first. False when it stays
 // open (its own close handling kept it), so that the order it shows keeps its globals.
-bool closeLoadedWorkOrder() { return true; }
+bool closeLoadedWorkOrder()
+{
+    const int page = pageHost.findPage("WorkOrderForm");
+    if (!page) return true;
+    pageHost.closePageWindow(pageHost.pageWindow(page));
+    return pageHost.findPage("WorkOrderForm") == 0;
+}
 
 }  // namespace
 

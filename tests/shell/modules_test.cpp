@@ -57,6 +57,23 @@ TEST_F(OpenDocumentTest, DocumentCodesOpenTheKindsWindowAfterTheRightsCheck)
     EXPECT_EQ(pageHost.pageCount(), 0);
 }
 
+TEST_F(OpenDocumentTest, AWorkOrderThatStaysOpenKeepsItsOrder)
+{
+    logInAndOpen();
+    registered.insert("WorkOrderForm");
+    registerWindow("WorkOrderForm", [](const WindowRequest&) {
+        auto w = std::make_unique<forms::Window>("WorkOrderForm", 400, 300, "工单");
+        w->on(forms::ev::CloseQuery, [](const forms::Event&) { return 0; });  // unsaved changes kept
+        return w;
+    });
+    openModule("913101");
+    ASSERT_EQ(pageHost.pageCount(), 1);
+    openModule("913110");
+    EXPECT_EQ(pageHost.pageCount(), 1);
+    EXPECT_EQ(workOrderOpenMode, "0") << "the shown order's globals are left alone";
+    EXPECT_EQ(workOrderKindId, "1");
+}
+
 TEST_F(OpenDocumentTest, KindsThatCannotOpenAreReported)
 {
     logInAndOpen();
