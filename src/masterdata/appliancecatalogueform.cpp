@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -11,7 +12,6 @@
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
 #include "masterdata/cataloguequery.h"
-#include "masterdata/listwindows.h"
 #include "platform/dialogs.h"
 #include "platform/forms/keys.h"
 
@@ -34,7 +34,7 @@ ApplianceCatalogueForm::ApplianceCatalogueForm()
     for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &searchButton})
         c->placeIn(searchBand);
     searchButton.setCaption("搜索");
-    addListToolbarButtons(toolbar, " 修改 ", "退出");
+    listwindow::addListToolbarButtons(toolbar, " 修改 ", "退出");
     grid.setEditable(false);
     menu.addItem("科目设置", [this](const forms::Event&) { return openBrandSubjectEditor(), 0; });
     menu.addSeparator();
@@ -49,7 +49,7 @@ ApplianceCatalogueForm::ApplianceCatalogueForm()
         return 1;
     });
     toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onToolbar(e.a), 0; });
-    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onToolbar(kListEdit), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onToolbar(listwindow::kEditButton), 0; });
     grid.on(forms::ev::RightButtonDown, [this](const forms::Event&) { return onGridRightButton(), 0; });
     grid.on(forms::ev::CellClicked, [this](const forms::Event& e) { return sortCatalogueByHeader(e.a, e.b), 0; });
     pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
@@ -110,7 +110,7 @@ void ApplianceCatalogueForm::fillApplianceCatalogueList(int page)
     const int columns = static_cast<int>(catalogueColumnFields.size());
     for (long long i = 1; i <= rows.count(); ++i) {
         const RecordRow& row = rows.at(i);
-        const int r = appendGridRow(grid);
+        const int r = listwindow::appendGridRow(grid);
         grid.setCellText(r, 0, std::to_string(i));
         for (int c = 1; c < columns; ++c) {
             const std::string& field = catalogueColumnFields[c];
@@ -127,14 +127,14 @@ void ApplianceCatalogueForm::fillApplianceCatalogueList(int page)
 void ApplianceCatalogueForm::onToolbar(int button)
 {
     switch (button) {
-    case kListNew: editApplianceCatalogueEntry(""); break;
-    case kListEdit:
-        if (!currentRowId(grid).empty()) editApplianceCatalogueEntry(currentRowId(grid));
+    case listwindow::kNewButton: editApplianceCatalogueEntry(""); break;
+    case listwindow::kEditButton:
+        if (!listwindow::currentIdText(grid).empty()) editApplianceCatalogueEntry(listwindow::currentIdText(grid));
         break;
-    case kListDelete: deleteApplianceCatalogueEntry(); break;
-    case kListExport: exportListGrid(*this, grid); break;
-    case kListPrint: printListGrid(grid); break;
-    case kListClose: close(); break;
+    case listwindow::kDeleteButton: deleteApplianceCatalogueEntry(); break;
+    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
+    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
+    case listwindow::kCloseButton: close(); break;
     default: break;
     }
 }
@@ -153,7 +153,7 @@ void ApplianceCatalogueForm::editApplianceCatalogueEntry(const std::string& id)
 void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
 {
     const int row = grid.focusRow();
-    const std::string id = currentRowId(grid);
+    const std::string id = listwindow::currentIdText(grid);
     if (id.empty() || shownTab_ < 1) return;
     if (showMessageBox("确定删除吗?", 1) != 0) return;
     if (shownTab_ == 1)
@@ -181,13 +181,13 @@ void ApplianceCatalogueForm::sortCatalogueByHeader(int row, int column)
 
 void ApplianceCatalogueForm::onGridRightButton()
 {
-    menu.setItemEnabled("科目设置", shownTab_ == 1 && !currentRowId(grid).empty());
+    menu.setItemEnabled("科目设置", shownTab_ == 1 && !listwindow::currentIdText(grid).empty());
     menu.popup();
 }
 
 void ApplianceCatalogueForm::openBrandSubjectEditor()
 {
-    const std::string id = currentRowId(grid);
+    const std::string id = listwindow::currentIdText(grid);
     if (id.empty() || shownTab_ != 1) return;
     subjectBrandLink = "<" + id + ">";
     subjectEditParent = "-219";

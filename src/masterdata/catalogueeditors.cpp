@@ -1,5 +1,6 @@
 #include "masterdata/catalogueeditors.h"
 
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -8,7 +9,6 @@
 #include "data/mastertables.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
-#include "masterdata/listwindows.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
 #include "platform/forms/keys.h"

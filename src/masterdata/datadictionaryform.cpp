@@ -1,11 +1,11 @@
 #include "masterdata/datadictionaryform.h"
 
+#include "common/listwindow/listwindow.h"
 #include "common/picker/fieldpicker.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
-#include "masterdata/listwindows.h"
 #include "platform/dialogs.h"
 #include "platform/forms/menu.h"
 
@@ -24,12 +24,12 @@ DataDictionaryForm::DataDictionaryForm()
     grid.setColCount(2);
     grid.setRowCount(1);
     grid.setEditable(false);
-    addListToolbarButtons(toolbar, " 修改 ", "关闭");
+    listwindow::addListToolbarButtons(toolbar, " 修改 ", "关闭");
     on(forms::ev::Created, [this](const forms::Event&) { return initDataDictionaryForm(), 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutDataDictionaryForm(), 0; });
     categories.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return fillDataDictionaryList(), 0; });
     toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleDataDictionaryToolbar(e.a), 0; });
-    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleDataDictionaryToolbar(kListEdit), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleDataDictionaryToolbar(listwindow::kEditButton), 0; });
 }
 
 void DataDictionaryForm::initDataDictionaryForm()
@@ -58,7 +58,7 @@ void DataDictionaryForm::fillDataDictionaryList()
     grid.setCellText(0, 0, categories.itemCaption(categories.currentIndex()));
     RecordList rows = masterTables.listDictionaryEntries(" where LBBM=" + quoteSql(code) + " order by ID");
     for (const RecordRow& row : rows) {
-        const int r = appendGridRow(grid);
+        const int r = listwindow::appendGridRow(grid);
         grid.setCellText(r, 0, row.get("MC"));
         grid.setCellText(r, 1, row.get("ID"));
     }
@@ -68,10 +68,10 @@ void DataDictionaryForm::fillDataDictionaryList()
 void DataDictionaryForm::handleDataDictionaryToolbar(int button)
 {
     const std::string code = selectedCategoryCode();
-    if (button == kListNew || button == kListEdit) {
+    if (button == listwindow::kNewButton || button == listwindow::kEditButton) {
         if (code.empty()) return;
         const int row = grid.focusRow();
-        const bool edit = button == kListEdit;
+        const bool edit = button == listwindow::kEditButton;
         if (edit && (row <= 0 || row >= grid.rowCount())) return;
         std::string text = edit ? grid.cellText(row, 0) : std::string();
         if (!forms::inputBox("", "", text) || text.empty()) return;
@@ -88,7 +88,7 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
         fillDataDictionaryList();
         return;
     }
-    if (button == kListDelete) {
+    if (button == listwindow::kDeleteButton) {
         const int row = grid.focusRow();
         if (row <= 0 || row >= grid.rowCount()) return;
         if (showMessageBox("是否确认删除数据？", 4) != 5) return;
@@ -100,9 +100,9 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
             showMessageBox(error, 0);
         return;
     }
-    if (button == kListExport) exportListGrid(*this, grid);
-    if (button == kListPrint) printListGrid(grid);
-    if (button == kListClose) close();
+    if (button == listwindow::kExportButton) listwindow::exportListGrid(grid);
+    if (button == listwindow::kPrintButton) listwindow::printListGrid(grid);
+    if (button == listwindow::kCloseButton) close();
 }
 
 void DataDictionaryForm::layoutDataDictionaryForm()

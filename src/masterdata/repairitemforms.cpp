@@ -2,6 +2,8 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
+#include "common/listwindow/editorsave.h"
+#include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -11,7 +13,6 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
-#include "masterdata/listwindows.h"
 #include "masterdata/masterrules.h"
 #include "masterdata/repairitemrules.h"
 #include "platform/dialogs.h"
@@ -44,7 +45,7 @@ RepairItemListForm::RepairItemListForm()
     brandLabel.setText("品牌：");
     categoryLabel.setText("类别：");
     searchButton.setCaption("搜索");
-    addListToolbarButtons(toolbar, " 编辑 ", "关闭");
+    listwindow::addListToolbarButtons(toolbar, " 编辑 ", "关闭");
     kindGrid.setEditable(false);
     grid.setEditable(false);
     on(forms::ev::Created, [this](const forms::Event&) { return initRepairItemListForm(), 0; });
@@ -52,7 +53,7 @@ RepairItemListForm::RepairItemListForm()
     kindGrid.on(forms::ev::CurrentCellChanged, [this](const forms::Event&) { return onRepairItemKindSelected(), 0; });
     searchButton.on(forms::ev::Clicked, [this](const forms::Event&) { return fillRepairItemList(), 0; });
     toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleRepairItemToolbar(e.a), 0; });
-    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleRepairItemToolbar(kListEdit), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleRepairItemToolbar(listwindow::kEditButton), 0; });
     grid.on(forms::ev::CellClicked, [this](const forms::Event& e) { return onRepairItemHeaderClick(e.a, e.b), 0; });
 }
 
@@ -74,7 +75,7 @@ void RepairItemListForm::buildRepairItemKindGrid()
     kindGrid.setRowCount(1);
     kindGrid.setCellText(0, 0, " ★维修项目类别★");
     for (const RepairItemKind& kind : repairItemKinds) {
-        const int r = appendGridRow(kindGrid);
+        const int r = listwindow::appendGridRow(kindGrid);
         kindGrid.setCellText(r, 0, std::string(kind.caption));
         kindGrid.setCellText(r, 1, std::string(kind.code));
     }
@@ -117,7 +118,7 @@ void RepairItemListForm::fillRepairItemList()
                                 brandCombo.itemData(brandCombo.currentIndex()), order);
     RecordList rows = masterTables.listRepairItems(condition);
     for (const RecordRow& row : rows) {
-        const int r = appendGridRow(grid);
+        const int r = listwindow::appendGridRow(grid);
         grid.setCellText(r, 0, row.get("BH"));
         grid.setCellText(r, 1, row.get("MC"));
         grid.setCellText(r, 2, genericTables.lookupValue("dqlb", "MC", "ID =" + quoteSql(row.get("LBID"))));
@@ -130,21 +131,21 @@ void RepairItemListForm::fillRepairItemList()
 void RepairItemListForm::handleRepairItemToolbar(int button)
 {
     switch (button) {
-    case kListNew:
-    case kListEdit: {
+    case listwindow::kNewButton:
+    case listwindow::kEditButton: {
         // An item is never stored without a kind.
         const std::string kind = currentKindCode();
         if (kind.empty()) break;
-        if (button == kListEdit && (grid.focusRow() <= 0 || currentRowId(grid).empty())) break;
+        if (button == listwindow::kEditButton && (grid.focusRow() <= 0 || listwindow::currentIdText(grid).empty())) break;
         repairItemKindCode = kind;
-        repairItemEditId = button == kListEdit ? currentRowId(grid) : std::string();
+        repairItemEditId = button == listwindow::kEditButton ? listwindow::currentIdText(grid) : std::string();
         openWindow("RepairItemEditForm", {WindowPlacement::Modal, this, ""});
         if (repairItemSaved != 0) fillRepairItemList();
         break;
     }
-    case kListDelete: {
+    case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
-        const std::string id = currentRowId(grid);
+        const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
         if (showMessageBox("确定删除吗?", 1) != 0) break;
         masterTables.deleteRepairItem(id);
@@ -155,9 +156,9 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
             showMessageBox(error, 0);
         break;
     }
-    case kListExport: exportListGrid(*this, grid); break;
-    case kListPrint: printListGrid(grid); break;
-    case kListClose: close(); break;
+    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
+    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
+    case listwindow::kCloseButton: close(); break;
     default: break;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/editorsave.h"
+#include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -12,7 +14,6 @@
 #include "data/systemsettings.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
-#include "masterdata/listwindows.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
 
@@ -46,7 +47,7 @@ ServiceItemListForm::ServiceItemListForm()
         c->placeIn(searchBand);
     withRetired.setCaption("含停用");
     searchButton.setCaption("搜索");
-    addListToolbarButtons(toolbar);
+    listwindow::addListToolbarButtons(toolbar);
     grid.setEditable(false);
     serviceItemList = this;
     on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemListForm(), 0; });
@@ -57,7 +58,7 @@ ServiceItemListForm::ServiceItemListForm()
     });
     searchButton.on(forms::ev::Clicked, [this](const forms::Event&) { return searchServiceItems(), 0; });
     toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleServiceItemToolbar(e.a), 0; });
-    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleServiceItemToolbar(kListEdit), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleServiceItemToolbar(listwindow::kEditButton), 0; });
     pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
         int page = 0;
         if (pageLinkTarget(e.text, page)) fillServiceItemList(page);
@@ -138,18 +139,18 @@ void ServiceItemListForm::refreshServiceItemRow(const std::string& editedId, con
 void ServiceItemListForm::handleServiceItemToolbar(int button)
 {
     switch (button) {
-    case kListNew:
+    case listwindow::kNewButton:
         serviceItemEditId.clear();
         openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case kListEdit:
-        if (currentRowId(grid).empty() || !toolbar.buttonEnabled(kListEdit)) break;
-        serviceItemEditId = currentRowId(grid);
+    case listwindow::kEditButton:
+        if (listwindow::currentIdText(grid).empty() || !toolbar.buttonEnabled(listwindow::kEditButton)) break;
+        serviceItemEditId = listwindow::currentIdText(grid);
         openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case kListDelete: {
+    case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
-        const std::string id = currentRowId(grid);
+        const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
         if (showMessageBox("是否确认删除数据？", 4) != 5) break;
         masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
@@ -160,8 +161,8 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
             showMessageBox(error, 0);
         break;
     }
-    case kListExport: exportListGrid(*this, grid); break;
-    case kListPrint: printListGrid(grid); break;
+    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
+    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
     default: break;
     }
 }

@@ -1,6 +1,8 @@
 #include "masterdata/storeforms.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/editorsave.h"
+#include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -8,7 +10,6 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
-#include "masterdata/listwindows.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
 
@@ -24,7 +25,7 @@ StoreListForm::StoreListForm()
       grid(add<forms::EGrid>("高级表格1", 0, 31, 504, 448)),
       showRetired(add<forms::CheckBox>("选择框_显示停用", 8, 484, 160, 22))
 {
-    addListToolbarButtons(toolbar, " 修改 ", "关闭");
+    listwindow::addListToolbarButtons(toolbar, " 修改 ", "关闭");
     showRetired.setCaption("显示已停用数据");
     grid.setEditable(false);
     storeList = this;
@@ -36,7 +37,7 @@ StoreListForm::StoreListForm()
     });
     showRetired.on(forms::ev::Clicked, [this](const forms::Event&) { return fillStoreList(), 0; });
     toolbar.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return handleStoreListToolbar(e.a), 0; });
-    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleStoreListToolbar(kListEdit), 0; });
+    grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { return handleStoreListToolbar(listwindow::kEditButton), 0; });
 }
 
 StoreListForm::~StoreListForm()
@@ -58,7 +59,7 @@ void StoreListForm::fillStoreList()
     grid.setRowCount(1);
     RecordList rows = masterTables.listStores(condition + " order by ID");
     for (const RecordRow& row : rows) {
-        const int r = appendGridRow(grid);
+        const int r = listwindow::appendGridRow(grid);
         grid.setCellText(r, 0, row.get("BH"));
         grid.setCellText(r, 1, row.get("MC"));
         grid.setCellText(r, 2, row.get("BZ"));
@@ -69,17 +70,17 @@ void StoreListForm::fillStoreList()
 void StoreListForm::handleStoreListToolbar(int button)
 {
     switch (button) {
-    case kListNew:
+    case listwindow::kNewButton:
         storeEditId.clear();
         openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case kListEdit:
-        if (currentRowIdNumber(grid) <= 0) break;
-        storeEditId = currentRowId(grid);
+    case listwindow::kEditButton:
+        if (listwindow::currentIdNumber(grid) <= 0) break;
+        storeEditId = listwindow::currentIdText(grid);
         openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case kListDelete: {
-        const std::string id = currentRowId(grid);
+    case listwindow::kDeleteButton: {
+        const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
         if (showMessageBox("是否确认删除数据？", 4) != 5) break;
         if (!isStoreUnreferenced(id)) break;
@@ -91,9 +92,9 @@ void StoreListForm::handleStoreListToolbar(int button)
             showMessageBox(error, 0);
         break;
     }
-    case kListExport: exportListGrid(*this, grid); break;
-    case kListPrint: printListGrid(grid); break;
-    case kListClose: close(); break;
+    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
+    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
+    case listwindow::kCloseButton: close(); break;
     default: break;
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
 
 void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool busy)
 {
@@ -19,4 +21,14 @@ bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::fu
     if (message.empty()) return true;
     showMessageBox(message, 0);
     return false;
+}
+
+void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,
+                      int width)
+{
+    for (const CaptionAt& c : captions) {
+        auto& label = window.add<forms::Label>(std::string("标签_") + c.text, c.left, c.top, width, 20);
+        label.setText(c.text);
+        if (container) label.placeIn(*container);
+    }
 }

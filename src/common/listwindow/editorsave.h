@@ -9,7 +9,17 @@
 
 namespace forms {
 class Control;
-}
+class Window;
+}  // namespace forms
+
+// Labels with their captions at their places, inside the container when one is given.
+struct CaptionAt {
+    const char* text;
+    int left;
+    int top;
+};
+void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,
+                      int width = 70);
 
 // Disables (busy) or enables the buttons and lets pending window events run at once.
 void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool busy);

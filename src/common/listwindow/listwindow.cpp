@@ -8,6 +8,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "data/generictables.h"
+#include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
@@ -41,12 +42,24 @@ std::string rowIdText(const forms::EGrid& grid, int row)
 
 std::string currentIdText(const forms::EGrid& grid) { return rowIdText(grid, grid.focusRow()); }
 
+long long currentIdNumber(const forms::EGrid& grid)
+{
+    const std::string id = currentIdText(grid);
+    return isAboveZero(id) ? static_cast<long long>(readNumber(id)) : 0;
+}
+
 int findRowById(const forms::EGrid& grid, const std::string& id)
 {
     if (id.empty()) return 0;
     for (int row = 1; row < grid.rowCount(); ++row)
         if (rowIdText(grid, row) == id) return row;
     return 0;
+}
+
+int appendGridRow(forms::EGrid& grid)
+{
+    insertGridRowAt(grid, 0);
+    return grid.rowCount() - 1;
 }
 
 void writeRecordRow(forms::EGrid& grid, int row, const RecordList& columns, const RecordRow& record)

@@ -36,8 +36,13 @@ void addListToolbarButtons(forms::ToolBar& toolbar, const std::string& editCapti
 std::string rowIdText(const forms::EGrid& grid, int row);
 // The current (focus) row's ID text; "" when no data row is current.
 std::string currentIdText(const forms::EGrid& grid);
+// currentIdText read as a number; 0 when it is not one above zero.
+long long currentIdNumber(const forms::EGrid& grid);
 // The data row whose last column holds the ID; 0 when none does (or the ID is empty).
 int findRowById(const forms::EGrid& grid, const std::string& id);
+
+// Appends an empty row (its cells set as their header cells) and returns its index.
+int appendGridRow(forms::EGrid& grid);
 
 // Writes the record into the row: column k (from 1) the field that entry k of the column map names,
 // so the last column gets the ID.
