@@ -4,12 +4,8 @@
 // window reads its inputs and calls logIn; everything here works without a window.
 #include <string>
 
+#include "common/programversion.h"
 #include "data/record.h"
-
-// The program's version constants.
-inline constexpr const char* kProgramVersion = "5.02";
-inline constexpr const char* kProgramBuild = "19.0618";
-inline constexpr const char* kProgramUpdateDate = "2019-06-18";
 
 // What the operator entered on the login window.
 struct LoginRequest {

@@ -27,6 +27,7 @@ std::string repairItemEditId;
 int repairItemSaved = 0;
 
 std::string storeEditId;
+int systemSettingsTab = 0;
 
 std::string documentKindId;
 std::string documentId;

@@ -106,3 +106,5 @@ extern std::string settlementKindId;
 extern std::string workOrderId;
 extern std::string workOrderKindId;
 extern std::string workOrderOpenMode;
+// The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
+extern int systemSettingsTab;

@@ -1,0 +1,264 @@
+#include "admin/backup.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "common/dialogs/waitform.h"
+#include "common/programversion.h"
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/rights.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/menu.h"
+#include "platform/ini.h"
+
+namespace {
+
+constexpr const char* kBackupFailed = "备份失败！请重新起动再试。";
+constexpr const char* kDatabaseError = "数据库错误！";
+
+// The hourglass for the length of a routine, back to normal on every path.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qApp) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (qApp) QApplication::restoreOverrideCursor();
+    }
+};
+
+std::string databasePath() { return platform::runFolder() + "\\kv_data.wdb"; }
+
+bool integrityOk(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = text && std::string_view(text) == "ok";
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// Online backup of the program's database into a new file at nativePath.
+bool copyDatabaseInto(const std::string& nativePath)
+{
+    std::remove(nativePath.c_str());
+    sqlite3* dest = nullptr;
+    bool ok = sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        std::lock_guard lock(programDatabase.mutex());
+        sqlite3* source = programDatabase.handle();
+        sqlite3_backup* backup = source ? sqlite3_backup_init(dest, "main", source, "main") : nullptr;
+        ok = backup != nullptr;
+        if (backup) {
+            int rc = sqlite3_backup_step(backup, -1);
+            ok = rc == SQLITE_DONE;
+            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+        }
+    }
+    // A backup is one plain file: no journal of its own left beside it.
+    ok = ok && sqlite3_exec(dest, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && integrityOk(dest);
+    ok = sqlite3_close(dest) == SQLITE_OK && ok;
+    if (!ok) std::remove(nativePath.c_str());
+    return ok;
+}
+
+// The Build text of the first xt row of a backup file; false when the file is missing, no
+// database or has no table xt.
+bool readBackupBuild(const std::string& nativePath, std::string& build)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select Build from xt order by rowid limit 1", -1, &st, nullptr) == SQLITE_OK;
+    build.clear();
+    if (ok) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (text) build.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        } else if (rc != SQLITE_DONE) {
+            ok = false;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+// A file copy whose result the engine has checked whole.
+bool copyCheckedDatabase(const std::string& fromNative, const std::string& toNative)
+{
+    std::remove(toNative.c_str());
+    if (!platform::copyFile(platform::fromNativePath(fromNative), platform::fromNativePath(toNative), false)) return false;
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(toNative.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && integrityOk(db);
+    sqlite3_close(db);
+    if (!ok) std::remove(toNative.c_str());
+    return ok;
+}
+
+bool exists(const std::string& nativePath)
+{
+    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// Puts the checked copy in place of the database. The old file and any journal of it go aside
+// first, so no stale journal can be applied to the restored file; they come back on failure.
+bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
+{
+    const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
+    const std::string aside = dbNative + ".replaced";
+    std::vector<std::string> moved;
+    bool ok = true;
+    for (const char* suffix : suffixes) {
+        std::string from = dbNative + suffix;
+        if (!exists(from)) continue;
+        std::string to = aside + suffix;
+        std::remove(to.c_str());
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            ok = false;
+            break;
+        }
+        moved.push_back(suffix);
+    }
+    ok = ok && std::rename(copyNative.c_str(), dbNative.c_str()) == 0;
+    if (!ok) {
+        for (const std::string& suffix : moved) std::rename((aside + suffix).c_str(), (dbNative + suffix).c_str());
+        return false;
+    }
+    for (const std::string& suffix : moved) std::remove((aside + suffix).c_str());
+    return true;
+}
+
+}  // namespace
+
+bool backupDatabase(const std::string& target)
+{
+    BusyCursor busy;
+    RecordRow version = documentTables.findSystemVersion();
+    std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error);
+        return false;
+    }
+    if (version.getId() <= 0) {
+        showMessageBox("备份失败，无版本号");
+        return false;
+    }
+    const std::string nativeTarget = platform::toNativePath(target);
+    const std::string temporary = platform::temporaryNameBeside(nativeTarget);
+    if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        showMessageBox(kBackupFailed);
+        return false;
+    }
+    platform::writePrivateProfileString("备份", "最新备份日期", platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
+    platform::writePrivateProfileString("备份", "最新备份目录", target, sysIniPath);
+    return true;
+}
+
+void backupDatabaseDialog(forms::CommonDlg& dialog)
+{
+    if (!checkModuleRight("1101")) return;
+    dialog.setKind(forms::CommonDlg::Save);
+    dialog.fileName.clear();
+    std::string bf = platform::getPrivateProfileString("设置", "bf", "", sysIniPath);
+    std::size_t slash = bf.rfind('\\');
+    std::string folder = slash == std::string::npos ? std::string() : bf.substr(0, slash);
+    if (folder.empty() || !(platform::directoryExists(folder) || platform::fileExists(folder))) folder = platform::runFolder() + "\\backup";
+    dialog.initialFolder = folder;
+    dialog.filter = "备份文件(*.wak)|*.wak";
+    dialog.defaultExtension = "wak";
+    if (!dialog.open()) return;
+    showWaitWindow(nullptr);
+    if (backupDatabase(dialog.fileName))
+        showMessageBox("备份成功", 64);
+    else
+        showMessageBox(kBackupFailed);
+    hideWaitWindow();
+}
+
+RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog)
+{
+    const std::string temp = platform::runFolder() + "\\temp";
+    if (!platform::directoryExists(temp) && !platform::createDirectory(temp)) {
+        showMessageBox("[temp] 文件夹丢失!");
+        return RestoreOutcome::NotDone;
+    }
+    if (!checkModuleRight("1111")) return RestoreOutcome::NotDone;
+    std::string typed;
+    if (!forms::inputBox("请输入恢复密码：", "恢复数据", typed)) return RestoreOutcome::NotDone;
+    const std::string code = platform::getPrivateProfileString(kRestoreCodeSection, kRestoreCodeKey, kRestoreCodeDefault, sysIniPath);
+    if (typed != code) {
+        showMessageBox("恢复不成功，密码错误！", 0, "恢复失败");
+        return RestoreOutcome::NotDone;
+    }
+    showWaitWindow(nullptr);
+    RestoreOutcome outcome = restoreDatabase(dialog);
+    hideWaitWindow();
+    return outcome;
+}
+
+RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
+{
+    BusyCursor busy;
+    dialog.setKind(forms::CommonDlg::Open);
+    dialog.filter = "恢复文件(*.wak)|*.wak";
+    dialog.defaultExtension.clear();
+    if (!dialog.open()) return RestoreOutcome::NotDone;
+    const std::string chosen = platform::toNativePath(dialog.fileName);
+    std::string build;
+    if (!readBackupBuild(chosen, build)) {
+        showMessageBox(kDatabaseError);
+        return RestoreOutcome::NotDone;
+    }
+    if (build != kProgramBuild) {
+        showMessageBox("数据库版本错误！");
+        return RestoreOutcome::NotDone;
+    }
+    const std::string dbNative = platform::toNativePath(databasePath());
+    const std::string copy = platform::temporaryNameBeside(dbNative);
+    {
+        std::lock_guard lock(programDatabase.mutex());
+        programDatabase.close();
+    }
+    bool ok = copyCheckedDatabase(chosen, copy) && replaceDatabase(copy, dbNative);
+    std::remove(copy.c_str());
+    if (!ok) {
+        showMessageBox("恢复文件失败，请重起后再试");
+        return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
+    }
+    showMessageBox("恢复成功！");
+    return RestoreOutcome::Restored;
+}
+
+std::string exitBackupFileName(const std::string& folder, double today)
+{
+    std::string name = folder;
+    for (char& c : name) {
+        if (c == '/') c = '\\';
+    }
+    return name + "\\_" + platform::dateTimeToText(platform::datePart(today)) + "tqmr.qvk";
+}

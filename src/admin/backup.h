@@ -1,0 +1,41 @@
+#pragma once
+// Backup and restore of the whole database file kv_data.wdb in the run folder.
+//
+// A backup is taken with the engine's online backup into a temporary name beside the target,
+// checked, then renamed over the target: a reader never sees half a backup, and a database that
+// another workstation writes meanwhile is copied as one consistent state.
+#include <string>
+
+namespace forms {
+class CommonDlg;
+}
+
+// Writes the database into target (GBK path), overwriting it, and records the backup in sys.ini
+// [备份]. False after a failure, which has been shown to the operator.
+bool backupDatabase(const std::string& target);
+
+// The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
+void backupDatabaseDialog(forms::CommonDlg& dialog);
+
+// What a restore left behind.
+enum class RestoreOutcome {
+    NotDone,        // cancelled or refused; the program goes on with its database
+    Restored,       // the backup is in place: the program must end now
+    DatabaseLost,   // the copy failed and the database could not be opened again: end now
+};
+
+// The workstation setting that holds the restore access code, and its default.
+inline constexpr const char* kRestoreCodeSection = "设置";
+inline constexpr const char* kRestoreCodeKey = "恢复密码";
+inline constexpr const char* kRestoreCodeDefault = "846";
+
+// The menu's 系统数据恢复: right 1111, the access code, then restoreDatabase.
+RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
+
+// Lets the operator choose a backup, refuses one that is no database of this build, and puts it
+// in place of kv_data.wdb. The replaced file is kept beside it until the new one is in place.
+RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
+
+// The backup file name of an exit backup: folder with "/" as "\", then "\_", the date text of
+// the day and "tqmr.qvk".
+std::string exitBackupFileName(const std::string& folder, double today);

@@ -1,0 +1,258 @@
+// Backup and restore of kv_data.wdb, checked with the engine's own reader and the sqlite3 program.
+#include "admin/backup.h"
+
+#include "common/programversion.h"
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/rights.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/window.h"
+#include "platform/ini.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forms::ensureApplication();
+        platform::clearShownMessages();
+        platform::setRunFolderForTesting(dir.gbkPath());
+        testsupport::freshDatabase(dir);
+        sysIniPath = dir.gbkPath() + "\\sys.ini";
+        currentOperatorRow = RecordRow();
+        currentOperatorRow.set("ID", "1");
+        currentOperatorId = "1";
+        ASSERT_TRUE(dbConnection.open());
+        platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 3); });
+    }
+    void TearDown() override
+    {
+        programDatabase.close();
+        platform::setClockForTesting({});
+        platform::clearShownMessages();
+    }
+
+    // Runs SQL through the program's own connection.
+    void run(const std::string& sql) { ASSERT_EQ("", dbConnection.execute(sql)) << sql; }
+    // The first value of a query on a file, read by the sqlite3 program.
+    static std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
+    {
+        std::string out;
+        std::string command = "sqlite3 '" + nativePath + "' \"" + sql + "\" 2>&1";
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, p)) out += buffer;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }
+    static void typeCode(const std::string& code, bool ok = true)
+    {
+        platform::scriptedModalSteps().push_back([code, ok](forms::Window& w) {
+            w.findAs<forms::EditBox>("编辑框_输入")->setText(code);
+            w.findAs<forms::Button>(ok ? "按钮_确定" : "按钮_取消")->click();
+        });
+    }
+
+    testsupport::TempDir dir;
+    forms::Window host{"MainForm", 300, 200};
+    forms::CommonDlg& dialog = host.add<forms::CommonDlg>("通用对话框1", 0, 0, 0, 0);
+};
+
+TEST_F(BackupTest, MenuBackupWritesACheckedCopyAndRecordsItInSysIni)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\backup"));
+    run("insert into jcxx (MC, LBBM) values ('备份前', '1')");
+    const std::string target = dir.gbkPath() + "\\backup\\备份一.wak";
+    platform::scriptedFileChoices().push_back(target);
+    backupDatabaseDialog(dialog);
+
+    ASSERT_EQ(std::vector<std::string>{"备份成功"}, messages());
+    EXPECT_EQ(64, platform::shownMessages()[0].type);
+    EXPECT_EQ(dir.gbkPath() + "\\backup", dialog.initialFolder);
+    const std::string native = platform::toNativePath(target);
+    EXPECT_EQ("ok", sqlite3Says(native, "pragma integrity_check"));
+    EXPECT_EQ("1", sqlite3Says(native, "select count(*) from jcxx where MC=cast(x'B1B8B7DDC7B0' as text)"));
+    EXPECT_EQ("2019年6月18日14时5分3秒", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
+    EXPECT_EQ(target, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    // Nothing is left beside the backup.
+    EXPECT_EQ(std::vector<std::string>{"备份一.wak"}, platform::listFiles(dir.gbkPath() + "\\backup", "*"));
+}
+
+TEST_F(BackupTest, BackupOverwritesAnExistingFileAndTheDialogStartsInTheConfiguredFolder)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\bak"));
+    const std::string target = dir.gbkPath() + "\\bak\\x.wak";
+    ASSERT_TRUE(platform::writeFileAtomic(target, "not a database"));
+    platform::writePrivateProfileString("设置", "bf", dir.gbkPath() + "\\bak\\old.wak", sysIniPath);
+    platform::scriptedFileChoices().push_back(target);
+    backupDatabaseDialog(dialog);
+    EXPECT_EQ(dir.gbkPath() + "\\bak", dialog.initialFolder);
+    EXPECT_EQ("ok", sqlite3Says(platform::toNativePath(target), "pragma integrity_check"));
+}
+
+TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::string target;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no version row", "delete from xt where ID>0", dir.gbkPath() + "\\a.wak", {"备份失败，无版本号"}},
+        {"missing folder", "", dir.gbkPath() + "\\nowhere\\a.wak", {"备份失败！请重新起动再试。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        if (*c.sql) run(c.sql);
+        EXPECT_FALSE(backupDatabase(c.target));
+        EXPECT_EQ(c.expected, messages());
+        EXPECT_FALSE(platform::fileExists(c.target));
+        EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    }
+    // The menu shows its own failure after the routine's.
+    platform::clearShownMessages();
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\b.wak");
+    backupDatabaseDialog(dialog);
+    EXPECT_EQ((std::vector<std::string>{"备份失败，无版本号", "备份失败！请重新起动再试。"}), messages());
+}
+
+TEST_F(BackupTest, WithoutRightNothingHappens)
+{
+    currentOperatorRow.set("ID", "5");
+    currentOperatorRow.set("QX", "#0000=1#1101=0#1111=0#");
+    currentOperatorId = "5";
+    backupDatabaseDialog(dialog);
+    EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabaseDialog(dialog));
+    EXPECT_TRUE(platform::shownModals().empty());
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
+TEST_F(BackupTest, ExitBackupNameUsesBackslashesAndTheDayOnly)
+{
+    EXPECT_EQ("D:\\bak\\_2019年6月18日tqmr.qvk", exitBackupFileName("D:/bak", platform::makeDateTime(2019, 6, 18, 14, 5, 3)));
+}
+
+TEST_F(BackupTest, RestoreRoundTripPutsTheBackupBack)
+{
+    const std::string backup = dir.gbkPath() + "\\round.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    run("insert into jcxx (MC, LBBM) values ('after', '1')");
+    typeCode("846");
+    platform::scriptedFileChoices().push_back(backup);
+    EXPECT_EQ(RestoreOutcome::Restored, restoreDatabaseDialog(dialog));
+    EXPECT_EQ(std::vector<std::string>{"恢复成功！"}, messages());
+    EXPECT_FALSE(programDatabase.isOpen());
+    const std::string db = dir.file("kv_data.wdb");
+    EXPECT_EQ("0", sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
+    EXPECT_EQ("ok", sqlite3Says(db, "pragma integrity_check"));
+    // Only the database is left: no kept copy, no journal, no temporary file.
+    for (const std::string& name : platform::listFiles(dir.gbkPath(), "kv_data*")) EXPECT_EQ("kv_data.wdb", name);
+    // The prompt does not give the code away.
+    ASSERT_FALSE(platform::shownModals().empty());
+    EXPECT_EQ("恢复数据", platform::shownModals()[0].caption);
+}
+
+TEST_F(BackupTest, RestoreRemovesAStaleJournalOfTheReplacedFile)
+{
+    const std::string backup = dir.gbkPath() + "\\round.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    run("insert into jcxx (MC, LBBM) values ('after', '1')");
+    std::ofstream(dir.file("kv_data.wdb-journal")) << "stale";
+    platform::scriptedFileChoices().push_back(backup);
+    EXPECT_EQ(RestoreOutcome::Restored, restoreDatabase(dialog));
+    EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\kv_data.wdb-journal"));
+    EXPECT_EQ("0", sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC='after'"));
+}
+
+TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
+{
+    run("insert into jcxx (MC, LBBM) values ('kept', '1')");
+    const std::string other = dir.gbkPath() + "\\other.wak";
+    ASSERT_TRUE(backupDatabase(other));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(platform::toNativePath(other).c_str(), &db));
+        sqlite3_exec(db, "update xt set Build='19.0101'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string text = dir.gbkPath() + "\\text.wak";
+    ASSERT_TRUE(platform::writeFileAtomic(text, "hello, this is not a database at all, but long enough"));
+    const std::string noXt = dir.gbkPath() + "\\noxt.wak";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(platform::toNativePath(noXt).c_str(), &db));
+        sqlite3_exec(db, "create table t(a)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    struct Case {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {other, "数据库版本错误！"},
+        {text, "数据库错误！"},
+        {noXt, "数据库错误！"},
+        {dir.gbkPath() + "\\missing.wak", "数据库错误！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::clearShownMessages();
+        platform::scriptedFileChoices().push_back(c.file);
+        EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabase(dialog));
+        EXPECT_EQ(std::vector<std::string>{c.message}, messages());
+        EXPECT_TRUE(programDatabase.isOpen());
+        EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='kept'").get("n"));
+    }
+    // A cancelled file dialog ends the restore quietly.
+    platform::clearShownMessages();
+    EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabase(dialog));
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_TRUE(programDatabase.isOpen());
+}
+
+TEST_F(BackupTest, RestoreAccessCodeMustMatchExactlyAndComesFromTheSetting)
+{
+    for (const char* typed : {" 846", "846 ", "847"}) {
+        platform::clearShownMessages();
+        typeCode(typed);
+        EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabaseDialog(dialog));
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ("恢复不成功，密码错误！", platform::shownMessages()[0].text);
+        EXPECT_EQ("恢复失败", platform::shownMessages()[0].title);
+    }
+    platform::writePrivateProfileString(kRestoreCodeSection, kRestoreCodeKey, "2468", sysIniPath);
+    platform::clearShownMessages();
+    typeCode("2468");
+    EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabaseDialog(dialog));  // the file dialog is cancelled
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\temp"));
+}
+
+}  // namespace
