@@ -28,6 +28,9 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 int systemSettingsTab = 0;
+std::string workOrderId;
+std::string workOrderSourceTag;
+std::string smsMessageId;
 
 std::string documentKindId;
 std::string documentId;

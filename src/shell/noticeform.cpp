@@ -1,0 +1,249 @@
+#include "shell/noticeform.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "data/generictables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "platform/forms/app.h"
+
+std::string noticePendingText;
+std::string noticeList;
+int noticeRestTop = 0;
+int noticeTaskbarHeight = 0;
+std::string contactCardId;
+std::string wechatNoticeId;
+int reminderSettingsTab = 0;
+std::function<int(const std::string& code)> noticeModuleOpener;
+
+namespace {
+
+constexpr int kSlideStep = 2;
+
+bool startsWith(const std::string& text, const char* head) { return text.compare(0, std::strlen(head), head) == 0; }
+
+void openModuleCode(const std::string& code)
+{
+    if (noticeModuleOpener) noticeModuleOpener(code);
+}
+
+}  // namespace
+
+NoticeLink readNoticeLink(const std::string& command)
+{
+    NoticeLink link;
+    const std::size_t colon = command.find(':');
+    link.argument = colon == std::string::npos ? std::string() : command.substr(colon + 1);
+    static const struct {
+        const char* head;
+        NoticeLink::Kind kind;
+    } heads[] = {
+        {"号码:", NoticeLink::RecentCalls},       {"工单录入:", NoticeLink::NewOrderForCaller},
+        {"投诉登记:", NoticeLink::Complaint},     {"工单查看:", NoticeLink::ViewOrder},
+        {"短信查看:", NoticeLink::ViewSms},       {"立即接单:", NoticeLink::ReceiveOrders},
+        {"联系卡查看:", NoticeLink::ContactCard}, {"微信接单:", NoticeLink::Wechat},
+        {"微信详情:", NoticeLink::Wechat},
+    };
+    for (const auto& h : heads) {
+        if (startsWith(command, h.head)) {
+            link.kind = h.kind;
+            return link;
+        }
+    }
+    return link;
+}
+
+std::string callerOrderTag(const std::string& phone)
+{
+    // The number goes into a query: only phone characters, and only as a quoted value.
+    if (phone.empty() || phone.find_first_not_of("0123456789+-() ") != std::string::npos) return std::string();
+    const std::string quoted = quoteSql(phone);
+    const std::string id = genericTables.lookupValue("khsj", "ID", "GDDH=" + quoted + " or YDDH=" + quoted);
+    const long long number = std::atoll(id.c_str());
+    return "来电wxsj_" + (number == 0 ? "-" + phone : id);
+}
+
+NoticePopupForm::NoticePopupForm()
+    : forms::Window("NoticePopupForm", 331, 221),
+      透明标签1(add<forms::TransLabel>("透明标签1", 8, 0, 328, 24)),
+      超级按钮关弹窗1(add<forms::SuperBtn>("超级按钮关弹窗1", 270, 1, 26, 26)),
+      超级按钮关弹窗(add<forms::SuperBtn>("超级按钮关弹窗", 303, 1, 26, 26)),
+      外形框底(add<forms::ShapeBox>("外形框底", 8, 32, 296, 152)),
+      外形框1(add<forms::ShapeBox>("外形框1", 8, 8, 248, 120)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 8, 8, 112, 72)),
+      时钟弹出(add<forms::Timer>("时钟弹出", 0, 0, 0, 0))
+{
+    setBorderless(true);
+    setBackColour(0xF7EBDD);
+    透明标签1.setText("Tavon提示");
+    透明标签1.setFont(std::string(), 14, true);
+    超级按钮关弹窗1.setCaption("…");
+    超级按钮关弹窗1.setTip("提醒设置");
+    超级按钮关弹窗.setCaption("×");
+    超级按钮关弹窗.setTip("关闭");
+    外形框底.setFillColour(0xC0C0C0);
+    外形框1.setFillColour(0xFFFFFF);
+    on(forms::ev::Created, [this](const forms::Event&) {
+        onNoticePopupCreated();
+        layoutNoticePopup();
+        return 0;
+    });
+    on(forms::ev::Resized, [this](const forms::Event&) {
+        layoutNoticePopup();
+        return 0;
+    });
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        onNoticePopupDestroyed();
+        return 0;
+    });
+    时钟弹出.on(forms::ev::Tick, [this](const forms::Event&) {
+        onNoticePopupTimer();
+        return 0;
+    });
+    超级按钮关弹窗.on(forms::ev::Clicked, [this](const forms::Event&) {
+        hideNoticePopup();
+        return 0;
+    });
+    超级按钮关弹窗1.on(forms::ev::Clicked, [this](const forms::Event&) {
+        openReminderSettingsFromNotice();
+        return 0;
+    });
+    简单超文本框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        onNoticeLink(e.text);
+        return 0;
+    });
+}
+
+void NoticePopupForm::onNoticePopupCreated()
+{
+    const int screenHeight = forms::screenHeight();
+    setOuterRect(forms::screenWidth() - outerWidth(), screenHeight, outerWidth(), outerHeight());
+    noticeRestTop = screenHeight - outerHeight();
+    int left = 0, top = 0, width = 0, height = 0;
+    forms::workAreaRect(left, top, width, height);
+    noticeTaskbarHeight = screenHeight - (top + height);
+    时钟弹出.setInterval(kSlideStep);
+    时钟弹出.start();
+}
+
+void NoticePopupForm::onNoticePopupTimer()
+{
+    if (!noticePendingText.empty()) {
+        noticeList += noticePendingText;
+        // Newest on top; the list scrolls itself when it is taller than its frame.
+        简单超文本框1.setContent(noticePendingText + 简单超文本框1.content());
+        noticePendingText.clear();
+    }
+    if (!noticeList.empty() && top() > noticeRestTop - noticeTaskbarHeight)
+        setOuterRect(left(), top() - kSlideStep, outerWidth(), outerHeight());
+}
+
+void NoticePopupForm::layoutNoticePopup()
+{
+    const int w = clientWidth(), h = clientHeight();
+    外形框底.move(8, 32, w - 16, h - 40);
+    外形框1.move(外形框底.left() + 1, 外形框底.top() + 2, 外形框底.width() - 2, 外形框底.height() - 4);
+    简单超文本框1.move(外形框1.left(), 外形框1.top() + 1, 外形框1.width(), 外形框1.height() - 2);
+    超级按钮关弹窗.move(w - 28, 1, 26, 26);
+    超级按钮关弹窗1.move(w - 61, 1, 26, 26);
+}
+
+void NoticePopupForm::hideNoticePopup()
+{
+    const int screenHeight = forms::screenHeight();
+    setOuterRect(forms::screenWidth() - outerWidth(), screenHeight, outerWidth(), outerHeight());
+    noticeRestTop = screenHeight - outerHeight();
+    noticeList.clear();
+    简单超文本框1.setContent(std::string());
+}
+
+void NoticePopupForm::onNoticePopupDestroyed()
+{
+    时钟弹出.stop();
+    hideNoticePopup();
+}
+
+void NoticePopupForm::openReminderSettingsFromNotice()
+{
+    if (!checkModuleRight("1121", 1)) return;
+    reminderSettingsTab = 1;
+    openWindow("ReminderSettingsForm");
+}
+
+void NoticePopupForm::onNoticeLink(const std::string& command)
+{
+    const NoticeLink link = readNoticeLink(command);
+    WindowRequest request;
+    switch (link.kind) {
+    case NoticeLink::RecentCalls:
+        request.placement = WindowPlacement::Owned;
+        openWindow("CallerIdForm", request);
+        break;
+    case NoticeLink::NewOrderForCaller: {
+        const std::string tag = callerOrderTag(link.argument);
+        if (tag.empty()) break;
+        workOrderId.clear();
+        workOrderSourceTag = tag;
+        openModuleCode("913101");
+        break;
+    }
+    case NoticeLink::Complaint:
+        openModuleCode("2141");
+        break;
+    case NoticeLink::ViewOrder:
+        if (!checkModuleRight("913102", 1)) break;
+        if (std::atoll(link.argument.c_str()) <= 0) break;
+        documentKindId = "1";
+        documentId = link.argument;
+        openWindow("GenericDocumentForm");
+        break;
+    case NoticeLink::ViewSms:
+        smsMessageId = link.argument;
+        request.tag = "查看";
+        openWindow("SmsSendForm", request);
+        break;
+    case NoticeLink::ReceiveOrders:
+        openWindow("OrderReceiveForm");
+        break;
+    case NoticeLink::ContactCard:
+        if (!checkModuleRight("2203")) break;
+        contactCardId = link.argument;
+        request.tag = "修改";
+        openWindow("ContactCardEditForm", request);
+        break;
+    case NoticeLink::Wechat:
+        wechatNoticeId = link.argument;
+        openWindow("WechatIntakeForm");
+        break;
+    case NoticeLink::None:
+        break;
+    }
+}
+
+namespace {
+std::unique_ptr<NoticePopupForm>& popup()
+{
+    static std::unique_ptr<NoticePopupForm> p;
+    return p;
+}
+}  // namespace
+
+NoticePopupForm* noticePopup() { return popup().get(); }
+
+void loadNoticePopup()
+{
+    if (popup()) return;
+    popup() = std::make_unique<NoticePopupForm>();
+    popup()->load();
+}
+
+void destroyNoticePopup()
+{
+    if (!popup()) return;
+    popup()->close();
+    popup().reset();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The notice pop-up: a borderless window at the bottom right of the screen into which notices
+// slide, newest first, with links that open the matching windows.
+#include <functional>
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/html.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+
+// HTML of notices not shown yet ("\n" line ends); a producer appends, the window's timer takes it.
+extern std::string noticePendingText;
+// Every notice shown since the window was last closed, oldest first.
+extern std::string noticeList;
+// Screen height less the window's height, and the height of a taskbar at the bottom of the screen.
+extern int noticeRestTop;
+extern int noticeTaskbarHeight;
+// Inputs of the windows a notice link opens.
+extern std::string contactCardId;
+extern std::string wechatNoticeId;
+// The tab ReminderSettingsForm opens on (1: 提醒设置).
+extern int reminderSettingsTab;
+
+class NoticePopupForm : public forms::Window {
+public:
+    NoticePopupForm();
+
+    forms::TransLabel& 透明标签1;
+    forms::SuperBtn& 超级按钮关弹窗1;
+    forms::SuperBtn& 超级按钮关弹窗;
+    forms::ShapeBox& 外形框底;
+    forms::ShapeBox& 外形框1;
+    forms::SimpleHtml& 简单超文本框1;
+    forms::Timer& 时钟弹出;
+
+    void onNoticePopupCreated();
+    void onNoticePopupTimer();
+    void layoutNoticePopup();
+    void hideNoticePopup();
+    void onNoticePopupDestroyed();
+    void openReminderSettingsFromNotice();
+    void onNoticeLink(const std::string& command);
+};
+
+// What a notice link asks for, read from its command text.
+struct NoticeLink {
+    enum Kind { None, RecentCalls, NewOrderForCaller, Complaint, ViewOrder, ViewSms, ReceiveOrders, ContactCard, Wechat };
+    Kind kind = None;
+    std::string argument;  // everything after the first ":"
+};
+NoticeLink readNoticeLink(const std::string& command);
+
+// The source tag of a new repair order for a caller's number: "来电wxsj_" + the customer's ID, or
+// "-" + the number when no customer has it. Empty when the text is no phone number.
+std::string callerOrderTag(const std::string& phone);
+
+// Opens a module by its code (the main window's dispatcher, set while it exists).
+extern std::function<int(const std::string& code)> noticeModuleOpener;
+
+// The pop-up of the run: loaded with the main window, not modal and without owner, destroyed with it.
+NoticePopupForm* noticePopup();
+void loadNoticePopup();
+void destroyNoticePopup();

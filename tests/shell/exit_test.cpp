@@ -1,0 +1,304 @@
+// The exit dialog, exit with backup, 退出系统, the About window and the caller-ID box start.
+#include "shellfixture.h"
+
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "data/systemsettings.h"
+#include "platform/calleridbox.h"
+#include "platform/datetime.h"
+#include "shell/aboutform.h"
+#include "shell/callerid.h"
+#include "shell/exitform.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::string renderingPath(const std::string& name) { return std::string(KORVEL_BINARY_DIR) + "/renderings/" + name + ".png"; }
+
+// A UTF-8 literal as the bytes of a native path.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
+{
+    std::string out;
+    if (FILE* p = popen(("sqlite3 '" + nativePath + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class ExitTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        openDatabase();
+        currentOperatorRow = RecordRow();
+        currentOperatorRow.set("ID", "1");
+        currentOperatorId = "1";
+        systemSettings.setBackupFolder("");
+        exitChoice = 0;
+        exitBackupOffered = nullptr;
+        platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });
+    }
+    void TearDown() override
+    {
+        platform::setClockForTesting({});
+        ShellTest::TearDown();
+    }
+    // The operator's click on one of the dialog's buttons, or its close box.
+    static void answerExit(const std::string& button, std::function<void(ExitForm&)> look = {})
+    {
+        platform::scriptedModalSteps().push_back([button, look](forms::Window& w) {
+            auto& form = dynamic_cast<ExitForm&>(w);
+            if (look) look(form);
+            if (button.empty())
+                form.close();
+            else
+                QTest::mouseClick(form.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
+        });
+    }
+    std::string backupDir() { return dir.gbkPath() + "\\backup"; }
+};
+
+TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
+{
+    ASSERT_TRUE(platform::createDirectory(backupDir()));
+    answerExit("超级按钮备份退出", [this](ExitForm& form) {
+        EXPECT_TRUE(form.超级按钮备份退出.visible());
+        EXPECT_EQ(backupDir(), form.编辑框1.text());
+        EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("建议您点 【备份后退出】"));
+        std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings");
+        EXPECT_TRUE(form.savePng(renderingPath("exitform")));
+    });
+    EXPECT_TRUE(onMainFormCloseQuery());
+    ASSERT_EQ(1u, platform::shownModals().size());
+    EXPECT_EQ("退出系统", platform::shownModals()[0].caption);
+    EXPECT_EQ(1, exitChoice);
+    const std::string file = dir.path() + "/backup/" + utf8(u8"_2019年6月18日tqmr.qvk");
+    EXPECT_EQ("ok", sqlite3Says(file, "pragma integrity_check"));
+    EXPECT_EQ(backupDir() + "\\_2019年6月18日tqmr.qvk", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ("2019年6月18日14时5分", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
+TEST_F(ExitTest, CancelCloseBoxAndDirectExitWriteNoBackup)
+{
+    ASSERT_TRUE(platform::createDirectory(backupDir()));
+    answerExit("超级按钮取消");
+    EXPECT_FALSE(onMainFormCloseQuery());
+    EXPECT_EQ(3, exitChoice);
+    exitChoice = 0;
+    answerExit("");
+    EXPECT_FALSE(onMainFormCloseQuery());
+    EXPECT_EQ(3, exitChoice);
+    answerExit("超级按钮退出");
+    EXPECT_TRUE(onMainFormCloseQuery());
+    EXPECT_EQ(2, exitChoice);
+    EXPECT_TRUE(platform::listFiles(backupDir(), "*").empty());
+}
+
+TEST_F(ExitTest, AMissingBackupFolderSendsTheOperatorToTheSettings)
+{
+    systemSettings.setBackupFolder(dir.gbkPath() + "/gone");
+    answerExit("超级按钮备份退出", [](ExitForm& form) {
+        EXPECT_FALSE(form.编辑框1.visible());
+        EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("您的 退出备份 目录不存在，</br>请先进行 <a event=1>设置</a> "));
+    });
+    // The dialog stays open after the click; the scripted step then closes it with its close box.
+    EXPECT_FALSE(onMainFormCloseQuery());
+    ASSERT_GE(platform::shownMessages().size(), 1u);
+    EXPECT_EQ("请先设置 【退出备份】 存放的目录！", platform::shownMessages()[0].text);
+    EXPECT_EQ(3, systemSettingsTab);
+    EXPECT_EQ(3, exitChoice);
+}
+
+TEST_F(ExitTest, SettingsThatMakeTheFolderLetTheSameClickGoOn)
+{
+    const std::string folder = dir.gbkPath() + "/bak";
+    systemSettings.setBackupFolder(folder);
+    registerWindow("SystemSettingsForm", [folder](const WindowRequest&) {
+        platform::createDirectory(folder);
+        return std::make_unique<forms::Window>("SystemSettingsForm", 300, 200, "系统设置");
+    });
+    answerExit("超级按钮备份退出");
+    EXPECT_TRUE(onMainFormCloseQuery());
+    registerWindow("SystemSettingsForm", nullptr);
+    EXPECT_EQ(1, exitChoice);
+    // "/" in the setting becomes "\" in the file name.
+    EXPECT_TRUE(platform::fileExists(dir.gbkPath() + "\\bak\\_2019年6月18日tqmr.qvk"));
+}
+
+TEST_F(ExitTest, AFailedExitBackupKeepsTheProgramRunning)
+{
+    ASSERT_TRUE(platform::createDirectory(backupDir()));
+    sql("delete from xt");
+    answerExit("超级按钮备份退出");
+    EXPECT_FALSE(onMainFormCloseQuery());
+    EXPECT_EQ(std::vector<std::string>{"备份失败，无版本号"}, [] {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }());
+}
+
+TEST_F(ExitTest, WithoutTheBackupMenuTheDialogOffersOnlyDirectExit)
+{
+    exitBackupOffered = [] { return false; };
+    answerExit("超级按钮退出", [](ExitForm& form) {
+        EXPECT_FALSE(form.超级按钮备份退出.visible());
+        EXPECT_EQ("直接退出", form.超级按钮退出.caption());
+    });
+    EXPECT_TRUE(onMainFormCloseQuery());
+    exitBackupOffered = nullptr;
+}
+
+TEST_F(ExitTest, AboutShowsTheProgramAndDatabaseVersions)
+{
+    sql("update xt set XTBB='5.02', Build='19.0618' where ID=1");
+    AboutForm form;
+    form.load();
+    EXPECT_EQ("关于Korvel 5", form.caption());
+    EXPECT_EQ("软件名称:Korvel家电维修管理系统", form.标签名称.text());
+    EXPECT_EQ("软件版本:5.02 Build 19.0618", form.标签版本.text());
+    EXPECT_EQ("更新日期:2019-06-18", form.标签更新日期.text());
+    EXPECT_EQ("数据库版本：5.02.19.0618", form.标签数据版本.text());
+    std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings");
+    EXPECT_TRUE(form.savePng(renderingPath("aboutform")));
+    form.close();
+
+    sql("update xt set Build='' where ID=1");
+    EXPECT_EQ("数据库版本：5.02.", aboutDatabaseVersionText());
+    sql("delete from xt");
+    EXPECT_EQ("[数据库]", aboutDatabaseVersionText());
+}
+
+// The box's library as a test sets it up.
+struct FakeBox : platform::CallerIdDevice {
+    bool present = true;
+    int initResult = 1;
+    int lines = 2;
+    std::vector<std::string>* calls;
+    explicit FakeBox(std::vector<std::string>* log) : calls(log) {}
+    bool load() override { return present; }
+    int init() override
+    {
+        calls->push_back("init");
+        return initResult;
+    }
+    void setType(int n) override { calls->push_back("setType " + std::to_string(n)); }
+    int getCount() override { return lines; }
+    void free() override { calls->push_back("free"); }
+};
+
+class CallerIdTest : public ExitTest {
+protected:
+    FakeBox& useBox()
+    {
+        auto box = std::make_unique<FakeBox>(&calls);
+        FakeBox& ref = *box;
+        platform::setCallerIdDeviceForTesting(std::move(box));
+        return ref;
+    }
+    void TearDown() override
+    {
+        stopCallerIdBox();
+        platform::setCallerIdDeviceForTesting(nullptr);
+        ExitTest::TearDown();
+    }
+    void box(const char* key, const std::string& value) { platform::writePrivateProfileString("来电录音", key, value, sysIniPath); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(CallerIdTest, DisabledBoxIsNeverCalled)
+{
+    useBox();
+    callerIdState = 0;
+    EXPECT_FALSE(startCallerIdBox());
+    EXPECT_TRUE(calls.empty());
+    stopCallerIdBox();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CallerIdTest, StartReportsLinesFailuresAndAMissingLibrary)
+{
+    box("起用来电显示盒", "真");
+    struct Case {
+        const char* name;
+        bool present;
+        int init;
+        int lines;
+        int state;
+        const char* status;
+    } cases[] = {
+        {"two lines", true, 1, 2, 1, "设备初始化成功！ 共 2 线"},
+        {"no line", true, 1, 0, -1, "来电盒初始化失败！"},
+        {"init fails", true, 0, 2, 0, "来电盒初始化失败！"},
+        {"library missing", false, 1, 2, 0, "缺少 swind.dll 库文件！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBox& fake = useBox();
+        fake.present = c.present;
+        fake.initResult = c.init;
+        fake.lines = c.lines;
+        callerIdState = 0;
+        calls.clear();
+        EXPECT_TRUE(startCallerIdBox());
+        EXPECT_EQ(c.state, callerIdState);
+        EXPECT_EQ(c.status, lastCallerIdStatus());
+        // Freed only after a successful init; polling stops either way.
+        stopCallerIdBox();
+        EXPECT_EQ(0, callerIdState);
+        const bool freed = !calls.empty() && calls.back() == "free";
+        EXPECT_EQ(c.present && c.init != 0, freed);
+    }
+}
+
+TEST_F(CallerIdTest, LineCountAndRecordingFolder)
+{
+    box("起用来电显示盒", "真");
+    box("录音启用", "真");
+    useBox();
+    startCallerIdBox();
+    EXPECT_EQ("setType 0", calls.at(1));
+    EXPECT_EQ(dir.gbkPath() + "\\record\\", recordingFolder);
+    EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\record"));
+    stopCallerIdBox();
+
+    box("线路数", "3.7");
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\rec"));
+    box("录音目录", dir.gbkPath() + "/rec/");
+    calls.clear();
+    startCallerIdBox();
+    EXPECT_EQ("setType 3", calls.at(1));
+    EXPECT_EQ(dir.gbkPath() + "/rec/", recordingFolder);
+}
+
+TEST_F(CallerIdTest, OperationLogIsPurgedOnTheSeventhDayKeepingTheSettingsMonths)
+{
+    systemSettings.setLogCleanupDays("6");
+    sql("delete from czjl");
+    sql("insert into czjl (RQ, SZ) values ('2018-12-17 09:00', 'old'), ('2018-12-18', 'edge'), ('2018-12-18 09:00', 'same day'), ('2019-06-01 10:00', 'new')");
+    platform::writePrivateProfileString("日志", "日志清理日期", "2019-06-11", sysIniPath);
+    cleanUpOperationLog();
+    EXPECT_EQ("2019-06-18", platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath));
+    EXPECT_EQ("same day,new", value("select group_concat(SZ) from (select SZ from czjl order by RQ)"));
+
+    // Day six: nothing; day eight or later: a new period, nothing deleted.
+    platform::writePrivateProfileString("日志", "日志清理日期", "2019-06-12", sysIniPath);
+    cleanUpOperationLog();
+    EXPECT_EQ("2019-06-12", platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath));
+    platform::writePrivateProfileString("日志", "日志清理日期", "", sysIniPath);
+    platform::deletePrivateProfileEntry("日志", "日志清理日期", sysIniPath);
+    cleanUpOperationLog();
+    EXPECT_EQ(value("select date('now')"), platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath));
+    EXPECT_EQ("same day,new", value("select group_concat(SZ) from (select SZ from czjl order by RQ)"));
+}
+
+}  // namespace

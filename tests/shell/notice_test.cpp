@@ -1,0 +1,162 @@
+// The notice pop-up: sliding in, the list, closing, and its links.
+#include "shellfixture.h"
+
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
+#include "shell/callerid.h"
+#include "shell/noticeform.h"
+
+#include <memory>
+
+namespace {
+
+class NoticeTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        openDatabase();
+        currentOperatorRow = RecordRow();
+        currentOperatorRow.set("ID", "1");
+        currentOperatorId = "1";
+        noticePendingText.clear();
+        noticeList.clear();
+        form = std::make_unique<NoticePopupForm>();
+        form->load();
+        form->时钟弹出.stop();  // the test ticks it by hand
+    }
+    void TearDown() override
+    {
+        form->close();
+        form.reset();
+        for (const char* name : {"GenericDocumentForm", "ContactCardEditForm", "SmsSendForm", "WechatIntakeForm"}) registerWindow(name, nullptr);
+        noticeModuleOpener = nullptr;
+        ShellTest::TearDown();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) form->onNoticePopupTimer();
+    }
+    // Records the windows the links open.
+    void record(const char* name)
+    {
+        registerWindow(name, [this, name](const WindowRequest& request) {
+            opened.push_back(std::string(name) + "|" + request.tag);
+            return std::make_unique<forms::Window>(name, 200, 100);
+        });
+    }
+    void clickLink(const std::string& code)
+    {
+        forms::HtmlView& view = form->简单超文本框1.view();
+        const QPoint at = view.linkPosition(code);
+        ASSERT_GE(at.x(), 0) << code;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    }
+    std::unique_ptr<NoticePopupForm> form;
+    std::vector<std::string> opened;
+};
+
+TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
+{
+    const int parked = forms::screenHeight();
+    EXPECT_EQ(parked, form->top());
+    ticks(5);
+    EXPECT_EQ(parked, form->top());  // nothing to show: nothing moves
+
+    noticePendingText = "<p>一</p>\n";
+    noticePendingText += "<p>二</p>\n";
+    ticks(1);
+    EXPECT_EQ("<p>一</p>\n<p>二</p>\n", noticeList);
+    EXPECT_TRUE(noticePendingText.empty());
+    EXPECT_EQ(parked - 2, form->top());
+    noticePendingText = "<p>三</p>\n";
+    ticks(1000);
+    EXPECT_EQ(0u, form->简单超文本框1.content().find("<p>三</p>"));
+    EXPECT_EQ(noticeRestTop - noticeTaskbarHeight, form->top());
+    EXPECT_EQ(forms::screenWidth() - form->outerWidth(), form->left());
+    std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings");
+    EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/noticepopup.png"));
+
+    QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
+    EXPECT_EQ(parked, form->top());
+    EXPECT_TRUE(noticeList.empty());
+    EXPECT_TRUE(form->简单超文本框1.content().empty());
+    ticks(3);
+    EXPECT_EQ(parked, form->top());
+}
+
+TEST_F(NoticeTest, LinksOpenTheirRegisteredWindows)
+{
+    record("SmsSendForm");
+    record("ContactCardEditForm");
+    record("WechatIntakeForm");
+    record("GenericDocumentForm");
+    noticePendingText = "<a event=短信查看:12>短信</a> <a event=联系卡查看:7>联系卡</a> <a event=微信详情:9>微信</a> <a event=工单查看:33>工单</a>\n";
+    ticks(1);
+    clickLink("短信查看:12");
+    clickLink("联系卡查看:7");
+    clickLink("微信详情:9");
+    clickLink("工单查看:33");
+    EXPECT_EQ((std::vector<std::string>{"SmsSendForm|查看", "ContactCardEditForm|修改", "WechatIntakeForm|", "GenericDocumentForm|"}), opened);
+    EXPECT_EQ("12", smsMessageId);
+    EXPECT_EQ("7", contactCardId);
+    EXPECT_EQ("9", wechatNoticeId);
+    EXPECT_EQ("1", documentKindId);
+    EXPECT_EQ("33", documentId);
+}
+
+TEST_F(NoticeTest, LinkCommandsAreReadFromTheirLeadingText)
+{
+    struct Case {
+        const char* command;
+        NoticeLink::Kind kind;
+        const char* argument;
+    } cases[] = {
+        {"号码:", NoticeLink::RecentCalls, ""},
+        {"工单录入:0571-8888", NoticeLink::NewOrderForCaller, "0571-8888"},
+        {"投诉登记:x", NoticeLink::Complaint, "x"},
+        {"微信接单:5", NoticeLink::Wechat, "5"},
+        {"维修确认转换:1", NoticeLink::None, "1"},
+        {"看 工单查看:1", NoticeLink::None, " 工单查看:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        NoticeLink link = readNoticeLink(c.command);
+        EXPECT_EQ(c.kind, link.kind);
+        EXPECT_EQ(c.argument, link.argument);
+    }
+}
+
+TEST_F(NoticeTest, ACallersNumberOpensANewOrderTaggedWithTheCustomerOrTheNumber)
+{
+    sql("insert into khsj (ID, MC, GDDH, YDDH) values (41, 'A', '0571-8888', '13900000000')");
+    std::vector<std::string> codes;
+    noticeModuleOpener = [&codes](const std::string& code) {
+        codes.push_back(code);
+        return 1;
+    };
+    form->onNoticeLink("工单录入:13900000000");
+    EXPECT_EQ("来电wxsj_41", workOrderSourceTag);
+    form->onNoticeLink("工单录入:13911112222");
+    EXPECT_EQ("来电wxsj_-13911112222", workOrderSourceTag);
+    // A text that is no phone number never reaches the query.
+    workOrderSourceTag = "unchanged";
+    form->onNoticeLink("工单录入:1' or '1'='1");
+    EXPECT_EQ("unchanged", workOrderSourceTag);
+    EXPECT_EQ((std::vector<std::string>{"913101", "913101"}), codes);
+}
+
+TEST_F(NoticeTest, TheSettingsButtonNeedsRight1121)
+{
+    currentOperatorRow.set("ID", "5");
+    currentOperatorRow.set("QX", "#0000=1#1121=0#");
+    reminderSettingsTab = 0;
+    QTest::mouseClick(form->超级按钮关弹窗1.widget(), Qt::LeftButton);
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ("您无权操作此模块！", platform::shownMessages()[0].text);
+    EXPECT_EQ(0, reminderSettingsTab);
+}
+
+}  // namespace
