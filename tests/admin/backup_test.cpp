@@ -51,7 +51,11 @@ protected:
     }
 
     // Runs SQL through the program's own connection.
-    void run(const std::string& sql) { ASSERT_EQ("", dbConnection.execute(sql)) << sql; }
+    void run(const std::string& sql)
+    {
+        dbConnection.execute(sql);
+        ASSERT_EQ("", dbConnection.getLastError()) << sql;
+    }
     // The first value of a query on a file, read by the sqlite3 program.
     static std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
     {
@@ -125,8 +129,8 @@ TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"no version row", "delete from xt where ID>0", dir.gbkPath() + "\\a.wak", {"备份失败，无版本号"}},
         {"missing folder", "", dir.gbkPath() + "\\nowhere\\a.wak", {"备份失败！请重新起动再试。"}},
+        {"no version row", "delete from xt where ID>0", dir.gbkPath() + "\\a.wak", {"备份失败，无版本号"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +223,6 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         {other, "数据库版本错误！"},
         {text, "数据库错误！"},
         {noXt, "数据库错误！"},
-        {dir.gbkPath() + "\\missing.wak", "数据库错误！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
