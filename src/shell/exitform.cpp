@@ -58,6 +58,11 @@ ExitForm::ExitForm()
         if (!chosen_) onExitCancel();
         return 1;
     });
+    // However else the dialog goes without a choice, the main window stays.
+    on(forms::ev::Destroyed, [this](const forms::Event&) {
+        if (!chosen_) exitChoice = 3;
+        return 0;
+    });
     超级按钮备份退出.on(forms::ev::Clicked, [this](const forms::Event&) {
         onBackupAndExit();
         return 0;

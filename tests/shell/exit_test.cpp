@@ -58,7 +58,7 @@ protected:
             auto& form = dynamic_cast<ExitForm&>(w);
             if (look) look(form);
             if (button.empty())
-                form.close();
+                form.widget()->close();  // the close box
             else
                 QTest::mouseClick(form.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
         });

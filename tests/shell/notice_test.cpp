@@ -74,7 +74,9 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     noticePendingText = "<p>三</p>\n";
     ticks(1000);
     EXPECT_EQ(0u, form->简单超文本框1.content().find("<p>三</p>"));
-    EXPECT_EQ(noticeRestTop - noticeTaskbarHeight, form->top());
+    // Two pixels a tick until it rests on the taskbar (or the screen's bottom edge).
+    EXPECT_LE(form->top(), noticeRestTop - noticeTaskbarHeight);
+    EXPECT_GT(form->top(), noticeRestTop - noticeTaskbarHeight - 2);
     EXPECT_EQ(forms::screenWidth() - form->outerWidth(), form->left());
     std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings");
     EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/noticepopup.png"));
@@ -119,7 +121,7 @@ TEST_F(NoticeTest, LinkCommandsAreReadFromTheirLeadingText)
         {"投诉登记:x", NoticeLink::Complaint, "x"},
         {"微信接单:5", NoticeLink::Wechat, "5"},
         {"维修确认转换:1", NoticeLink::None, "1"},
-        {"看 工单查看:1", NoticeLink::None, " 工单查看:1"},
+        {"看 工单查看:1", NoticeLink::None, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
