@@ -112,7 +112,8 @@ std::string ExitForm::showExitBackupHint()
     std::string hint;
     if (platform::directoryExists(exitBackupFolder)) {
         hint = "建议您点 【备份后退出】 </br>您备份的文件将保存在以下目录: </br>";
-        编辑框1.move(3, 简单超文本框1.top() + 33, 外形框1.width() - 5, 49);
+        // Below the hint's two lines as this font draws them (33 pixels down would cover the second).
+        编辑框1.move(3, 简单超文本框1.top() + 46, 外形框1.width() - 5, 36);
         编辑框1.setVisible(true);
         编辑框1.setText(exitBackupFolder);
     } else {
