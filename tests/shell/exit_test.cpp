@@ -1,6 +1,7 @@
 // The exit dialog, exit with backup, 退出系统, the About window and the caller-ID box start.
 #include "shellfixture.h"
 
+#include "common/dialogs/messagebox.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/systemsettings.h"
@@ -299,6 +300,40 @@ TEST_F(CallerIdTest, OperationLogIsPurgedOnTheSeventhDayKeepingTheSettingsMonths
     cleanUpOperationLog();
     EXPECT_EQ(value("select date('now')"), platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath));
     EXPECT_EQ("same day,new", value("select group_concat(SZ) from (select SZ from czjl order by RQ)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExitTest, ExitProgramAndLogOffAskFirst)
+{
+    loadMainForm();
+    ASSERT_NE(nullptr, mainForm());
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    exitProgram();
+    EXPECT_NE(nullptr, mainForm());
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    logOff();
+    EXPECT_NE(nullptr, mainForm());
+    ASSERT_EQ(2u, platform::shownMessages().size());
+    EXPECT_EQ("您确定要退出系统吗？", platform::shownMessages()[0].text);
+    EXPECT_EQ("信息：", platform::shownMessages()[0].title);
+    EXPECT_EQ("您确定要注销当前用户吗？", platform::shownMessages()[1].text);
+
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    logOff();
+    forms::pumpEvents();
+    EXPECT_EQ(nullptr, mainForm());
+    // The start-up window is back, or has already gone on to the login.
+    EXPECT_TRUE(startupForm() != nullptr || loginForm() != nullptr);
+    // 退出系统 never shows the exit dialog and never backs up.
+    loadMainForm();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    exitProgram();
+    forms::pumpEvents();
+    EXPECT_EQ(nullptr, mainForm());
+    EXPECT_TRUE(platform::shownModals().empty());
 }
 
 }  // namespace
