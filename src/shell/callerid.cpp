@@ -14,7 +14,6 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "shell/noticeform.h"
 
 int callerIdState = 0;
 std::string recordingFolder;
@@ -113,9 +112,8 @@ void cleanUpOperationLog()
 
 void closeMainFormSession()
 {
-    // The clipboard capture and caller windows are owned windows of the registry.
+    // The clipboard capture, notice and caller windows are owned windows of the registry.
     closeOwnedWindows();
-    destroyNoticePopup();
     cleanUpOperationLog();
     hideWaitWindow();
     stopCallerIdBox();

@@ -15,8 +15,6 @@ std::string noticePendingText;
 std::string noticeList;
 int noticeRestTop = 0;
 int noticeTaskbarHeight = 0;
-std::string contactCardId;
-std::string wechatNoticeId;
 int reminderSettingsTab = 0;
 std::function<int(const std::string& code)> noticeModuleOpener;
 
@@ -222,28 +220,4 @@ void NoticePopupForm::onNoticeLink(const std::string& command)
     case NoticeLink::None:
         break;
     }
-}
-
-namespace {
-std::unique_ptr<NoticePopupForm>& popup()
-{
-    static std::unique_ptr<NoticePopupForm> p;
-    return p;
-}
-}  // namespace
-
-NoticePopupForm* noticePopup() { return popup().get(); }
-
-void loadNoticePopup()
-{
-    if (popup()) return;
-    popup() = std::make_unique<NoticePopupForm>();
-    popup()->load();
-}
-
-void destroyNoticePopup()
-{
-    if (!popup()) return;
-    popup()->close();
-    popup().reset();
 }

@@ -17,9 +17,6 @@ extern std::string noticeList;
 // Screen height less the window's height, and the height of a taskbar at the bottom of the screen.
 extern int noticeRestTop;
 extern int noticeTaskbarHeight;
-// Inputs of the windows a notice link opens.
-extern std::string contactCardId;
-extern std::string wechatNoticeId;
 // The tab ReminderSettingsForm opens on (1: 提醒设置).
 extern int reminderSettingsTab;
 
@@ -58,8 +55,3 @@ std::string callerOrderTag(const std::string& phone);
 
 // Opens a module by its code (the main window's dispatcher, set while it exists).
 extern std::function<int(const std::string& code)> noticeModuleOpener;
-
-// The pop-up of the run: loaded with the main window, not modal and without owner, destroyed with it.
-NoticePopupForm* noticePopup();
-void loadNoticePopup();
-void destroyNoticePopup();

@@ -10,6 +10,7 @@
 #include "shell/aboutform.h"
 #include "shell/callerid.h"
 #include "shell/exitform.h"
+#include "shell/modulewindows.h"
 
 #include <cstdio>
 #include <memory>
@@ -334,6 +335,27 @@ TEST_F(ExitTest, ExitProgramAndLogOffAskFirst)
     forms::pumpEvents();
     EXPECT_EQ(nullptr, mainForm());
     EXPECT_TRUE(platform::shownModals().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CallerIdTest, TheMainWindowsEndClosesTheNoticeWindowAndFreesTheBox)
+{
+    registerModuleWindows();
+    box("起用来电显示盒", "真");
+    useBox();
+    startCallerIdBox();
+    ASSERT_EQ(1, callerIdState);
+    openWindow("NoticePopupForm", {WindowPlacement::Owned, nullptr, std::string()});
+    EXPECT_EQ(1, openOwnedWindowCount());
+    closeMainFormSession();
+    EXPECT_EQ(0, openOwnedWindowCount());
+    EXPECT_EQ("free", calls.back());
+    EXPECT_EQ(0, callerIdState);
+    // The first end with no clean-up date starts a period.
+    EXPECT_FALSE(platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath).empty());
 }
 
 }  // namespace

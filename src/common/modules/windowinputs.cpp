@@ -31,6 +31,8 @@ int systemSettingsTab = 0;
 std::string workOrderId;
 std::string workOrderSourceTag;
 std::string smsMessageId;
+std::string contactCardId;
+std::string wechatNoticeId;
 
 std::string documentKindId;
 std::string documentId;

@@ -115,3 +115,6 @@ extern std::string workOrderId;
 extern std::string workOrderSourceTag;
 // SmsSendForm: the dxsj ID of the message shown in mode 查看.
 extern std::string smsMessageId;
+// ContactCardEditForm: the khlx ID of the card; WechatIntakeForm: the tctx ID of the report.
+extern std::string contactCardId;
+extern std::string wechatNoticeId;
