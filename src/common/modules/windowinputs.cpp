@@ -28,11 +28,6 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 int systemSettingsTab = 0;
-std::string workOrderId;
-std::string workOrderSourceTag;
-std::string smsMessageId;
-std::string contactCardId;
-std::string wechatNoticeId;
 
 std::string documentKindId;
 std::string documentId;

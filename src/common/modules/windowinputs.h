@@ -108,13 +108,3 @@ extern std::string workOrderKindId;
 extern std::string workOrderOpenMode;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
-
-// A new repair order: the order's ID (empty for a new one) and where it came from
-// ("来电wxsj_" + the caller's customer ID, or "-" + the number).
-extern std::string workOrderId;
-extern std::string workOrderSourceTag;
-// SmsSendForm: the dxsj ID of the message shown in mode 查看.
-extern std::string smsMessageId;
-// ContactCardEditForm: the khlx ID of the card; WechatIntakeForm: the tctx ID of the report.
-extern std::string contactCardId;
-extern std::string wechatNoticeId;
