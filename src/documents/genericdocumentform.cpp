@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/picker/fieldpicker.h"
 #include "common/session.h"
+#include "common/toolbar/toolbar.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
@@ -159,7 +160,10 @@ void GenericDocumentForm::loadGenericDocumentForm()
 }
 
 // The toolbar of the "djdh" layout, drawn by the shell's toolbar builder.
-void GenericDocumentForm::buildDocumentToolbar() {}
+void GenericDocumentForm::buildDocumentToolbar()
+{
+    buildToolbar(画板导航, documentToolbarButtons, 超级按钮导航, "djdh", toolbarIconSource());
+}
 
 void GenericDocumentForm::loadDocumentIntoForm()
 {

@@ -134,6 +134,7 @@ MainForm::~MainForm()
 {
     // The pages live in this window's page area: they go before its widgets do.
     onMainFormDestroyed();
+    if (toolbarIconSource() == &工具条_主) setToolbarIconSource(nullptr);
 }
 
 forms::Menu* MainForm::topMenu(const std::string& caption) const
@@ -161,6 +162,7 @@ void MainForm::onMainFormCreated()
     图片框1.setPicture(image.isNull() ? mainBackgroundPicture() : forms::Picture(image));
     工具条_主.setImageList(mainToolbarImages());
     高级选择夹导航上.setImageList(工具条_主.imageList());
+    setToolbarIconSource(&工具条_主);
     // The notice pop-up and the caller-ID window, once their subsystems have registered them.
     if (isWindowRegistered("NoticePopupForm")) openWindow("NoticePopupForm", {WindowPlacement::Owned, nullptr, std::string()});
     if (isWindowRegistered("CallerIdForm")) openWindow("CallerIdForm", {WindowPlacement::Owned, this, std::string()});

@@ -130,6 +130,13 @@ forms::SuperBtn& createToolbarButton(forms::SuperBtn& templateButton, forms::Dra
     return button;
 }
 
+namespace {
+const forms::ToolBar* iconSource = nullptr;
+}
+
+void setToolbarIconSource(const forms::ToolBar* icons) { iconSource = icons; }
+const forms::ToolBar* toolbarIconSource() { return iconSource; }
+
 void buildToolbar(forms::DrawPanel& canvas, ToolbarButtons& buttons, forms::SuperBtn& templateButton,
                   const std::string& layoutKey, const forms::ToolBar* icons)
 {

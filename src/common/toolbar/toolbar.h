@@ -31,6 +31,11 @@ const forms::Picture& toolbarDropDownMark();
 void buildToolbar(forms::DrawPanel& canvas, ToolbarButtons& buttons, forms::SuperBtn& templateButton,
                   const std::string& layoutKey, const forms::ToolBar* icons);
 
+// The main window's toolbar, whose pictures every other window's bar borrows; null while there is
+// no main window (the bars are then built without icons).
+void setToolbarIconSource(const forms::ToolBar* icons);
+const forms::ToolBar* toolbarIconSource();
+
 // The layout text buildToolbar reads for a key: the stored text or the default, and for "toolbar"
 // with the two fixed buttons around its entries.
 std::string toolbarLayoutText(const std::string& layoutKey);

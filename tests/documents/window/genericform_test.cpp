@@ -200,6 +200,47 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
     });
 }
 
+TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
+{
+    auto visibleTags = [] {
+        std::vector<std::string> tags;
+        for (const auto& ref : documentToolbarButtons)
+            if (const forms::SuperBtn* b = ref.get(); b && b->visible()) tags.push_back(b->tag);
+        return tags;
+    };
+    auto auditButton = []() -> const forms::SuperBtn* {
+        for (const auto& ref : documentToolbarButtons)
+            if (const forms::SuperBtn* b = ref.get(); b && b->tag == "sh") return b;
+        return nullptr;
+    };
+    open("3", "", [&](GenericDocumentForm& form) {
+        EXPECT_EQ((std::vector<std::string>{"xz", "pre", "next", "print", "xl2", "save", "xl3", "sh", "xl4", "sz"}),
+                  visibleTags());
+        ASSERT_NE(nullptr, auditButton());
+        EXPECT_TRUE(auditButton()->enabled());
+        EXPECT_TRUE(form.菜单.itemEnabled("审核单据"));
+    });
+    open("2", "", [&](GenericDocumentForm&) {
+        EXPECT_EQ((std::vector<std::string>{"xz", "pre", "next", "print", "xl2", "save", "xl3", "sh", "xl4"}),
+                  visibleTags());
+    });
+    const std::string audited = storeDocument("3", "BH, SH|'XS-9', '3'", {"12:-1:10"});
+    open("3", audited, [&](GenericDocumentForm& form) {
+        EXPECT_FALSE(auditButton()->enabled());
+        EXPECT_FALSE(form.菜单.itemEnabled("审核单据"));
+        // The same window on a new document, for an operator without the kind's audit right.
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#913304=0#0000=1#");
+        documentId.clear();
+        form.loadDocumentIntoForm();
+        EXPECT_FALSE(auditButton()->enabled());
+        currentOperatorRow.set("QX", "#0000=1#");
+        form.loadDocumentIntoForm();
+        EXPECT_TRUE(auditButton()->enabled());
+        EXPECT_TRUE(form.菜单.itemEnabled("审核单据"));
+    });
+}
+
 TEST_F(GenericForm, KindsThatCannotOpenSayWhy)
 {
     run("update klb set XS = '假' where ID = 2");
