@@ -10,6 +10,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "shell/modules.h"
 #include "shell/shellwindows.h"
 
 int exitChoice = 0;
@@ -20,15 +21,8 @@ namespace {
 
 constexpr int kFrameGrey = 0xC0C0C0;
 
-// The system settings on the page systemSettingsTab names, behind right 1121.
-void openSystemSettings()
-{
-    if (!checkModuleRight("1121")) {
-        showMessageBox("您无权操作此模块，请联系您的系统管理员赋于权限！");
-        return;
-    }
-    openWindow("SystemSettingsForm");
-}
+// The system settings on the page systemSettingsTab names.
+void openSystemSettings() { openModule("1121"); }
 
 }  // namespace
 

@@ -20,6 +20,8 @@
 #include "platform/gbktext.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
+#include "shell/callerid.h"
+#include "shell/exitform.h"
 #include "shell/globals.h"
 #include "shell/mainartwork.h"
 #include "shell/modules.h"
@@ -27,6 +29,13 @@
 #include "shell/versioncheck.h"
 
 void buildMainMenu(MainForm& form);
+
+namespace {
+// The 来电 tab of the navigation strip (index from 0) and the entry of the 来电 menu that shows the box's state.
+constexpr int kCallerIdTab = 10;
+constexpr const char* kCallerIdMenuItem = "未启用来电显示";
+constexpr const char* kBackupMenuItem = "系统数据备份";
+}  // namespace
 
 const char* const kNavigationCaptions[14] = {" Korvel家电维修管理系统 !", " 系统管理 ", " 维修安装 ", " 备件业务 ",
                                              " 财务管理 ", " 员工 ", " 统计查询 ", " 基础数据 ", " 辅助功能 ",
@@ -67,7 +76,8 @@ MainForm::MainForm()
       进度条1(add<forms::ProgressBar>("进度条1", 0, 0, 150, 19)),
       公告外形框(add<forms::ShapeBox>("公告外形框", 0, 0, 420, 22)),
       超级按钮消息(add<forms::SuperBtn>("超级按钮消息", 0, 0, 410, 20)),
-      时钟短信来电(add<forms::Timer>("时钟短信来电", 0, 0, 0, 0))
+      时钟短信来电(add<forms::Timer>("时钟短信来电", 0, 0, 0, 0)),
+      通用对话框1(add<forms::CommonDlg>("通用对话框1", 0, 0, 0, 0))
 {
     for (const char* caption : kNavigationCaptions) 高级选择夹导航上.addItem(caption);
     for (int i = 0; i < 14; ++i) 高级选择夹导航上.setItemValue(i, i >= 12 ? 35 : i == 11 ? 10 : -1);
@@ -98,6 +108,7 @@ MainForm::MainForm()
         layoutMainForm();
         return 0;
     });
+    on(forms::ev::CloseQuery, [](const forms::Event&) { return onMainFormCloseQuery() ? 1 : 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) {
         onMainFormDestroyed();
         return 0;
@@ -179,7 +190,10 @@ void MainForm::onMainFormCreated()
     状态条1.setPartText(1, operatorText);
 
     versionCheck_ = checkOnlineVersion([this] { 菜单栏.setMenuVisible(kNewVersionMenu, true); });
-    if (isRoutineRegistered("startCallerIdBox")) runRoutine("startCallerIdBox");
+    exitBackupOffered = [this] { return exitBackupMenuOffered(); };
+    setCallerIdStatusHandler([this](int, int code, const std::string& text) { showCallerIdStatusInWindow(code, text); });
+    高级选择夹导航上.setItemVisible(kCallerIdTab, startCallerIdBox());
+    时钟短信来电.setInterval(500);
 
     状态条1.setPartText(4, platform::getPrivateProfileString("odbc", "server", "", gsglIniPath) + "，" +
                                platform::getPrivateProfileString("login", "database", "", sysIniPath));
@@ -205,8 +219,27 @@ void MainForm::onMainFormDestroyed()
     if (!pageHost.attachedTo(画板选项卡)) return;
     setPageOpener(nullptr);
     pageHost.detach();
-    closeOwnedWindows();
+    setCallerIdStatusHandler(nullptr);
+    exitBackupOffered = nullptr;
+    closeMainFormSession();
     mainToolbarButtons.clear();
+}
+
+void MainForm::showCallerIdStatusInWindow(int code, const std::string& text)
+{
+    高级选择夹导航上.setItemCaption(kCallerIdTab, text);
+    高级选择夹导航上.setItemImage(kCallerIdTab, code > 0 ? 19 : 20);
+    if (forms::Menu* menu = topMenu("来电"))
+        menu->setItemCaption(kCallerIdMenuItem,
+                             code > 0 && text.find("初始化成功") != std::string::npos ? "来电盒 监测中..." : text);
+}
+
+bool MainForm::exitBackupMenuOffered() const
+{
+    for (const auto& [caption, menu] : menus_)
+        if (menu->hasItem(kBackupMenuItem))
+            return menu->itemVisible(kBackupMenuItem) && menu->itemCaption(kBackupMenuItem) != "远程系统数据备份";
+    return false;
 }
 
 void MainForm::showCompanyBanner()

@@ -8,6 +8,7 @@
 
 #include "common/toolbar/toolbar.h"
 #include "platform/forms/bars.h"
+#include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/html.h"
@@ -43,6 +44,7 @@ public:
     forms::ShapeBox& 公告外形框;
     forms::SuperBtn& 超级按钮消息;
     forms::Timer& 时钟短信来电;
+    forms::CommonDlg& 通用对话框1;
 
     void onMainFormCreated();
     void onMainFormDestroyed();
@@ -53,6 +55,10 @@ public:
     void onAdvertPicture();
     void onMainToolbarButton(forms::SuperBtn& button);
     void onNewDocumentMenu(const std::string& message);
+    // A message of the caller-ID box in the 来电 tab and its menu entry.
+    void showCallerIdStatusInWindow(int code, const std::string& text);
+    // The exit dialog offers a backup while 系统数据备份 shows and backs up this workstation.
+    bool exitBackupMenuOffered() const;
 
     // The top menus by caption ("&F 系统管理 ", ..., "系统有新版本"), as the menu bar shows them.
     forms::Menu* topMenu(const std::string& caption) const;

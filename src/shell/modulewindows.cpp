@@ -3,7 +3,11 @@
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "admin/backup.h"
 #include "shell/aboutform.h"
+#include "shell/exitform.h"
+#include "shell/mainform.h"
+#include "shell/shellwindows.h"
 #include "shell/noticeform.h"
 
 void registerModuleWindows()
@@ -12,4 +16,19 @@ void registerModuleWindows()
     registerMasterDataWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
+    registerShellRoutines();
+}
+
+void registerShellRoutines()
+{
+    registerRoutine("backupDatabaseDialog", [] {
+        if (MainForm* form = mainForm()) backupDatabaseDialog(form->通用对话框1);
+    });
+    // After a restore the program must not go on with the database it had open.
+    registerRoutine("restoreDatabaseDialog", [] {
+        if (MainForm* form = mainForm())
+            if (restoreDatabaseDialog(form->通用对话框1) != RestoreOutcome::NotDone) destroyMainForm();
+    });
+    registerRoutine("logOff", [] { logOff(); });
+    registerRoutine("exitProgram", [] { exitProgram(); });
 }

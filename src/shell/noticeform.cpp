@@ -10,13 +10,13 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "platform/forms/app.h"
+#include "shell/modules.h"
 
 std::string noticePendingText;
 std::string noticeList;
 int noticeRestTop = 0;
 int noticeTaskbarHeight = 0;
 int reminderSettingsTab = 0;
-std::function<int(const std::string& code)> noticeModuleOpener;
 
 namespace {
 
@@ -24,10 +24,7 @@ constexpr int kSlideStep = 2;
 
 bool startsWith(const std::string& text, const char* head) { return text.compare(0, std::strlen(head), head) == 0; }
 
-void openModuleCode(const std::string& code)
-{
-    if (noticeModuleOpener) noticeModuleOpener(code);
-}
+void openModuleCode(const std::string& code) { openModule(code); }
 
 }  // namespace
 

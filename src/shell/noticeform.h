@@ -54,4 +54,3 @@ NoticeLink readNoticeLink(const std::string& command);
 std::string callerOrderTag(const std::string& phone);
 
 // Opens a module by its code (the main window's dispatcher, set while it exists).
-extern std::function<int(const std::string& code)> noticeModuleOpener;

@@ -1,4 +1,5 @@
 // The exit dialog, exit with backup, 退出系统, the About window and the caller-ID box start.
+#include "fakecalleridbox.h"
 #include "shellfixture.h"
 
 #include "common/dialogs/messagebox.h"
@@ -10,7 +11,7 @@
 #include "shell/aboutform.h"
 #include "shell/callerid.h"
 #include "shell/exitform.h"
-#include "shell/modulewindows.h"
+#include "shell/noticeform.h"
 
 #include <cstdio>
 #include <memory>
@@ -180,23 +181,6 @@ TEST_F(ExitTest, AboutShowsTheProgramAndDatabaseVersions)
     EXPECT_EQ("[数据库]", aboutDatabaseVersionText());
 }
 
-// The box's library as a test sets it up.
-struct FakeBox : platform::CallerIdDevice {
-    bool present = true;
-    int initResult = 1;
-    int lines = 2;
-    std::vector<std::string>* calls;
-    explicit FakeBox(std::vector<std::string>* log) : calls(log) {}
-    bool load() override { return present; }
-    int init() override
-    {
-        calls->push_back("init");
-        return initResult;
-    }
-    void setType(int n) override { calls->push_back("setType " + std::to_string(n)); }
-    int getCount() override { return lines; }
-    void free() override { calls->push_back("free"); }
-};
 
 class CallerIdTest : public ExitTest {
 protected:
@@ -343,7 +327,7 @@ namespace {
 
 TEST_F(CallerIdTest, TheMainWindowsEndClosesTheNoticeWindowAndFreesTheBox)
 {
-    registerModuleWindows();
+    registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     box("起用来电显示盒", "真");
     useBox();
     startCallerIdBox();
@@ -356,6 +340,7 @@ TEST_F(CallerIdTest, TheMainWindowsEndClosesTheNoticeWindowAndFreesTheBox)
     EXPECT_EQ(0, callerIdState);
     // The first end with no clean-up date starts a period.
     EXPECT_FALSE(platform::getPrivateProfileString("日志", "日志清理日期", "", sysIniPath).empty());
+    registerWindow("NoticePopupForm", nullptr);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ protected:
     {
         form->close();
         form.reset();
-        for (const char* name : {"GenericDocumentForm", "ContactCardEditForm", "SmsSendForm", "WechatIntakeForm"}) registerWindow(name, nullptr);
-        noticeModuleOpener = nullptr;
+        for (const char* name : {"GenericDocumentForm", "ContactCardEditForm", "SmsSendForm", "WechatIntakeForm", "WorkOrderForm"})
+            registerWindow(name, nullptr);
         ShellTest::TearDown();
     }
     void ticks(int n)
@@ -134,11 +134,12 @@ TEST_F(NoticeTest, LinkCommandsAreReadFromTheirLeadingText)
 TEST_F(NoticeTest, ACallersNumberOpensANewOrderTaggedWithTheCustomerOrTheNumber)
 {
     sql("insert into khsj (ID, MC, GDDH, YDDH) values (41, 'A', '0571-8888', '13900000000')");
-    std::vector<std::string> codes;
-    noticeModuleOpener = [&codes](const std::string& code) {
-        codes.push_back(code);
-        return 1;
-    };
+    // The new order opens in the work-order window through the module code 913101.
+    std::vector<std::string> tags;
+    registerWindow("WorkOrderForm", [&tags](const WindowRequest&) -> std::unique_ptr<forms::Window> {
+        tags.push_back(workOrderSourceTag);
+        return nullptr;
+    });
     form->onNoticeLink("工单录入:13900000000");
     EXPECT_EQ("来电wxsj_41", workOrderSourceTag);
     form->onNoticeLink("工单录入:13911112222");
@@ -147,7 +148,7 @@ TEST_F(NoticeTest, ACallersNumberOpensANewOrderTaggedWithTheCustomerOrTheNumber)
     workOrderSourceTag = "unchanged";
     form->onNoticeLink("工单录入:1' or '1'='1");
     EXPECT_EQ("unchanged", workOrderSourceTag);
-    EXPECT_EQ((std::vector<std::string>{"913101", "913101"}), codes);
+    EXPECT_EQ((std::vector<std::string>{"来电wxsj_41", "来电wxsj_-13911112222"}), tags);
 }
 
 TEST_F(NoticeTest, TheSettingsButtonNeedsRight1121)

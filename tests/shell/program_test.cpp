@@ -32,6 +32,13 @@ bool loginReady()
 
 class ProgramTest : public ShellTest {
 protected:
+    static void answerExitDialog(const std::string& button)
+    {
+        platform::scriptedModalSteps().push_back([button](forms::Window& w) {
+            EXPECT_EQ("退出系统", w.caption());
+            QTest::mouseClick(w.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
+        });
+    }
     static void logInAs(const char* number, const char* password)
     {
         typeIntoLoginField(1, number);
@@ -67,6 +74,12 @@ TEST_F(ProgramTest, ALoginOpensTheMainWindowWhoseClosingEndsTheProgram)
         } else if (loggedIn && !mainSeen && mainForm() && mainForm()->loaded() && !loginForm()) {
             mainSeen = true;
             EXPECT_EQ(currentOperatorName, "系统管理员");
+            // The close box asks first: 取消 keeps the window, 不备份退出 ends.
+            answerExitDialog("超级按钮取消");
+            mainForm()->widget()->close();
+            ASSERT_NE(mainForm(), nullptr);
+            EXPECT_TRUE(mainForm()->loaded());
+            answerExitDialog("超级按钮退出");
             mainForm()->widget()->close();
         }
     });

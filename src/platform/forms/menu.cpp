@@ -65,6 +65,11 @@ std::string Menu::itemCaption(const std::string& name) const
     return i ? i->caption : std::string();
 }
 
+void Menu::setItemCaption(const std::string& name, const std::string& caption)
+{
+    if (Item* i = find(name)) i->caption = caption;
+}
+
 Menu* Menu::submenu(const std::string& name) const
 {
     const Item* i = find(name);

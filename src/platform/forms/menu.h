@@ -34,6 +34,8 @@ public:
     // The item names in menu order (separators as "-"), one level only.
     std::vector<std::string> itemNames() const;
     std::string itemCaption(const std::string& name) const;
+    // The item keeps its name.
+    void setItemCaption(const std::string& name, const std::string& caption);
     // The sub-menu an item opens, else null.
     Menu* submenu(const std::string& name) const;
 
