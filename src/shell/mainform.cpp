@@ -12,6 +12,7 @@
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
 #include "common/text.h"
+#include "common/toolbar/toolbarimages.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
@@ -171,7 +172,7 @@ void MainForm::onMainFormCreated()
     if (platform::fileExists(background) && platform::readFile(background, bytes))
         image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
     图片框1.setPicture(image.isNull() ? mainBackgroundPicture() : forms::Picture(image));
-    工具条_主.setImageList(mainToolbarImages());
+    工具条_主.setImageList(toolbarImages());
     高级选择夹导航上.setImageList(工具条_主.imageList());
     setToolbarIconSource(&工具条_主);
     // The notice pop-up and the caller-ID window, once their subsystems have registered them.

@@ -141,6 +141,9 @@ void buildToolbar(forms::DrawPanel& canvas, ToolbarButtons& buttons, forms::Supe
                   const std::string& layoutKey, const forms::ToolBar* icons)
 {
     if (buttons.empty()) {
+        // The faces are drawn on the canvas, which may be the bar's own visible background: it
+        // gets its size and colour back, without the last face on it.
+        const int canvasWidth = canvas.width(), canvasHeight = canvas.height(), canvasBack = canvas.backColour();
         JsonObject layout;
         layout.parse(toolbarLayoutText(layoutKey));
         std::vector<std::string> keys;
@@ -161,6 +164,10 @@ void buildToolbar(forms::DrawPanel& canvas, ToolbarButtons& buttons, forms::Supe
             button.setTip(layout.getText(entry + ".ts"));
             buttons.emplace_back(&button);
         }
+        canvas.setWidth(canvasWidth);
+        canvas.setHeight(canvasHeight);
+        canvas.setPanelBackColour(canvasBack);
+        canvas.clear();
     }
     int x = 20, y = 2, row = 1;
     for (const auto& ref : buttons) {

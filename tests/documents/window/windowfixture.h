@@ -10,6 +10,7 @@
 #include "documents/genericdocumentstate.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
+#include "support/toolbaricons.h"
 
 #include <string>
 
@@ -45,6 +46,9 @@ protected:
         forms::pumpEvents();
         FreshDbTest::TearDown();
     }
+
+    // Created with the fixture, after the application object.
+    testsupport::ToolbarIcons toolbarIcons;
 
     // A stored document of the kind with lines "part:quantity:price[:ZT]"; its ID.
     std::string storeDocument(const std::string& kind, const std::string& values,
