@@ -84,7 +84,12 @@ int documentGridColumn(const RecordList& columns, std::string_view key)
 
 int appendDocumentGridRow(forms::EGrid& grid, std::vector<std::string>& rowSourceLineIds)
 {
-    const int row = insertGridRowAfter(grid, &rowSourceLineIds, grid.rowCount() - 1);
+    return insertDocumentGridRow(grid, &rowSourceLineIds, grid.rowCount() - 1);
+}
+
+int insertDocumentGridRow(forms::EGrid& grid, std::vector<std::string>* rowSourceLineIds, int row)
+{
+    row = insertGridRowAfter(grid, rowSourceLineIds, row);
     // Alignment is a property of the column, shown by every row.
     for (int c = 1; c < grid.colCount(); ++c) grid.setAlignment(row, c, row, c, grid.cellAlignment(0, c));
     return row;

@@ -24,6 +24,8 @@ int documentGridColumn(const RecordList& columns, std::string_view key);
 // Appends an empty line row under the last row, with each cell's alignment and read-only state
 // taken from its column's caption cell, and an empty entry in the row list. Returns its index.
 int appendDocumentGridRow(forms::EGrid& grid, std::vector<std::string>& rowSourceLineIds);
+// The same after the row (0: after the cursor row, or at the end when no line row has the cursor).
+int insertDocumentGridRow(forms::EGrid& grid, std::vector<std::string>* rowSourceLineIds, int row);
 
 // Each line's amount JE := SL x DJ (when both columns exist; an empty row gets 0), the row
 // numbers, and the total of the amounts of the rows that hold a part. The total in the plain

@@ -59,13 +59,14 @@ GenericDocumentForm::GenericDocumentForm()
       标签18(add<forms::Label>("标签18", 10, 537, 44, 20)),
       帐户组合框(add<forms::ComboBox>("帐户组合框", 54, 534, 170, 22)),
       标签7(add<forms::Label>("标签7", 240, 537, 44, 20)),
-      本次结算编辑框(add<forms::EditBox>("本次结算编辑框", 284, 534, 110, 22)),
+      本次结算编辑框(add<forms::ComboBox>("本次结算编辑框", 284, 534, 110, 22)),
       标签10(add<forms::Label>("标签10", 410, 537, 44, 20)),
       优惠编辑框(add<forms::EditBox>("优惠编辑框", 454, 534, 90, 22)),
       超级按钮7(add<forms::SuperBtn>("超级按钮7", 550, 532, 56, 26)),
       标签备注(add<forms::Label>("标签备注", 10, 569, 44, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 54, 566, kClientWidth - 64, 22)),
-      菜单(add<forms::Menu>("菜单", 0, 0, 0, 0))
+      菜单(add<forms::Menu>("菜单", 0, 0, 0, 0)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
     超级按钮导航.setVisible(false);
     高级表格配件.setColumnWidth(0, 40);
@@ -88,7 +89,8 @@ GenericDocumentForm::GenericDocumentForm()
     标签10.setText("优惠：");
     超级按钮7.setCaption("优惠");
     标签备注.setText("备注：");
-    for (const char* item : {kAuditItem, kUnauditItem, kReferenceItem}) 菜单.addItem(item);
+    for (const char* item : {kAuditItem, kUnauditItem}) 菜单.addItem(item);
+    菜单.addItem(kReferenceItem, [this](const forms::Event&) { return onReferenceDocumentsMenu(), 0; });
     菜单.addSeparator();
     for (const char* item : {kHabitNewItem, kHabitCloseItem}) 菜单.addItem(item);
 
@@ -96,6 +98,19 @@ GenericDocumentForm::GenericDocumentForm()
     on(forms::ev::Destroyed, [this](const forms::Event&) {
         documentPrefill.clear();
         if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
+        return 0;
+    });
+    本次结算编辑框.setEditable(true);
+    本次结算编辑框.addItem("＝货款合计");
+    本次结算编辑框.addItem("＝零");
+    本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onSettleNowMenu(), 0; });
+    高级表格配件.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onPartsGridButton(), 0; });
+    高级表格配件.on(forms::ev::CellEditEnded, [this](const forms::Event& e) { return onPartsGridCellChanged(e.a, e.b), 0; });
+    超级按钮配件加.on(forms::ev::Clicked, [this](const forms::Event&) { return onAddLineButton(), 0; });
+    超级按钮配件删.on(forms::ev::Clicked, [this](const forms::Event&) { return onDeleteLineButton(), 0; });
+    气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        气球提示框1.hide();
+        onPriceChooserEntry(e.text);
         return 0;
     });
     编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a, e.b); });

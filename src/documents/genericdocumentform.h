@@ -8,6 +8,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/superbtn.h"
@@ -36,7 +37,8 @@ public:
     forms::Label& 标签18;
     forms::ComboBox& 帐户组合框;
     forms::Label& 标签7;
-    forms::EditBox& 本次结算编辑框;
+    // The amount settled now: typed, or chosen as "＝货款合计" or "＝零".
+    forms::ComboBox& 本次结算编辑框;
     forms::Label& 标签10;
     forms::EditBox& 优惠编辑框;
     forms::SuperBtn& 超级按钮7;
@@ -44,6 +46,8 @@ public:
     forms::EditBox& 备注编辑框;
     // The window's menu: "审核单据", "取消审核", "引用单据", "习惯:保存后新建", "习惯:保存后关闭".
     forms::Menu& 菜单;
+    // The pop-up lists of the window (the price chooser).
+    forms::QTip& 气球提示框1;
 
     // The created event: reads the kind, lays the window out and shows documentId.
     void loadGenericDocumentForm();
@@ -51,6 +55,22 @@ public:
     void loadDocumentIntoForm();
     // Line amounts, row numbers and the payable total from the grid.
     void recomputeDocumentTotals();
+
+    // Line editing (genericdocumentlines.cpp).
+    // Double click on a line cell: the catalogue picker on a part column, the price chooser on DJ.
+    void onPartsGridButton();
+    // After a cell of the row and column was edited (no cell: the cursor cell): a typed code, the
+    // negative-number check, then the totals.
+    void onPartsGridCellChanged();
+    void onPartsGridCellChanged(int row, int col);
+    void onAddLineButton();
+    void onDeleteLineButton();
+    void onReferenceDocumentsMenu();
+    void pickReferencedLines();
+    void onSettleNowMenu();
+    // An entry of the price chooser: a price name prices the cursor row and is remembered,
+    // "刷新全部单价" reprices every row.
+    void onPriceChooserEntry(const std::string& entry);
 
     int onHeaderEditorKeyDown(int keyCode, int shift);
     int onHeaderEditorKeyUp(int keyCode, int shift);

@@ -31,6 +31,8 @@ int systemSettingsTab = 0;
 
 std::string documentKindId;
 std::string documentId;
+std::string referencedLinesFilter;
+std::string referencedLineIds;
 
 std::vector<std::string> moveToIds;
 std::string moveToTable;

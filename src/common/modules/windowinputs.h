@@ -57,6 +57,11 @@ extern std::string storeEditId;
 extern std::string documentKindId;
 extern std::string documentId;
 
+// ReferencedLinesForm (引用单据): an extra condition on the lines it offers (" and (...)" or ""),
+// and the wxmx IDs of the lines chosen there, joined with "|".
+extern std::string referencedLinesFilter;
+extern std::string referencedLineIds;
+
 // MoveToCategoryForm: the IDs of the records (or category nodes) to move, the category table
 // ("khlbsj", "pjlbsj") and the mode ("树" moves category nodes, any other text records).
 extern std::vector<std::string> moveToIds;

@@ -151,12 +151,16 @@ public:
     {
         const int r = index.row() + 1, c = index.column();
         if (!inside(r, c)) return false;
-        if (role == Qt::CheckStateRole)
+        if (role == Qt::CheckStateRole) {
             at(r, c).checked = value.toInt() == Qt::Checked;
-        else if (role == Qt::EditRole)
-            at(r, c).text = fromQ(value.toString());
-        else
+        } else if (role == Qt::EditRole) {
+            // An editor closed without a change is no edit: its cell's handlers do not run again.
+            std::string text = fromQ(value.toString());
+            if (text == at(r, c).text) return true;
+            at(r, c).text = std::move(text);
+        } else {
             return false;
+        }
         emit dataChanged(index, index);
         grid_.raise(ev::CellEditEnded, r, c);
         return true;
