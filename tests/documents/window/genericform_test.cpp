@@ -27,35 +27,6 @@ std::string renderingPath(const std::string& name)
 
 class GenericForm : public DocumentWindowTest {
 protected:
-    // Opens the document through openDocument and runs the check on the window while it is open.
-    void open(const std::string& kind, const std::string& id, const std::function<void(GenericDocumentForm&)>& check)
-    {
-        bool ran = false;
-        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
-            auto* form = dynamic_cast<GenericDocumentForm*>(&window);
-            ASSERT_NE(nullptr, form);
-            ran = true;
-            check(*form);
-        });
-        openDocument(kind, id);
-        EXPECT_TRUE(ran) << "the window did not open";
-        platform::scriptedModalSteps().clear();
-    }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
-    }
-    // The kind's built-in definition with a change, stored under its code.
-    void storeDefinition(const std::string& code, const std::function<void(JsonObject&)>& change)
-    {
-        JsonObject definition;
-        ASSERT_TRUE(definition.parse(builtinLayoutDefaults(code)));
-        change(definition);
-        run("insert into sysinfo (BH, MC, SZ, XS) values (" + quoteSql(code) + ", '', " + quoteSql(definition.toText()) +
-            ", '')");
-    }
     static std::vector<std::string> fieldKeys()
     {
         std::vector<std::string> keys;

@@ -67,25 +67,6 @@ protected:
         DocumentWindowTest::TearDown();
     }
 
-    void open(const std::string& kind, const std::string& id, const std::function<void(GenericDocumentForm&)>& check)
-    {
-        bool ran = false;
-        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
-            auto* form = dynamic_cast<GenericDocumentForm*>(&window);
-            ASSERT_NE(nullptr, form);
-            ran = true;
-            check(*form);
-        });
-        openDocument(kind, id);
-        EXPECT_TRUE(ran) << "the window did not open";
-        platform::scriptedModalSteps().clear();
-    }
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
-    }
     static std::vector<std::string> modalNames()
     {
         std::vector<std::string> names;
@@ -358,14 +339,13 @@ TEST_F(LineEditing, OutgoingKindsShowTheStockOfTheirWarehouses)
     };
     for (const Case& c : cases) {
         run("delete from sysinfo where BH='xs'");
-        JsonObject definition;
-        ASSERT_TRUE(definition.parse(builtinLayoutDefaults("xs")));
-        ASSERT_EQ("o,i", definition.getText("B.S1.d"));
-        definition.setNumber("B.zs", 1);
-        definition.setJson("H.KFID", R"({"c":"仓库","w":100,"n":1,"t":4})");
-        definition.setText("H.KFID.x", c.x);
-        definition.setText("H.KFID.g", c.g);
-        run("insert into sysinfo (BH, MC, SZ, XS) values ('xs', '', " + quoteSql(definition.toText()) + ", '')");
+        storeDefinition("xs", [&](JsonObject& d) {
+            ASSERT_EQ("o,i", d.getText("B.S1.d"));
+            d.setNumber("B.zs", 1);
+            d.setJson("H.KFID", R"({"c":"仓库","w":100,"n":1,"t":4})");
+            d.setText("H.KFID.x", c.x);
+            d.setText("H.KFID.g", c.g);
+        });
         open("3", "", [&](GenericDocumentForm& form) {
             documentFieldPanel.setFieldId(documentFieldPanel.findField("KFID"), c.warehouse);
             PickerSeen seen;
@@ -377,10 +357,7 @@ TEST_F(LineEditing, OutgoingKindsShowTheStockOfTheirWarehouses)
     }
     // A sale that allows negative stock shows no stock.
     run("delete from sysinfo where BH='xs'");
-    JsonObject definition;
-    ASSERT_TRUE(definition.parse(builtinLayoutDefaults("xs")));
-    definition.setNumber("B.zs", 0);
-    run("insert into sysinfo (BH, MC, SZ, XS) values ('xs', '', " + quoteSql(definition.toText()) + ", '')");
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 0); });
     open("3", "", [&](GenericDocumentForm& form) {
         documentFieldPanel.setFieldId(documentFieldPanel.findField("KFID"), "4");
         PickerSeen seen;
@@ -476,14 +453,7 @@ TEST_F(LineEditing, AnAuditedDocumentOpensNeitherPickerNorChooser)
 
 TEST_F(LineEditing, SettleNowTakesTheTotalOrZero)
 {
-    run("insert into sysinfo (BH, MC, SZ, XS) values ('xs', '', " +
-        quoteSql([] {
-            JsonObject d;
-            d.parse(builtinLayoutDefaults("xs"));
-            d.setNumber("B.ip", 1);
-            return d.toText();
-        }()) +
-        ", '')");
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.ip", 1); });
     run("update pjsj set XSJ='120' where ID=12");
     platform::writePrivateProfileString("单价名称", "3", "p3", sysIniPath);
     open("3", "", [&](GenericDocumentForm& form) {

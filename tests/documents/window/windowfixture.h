@@ -7,12 +7,22 @@
 #include "common/session.h"
 #include "data/tables/freshdb.h"
 #include "documents/documentwindows.h"
+#include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
+#include "common/layouts/kinddefinitions.h"
+#include "data/sqltext.h"
+#include "documents/opendocument.h"
+#include "platform/json/jsonobject.h"
+#include "platform/dialogs.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "support/toolbaricons.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 class DocumentWindowTest : public FreshDbTest {
 protected:
@@ -50,6 +60,37 @@ protected:
     // Created with the fixture, after the application object.
     testsupport::ToolbarIcons toolbarIcons;
 
+    // Opens the document through openDocument and runs the check on the window while it is open.
+    void open(const std::string& kind, const std::string& id, const std::function<void(GenericDocumentForm&)>& check)
+    {
+        bool ran = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            auto* form = dynamic_cast<GenericDocumentForm*>(&window);
+            ASSERT_NE(nullptr, form);
+            ran = true;
+            check(*form);
+        });
+        openDocument(kind, id);
+        EXPECT_TRUE(ran) << "the window did not open";
+        platform::scriptedModalSteps().clear();
+    }
+    // The texts of the message boxes shown so far.
+    static std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }
+
+    // The kind's built-in definition with a change, stored under its code.
+    void storeDefinition(const std::string& code, const std::function<void(JsonObject&)>& change)
+    {
+        JsonObject definition;
+        ASSERT_TRUE(definition.parse(builtinLayoutDefaults(code)));
+        change(definition);
+        run("insert into sysinfo (BH, MC, SZ, XS) values (" + quoteSql(code) + ", '', " + quoteSql(definition.toText()) +
+            ", '')");
+    }
     // A stored document of the kind with lines "part:quantity:price[:ZT]"; its ID.
     std::string storeDocument(const std::string& kind, const std::string& values,
                               const std::vector<std::string>& lines)
