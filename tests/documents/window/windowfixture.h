@@ -2,20 +2,20 @@
 // A copy of the blank database with a few parts, a supplier, a customer and an employee; the clock
 // held at 5 March 2024 10:30; the operator 1 (a salesman) of store 2 logged in; sys.ini in the
 // test's folder; the document windows registered.
+#include "common/layouts/kinddefinitions.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/sqltext.h"
 #include "data/tables/freshdb.h"
 #include "documents/documentwindows.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
-#include "common/layouts/kinddefinitions.h"
-#include "data/sqltext.h"
 #include "documents/opendocument.h"
-#include "platform/json/jsonobject.h"
-#include "platform/dialogs.h"
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/json/jsonobject.h"
 #include "support/toolbaricons.h"
 
 #include <gtest/gtest.h>
