@@ -185,3 +185,20 @@ TEST(EGrid, ClearDropsFormatsAndMergesButKeepsTheSize)
     g.setColCount(8);
     EXPECT_EQ(30, g.columnWidth(7));  // the default width holds for new columns
 }
+
+TEST(EGrid, AnEditThatChangesNothingRaisesNoEvent)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCellText(1, 1, "PJ-0012");
+    int ended = 0;
+    g.on(ev::CellEditEnded, [&](const Event&) { return ++ended, 0; });
+    QAbstractItemModel* m = view(g)->model();
+    EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("PJ-0012"), Qt::EditRole));
+    EXPECT_EQ(0, ended);
+    EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("PJ-0015"), Qt::EditRole));
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ("PJ-0015", g.cellText(1, 1));
+}
