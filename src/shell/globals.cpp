@@ -6,6 +6,7 @@
 #include "data/systemsettings.h"
 #include "documents/genericdocumentstate.h"
 #include "shell/loginform.h"
+#include "workorders/workordermodel.h"
 
 ToolbarButtons mainToolbarButtons;
 WindowRect mainWindowSavedRect;
@@ -24,6 +25,7 @@ void createFirstGlobalSet()
     mainWindowFillsWorkArea = false;
     loginFieldPanel = FieldPanel();
     resetGenericDocumentState();
+    resetWorkOrderState();
 }
 
 // The second set holds the download and the batch windows' objects, which arrive with them.
@@ -44,6 +46,7 @@ void releaseFirstGlobalSet()
     mainWindowSavedRect = WindowRect();
     loginFieldPanel = FieldPanel();
     resetGenericDocumentState();
+    resetWorkOrderState();
 }
 
 void releaseSecondGlobalSet() {}

@@ -9,11 +9,13 @@
 #include "shell/mainform.h"
 #include "shell/shellwindows.h"
 #include "shell/noticeform.h"
+#include "workorders/workorderwindows.h"
 
 void registerModuleWindows()
 {
     registerDocumentWindows();
     registerMasterDataWindows();
+    registerWorkOrderWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

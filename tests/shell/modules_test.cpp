@@ -2,6 +2,9 @@
 // kind.
 #include "documents/opendocument.h"
 #include "mainfixture.h"
+#include "workorders/workorderform.h"
+#include "workorders/workordermodel.h"
+#include "workorders/workorderwindows.h"
 
 TEST(ModuleCodes, DocumentCodesNameAKindAndAMode)
 {
@@ -55,6 +58,32 @@ TEST_F(OpenDocumentTest, DocumentCodesOpenTheKindsWindowAfterTheRightsCheck)
     openModule("913101");
     EXPECT_EQ(modalForms(), std::vector<std::string>{"WorkOrderForm"});
     EXPECT_EQ(pageHost.pageCount(), 0);
+}
+
+TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
+{
+    MainForm& main = logInAndOpen();
+    registered.insert("WorkOrderForm");
+    registerWorkOrderWindows();
+    EXPECT_EQ(openModule("913101"), 1);
+    ASSERT_EQ(pageCaptions(), std::vector<std::string>{"维修安装工单"});
+    ASSERT_NE(currentWorkOrderWindow, nullptr);
+    EXPECT_EQ(pageHost.pageWindow(1), currentWorkOrderWindow);
+    EXPECT_EQ(workOrderHeaderPanel.getFieldCount(), 30);
+    main.savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/main-with-order-page.png");
+    EXPECT_TRUE(platform::shownMessages().empty());
+
+    platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);
+    bool shown = false;
+    platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+        shown = dynamic_cast<WorkOrderForm*>(&window) == currentWorkOrderWindow && currentWorkOrderWindow;
+    });
+    openModule("913101");
+    platform::scriptedModalSteps().clear();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(pageHost.pageCount(), 0) << "the page closed before the pop-up opened";
+    EXPECT_EQ(modalForms(), std::vector<std::string>{"WorkOrderForm"});
+    EXPECT_EQ(currentWorkOrderWindow, nullptr);
 }
 
 TEST_F(OpenDocumentTest, AWorkOrderThatStaysOpenKeepsItsOrder)

@@ -70,6 +70,15 @@ void showWaitWindow(forms::Window* parent)
     forms::pumpEvents();
 }
 
+void dropWaitWindow()
+{
+    if (forms::waitCursorShown()) forms::restoreCursor();
+    if (sheet) {
+        sheet->close();
+        sheet.reset();
+    }
+}
+
 void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();

@@ -33,6 +33,8 @@ void setWaitTickSource(std::function<double()> ticks);
 // parent may be null or a window that is not loaded: the sheet then has no owner.
 void showWaitWindow(forms::Window* parent);
 void hideWaitWindow();
+// Takes the sheet away without reporting a time (the work it covered was abandoned).
+void dropWaitWindow();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 

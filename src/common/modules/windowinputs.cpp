@@ -65,3 +65,5 @@ std::string settlementKindId;
 std::string workOrderId;
 std::string workOrderKindId;
 std::string workOrderOpenMode;
+std::string repeatRepairNote;
+int savedWorkOrderId = 0;

@@ -85,7 +85,8 @@ extern std::string complaintId;
 // SmsSendForm: the message and the work order it belongs to; both empty for a new message.
 extern std::string smsMessageId;
 extern std::string smsOrderId;
-// WorkOrderForm for a new order from a call: "来电wxsj_" + a customer ID or "-" + the phone number.
+// WorkOrderForm: where a new order comes from: "来电wxsj_" + a customer ID or "-" + the phone
+// number (a call), "返修wxsj_" + an order ID (a repeat repair of that order); empty otherwise.
 extern std::string workOrderSourceTag;
 // ContactCardEditForm: the khlx row to edit.
 extern std::string contactCardId;
@@ -111,5 +112,10 @@ extern std::string settlementKindId;
 extern std::string workOrderId;
 extern std::string workOrderKindId;
 extern std::string workOrderOpenMode;
+// WorkOrderForm for a repeat repair: the note the new order's remark receives, set by the
+// complaint window; and the ID of the order saved last (0 from the window's creation until a save),
+// which the complaint window reads once the window has closed.
+extern std::string repeatRepairNote;
+extern int savedWorkOrderId;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;

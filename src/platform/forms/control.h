@@ -47,6 +47,7 @@ constexpr int CloseQuery = 1;
 constexpr int Destroyed = 2;
 constexpr int Resized = 4;
 constexpr int Deactivated = 5;  // the window lost activation (the user activated another window)
+constexpr int Activated = 6;    // the window became the active window
 // EditBox: its text changed, typed or set by the program
 constexpr int TextChanged = 0;
 // Button, check box, radio box, SuperBtn, timer

@@ -1,6 +1,8 @@
 #include "platform/forms/egrid.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <cstdio>
 #include <cstdlib>
 #include <array>
@@ -58,6 +60,8 @@ public:
     std::vector<int> kinds{column::Text};
     // Decimals of a numeric column's shown number; -1 shows the text as it is.
     std::vector<int> decimals{-1};
+    // The entries a Choice column's drop-down offers.
+    std::vector<std::vector<std::string>> choices{{}};
     int rowHeight = 20;
     bool editable = true;
     bool stripe = false;
@@ -173,6 +177,7 @@ public:
         widths.resize(n, defaultWidth);
         kinds.resize(n, column::Text);
         decimals.resize(n, -1);
+        choices.resize(n);
         endResetModel();
     }
 
@@ -205,6 +210,41 @@ protected:
     }
 };
 
+// A Choice column is edited through a drop-down list of its entries; other columns as usual.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QObject* parent, const std::vector<int>& kinds, const std::vector<std::vector<std::string>>& choices)
+        : QStyledItemDelegate(parent), kinds_(kinds), choices_(choices)
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto c = static_cast<std::size_t>(index.column());
+        if (c >= kinds_.size() || kinds_[c] != column::Choice) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        for (const std::string& entry : choices_[c]) box->addItem(toQ(entry));
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const std::vector<int>& kinds_;
+    const std::vector<std::vector<std::string>>& choices_;
+};
+
 QTableView* makeView(QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -229,6 +269,7 @@ EGrid::EGrid(Window& window, std::string name)
     QTableView* view = viewOf(*this);
     watch(view->viewport());
     view->setModel(model_.get());
+    view->setItemDelegate(new ChoiceDelegate(view, model_->kinds, model_->choices));
     static_cast<GridHeader*>(view->horizontalHeader())->merges = &model_->merges;
     QObject::connect(view, &QTableView::clicked, view,
                      [this](const QModelIndex& i) { raise(ev::CellClicked, i.row() + 1, i.column()); });
@@ -307,6 +348,16 @@ void EGrid::setColumnKind(int col, int kind)
     if (col < 0 || col >= colCount() || kind < 1 || kind > 7) return;
     model_->kinds[static_cast<std::size_t>(col)] = kind;
     model_->changed(0, col, rowCount() - 1, col);
+}
+
+std::vector<std::string> EGrid::columnChoices(int col) const
+{
+    return col >= 0 && col < colCount() ? model_->choices[static_cast<std::size_t>(col)] : std::vector<std::string>();
+}
+void EGrid::setColumnChoices(int col, std::vector<std::string> entries)
+{
+    if (col < 0 || col >= colCount()) return;
+    model_->choices[static_cast<std::size_t>(col)] = std::move(entries);
 }
 
 int EGrid::columnDecimals(int col) const

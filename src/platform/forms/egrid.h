@@ -4,6 +4,7 @@
 // the grid give the empty value, writes outside it are ignored.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/control.h"
 #include "platform/forms/picture.h"
@@ -32,6 +33,10 @@ public:
     void setColumnWidth(int col, int width);
     int columnKind(int col) const;  // column:: kinds; 0 outside the grid
     void setColumnKind(int col, int kind);
+    // The entries a Choice column offers in its drop-down list; the chosen entry's text becomes
+    // the cell's text.
+    std::vector<std::string> columnChoices(int col) const;
+    void setColumnChoices(int col, std::vector<std::string> entries);
     // A numeric column shows its cells' numbers with 0 to 9 decimals (the cell texts stay as
     // written); -1, the default, shows the texts. Other values are ignored.
     int columnDecimals(int col) const;

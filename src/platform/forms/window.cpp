@@ -36,8 +36,8 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::ActivationChange && owner_.loaded_ && !isActiveWindow())
-            owner_.raise(ev::Deactivated);
+        if (event->type() == QEvent::ActivationChange && owner_.loaded_)
+            owner_.raise(isActiveWindow() ? ev::Activated : ev::Deactivated);
     }
     void resizeEvent(QResizeEvent* event) override
     {

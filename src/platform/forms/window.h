@@ -41,7 +41,8 @@ public:
         return dynamic_cast<C*>(find(name));
     }
 
-    // Window events (ev::Created, ev::CloseQuery, ev::Destroyed, ev::Resized, ev::Deactivated).
+    // Window events (ev::Created, ev::CloseQuery, ev::Destroyed, ev::Resized, ev::Activated,
+    // ev::Deactivated).
     void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
     int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
 

@@ -1,0 +1,135 @@
+#pragma once
+// WorkOrderForm ("维修安装工单"): edits one repair or installation order. It holds the controls
+// and their handlers; the order and the window-wide objects live in workorders/workordermodel.h,
+// and the rules it applies live in plain routines beside it. Its construction is split over
+// workorderform.cpp (controls), workorderform_setup.cpp (the created event) and
+// workorderform_layout.cpp (placing the controls at the window's size).
+#include <string>
+
+#include "platform/forms/bars.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+
+class FieldPanel;
+
+class WorkOrderForm : public forms::Window {
+public:
+    WorkOrderForm();
+    ~WorkOrderForm() override;
+
+    // --- toolbar strip, save and stamps ---
+    forms::DrawPanel& 画板保存;
+    forms::SuperBtn& 超级按钮保存;
+    forms::DrawPanel& 画板复制用;
+    forms::DrawPanel& 画板右导航;
+    forms::Label& 图形按钮_审核图;
+    forms::QTip& 气球提示框1;
+    // --- header ---
+    forms::DrawPanel& 画板1;
+    forms::EditBox& 编辑框1;
+    // --- staff area ---
+    forms::ShapeBox& 外形框1;
+    forms::PageControl& 高级选择夹2;
+    forms::EGrid& 高级表格维修员;
+    forms::ListView& 超级列表框1;
+    forms::EditBox& 编辑框员工搜索;
+    forms::PageControl& 高级选择夹1;
+    // --- lower tab control ---
+    forms::PageControl& 高级选择夹返馈;
+    // page 服务反馈
+    forms::DrawPanel& 画板2;
+    forms::EditBox& 编辑框2;
+    forms::Label& 标签备注;
+    forms::EditBox& 编辑框备注;
+    forms::Label& 标签维修员确认时间;
+    forms::CheckBox& 选择框_自动提成;
+    forms::Label& 标签定位地址;
+    forms::Label& 标签APP确认时间;
+    forms::CheckBox& 选择框检查费结算方式;
+    // page 服务项目
+    forms::EGrid& 高级表格服务;
+    forms::ShapeBox& 外形框服务;
+    forms::SuperBtn& 超级按钮服务加;
+    forms::SuperBtn& 超级按钮服务删;
+    forms::Label& 标签服务合计;
+    forms::EditBox& 编辑框服务项目合计;
+    // page 材料及备件
+    forms::EGrid& 高级表格配件;
+    forms::ShapeBox& 外形框配件;
+    forms::SuperBtn& 超级按钮配件加;
+    forms::SuperBtn& 超级按钮配件删;
+    forms::Label& 标签库房;
+    forms::ComboBox& 库房组合框;
+    forms::SuperBtn& 超级按钮选择仓库;
+    forms::Label& 标签废品库房;
+    forms::ComboBox& 废品库房组合框;
+    forms::Label& 标签配件合计;
+    forms::EditBox& 编辑框配件合计;
+    // page 其它支出
+    forms::EGrid& 高级表格其它费;
+    forms::ShapeBox& 外形框其它;
+    forms::SuperBtn& 超级按钮其它加;
+    forms::SuperBtn& 超级按钮其它删;
+    forms::Label& 标签其它合计;
+    forms::EditBox& 编辑框其它费合计;
+    // page 参数
+    forms::EGrid& 高级表格3;
+    // page 发件信息
+    forms::Label& 标签发件时间;
+    forms::EditBox& 发件时间编辑框;
+    forms::Label& 标签维修保修;
+    forms::ComboBox& 维修保修组合框;
+    forms::Label& 标签交付方式;
+    forms::ComboBox& 交付方式组合框;
+    forms::Label& 标签交付说明;
+    forms::EditBox& 交付说明编辑框;
+    forms::Label& 标签派单;
+    forms::Label& 标签接单;
+    // page 财务管理
+    forms::DrawPanel& 画板财务;
+    forms::EditBox& 编辑框财务;
+    // page 图片管理
+    forms::ListView& 超级列表框图;
+    forms::DrawPanel& 画板图片;
+    // --- others ---
+    forms::Timer& 时钟1;
+    forms::CommonDlg& 通用对话框1;
+    // Menus "保存", "审核", "单据" and the parts grid's context menu "配件右键".
+    forms::Menu& 菜单保存;
+    forms::Menu& 菜单审核;
+    forms::Menu& 菜单单据;
+    forms::Menu& 配件右键;
+
+    // The created event: reads the kind and its definition, builds the toolbars, grids and panels,
+    // and shows the order. Closes the window on a missing kind or a broken definition.
+    void onWorkOrderFormCreated();
+    // The destroyed event: the opening mode and the source tag go back to empty.
+    void onWorkOrderFormDestroyed();
+    // The resize event: places every control for the client size.
+    void layoutWorkOrderForm();
+    // Puts 选择框检查费结算方式 3 pixels right of the panel's JCF value box, once that is drawn.
+    void placeInspectionFeeModeBox(FieldPanel& panel);
+    void onWorkOrderFormActivated();
+
+    // Handlers whose work comes with later parts of the window; bound now, so that the events
+    // already reach the window.
+    void onWorkOrderToolbar(const std::string& key);
+    void onFeedbackTab();
+    void onCustomerHistoryTab();
+    void loadWorkOrder();
+
+private:
+    void buildWorkOrderToolbars();
+    void setupWorkOrderGrids();
+    void setupWorkOrderPanels();
+    void applyWorkOrderSourceTag();
+    bool created_ = false;
+};

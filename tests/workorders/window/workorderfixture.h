@@ -1,0 +1,114 @@
+#pragma once
+// A copy of the blank database; the clock held at 5 March 2024 10:30; the administrator (operator
+// 1, a salesman) of store 2 logged in; sys.ini in the test's folder; the work-order window
+// registered. Orders open through openDocument as the modules do: as a window of its own when no
+// main window hosts pages, or modally in pop-up mode.
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/session.h"
+#include "data/systemsettings.h"
+#include "data/tables/freshdb.h"
+#include "documents/opendocument.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "workorders/workorderform.h"
+#include "workorders/workordermodel.h"
+#include "workorders/workorderwindows.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class WorkOrderWindowTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        forms::ensureApplication();
+        FreshDbTest::SetUp();
+        platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 30, 0); });
+        sysIniPath = dir.gbkPath() + "\\sys.ini";
+        currentOperatorRow.clear();
+        currentOperatorRow.set("ID", "1");
+        currentOperatorRow.set("YWY", "真");
+        currentOperatorId = "1";
+        currentOperatorName = "张三";
+        currentStoreId = "2";
+        systemSettings.setOptionChargeInFeedback("假");
+        resetWorkOrderState();
+        registerWorkOrderWindows();
+    }
+    void TearDown() override
+    {
+        closeOwnedWindows();
+        forms::pumpEvents();
+        resetWorkOrderState();
+        workOrderId.clear();
+        workOrderKindId.clear();
+        workOrderOpenMode.clear();
+        workOrderSourceTag.clear();
+        systemSettings.setOptionChargeInFeedback("");
+        currentOperatorRow.clear();
+        currentStoreId.clear();
+        platform::setClockForTesting({});
+        FreshDbTest::TearDown();
+    }
+
+    // Opens a new order of the mode ("913101" is mode 0, "913110" mode 1) as the modules do; in
+    // pop-up mode the check runs while the modal window is open, else on the open window.
+    void openNewOrder(int mode, const std::function<void(WorkOrderForm&)>& check)
+    {
+        const bool popup = platform::getPrivateProfileString("窗口", "工单窗口弹出模式", "", sysIniPath) == "真";
+        bool ran = false;
+        if (popup)
+            platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+                auto* form = dynamic_cast<WorkOrderForm*>(&window);
+                ASSERT_NE(nullptr, form);
+                ran = true;
+                check(*form);
+            });
+        openDocument("1", "", mode, 1);
+        if (!popup && currentWorkOrderWindow) {
+            ran = true;
+            check(*currentWorkOrderWindow);
+        }
+        platform::scriptedModalSteps().clear();
+        EXPECT_TRUE(ran) << "the window did not open";
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+        return texts;
+    }
+    static std::vector<std::string> fieldKeys(const FieldPanel& panel)
+    {
+        std::vector<std::string> keys;
+        for (int i = 1; i <= panel.getFieldCount(); ++i) keys.push_back(panel.getFieldKey(i));
+        return keys;
+    }
+    static std::vector<std::string> captions(const forms::EGrid& grid)
+    {
+        std::vector<std::string> texts;
+        for (int c = 0; c < grid.colCount(); ++c) texts.push_back(grid.cellText(0, c));
+        return texts;
+    }
+    static std::vector<int> widths(const forms::EGrid& grid)
+    {
+        std::vector<int> list;
+        for (int c = 0; c < grid.colCount(); ++c) list.push_back(grid.columnWidth(c));
+        return list;
+    }
+    static std::vector<std::string> tags(const ToolbarButtons& buttons)
+    {
+        std::vector<std::string> list;
+        for (const auto& ref : buttons)
+            if (const forms::SuperBtn* b = ref.get()) list.push_back(b->tag);
+        return list;
+    }
+    static std::string renderingPath(const std::string& name)
+    {
+        return std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/" + name + ".png";
+    }
+};
