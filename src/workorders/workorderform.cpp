@@ -117,6 +117,10 @@ WorkOrderForm::WorkOrderForm()
 
     for (const char* caption : kFeedbackPages) 高级选择夹返馈.addItem(caption);
     for (const char* caption : kInformationPages) 高级选择夹1.addItem(caption);
+    // The side strip sits at the right end of the lower tab row, over the lower control.
+    高级选择夹返馈.setTabsFillRow(false);
+    高级选择夹1.setTabsFillRow(false);
+    高级选择夹1.widget()->raise();
 
     auto onPage = [this](int page, std::initializer_list<forms::Control*> controls) {
         for (forms::Control* c : controls) c->placeIn(高级选择夹返馈, page);
@@ -145,6 +149,9 @@ WorkOrderForm::WorkOrderForm()
     标签备注.setText("备注:");
     选择框_自动提成.setCaption("自动提成");
     选择框检查费结算方式.setCaption("厂家结算");
+    // It sits on a field canvas, whose text colour follows the field drawn last.
+    选择框检查费结算方式.setTextColour(0);
+    选择框检查费结算方式.setBackColour(0xFFFFFF);
     编辑框备注.setScrollBar(true);
     for (forms::SuperBtn* button : {&超级按钮服务加, &超级按钮配件加, &超级按钮其它加}) button->setCaption("增加");
     for (forms::SuperBtn* button : {&超级按钮服务删, &超级按钮配件删, &超级按钮其它删}) button->setCaption("删除");

@@ -86,6 +86,19 @@ TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
     EXPECT_EQ(currentWorkOrderWindow, nullptr);
 }
 
+TEST_F(OpenDocumentTest, AWorkOrderWindowThatCannotReadItsKindMakesNoPage)
+{
+    logInAndOpen();
+    registered.insert("WorkOrderForm");
+    registerWorkOrderWindows();
+    sql("update klb set MC = '' where ID = 1");
+    platform::clearShownMessages();
+    openModule("913101");
+    EXPECT_EQ(messages(), std::vector<std::string>{"无此类单据"});
+    EXPECT_EQ(pageHost.pageCount(), 0);
+    EXPECT_EQ(currentWorkOrderWindow, nullptr);
+}
+
 TEST_F(OpenDocumentTest, AWorkOrderThatStaysOpenKeepsItsOrder)
 {
     logInAndOpen();

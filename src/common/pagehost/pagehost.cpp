@@ -213,6 +213,11 @@ void PageHost::showPage(std::unique_ptr<forms::Window> window, int load, std::st
         // Placed before it loads, so that it never shows as a window of its own.
         area->placeWindow(w);
         w.load();
+        // A window that gave up while it was created (its kind missing, say) makes no page.
+        if (!w.loaded()) {
+            forms::destroyWindowLater(std::move(window));
+            return;
+        }
         if (caption.empty()) caption = w.caption();
         area->placeWindow(w);
         fitPage(w);

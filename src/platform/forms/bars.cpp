@@ -195,6 +195,8 @@ void PageControl::setCurrentItem(int index)
     loading_ = false;
 }
 
+void PageControl::setTabsFillRow(bool v) { areaOf(widget()).bar->setExpanding(v); }
+
 int PageControl::pageTop() const { return itemCount() == 0 ? 0 : areaOf(widget()).bar->sizeHint().height(); }
 
 bool PageControl::itemRect(int index, int& left, int& top, int& right, int& bottom) const

@@ -62,6 +62,8 @@ public:
     int currentItem() const;  // -1 when there are no items
     void setCurrentItem(int index);
 
+    // Tabs stretched over the whole row (the default), or as wide as their captions.
+    void setTabsFillRow(bool v);
     // Height of the tab row: where the page area starts inside the control.
     int pageTop() const;
     // The item's tab in the control's coordinates; false outside.

@@ -1,5 +1,6 @@
 // The work-order window's set-up: what a new order shows in both opening modes, the kind and
 // definition failures, the workstation settings it reads and what it clears when it goes.
+#include "common/dialogs/waitform.h"
 #include "common/layouts/kinddefinitions.h"
 #include "data/sqltext.h"
 #include "platform/json/jsonobject.h"
@@ -147,6 +148,7 @@ TEST_F(WorkOrderSetup, APopUpOrderWithChargesInTheFeedbackPanel)
         EXPECT_EQ(form.画板2.widget(), form.选择框检查费结算方式.widget()->parentWidget());
         EXPECT_EQ(left + width + 3, form.选择框检查费结算方式.left());
         EXPECT_EQ(top, form.选择框检查费结算方式.top());
+        EXPECT_TRUE(form.选择框检查费结算方式.enabled());
         form.savePng(renderingPath("new-order-popup"));
         form.高级选择夹返馈.clickItem(6);
         form.savePng(renderingPath("new-order-popup-finance"));
@@ -248,15 +250,16 @@ TEST_F(WorkOrderSetup, ResizingMovesAndStretchesTheControlsByTheLayoutTable)
         };
         const std::vector<Change> expected = {
             {0, 0, 100, 0},   {0, 0, 100, 0},   {0, 0, 100, 0},   {0, 0, 100, 50}, {0, 0, 100, 50},
-            {0, 0, 100, 50},  {0, 0, 100, 50},  {0, 0, 100, 50},  {0, 0, 100, 50}, {0, 0, 100, 0},
+            {0, 0, 100, 50},  {0, 0, 100, 50},  {0, 0, 100, 50},  {0, 0, 100, 0},  {0, 0, 100, 0},
             {100, 0, 0, 0},   {100, 0, 0, 0},   {0, 0, 0, 0},     {0, 0, 0, 50},   {0, 0, 0, 50},
             {0, 50, 0, 0},    {0, 50, 0, 0},    {0, 50, 0, 0}};
         for (std::size_t i = 0; i < controls.size(); ++i) {
-            EXPECT_EQ(expected[i].left, after[i].left - before[i].left) << controls[i]->name();
-            EXPECT_EQ(expected[i].top, after[i].top - before[i].top) << controls[i]->name();
-            EXPECT_EQ(expected[i].width, after[i].width - before[i].width) << controls[i]->name();
-            EXPECT_EQ(expected[i].height, after[i].height - before[i].height) << controls[i]->name();
+            EXPECT_EQ(expected[i].left, after[i].left - before[i].left) << i;
+            EXPECT_EQ(expected[i].top, after[i].top - before[i].top) << i;
+            EXPECT_EQ(expected[i].width, after[i].width - before[i].width) << i;
+            EXPECT_EQ(expected[i].height, after[i].height - before[i].height) << i;
         }
+        // The panels' canvases take the height their fields need.
         EXPECT_EQ(1110, form.画板2.width());
         EXPECT_EQ(660, form.编辑框备注.width());
         const int T = form.高级选择夹返馈.pageTop();
