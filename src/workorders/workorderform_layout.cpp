@@ -1,9 +1,7 @@
 // Placing WorkOrderForm's controls for its client size: the toolbar strip along the top, the
 // header panel, the staff area and the lower tab control taking the rest. Each step reads the
 // sizes the steps before it set; a size not named here keeps its designed value.
-#include <cstdlib>
-#include <vector>
-
+#include "common/fieldpanel/fieldbox.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
@@ -65,17 +63,7 @@ void WorkOrderForm::placeInspectionFeeModeBox(FieldPanel& panel)
 {
     const int i = panel.findField("JCF");
     if (i <= 0) return;
-    std::vector<int> box;
-    const std::string text = panel.getFieldOptions(i);
-    std::size_t start = 0;
-    while (box.size() < 4) {
-        const std::size_t end = text.find(',', start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty()) break;
-        box.push_back(static_cast<int>(std::strtod(part.c_str(), nullptr)));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    if (box.size() < 4) return;
-    选择框检查费结算方式.move(box[0] + box[2] + 3, box[1], 选择框检查费结算方式.width(), 选择框检查费结算方式.height());
+    FieldBox box;
+    if (!splitFieldBox(panel.getFieldOptions(i), box, false)) return;
+    选择框检查费结算方式.move(box.left + box.width + 3, box.top, 选择框检查费结算方式.width(), 选择框检查费结算方式.height());
 }

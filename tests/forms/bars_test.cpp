@@ -126,6 +126,25 @@ TEST(PageControl, PlacedControlsKeepTheControlsCoordinatesAndShowWithTheirPage)
     EXPECT_EQ(QPoint(0, tabs.pageTop() + 1), services.widget()->mapTo(tabs.widget(), QPoint(0, 0)));
 }
 
+TEST(PageControl, TabsFillTheRowUnlessAskedToKeepTheirCaptionWidth)
+{
+    Window w("WorkOrderForm", 1066, 709);
+    auto& stretched = w.add<PageControl>("高级选择夹2", 0, 0, 1000, 200);
+    auto& captioned = w.add<PageControl>("高级选择夹返馈", 0, 300, 1000, 200);
+    captioned.setTabsFillRow(false);
+    for (PageControl* tabs : {&stretched, &captioned}) {
+        tabs->addItem("服务反馈");
+        tabs->addItem("参数");
+    }
+    w.load();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(stretched.itemRect(1, l, t, r, b));
+    EXPECT_GE(r, 990) << "the last tab reaches the row's end";
+    ASSERT_TRUE(captioned.itemRect(1, l, t, r, b));
+    EXPECT_LT(r, 300);
+    w.close();
+}
+
 TEST(PageControl, PageWindowsFillThePageArea)
 {
     Window main("MainForm", 1087, 617);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest/QTest>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -201,4 +204,41 @@ TEST(EGrid, AnEditThatChangesNothingRaisesNoEvent)
     EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("PJ-0015"), Qt::EditRole));
     EXPECT_EQ(1, ended);
     EXPECT_EQ("PJ-0015", g.cellText(1, 1));
+}
+
+TEST(EGrid, AChoiceColumnIsEditedThroughADropDownOfItsEntries)
+{
+    GridForm f;
+    f.load();
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(2);
+    g.setColumnKind(1, column::Choice);
+    g.setColumnChoices(1, {"上门费", "运输费"});
+    EXPECT_EQ((std::vector<std::string>{"上门费", "运输费"}), g.columnChoices(1));
+    EXPECT_TRUE(g.columnChoices(2).empty());
+    std::vector<std::pair<int, int>> ended;
+    g.on(ev::CellEditEnded, [&](const Event& e) {
+        ended.emplace_back(e.a, e.b);
+        return 0;
+    });
+    QTableView* v = view(g);
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, 1));
+    QTest::keyClick(v, Qt::Key_F2);
+    auto* box = v->findChild<QComboBox*>();
+    ASSERT_NE(nullptr, box) << "the cell opens a drop-down";
+    ASSERT_EQ(2, box->count());
+    box->setCurrentIndex(1);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits and closes the editor queued
+    EXPECT_EQ("运输费", g.cellText(1, 1));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}}), ended);
+
+    // A plain column keeps its text editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    v->setCurrentIndex(v->model()->index(0, 2));
+    QTest::keyClick(v, Qt::Key_F2);
+    EXPECT_EQ(nullptr, v->findChild<QComboBox*>());
+    f.close();
 }

@@ -138,19 +138,24 @@ TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)
     EXPECT_FALSE(w.widget()->isVisible());
 }
 
-TEST_F(WindowTest, LosingActivationRaisesDeactivated)
+TEST_F(WindowTest, ActivationRaisesActivatedAndLosingItDeactivated)
 {
     Window a("A", 200, 100), b("B", 200, 100);
-    int deactivated = 0;
+    int activated = 0, deactivated = 0;
+    a.on(ev::Activated, [&](const Event&) { return ++activated; });
     a.on(ev::Deactivated, [&](const Event&) { return ++deactivated; });
     a.load();
     a.widget()->activateWindow();
     QApplication::processEvents();
+    EXPECT_EQ(1, activated);
     EXPECT_EQ(0, deactivated);
     b.load();
     b.widget()->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(1, deactivated);
+    a.widget()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(2, activated);
 }
 
 TEST_F(WindowTest, AWindowCanBeDestroyedFromItsOwnHandler)

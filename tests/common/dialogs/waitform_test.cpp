@@ -106,3 +106,13 @@ TEST(WaitSeconds, AtMostThirteenDigitsAndNoTrailingZeros)
     EXPECT_EQ("0.3333333333333", formatWaitSeconds(1.0 / 3));
     EXPECT_EQ("0", formatWaitSeconds(0));
 }
+
+TEST_F(WaitWindow, DroppingTheSheetReportsNoTime)
+{
+    showWaitWindow(&main);
+    now += 700;
+    dropWaitWindow();
+    EXPECT_EQ(nullptr, currentWaitForm());
+    EXPECT_FALSE(forms::waitCursorShown());
+    EXPECT_EQ("0.2,", main.status.partText(3));
+}

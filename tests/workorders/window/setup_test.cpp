@@ -149,6 +149,11 @@ TEST_F(WorkOrderSetup, APopUpOrderWithChargesInTheFeedbackPanel)
         EXPECT_EQ(left + width + 3, form.选择框检查费结算方式.left());
         EXPECT_EQ(top, form.选择框检查费结算方式.top());
         EXPECT_TRUE(form.选择框检查费结算方式.enabled());
+        // A panel that has not drawn its JCF field leaves the box where it is.
+        FieldPanel undrawn;
+        undrawn.addField("检查费", "JCF", 150);
+        form.placeInspectionFeeModeBox(undrawn);
+        EXPECT_EQ(left + width + 3, form.选择框检查费结算方式.left());
         form.savePng(renderingPath("new-order-popup"));
         form.高级选择夹返馈.clickItem(6);
         form.savePng(renderingPath("new-order-popup-finance"));

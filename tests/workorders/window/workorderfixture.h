@@ -1,15 +1,14 @@
 #pragma once
-// A copy of the blank database; the clock held at 5 March 2024 10:30; the administrator (operator
-// 1, a salesman) of store 2 logged in; sys.ini in the test's folder; the work-order window
-// registered. Orders open through openDocument as the modules do: as a window of its own when no
-// main window hosts pages, or modally in pop-up mode.
+// The document windows' fixture (a blank database with a few parts and partners, the clock held
+// at 5 March 2024 10:30, the administrator of store 2 logged in, sys.ini in the test's folder) with
+// the work-order window registered. Orders open through openDocument as the modules do: as a
+// window of its own when no main window hosts pages, or modally in pop-up mode.
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "data/systemsettings.h"
-#include "data/tables/freshdb.h"
 #include "documents/opendocument.h"
-#include "platform/datetime.h"
+#include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
@@ -21,20 +20,11 @@
 #include <string>
 #include <vector>
 
-class WorkOrderWindowTest : public FreshDbTest {
+class WorkOrderWindowTest : public DocumentWindowTest {
 protected:
     void SetUp() override
     {
-        forms::ensureApplication();
-        FreshDbTest::SetUp();
-        platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 30, 0); });
-        sysIniPath = dir.gbkPath() + "\\sys.ini";
-        currentOperatorRow.clear();
-        currentOperatorRow.set("ID", "1");
-        currentOperatorRow.set("YWY", "真");
-        currentOperatorId = "1";
-        currentOperatorName = "张三";
-        currentStoreId = "2";
+        DocumentWindowTest::SetUp();
         systemSettings.setOptionChargeInFeedback("假");
         resetWorkOrderState();
         registerWorkOrderWindows();
@@ -49,10 +39,7 @@ protected:
         workOrderOpenMode.clear();
         workOrderSourceTag.clear();
         systemSettings.setOptionChargeInFeedback("");
-        currentOperatorRow.clear();
-        currentStoreId.clear();
-        platform::setClockForTesting({});
-        FreshDbTest::TearDown();
+        DocumentWindowTest::TearDown();
     }
 
     // Opens a new order of the mode ("913101" is mode 0, "913110" mode 1) as the modules do; in
