@@ -47,7 +47,7 @@ WorkOrderForm::WorkOrderForm()
       选择框_自动提成(add<forms::CheckBox>("选择框_自动提成", 712, 222, 120, 20)),
       标签定位地址(add<forms::Label>("标签定位地址", 712, 246, 340, 20)),
       标签APP确认时间(add<forms::Label>("标签APP确认时间", 842, 222, 210, 20)),
-      选择框检查费结算方式(add<forms::CheckBox>("选择框检查费结算方式", 0, 0, 110, 20)),
+      选择框检查费结算方式(add<forms::CheckBox>("选择框检查费结算方式", 0, 0, 80, 20)),
       高级表格服务(add<forms::EGrid>("高级表格服务", 0, 29, kClientWidth, 238)),
       外形框服务(add<forms::ShapeBox>("外形框服务", 0, 267, kClientWidth, 27)),
       超级按钮服务加(add<forms::SuperBtn>("超级按钮服务加", 4, 2, 60, 23)),

@@ -1,8 +1,6 @@
 // The work-order window's set-up: what a new order shows in both opening modes, the kind and
 // definition failures, the workstation settings it reads and what it clears when it goes.
 #include "common/dialogs/waitform.h"
-#include "common/layouts/kinddefinitions.h"
-#include "data/sqltext.h"
 #include "platform/json/jsonobject.h"
 #include "workorders/window/workorderfixture.h"
 
@@ -203,10 +201,7 @@ TEST_F(WorkOrderSetup, AKindWithoutANameClosesTheWindowBeforeAnythingIsBuilt)
 
 TEST_F(WorkOrderSetup, ADefinitionWithoutAStepDirectionClosesTheWindow)
 {
-    JsonObject definition;
-    ASSERT_TRUE(definition.parse(builtinLayoutDefaults("wxsj")));
-    definition.setText("B.S1.d", "");
-    run("insert into sysinfo (BH, MC, SZ, XS) values ('wxsj', '', " + quoteSql(definition.toText()) + ", '')");
+    storeDefinition("wxsj", [](JsonObject& d) { d.setText("B.S1.d", ""); });
     platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);
     openDocument("1", "", 0, 1);
     EXPECT_EQ((Keys{"未能正常获取步骤信息"}), messages());

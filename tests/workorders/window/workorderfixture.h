@@ -1,7 +1,7 @@
 #pragma once
 // The document windows' fixture (a blank database with a few parts and partners, the clock held
-// at 5 March 2024 10:30, the administrator of store 2 logged in, sys.ini in the test's folder) with
-// the work-order window registered. Orders open through openDocument as the modules do: as a
+// at 5 March 2024 10:30, the administrator of store 2 logged in, sys.ini in the test's folder, the
+// toolbar icons) with the work-order window registered. Orders open through openDocument as the modules do: as a
 // window of its own when no main window hosts pages, or modally in pop-up mode.
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -62,12 +62,6 @@ protected:
         }
         platform::scriptedModalSteps().clear();
         EXPECT_TRUE(ran) << "the window did not open";
-    }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
     }
     static std::vector<std::string> fieldKeys(const FieldPanel& panel)
     {
