@@ -18,6 +18,7 @@
 #include "documents/documentgrid.h"
 #include "documents/engineparts.h"
 #include "documents/genericdocumentstate.h"
+#include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
@@ -65,8 +66,11 @@ GenericDocumentForm::GenericDocumentForm()
       超级按钮7(add<forms::SuperBtn>("超级按钮7", 550, 532, 56, 26)),
       标签备注(add<forms::Label>("标签备注", 10, 569, 44, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 54, 566, kClientWidth - 64, 22)),
-      菜单(add<forms::Menu>("菜单", 0, 0, 0, 0)),
-      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
+      画板菜单(add<forms::DrawPanel>("画板菜单", 0, 0, 100, 28)),
+      菜单单据(add<forms::Menu>("菜单单据", 0, 0, 0, 0)),
+      菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
 {
     超级按钮导航.setVisible(false);
     高级表格配件.setColumnWidth(0, 40);
@@ -89,10 +93,17 @@ GenericDocumentForm::GenericDocumentForm()
     标签10.setText("优惠：");
     超级按钮7.setCaption("优惠");
     标签备注.setText("备注：");
-    for (const char* item : {kAuditItem, kUnauditItem}) 菜单.addItem(item);
-    菜单.addItem(kReferenceItem, [this](const forms::Event&) { return onReferenceDocumentsMenu(), 0; });
-    菜单.addSeparator();
-    for (const char* item : {kHabitNewItem, kHabitCloseItem}) 菜单.addItem(item);
+    画板菜单.setVisible(false);
+    菜单单据.addItem(kReferenceItem, [this](const forms::Event&) { return onReferenceDocumentsMenu(), 0; });
+    菜单单据.addSeparator();
+    菜单单据.addItem("列配置", [this](const forms::Event&) { return onColumnSettingsMenu(), 0; });
+    菜单单据.addItem("表头显示方式", [this](const forms::Event&) { return setDocumentHeaderColumns(), 0; });
+    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewDocument(), 0; });
+    菜单保存.addSeparator();
+    菜单保存.addItem(kHabitNewItem, [this](const forms::Event&) { return onSaveHabitNewMenu(), 0; });
+    菜单保存.addItem(kHabitCloseItem, [this](const forms::Event&) { return onSaveHabitCloseMenu(), 0; });
+    菜单审核.addItem(kAuditItem);
+    菜单审核.addItem(kUnauditItem, [this](const forms::Event&) { return unauditGenericDocument(), 0; });
 
     on(forms::ev::Created, [this](const forms::Event&) { return loadGenericDocumentForm(), 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) {
@@ -108,11 +119,12 @@ GenericDocumentForm::GenericDocumentForm()
     高级表格配件.on(forms::ev::CellEditEnded, [this](const forms::Event& e) { return onPartsGridCellChanged(e.a, e.b), 0; });
     超级按钮配件加.on(forms::ev::Clicked, [this](const forms::Event&) { return onAddLineButton(), 0; });
     超级按钮配件删.on(forms::ev::Clicked, [this](const forms::Event&) { return onDeleteLineButton(), 0; });
-    气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
-        气球提示框1.hide();
-        onPriceChooserEntry(e.text);
+    超级按钮导航.on(forms::ev::Clicked, [this](const forms::Event& e) {
+        if (auto* button = dynamic_cast<forms::SuperBtn*>(e.source)) onDocumentToolbar(button->tag);
         return 0;
     });
+    气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) { return onDocumentBalloonMenu(e.text), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutGenericDocumentForm(), 0; });
     编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a, e.b); });
 }
 
@@ -142,7 +154,7 @@ void GenericDocumentForm::loadGenericDocumentForm()
         if (forms::SuperBtn* last = documentToolbarButtons.back().get()) last->setVisible(false);
     currentDocumentKindId = std::to_string(currentDocumentKind.getId());
     documentBrowseFilter = " where KID=" + quoteSql(documentKindId);
-    菜单.setItemEnabled(kUnauditItem, checkModuleRight("899104"));
+    菜单审核.setItemEnabled(kUnauditItem, checkModuleRight("899104"));
     if (checkModuleRight("90011") && engine::isPositiveAmount(engine::amount(currentStoreId)))
         documentBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
     documentPrintTemplates = masterTables.listPrintTemplates(" where KID = " + quoteSql(currentDocumentKindId));
@@ -167,9 +179,9 @@ void GenericDocumentForm::loadGenericDocumentForm()
         control->setVisible(postsFinance);
 
     const std::string habit =
-        platform::getPrivateProfileString(" 单据：" + currentDocumentKindId, "习惯保存后", "", sysIniPath);
-    菜单.setChecked(kHabitNewItem, habit == kHabitNewItem);
-    菜单.setChecked(kHabitCloseItem, habit != kHabitNewItem && habit == kHabitCloseItem);
+        platform::getPrivateProfileString(saveHabitSection(currentDocumentKindId), kSaveHabitKey, "", sysIniPath);
+    菜单保存.setChecked(kHabitNewItem, habit == kHabitNewItem);
+    菜单保存.setChecked(kHabitCloseItem, habit != kHabitNewItem && habit == kHabitCloseItem);
 
     loadDocumentIntoForm();
 }
@@ -258,14 +270,14 @@ void GenericDocumentForm::lockByAuditState(bool audited)
         forms::SuperBtn* button = ref.get();
         if (!button || button->tag != "sh") continue;
         button->setEnabled(mayAudit);
-        菜单.setItemEnabled(kAuditItem, mayAudit);
+        菜单审核.setItemEnabled(kAuditItem, mayAudit);
     }
     for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) documentFieldPanel.setFieldP(i, audited ? 1 : 0);
     documentFieldPanel.arrange();
     for (forms::Control* control : std::initializer_list<forms::Control*>{&帐户组合框, &本次结算编辑框, &优惠编辑框, &单号编辑框,
                                                                           &日期框, &超级按钮配件加, &超级按钮配件删})
         control->setEnabled(!audited);
-    菜单.setItemEnabled(kReferenceItem, !audited);
+    菜单单据.setItemEnabled(kReferenceItem, !audited);
 }
 
 void GenericDocumentForm::recomputeDocumentTotals()

@@ -44,10 +44,15 @@ public:
     forms::SuperBtn& 超级按钮7;
     forms::Label& 标签备注;
     forms::EditBox& 备注编辑框;
-    // The window's menu: "审核单据", "取消审核", "引用单据", "习惯:保存后新建", "习惯:保存后关闭".
-    forms::Menu& 菜单;
-    // The pop-up lists of the window (the price chooser).
+    // The pop-up tip of the print options and the price chooser, and the hidden panel on which its
+    // entries are measured.
     forms::QTip& 气球提示框1;
+    forms::DrawPanel& 画板菜单;
+    // The window's menus: 单据 (引用单据, 列配置, 表头显示方式), 保存 (直接保存并新建 and the two save
+    // habits) and 审核 (审核单据, 取消审核).
+    forms::Menu& 菜单单据;
+    forms::Menu& 菜单保存;
+    forms::Menu& 菜单审核;
 
     // The created event: reads the kind, lays the window out and shows documentId.
     void loadGenericDocumentForm();
@@ -71,6 +76,24 @@ public:
     // An entry of the price chooser: a price name prices the cursor row and is remembered,
     // "刷新全部单价" reprices every row.
     void onPriceChooserEntry(const std::string& entry);
+    // Save, audit and un-audit: "" done, "取消" declined, else the message for the operator.
+    std::string saveGenericDocument();
+    std::string auditGenericDocument();
+    void unauditGenericDocument();
+    // The toolbar, by the clicked button's tag, and the menus.
+    void onDocumentToolbar(const std::string& tag);
+    void saveAndNewDocument();
+    void onSaveHabitNewMenu();
+    void onSaveHabitCloseMenu();
+    // An entry of the balloon tip: a print option or a price name.
+    void onDocumentBalloonMenu(const std::string& event);
+    // templateId "" prints with the stored or the kind's first template.
+    void printGenericDocument(const std::string& templateId);
+    // -1 the previous document of the kind, anything else the next.
+    void browseDocument(int direction);
+    void setDocumentHeaderColumns();
+    void onColumnSettingsMenu();
+    void layoutGenericDocumentForm();
 
     int onHeaderEditorKeyDown(int keyCode, int shift);
     int onHeaderEditorKeyUp(int keyCode, int shift);
@@ -81,6 +104,11 @@ private:
     void buildDocumentToolbar();
     void pickHeaderField(const std::string& searchText, int keyCode);
     void lockByAuditState(bool audited);
+    void showPrintOptions();
+    void afterToolbarSave();
+    void startNewDocument();
+    // A message box of the document window (the runtime's box with an OK button).
+    void tell(const std::string& text);
 };
 
 // recomputeDocumentTotals of the window now open (the stocktaking window's adjustment document

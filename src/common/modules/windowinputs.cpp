@@ -28,6 +28,13 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 int systemSettingsTab = 0;
+RecordList customerConflictRows;
+int customerConflictChoice = 0;
+std::string pictureDocumentId;
+int pictureType = 0;
+std::string currentPrintTemplateId;
+std::string currentPrintTemplateKind;
+DocumentPrintRequest documentPrintRequest;
 
 std::string documentKindId;
 std::string documentId;

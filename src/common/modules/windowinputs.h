@@ -10,7 +10,9 @@
 
 namespace forms {
 class EGrid;
-}
+class QTip;
+class Window;
+}  // namespace forms
 
 // Editors: the ID of the row to edit; the empty text opens a new record.
 extern std::string partEditId;
@@ -117,5 +119,28 @@ extern std::string workOrderOpenMode;
 // which the complaint window reads once the window has closed.
 extern std::string repeatRepairNote;
 extern int savedWorkOrderId;
+// CustomerConflictForm: the partners of the typed name to choose from, and the answer: the chosen
+// partner's ID, -1 for a new customer, 0 when the window closed without a choice.
+extern RecordList customerConflictRows;
+extern int customerConflictChoice;
+// OrderPicturesForm: the document whose pictures it shows and the picture type (5 for documents of
+// the generic document window).
+extern std::string pictureDocumentId;
+extern int pictureType;
+// PrintTemplateForm: the template to open ("" for none) and the document kind.
+extern std::string currentPrintTemplateId;
+extern std::string currentPrintTemplateKind;
+// The routine "printCurrentDocument" of the printing subsystem prints this request: the chosen
+// template's ID ("" for the stored or first one), the sys.ini key of the stored choice, the
+// document, the kind's templates, and the window with its balloon tip.
+struct DocumentPrintRequest {
+    std::string templateId;
+    std::string iniKey;
+    std::string documentId;
+    RecordList templates;
+    forms::Window* window = nullptr;
+    forms::QTip* balloon = nullptr;
+};
+extern DocumentPrintRequest documentPrintRequest;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;

@@ -155,7 +155,7 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
                  &form.帐户组合框, &form.本次结算编辑框, &form.优惠编辑框, &form.单号编辑框, &form.日期框,
                  &form.超级按钮配件加, &form.超级按钮配件删})
             EXPECT_FALSE(control->enabled()) << control->name();
-        EXPECT_FALSE(form.菜单.itemEnabled("引用单据"));
+        EXPECT_FALSE(form.菜单单据.itemEnabled("引用单据"));
         EXPECT_TRUE(form.备注编辑框.enabled());
         EXPECT_EQ("550", form.应付金额编辑框.text());
         form.savePng(renderingPath("audited-sales"));
@@ -167,7 +167,7 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
         EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(1, 7));
         EXPECT_EQ(0, documentFieldPanel.getFieldP(1));
         EXPECT_TRUE(form.单号编辑框.enabled());
-        EXPECT_TRUE(form.菜单.itemEnabled("引用单据"));
+        EXPECT_TRUE(form.菜单单据.itemEnabled("引用单据"));
     });
 }
 
@@ -189,7 +189,7 @@ TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
                   visibleTags());
         ASSERT_NE(nullptr, auditButton());
         EXPECT_TRUE(auditButton()->enabled());
-        EXPECT_TRUE(form.菜单.itemEnabled("审核单据"));
+        EXPECT_TRUE(form.菜单审核.itemEnabled("审核单据"));
     });
     open("2", "", [&](GenericDocumentForm&) {
         EXPECT_EQ((std::vector<std::string>{"xz", "pre", "next", "print", "xl2", "save", "xl3", "sh", "xl4"}),
@@ -198,7 +198,7 @@ TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
     const std::string audited = storeDocument("3", "BH, SH|'XS-9', '3'", {"12:-1:10"});
     open("3", audited, [&](GenericDocumentForm& form) {
         EXPECT_FALSE(auditButton()->enabled());
-        EXPECT_FALSE(form.菜单.itemEnabled("审核单据"));
+        EXPECT_FALSE(form.菜单审核.itemEnabled("审核单据"));
         // The same window on a new document, for an operator without the kind's audit right.
         currentOperatorRow.set("ID", "4");
         currentOperatorRow.set("QX", "#913304=0#0000=1#");
@@ -208,7 +208,7 @@ TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
         currentOperatorRow.set("QX", "#0000=1#");
         form.loadDocumentIntoForm();
         EXPECT_TRUE(auditButton()->enabled());
-        EXPECT_TRUE(form.菜单.itemEnabled("审核单据"));
+        EXPECT_TRUE(form.菜单审核.itemEnabled("审核单据"));
     });
 }
 
@@ -290,9 +290,9 @@ TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
         platform::writePrivateProfileString(" 单据：2", "习惯保存后", c.habit, sysIniPath);
         open("2", "", [&](GenericDocumentForm& form) {
             EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
-            EXPECT_EQ(c.newTicked, form.菜单.checked("习惯:保存后新建"));
-            EXPECT_EQ(c.closeTicked, form.菜单.checked("习惯:保存后关闭"));
-            EXPECT_TRUE(form.菜单.itemEnabled("取消审核"));
+            EXPECT_EQ(c.newTicked, form.菜单保存.checked("习惯:保存后新建"));
+            EXPECT_EQ(c.closeTicked, form.菜单保存.checked("习惯:保存后关闭"));
+            EXPECT_TRUE(form.菜单审核.itemEnabled("取消审核"));
         });
     }
 }
@@ -303,7 +303,7 @@ TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
     currentOperatorRow.set("QX", "#90011=1#899104=0#");
     open("2", "", [&](GenericDocumentForm& form) {
         EXPECT_EQ(" where KID='2' and MDID ='2'", documentBrowseFilter);
-        EXPECT_FALSE(form.菜单.itemEnabled("取消审核"));
+        EXPECT_FALSE(form.菜单审核.itemEnabled("取消审核"));
     });
     currentStoreId = "0";
     open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", documentBrowseFilter); });

@@ -410,7 +410,7 @@ TEST_F(LineEditing, AReferencedMissingPartsLineComesWithItsOpenQuantity)
     platform::writePrivateProfileString("单价名称", "2", "p2", sysIniPath);
     open("2", "", [&](GenericDocumentForm& form) {
         platform::scriptedMenuChoices().push_back("引用单据");
-        form.菜单.popup();
+        form.菜单单据.popup();
         EXPECT_EQ(" and (wxsj.KID ='31')", filterSeen);
         EXPECT_EQ((Texts{"12", "15", ""}), column(form, kPart));
         EXPECT_EQ((Texts{"3", "3", ""}), column(form, kQuantity));

@@ -1,0 +1,111 @@
+#include "documents/documentsave.h"
+
+#include <cmath>
+#include <map>
+
+#include "data/documenttables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+
+using engine::amount;
+using engine::plainNumber;
+
+namespace {
+
+// A part's key: its ID as a number, so that "12" and "12.0" are one part.
+std::string partKey(std::string_view id) { return plainNumber(amount(id)); }
+
+struct PartDemand {
+    int firstRow = 0;
+    double requested = 0;
+    double stock = 0;
+};
+
+}  // namespace
+
+std::string buildDocumentSaveLines(const DocumentSaveContext& context, const DocumentGridView& grid, RecordList& lines)
+{
+    const RecordRow& header = context.header;
+    const std::string direction = context.rules.getStep1Direction().substr(0, 1);
+    const bool outgoing = direction == "o";
+    const bool checkStock = outgoing && context.rules.getForbidNegativeStock() == "1";
+    const bool tracksStock = context.rules.getTracksStockQuantity() == "1";
+    const std::string warehouse = header.get("KFID");
+
+    std::map<std::string, PartDemand> demand;
+    std::vector<std::string> partOrder;
+    RecordList built;
+    double total = 0;
+    for (int i = 1; i < grid.rowCount; ++i) {
+        const std::string partId = grid.cell(i, grid.partColumn);
+        if (!engine::isPositiveAmount(amount(partId))) continue;
+        RecordRow line;
+        for (long long j = 1; j <= context.columns.count(); ++j) {
+            const std::string key = context.columns.at(j).get("LM");
+            const std::string text = grid.cell(i, static_cast<int>(j));
+            line.set(key, text);
+            if (key != "SL") continue;
+            const RecordList stockRows = documentTables.listStockBySql(
+                " select * from pjkc where pjkc.KFID = " + quoteSql(warehouse) + " and pjkc.PJID =" + quoteSql(partId));
+            std::string cost, stock;
+            if (stockRows.count() > 0) {
+                cost = stockRows.at(1).get("Price");
+                stock = stockRows.at(1).get(context.oldPartStock ? "JJSL" : "Qty");
+            }
+            line.set("CBDJ", cost);
+            if (checkStock) {
+                const std::string partKeyText = partKey(partId);
+                auto [entry, added] = demand.try_emplace(partKeyText);
+                if (added) {
+                    entry->second.firstRow = i;
+                    entry->second.stock = amount(stock);
+                    partOrder.push_back(partKeyText);
+                }
+                entry->second.requested += amount(text);
+            }
+            line.set("SL", outgoing ? plainNumber(-amount(text)) : text);
+        }
+        if (!tracksStock || line.view("XHY") == "真") {
+            line.set("XSL", line.get("SL"));
+            line.set("SL", "0");
+        }
+        const double value = (amount(line.view("SL")) + amount(line.view("XSL"))) * amount(line.view("DJ"));
+        line.set("JE", plainNumber(value));
+        total += value;
+        line.set("PJID", partId);
+        line.set("DJID", context.documentId);
+        line.set("KID", context.kindId);
+        for (const char* name : {"BH", "YGID", "RQ", "DWID", "ZHID", "KFID", "GDID"}) line.set(name, header.get(name));
+        line.set("TYGID", header.get("YJYGID"));
+        const auto row = static_cast<std::size_t>(i);
+        if (row < context.rowSourceLineIds.size() && engine::isPositiveAmount(amount(context.rowSourceLineIds[row])) &&
+            engine::isPositiveAmount(std::fabs(amount(line.view("SL"))))) {
+            line.set("TYDID", context.rowSourceLineIds[row]);
+            line.set("TYSL", line.get("SL"));
+        }
+        built.add(std::move(line));
+    }
+
+    for (const std::string& part : partOrder) {
+        const PartDemand& d = demand[part];
+        double held = 0;
+        for (const RecordRow& stored : context.storedLines)
+            if (partKey(stored.view("PJID")) == part) held += std::fabs(amount(stored.view("SL")));
+        if (d.stock + held - d.requested < -engine::kTolerance) return "第 " + std::to_string(d.firstRow) + " 行，库存不足！";
+    }
+    if (std::fabs(total) <= engine::kTolerance && context.rules.getPostsFinance() == "1") return "此类单据明细合计不能为零！";
+    lines = std::move(built);
+    return {};
+}
+
+std::vector<std::string> printOptionItems(const RecordList& templates, const std::string& chosenId, bool saveFirst)
+{
+    std::vector<std::string> items;
+    for (const RecordRow& row : templates) {
+        const bool marked = std::fabs(amount(chosenId) - amount(row.view("ID"))) <= engine::kTolerance;
+        items.push_back(std::string(marked ? "√" : "") + "   " + row.get("MC") + "'" + row.get("ID") + "'");
+    }
+    items.push_back(" 样式设计 '样式设计'");
+    items.push_back(std::string(saveFirst ? "√" : "") + "   打印时保存'打印时保存'");
+    return items;
+}

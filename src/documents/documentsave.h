@@ -1,0 +1,43 @@
+#pragma once
+// What the generic document window's save makes of its line grid, worked out without the window:
+// one line record per grid row that holds a part, signed by the kind's direction, with its cost,
+// amount and referenced line, and the checks that stop a save (stock, zero total).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/record.h"
+#include "documents/kindrules.h"
+
+// The line grid as the save reads it: rows 1 to rowCount - 1, the part ID in partColumn, and the
+// text of a cell (a tick column reads "真" or "假").
+struct DocumentGridView {
+    int rowCount = 0;
+    int partColumn = 0;
+    std::function<std::string(int row, int column)> cell;
+};
+
+struct DocumentSaveContext {
+    const RecordRow& header;            // assembled already: KFID, BH, RQ, YGID, DWID, ZHID ...
+    const RecordList& columns;          // LM of item j names the field of grid column j
+    const DocumentKindRules& rules;
+    const RecordList& storedLines;      // the lines as stored (outgoing quantities negative)
+    const std::vector<std::string>& rowSourceLineIds;
+    const std::string& documentId;      // "" for a new document
+    const std::string& kindId;
+    bool oldPartStock = false;          // compare the old-part stock JJSL instead of Qty
+};
+
+// The lines to write, or the message that stops the save: "第 n 行，库存不足！" or
+// "此类单据明细合计不能为零！".
+//
+// The stock check of an outgoing kind that forbids negative stock compares, per part, the whole
+// quantity its rows ask for with the stock plus what this document's stored lines of the part hold
+// already; a shortage names the first row of that part. (Comparing each row alone would let two
+// rows of one part together take more than there is.)
+std::string buildDocumentSaveLines(const DocumentSaveContext& context, const DocumentGridView& grid,
+                                   RecordList& lines);
+
+// The entries of the print options pop-up, each a caption and its code in single quotes: one per
+// template ("√" before the one whose ID is chosenId), then 样式设计 and 打印时保存 ("√" when saveFirst).
+std::vector<std::string> printOptionItems(const RecordList& templates, const std::string& chosenId, bool saveFirst);

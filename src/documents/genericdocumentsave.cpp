@@ -1,0 +1,328 @@
+// GenericDocumentForm: saving, auditing and cancelling the audit, the toolbar and its menus, the
+// balloon-tip options, printing, browsing and the window's layout.
+#include <cmath>
+#include <initializer_list>
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "documents/documentengine.h"
+#include "documents/documentdisplay.h"
+#include "documents/documentgrid.h"
+#include "documents/documentsave.h"
+#include "documents/engineparts.h"
+#include "documents/genericdocumentform.h"
+#include "documents/genericdocumentstate.h"
+#include "documents/headercheck.h"
+#include "documents/savehabit.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "platform/json/scriptvalue.h"
+
+using engine::amount;
+using engine::plainNumber;
+
+namespace {
+
+const char* const kNoAuditRight = "对不起，你无权审核/取消单据！";
+const char* const kSaved = "   数据保存成功！   ";
+const char* const kAudited = "  数据审核成功！  ";
+const char* const kHabitNew = "习惯:保存后新建";
+const char* const kHabitClose = "习惯:保存后关闭";
+const char* const kReferenceItem = "引用单据";
+
+bool hasRight(const std::string& action) { return checkModuleRight("913" + currentDocumentKindId + action); }
+
+// The sys.ini key of the print choices of the open kind.
+std::string printKey() { return "进销" + std::to_string(currentDocumentKind.getId()); }
+
+bool printSavesFirst() { return platform::getPrivateProfileString("打印自动保存", printKey(), "", sysIniPath) == "真"; }
+
+// The negated amount as text, for the header totals of an incoming kind.
+std::string negated(const std::string& text) { return plainNumber(-amount(text)); }
+
+}  // namespace
+
+void GenericDocumentForm::tell(const std::string& text) { showMessageBox(text, 0); }
+
+std::string GenericDocumentForm::saveGenericDocument()
+{
+    const bool stored = engine::isPositiveAmount(amount(documentId));
+    if (!hasRight(stored ? "02" : "01")) return stored ? "对不起，你无权修改单据！" : "对不起，你无权新增单据！";
+
+    if (documentAuditState == "3") {
+        if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
+        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(备注编辑框.text()) + " where ID=" + quoteSql(documentId));
+    }
+
+    RecordRow& header = currentDocumentHeader;
+    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0);
+    if (!result.empty()) return result;
+
+    const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
+    const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
+    const platform::DateTimeParts now = platform::splitDateTime(getCurrentDateTime());
+    header.set("KFID", "1");
+    header.set("BH", 单号编辑框.text());
+    header.set("RQ", formatDate(platform::makeDateTime(day.year, day.month, day.day, now.hour, now.minute), 2));
+    header.set("ZHID", std::to_string(帐户组合框.itemData(帐户组合框.currentIndex())));
+    header.set("HJJE", incoming ? negated(应付金额编辑框.text()) : 应付金额编辑框.text());
+    header.set("BCJS", incoming ? negated(本次结算编辑框.text()) : 本次结算编辑框.text());
+    header.set("BZ", 备注编辑框.text());
+    header.set("YHJE", 优惠编辑框.text());
+    if (header.getId() == 0) {
+        header.set("ZDYG", currentOperatorName);
+        header.set("ZDRQ", formatDate(getCurrentDateTime(), 2));
+        header.set("KID", currentDocumentKindId);
+    }
+
+    const int warehouseField = documentFieldPanel.findField("KFID");
+    const bool oldPartStock = warehouseField > 0 && documentFieldPanel.getFieldG(warehouseField) == "1";
+    forms::EGrid& grid = 高级表格配件;
+    DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) {
+                              if (column <= documentGridColumns.count() &&
+                                  isDocumentTickColumn(documentGridColumns.at(column).get("LM")))
+                                  return std::string(grid.cellChecked(row, column) ? "真" : "假");
+                              return grid.cellText(row, column);
+                          }};
+    const DocumentSaveContext context{header, documentGridColumns, documentKindRules, documentLineList,
+                                      documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
+    RecordList lines;
+    result = buildDocumentSaveLines(context, view, lines);
+    if (!result.empty()) return result;
+
+    result = documentEngine.writeDocument(header, lines, documentKindRules);
+    if (!result.empty()) return result;
+    documentLineList = lines;
+    documentId = std::to_string(header.getId());
+    return {};
+}
+
+std::string GenericDocumentForm::auditGenericDocument()
+{
+    if (!hasRight("04")) return kNoAuditRight;
+    const int account = 帐户组合框.itemData(帐户组合框.currentIndex());
+    if (account <= 0 && engine::isPositiveAmount(std::fabs(amount(本次结算编辑框.text())))) return "请选择帐户！";
+
+    const bool auditedBefore = documentAuditState == "3";
+    std::string result = saveGenericDocument();
+    if (!result.empty() || auditedBefore) return result;
+
+    const RecordRow& header = currentDocumentHeader;
+    return documentEngine.auditDocument(documentLineList, documentId, formatDate(getCurrentDateTime(), 2), header.get("KID"),
+                                        header.get("DWID"), header.get("YGID"), std::to_string(account), header.get("KFID"),
+                                        应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), documentKindRules);
+}
+
+void GenericDocumentForm::unauditGenericDocument()
+{
+    if (!checkModuleRight("899104")) {
+        tell(kNoAuditRight);
+        return;
+    }
+    const std::string result = documentEngine.unauditDocument(documentId);
+    if (result.empty())
+        loadDocumentIntoForm();
+    else if (result != "取消")
+        tell(result);
+}
+
+void GenericDocumentForm::startNewDocument()
+{
+    documentId.clear();
+    currentDocumentHeader = RecordRow();
+    loadDocumentIntoForm();
+}
+
+void GenericDocumentForm::onDocumentToolbar(const std::string& tag)
+{
+    if (tag == "xz") {
+        startNewDocument();
+    } else if (tag == "pre") {
+        browseDocument(-1);
+    } else if (tag == "next") {
+        browseDocument(1);
+    } else if (tag == "print") {
+        printGenericDocument(std::string());
+    } else if (tag == "xl2") {
+        showPrintOptions();
+    } else if (tag == "save") {
+        showWaitWindow(nullptr);
+        // Without the audit right an automatic audit is left undone: the document is saved and
+        // the operator told why it is not audited.
+        const bool autoAudit = documentKindRules.getAutoApprove() == "1";
+        const bool mayAudit = autoAudit && hasRight("04");
+        const std::string result = mayAudit ? auditGenericDocument() : saveGenericDocument();
+        hideWaitWindow();
+        if (result == "取消") return;
+        if (!result.empty()) {
+            showMessageBox(result, 0, std::string());
+            return;
+        }
+        if (autoAudit && !mayAudit) showMessageBox(kNoAuditRight, 0, std::string());
+        afterToolbarSave();
+    } else if (tag == "xl3") {
+        菜单保存.popup();
+    } else if (tag == "sh") {
+        showWaitWindow(nullptr);
+        const std::string result = auditGenericDocument();
+        if (!result.empty()) {
+            tell(result);
+        } else {
+            showBalloonTip(高级表格配件, 气球提示框1, kAudited);
+            loadDocumentIntoForm();
+        }
+        hideWaitWindow();
+    } else if (tag == "xl4") {
+        菜单审核.popup();
+    } else if (tag == "sz") {
+        if (currentDocumentKindId != "2" && currentDocumentKindId != "14") 菜单单据.setItemEnabled(kReferenceItem, false);
+        菜单单据.popup();
+    } else if (tag == "tpgl") {
+        if (engine::isPositiveAmount(amount(documentId))) {
+            pictureDocumentId = documentId;
+            pictureType = 5;
+            openWindow("OrderPicturesForm", {WindowPlacement::Owned, this, std::string()});
+        } else {
+            气球提示框1.showAt(forms::cursorX(), forms::cursorY(), "必须先保存数据，才能上传图片！");
+        }
+    }
+}
+
+void GenericDocumentForm::afterToolbarSave()
+{
+    showBalloonTip(高级表格配件, 气球提示框1, kSaved);
+    if (菜单保存.checked(kHabitNew))
+        startNewDocument();
+    else if (菜单保存.checked(kHabitClose))
+        close();
+    else
+        loadDocumentIntoForm();
+}
+
+void GenericDocumentForm::saveAndNewDocument()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveGenericDocument();
+    if (!result.empty() && result != "取消") tell(result);
+    if (result.empty()) {
+        showBalloonTip(高级表格配件, 气球提示框1, kSaved);
+        startNewDocument();
+    }
+    hideWaitWindow();
+}
+
+void GenericDocumentForm::onSaveHabitNewMenu() { setSaveHabit(菜单保存, kHabitNew, 菜单保存, kHabitClose, currentDocumentKindId); }
+
+void GenericDocumentForm::onSaveHabitCloseMenu()
+{
+    setSaveHabit(菜单保存, kHabitClose, 菜单保存, kHabitNew, currentDocumentKindId);
+}
+
+void GenericDocumentForm::showPrintOptions()
+{
+    const std::vector<std::string> items = printOptionItems(
+        documentPrintTemplates, platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath), printSavesFirst());
+    renderIconButtonPanel(气球提示框1, items, 0, 0, &画板菜单, 1);
+}
+
+void GenericDocumentForm::onDocumentBalloonMenu(const std::string& event)
+{
+    气球提示框1.hide();
+    if (event == "打印时保存") {
+        platform::writePrivateProfileString("打印自动保存", printKey(), printSavesFirst() ? "" : "真", sysIniPath);
+    } else if (event == "样式设计") {
+        if (!checkModuleRight("913" + currentDocumentKindId + "07", 1)) return;
+        currentPrintTemplateId = platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath);
+        currentPrintTemplateKind = std::to_string(currentDocumentKind.getId());
+        openWindow("PrintTemplateForm", {WindowPlacement::Modal, this, std::string()});
+    } else if (engine::isPositiveAmount(amount(event))) {
+        printGenericDocument(event);
+    } else {
+        // "刷新全部单价" and the price names of the chooser.
+        onPriceChooserEntry(event);
+    }
+}
+
+void GenericDocumentForm::printGenericDocument(const std::string& templateId)
+{
+    if (!checkModuleRight("913" + currentDocumentKindId + "06", 1)) return;
+    if (printSavesFirst() && documentAuditState != "3") {
+        const std::string result = saveGenericDocument();
+        if (!result.empty()) {
+            tell(result);
+            return;
+        }
+    }
+    documentPrintRequest = DocumentPrintRequest{templateId, printKey(), documentId, documentPrintTemplates, this, &气球提示框1};
+    runRoutine("printCurrentDocument");
+}
+
+void GenericDocumentForm::browseDocument(int direction)
+{
+    const bool previous = direction == -1;
+    const RecordRow row = documentTables.findDocument(
+        documentBrowseFilter + (previous ? " and wxsj.ID<" + quoteSql(documentId) + " ORDER BY wxsj.ID desc limit 0,1"
+                                         : " and wxsj.ID>" + quoteSql(documentId) + " ORDER BY wxsj.ID limit 0,1"));
+    if (row.getId() == 0) {
+        showMessageBox(previous ? "已是第一条数据了！" : "已是最后一条数据了！");
+        return;
+    }
+    currentDocumentHeader = row;
+    documentId = std::to_string(row.getId());
+    loadDocumentIntoForm();
+}
+
+void GenericDocumentForm::setDocumentHeaderColumns()
+{
+    std::string answer;
+    if (!forms::inputBox("输入0：按设置的宽度值接顺序显示\r\n\r\n大于0：按输入数值平分列后显示", "单据头排列", answer)) return;
+    const double columns = jsondetail::leadingNumber(answer);
+    if (columns < -engine::kTolerance) {
+        showMessageBox("输入数值不能小于 0 ");
+        return;
+    }
+    platform::writePrivateProfileString("单据头排列", "进销" + currentDocumentKindId, answer, sysIniPath);
+    documentFieldPanel.setOptionMode(jsondetail::truncateToInt(columns));
+    layoutGenericDocumentForm();
+}
+
+void GenericDocumentForm::onColumnSettingsMenu()
+{
+    columnLayoutKey = "@";
+    columnLayoutArgument = documentKindId;
+    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
+}
+
+// The toolbar across the top, the header fields below the number row, the line grid filling what
+// is left above the footer rows, which keep their places at the bottom.
+void GenericDocumentForm::layoutGenericDocumentForm()
+{
+    const int w = clientWidth(), h = clientHeight();
+    constexpr int kFooterHeight = 100, kGap = 4;
+    画板导航.move(0, 0, w, 画板导航.height());
+    if (documentFieldPanel.canvas() == &画板1) {
+        画板1.move(0, 画板1.top(), w, h);
+        documentFieldPanel.arrange();
+    }
+    const int gridTop = 画板1.top() + 画板1.height() + kGap;
+    const int gridHeight = std::max(60, h - gridTop - kFooterHeight - 6);
+    const int footerShift = gridTop + gridHeight + 6 - 超级按钮配件加.top();
+    高级表格配件.move(6, gridTop, w - 12, gridHeight);
+    for (forms::Control* control : std::initializer_list<forms::Control*>{
+             &超级按钮配件加, &超级按钮配件删, &标签合计, &应付金额编辑框, &标签18, &帐户组合框, &标签7, &本次结算编辑框, &标签10,
+             &优惠编辑框, &超级按钮7, &标签备注, &备注编辑框})
+        control->move(control->left(), control->top() + footerShift, control->width(), control->height());
+    应付金额编辑框.move(w - 190, 应付金额编辑框.top(), 180, 应付金额编辑框.height());
+    标签合计.move(w - 280, 标签合计.top(), 90, 标签合计.height());
+    备注编辑框.move(备注编辑框.left(), 备注编辑框.top(), w - 64, 备注编辑框.height());
+}

@@ -1,0 +1,140 @@
+#include "documents/headercheck.h"
+
+#include "common/dates.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/gbktext.h"
+
+namespace {
+
+bool keepsId(const std::string& key)
+{
+    return key == "KFID" || key == "TOKFID" || key == "DWID" || key == "YGID" || key == "YJYGID";
+}
+
+const char* applianceIdColumn(const std::string& key)
+{
+    if (key == "DQPP") return "PPID";
+    if (key == "DQLB") return "LBID";
+    if (key == "DQXH") return "XHID";
+    return nullptr;
+}
+
+// " or GDDH like '%n%' or YDDH like '%n%'" for a number that is not blank; the number as typed.
+std::string phoneCondition(const std::string& number)
+{
+    if (platform::trimBlanks(number).empty()) return {};
+    const std::string pattern = quoteSql("%" + number + "%");
+    return " or GDDH like" + pattern + " or YDDH like" + pattern;
+}
+
+// The partner for a customer typed as text: its ID, -1 for a new one, 0 when the chooser was
+// closed without a choice.
+long long resolveCustomer(const std::string& name, const std::string& phone, const std::string& mobile)
+{
+    std::string condition = phoneCondition(phone) + phoneCondition(mobile);
+    if (!platform::trimBlanks(condition).empty()) {
+        condition.replace(condition.find("or"), 2, "where");
+        const RecordList rows = masterTables.listCustomers(condition);
+        return rows.count() > 0 ? rows.at(1).getId() : -1;
+    }
+    const RecordList rows = masterTables.listCustomers(" where MC =" + quoteSql(name));
+    if (rows.count() == 0) return -1;
+    customerConflictRows = rows;
+    customerConflictChoice = 0;
+    openWindow("CustomerConflictForm");
+    return customerConflictChoice;
+}
+
+// The khsj row registered for a customer typed on the header.
+RecordRow newCustomerRecord(const FieldPanel& panel, int fromWorkOrder)
+{
+    RecordRow record;
+    const std::pair<const char*, const char*> copied[] = {
+        {"DWID", "MC"}, {"YZBM", "LXR"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"}};
+    for (const auto& [field, column] : copied)
+        if (const int i = panel.findField(field); i > 0) record.set(column, panel.getFieldText(i));
+    record.set("KFBZ", "真");
+    record.set("PYBM", makePinyinInitials(record.view("MC")));
+    record.set("LBBM", fromWorkOrder == 1 ? "0000000-6" : "0000000-1");
+    record.set("JDRQ", formatDate(getCurrentDateTime(), 2));
+    record.set("XT", "假");
+    record.set("MDID", currentStoreId);
+    return record;
+}
+
+}  // namespace
+
+std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder)
+{
+    std::string faults, phone, mobile;
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);
+        if (keepsId(key)) {
+            header.set(key, panel.getFieldId(i));
+            if (key == "DWID") header.set("KHXM", text);
+        } else {
+            header.set(key, text);
+            if (const char* idColumn = applianceIdColumn(key)) header.set(idColumn, panel.getFieldId(i));
+        }
+        if (panel.getFieldRequired(i) == "1" && text.empty())
+            faults += "\r\n 【" + panel.getFieldCaption(i) + "】 不能为空，请输入！";
+        if (key == "RQ" && platform::isEmptyDate(platform::textToDateTime(text)))
+            faults += "\r\n 【" + panel.getFieldCaption(i) + "】 信息日期格式错误！";
+        if (key == "GDDH") phone = text;
+        if (key == "YDDH") mobile = text;
+    }
+    if (!faults.empty()) return "数据不完整，请填写完整再保存！\r\n\r\n" + faults;
+
+    const int customer = panel.findField("DWID");
+    if (customer <= 0 || panel.getFieldWidth(customer) <= 0 || !engine::isZeroAmount(engine::amount(panel.getFieldId(customer))))
+        return {};
+
+    long long choice = resolveCustomer(panel.getFieldText(customer), phone, mobile);
+    if (choice == 0) return "取消";
+    if (choice == -1) {
+        RecordRow record = newCustomerRecord(panel, fromWorkOrder);
+        const std::string failure = insertNewCustomer(record);
+        if (!failure.empty()) {
+            showMessageBox("您的单位信息保存时有错误：" + failure + ",请修改后保存！");
+            partnerEditId = "-2";
+            partnerEditRecord = record;
+            openWindow("PartnerEditForm");
+            record.setId(partnerEditRecord.getId());
+        }
+        choice = record.getId();
+    }
+    const std::string id = std::to_string(choice);
+    panel.setFieldId(customer, id);
+    header.set("DWID", id);
+    return {};
+}
+
+std::string insertNewCustomer(RecordRow& record)
+{
+    if (record.get("MC").empty()) return "您还没有输入客户名称，此项是必填项！";
+    RecordRow row = record;
+    row.setId(0);
+    const std::vector<std::string> batch = {
+        "_baseid_ insert into khsj " + sqlBuilder.buildCustomerText(row),
+        "clbasebh,_baseid_,khsj,DW",
+        "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) + " where KMC='khsj'",
+    };
+    const std::string reply = genericTables.executeBatch(batch);
+    const std::string failure = genericTables.getLastError();
+    if (!failure.empty()) return failure;
+    const std::string id = documentTables.replyValue(reply, "_baseid_");
+    if (engine::isPositiveAmount(engine::amount(id))) record.setId(static_cast<long long>(engine::amount(id)));
+    return {};
+}

@@ -1,0 +1,545 @@
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "data/rights.h"
+#include "documents/documentgrid.h"
+#include "documents/documentsave.h"
+#include "documents/genericdocumentform.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "documents/window/windowfixture.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string renderingPath(const std::string& name)
+{
+    return std::string(KORVEL_BINARY_DIR) + "/renderings/documents/" + name + ".png";
+}
+
+struct Line {
+    std::string part;
+    std::string quantity;
+    std::string price;
+};
+
+class DocumentSave : public DocumentWindowTest {
+protected:
+    void TearDown() override
+    {
+        registerRoutine("printCurrentDocument", {});
+        registerWindow("OrderPicturesForm", {});
+        DocumentWindowTest::TearDown();
+    }
+
+    static forms::SuperBtn* button(const std::string& tag)
+    {
+        for (const auto& ref : documentToolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
+        return nullptr;
+    }
+    // A click on the toolbar button, as the operator's mouse gives it.
+    static void click(const std::string& tag)
+    {
+        forms::SuperBtn* b = button(tag);
+        ASSERT_NE(nullptr, b) << tag;
+        QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    // The item chosen from the menu that the drop-down button pops up.
+    static void choose(const std::string& dropDown, const std::string& item)
+    {
+        platform::scriptedMenuChoices().push_back(item);
+        click(dropDown);
+    }
+    // The partner and salesman picked in the header, and the lines typed into the grid from row 1.
+    static void fill(GenericDocumentForm& form, const std::string& partnerId, const std::vector<Line>& lines)
+    {
+        const int partner = documentFieldPanel.findField("DWID");
+        documentFieldPanel.setFieldId(partner, partnerId);
+        documentFieldPanel.setFieldText(partner, partnerId == "5" ? "华南配件供应商" : "李四家电");
+        const int staff = documentFieldPanel.findField("YGID");
+        documentFieldPanel.setFieldId(staff, "9");
+        documentFieldPanel.setFieldText(staff, "王五");
+        setLines(form, lines);
+    }
+    static void setLines(GenericDocumentForm& form, const std::vector<Line>& lines)
+    {
+        forms::EGrid& grid = form.高级表格配件;
+        const int quantity = documentGridColumn(documentGridColumns, "SL"), price = documentGridColumn(documentGridColumns, "DJ");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            while (grid.rowCount() <= row + 1) appendDocumentGridRow(grid, documentRowSourceLineIds);
+            grid.setCellText(row, grid.colCount() - 1, lines[i].part);
+            grid.setCellText(row, quantity, lines[i].quantity);
+            grid.setCellText(row, price, lines[i].price);
+        }
+        form.recomputeDocumentTotals();
+    }
+    void setStock(const std::string& part, const std::string& quantity)
+    {
+        run("delete from pjkc where PJID = '" + part + "'");
+        run("insert into pjkc (KFID, PJID, Qty, JJSL, Price) values ('1', '" + part + "', " + quantity + ", 0, 80)");
+    }
+    std::string stock(const std::string& part) { return scalar("select printf('%g', Qty) from pjkc where KFID = '1' and PJID = '" + part + "'"); }
+    std::string count(const std::string& table, const std::string& where = "1=1")
+    {
+        return scalar("select count(*) from " + table + " where " + where);
+    }
+    static void limitRights(const std::string& rights)
+    {
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", rights);
+    }
+};
+
+const std::vector<Line> kThreeParts = {{"12", "2", "100"}, {"15", "3", "5.5"}, {"16", "1", "20"}};
+
+TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        EXPECT_EQ("236.5", form.应付金额编辑框.text());
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("   数据保存成功！   ", form.气球提示框1.text());
+        ASSERT_EQ("1", count("wxsj", "KID = '2'"));
+        const std::string id = scalar("select ID from wxsj where KID = '2'");
+        EXPECT_EQ(id, documentId);
+        const std::string number = stored("select BH from wxsj where ID = " + id);
+        EXPECT_NE("[自动]", number);
+        EXPECT_EQ(number, form.单号编辑框.text());
+        EXPECT_EQ("-236.5", stored("select HJJE from wxsj where ID = " + id));
+        EXPECT_EQ("5", stored("select DWID from wxsj where ID = " + id));
+        EXPECT_EQ("华南配件供应商", stored("select KHXM from wxsj where ID = " + id));
+        EXPECT_EQ("张三", stored("select ZDYG from wxsj where ID = " + id));
+        EXPECT_EQ("2024-03-05 10:30", stored("select RQ from wxsj where ID = " + id));
+        EXPECT_EQ("2|200|3|16.5|1|20",
+                  scalar("select group_concat(printf('%g|%g', SL, JE), '|') from (select SL, JE from wxmx where DJID = " + id +
+                         " order by ID)"));
+        EXPECT_EQ("2", stock("12"));
+        EXPECT_EQ("3", stock("15"));
+        EXPECT_EQ("1", stock("16"));
+        // Shown again as stored: the number and the lines.
+        EXPECT_EQ("16", form.高级表格配件.cellText(3, form.高级表格配件.colCount() - 1));
+    });
+}
+
+TEST_F(DocumentSave, AnAuditPostsAndStampsAndItsCancellationNeedsItsRight)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 1); });
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("sh");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("  数据审核成功！  ", form.气球提示框1.text());
+        const std::string id = documentId;
+        EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
+        EXPECT_EQ("张三", stored("select SHYG from wxsj where ID = " + id));
+        EXPECT_EQ("2024-03-05", stored("select SHRQ from wxsj where ID = " + id));
+        EXPECT_NE("0", count("djfygl", "DJID = '" + id + "'"));
+        EXPECT_EQ("-236.5", scalar("select printf('%g', YE) from khsj where ID = 5"));
+        EXPECT_TRUE(form.图形按钮_审核图.visible());
+        EXPECT_FALSE(button("sh")->enabled());
+        form.savePng(renderingPath("saved-audited-purchase"));
+
+        limitRights("#899104=0#0000=1#");
+        choose("xl4", "取消审核");
+        EXPECT_EQ(std::vector<std::string>{"对不起，你无权审核/取消单据！"}, messages());
+        EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
+
+        platform::clearShownMessages();
+        limitRights("#0000=1#");
+        platform::scriptedMessageAnswers().push_back(6);
+        choose("xl4", "取消审核");
+        EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
+        platform::scriptedMessageAnswers().push_back(5);
+        choose("xl4", "取消审核");
+        EXPECT_EQ((std::vector<std::string>(2, "单据已经由【张三】审核过 ，确定取消审核吗？")), messages());
+        EXPECT_EQ("1", stored("select SH from wxsj where ID = " + id));
+        EXPECT_EQ("0", count("djfygl", "DJID = '" + id + "'"));
+        EXPECT_EQ("0", scalar("select printf('%g', YE) from khsj where ID = 5"));
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+    });
+}
+
+TEST_F(DocumentSave, SavingAStoredDocumentAgainLeavesStockAsItWas)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("save");
+        const std::string id = documentId;
+        click("save");
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(id, documentId);
+        EXPECT_EQ("1", count("wxsj"));
+        EXPECT_EQ("3", count("wxmx", "DJID = '" + id + "'"));
+        EXPECT_EQ("2", stock("12"));
+        EXPECT_EQ("3", stock("15"));
+        // A changed quantity moves only the difference.
+        setLines(form, {{"12", "5", "100"}});
+        click("save");
+        EXPECT_EQ("5", stock("12"));
+    });
+}
+
+TEST_F(DocumentSave, ASaleOverStockIsRefusedCountingEveryRowOfThePart)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 1); });
+    setStock("12", "5");
+    setStock("15", "1");
+    struct Case {
+        std::vector<Line> lines;
+        const char* message;  // "" saved
+    };
+    const Case cases[] = {
+        {{{"12", "3", "10"}, {"15", "1", "10"}, {"12", "3", "10"}}, "第 1 行，库存不足！"},
+        {{{"15", "1", "10"}, {"12", "4", "10"}, {"", "", ""}, {"12", "2", "10"}}, "第 2 行，库存不足！"},
+        {{{"", "", ""}, {"15", "2", "10"}}, "第 2 行，库存不足！"},
+        {{{"12", "3", "10"}, {"12", "2", "10"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        platform::clearShownMessages();
+        open("3", "", [&](GenericDocumentForm& form) {
+            fill(form, "7", c.lines);
+            click("save");
+            if (*c.message) {
+                EXPECT_EQ(std::vector<std::string>{c.message}, messages());
+                EXPECT_EQ("0", count("wxsj"));
+                EXPECT_EQ("5", stock("12"));
+                EXPECT_EQ("[自动]", form.单号编辑框.text());
+            } else {
+                EXPECT_TRUE(messages().empty());
+                EXPECT_EQ("0", stock("12"));
+                EXPECT_EQ("-3|-2", scalar("select group_concat(printf('%g', SL), '|') from (select SL from wxmx order by ID)"));
+            }
+        });
+    }
+}
+
+TEST_F(DocumentSave, AStoredSaleMayTakeBackWhatItHoldsButNoMore)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 1); });
+    setStock("12", "7");
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "7", {{"12", "2", "10"}});
+        click("save");
+        ASSERT_EQ("5", stock("12"));
+        // 5 in stock and 2 held by this sale: 7 may go, split over two rows, 7.5 may not.
+        setLines(form, {{"12", "4", "10"}, {"12", "3.5", "10"}});
+        click("save");
+        EXPECT_EQ(std::vector<std::string>{"第 1 行，库存不足！"}, messages());
+        EXPECT_EQ("5", stock("12"));
+        platform::clearShownMessages();
+        setLines(form, {{"12", "4", "10"}, {"12", "3", "10"}});
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("0", stock("12"));
+    });
+}
+
+TEST_F(DocumentSave, BrowsingWalksTheDocumentsOfTheKind)
+{
+    storeDocument("2", "BH|'JH-1'", {});
+    storeDocument("2", "BH|'JH-2'", {});
+    storeDocument("3", "BH|'XS-1'", {});
+    storeDocument("2", "BH|'JH-3'", {});
+    open("2", "", [&](GenericDocumentForm& form) {
+        click("next");
+        EXPECT_EQ(std::vector<std::string>{"已是最后一条数据了！"}, messages());
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+        std::vector<std::string> shown;
+        for (int i = 0; i < 4; ++i) {
+            click("pre");
+            shown.push_back(form.单号编辑框.text());
+        }
+        EXPECT_EQ((std::vector<std::string>{"JH-3", "JH-2", "JH-1", "JH-1"}), shown);
+        EXPECT_EQ((std::vector<std::string>{"已是最后一条数据了！", "已是第一条数据了！"}), messages());
+        click("next");
+        EXPECT_EQ("JH-2", form.单号编辑框.text());
+        EXPECT_EQ("JH-2", currentDocumentHeader.get("BH"));
+        click("xz");
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+        EXPECT_EQ("", documentId);
+    });
+}
+
+TEST_F(DocumentSave, SaveHabitsAreKeptPerKindAndDecideWhatFollowsASave)
+{
+    const auto habit = [&](const std::string& kind) {
+        return platform::getPrivateProfileString(" 单据：" + kind, "习惯保存后", "<none>", sysIniPath);
+    };
+    open("2", "", [&](GenericDocumentForm& form) {
+        choose("xl3", "习惯:保存后新建");
+        EXPECT_EQ("习惯:保存后新建", habit("2"));
+        choose("xl3", "习惯:保存后关闭");
+        EXPECT_EQ("习惯:保存后关闭", habit("2"));
+        EXPECT_FALSE(form.菜单保存.checked("习惯:保存后新建"));
+        choose("xl3", "习惯:保存后关闭");
+        EXPECT_EQ("", habit("2"));
+        EXPECT_FALSE(form.菜单保存.checked("习惯:保存后关闭"));
+        choose("xl3", "习惯:保存后新建");
+
+        fill(form, "5", kThreeParts);
+        click("save");
+        EXPECT_EQ("1", count("wxsj"));
+        EXPECT_EQ("", documentId);
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+    });
+    EXPECT_EQ("<none>", habit("3"));
+    open("3", "", [&](GenericDocumentForm& form) {
+        EXPECT_FALSE(form.菜单保存.checked("习惯:保存后新建"));
+        choose("xl3", "习惯:保存后关闭");
+        fill(form, "7", {{"12", "1", "10"}});
+        click("save");
+        EXPECT_FALSE(form.loaded());
+    });
+    EXPECT_EQ("习惯:保存后新建", habit("2"));
+    EXPECT_EQ("2", count("wxsj"));
+}
+
+TEST_F(DocumentSave, SaveAndNewIgnoresTheHabitsAndTheAutomaticAudit)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.uA", 1); });
+    platform::writePrivateProfileString(" 单据：2", "习惯保存后", "习惯:保存后关闭", sysIniPath);
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        choose("xl3", "直接保存并新建");
+        EXPECT_TRUE(form.loaded());
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+        EXPECT_NE("3", stored("select SH from wxsj"));
+    });
+}
+
+TEST_F(DocumentSave, TheAutomaticAuditRunsWithTheSaveWhenTheRightIsHeld)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.uA", 1); });
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("save");
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ("   数据保存成功！   ", form.气球提示框1.text());
+        EXPECT_EQ("3", stored("select SH from wxsj"));
+        EXPECT_TRUE(form.图形按钮_审核图.visible());
+    });
+}
+
+TEST_F(DocumentSave, TheDocumentRightsAreCheckedBeforeEachAction)
+{
+    const std::string storedId = storeDocument("2", "BH, DWID, YGID, SH|'JH-7', '5', '9', '1'", {"12:1:10"});
+    int printed = 0;
+    registerRoutine("printCurrentDocument", [&] { ++printed; });
+    struct Case {
+        const char* rights;
+        const char* id;
+        const char* action;
+        const char* message;
+    };
+    for (const Case& c : {Case{"#913201=0#0000=1#", "", "save", "对不起，你无权新增单据！"},
+                          Case{"#913202=0#0000=1#", "stored", "save", "对不起，你无权修改单据！"},
+                          Case{"#913204=0#0000=1#", "stored", "audit", "对不起，你无权审核/取消单据！"},
+                          Case{"#913206=0#0000=1#", "stored", "print", "您无权操作此模块！"}}) {
+        SCOPED_TRACE(c.rights);
+        platform::clearShownMessages();
+        limitRights(c.rights);
+        open("2", *c.id ? storedId : "", [&](GenericDocumentForm& form) {
+            fill(form, "5", kThreeParts);
+            if (std::string(c.action) == "save") click("save");
+            if (std::string(c.action) == "audit") EXPECT_EQ(c.message, form.auditGenericDocument());
+            if (std::string(c.action) == "print") click("print");
+        });
+        if (std::string(c.action) != "audit") EXPECT_EQ(std::vector<std::string>{c.message}, messages());
+        EXPECT_EQ("1", count("wxsj"));
+        EXPECT_EQ("1", count("wxmx"));
+        EXPECT_EQ("1", stored("select SH from wxsj"));
+        EXPECT_EQ(0, printed);
+    }
+}
+
+TEST_F(DocumentSave, AnAutomaticAuditWithoutTheRightSavesAndSaysWhy)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.uA", 1); });
+    limitRights("#913204=0#0000=1#");
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("save");
+        EXPECT_EQ(std::vector<std::string>{"对不起，你无权审核/取消单据！"}, messages());
+        EXPECT_NE("3", stored("select SH from wxsj"));
+        EXPECT_EQ("2", stock("12"));
+        EXPECT_NE("[自动]", form.单号编辑框.text());
+    });
+}
+
+TEST_F(DocumentSave, TheRemarkOfAnAuditedDocumentIsStoredAsTyped)
+{
+    const std::string id = storeDocument("2", "BH, DWID, YGID, SH, SHYG, BZ|'JH-8', '5', '9', '3', '张三', '旧'", {"12:1:10"});
+    open("2", id, [&](GenericDocumentForm& form) {
+        form.备注编辑框.setText("x', SH='1");
+        platform::scriptedMessageAnswers().push_back(6);
+        click("save");
+        EXPECT_EQ("旧", stored("select BZ from wxsj"));
+        platform::scriptedMessageAnswers().push_back(5);
+        click("save");
+        EXPECT_EQ((std::vector<std::string>(2, "此单已审核，只能修改[摘要]栏，是否继续保存？")), messages());
+    });
+    EXPECT_EQ("x', SH='1", stored("select BZ from wxsj"));
+    EXPECT_EQ("3", stored("select SH from wxsj"));
+    EXPECT_EQ("1", count("wxmx"));
+}
+
+TEST_F(DocumentSave, MissingHeaderFieldsAreReportedTogether)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        setLines(form, kThreeParts);
+        documentFieldPanel.setFieldText(documentFieldPanel.findField("YGID"), "");
+        click("save");
+    });
+    EXPECT_EQ(std::vector<std::string>{"数据不完整，请填写完整再保存！\r\n\r\n\r\n 【往来单位】 不能为空，请输入！"
+                                       "\r\n 【业务员】 不能为空，请输入！"},
+              messages());
+    EXPECT_EQ("0", count("wxsj"));
+}
+
+TEST_F(DocumentSave, ACustomerTypedOnTheHeaderBecomesAPartner)
+{
+    const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "", {{"12", "1", "10"}});
+        documentFieldPanel.setFieldText(documentFieldPanel.findField("DWID"), "O'Neil家");
+        documentFieldPanel.setFieldText(documentFieldPanel.findField("YDDH"), "139'0001");
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+    });
+    const std::string partner = scalar("select max(ID) from khsj");
+    EXPECT_EQ("O'Neil家", stored("select MC from khsj where ID = " + partner));
+    EXPECT_EQ("139'0001", stored("select YDDH from khsj where ID = " + partner));
+    EXPECT_EQ("DW-0008", stored("select BH from khsj where ID = " + partner));
+    EXPECT_EQ("真|0000000-1|假|2", scalar("select KFBZ || '|' || LBBM || '|' || XT || '|' || MDID from khsj where ID = " + partner));
+    EXPECT_EQ(partner, stored("select DWID from wxsj"));
+    EXPECT_EQ(std::to_string(std::stoi(counter.empty() ? "0" : counter) + 1), scalar("select NO from klb where KMC = 'khsj'"));
+}
+
+TEST_F(DocumentSave, PrintingSavesFirstWhenAskedAndHandsTheDocumentToThePrinter)
+{
+    std::vector<DocumentPrintRequest> requests;
+    registerRoutine("printCurrentDocument", [&] { requests.push_back(documentPrintRequest); });
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        form.onDocumentBalloonMenu("打印时保存");
+        EXPECT_EQ("真", platform::getPrivateProfileString("打印自动保存", "进销2", "", sysIniPath));
+        click("print");
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_EQ("1", count("wxsj"));
+        EXPECT_EQ(documentId, requests[0].documentId);
+        EXPECT_EQ("进销2", requests[0].iniKey);
+        EXPECT_EQ("", requests[0].templateId);
+        EXPECT_EQ(&form, requests[0].window);
+        form.onDocumentBalloonMenu("12");
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_EQ("12", requests[1].templateId);
+        form.onDocumentBalloonMenu("打印时保存");
+        EXPECT_EQ("", platform::getPrivateProfileString("打印自动保存", "进销2", "x", sysIniPath));
+    });
+    EXPECT_EQ("1", count("wxsj"));
+}
+
+TEST_F(DocumentSave, AnAuditedDocumentPrintsWithoutBeingSaved)
+{
+    int printed = 0;
+    registerRoutine("printCurrentDocument", [&] { ++printed; });
+    platform::writePrivateProfileString("打印自动保存", "进销2", "真", sysIniPath);
+    const std::string id = storeDocument("2", "BH, SH|'JH-9', '3'", {"12:1:10"});
+    open("2", id, [&](GenericDocumentForm&) { click("print"); });
+    EXPECT_EQ(1, printed);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST(PrintOptions, TheChosenTemplateAndTheSaveSwitchAreTicked)
+{
+    RecordList templates;
+    for (const char* id : {"3", "8", "11"}) {
+        RecordRow row;
+        row.set("ID", id);
+        row.set("MC", std::string("单") + id);
+        templates.add(row);
+    }
+    EXPECT_EQ((std::vector<std::string>{"   单3'3'", "√   单8'8'", "   单11'11'", " 样式设计 '样式设计'", "√   打印时保存'打印时保存'"}),
+              printOptionItems(templates, "8", true));
+    EXPECT_EQ((std::vector<std::string>{" 样式设计 '样式设计'", "   打印时保存'打印时保存'"}), printOptionItems({}, "", false));
+}
+
+TEST_F(DocumentSave, TheDocumentMenuAndThePicturesButton)
+{
+    std::vector<std::string> opened;
+    registerWindow("OrderPicturesForm", [&](const WindowRequest& request) {
+        opened.push_back(pictureDocumentId + "/" + std::to_string(pictureType) + (request.owner ? "/owned" : ""));
+        return std::make_unique<forms::Window>("OrderPicturesForm", 300, 200);
+    });
+    open("3", "", [&](GenericDocumentForm& form) {
+        choose("sz", "");
+        EXPECT_FALSE(form.菜单单据.itemEnabled("引用单据"));
+        form.onDocumentToolbar("tpgl");
+        EXPECT_EQ("必须先保存数据，才能上传图片！", form.气球提示框1.text());
+        EXPECT_TRUE(opened.empty());
+        form.onDocumentToolbar("unknown");
+    });
+    const std::string id = storeDocument("2", "BH|'JH-4'", {});
+    open("2", id, [&](GenericDocumentForm& form) {
+        choose("sz", "");
+        EXPECT_TRUE(form.菜单单据.itemEnabled("引用单据"));
+        form.onDocumentToolbar("tpgl");
+    });
+    EXPECT_EQ(std::vector<std::string>{id + "/5/owned"}, opened);
+    closeOwnedWindows();
+}
+
+TEST_F(DocumentSave, TheHeaderArrangementIsAskedForAndKept)
+{
+    struct Case {
+        const char* answer;  // nullptr: cancelled
+        int columns;
+        const char* storedValue;
+        const char* message;
+    };
+    for (const Case& c : {Case{"3", 3, "3", ""}, Case{"2.7", 2, "2.7", ""}, Case{"-1", 5, "<none>", "输入数值不能小于 0 "},
+                          Case{nullptr, 5, "<none>", ""}}) {
+        SCOPED_TRACE(c.answer ? c.answer : "cancel");
+        platform::clearShownMessages();
+        platform::deletePrivateProfileEntry("单据头排列", "", sysIniPath);
+        open("2", "", [&](GenericDocumentForm& form) {
+            platform::scriptedModalSteps().push_back([&](forms::Window& box) {
+                EXPECT_EQ("单据头排列", box.caption());
+                if (!c.answer) return;
+                box.findAs<forms::EditBox>("编辑框_输入")->setText(c.answer);
+                box.findAs<forms::Button>("按钮_确定")->click();
+            });
+            platform::scriptedMenuChoices().push_back("表头显示方式");
+            click("sz");
+            EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
+            EXPECT_TRUE(form.高级表格配件.top() > form.画板1.top() + form.画板1.height() - 1);
+        });
+        EXPECT_EQ(c.storedValue, platform::getPrivateProfileString("单据头排列", "进销2", "<none>", sysIniPath));
+        EXPECT_EQ(*c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, messages());
+    }
+}
+
+TEST_F(DocumentSave, ResizingKeepsTheGridBetweenHeaderAndFooter)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        form.setOuterSize(1206, 828);
+        const forms::EGrid& grid = form.高级表格配件;
+        EXPECT_EQ(form.clientWidth() - 12, grid.width());
+        EXPECT_GE(grid.top(), form.画板1.top() + form.画板1.height());
+        EXPECT_EQ(grid.top() + grid.height() + 6, form.超级按钮配件加.top());
+        EXPECT_EQ(form.clientWidth() - 64, form.备注编辑框.width());
+        EXPECT_LE(form.备注编辑框.top() + form.备注编辑框.height(), form.clientHeight());
+        form.savePng(renderingPath("purchase-resized"));
+    });
+}
+
+}  // namespace
