@@ -4,6 +4,7 @@
 #include "documents/documentgrid.h"
 #include "documents/documentsave.h"
 #include "documents/genericdocumentform.h"
+#include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
@@ -448,6 +449,22 @@ TEST_F(DocumentSave, PrintingSavesFirstWhenAskedAndHandsTheDocumentToThePrinter)
     EXPECT_EQ("1", count("wxsj"));
 }
 
+TEST_F(DocumentSave, TheTemplateDesignerOpensWithTheChosenTemplateAndItsRight)
+{
+    std::vector<std::string> opened;
+    registerWindow("PrintTemplateForm", [&](const WindowRequest&) {
+        opened.push_back(currentPrintTemplateId + "/" + currentPrintTemplateKind);
+        return std::make_unique<forms::Window>("PrintTemplateForm", 300, 200);
+    });
+    platform::writePrivateProfileString("打印选中项", "进销2", "12", sysIniPath);
+    open("2", "", [&](GenericDocumentForm& form) { form.onDocumentBalloonMenu("样式设计"); });
+    limitRights("#913207=0#0000=1#");
+    open("2", "", [&](GenericDocumentForm& form) { form.onDocumentBalloonMenu("样式设计"); });
+    EXPECT_EQ(std::vector<std::string>{"12/2"}, opened);
+    EXPECT_EQ(std::vector<std::string>{"您无权操作此模块！"}, messages());
+    registerWindow("PrintTemplateForm", {});
+}
+
 TEST_F(DocumentSave, AnAuditedDocumentPrintsWithoutBeingSaved)
 {
     int printed = 0;
@@ -471,6 +488,22 @@ TEST(PrintOptions, TheChosenTemplateAndTheSaveSwitchAreTicked)
     EXPECT_EQ((std::vector<std::string>{"   单3'3'", "√   单8'8'", "   单11'11'", " 样式设计 '样式设计'", "√   打印时保存'打印时保存'"}),
               printOptionItems(templates, "8", true));
     EXPECT_EQ((std::vector<std::string>{" 样式设计 '样式设计'", "   打印时保存'打印时保存'"}), printOptionItems({}, "", false));
+}
+
+TEST_F(DocumentSave, TheOpeningBalanceSearchHintFollowsTheTab)
+{
+    EXPECT_EQ("可搜索范围：编号，名称，型号，厂家编号", openingBalanceSearchHint(0));
+    EXPECT_EQ("可搜索范围：编号，名称，电话，移动电话，地址", openingBalanceSearchHint(1));
+    EXPECT_EQ("", openingBalanceSearchHint(3));
+    forms::Window window("OpeningBalanceListForm", 600, 400);
+    auto& box = window.add<forms::EditBox>("编辑框_搜索", 40, 12, 200, 22);
+    auto& tip = window.add<forms::QTip>("汽球提示框1", 0, 0, 0, 0);
+    window.load();
+    showOpeningBalanceSearchHint(window, box, tip, 2);
+    EXPECT_EQ("可搜索范围：名称", tip.text());
+    EXPECT_EQ(window.left() + 50, tip.x());
+    EXPECT_EQ(window.top() + 45, tip.y());
+    window.close();
 }
 
 TEST_F(DocumentSave, TheDocumentMenuAndThePicturesButton)
