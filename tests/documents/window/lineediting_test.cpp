@@ -467,4 +467,61 @@ TEST_F(LineEditing, SettleNowTakesTheTotalOrZero)
     });
 }
 
+// The whole road of a purchase: parts picked, priced from the chooser, a negative refused, saved
+// from the toolbar (numbered, stock in), audited (stamped, posted).
+TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 1); });
+    const auto toolbar = [](const std::string& tag) {
+        for (const auto& ref : documentToolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) {
+                testsupport::click(b->widget(), QPoint(5, 5));
+                forms::pumpEvents();
+                return;
+            }
+        ADD_FAILURE() << tag;
+    };
+    open("2", "", [&](GenericDocumentForm& form) {
+        const int partner = documentFieldPanel.findField("DWID");
+        documentFieldPanel.setFieldId(partner, "5");
+        documentFieldPanel.setFieldText(partner, "华南配件供应商");
+        pickInPicker({"PJ-0012", "PJ-0015", "PJ-0016"});
+        doubleClickCell(form, 1, kCode);
+        doubleClickCell(form, 1, kPrice);
+        clickPriceEntry(form, "p2");
+        doubleClickCell(form, 2, kPrice);
+        clickPriceEntry(form, "刷新全部单价");
+        EXPECT_EQ((Texts{"850.0", "12.5", "30.0", ""}), column(form, kPrice));
+        typeIntoCell(form, 2, kQuantity, "4");
+        typeIntoCell(form, 3, kQuantity, "-2");
+        EXPECT_EQ((Texts{"数量和单价不能输入负数！"}), messages());
+        typeIntoCell(form, 3, kQuantity, "2");
+        EXPECT_EQ((Texts{"850", "50", "60", "0"}), column(form, kAmount));
+        EXPECT_EQ("960", form.应付金额编辑框.text());
+        platform::clearShownMessages();
+
+        toolbar("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        const std::string id = documentId;
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(stored("select BH from wxsj where ID = " + id), form.单号编辑框.text());
+        EXPECT_NE("[自动]", form.单号编辑框.text());
+        EXPECT_EQ("-960", scalar("select printf('%g', HJJE) from wxsj where ID = " + id));
+        EXPECT_EQ("12:1:850|15:4:50|16:2:60",
+                  scalar("select group_concat(PJID || ':' || printf('%g', SL) || ':' || printf('%g', JE), '|') from "
+                         "(select * from wxmx where DJID = " + id + " order by ID)"));
+        EXPECT_EQ("1|4|2", scalar("select group_concat(printf('%g', Qty), '|') from (select Qty from pjkc where KFID = '1' "
+                                  "order by PJID)"));
+
+        toolbar("sh");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
+        EXPECT_EQ("张三|2024-03-05", scalar("select SHYG || '|' || SHRQ from wxsj where ID = " + id));
+        EXPECT_NE("0", scalar("select count(*) from djfygl where DJID = " + quoteSql(id)));
+        EXPECT_EQ("-960", scalar("select printf('%g', YE) from khsj where ID = 5"));
+        EXPECT_TRUE(form.图形按钮_审核图.visible());
+        form.savePng(renderingPath("purchase-saved-audited"));
+    });
+}
+
 }  // namespace
