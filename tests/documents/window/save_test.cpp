@@ -167,6 +167,35 @@ TEST_F(DocumentSave, AnAuditPostsAndStampsAndItsCancellationNeedsItsRight)
     });
 }
 
+TEST_F(DocumentSave, AnAuditThatSettlesNowNeedsAnAccount)
+{
+    storeDefinition("xs", [](JsonObject& d) {
+        d.setNumber("B.ip", 1);
+        d.setNumber("B.zs", 0);
+    });
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "7", {{"12", "1", "80"}});
+        form.帐户组合框.setCurrentIndex(-1);
+        form.本次结算编辑框.setText("50");
+        click("sh");
+        EXPECT_EQ(std::vector<std::string>{"请选择帐户！"}, messages());
+        EXPECT_EQ("0", count("wxsj"));
+        // Nothing settled now: no account is needed.
+        platform::clearShownMessages();
+        form.本次结算编辑框.setText("0");
+        click("sh");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("3", stored("select SH from wxsj"));
+    });
+}
+
+TEST_F(DocumentSave, AnUnauditTheEngineRefusesIsShown)
+{
+    const std::string id = storeDocument("2", "BH, SH|'JH-5', '1'", {"12:1:10"});
+    open("2", id, [&](GenericDocumentForm&) { choose("xl4", "取消审核"); });
+    EXPECT_EQ(std::vector<std::string>{"未审核单据，不需反审核！"}, messages());
+}
+
 TEST_F(DocumentSave, SavingAStoredDocumentAgainLeavesStockAsItWas)
 {
     open("2", "", [&](GenericDocumentForm& form) {
