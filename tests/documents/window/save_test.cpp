@@ -460,7 +460,12 @@ TEST_F(DocumentSave, PrintingSavesFirstWhenAskedAndHandsTheDocumentToThePrinter)
     registerRoutine("printCurrentDocument", [&] { requests.push_back(documentPrintRequest); });
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
+        click("xl2");
+        ASSERT_TRUE(form.气球提示框1.shown());
+        EXPECT_NE(std::string::npos, form.气球提示框1.text().find("<a msg=样式设计>"));
+        EXPECT_NE(std::string::npos, form.气球提示框1.text().find("<a msg=打印时保存>"));
         form.onDocumentBalloonMenu("打印时保存");
+        EXPECT_FALSE(form.气球提示框1.shown());
         EXPECT_EQ("真", platform::getPrivateProfileString("打印自动保存", "进销2", "", sysIniPath));
         click("print");
         ASSERT_EQ(1u, requests.size());
