@@ -191,6 +191,7 @@ WorkOrderForm::WorkOrderForm()
     });
     高级选择夹返馈.on(forms::ev::PageChanged, [this](const forms::Event&) { return onFeedbackTab(), 0; });
     高级选择夹1.on(forms::ev::PageChanged, [this](const forms::Event&) { return onCustomerHistoryTab(), 0; });
+    bindFigureHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()

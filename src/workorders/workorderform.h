@@ -4,6 +4,7 @@
 // and the rules it applies live in plain routines beside it. Its construction is split over
 // workorderform.cpp (controls), workorderform_setup.cpp (the created event) and
 // workorderform_layout.cpp (placing the controls at the window's size).
+#include <memory>
 #include <string>
 
 #include "platform/forms/bars.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "workorders/edittimer.h"
 
 class FieldPanel;
 
@@ -126,7 +128,29 @@ public:
     void onCustomerHistoryTab();
     void loadWorkOrder();
 
+    // --- charges, commissions and the date-driven state (workorderformfees.cpp) ---
+    // Binds the events of the figures, the panel editors' typing pause and the send-time box.
+    void bindFigureHandlers();
+    void recomputeWorkOrderTotals();
+    void applyAutoCommission();
+    void onServicesGridEditEnded();
+    void onOtherFeesGridEditEnded(int column);
+    void onInspectionFeeModeClicked();
+    int onFinanceEditorKeyDown(int keyCode);
+    int onHeaderEditorKeyDown(int keyCode);
+    int onFeedbackEditorKeyDown(int keyCode);
+    void onDeleteOtherFeeClicked();
+    std::string applyDateStateRule(const std::string& key, const std::string& value);
+    void onWorkOrderEditTimer();
+    void showTypedLengthTip(FieldPanel& panel);
+    void onSendTimeBoxDoubleClicked();
+    void onSendTimeBoxLostFocus();
+    // The typing pause runs on 时钟1; a test puts its own in its place and fires it.
+    void useEditPauseTimer(std::unique_ptr<EditPauseTimer> timer);
+    EditPauseTimer& editPauseTimer() { return *editPause_; }
+
 private:
+    std::unique_ptr<EditPauseTimer> editPause_;
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();
     void setupWorkOrderPanels();

@@ -1,0 +1,154 @@
+// WorkOrderForm's handlers of the order's charges and commissions, of the panel editors' typing
+// pause (时钟1) and of the send-time box. The rules are workorderfees, commissions and orderstate.
+#include "workorders/workorderform.h"
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/picker/fieldpicker.h"
+#include "workorders/commissions.h"
+#include "workorders/orderstate.h"
+#include "workorders/workorderfees.h"
+#include "workorders/workordermodel.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+// How long typing in a panel editor pauses before the timer commits it.
+constexpr int kHeaderPause = 300;
+constexpr int kPanelPause = 1000;
+
+WorkOrderFigureView figuresOf(WorkOrderForm& w)
+{
+    return WorkOrderFigureView{w.高级表格服务,       w.高级表格配件,       w.高级表格其它费,       w.高级表格维修员,
+                               w.编辑框服务项目合计, w.编辑框配件合计,     w.编辑框其它费合计,     w.选择框检查费结算方式,
+                               w.选择框_自动提成,    w.库房组合框,         w.气球提示框1,          workOrderHeaderPanel,
+                               workOrderFeedbackPanel, workOrderFinancePanel, workOrderPartColumns, chargesInFeedbackPanel,
+                               workOrderAuditState};
+}
+
+}  // namespace
+
+void WorkOrderForm::bindFigureHandlers()
+{
+    选择框检查费结算方式.setCaption(std::string(inspectionFeeModeCaption(false)));
+    选择框_自动提成.setCaption("自动刷新员工提成");
+
+    高级表格服务.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return onServicesGridEditEnded(), 0; });
+    高级表格其它费.on(forms::ev::CellEditEnded,
+                      [this](const forms::Event& e) { return onOtherFeesGridEditEnded(e.b), 0; });
+    选择框检查费结算方式.on(forms::ev::Clicked, [this](const forms::Event&) { return onInspectionFeeModeClicked(), 0; });
+    选择框_自动提成.on(forms::ev::Clicked, [this](const forms::Event&) { return applyAutoCommission(), 0; });
+    超级按钮其它删.on(forms::ev::Clicked, [this](const forms::Event&) { return onDeleteOtherFeeClicked(), 0; });
+    编辑框财务.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFinanceEditorKeyDown(e.a); });
+    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a); });
+    编辑框2.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFeedbackEditorKeyDown(e.a); });
+    发件时间编辑框.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onSendTimeBoxDoubleClicked(), 0; });
+    发件时间编辑框.on(forms::ev::LostFocus, [this](const forms::Event&) { return onSendTimeBoxLostFocus(), 0; });
+    editPause_ = makeWindowPauseTimer(时钟1, [this] { onWorkOrderEditTimer(); });
+}
+
+void WorkOrderForm::useEditPauseTimer(std::unique_ptr<EditPauseTimer> timer)
+{
+    时钟1.stop();
+    editPause_ = std::move(timer);
+}
+
+void WorkOrderForm::recomputeWorkOrderTotals() { recomputeWorkOrderFigures(figuresOf(*this)); }
+
+void WorkOrderForm::applyAutoCommission() { ::applyAutoCommission(figuresOf(*this)); }
+
+void WorkOrderForm::onServicesGridEditEnded() { recomputeWorkOrderTotals(); }
+
+void WorkOrderForm::onOtherFeesGridEditEnded(int column)
+{
+    // Only the amount column counts; a new settlement text waits for the next recompute.
+    if (column == 2) recomputeWorkOrderTotals();
+}
+
+void WorkOrderForm::onInspectionFeeModeClicked()
+{
+    选择框检查费结算方式.setCaption(std::string(inspectionFeeModeCaption(选择框检查费结算方式.checked())));
+    recomputeWorkOrderTotals();
+}
+
+void WorkOrderForm::onDeleteOtherFeeClicked()
+{
+    // With the cursor on the header row or on no row there is nothing to delete.
+    const int row = 高级表格其它费.focusRow();
+    if (row >= 1 && row < 高级表格其它费.rowCount()) 高级表格其它费.deleteRow(row);
+}
+
+int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
+{
+    if (keyCode == kEnter) {
+        openFieldPicker(workOrderFinancePanel, 编辑框财务.text(), keyCode, 编辑框财务);
+        return 0;
+    }
+    pendingEditPanel = 3;
+    editPause_->restart(kPanelPause);
+    return 1;
+}
+
+int WorkOrderForm::onHeaderEditorKeyDown(int keyCode)
+{
+    pendingEditPanel = 1;
+    if (keyCode == kEnter) {
+        openFieldPicker(workOrderHeaderPanel, 编辑框1.text(), keyCode, 编辑框1);
+        return 0;
+    }
+    editPause_->restart(kHeaderPause);
+    return 1;
+}
+
+int WorkOrderForm::onFeedbackEditorKeyDown(int keyCode)
+{
+    pendingEditPanel = 2;
+    if (keyCode == kEnter) {
+        openFieldPicker(workOrderFeedbackPanel, 编辑框2.text(), keyCode, 编辑框2);
+        return 0;
+    }
+    editPause_->restart(kPanelPause);
+    return 1;
+}
+
+std::string WorkOrderForm::applyDateStateRule(const std::string& key, const std::string& value)
+{
+    return ::applyDateStateRule(key, value, workOrderHeader, workOrderHeaderPanel);
+}
+
+void WorkOrderForm::onWorkOrderEditTimer()
+{
+    editPause_->setInterval(0);
+    switch (pendingEditOf(pendingEditPanel, workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel)) {
+    case PendingEdit::InspectionFee:
+        workOrderFinancePanel.setCurrentFieldText(编辑框财务.text());
+        recomputeWorkOrderTotals();
+        break;
+    case PendingEdit::ChargeAmount:
+        workOrderFeedbackPanel.setCurrentFieldText(编辑框2.text());
+        recomputeWorkOrderTotals();
+        break;
+    case PendingEdit::CompletionDate:
+        applyDateStateRule("WGRQ", 编辑框2.text());
+        break;
+    case PendingEdit::HeaderDate:
+        applyDateStateRule(workOrderHeaderPanel.getCurrentFieldKey(), 编辑框1.text());
+        break;
+    case PendingEdit::TypedLength:
+        showTypedLengthTip(workOrderHeaderPanel);
+        break;
+    case PendingEdit::None:
+        break;
+    }
+}
+
+void WorkOrderForm::showTypedLengthTip(FieldPanel& panel)
+{
+    const std::string length = typedLengthTip(panel, 编辑框1.text());
+    if (!length.empty()) showBalloonTip(编辑框1, 气球提示框1, length);
+}
+
+void WorkOrderForm::onSendTimeBoxDoubleClicked() { 发件时间编辑框.setText(formatDate(lastCurrentTime, 2)); }
+
+void WorkOrderForm::onSendTimeBoxLostFocus() { applyDateStateRule("FJRQ", 发件时间编辑框.text()); }
