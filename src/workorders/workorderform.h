@@ -137,8 +137,10 @@ public:
     void onOtherFeesGridEditEnded(int column);
     void onInspectionFeeModeClicked();
     int onFinanceEditorKeyDown(int keyCode);
-    int onHeaderEditorKeyDown(int keyCode);
-    int onFeedbackEditorKeyDown(int keyCode);
+    // The header and feedback editors: Enter opens the field's picker, other keys wait for the
+    // typing pause (a date field takes them over its shape).
+    int onHeaderEditorKey(int keyCode, int shift);
+    int onFeedbackEditorKey(int keyCode, int shift);
     void onDeleteOtherFeeClicked();
     std::string applyDateStateRule(const std::string& key, const std::string& value);
     void onWorkOrderEditTimer();
@@ -150,6 +152,7 @@ public:
     EditPauseTimer& editPauseTimer() { return *editPause_; }
 
 private:
+    int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause);
     std::unique_ptr<EditPauseTimer> editPause_;
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();

@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
+#include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/picker/fieldpicker.h"
 #include "workorders/commissions.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kEnter = 13;
+constexpr int kBlack = 0x000000;
 // How long typing in a panel editor pauses before the timer commits it.
 constexpr int kHeaderPause = 300;
 constexpr int kPanelPause = 1000;
@@ -32,6 +34,9 @@ WorkOrderFigureView figuresOf(WorkOrderForm& w)
 void WorkOrderForm::bindFigureHandlers()
 {
     选择框检查费结算方式.setCaption(std::string(inspectionFeeModeCaption(false)));
+    // The box sits on a panel canvas, whose pen colour (grey after a read-only field) would
+    // otherwise pass to it and make it look disabled.
+    选择框检查费结算方式.setTextColour(kBlack);
     选择框_自动提成.setCaption("自动刷新员工提成");
 
     高级表格服务.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return onServicesGridEditEnded(), 0; });
@@ -41,8 +46,8 @@ void WorkOrderForm::bindFigureHandlers()
     选择框_自动提成.on(forms::ev::Clicked, [this](const forms::Event&) { return applyAutoCommission(), 0; });
     超级按钮其它删.on(forms::ev::Clicked, [this](const forms::Event&) { return onDeleteOtherFeeClicked(), 0; });
     编辑框财务.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFinanceEditorKeyDown(e.a); });
-    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a); });
-    编辑框2.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFeedbackEditorKeyDown(e.a); });
+    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKey(e.a, e.b); });
+    编辑框2.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFeedbackEditorKey(e.a, e.b); });
     发件时间编辑框.on(forms::ev::DoubleClick, [this](const forms::Event&) { return onSendTimeBoxDoubleClicked(), 0; });
     发件时间编辑框.on(forms::ev::LostFocus, [this](const forms::Event&) { return onSendTimeBoxLostFocus(), 0; });
     editPause_ = makeWindowPauseTimer(时钟1, [this] { onWorkOrderEditTimer(); });
@@ -83,32 +88,41 @@ int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
 {
     if (keyCode == kEnter) {
         openFieldPicker(workOrderFinancePanel, 编辑框财务.text(), keyCode, 编辑框财务);
-        return 0;
+        return 1;
     }
     pendingEditPanel = 3;
     editPause_->restart(kPanelPause);
     return 1;
 }
 
-int WorkOrderForm::onHeaderEditorKeyDown(int keyCode)
+int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
 {
-    pendingEditPanel = 1;
     if (keyCode == kEnter) {
         openFieldPicker(workOrderHeaderPanel, 编辑框1.text(), keyCode, 编辑框1);
-        return 0;
+        return 1;
     }
-    editPause_->restart(kHeaderPause);
-    return 1;
+    pendingEditPanel = 1;
+    return typeIntoPanel(workOrderHeaderPanel, 编辑框1, keyCode, kHeaderPause);
 }
 
-int WorkOrderForm::onFeedbackEditorKeyDown(int keyCode)
+int WorkOrderForm::onFeedbackEditorKey(int keyCode, int /*shift*/)
 {
     pendingEditPanel = 2;
     if (keyCode == kEnter) {
         openFieldPicker(workOrderFeedbackPanel, 编辑框2.text(), keyCode, 编辑框2);
-        return 0;
+        return 1;
     }
-    editPause_->restart(kPanelPause);
+    return typeIntoPanel(workOrderFeedbackPanel, 编辑框2, keyCode, kPanelPause);
+}
+
+int WorkOrderForm::typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause)
+{
+    const int i = panel.getCurrentField();
+    if (i < 1) return 1;
+    const std::string type = panel.getFieldType(i);
+    // A date is typed over its "0000-00-00 00:00" shape, digit by digit.
+    if ((type == "6" || type == "7") && keyCode != 0 && !selectDateTimeSegment(editor, keyCode)) return 0;
+    editPause_->restart(pause);
     return 1;
 }
 
