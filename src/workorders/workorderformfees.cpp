@@ -15,18 +15,18 @@
 namespace {
 
 constexpr int kEnter = 13;
-constexpr int kBlack = 0x000000;
 // How long typing in a panel editor pauses before the timer commits it.
 constexpr int kHeaderPause = 300;
 constexpr int kPanelPause = 1000;
 
 WorkOrderFigureView figuresOf(WorkOrderForm& w)
 {
-    return WorkOrderFigureView{w.高级表格服务,       w.高级表格配件,       w.高级表格其它费,       w.高级表格维修员,
-                               w.编辑框服务项目合计, w.编辑框配件合计,     w.编辑框其它费合计,     w.选择框检查费结算方式,
-                               w.选择框_自动提成,    w.库房组合框,         w.气球提示框1,          workOrderHeaderPanel,
-                               workOrderFeedbackPanel, workOrderFinancePanel, workOrderPartColumns, chargesInFeedbackPanel,
-                               workOrderAuditState};
+    return WorkOrderFigureView{
+        w.高级表格服务,         w.高级表格配件,     w.高级表格其它费,      w.高级表格维修员,
+        w.编辑框服务项目合计,   w.编辑框配件合计,   w.编辑框其它费合计,    w.选择框检查费结算方式,
+        w.选择框_自动提成,      w.库房组合框,       w.气球提示框1,         workOrderHeaderPanel,
+        workOrderFeedbackPanel, workOrderFinancePanel, workOrderPartColumns, chargesInFeedbackPanel,
+        workOrderAuditState};
 }
 
 }  // namespace
@@ -34,9 +34,6 @@ WorkOrderFigureView figuresOf(WorkOrderForm& w)
 void WorkOrderForm::bindFigureHandlers()
 {
     选择框检查费结算方式.setCaption(std::string(inspectionFeeModeCaption(false)));
-    // The box sits on a panel canvas, whose pen colour (grey after a read-only field) would
-    // otherwise pass to it and make it look disabled.
-    选择框检查费结算方式.setTextColour(kBlack);
     选择框_自动提成.setCaption("自动刷新员工提成");
 
     高级表格服务.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return onServicesGridEditEnded(), 0; });
