@@ -189,12 +189,12 @@ TEST_F(WorkOrderFigures, TheCommissionBoxFillsCommissionsFromTheSchemes)
 {
     run("insert into tcgs (ID, MC, GSMX) values (1, '单人提成', '(<保内>+<过保>)*<人员类别:维修员>*<协作人员:1>*<收费金额>*0.2'),"
         "(2, '查询', '<人员类别:维修员>*(select sum(HJJE) from wxsj)')");
-    run("insert into ygsj (ID, BH, MC, TCID) values (9, 'YG-0009', '王五', '1'), (10, 'YG-0010', '赵六', '2')");
+    run("insert into ygsj (ID, BH, MC, TCID) values (20, 'YG-0020', '孙七', '1'), (21, 'YG-0021', '赵六', '2')");
     withNewOrder([&](WorkOrderForm& form) {
         workOrderHeaderPanel.setFieldText(workOrderHeaderPanel.findField("BX"), "过保");
         workOrderFinancePanel.setFieldText(workOrderFinancePanel.findField("JCF"), "150");
         workOrderFinancePanel.setFieldText(workOrderFinancePanel.findField("HJJE"), "150");
-        addRow(form.高级表格维修员, {"YG-0009", "王五", "", "", "9"});
+        addRow(form.高级表格维修员, {"YG-0020", "孙七", "", "", "20"});
 
         form.选择框_自动提成.click();
         ASSERT_TRUE(form.选择框_自动提成.checked());
@@ -202,7 +202,7 @@ TEST_F(WorkOrderFigures, TheCommissionBoxFillsCommissionsFromTheSchemes)
 
         // A second repairer, whose scheme holds a query: refused, his commission 0, the reason in
         // the balloon; the first one now works with a colleague.
-        addRow(form.高级表格维修员, {"YG-0010", "赵六", "8", "", "10"});
+        addRow(form.高级表格维修员, {"YG-0021", "赵六", "8", "", "21"});
         form.recomputeWorkOrderTotals();
         EXPECT_EQ("0", form.高级表格维修员.cellText(2, 2));
         EXPECT_EQ("0", form.高级表格维修员.cellText(1, 2));
