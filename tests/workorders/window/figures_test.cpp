@@ -166,6 +166,20 @@ TEST_F(WorkOrderFigures, FeeEditsUpdateTheSubtotalsTheTotalsAndTheChargeAmount)
     });
 }
 
+TEST_F(WorkOrderFigures, AnAuditedOrdersFiguresStayAsTheyAre)
+{
+    withNewOrder([&](WorkOrderForm& form) {
+        workOrderAuditState = "3";
+        const int service = addRow(form.高级表格服务, {"1", "FW-01", "上门维修", "用户结算", "", "", "3"});
+        typeIntoCell(form.高级表格服务, service, 4, "30");
+        form.选择框检查费结算方式.click();
+        EXPECT_EQ("厂家结算", form.选择框检查费结算方式.caption());
+        EXPECT_EQ("", form.编辑框服务项目合计.text());
+        EXPECT_EQ("", field(workOrderFinancePanel, "HJJE"));
+        EXPECT_EQ("", field(workOrderFinancePanel, "CJHJ"));
+    });
+}
+
 TEST_F(WorkOrderFigures, TheChargeAmountTypedInTheFeedbackPanelGivesTheInspectionFee)
 {
     systemSettings.setOptionChargeInFeedback("真");
