@@ -147,8 +147,6 @@ WorkOrderForm::WorkOrderForm()
     for (forms::ShapeBox* strip : {&外形框服务, &外形框配件, &外形框其它}) strip->setFillColour(kFrameFill);
 
     标签备注.setText("备注:");
-    选择框_自动提成.setCaption("自动提成");
-    选择框检查费结算方式.setCaption("厂家结算");
     // It sits on a field canvas, whose text colour follows the field drawn last.
     选择框检查费结算方式.setTextColour(0);
     选择框检查费结算方式.setBackColour(0xFFFFFF);
