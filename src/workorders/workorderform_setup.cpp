@@ -14,6 +14,7 @@
 #include "data/systemsettings.h"
 #include "documents/documentfields.h"
 #include "documents/documentgrid.h"
+#include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "workorders/workordermodel.h"
@@ -67,7 +68,7 @@ void WorkOrderForm::onWorkOrderFormCreated()
     insertGridRowAfter(高级表格配件, nullptr, 0);
 
     const std::string habit =
-        savedHabitItem(platform::getPrivateProfileString(" 单据：" + workOrderKindId, "习惯保存后", "", sysIniPath));
+        savedHabitItem(platform::getPrivateProfileString(saveHabitSection(workOrderKindId), kSaveHabitKey, "", sysIniPath));
     菜单保存.setChecked(kWorkOrderHabitNewItem, habit == kWorkOrderHabitNewItem);
     菜单保存.setChecked(kWorkOrderHabitCloseItem, habit == kWorkOrderHabitCloseItem);
 
