@@ -179,6 +179,7 @@ WorkOrderForm::WorkOrderForm()
     for (const char* item : {"借件单", "还件单", "缺件申请单", "导入借件单配件"}) 配件右键.addItem(item);
 
     on(forms::ev::Created, [this](const forms::Event&) { return onWorkOrderFormCreated(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return onWorkOrderCloseQuery() ? 1 : 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) { return onWorkOrderFormDestroyed(), 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutWorkOrderForm(), 0; });
     on(forms::ev::Activated, [this](const forms::Event&) { return onWorkOrderFormActivated(), 0; });
@@ -206,8 +207,15 @@ void WorkOrderForm::onWorkOrderFormDestroyed()
 
 void WorkOrderForm::onWorkOrderFormActivated() { widget()->setFocus(); }
 
-void WorkOrderForm::onWorkOrderToolbar(const std::string& /*key*/) {}
-void WorkOrderForm::onFeedbackTab() {}
-void WorkOrderForm::onCustomerHistoryTab() {}
-void WorkOrderForm::loadWorkOrder() {}
+void WorkOrderForm::onWorkOrderToolbar(const std::string& key)
+{
+    if (key == "xz") {
+        workOrderId.clear();
+        loadWorkOrder();
+    } else if (key == "pre") {
+        browseWorkOrder(-1);
+    } else if (key == "next") {
+        browseWorkOrder(1);
+    }
+}
 void WorkOrderForm::applyWorkOrderSourceTag() {}

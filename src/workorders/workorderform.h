@@ -124,9 +124,22 @@ public:
     // Handlers whose work comes with later parts of the window; bound now, so that the events
     // already reach the window.
     void onWorkOrderToolbar(const std::string& key);
+
+    // --- showing an order (workorderform_loading.cpp) ---
+    // Shows the order of workorderId, or a new order when it is no ID above 0.
+    void loadWorkOrder();
+    // -1 the previous order of the filter, any other value the next; at either end a message.
+    void browseWorkOrder(int direction);
+    // What the operator may change of the order shown; the end of every load.
+    void applyWorkOrderAccess();
+
+    // --- tabs and the change summary (workorderform_tabs.cpp) ---
     void onFeedbackTab();
     void onCustomerHistoryTab();
-    void loadWorkOrder();
+    // Every value changed against workOrderHeader, as caption:{old>>new} entries; "" when none.
+    std::string collectWorkOrderChanges();
+    // True when the window may close: nothing changed, or the operator agrees to drop the changes.
+    bool onWorkOrderCloseQuery();
 
     // --- charges, commissions and the date-driven state (workorderformfees.cpp) ---
     // Binds the events of the figures, the panel editors' typing pause and the send-time box.
@@ -154,6 +167,7 @@ public:
 private:
     int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause);
     std::unique_ptr<EditPauseTimer> editPause_;
+    void showStoredOrderRows();
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();
     void setupWorkOrderPanels();

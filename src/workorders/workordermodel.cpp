@@ -122,15 +122,50 @@ std::vector<std::string> splitText(const std::string& text, char separator)
 
 }  // namespace
 
+namespace {
+
+// An amount as the save writes it: digits with at most one decimal point.
+bool isUnsignedAmount(std::string_view text)
+{
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// One item "name-amount-type". The pieces are taken from the right, so that a name may hold "-"
+// and an amount may be negative ("运费--5-用户结算" is 运费 and -5).
+std::vector<std::string> readOtherFee(const std::string& item)
+{
+    std::vector<std::string> pieces = splitText(item, '-');
+    if (pieces.size() <= 3) return pieces;
+    const std::size_t n = pieces.size();
+    if (!isUnsignedAmount(pieces[n - 2])) {
+        pieces.resize(3);
+        return pieces;
+    }
+    const bool negative = pieces[n - 3].empty();
+    const std::size_t nameEnd = negative ? n - 3 : n - 2;
+    std::string name = pieces[0];
+    for (std::size_t k = 1; k < nameEnd; ++k) name += "-" + pieces[k];
+    return {name, (negative ? "-" : "") + pieces[n - 2], pieces[n - 1]};
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> splitOtherFees(const std::string& hjfxx)
 {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& item : splitText(hjfxx, ' ')) {
-        if (item.empty()) continue;
-        std::vector<std::string> cells = splitText(item, '-');
-        if (cells.size() > 3) cells.resize(3);
-        rows.push_back(std::move(cells));
-    }
+    std::vector<std::string> items = splitText(hjfxx, ' ');
+    // The blank after the last item ends it; a blank more makes an empty row.
+    if (!items.empty() && items.back().empty()) items.pop_back();
+    for (const std::string& item : items) rows.push_back(item.empty() ? std::vector<std::string>{} : readOtherFee(item));
     return rows;
 }
 
@@ -138,7 +173,8 @@ std::vector<std::pair<std::string, std::string>> splitApplianceParameters(const 
 {
     std::vector<std::pair<std::string, std::string>> rows;
     if (dqcs.empty()) return rows;
-    const std::vector<std::string> pieces = splitText(dqcs, '|');
-    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) rows.emplace_back(pieces[i], pieces[i + 1]);
+    const std::vector<std::string> pieces = splitText(dqcs + " ", '|');
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+        rows.emplace_back(pieces[i], std::string(platform::trimGbkSpaces(pieces[i + 1])));
     return rows;
 }

@@ -82,9 +82,11 @@ extern const char* const kWorkOrderHabitCloseItem;  // "习惯:保存后关闭"
 
 // --- the encodings of the list-valued header columns ---
 
-// HJFXX: items separated by one blank, each "name-amount-settlement type". One row per item, with
-// as many cells as the item has parts (at most 3).
+// HJFXX: items separated by one blank, each "name-amount-settlement type". One row per item (a
+// blank after the last item ends the list; an empty item between two blanks is an empty row),
+// with as many cells as the item has parts (at most 3). The pieces are read from the right, so
+// that a name holding "-" and a negative amount ("运费--5-用户结算") come back as written.
 std::vector<std::vector<std::string>> splitOtherFees(const std::string& hjfxx);
 // DQCS: item and content texts joined pair after pair with "|"; a last piece without a partner is
-// left out.
+// left out, and each content loses the blanks at its ends.
 std::vector<std::pair<std::string, std::string>> splitApplianceParameters(const std::string& dqcs);

@@ -186,6 +186,18 @@ bool PageControl::itemVisible(int index) const
 }
 void PageControl::setItemVisible(int index, bool v) { areaOf(widget()).bar->setTabVisible(index, v); }
 
+bool PageControl::itemEnabled(int index) const
+{
+    return index >= 0 && index < itemCount() && areaOf(widget()).bar->isTabEnabled(index);
+}
+void PageControl::setItemEnabled(int index, bool v)
+{
+    if (index < 0 || index >= itemCount()) return;
+    loading_ = true;
+    areaOf(widget()).bar->setTabEnabled(index, v);
+    loading_ = false;
+}
+
 int PageControl::currentItem() const { return areaOf(widget()).bar->currentIndex(); }
 void PageControl::setCurrentItem(int index)
 {
@@ -230,7 +242,7 @@ void PageControl::placeWindow(Window& window, int index)
 
 void PageControl::clickItem(int index)
 {
-    if (!itemVisible(index) || !enabled()) return;
+    if (!itemVisible(index) || !itemEnabled(index) || !enabled()) return;
     QTabBar* bar = areaOf(widget()).bar;
     // As the tab row does it on a press: report the click, then change the page.
     emit bar->tabBarClicked(index);

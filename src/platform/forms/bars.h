@@ -59,6 +59,9 @@ public:
     void setImageList(const ImageList& images);
     bool itemVisible(int index) const;
     void setItemVisible(int index, bool v);
+    // A disabled item's tab cannot be chosen; disabling the current item raises no page change.
+    bool itemEnabled(int index) const;
+    void setItemEnabled(int index, bool v);
     int currentItem() const;  // -1 when there are no items
     void setCurrentItem(int index);
 

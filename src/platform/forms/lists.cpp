@@ -95,6 +95,31 @@ void ListView::setColumnWidth(int column, int width)
     list_->setColumnWidth(column, std::max(0, width));
 }
 
+void ListView::removeAllColumns()
+{
+    list_->clear();
+    list_->setColumnCount(1);
+    list_->setHeaderLabels(QStringList(QString()));
+    list_->setHeaderHidden(true);
+    list_->header()->setStretchLastSection(true);
+    captionedColumns_ = 0;
+}
+
+int ListView::addColumn(const std::string& caption, int width)
+{
+    const int column = captionedColumns_++;
+    if (list_->columnCount() < captionedColumns_) list_->setColumnCount(captionedColumns_);
+    list_->headerItem()->setText(column, toQ(caption));
+    list_->setHeaderHidden(false);
+    setColumnWidth(column, width);
+    return column;
+}
+
+std::string ListView::columnCaption(int column) const
+{
+    return column >= 0 && column < captionedColumns_ ? fromQ(list_->headerItem()->text(column)) : std::string();
+}
+
 void ListView::choose(int index)
 {
     QTreeWidgetItem* item = list_->topLevelItem(index);

@@ -34,12 +34,19 @@ public:
     void setCurrentIndex(int index) override;
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
+    // Captioned columns, shown in a header row over the items. removeAllColumns also removes
+    // every item and hides the header; addColumn answers the new column's index.
+    void removeAllColumns();
+    int addColumn(const std::string& caption, int width);
+    int captionedColumnCount() const { return captionedColumns_; }
+    std::string columnCaption(int column) const;  // "" outside the captioned columns
 
     // Chooses the item as the operator would (raises ev::SelectionChanged).
     void choose(int index);
 
 private:
     QTreeWidget* list_;
+    int captionedColumns_ = 0;
 };
 
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.

@@ -1,0 +1,56 @@
+#include "workorders/changesummary.h"
+
+#include "common/fieldpanel/fieldpanel.h"
+#include "platform/gbktext.h"
+
+namespace {
+
+// The panel fields whose hidden ID is compared rather than the name shown.
+bool comparedById(std::string_view key)
+{
+    return key == "KFID" || key == "TOKFID" || key == "DWID" || key == "YGID" || key == "ZHID" || key == "JSDWID";
+}
+
+void appendPanelChanges(std::string& summary, const RecordRow& record, const FieldPanel& panel, bool byId)
+{
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        const std::string shown = byId && comparedById(key) ? panel.getFieldId(i) : panel.getFieldText(i);
+        summary += describeFieldChange(panel.getFieldCaption(i), record.view(key), shown);
+    }
+}
+
+}  // namespace
+
+std::string describeFieldChange(std::string_view caption, std::string_view oldValue, std::string_view newValue)
+{
+    if (oldValue == newValue) return std::string();
+    std::string entry(caption);
+    entry += ":{";
+    entry += oldValue;
+    entry += ">>";
+    entry += newValue;
+    entry += "}";
+    return entry;
+}
+
+std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownValues& shown)
+{
+    std::string summary;
+    appendPanelChanges(summary, record, shown.header, true);
+    appendPanelChanges(summary, record, shown.feedback, false);
+    appendPanelChanges(summary, record, shown.finance, true);
+
+    // Every row counts, one with no repairer too; the save writes each value followed by a blank.
+    std::string names, commissions;
+    for (const auto& [name, commission] : shown.repairers) {
+        names += name + " ";
+        commissions += commission + " ";
+    }
+    summary += describeFieldChange("维修员姓名", platform::trimGbkSpaces(record.view("WXYXM")),
+                                   platform::trimGbkSpaces(names));
+    summary += describeFieldChange("维修员提成", platform::trimGbkSpaces(record.view("WXYTC")),
+                                   platform::trimGbkSpaces(commissions));
+    summary += describeFieldChange("备注", record.view("BZ"), shown.remark);
+    return summary;
+}

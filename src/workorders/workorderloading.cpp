@@ -1,0 +1,196 @@
+#include "workorders/workorderloading.h"
+
+#include <cmath>
+
+#include "common/dates.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+bool isAboveZero(std::string_view text) { return engine::isPositiveAmount(engine::amount(text)); }
+
+bool isDateType(const std::string& type) { return type == "6" || type == "7"; }
+
+// The shape an empty date shows in a field of the type.
+const char* emptyDateShape(const std::string& type) { return type == "7" ? "0000-00-00 00:00" : "0000-00-00"; }
+
+}  // namespace
+
+RecordRow newWorkOrderHeader()
+{
+    RecordRow header;
+    header.set("BH", "[自动]");
+    header.set("NO", "0");
+    header.set("RQ", formatDate(getCurrentDateTime(), 2));
+    header.set("KID", "1");
+    header.set("HHZT", "待修");
+    const RecordRow customer = masterTables.findCustomer(" where LBBM ='-10000000' order by ID LIMIT 0,1");
+    header.set("DWID", std::to_string(customer.getId()));
+    header.set("KHXM", customer.get("MC"));
+    header.set("FJRQ", "0000-00-00 00:00");
+    header.set("WGRQ", "0000-00-00 00:00");
+    header.set("JCF", "0");
+    header.set("YHHJ", "0.00");
+    header.set("CJHJ", "0.00");
+    header.set("MDID", currentStoreId);
+    if (currentOperatorRow.view("YWY") == "真" && currentOperatorRow.view("XS") != "真")
+        header.set("YGID", currentOperatorRow.get("ID"));
+    return header;
+}
+
+bool isRealWorkOrderDate(std::string_view text)
+{
+    return !platform::isEmptyDate(platform::textToDateTime(text));
+}
+
+void showWorkOrderHeader(FieldPanel& panel, RecordRow& header)
+{
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        const std::string type = panel.getFieldType(i);
+        auto show = [&](const std::string& id, const std::string& text) {
+            panel.setFieldId(i, id);
+            panel.setFieldText(i, text);
+        };
+        if (key == "KFID") {
+            show(header.get("KFID"), header.get("kfmc"));
+        } else if (key == "YGID") {
+            const RecordRow employee =
+                documentTables.queryRow("select ID,MC from ygsj where ID =" + quoteSql(header.view("YGID")));
+            show(header.get("YGID"), employee.get("MC"));
+        } else if (key == "DWID") {
+            show(header.get("DWID"), header.get("KHXM"));
+        } else if (key == "DQLB") {
+            show(header.get("LBID"), header.get("DQLB"));
+        } else if (key == "DQPP") {
+            show(header.get("PPID"), header.get("DQPP"));
+        } else if (key == "DQXH") {
+            show(header.get("XHID"), header.get("DQXH"));
+        } else if (key == "TOKFID" || key == "YJYGID") {
+            show(header.get(key), header.get(key));
+        } else if (isDateType(type)) {
+            const std::string value = header.get(key);
+            if (isRealWorkOrderDate(value)) {
+                panel.setFieldText(i, value);
+            } else {
+                panel.setFieldText(i, emptyDateShape(type));
+                header.set(key, emptyDateShape(type));
+            }
+        } else {
+            panel.setFieldText(i, header.get(key));
+        }
+    }
+}
+
+void showWorkOrderFeedback(FieldPanel& panel, const RecordRow& header)
+{
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        const std::string type = panel.getFieldType(i);
+        const std::string value = header.get(key);
+        if (isDateType(type) && !isRealWorkOrderDate(value))
+            panel.setFieldText(i, emptyDateShape(type));
+        else
+            panel.setFieldText(i, value);
+    }
+}
+
+void showWorkOrderFinance(FieldPanel& panel, const RecordRow& header)
+{
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        if (key == "ZHID" || key == "JSDWID") {
+            const std::string id = header.get(key);
+            std::string name;
+            if (isAboveZero(id))
+                name = (key == "ZHID" ? masterTables.getAccount(id) : masterTables.getCustomer(id)).get("MC");
+            panel.setFieldId(i, id);
+            panel.setFieldText(i, name);
+        } else {
+            panel.setFieldText(i, header.get(key));
+        }
+    }
+}
+
+std::string workOrderLineCell(const RecordRow& line, std::string_view key)
+{
+    const std::string value = line.get(key);
+    if (key == "SL" || key == "DJ" || key == "JE" || key == "ZT" || key == "SM") {
+        const double number = engine::amount(value);
+        if (number < -engine::kTolerance) return engine::plainNumber(std::fabs(number));
+    }
+    return value;
+}
+
+std::string browseWorkOrderSql(const std::string& filter, const std::string& orderId, int direction)
+{
+    // An order not saved yet has the empty ID, which every integer ID precedes.
+    if (direction == -1) return filter + " and wxsj.ID<" + quoteSql(orderId) + " ORDER BY wxsj.ID desc limit 0,1";
+    return filter + " and wxsj.ID>" + quoteSql(orderId) + " ORDER BY wxsj.ID limit 0,1";
+}
+
+const char* browseEndMessage(int direction)
+{
+    return direction == -1 ? "已是第一条数据了！" : "已是最后一条数据了！";
+}
+
+WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,
+                                      const std::string& payrollDateKey, bool intakeClerkFixed)
+{
+    WorkOrderAccess access;
+    for (int page = 0; page < kFeedbackPageCount; ++page) {
+        const std::string_view right = kFeedbackPageRights[static_cast<std::size_t>(page)];
+        access.pageEnabled[static_cast<std::size_t>(page)] = right.empty() || holds(right);
+    }
+    access.repairersEnabled = holds("21010");
+    access.audited = header.view("SH") == "3";
+    access.mayAudit = !access.audited && holds("913104");
+    access.locked = access.audited || (holds("21017") && isRealWorkOrderDate(header.view("WGRQ")));
+    access.headerReadOnly = access.locked || !holds("2109");
+    access.autoCommissionEnabled = holds("21021");
+    access.completionDateFixed = !holds("21023");
+    access.commissionsHidden = holds("21024");
+    access.intakeClerkFixed = intakeClerkFixed;
+    access.payrollDateKey = payrollDateKey;
+    return access;
+}
+
+std::string payrollDateKeyOf(const RecordRow& header)
+{
+    const std::string payrollId = header.get("JSID");
+    if (!isAboveZero(payrollId)) return std::string();
+    const RecordRow line = documentTables.findPayrollLine(" where DJID =" + quoteSql(payrollId));
+    const std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return std::string();
+    }
+    return line.get("JSLX");
+}
+
+void alignRecomputedFigures(RecordRow& header, const FieldPanel& feedback, const FieldPanel& finance)
+{
+    for (const FieldPanel* panel : {&feedback, &finance})
+        for (const char* key : {"YHHJ", "CJHJ", "HJJE", "JCF"}) {
+            const int i = panel->findField(key);
+            if (i < 1) continue;
+            const std::string shown = panel->getFieldText(i);
+            const std::string stored = header.get(key);
+            if (shown != stored && engine::isZeroAmount(engine::amount(shown) - engine::amount(stored)))
+                header.set(key, shown);
+        }
+}
+
+std::string commissionCell(const std::string& stored)
+{
+    return stored.empty() ? stored : engine::plainNumber(engine::amount(stored));
+}

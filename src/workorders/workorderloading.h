@@ -1,0 +1,76 @@
+#pragma once
+// What WorkOrderForm shows of an order, and what the operator may change of it, worked out without
+// the window: the header of a new order, the panel values of a stored one, a part line's cells,
+// the previous/next statements and the access an operator has to the order shown.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/record.h"
+
+class FieldPanel;
+
+// A new repair order: BH "[自动]", NO "0", received now to the minute, state 待修, the default
+// customer (the first partner of category -10000000; DWID "0" when there is none), empty
+// completion and send dates, no inspection fee or totals, the operator's store, and the operator
+// as salesman when he is one and not retired.
+RecordRow newWorkOrderHeader();
+
+// A date is real when the runtime reads it as a date other than the empty date: "", 0000-00-00
+// and texts that are no date are not.
+bool isRealWorkOrderDate(std::string_view text);
+
+// The header panel from the record. A date field without a real date shows the empty shape
+// ("0000-00-00", or with " 00:00" for date and time), which the record then holds as well.
+void showWorkOrderHeader(FieldPanel& panel, RecordRow& header);
+// The feedback panel from the record; empty dates show their shape, the record keeps its value.
+void showWorkOrderFeedback(FieldPanel& panel, const RecordRow& header);
+// The settlement panel from the record: the account and the settling partner by their names.
+void showWorkOrderFinance(FieldPanel& panel, const RecordRow& header);
+
+// The text of a stored part line's cell in the column of the key: quantities and amounts stored
+// negative (issued stock) show without their sign.
+std::string workOrderLineCell(const RecordRow& line, std::string_view key);
+
+// The statement of the previous (direction -1) or next order within the filter.
+std::string browseWorkOrderSql(const std::string& filter, const std::string& orderId, int direction);
+// "已是第一条数据了！" for previous, "已是最后一条数据了！" for next.
+const char* browseEndMessage(int direction);
+
+// The pages of the lower tab control, from 0; and the right each one needs ("" none).
+inline constexpr int kFeedbackPageCount = 8;
+inline constexpr std::array<const char*, kFeedbackPageCount> kFeedbackPageRights = {
+    "21011", "21025", "21012", "21013", "", "21014", "21019", ""};
+
+// What the operator may do with the order shown, from his rights, the order and its payroll.
+struct WorkOrderAccess {
+    std::array<bool, kFeedbackPageCount> pageEnabled{};
+    bool repairersEnabled = false;   // 21010
+    bool audited = false;            // SH "3": stamp shown, settlement and main toolbar locked
+    bool mayAudit = false;           // not audited and 913104 held
+    bool locked = false;             // audited, or completed under the completion lock 21017
+    bool headerReadOnly = false;     // locked, or 2109 missing
+    bool autoCommissionEnabled = false;  // 21021
+    bool completionDateFixed = false;    // 21023 missing: WGRQ read-only
+    bool commissionsHidden = false;      // 21024
+    bool intakeClerkFixed = false;       // setting 9997_04: YGID read-only
+    std::string payrollDateKey;          // the date field the payroll counted the order on
+};
+// holds tells whether the operator holds a right code.
+WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,
+                                      const std::string& payrollDateKey, bool intakeClerkFixed);
+
+// The date key (JSLX) of the payroll line that includes the order, "" when it is in no payroll.
+// A failed read is shown and counts as no payroll.
+std::string payrollDateKeyOf(const RecordRow& header);
+
+// After the totals of a loaded order are worked out again, the record takes the form the panels
+// show for each recomputed figure (YHHJ, CJHJ, HJJE, JCF) that is the same number as stored
+// (0.0 read back, 0.00 shown), so that an untouched order reads as unchanged. A figure that
+// really differs stays a change.
+void alignRecomputedFigures(RecordRow& header, const FieldPanel& feedback, const FieldPanel& finance);
+
+// A stored commission as the repairers grid shows it: the plain number (50 for 50.0); empty
+// stays empty.
+std::string commissionCell(const std::string& stored);

@@ -1,0 +1,489 @@
+// A stored repair order shown in the work-order window: every field, the rights and locks, browsing
+// within the filter, the two tab controls, and the question before an edited order is closed.
+#include "common/dialogs/messagebox.h"
+#include "data/sqltext.h"
+#include "workorders/changesummary.h"
+#include "workorders/window/workorderfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+class WorkOrderLoading : public WorkOrderWindowTest {
+protected:
+    void SetUp() override
+    {
+        WorkOrderWindowTest::SetUp();
+        run("insert into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
+        run("insert into ygsj (ID, BH, MC, XS) values (9, 'YG-0009', '王五', '假'), (10, 'YG-0010', '赵六', '假'),"
+            " (11, 'YG-0011', '孙七', '假')");
+        run("insert into khsj (ID, BH, MC, LBBM) values (7, 'KH-0007', '张三公司', '1')");
+        run("insert into pjsj (ID, BH, MC, XH, GG, JLDW) values (21, 'PJ-21', '压缩机', 'X1', 'G1', '个'),"
+            " (22, 'PJ-22', '电容', 'C2', 'G2', '只')");
+        run("insert into fwxm (ID, BH, MC, BZ) values (31, 'FW-31', '上门维修', '服务项目的备注')");
+        // The order shown: every panel, box and grid has something to show.
+        run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, LXDZ, PPID, DQPP, LBID, DQLB, XHID, DQXH,"
+            " JH1, BX, RQ, PGRQ, YGID, HHZT, SH, WGRQ, CLJG, GZYY, JCF, HJJE, ZHID, JSDWID, YHJSDWID, YHJS, FJRQ,"
+            " WXBX, JFFS, JFSM, WXCSBH, WXYGH, ZDYG, KFID, FPKFID, BZ, JCFJSLX, ZDSX, HJFXX, DQCS, PDBMID, PDRQ,"
+            " JDYID, JDRQ, WXYXM, WXYTC, YHHJ, CJHJ) values"
+            " (40, 'WX-0040', 40, '1', '2', '0', '7', '张三公司', '13800000000', '北京路1号', '3', '格力', '4', '空调',"
+            " '5', 'KFR-35', 'J1', '保内', '2024-03-01 09:00', '', '9', '在修', '', '2024-03-02 10:00', '已修好',"
+            " '电容坏', 20, 20, '2', '7', '张三公司', 100, '2024-03-03 08:00', '保修', '自取', '前台', '北京路',"
+            " '2024-03-01 12:00', '李四', '1', '2', 'It''s a \\ remark', '真', '假',"
+            " '远程-上门费-30-用户结算 折让--5-用户结算 ', '电压|220V|功率| 1.5匹', '5', '2024-03-01 10:00', '11',"
+            " '2024-03-01 11:00', '王五 赵六 ', '50 30 ', 0, 0)");
+        run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('40', '9', 50, 0), ('40', '10', 30, 5)");
+        run("insert into wxmx (DJID, PJID, SL, DJ, JE, KFID, ZT, SM, KID) values"
+            " ('40', '21', -2, 150, -300, '1', '用户结算', '换', '1'), ('40', '22', -1, 25, -25, '1', '厂家结算', '', '1')");
+        run("insert into wxfwxm (DJID, FWID, FWJE, JSLX, BZ) values ('40', '31', 80, '用户结算', '上门一次')");
+        run("insert into khlx (DJID, TZNR, TZRQ, LB, ZDYG) values ('40', '回访客户', '2024-03-04 09:00', '回访', '李四'),"
+            " ('', '无单的卡', '2024-03-04 10:00', '提醒', '李四')");
+        run("insert into wxmx (GDID, KID, PJID, XSL, TYSL, ZT, SM) values ('40', '31', '22', -2, 2, '1', '急'),"
+            " ('40', '31', '21', -1, 0, '0', '')");
+        run("insert into pic (DJID, TYPE, MC, LJ) values ('40', '1', '故障照片', 'a.jpg'), ('40', '3', '配件图', 'b.jpg')");
+        // Neighbours for previous and next: 45 is of another kind, 50 of another store.
+        run("insert into wxsj (ID, BH, NO, KID, MDID, SH) values (30, 'WX-0030', 30, '1', '2', '3'),"
+            " (45, 'CG-0045', 45, '2', '2', ''), (50, 'WX-0050', 50, '1', '3', '')");
+    }
+
+    // Opens the order as the modules do and runs the check on the open window.
+    void openOrder(const std::string& id, const std::function<void(WorkOrderForm&)>& check)
+    {
+        openDocument("1", id, 0, 1);
+        ASSERT_NE(nullptr, currentWorkOrderWindow) << "the window did not open";
+        check(*currentWorkOrderWindow);
+    }
+    // An operator of his own (not the administrator) with the rights text given.
+    void logInWith(const std::string& rights)
+    {
+        currentOperatorRow.clear();
+        currentOperatorRow.set("ID", "2");
+        currentOperatorRow.set("QX", rights);
+        currentOperatorId = "2";
+    }
+    static std::string text(const FieldPanel& panel, const std::string& key)
+    {
+        return panel.getFieldText(panel.findField(key));
+    }
+    static std::string id(const FieldPanel& panel, const std::string& key) { return panel.getFieldId(panel.findField(key)); }
+    static bool readOnly(const FieldPanel& panel, const std::string& key) { return panel.getFieldP(panel.findField(key)) == 1; }
+    static Keys row(const forms::EGrid& grid, int r)
+    {
+        Keys cells;
+        for (int c = 0; c < grid.colCount(); ++c) cells.push_back(grid.cellText(r, c));
+        return cells;
+    }
+    static forms::SuperBtn* button(const std::string& tag)
+    {
+        for (const auto& ref : workOrderMainToolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
+        return nullptr;
+    }
+    static void click(const std::string& tag)
+    {
+        forms::SuperBtn* b = button(tag);
+        ASSERT_NE(nullptr, b) << tag;
+        b->click();
+    }
+};
+
+TEST_F(WorkOrderLoading, AStoredRepairOrderShowsEveryField)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_EQ(workOrderKind.get("MC") + "  制单:李四", form.caption());
+        EXPECT_EQ("40", workOrderHeader.get("ID"));
+
+        // Header panel: picked fields by ID and name, an empty date by its shape (kept in the record too).
+        const FieldPanel& h = workOrderHeaderPanel;
+        EXPECT_EQ("WX-0040", text(h, "BH"));
+        EXPECT_EQ("7", id(h, "DWID"));
+        EXPECT_EQ("张三公司", text(h, "DWID"));
+        EXPECT_EQ("3", id(h, "DQPP"));
+        EXPECT_EQ("格力", text(h, "DQPP"));
+        EXPECT_EQ("4", id(h, "DQLB"));
+        EXPECT_EQ("空调", text(h, "DQLB"));
+        EXPECT_EQ("5", id(h, "DQXH"));
+        EXPECT_EQ("KFR-35", text(h, "DQXH"));
+        EXPECT_EQ("9", id(h, "YGID"));
+        EXPECT_EQ("王五", text(h, "YGID"));
+        EXPECT_EQ("在修", text(h, "HHZT"));
+        EXPECT_EQ("2024-03-01 09:00", text(h, "RQ"));
+        EXPECT_EQ("0000-00-00 00:00", text(h, "PGRQ"));
+        EXPECT_EQ("0000-00-00 00:00", workOrderHeader.get("PGRQ"));
+        EXPECT_EQ("0000-00-00", text(h, "GJRQ"));
+        EXPECT_EQ("13800000000", text(h, "GDDH"));
+
+        // Feedback panel: dates as stored or by their shape, the record keeping its value.
+        EXPECT_EQ("2024-03-02 10:00", text(workOrderFeedbackPanel, "WGRQ"));
+        EXPECT_EQ("已修好", text(workOrderFeedbackPanel, "CLJG"));
+        EXPECT_EQ("电容坏", text(workOrderFeedbackPanel, "GZYY"));
+
+        // Settlement panel: the account and the settling partner by name.
+        const FieldPanel& f = workOrderFinancePanel;
+        EXPECT_EQ("2", id(f, "ZHID"));
+        EXPECT_EQ("现金", text(f, "ZHID"));
+        EXPECT_EQ("7", id(f, "JSDWID"));
+        EXPECT_EQ("张三公司", text(f, "JSDWID"));
+        EXPECT_EQ("100.0", text(f, "YHJS"));
+
+        // Boxes, labels and the remark as stored.
+        ASSERT_EQ(1, form.库房组合框.count());
+        EXPECT_EQ("总仓库", form.库房组合框.itemText(0));
+        EXPECT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ(2, form.废品库房组合框.itemData(form.废品库房组合框.currentIndex()));
+        EXPECT_EQ("2024-03-03 08:00", form.发件时间编辑框.text());
+        EXPECT_EQ("保修", form.维修保修组合框.text());
+        EXPECT_EQ("自取", form.交付方式组合框.text());
+        EXPECT_EQ("前台", form.交付说明编辑框.text());
+        EXPECT_EQ("定位地址:北京路", form.标签定位地址.text());
+        EXPECT_EQ("APP确认时间:2024-03-01 12:00", form.标签APP确认时间.text());
+        EXPECT_EQ("It's a \\ remark", form.编辑框备注.text());
+        EXPECT_TRUE(form.选择框检查费结算方式.checked());
+        EXPECT_FALSE(form.选择框_自动提成.checked());
+        EXPECT_EQ("0", workOrderOpenMode);
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+
+        // Grids: repairers, part lines (issued quantities without sign) with the blank line after them,
+        // services with the line's own remark, other fees read back whole, parameters.
+        EXPECT_EQ((Keys{"YG-0009", "王五", "50", "0", "9"}), row(form.高级表格维修员, 1));
+        EXPECT_EQ((Keys{"YG-0010", "赵六", "30", "5", "10"}), row(form.高级表格维修员, 2));
+        EXPECT_EQ(3, form.高级表格维修员.rowCount());
+        const forms::EGrid& parts = form.高级表格配件;
+        ASSERT_EQ(4, parts.rowCount());
+        EXPECT_EQ((Keys{"PJ-21", "", "压缩机", "X1", "G1", "个", "2", "150.0", "300.00", "用户结算", "换", "21"}),
+                  Keys(row(parts, 1).begin() + 1, row(parts, 1).end()));
+        EXPECT_EQ("1", parts.cellText(2, 7));
+        EXPECT_EQ("22", parts.cellText(2, parts.colCount() - 1));
+        EXPECT_EQ("", parts.cellText(3, parts.colCount() - 1)) << "the blank line for the next part";
+        EXPECT_EQ(2, loadedWorkOrderLines.count());
+        EXPECT_EQ((Keys{"FW-31", "上门维修", "用户结算", "80.0", "上门一次", "31"}),
+                  Keys(row(form.高级表格服务, 1).begin() + 1, row(form.高级表格服务, 1).end()));
+        EXPECT_EQ(3, form.高级表格服务.rowCount()) << "a blank row after the services";
+        EXPECT_EQ((Keys{"远程-上门费", "30", "用户结算"}),
+                  Keys(row(form.高级表格其它费, 1).begin() + 1, row(form.高级表格其它费, 1).end() - 1));
+        EXPECT_EQ((Keys{"折让", "-5", "用户结算"}),
+                  Keys(row(form.高级表格其它费, 2).begin() + 1, row(form.高级表格其它费, 2).end() - 1));
+        EXPECT_EQ(4, form.高级表格其它费.rowCount());
+        EXPECT_EQ((Keys{"电压", "220V"}), row(form.高级表格3, 1));
+        EXPECT_EQ((Keys{"功率", "1.5匹"}), row(form.高级表格3, 2));
+        EXPECT_EQ(3, form.高级表格3.rowCount());
+
+        // The totals worked out from the grids.
+        EXPECT_EQ("80.00", form.编辑框服务项目合计.text());
+        EXPECT_EQ("325.00", form.编辑框配件合计.text());
+        EXPECT_EQ("25.00", form.编辑框其它费合计.text());
+
+        form.savePng(renderingPath("stored-order"));
+        form.高级选择夹返馈.clickItem(2);
+        form.savePng(renderingPath("stored-order-parts"));
+        form.高级选择夹返馈.clickItem(3);
+        form.savePng(renderingPath("stored-order-other-fees"));
+    });
+}
+
+TEST_F(WorkOrderLoading, ANewOrderStartsFromTheDefaultsAndLeavesNoLinesBehind)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        click("xz");
+        EXPECT_EQ("[自动]", workOrderHeader.get("BH"));
+        EXPECT_EQ("0", workOrderHeader.get("NO"));
+        EXPECT_EQ("2024-03-05 10:30", workOrderHeader.get("RQ"));
+        EXPECT_EQ("待修", text(workOrderHeaderPanel, "HHZT"));
+        EXPECT_EQ("1", id(workOrderHeaderPanel, "DWID"));
+        EXPECT_EQ("临时客户", text(workOrderHeaderPanel, "DWID"));
+        EXPECT_EQ("1", workOrderHeader.get("YGID")) << "the operator is a salesman";
+        EXPECT_EQ("2", workOrderHeader.get("MDID"));
+        EXPECT_EQ("0000-00-00 00:00", text(workOrderFeedbackPanel, "WGRQ"));
+        EXPECT_EQ(0, loadedWorkOrderLines.count());
+        EXPECT_EQ(1, form.高级表格维修员.rowCount());
+        EXPECT_EQ(2, form.高级表格配件.rowCount());
+        EXPECT_EQ(0, form.库房组合框.count());
+        EXPECT_EQ("", form.标签定位地址.text().substr(std::string("定位地址:").size()));
+    });
+}
+
+TEST_F(WorkOrderLoading, ARetiredSalesmanIsNotTheNewOrdersSalesman)
+{
+    currentOperatorRow.set("XS", "真");
+    openOrder("", [&](WorkOrderForm&) { EXPECT_EQ("", workOrderHeader.get("YGID")); });
+}
+
+TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
+{
+    run("update wxsj set SH = '3' where ID = 40");
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_TRUE(form.图形按钮_审核图.visible());
+        for (const auto& ref : workOrderMainToolbarButtons) EXPECT_FALSE(ref.get()->enabled()) << ref.get()->tag;
+        EXPECT_FALSE(form.菜单审核.itemEnabled("审核单据"));
+        EXPECT_FALSE(form.高级表格维修员.enabled());
+        for (const FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
+            for (int i = 1; i <= panel->getFieldCount(); ++i) EXPECT_EQ(1, panel->getFieldP(i)) << panel->getFieldKey(i);
+        EXPECT_TRUE(form.高级表格服务.cellReadOnly(1, 4));
+        EXPECT_TRUE(form.高级表格配件.cellReadOnly(1, 7));
+        EXPECT_TRUE(form.高级表格其它费.cellReadOnly(1, 2));
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&form.超级按钮配件加, &form.库房组合框, &form.选择框_自动提成,
+                                                                         &form.发件时间编辑框, &form.超级列表框图})
+            EXPECT_FALSE(c->enabled()) << c->name();
+        form.savePng(renderingPath("audited-order"));
+
+        // The next order of the filter (45 is of another kind) is editable again.
+        form.browseWorkOrder(1);
+        EXPECT_EQ("50", workOrderId);
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+        EXPECT_TRUE(button("save")->enabled());
+        EXPECT_TRUE(button("sh")->enabled());
+        EXPECT_TRUE(form.菜单审核.itemEnabled("审核单据"));
+        EXPECT_TRUE(form.高级表格维修员.enabled());
+        EXPECT_EQ(0, workOrderHeaderPanel.getFieldP(workOrderHeaderPanel.findField("DWID")));
+        EXPECT_EQ(0, workOrderFinancePanel.getFieldP(workOrderFinancePanel.findField("YHJS")));
+        EXPECT_EQ(1, workOrderFinancePanel.getFieldP(workOrderFinancePanel.findField("YHHJ"))) << "read-only by its layout";
+        EXPECT_FALSE(form.高级表格服务.cellReadOnly(1, 4));
+        EXPECT_TRUE(form.高级表格服务.cellReadOnly(1, 2)) << "the columns keep their own marks";
+        EXPECT_TRUE(form.超级按钮配件加.enabled());
+    });
+}
+
+TEST_F(WorkOrderLoading, TheCompletionLockHoldsACompletedOrderForAnOperatorUnderIt)
+{
+    logInWith("#0000=1#21017=1#");
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_FALSE(form.图形按钮_审核图.visible());
+        EXPECT_TRUE(readOnly(workOrderFeedbackPanel, "CLJG"));
+        EXPECT_TRUE(readOnly(workOrderHeaderPanel, "DWID"));
+        EXPECT_FALSE(readOnly(workOrderFinancePanel, "YHJS")) << "the settlement stays open";
+        EXPECT_TRUE(form.高级表格服务.cellReadOnly(1, 4));
+        EXPECT_TRUE(form.高级表格其它费.cellReadOnly(1, 1));
+        EXPECT_FALSE(form.超级按钮服务加.enabled());
+        EXPECT_FALSE(form.废品库房组合框.enabled());
+        EXPECT_TRUE(button("save")->enabled());
+
+        // Without a completion date nothing is locked.
+        form.browseWorkOrder(1);
+        EXPECT_EQ("50", workOrderId);
+        EXPECT_FALSE(readOnly(workOrderFeedbackPanel, "CLJG"));
+        EXPECT_FALSE(readOnly(workOrderHeaderPanel, "DWID"));
+        EXPECT_TRUE(form.超级按钮服务加.enabled());
+        EXPECT_FALSE(form.高级表格服务.cellReadOnly(1, 4));
+    });
+}
+
+TEST_F(WorkOrderLoading, ThePayrollFixesTheDateItCountedOn)
+{
+    run("update wxsj set JSID = '77' where ID = 40");
+    run("insert into gzmx (DJID, YGID, JSLX) values ('77', '9', 'WGRQ')");
+    openOrder("40", [&](WorkOrderForm&) {
+        EXPECT_TRUE(readOnly(workOrderFeedbackPanel, "WGRQ"));
+        EXPECT_FALSE(readOnly(workOrderFeedbackPanel, "CLJG"));
+        EXPECT_FALSE(readOnly(workOrderHeaderPanel, "RQ"));
+    });
+}
+
+TEST_F(WorkOrderLoading, RightsCloseTabsGridsAndFields)
+{
+    logInWith("#0000=1#21011=0#21025=0#21010=0#2109=0#913104=0#21021=0#21023=0#21024=1#");
+    openOrder("40", [&](WorkOrderForm& form) {
+        const forms::PageControl& tabs = form.高级选择夹返馈;
+        EXPECT_FALSE(tabs.itemEnabled(0));
+        EXPECT_FALSE(tabs.itemEnabled(1));
+        EXPECT_TRUE(tabs.itemEnabled(2));
+        EXPECT_EQ(2, tabs.currentItem()) << "the first open page";
+        EXPECT_FALSE(form.高级表格维修员.enabled());
+        for (int i = 1; i <= workOrderHeaderPanel.getFieldCount(); ++i)
+            EXPECT_EQ(1, workOrderHeaderPanel.getFieldP(i)) << workOrderHeaderPanel.getFieldKey(i);
+        EXPECT_FALSE(button("sh")->enabled());
+        EXPECT_FALSE(form.菜单审核.itemEnabled("审核单据"));
+        EXPECT_FALSE(form.选择框_自动提成.enabled());
+        EXPECT_TRUE(readOnly(workOrderFeedbackPanel, "WGRQ"));
+        EXPECT_FALSE(readOnly(workOrderFeedbackPanel, "CLJG"));
+        EXPECT_EQ(0, form.高级表格维修员.columnWidth(2));
+        EXPECT_EQ(0, form.高级表格维修员.columnWidth(3));
+        form.高级选择夹返馈.clickItem(0);
+        EXPECT_EQ(2, tabs.currentItem()) << "a closed page cannot be chosen";
+    });
+}
+
+TEST_F(WorkOrderLoading, PreviousAndNextStayWithinTheFilter)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_EQ(80, form.高级表格维修员.columnWidth(2));
+        click("pre");
+        EXPECT_EQ("30", workOrderId);
+        EXPECT_EQ("WX-0030", text(workOrderHeaderPanel, "BH"));
+        click("pre");
+        EXPECT_EQ((Keys{"已是第一条数据了！"}), messages());
+        EXPECT_EQ("30", workOrderId) << "the order shown stays";
+        platform::clearShownMessages();
+        click("next");
+        click("next");
+        EXPECT_EQ("50", workOrderId);
+        click("next");
+        EXPECT_EQ((Keys{"已是最后一条数据了！"}), messages());
+        EXPECT_EQ("50", workOrderId);
+    });
+}
+
+TEST_F(WorkOrderLoading, FromANewOrderPreviousShowsTheLastOrder)
+{
+    openOrder("", [&](WorkOrderForm&) {
+        click("next");
+        EXPECT_EQ((Keys{"已是最后一条数据了！"}), messages());
+        click("pre");
+        EXPECT_EQ("50", workOrderId);
+    });
+}
+
+TEST_F(WorkOrderLoading, AnOperatorHeldToHisStoreBrowsesItsOrdersOnly)
+{
+    logInWith("#0000=1#90011=1#");
+    openOrder("40", [&](WorkOrderForm&) {
+        EXPECT_EQ(" where KID ='1' and MDID ='2'", workOrderBrowseFilter);
+        click("next");
+        EXPECT_EQ((Keys{"已是最后一条数据了！"}), messages()) << "order 50 is of store 3";
+    });
+}
+
+TEST_F(WorkOrderLoading, TheDispatchPageTellsWhereTheOrderWentAndWhoTookIt)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(5);
+        EXPECT_EQ("于：2024-03-01 10:00 派单到：东城店", form.标签派单.text());
+        EXPECT_EQ("于：2024-03-01 11:00  孙七 接收", form.标签接单.text());
+        form.savePng(renderingPath("stored-order-dispatch"));
+        click("next");
+        EXPECT_EQ("", form.标签派单.text()) << "never dispatched";
+        EXPECT_EQ("", form.标签接单.text());
+    });
+}
+
+TEST_F(WorkOrderLoading, TheFinancePageProposesThePartnerCustomer)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        const int unit = workOrderFinancePanel.findField("YHJSDWID");
+        workOrderFinancePanel.setFieldText(unit, "别的单位");
+        form.高级选择夹返馈.clickItem(6);
+        EXPECT_EQ("张三公司", workOrderFinancePanel.getFieldText(unit));
+        form.savePng(renderingPath("stored-order-finance"));
+
+        // A walk-in customer leaves the unit alone.
+        form.高级选择夹返馈.clickItem(0);
+        workOrderHeaderPanel.setFieldId(workOrderHeaderPanel.findField("DWID"), "0");
+        workOrderFinancePanel.setFieldText(unit, "别的单位");
+        form.高级选择夹返馈.clickItem(6);
+        EXPECT_EQ("别的单位", workOrderFinancePanel.getFieldText(unit));
+    });
+}
+
+TEST_F(WorkOrderLoading, ThePicturesAreListedTheFirstTimeOnly)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_EQ(0, form.超级列表框图.count());
+        form.高级选择夹返馈.clickItem(7);
+        ASSERT_EQ(2, form.超级列表框图.count());
+        EXPECT_EQ("故障照片", form.超级列表框图.itemCaption(0));
+        EXPECT_EQ("新增", form.超级列表框图.itemCaption(1));
+        EXPECT_EQ(-10, form.超级列表框图.itemValue(1));
+        run("insert into pic (DJID, TYPE, MC, LJ) values ('40', '1', '第二张', 'c.jpg')");
+        form.高级选择夹返馈.clickItem(0);
+        form.高级选择夹返馈.clickItem(7);
+        EXPECT_EQ(2, form.超级列表框图.count());
+    });
+}
+
+TEST_F(WorkOrderLoading, TheSideTabsListContactCardsAndMissingParts)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        forms::ListView& list = form.超级列表框1;
+        form.高级选择夹1.clickItem(1);
+        EXPECT_EQ(4, list.captionedColumnCount());
+        EXPECT_EQ("配件信息", list.columnCaption(1));
+        EXPECT_EQ(330, list.columnWidth(1));
+        ASSERT_EQ(2, list.count());
+        EXPECT_EQ("1", list.itemCaption(0));
+        EXPECT_EQ("申请：电容(PJ-22)【数量：2】", list.itemText(0, 1));
+        EXPECT_EQ("已入库", list.itemText(0, 2));
+        EXPECT_EQ("急", list.itemText(0, 3));
+        EXPECT_EQ(22, list.itemValue(0)) << "the part's ID wins in the join";
+        EXPECT_EQ("待件", list.itemText(1, 2));
+        form.savePng(renderingPath("stored-order-missing-parts"));
+
+        form.高级选择夹1.clickItem(2);
+        EXPECT_EQ(0, list.captionedColumnCount());
+        EXPECT_EQ(0, list.count());
+
+        form.高级选择夹1.clickItem(0);
+        EXPECT_EQ((Keys{"No", "显示内容", "日期时间", "类别", "录入员"}),
+                  (Keys{list.columnCaption(0), list.columnCaption(1), list.columnCaption(2), list.columnCaption(3),
+                        list.columnCaption(4)}));
+        ASSERT_EQ(1, list.count());
+        EXPECT_EQ("回访客户", list.itemText(0, 1));
+        EXPECT_EQ("2024-03-04 09:00", list.itemText(0, 2));
+        EXPECT_EQ("李四", list.itemText(0, 4));
+
+        // A new order lists the cards without an order, and no missing parts.
+        click("xz");
+        form.高级选择夹1.clickItem(1);
+        EXPECT_EQ(0, list.count());
+        form.高级选择夹1.clickItem(0);
+        ASSERT_EQ(1, list.count());
+        EXPECT_EQ("无单的卡", list.itemText(0, 1));
+    });
+}
+
+TEST_F(WorkOrderLoading, AnUntouchedOrderClosesWithoutAQuestion)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        // Totals stored apart from what the lines give are brought up to date: a change.
+        const std::string customer = text(workOrderFinancePanel, "YHHJ");
+        EXPECT_NE("0.00", customer);
+        EXPECT_NE(std::string::npos, form.collectWorkOrderChanges().find("用户合计:{0.0>>" + customer + "}"))
+            << form.collectWorkOrderChanges();
+
+        // Stored as the save stores them, they read back as numbers (410.0) and compare equal.
+        run("update wxsj set YHHJ = " + customer + ", CJHJ = " + text(workOrderFinancePanel, "CJHJ") +
+            ", HJJE = " + text(workOrderFinancePanel, "HJJE") + " where ID = 40");
+        click("pre");
+        click("next");
+        ASSERT_EQ("40", workOrderId);
+        EXPECT_EQ("", form.collectWorkOrderChanges());
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ(Keys{}, messages());
+    });
+}
+
+TEST_F(WorkOrderLoading, AnEditedOrderAsksBeforeItCloses)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        form.编辑框备注.setText("新备注");
+        workOrderHeaderPanel.setFieldText(workOrderHeaderPanel.findField("DQPP"), "美的");
+        EXPECT_EQ("品牌:{格力>>美的}备注:{It's a \\ remark>>新备注}", form.collectWorkOrderChanges());
+
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        EXPECT_FALSE(form.askToClose());
+        EXPECT_EQ((Keys{kUnsavedChangesQuestion}), messages());
+        EXPECT_EQ(4, platform::shownMessages().back().type);
+        EXPECT_TRUE(form.loaded()) << "No keeps the window and its changes";
+        EXPECT_EQ("新备注", form.编辑框备注.text());
+
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ("It's a \\ remark", scalar("select BZ from wxsj where ID = 40")) << "nothing saved";
+    });
+}
+
+TEST_F(WorkOrderLoading, ARepairerAddedInTheGridIsAChange)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        forms::EGrid& staff = form.高级表格维修员;
+        staff.insertRow(staff.rowCount());
+        staff.setCellText(3, 1, "孙七");
+        staff.setCellText(3, 2, "10");
+        EXPECT_EQ("维修员姓名:{王五 赵六>>王五 赵六 孙七}维修员提成:{50 30>>50 30 10}", form.collectWorkOrderChanges());
+    });
+}
+
+}  // namespace
