@@ -2,7 +2,7 @@
 
 #include "data/mastertables.h"
 #include "data/sqltext.h"
-#include "documents/engineparts.h"
+#include "data/tablepatterns.h"
 #include "platform/forms/app.h"
 #include "platform/forms/lists.h"
 
@@ -10,7 +10,7 @@ void listDocumentPictures(forms::ListView& list, forms::DrawPanel& /*canvas*/, c
 {
     forms::showWaitCursor();
     RecordList pictures;
-    if (engine::isPositiveAmount(engine::amount(ownerId)))
+    if (isAboveZero(ownerId))
         pictures = masterTables.listPictures(" where DJID = " + quoteSql(ownerId) + " and TYPE =" +
                                              quoteSql(std::to_string(kind)));
     list.clear();

@@ -10,6 +10,7 @@
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "data/systemsettings.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
@@ -18,8 +19,6 @@
 #include "workorders/workordermodel.h"
 
 namespace {
-
-bool isStoredOrder(const std::string& id) { return engine::isPositiveAmount(engine::amount(id)); }
 
 // Every data cell of the grid, from column 1, takes the read-only mark of its column's title cell.
 void reapplyColumnMarks(forms::EGrid& grid)
@@ -45,7 +44,7 @@ int appendRow(forms::EGrid& grid)
 
 void WorkOrderForm::loadWorkOrder()
 {
-    const bool stored = isStoredOrder(workOrderId);
+    const bool stored = isAboveZero(workOrderId);
     RecordRow record;
     if (stored) {
         record = documentTables.getDocument(workOrderId);
@@ -59,7 +58,7 @@ void WorkOrderForm::loadWorkOrder()
     showWorkOrderHeader(workOrderHeaderPanel, workOrderHeader);
 
     库房组合框.clear();
-    if (isStoredOrder(workOrderHeader.get("KFID"))) {
+    if (isAboveZero(workOrderHeader.get("KFID"))) {
         const RecordRow warehouse = masterTables.getWarehouse(workOrderHeader.get("KFID"));
         库房组合框.setCurrentIndex(库房组合框.addItem(warehouse.get("MC"), static_cast<int>(warehouse.getId())));
     }

@@ -10,6 +10,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kDispatchPage = 5, kFinancePage = 6, kPicturesPage = 7;
 constexpr int kContactCardsPage = 0, kMissingPartsPage = 1;
-
-bool isAboveZero(std::string_view text) { return engine::isPositiveAmount(engine::amount(text)); }
 
 // One item of the list with its further cells.
 void addListItem(forms::ListView& list, int value, std::initializer_list<std::string> cells)

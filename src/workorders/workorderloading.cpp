@@ -10,13 +10,12 @@
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 
 namespace {
-
-bool isAboveZero(std::string_view text) { return engine::isPositiveAmount(engine::amount(text)); }
 
 bool isDateType(const std::string& type) { return type == "6" || type == "7"; }
 

@@ -355,6 +355,7 @@ TEST_F(WorkOrderLoading, TheDispatchPageTellsWhereTheOrderWentAndWhoTookIt)
         EXPECT_EQ("于：2024-03-01 11:00  孙七 接收", form.标签接单.text());
         form.savePng(renderingPath("stored-order-dispatch"));
         click("next");
+        form.高级选择夹返馈.clickItem(5);
         EXPECT_EQ("", form.标签派单.text()) << "never dispatched";
         EXPECT_EQ("", form.标签接单.text());
     });
