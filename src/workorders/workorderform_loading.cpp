@@ -34,6 +34,10 @@ void lockDataCells(forms::EGrid& grid)
     if (lastRow >= 1) grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, true);
 }
 
+// The rows of an order in the order they were saved, so that the repairers compare equal with
+// the names and commissions the header keeps in that order.
+std::string inSavedOrder(const char* table) { return std::string(" order by ") + table + ".ID"; }
+
 int appendRow(forms::EGrid& grid)
 {
     insertGridRowAt(grid, 0);
@@ -99,7 +103,7 @@ void WorkOrderForm::showStoredOrderRows()
 
     const std::string owner = quoteSql(workOrderId);
     const RecordList repairers = documentTables.listDocumentStaffBySql(
-        "select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id  where DJID =" + owner);
+        "select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id  where DJID =" + owner + inSavedOrder("wxyg"));
     forms::EGrid& staff = 高级表格维修员;
     for (const RecordRow& repairer : repairers) {
         const int row = appendRow(staff);
@@ -111,7 +115,8 @@ void WorkOrderForm::showStoredOrderRows()
     }
 
     loadedWorkOrderLines = documentTables.listDocumentLinesBySql(
-        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id  where DJID =" + owner);
+        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id  where DJID =" + owner +
+        inSavedOrder("wxmx"));
     forms::EGrid& parts = 高级表格配件;
     const int partColumn = parts.colCount() - 1;
     for (const RecordRow& line : loadedWorkOrderLines) {
@@ -128,9 +133,10 @@ void WorkOrderForm::showStoredOrderRows()
         if (!parts.cellText(row, partColumn).empty()) insertGridRowAfter(parts, nullptr, row);
     }
 
-    // The remark shown is the service line's own BZ, named last so that it wins over the item's.
+    // BZ is the service line's own: of two columns of a name the row keeps the first.
     const RecordList services = documentTables.listDocumentServicesBySql(
-        "select wxfwxm.*,fwxm.*,wxfwxm.BZ as BZ from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id  where DJID =" + owner);
+        "select wxfwxm.*,fwxm.* from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id  where DJID =" + owner +
+        inSavedOrder("wxfwxm"));
     forms::EGrid& serviceGrid = 高级表格服务;
     for (const RecordRow& service : services) {
         const int row = appendRow(serviceGrid);

@@ -86,7 +86,9 @@ void WorkOrderForm::onCustomerHistoryTab()
         list.addColumn("说明", 170);
         if (workOrderId.empty()) break;
         const RecordList rows = documentTables.queryList(
-            "select * from wxmx join pjsj on wxmx.PJID=pjsj.ID where GDID=" + quoteSql(workOrderId) +
+            // The part's ID and code, which the request line has columns of too.
+            "select pjsj.ID as ID,pjsj.BH as BH,* from wxmx join pjsj on wxmx.PJID=pjsj.ID where GDID=" +
+            quoteSql(workOrderId) +
             " and KID='31' order by ZT desc");
         if (const std::string error = genericTables.getLastError(); !error.empty()) {
             showMessageBox(error);

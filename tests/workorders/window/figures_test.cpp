@@ -129,6 +129,8 @@ TEST_F(WorkOrderFigures, FeeEditsUpdateTheSubtotalsTheTotalsAndTheChargeAmount)
         // The inspection fee typed in the settlement panel counts one pause after the last key.
         form.高级选择夹返馈.clickItem(6);
         clickField(workOrderFinancePanel, form.画板财务, "JCF");
+        // A new order's inspection fee reads 0: the operator selects it and types over it.
+        QTest::keyClick(form.编辑框财务.widget(), Qt::Key_A, Qt::ControlModifier);
         typeInto(form.编辑框财务, "20");
         EXPECT_EQ(1000, pause->interval());
         EXPECT_EQ(3, pendingEditPanel);

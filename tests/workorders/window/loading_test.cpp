@@ -20,34 +20,31 @@ protected:
     {
         WorkOrderWindowTest::SetUp();
         run("insert into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
-        run("insert into ygsj (ID, BH, MC, XS) values (9, 'YG-0009', '王五', '假'), (10, 'YG-0010', '赵六', '假'),"
-            " (11, 'YG-0011', '孙七', '假')");
-        run("insert into khsj (ID, BH, MC, LBBM) values (7, 'KH-0007', '张三公司', '1')");
-        run("insert into pjsj (ID, BH, MC, XH, GG, JLDW) values (21, 'PJ-21', '压缩机', 'X1', 'G1', '个'),"
-            " (22, 'PJ-22', '电容', 'C2', 'G2', '只')");
+        // The fixture's partner 7 李四家电, employee 9 王五, parts 12 压缩机 and 15 电容 take part.
+        run("insert into ygsj (ID, BH, MC, XS) values (10, 'YG-0010', '赵六', '假'), (11, 'YG-0011', '孙七', '假')");
         run("insert into fwxm (ID, BH, MC, BZ) values (31, 'FW-31', '上门维修', '服务项目的备注')");
         // The order shown: every panel, box and grid has something to show.
         run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, LXDZ, PPID, DQPP, LBID, DQLB, XHID, DQXH,"
-            " JH1, BX, RQ, PGRQ, YGID, HHZT, SH, WGRQ, CLJG, GZYY, JCF, HJJE, ZHID, JSDWID, YHJSDWID, YHJS, FJRQ,"
+            " JH1, BX, RQ, PGRQ, YGID, HHZT, SH, WGRQ, CLJG, GZYY, JCF, HJJE, ZHID, JSDWID, YHJS, FJRQ,"
             " WXBX, JFFS, JFSM, WXCSBH, WXYGH, ZDYG, KFID, FPKFID, BZ, JCFJSLX, ZDSX, HJFXX, DQCS, PDBMID, PDRQ,"
             " JDYID, JDRQ, WXYXM, WXYTC, YHHJ, CJHJ) values"
-            " (40, 'WX-0040', 40, '1', '2', '0', '7', '张三公司', '13800000000', '北京路1号', '3', '格力', '4', '空调',"
+            " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '北京路1号', '3', '格力', '4', '空调',"
             " '5', 'KFR-35', 'J1', '保内', '2024-03-01 09:00', '', '9', '在修', '', '2024-03-02 10:00', '已修好',"
-            " '电容坏', 20, 20, '2', '7', '张三公司', 100, '2024-03-03 08:00', '保修', '自取', '前台', '北京路',"
+            " '电容坏', 20, 455, '2', '7', 100, '2024-03-03 08:00', '保修', '自取', '前台', '北京路',"
             " '2024-03-01 12:00', '李四', '1', '2', 'It''s a \\ remark', '真', '假',"
             " '远程-上门费-30-用户结算 折让--5-用户结算 ', '电压|220V|功率| 1.5匹', '5', '2024-03-01 10:00', '11',"
-            " '2024-03-01 11:00', '王五 赵六 ', '50 30 ', 0, 0)");
+            " '2024-03-01 11:00', '王五 赵六 ', '50 30 ', 410, 45)");
         run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('40', '9', 50, 0), ('40', '10', 30, 5)");
         run("insert into wxmx (DJID, PJID, SL, DJ, JE, KFID, ZT, SM, KID) values"
-            " ('40', '21', -2, 150, -300, '1', '用户结算', '换', '1'), ('40', '22', -1, 25, -25, '1', '厂家结算', '', '1')");
+            " ('40', '12', -2, 150, -300, '1', '用户结算', '换', '1'), ('40', '15', -1, 25, -25, '1', '厂家结算', '', '1')");
         run("insert into wxfwxm (DJID, FWID, FWJE, JSLX, BZ) values ('40', '31', 80, '用户结算', '上门一次')");
         run("insert into khlx (DJID, TZNR, TZRQ, LB, ZDYG) values ('40', '回访客户', '2024-03-04 09:00', '回访', '李四'),"
             " ('', '无单的卡', '2024-03-04 10:00', '提醒', '李四')");
-        run("insert into wxmx (GDID, KID, PJID, XSL, TYSL, ZT, SM) values ('40', '31', '22', -2, 2, '1', '急'),"
-            " ('40', '31', '21', -1, 0, '0', '')");
+        run("insert into wxmx (GDID, KID, PJID, XSL, TYSL, ZT, SM) values ('40', '31', '15', -2, 2, '1', '急'),"
+            " ('40', '31', '12', -1, 0, '0', '')");
         run("insert into pic (DJID, TYPE, MC, LJ) values ('40', '1', '故障照片', 'a.jpg'), ('40', '3', '配件图', 'b.jpg')");
         // Neighbours for previous and next: 45 is of another kind, 50 of another store.
-        run("insert into wxsj (ID, BH, NO, KID, MDID, SH) values (30, 'WX-0030', 30, '1', '2', '3'),"
+        run("insert into wxsj (ID, BH, NO, KID, MDID, SH) values (30, 'WX-0030', 30, '1', '2', ''),"
             " (45, 'CG-0045', 45, '2', '2', ''), (50, 'WX-0050', 50, '1', '3', '')");
     }
 
@@ -78,6 +75,12 @@ protected:
         for (int c = 0; c < grid.colCount(); ++c) cells.push_back(grid.cellText(r, c));
         return cells;
     }
+    // The row's cells from column first, without the last dropped ones.
+    static Keys cells(const forms::EGrid& grid, int r, int first, int dropped = 0)
+    {
+        const Keys all = row(grid, r);
+        return Keys(all.begin() + first, all.end() - dropped);
+    }
     static forms::SuperBtn* button(const std::string& tag)
     {
         for (const auto& ref : workOrderMainToolbarButtons)
@@ -102,7 +105,7 @@ TEST_F(WorkOrderLoading, AStoredRepairOrderShowsEveryField)
         const FieldPanel& h = workOrderHeaderPanel;
         EXPECT_EQ("WX-0040", text(h, "BH"));
         EXPECT_EQ("7", id(h, "DWID"));
-        EXPECT_EQ("张三公司", text(h, "DWID"));
+        EXPECT_EQ("李四家电", text(h, "DWID"));
         EXPECT_EQ("3", id(h, "DQPP"));
         EXPECT_EQ("格力", text(h, "DQPP"));
         EXPECT_EQ("4", id(h, "DQLB"));
@@ -128,7 +131,7 @@ TEST_F(WorkOrderLoading, AStoredRepairOrderShowsEveryField)
         EXPECT_EQ("2", id(f, "ZHID"));
         EXPECT_EQ("现金", text(f, "ZHID"));
         EXPECT_EQ("7", id(f, "JSDWID"));
-        EXPECT_EQ("张三公司", text(f, "JSDWID"));
+        EXPECT_EQ("李四家电", text(f, "JSDWID"));
         EXPECT_EQ("100.0", text(f, "YHJS"));
 
         // Boxes, labels and the remark as stored.
@@ -155,19 +158,19 @@ TEST_F(WorkOrderLoading, AStoredRepairOrderShowsEveryField)
         EXPECT_EQ(3, form.高级表格维修员.rowCount());
         const forms::EGrid& parts = form.高级表格配件;
         ASSERT_EQ(4, parts.rowCount());
-        EXPECT_EQ((Keys{"PJ-21", "", "压缩机", "X1", "G1", "个", "2", "150.0", "300.00", "用户结算", "换", "21"}),
-                  Keys(row(parts, 1).begin() + 1, row(parts, 1).end()));
+        EXPECT_EQ((Keys{"PJ-0012", "", "压缩机", "QXA-1", "1.5匹", "台", "2", "150.0", "300.00", "用户结算", "换", "12"}),
+                  cells(parts, 1, 1));
         EXPECT_EQ("1", parts.cellText(2, 7));
-        EXPECT_EQ("22", parts.cellText(2, parts.colCount() - 1));
+        EXPECT_EQ("15", parts.cellText(2, parts.colCount() - 1));
         EXPECT_EQ("", parts.cellText(3, parts.colCount() - 1)) << "the blank line for the next part";
         EXPECT_EQ(2, loadedWorkOrderLines.count());
         EXPECT_EQ((Keys{"FW-31", "上门维修", "用户结算", "80.0", "上门一次", "31"}),
-                  Keys(row(form.高级表格服务, 1).begin() + 1, row(form.高级表格服务, 1).end()));
+                  cells(form.高级表格服务, 1, 1));
         EXPECT_EQ(3, form.高级表格服务.rowCount()) << "a blank row after the services";
         EXPECT_EQ((Keys{"远程-上门费", "30", "用户结算"}),
-                  Keys(row(form.高级表格其它费, 1).begin() + 1, row(form.高级表格其它费, 1).end() - 1));
+                  cells(form.高级表格其它费, 1, 1, 1));
         EXPECT_EQ((Keys{"折让", "-5", "用户结算"}),
-                  Keys(row(form.高级表格其它费, 2).begin() + 1, row(form.高级表格其它费, 2).end() - 1));
+                  cells(form.高级表格其它费, 2, 1, 1));
         EXPECT_EQ(4, form.高级表格其它费.rowCount());
         EXPECT_EQ((Keys{"电压", "220V"}), row(form.高级表格3, 1));
         EXPECT_EQ((Keys{"功率", "1.5匹"}), row(form.高级表格3, 2));
@@ -250,7 +253,7 @@ TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
 
 TEST_F(WorkOrderLoading, TheCompletionLockHoldsACompletedOrderForAnOperatorUnderIt)
 {
-    logInWith("#0000=1#21017=1#");
+    logInWith("#0000=1#21017=1#90011=0#");
     openOrder("40", [&](WorkOrderForm& form) {
         EXPECT_FALSE(form.图形按钮_审核图.visible());
         EXPECT_TRUE(readOnly(workOrderFeedbackPanel, "CLJG"));
@@ -285,7 +288,7 @@ TEST_F(WorkOrderLoading, ThePayrollFixesTheDateItCountedOn)
 
 TEST_F(WorkOrderLoading, RightsCloseTabsGridsAndFields)
 {
-    logInWith("#0000=1#21011=0#21025=0#21010=0#2109=0#913104=0#21021=0#21023=0#21024=1#");
+    logInWith("#0000=1#21011=0#21025=0#21010=0#2109=0#913104=0#21021=0#21023=0#21024=1#21017=0#");
     openOrder("40", [&](WorkOrderForm& form) {
         const forms::PageControl& tabs = form.高级选择夹返馈;
         EXPECT_FALSE(tabs.itemEnabled(0));
@@ -367,7 +370,7 @@ TEST_F(WorkOrderLoading, TheFinancePageProposesThePartnerCustomer)
         const int unit = workOrderFinancePanel.findField("YHJSDWID");
         workOrderFinancePanel.setFieldText(unit, "别的单位");
         form.高级选择夹返馈.clickItem(6);
-        EXPECT_EQ("张三公司", workOrderFinancePanel.getFieldText(unit));
+        EXPECT_EQ("李四家电", workOrderFinancePanel.getFieldText(unit));
         form.savePng(renderingPath("stored-order-finance"));
 
         // A walk-in customer leaves the unit alone.
@@ -405,10 +408,10 @@ TEST_F(WorkOrderLoading, TheSideTabsListContactCardsAndMissingParts)
         EXPECT_EQ(330, list.columnWidth(1));
         ASSERT_EQ(2, list.count());
         EXPECT_EQ("1", list.itemCaption(0));
-        EXPECT_EQ("申请：电容(PJ-22)【数量：2】", list.itemText(0, 1));
+        EXPECT_EQ("申请：电容(PJ-0015)【数量：2】", list.itemText(0, 1));
         EXPECT_EQ("已入库", list.itemText(0, 2));
         EXPECT_EQ("急", list.itemText(0, 3));
-        EXPECT_EQ(22, list.itemValue(0)) << "the part's ID wins in the join";
+        EXPECT_EQ(15, list.itemValue(0)) << "the part's ID wins in the join";
         EXPECT_EQ("待件", list.itemText(1, 2));
         form.savePng(renderingPath("stored-order-missing-parts"));
 
@@ -438,22 +441,18 @@ TEST_F(WorkOrderLoading, TheSideTabsListContactCardsAndMissingParts)
 TEST_F(WorkOrderLoading, AnUntouchedOrderClosesWithoutAQuestion)
 {
     openOrder("40", [&](WorkOrderForm& form) {
-        // Totals stored apart from what the lines give are brought up to date: a change.
-        const std::string customer = text(workOrderFinancePanel, "YHHJ");
-        EXPECT_NE("0.00", customer);
-        EXPECT_NE(std::string::npos, form.collectWorkOrderChanges().find("用户合计:{0.0>>" + customer + "}"))
-            << form.collectWorkOrderChanges();
-
-        // Stored as the save stores them, they read back as numbers (410.0) and compare equal.
-        run("update wxsj set YHHJ = " + customer + ", CJHJ = " + text(workOrderFinancePanel, "CJHJ") +
-            ", HJJE = " + text(workOrderFinancePanel, "HJJE") + " where ID = 40");
-        click("pre");
-        click("next");
-        ASSERT_EQ("40", workOrderId);
+        // The totals are stored as numbers (410.0) and shown with two decimals (410.00): no change.
+        EXPECT_EQ("410.00", text(workOrderFinancePanel, "YHHJ"));
         EXPECT_EQ("", form.collectWorkOrderChanges());
         EXPECT_TRUE(form.askToClose());
         EXPECT_EQ(Keys{}, messages());
     });
+}
+
+TEST_F(WorkOrderLoading, TotalsStoredApartFromTheLinesReadAsAChange)
+{
+    run("update wxsj set YHHJ = 0 where ID = 40");
+    openOrder("40", [&](WorkOrderForm& form) { EXPECT_EQ("用户合计:{0.0>>410.00}", form.collectWorkOrderChanges()); });
 }
 
 TEST_F(WorkOrderLoading, AnEditedOrderAsksBeforeItCloses)

@@ -55,7 +55,8 @@ TEST_F(WorkOrderSetup, ANewRepairOrderIsLaidOutFromTheKindAndTheBuiltInLayouts)
 
         // Grids.
         EXPECT_EQ((Keys{"工号", "姓名", "提成", "其它提成", "ID"}), captions(form.高级表格维修员));
-        EXPECT_EQ((std::vector<int>{0, 110, 80, 50, 0}), widths(form.高级表格维修员));
+        // The other commission is 50 wide when the grid is made and 80 once the first order shows.
+        EXPECT_EQ((std::vector<int>{0, 110, 80, 80, 0}), widths(form.高级表格维修员));
         EXPECT_EQ(1, form.高级表格维修员.rowCount());
         EXPECT_TRUE(form.高级表格维修员.cellMarkedReadOnly(0, 1));
         EXPECT_EQ((Keys{"No", "编号", "服务名称", "结算方式", "服务费", "备注", "ID"}), captions(form.高级表格服务));
