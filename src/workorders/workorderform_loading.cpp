@@ -3,6 +3,8 @@
 // change, and browseWorkOrder steps to the previous or next order of the window's filter.
 #include "workorders/workorderform.h"
 
+#include <QWidget>
+
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
@@ -228,6 +230,8 @@ void WorkOrderForm::applyWorkOrderAccess()
 
     图形按钮_审核图.setVisible(access.audited);
     if (access.audited) {
+        // The stamp lies over the header canvas, which was made after it.
+        图形按钮_审核图.widget()->raise();
         for (int i = 1; i <= workOrderFinancePanel.getFieldCount(); ++i) workOrderFinancePanel.setFieldP(i, 1);
         for (const auto& ref : workOrderMainToolbarButtons)
             if (forms::SuperBtn* button = ref.get(); button && button->tag != "sa111ve") button->setEnabled(false);
