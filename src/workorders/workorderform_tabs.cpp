@@ -23,6 +23,11 @@ namespace {
 constexpr int kDispatchPage = 5, kFinancePage = 6, kPicturesPage = 7;
 constexpr int kContactCardsPage = 0, kMissingPartsPage = 1;
 
+void addColumns(forms::ListView& list, std::initializer_list<std::pair<const char*, int>> columns)
+{
+    for (const auto& [caption, width] : columns) list.addColumn(caption, width);
+}
+
 // One item of the list with its further cells.
 void addListItem(forms::ListView& list, int value, std::initializer_list<std::string> cells)
 {
@@ -80,10 +85,7 @@ void WorkOrderForm::onCustomerHistoryTab()
     switch (高级选择夹1.currentItem()) {
     case kMissingPartsPage: {
         编辑框员工搜索.setVisible(false);
-        list.addColumn("No", 30);
-        list.addColumn("配件信息", 330);
-        list.addColumn("状态", 70);
-        list.addColumn("说明", 170);
+        addColumns(list, {{"No", 30}, {"配件信息", 330}, {"状态", 70}, {"说明", 170}});
         if (workOrderId.empty()) break;
         const RecordList rows = documentTables.queryList(
             // The part's ID and code, which the request line has columns of too.
@@ -107,11 +109,7 @@ void WorkOrderForm::onCustomerHistoryTab()
     }
     case kContactCardsPage: {
         编辑框员工搜索.setVisible(false);
-        list.addColumn("No", 30);
-        list.addColumn("显示内容", 190);
-        list.addColumn("日期时间", 130);
-        list.addColumn("类别", 80);
-        list.addColumn("录入员", 80);
+        addColumns(list, {{"No", 30}, {"显示内容", 190}, {"日期时间", 130}, {"类别", 80}, {"录入员", 80}});
         const RecordList rows =
             documentTables.queryList("select * from khlx where DJID = " + quoteSql(workOrderId) + " limit 0 , 100");
         long long i = 0;
