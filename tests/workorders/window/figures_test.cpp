@@ -176,9 +176,10 @@ TEST_F(WorkOrderFigures, AnAuditedOrdersFiguresStayAsTheyAre)
         typeIntoCell(form.高级表格服务, service, 4, "30");
         form.选择框检查费结算方式.click();
         EXPECT_EQ("厂家结算", form.选择框检查费结算方式.caption());
-        EXPECT_EQ("", form.编辑框服务项目合计.text());
-        EXPECT_EQ("", field(workOrderFinancePanel, "HJJE"));
-        EXPECT_EQ("", field(workOrderFinancePanel, "CJHJ"));
+        // The figures the new order showed when it was loaded.
+        EXPECT_EQ("0.00", form.编辑框服务项目合计.text());
+        EXPECT_EQ("0", field(workOrderFinancePanel, "HJJE"));
+        EXPECT_EQ("0.00", field(workOrderFinancePanel, "CJHJ"));
     });
 }
 
