@@ -13,6 +13,7 @@
 #include "data/documenttables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentgrid.h"
@@ -269,12 +270,9 @@ void GenericDocumentForm::printGenericDocument(const std::string& templateId)
 
 void GenericDocumentForm::browseDocument(int direction)
 {
-    const bool previous = direction == -1;
-    const RecordRow row = documentTables.findDocument(
-        documentBrowseFilter + (previous ? " and wxsj.ID<" + quoteSql(documentId) + " ORDER BY wxsj.ID desc limit 0,1"
-                                         : " and wxsj.ID>" + quoteSql(documentId) + " ORDER BY wxsj.ID limit 0,1"));
+    const RecordRow row = documentTables.findDocument(browseDocumentSql(documentBrowseFilter, documentId, direction));
     if (row.getId() == 0) {
-        showMessageBox(previous ? "已是第一条数据了！" : "已是最后一条数据了！");
+        showMessageBox(browseEndMessage(direction));
         return;
     }
     currentDocumentHeader = row;

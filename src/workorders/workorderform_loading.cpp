@@ -15,6 +15,7 @@
 #include "data/tablepatterns.h"
 #include "data/systemsettings.h"
 #include "data/windowdata.h"
+#include "documents/documentbrowse.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
 #include "workorders/workorderloading.h"
@@ -172,7 +173,7 @@ void WorkOrderForm::showStoredOrderRows()
 void WorkOrderForm::browseWorkOrder(int direction)
 {
     const RecordRow record =
-        documentTables.findDocument(browseWorkOrderSql(workOrderBrowseFilter, workOrderId, direction));
+        documentTables.findDocument(browseDocumentSql(workOrderBrowseFilter, workOrderId, direction));
     if (record.getId() == 0) {
         showMessageBox(browseEndMessage(direction), 0);
         return;

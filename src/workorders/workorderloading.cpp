@@ -130,18 +130,6 @@ std::string workOrderLineCell(const RecordRow& line, std::string_view key)
     return value;
 }
 
-std::string browseWorkOrderSql(const std::string& filter, const std::string& orderId, int direction)
-{
-    // An order not saved yet has the empty ID, which every integer ID precedes.
-    if (direction == -1) return filter + " and wxsj.ID<" + quoteSql(orderId) + " ORDER BY wxsj.ID desc limit 0,1";
-    return filter + " and wxsj.ID>" + quoteSql(orderId) + " ORDER BY wxsj.ID limit 0,1";
-}
-
-const char* browseEndMessage(int direction)
-{
-    return direction == -1 ? "已是第一条数据了！" : "已是最后一条数据了！";
-}
-
 WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,
                                       const std::string& payrollDateKey, bool intakeClerkFixed)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What WorkOrderForm shows of an order, and what the operator may change of it, worked out without
-// the window: the header of a new order, the panel values of a stored one, a part line's cells,
-// the previous/next statements and the access an operator has to the order shown.
+// the window: the header of a new order, the panel values of a stored one, a part line's cells
+// and the access an operator has to the order shown.
 #include <array>
 #include <functional>
 #include <string>
@@ -33,10 +33,6 @@ void showWorkOrderFinance(FieldPanel& panel, const RecordRow& header);
 // negative (issued stock) show without their sign.
 std::string workOrderLineCell(const RecordRow& line, std::string_view key);
 
-// The statement of the previous (direction -1) or next order within the filter.
-std::string browseWorkOrderSql(const std::string& filter, const std::string& orderId, int direction);
-// "已是第一条数据了！" for previous, "已是最后一条数据了！" for next.
-const char* browseEndMessage(int direction);
 
 // The pages of the lower tab control, from 0; and the right each one needs ("" none).
 inline constexpr int kFeedbackPageCount = 8;

@@ -2,6 +2,7 @@
 // the window: other fees read back, the access decided from rights and locks, the browse
 // statements, the line cells and the change summary.
 #include "common/fieldpanel/fieldpanel.h"
+#include "documents/documentbrowse.h"
 #include "workorders/changesummary.h"
 #include "workorders/workorderloading.h"
 #include "workorders/workordermodel.h"
@@ -63,10 +64,10 @@ TEST(WorkOrderLoading, StoredLineCellsShowIssuedQuantitiesWithoutSign)
 
 TEST(WorkOrderLoading, BrowseStatementsQuoteTheOrderId)
 {
-    EXPECT_EQ(" where KID ='1' and wxsj.ID<'12' ORDER BY wxsj.ID desc limit 0,1", browseWorkOrderSql(" where KID ='1'", "12", -1));
-    EXPECT_EQ(" where KID ='1' and wxsj.ID>'12' ORDER BY wxsj.ID limit 0,1", browseWorkOrderSql(" where KID ='1'", "12", 1));
+    EXPECT_EQ(" where KID ='1' and wxsj.ID<'12' ORDER BY wxsj.ID desc limit 0,1", browseDocumentSql(" where KID ='1'", "12", -1));
+    EXPECT_EQ(" where KID ='1' and wxsj.ID>'12' ORDER BY wxsj.ID limit 0,1", browseDocumentSql(" where KID ='1'", "12", 1));
     EXPECT_EQ(" where KID ='1' and wxsj.ID>'来电wxsj_0''1' ORDER BY wxsj.ID limit 0,1",
-              browseWorkOrderSql(" where KID ='1'", "来电wxsj_0'1", 1));
+              browseDocumentSql(" where KID ='1'", "来电wxsj_0'1", 1));
     EXPECT_STREQ("已是第一条数据了！", browseEndMessage(-1));
     EXPECT_STREQ("已是最后一条数据了！", browseEndMessage(1));
 }
