@@ -1,7 +1,7 @@
 #include "documents/documentsave.h"
 
 #include <cmath>
-#include <map>
+#include <algorithm>
 
 #include "data/documenttables.h"
 #include "data/sqltext.h"
@@ -15,13 +15,33 @@ namespace {
 // A part's key: its ID as a number, so that "12" and "12.0" are one part.
 std::string partKey(std::string_view id) { return plainNumber(amount(id)); }
 
-struct PartDemand {
-    int firstRow = 0;
-    double requested = 0;
-    double stock = 0;
-};
-
 }  // namespace
+
+RecordRow readPartStock(const std::string& warehouseId, const std::string& partId)
+{
+    const RecordList rows = documentTables.listStockBySql(" select * from pjkc where pjkc.KFID = " + quoteSql(warehouseId) +
+                                                          " and pjkc.PJID =" + quoteSql(partId));
+    return rows.count() > 0 ? rows.at(1) : RecordRow();
+}
+
+void StockDemand::add(std::string_view partId, int row, std::string_view stock, std::string_view quantity)
+{
+    const std::string key = partKey(partId);
+    auto it = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.key == key; });
+    if (it == parts_.end()) it = parts_.insert(parts_.end(), Part{key, row, 0, amount(stock)});
+    it->requested += amount(quantity);
+}
+
+std::string StockDemand::shortage(const RecordList& storedLines) const
+{
+    for (const Part& d : parts_) {
+        double held = 0;
+        for (const RecordRow& stored : storedLines)
+            if (partKey(stored.view("PJID")) == d.key) held += std::fabs(amount(stored.view("SL")));
+        if (d.stock + held - d.requested < -engine::kTolerance) return "第 " + std::to_string(d.firstRow) + " 行，库存不足！";
+    }
+    return {};
+}
 
 std::string buildDocumentSaveLines(const DocumentSaveContext& context, const DocumentGridView& grid, RecordList& lines)
 {
@@ -32,8 +52,7 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
     const bool tracksStock = context.rules.getTracksStockQuantity() == "1";
     const std::string warehouse = header.get("KFID");
 
-    std::map<std::string, PartDemand> demand;
-    std::vector<std::string> partOrder;
+    StockDemand demand;
     RecordList built;
     double total = 0;
     for (int i = 1; i < grid.rowCount; ++i) {
@@ -45,24 +64,9 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
             const std::string text = grid.cell(i, static_cast<int>(j));
             line.set(key, text);
             if (key != "SL") continue;
-            const RecordList stockRows = documentTables.listStockBySql(
-                " select * from pjkc where pjkc.KFID = " + quoteSql(warehouse) + " and pjkc.PJID =" + quoteSql(partId));
-            std::string cost, stock;
-            if (stockRows.count() > 0) {
-                cost = stockRows.at(1).get("Price");
-                stock = stockRows.at(1).get(context.oldPartStock ? "JJSL" : "Qty");
-            }
-            line.set("CBDJ", cost);
-            if (checkStock) {
-                const std::string partKeyText = partKey(partId);
-                auto [entry, added] = demand.try_emplace(partKeyText);
-                if (added) {
-                    entry->second.firstRow = i;
-                    entry->second.stock = amount(stock);
-                    partOrder.push_back(partKeyText);
-                }
-                entry->second.requested += amount(text);
-            }
+            const RecordRow stock = readPartStock(warehouse, partId);
+            line.set("CBDJ", stock.view("Price"));
+            if (checkStock) demand.add(partId, i, stock.view(context.oldPartStock ? "JJSL" : "Qty"), text);
             line.set("SL", outgoing ? plainNumber(-amount(text)) : text);
         }
         if (!tracksStock || line.view("XHY") == "真") {
@@ -86,13 +90,7 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
         built.add(std::move(line));
     }
 
-    for (const std::string& part : partOrder) {
-        const PartDemand& d = demand[part];
-        double held = 0;
-        for (const RecordRow& stored : context.storedLines)
-            if (partKey(stored.view("PJID")) == part) held += std::fabs(amount(stored.view("SL")));
-        if (d.stock + held - d.requested < -engine::kTolerance) return "第 " + std::to_string(d.firstRow) + " 行，库存不足！";
-    }
+    if (std::string shortage = demand.shortage(context.storedLines); !shortage.empty()) return shortage;
     if (std::fabs(total) <= engine::kTolerance && context.rules.getPostsFinance() == "1") return "此类单据明细合计不能为零！";
     lines = std::move(built);
     return {};

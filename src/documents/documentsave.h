@@ -4,6 +4,7 @@
 // amount and referenced line, and the checks that stop a save (stock, zero total).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record.h"
@@ -26,6 +27,31 @@ struct DocumentSaveContext {
     const std::string& documentId;      // "" for a new document
     const std::string& kindId;
     bool oldPartStock = false;          // compare the old-part stock JJSL instead of Qty
+};
+
+// The pjkc row of the part in the warehouse (empty when there is none or the read fails; the
+// connection shows the failure).
+RecordRow readPartStock(const std::string& warehouseId, const std::string& partId);
+
+// The stock check of an outgoing kind that forbids negative stock: per part, the whole quantity
+// its rows ask for against the stock plus what the document's stored lines of the part hold
+// already (the engine gives those back before it posts the new ones). Comparing each row alone
+// would let two rows of one part together take more than there is.
+class StockDemand {
+public:
+    // Grid row `row` asks for quantity of the part, whose stock (Qty) reads stock.
+    void add(std::string_view partId, int row, std::string_view stock, std::string_view quantity);
+    // "" or "第 n 行，库存不足！", n the first row of the first part that is short.
+    std::string shortage(const RecordList& storedLines) const;
+
+private:
+    struct Part {
+        std::string key;
+        int firstRow = 0;
+        double requested = 0;
+        double stock = 0;
+    };
+    std::vector<Part> parts_;
 };
 
 // The lines to write, or the message that stops the save: "第 n 行，库存不足！" or
