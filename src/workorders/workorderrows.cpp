@@ -134,7 +134,11 @@ WorkOrderRows assembleWorkOrderRows(const WorkOrderGridCells& grids, const std::
         staff.set("S1", state);
         const bool negative = amount(withoutBlanks(cellAt(row, 2))) < -engine::kTolerance ||
                               amount(withoutBlanks(cellAt(row, 3))) < -engine::kTolerance;
-        if (negative && completed) return WorkOrderRows{"提成金额不能小于零，请修改！"};
+        if (negative && completed) {
+            WorkOrderRows refused;
+            refused.refusal = "提成金额不能小于零，请修改！";
+            return refused;
+        }
         out.staff.add(std::move(staff));
         ids += id + " ";
         names += cellAt(row, 1) + " ";

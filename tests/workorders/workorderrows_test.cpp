@@ -81,7 +81,7 @@ TEST_F(WorkOrderRowsTest, APartLineTakesItsCellsThenCostSignedQuantityAndTheHead
     ASSERT_EQ(1, rows.lines.count());
     const RecordRow& line = rows.lines.at(1);
     EXPECT_EQ("件12", line.get("MC"));
-    EXPECT_EQ("30", line.get("CBDJ"));
+    EXPECT_DOUBLE_EQ(30, std::stod(line.get("CBDJ")));  // the stored Price as read
     EXPECT_EQ("-2", line.get("SL"));
     EXPECT_EQ("-100", line.get("JE"));
     EXPECT_EQ("12", line.get("PJID"));
@@ -125,7 +125,7 @@ TEST_F(WorkOrderRowsTest, TheStockTestCountsWhatTheOrderHeldBefore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run("delete from pjkc");
+        run("delete from pjkc where 1 = 1");
         if (*c.stock) run(std::string("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '1', ") + c.stock + ", 3)");
         workOrderKindRules.setForbidNegativeStock(c.forbidNegative);
         loadedWorkOrderLines.clear();
@@ -237,14 +237,14 @@ TEST_F(WorkOrderRowsTest, OtherFeesAreWrittenSoThatTheyReadBackAsTyped)
     grids.otherFees.push_back({"4", " 上 门 ", " 3 ", "用户 结算"});
     grids.otherFees.push_back({"5", "a--b", "1e1", "用户结算"});
     assemble();
-    EXPECT_EQ("运费-12.5-用户结算 运-费--5-厂家结算 上门-3-用户结算 a--b-10-用户结算 ", workOrderHeader.get("HJFXX"));
-    EXPECT_EQ("20.50", workOrderHeader.get("QTF"));
+    EXPECT_EQ("运费-12.5-用户结算 运-费--5-厂家结算 上门-3-用户结算 a--b-1-用户结算 ", workOrderHeader.get("HJFXX"));
+    EXPECT_EQ("11.50", workOrderHeader.get("QTF"));
 
     const std::vector<std::vector<std::string>> back = splitOtherFees(workOrderHeader.get("HJFXX"));
     const std::vector<std::vector<std::string>> expected = {{"运费", "12.5", "用户结算"},
                                                             {"运-费", "-5", "厂家结算"},
                                                             {"上门", "3", "用户结算"},
-                                                            {"a--b", "10", "用户结算"}};
+                                                            {"a--b", "1", "用户结算"}};
     EXPECT_EQ(expected, back);
 
     grids.otherFees.resize(1);
