@@ -122,9 +122,6 @@ std::vector<std::string> splitText(const std::string& text, char separator)
 
 }  // namespace
 
-namespace {
-
-// An amount as the save writes it: digits with at most one decimal point.
 bool isUnsignedAmount(std::string_view text)
 {
     bool digit = false, point = false;
@@ -138,6 +135,8 @@ bool isUnsignedAmount(std::string_view text)
     }
     return digit;
 }
+
+namespace {
 
 // One item "name-amount-type". The pieces are taken from the right, so that a name may hold "-"
 // and an amount may be negative ("运费--5-用户结算" is 运费 and -5).

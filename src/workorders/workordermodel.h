@@ -6,6 +6,7 @@
 // window inputs (common/modules/windowinputs.h), because their openers sit in other subsystems.
 // Everything is text, as the database returns it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fieldpanel/fieldpanel.h"
@@ -87,6 +88,8 @@ extern const char* const kWorkOrderHabitCloseItem;  // "习惯:保存后关闭"
 // with as many cells as the item has parts (at most 3). The pieces are read from the right, so
 // that a name holding "-" and a negative amount ("运费--5-用户结算") come back as written.
 std::vector<std::vector<std::string>> splitOtherFees(const std::string& hjfxx);
+// An amount as the save writes it into HJFXX: digits with at most one decimal point.
+bool isUnsignedAmount(std::string_view text);
 // DQCS: item and content texts joined pair after pair with "|"; a last piece without a partner is
 // left out, and each content loses the blanks at its ends.
 std::vector<std::pair<std::string, std::string>> splitApplianceParameters(const std::string& dqcs);

@@ -39,16 +39,7 @@ std::string withoutBlanks(std::string text)
 bool isPlainDecimal(std::string_view text)
 {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-    bool digit = false, point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
+    return isUnsignedAmount(text);
 }
 
 bool holdsRecord(const std::vector<std::string>& row) { return engine::isPositiveAmount(amount(lastCell(row))); }
