@@ -36,12 +36,6 @@ protected:
         platform::setCallerIdDeviceForTesting(std::move(box));
         return ref;
     }
-    static void answerExitDialog(const std::string& button)
-    {
-        platform::scriptedModalSteps().push_back([button](forms::Window& w) {
-            QTest::mouseClick(w.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
-        });
-    }
     std::vector<std::string> calls;
 };
 

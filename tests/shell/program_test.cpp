@@ -32,13 +32,6 @@ bool loginReady()
 
 class ProgramTest : public ShellTest {
 protected:
-    static void answerExitDialog(const std::string& button)
-    {
-        platform::scriptedModalSteps().push_back([button](forms::Window& w) {
-            EXPECT_EQ("退出系统", w.caption());
-            QTest::mouseClick(w.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
-        });
-    }
     static void logInAs(const char* number, const char* password)
     {
         typeIntoLoginField(1, number);

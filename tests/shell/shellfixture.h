@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/forms/superbtn.h"
 #include "platform/ini.h"
 #include "platform/processes.h"
 #include "shell/loginform.h"
@@ -29,6 +30,14 @@
 
 class ShellTest : public ::testing::Test {
 protected:
+    // The next 退出系统 dialog is answered with a click on the button.
+    static void answerExitDialog(const std::string& button)
+    {
+        platform::scriptedModalSteps().push_back([button](forms::Window& w) {
+            EXPECT_EQ("退出系统", w.caption());
+            QTest::mouseClick(w.findAs<forms::SuperBtn>(button)->widget(), Qt::LeftButton);
+        });
+    }
     void SetUp() override
     {
         forms::ensureApplication();
