@@ -191,6 +191,8 @@ WorkOrderForm::WorkOrderForm()
     高级选择夹返馈.on(forms::ev::PageChanged, [this](const forms::Event&) { return onFeedbackTab(), 0; });
     高级选择夹1.on(forms::ev::PageChanged, [this](const forms::Event&) { return onCustomerHistoryTab(), 0; });
     bindFigureHandlers();
+    bindSaveHandlers();
+    bindBalloonHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()
@@ -218,4 +220,3 @@ void WorkOrderForm::onWorkOrderToolbar(const std::string& key)
         browseWorkOrder(1);
     }
 }
-void WorkOrderForm::applyWorkOrderSourceTag() {}

@@ -164,6 +164,24 @@ public:
     void useEditPauseTimer(std::unique_ptr<EditPauseTimer> timer);
     EditPauseTimer& editPauseTimer() { return *editPause_; }
 
+    // --- saving and its variants, copying and the opening channels (workorderform_save.cpp) ---
+    // "" when saved, "取消" when the operator declined a question, else the message to show.
+    std::string saveWorkOrder();
+    void saveAndNewWorkOrder();
+    void saveAndCopyWorkOrder();
+    void toggleSaveHabitNew();
+    void toggleSaveHabitClose();
+    // The customer fields (and with copyAppliance 1 the appliance fields) of a stored order into
+    // the header panel.
+    void copyOrderFields(const std::string& sourceId, int copyAppliance);
+    void prefillOrderFromCall(std::string& customerId);
+    void bindSaveHandlers();
+    // --- balloon links (workorderform_balloon.cpp) ---
+    void onWorkOrderBalloonLink(const std::string& event);
+    // Prints with the template, saving first when the print-save switch is on.
+    void printWorkOrder(const std::string& templateId);
+    void bindBalloonHandlers();
+
 private:
     int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause);
     std::unique_ptr<EditPauseTimer> editPause_;

@@ -73,4 +73,5 @@ std::string workOrderId;
 std::string workOrderKindId;
 std::string workOrderOpenMode;
 std::string repeatRepairNote;
+std::string workOrderDetailId;
 int savedWorkOrderId = 0;

@@ -119,6 +119,8 @@ extern std::string workOrderOpenMode;
 // which the complaint window reads once the window has closed.
 extern std::string repeatRepairNote;
 extern int savedWorkOrderId;
+// WorkOrderDetailForm: the wxsj ID of the order it shows.
+extern std::string workOrderDetailId;
 // CustomerConflictForm: the partners of the typed name to choose from, and the answer: the chosen
 // partner's ID, -1 for a new customer, 0 when the window closed without a choice.
 extern RecordList customerConflictRows;

@@ -82,6 +82,10 @@ void Menu::setChecked(const std::string& name, bool v)
 {
     if (Item* i = find(name)) i->checked = v;
 }
+void Menu::setItemHandler(const std::string& name, Handler onClick)
+{
+    if (Item* i = find(name)) i->onClick = std::move(onClick);
+}
 bool Menu::itemEnabled(const std::string& name) const { return find(name) && find(name)->enabled; }
 void Menu::setItemEnabled(const std::string& name, bool v)
 {

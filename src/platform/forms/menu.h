@@ -19,6 +19,9 @@ public:
     // An empty name names the item by its caption.
     void addItem(const std::string& caption, Handler onClick = Handler(), const std::string& name = std::string());
     void addSeparator();
+    // Gives an item made earlier its click handler (the window binds its handlers after the
+    // items are made).
+    void setItemHandler(const std::string& name, Handler onClick);
     // An item that opens another menu of the same window; choosing by name also finds the items
     // of sub-menus.
     void addSubmenu(const std::string& caption, Menu& submenu, const std::string& name = std::string());

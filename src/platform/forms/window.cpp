@@ -1,5 +1,8 @@
 #include "platform/forms/window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -49,6 +52,30 @@ private:
     Window& owner_;
 };
 
+namespace {
+
+// The windows loaded now, so that a window can tell whether another one is open.
+std::vector<const Window*>& loadedWindows()
+{
+    static std::vector<const Window*> all;
+    return all;
+}
+
+void forgetLoaded(const Window* window)
+{
+    auto& all = loadedWindows();
+    all.erase(std::remove(all.begin(), all.end(), window), all.end());
+}
+
+}  // namespace
+
+bool isFormLoaded(const std::string& formName)
+{
+    for (const Window* window : loadedWindows())
+        if (window->formName() == formName) return true;
+    return false;
+}
+
 bool Window::Events::allows(int number)
 {
     auto it = handlers.find(number);
@@ -79,6 +106,7 @@ Window::~Window()
 {
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     if (loaded_) noteWindowClosed();
+    forgetLoaded(this);
     controls_.clear();
 }
 
@@ -168,6 +196,7 @@ void Window::load(Window* owner)
     loaded_ = true;
     closing_ = false;
     noteWindowLoaded();
+    loadedWindows().push_back(this);
     if (owner && owner->loaded_) {
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
@@ -209,6 +238,7 @@ void Window::close()
     if (!loaded_ || closing_) return;
     closing_ = true;
     loaded_ = false;
+    forgetLoaded(this);
     widget_->hide();
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);

@@ -103,6 +103,9 @@ private:
     void* modalLoop_ = nullptr;
 };
 
+// True while a window of the form name ("ComplaintForm") is loaded.
+bool isFormLoaded(const std::string& formName);
+
 // Closes a window made at run time and deletes it once the current event has been handled, so
 // that a window can go from one of its own handlers.
 void destroyWindowLater(std::unique_ptr<Window> window);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include <string>
 
 class FreshDbTest : public DbTest {
@@ -27,6 +29,22 @@ protected:
             sqlite3_finalize(st);
         }
         sqlite3_close(db);
+        return out;
+    }
+    // Values read by the sqlite3 command-line program, a reader that shares no code with ours: one
+    // row per line, columns joined by "|".
+    std::string sqliteTool(const std::string& sql)
+    {
+        const std::string script = dir.file("query.sql");
+        testsupport::writeFile(script, sql + ";\n");
+        std::string command = "sqlite3 -readonly -batch -noheader -separator '|' '" + dir.file("kv_data.wdb") + "' < '" + script + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+            pclose(pipe);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
     std::string lastMessage() const

@@ -91,21 +91,6 @@ protected:
         sqlite3_close(db);
         return out;
     }
-    // The same, read by the sqlite3 command-line program: a reader that shares no code with ours.
-    std::string sqliteTool(const std::string& sql)
-    {
-        const std::string script = dir.file("query.sql");
-        testsupport::writeFile(script, sql + ";\n");
-        std::string command = "sqlite3 -readonly -batch -noheader -separator '|' '" + dir.file("kv_data.wdb") + "' < '" + script + "' 2>&1";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buf[4096];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-            pclose(pipe);
-        }
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
     std::string stock(const std::string& part, const std::string& warehouse = "1", const std::string& column = "Qty")
     {
         return committed("select " + column + " from pjkc where PJID='" + part + "' and KFID='" + warehouse + "'");

@@ -76,21 +76,6 @@ protected:
     {
         return panel.getFieldText(panel.findField(key));
     }
-    // Types the text into the grid's cell as the operator does: a key opens the cell's editor,
-    // Enter ends the edit.
-    static void typeIntoCell(forms::EGrid& grid, int row, int col, const std::string& text)
-    {
-        auto* view = static_cast<QTableView*>(grid.widget());
-        grid.setFocusCell(row, col);
-        view->edit(view->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) editor = view->findChild<QLineEdit*>();
-        ASSERT_NE(nullptr, editor) << "the cell did not open for editing";
-        editor->selectAll();
-        QTest::keyClicks(editor, forms::toQ(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static int addRow(forms::EGrid& grid, const std::vector<std::string>& cells)
     {
         const int row = grid.rowCount();

@@ -11,10 +11,16 @@
 #include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
 #include "workorders/workorderwindows.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <string>
@@ -87,6 +93,21 @@ protected:
         for (const auto& ref : buttons)
             if (const forms::SuperBtn* b = ref.get()) list.push_back(b->tag);
         return list;
+    }
+    // Types the text into the grid's cell as the operator does: a key opens the cell's editor,
+    // Enter ends the edit.
+    static void typeIntoCell(forms::EGrid& grid, int row, int col, const std::string& text)
+    {
+        auto* view = static_cast<QTableView*>(grid.widget());
+        grid.setFocusCell(row, col);
+        view->edit(view->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) editor = view->findChild<QLineEdit*>();
+        ASSERT_NE(nullptr, editor) << "the cell did not open for editing";
+        editor->selectAll();
+        QTest::keyClicks(editor, forms::toQ(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     static std::string renderingPath(const std::string& name)
     {

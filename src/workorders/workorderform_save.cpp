@@ -1,0 +1,245 @@
+// WorkOrderForm saves its order: saveWorkOrder writes the order shown in one batch; the menu
+// "保存" saves and starts a blank order or a copy, and keeps the after-save habit; copyOrderFields
+// and the opening channels (repeat repair, incoming call) fill a new order's header.
+#include "workorders/workorderform.h"
+
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/modules/windowinputs.h"
+#include "common/oplog.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/systemsettings.h"
+#include "documents/documentdisplay.h"
+#include "documents/documentengine.h"
+#include "documents/engineparts.h"
+#include "documents/headercheck.h"
+#include "documents/savehabit.h"
+#include "platform/dialogs.h"
+#include "platform/forms/window.h"
+#include "workorders/orderlistrefresh.h"
+#include "workorders/workordermodel.h"
+#include "workorders/workorderrows.h"
+#include "workorders/workordersave.h"
+
+namespace {
+
+const char* const kSaved = "  数据保存成功！      ";
+const char* const kSavedAndCopied = "  数据保存成功，并且新工单已升成！      ";
+const char* const kCustomerFields = ",DWID,KHXM,GDDH,YDDH,LXDZ,FWLX,XXLY,DJLX,KHLX,";
+const char* const kApplianceFields = ",DQPP,DQLB,DQXH,JH1,CPBH,GMSD,GJRQ,FPHM,JH2,BX,BXKH,FJ,";
+// The customer columns a call from a known customer fills.
+const char* const kCallerFields[] = {"DWID", "KHXM", "GDDH", "YDDH", "LXDZ", "FWLX", "XXLY", "DJLX"};
+
+// The picked appliance fields keep their catalogue record in these columns.
+const char* applianceIdColumn(const std::string& key)
+{
+    if (key == "DQPP") return "PPID";
+    if (key == "DQLB") return "LBID";
+    if (key == "DQXH") return "XHID";
+    return nullptr;
+}
+
+WorkOrderGridCells::Cells gridCells(const forms::EGrid& grid, const RecordList* tickColumns = nullptr)
+{
+    WorkOrderGridCells::Cells cells;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        std::vector<std::string>& row = cells.emplace_back();
+        for (int c = 0; c < grid.colCount(); ++c) {
+            const bool tick = r > 0 && tickColumns && c >= 1 && c <= tickColumns->count() &&
+                              isDocumentTickColumn(tickColumns->at(c).get("LM"));
+            row.push_back(tick ? std::string(grid.cellChecked(r, c) ? "真" : "假") : grid.cellText(r, c));
+        }
+    }
+    return cells;
+}
+
+std::vector<std::pair<std::string, std::string>> panelValues(const FieldPanel& panel,
+                                                             std::initializer_list<const char*> idKeys = {})
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        bool byId = false;
+        for (const char* idKey : idKeys) byId = byId || key == idKey;
+        values.emplace_back(key, byId ? panel.getFieldId(i) : panel.getFieldText(i));
+    }
+    return values;
+}
+
+}  // namespace
+
+std::string WorkOrderForm::saveWorkOrder()
+{
+    if (workOrderAuditState == "3") {
+        if (showMessageBox("此单已审核，只能修改 [备注] 栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
+        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(编辑框备注.text()) + " where ID=" + quoteSql(workOrderId));
+    }
+
+    // Only an open editor holds typing: a hidden one may still hold the text of an earlier order.
+    for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
+        if (panel->editor() && panel->editor()->visible()) panel->endFieldEdit(0, 0);
+    recomputeWorkOrderTotals();
+    const std::string logText =
+        workOrderLogText(isStoredWorkOrder(workOrderHeader), workOrderHeader.get("BH"), collectWorkOrderChanges());
+
+    RecordRow& header = workOrderHeader;
+    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1);
+    if (!result.empty()) return result;
+    result = checkStoredOrderNumber(header);
+    if (!result.empty()) return result;
+    result = checkDuplicateOrder(header, systemSettings.getDuplicateOrderRule(), systemSettings.getDuplicateOrderAction());
+    if (!result.empty()) return result;
+
+    WorkOrderFormValues values;
+    const int oldParts = 废品库房组合框.currentIndex();
+    values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
+    values.inspectionFeeByManufacturer = 选择框检查费结算方式.checked();
+    values.remark = 编辑框备注.text();
+    values.sendTime = 发件时间编辑框.text();
+    values.warranty = 维修保修组合框.text();
+    values.deliveryMode = 交付方式组合框.text();
+    values.deliveryNote = 交付说明编辑框.text();
+    values.autoCommission = 选择框_自动提成.checked();
+    values.feedback = panelValues(workOrderFeedbackPanel);
+    values.finance = panelValues(workOrderFinancePanel, {"ZHID", "JSDWID"});
+    const std::string completionDate = completeWorkOrderHeader(header, values);
+
+    const WorkOrderGridCells grids{gridCells(高级表格配件, &workOrderPartColumns), gridCells(高级表格维修员),
+                                   gridCells(高级表格服务), gridCells(高级表格其它费), gridCells(高级表格3)};
+    WorkOrderRows rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
+    if (!rows.refusal.empty()) {
+        if (rows.showOldPartsWarehouse) 高级选择夹返馈.setCurrentItem(2);
+        return rows.refusal;
+    }
+
+    result = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
+                                          rows.newRepairerIds, {});
+    if (!result.empty()) return result;
+    workOrderId = std::to_string(header.getId());
+
+    if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
+        showMessageBox("数据保存成功，但操作日志写入失败！", 0);
+    if (!rows.newRepairerIds.empty())
+        genericTables.remoteCall("tuisong",
+                                 dispatchPushArguments(rows.newRepairerIds, dispatchPushContent(workOrderId, header.get("KHXM"),
+                                                                                                header.get("LXDZ"))));
+    loadedWorkOrderLines = rows.lines;
+    refreshSavedOrderRow(workOrderOpenMode, workOrderId);
+    savedWorkOrderId = static_cast<int>(header.getId());
+    return {};
+}
+
+void WorkOrderForm::saveAndNewWorkOrder()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveWorkOrder();
+    if (result.empty()) {
+        showBalloonTip(画板1, 气球提示框1, kSaved);
+        workOrderId.clear();
+        loadWorkOrder();
+    } else if (result != "取消") {
+        showMessageBox(result, 0);
+    }
+    hideWaitWindow();
+}
+
+void WorkOrderForm::saveAndCopyWorkOrder()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveWorkOrder();
+    if (result.empty()) {
+        showBalloonTip(画板1, 气球提示框1, kSavedAndCopied);
+        const std::string savedId = workOrderId;
+        workOrderId.clear();
+        loadWorkOrder();
+        copyOrderFields(savedId, 1);
+    } else if (result != "取消") {
+        showMessageBox(result, 0);
+    }
+    hideWaitWindow();
+}
+
+void WorkOrderForm::toggleSaveHabitNew()
+{
+    setSaveHabit(菜单保存, kWorkOrderHabitNewItem, 菜单保存, kWorkOrderHabitCloseItem, workOrderKind.get("ID"));
+}
+
+void WorkOrderForm::toggleSaveHabitClose()
+{
+    setSaveHabit(菜单保存, kWorkOrderHabitCloseItem, 菜单保存, kWorkOrderHabitNewItem, workOrderKind.get("ID"));
+}
+
+void WorkOrderForm::copyOrderFields(const std::string& sourceId, int copyAppliance)
+{
+    const RecordRow source = documentTables.getDocument(sourceId);
+    std::string keys = kCustomerFields;
+    if (copyAppliance == 1) keys += kApplianceFields;
+    FieldPanel& panel = workOrderHeaderPanel;
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        if (keys.find("," + key + ",") == std::string::npos) continue;
+        if (key == "DWID") {
+            panel.setFieldText(i, source.get("KHXM"));
+            panel.setFieldId(i, source.get("DWID"));
+            continue;
+        }
+        panel.setFieldText(i, source.get(key));
+        // The catalogue record goes with the copied name, so that the saved order names the same one.
+        if (const char* idColumn = applianceIdColumn(key)) panel.setFieldId(i, source.get(idColumn));
+    }
+}
+
+void WorkOrderForm::applyWorkOrderSourceTag()
+{
+    const std::string& tag = workOrderSourceTag;
+    const std::size_t mark = tag.find('_');
+    const std::string argument = mark == std::string::npos ? std::string() : tag.substr(mark + 1);
+    const std::string channel = tag.substr(0, 8);
+    if (channel == "返修wxsj") {
+        copyOrderFields(argument, 1);
+        if (forms::isFormLoaded("ComplaintForm")) 编辑框备注.setText(编辑框备注.text() + repeatRepairNote);
+    } else if (channel == "来电wxsj") {
+        if (engine::isPositiveAmount(engine::amount(argument))) {
+            std::string customerId = argument;
+            prefillOrderFromCall(customerId);
+            return;
+        }
+        // "-" and the number as the caller's box gave it, a leading 0 included.
+        const std::string phone = argument.empty() || argument.front() != '-' ? argument : argument.substr(1);
+        if (const int field = workOrderHeaderPanel.findField("GDDH"); field > 0) {
+            workOrderHeaderPanel.setFieldText(field, phone);
+            workOrderHeader.set("GDDH", phone);
+        }
+    }
+}
+
+void WorkOrderForm::prefillOrderFromCall(std::string& customerId)
+{
+    const RecordRow customer = masterTables.getCustomer(customerId);
+    FieldPanel& panel = workOrderHeaderPanel;
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        bool listed = false;
+        for (const char* column : kCallerFields) listed = listed || key == column;
+        if (!listed) continue;
+        if (key == "DWID") {
+            panel.setFieldText(i, customer.get("MC"));
+            panel.setFieldId(i, customer.get("ID"));
+        } else {
+            panel.setFieldText(i, customer.get(key));
+        }
+    }
+}
+
+void WorkOrderForm::bindSaveHandlers()
+{
+    菜单保存.setItemHandler("直接保存并新建", [this](const forms::Event&) { return saveAndNewWorkOrder(), 0; });
+    菜单保存.setItemHandler("保存并复制并增", [this](const forms::Event&) { return saveAndCopyWorkOrder(), 0; });
+    菜单保存.setItemHandler(kWorkOrderHabitNewItem, [this](const forms::Event&) { return toggleSaveHabitNew(), 0; });
+    菜单保存.setItemHandler(kWorkOrderHabitCloseItem, [this](const forms::Event&) { return toggleSaveHabitClose(), 0; });
+}
