@@ -198,6 +198,10 @@ TEST_F(WorkOrderSave, ANewRepairOrderIsSavedWholeAndShownAgain)
         EXPECT_EQ(Cells{id}, refreshed);
         // Until it is loaded again the record keeps the number it was saved under.
         EXPECT_EQ("[自动]", workOrderHeader.get("BH"));
+        // and so a second save before the reload is refused, writing nothing.
+        const std::string before = snapshot();
+        EXPECT_EQ("修改单据时，维修单号不能为 [自动] ！", form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot());
 
         // The header as another program reads it: numbered, and the list columns in GBK.
         const std::string header = sqliteTool(
@@ -272,6 +276,52 @@ TEST_F(WorkOrderSave, ANewOrderWithoutTheFieldsItNeedsIsRefused)
         EXPECT_NE(std::string::npos, result.find("【保修】 不能为空，请输入！")) << result;
         EXPECT_EQ(before, snapshot());
         EXPECT_EQ("", workOrderId);
+    });
+}
+
+TEST_F(WorkOrderSave, AnInstallationOrderRefreshesTheInstallationList)
+{
+    std::vector<std::string> repair, installation;
+    setOrderListRefresher(OrderList::Repair, [&](const std::string& id) { repair.push_back(id); });
+    setOrderListRefresher(OrderList::Installation, [&](const std::string& id) { installation.push_back(id); });
+    openNewOrder(1, [&](WorkOrderForm& form) {
+        fillNewOrder(form);
+        ASSERT_EQ("", form.saveWorkOrder());
+        EXPECT_EQ("1", scalar("select ZH from wxsj where ID = " + workOrderId));
+        EXPECT_EQ(Cells{workOrderId}, installation);
+        EXPECT_TRUE(repair.empty());
+
+        // With the installation list closed nothing is refreshed, and the save still succeeds.
+        setOrderListRefresher(OrderList::Installation, nullptr);
+        form.loadWorkOrder();
+        setField("JH1", "JH-002");
+        EXPECT_EQ("", form.saveWorkOrder());
+        EXPECT_EQ(1u, installation.size());
+        EXPECT_TRUE(repair.empty());
+    });
+}
+
+TEST_F(WorkOrderSave, TheEnginesRefusalAndAFailedLogRow)
+{
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, BX, HHZT, SH, RQ) values"
+        " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '保外', '待修', '', '2024-03-01 09:00')");
+    openOrder("40", [&](WorkOrderForm& form) {
+        // A number another order has: the batch is refused whole.
+        setField("BH", "WX-0030");
+        setField("JH1", "J-40");
+        const std::string before = snapshot();
+        EXPECT_EQ("系统编号重复！", form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ("WX-0040|", sqliteTool("select BH, JH1 from wxsj where ID = 40"));
+        EXPECT_EQ("40", workOrderId);
+
+        // The order is saved when the log row cannot be written; the operator is told.
+        setField("BH", "WX-0040");
+        run("alter table czjl rename to czjl_gone");
+        EXPECT_EQ("", form.saveWorkOrder());
+        EXPECT_EQ("数据保存成功，但操作日志写入失败！", lastMessage());
+        EXPECT_EQ("J-40", sqliteTool("select JH1 from wxsj where ID = 40"));
+        EXPECT_EQ(40, savedWorkOrderId);
     });
 }
 
