@@ -23,14 +23,6 @@ bool keepsId(const std::string& key)
     return key == "KFID" || key == "TOKFID" || key == "DWID" || key == "YGID" || key == "YJYGID";
 }
 
-const char* applianceIdColumn(const std::string& key)
-{
-    if (key == "DQPP") return "PPID";
-    if (key == "DQLB") return "LBID";
-    if (key == "DQXH") return "XHID";
-    return nullptr;
-}
-
 // " or GDDH like '%n%' or YDDH like '%n%'" for a number that is not blank; the number as typed.
 std::string phoneCondition(const std::string& number)
 {
@@ -75,6 +67,14 @@ RecordRow newCustomerRecord(const FieldPanel& panel, int fromWorkOrder)
 }
 
 }  // namespace
+
+const char* applianceIdColumn(const std::string& key)
+{
+    if (key == "DQPP") return "PPID";
+    if (key == "DQLB") return "LBID";
+    if (key == "DQXH") return "XHID";
+    return nullptr;
+}
 
 std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder)
 {

@@ -14,6 +14,10 @@ class FieldPanel;
 // 1 files a new customer under 维修自分类, 0 under 所有分类. The header keeps what was copied.
 std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder);
 
+// The column that keeps the catalogue record of a picked appliance field (DQPP PPID, DQLB LBID,
+// DQXH XHID); null for other keys.
+const char* applianceIdColumn(const std::string& key);
+
 // Writes a new customer, its code and the partner counter in one batch; "" with the new ID in the
 // record, or the failure (nothing written).
 std::string insertNewCustomer(RecordRow& record);

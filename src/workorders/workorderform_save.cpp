@@ -35,15 +35,6 @@ const char* const kApplianceFields = ",DQPP,DQLB,DQXH,JH1,CPBH,GMSD,GJRQ,FPHM,JH
 // The customer columns a call from a known customer fills.
 const char* const kCallerFields[] = {"DWID", "KHXM", "GDDH", "YDDH", "LXDZ", "FWLX", "XXLY", "DJLX"};
 
-// The picked appliance fields keep their catalogue record in these columns.
-const char* applianceIdColumn(const std::string& key)
-{
-    if (key == "DQPP") return "PPID";
-    if (key == "DQLB") return "LBID";
-    if (key == "DQXH") return "XHID";
-    return nullptr;
-}
-
 WorkOrderGridCells::Cells gridCells(const forms::EGrid& grid, const RecordList* tickColumns = nullptr)
 {
     WorkOrderGridCells::Cells cells;

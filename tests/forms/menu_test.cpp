@@ -55,6 +55,22 @@ TEST_F(MenuTest, ScriptedChoiceRunsTheItemAndIsRecorded)
     EXPECT_EQ(4, menu.itemCount());
 }
 
+TEST_F(MenuTest, AnItemGetsItsHandlerAfterItWasMade)
+{
+    Menu& save = form.add<Menu>("保存", 0, 0, 0, 0);
+    save.addItem("直接保存并新建");
+    save.addItem("习惯:保存后新增");
+    save.setItemHandler("习惯:保存后新增", [this](const Event& e) {
+        ran.push_back("habit " + e.text);
+        return 0;
+    });
+    save.setItemHandler("无此项", [this](const Event&) { return ran.push_back("never"), 0; });
+    platform::scriptedMenuChoices() = {"直接保存并新建", "习惯:保存后新增"};
+    EXPECT_EQ("直接保存并新建", save.popup());
+    EXPECT_EQ("习惯:保存后新增", save.popup());
+    EXPECT_EQ((std::vector<std::string>{"habit 习惯:保存后新增"}), ran);
+}
+
 TEST_F(MenuTest, RealMenuRunsTheTriggeredItem)
 {
     platform::setModalWindowsBlock(true);

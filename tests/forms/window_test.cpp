@@ -138,6 +138,29 @@ TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)
     EXPECT_FALSE(w.widget()->isVisible());
 }
 
+TEST_F(WindowTest, AWindowIsKnownByItsFormNameWhileItIsLoaded)
+{
+    EXPECT_FALSE(isFormLoaded("ComplaintForm"));
+    {
+        Window first("ComplaintForm", 100, 100), second("ComplaintForm", 100, 100);
+        first.load();
+        second.load();
+        EXPECT_TRUE(isFormLoaded("ComplaintForm"));
+        EXPECT_FALSE(isFormLoaded("OtherForm"));
+        first.close();
+        EXPECT_TRUE(isFormLoaded("ComplaintForm"));
+        // A window freed while loaded is forgotten as well.
+    }
+    EXPECT_FALSE(isFormLoaded("ComplaintForm"));
+    // A modal window counts while its caller waits.
+    Window modal("ComplaintForm", 100, 100);
+    bool seen = false;
+    platform::scriptedModalSteps().push_back([&](Window&) { seen = isFormLoaded("ComplaintForm"); });
+    modal.showModal();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(isFormLoaded("ComplaintForm"));
+}
+
 TEST_F(WindowTest, ActivationRaisesActivatedAndLosingItDeactivated)
 {
     Window a("A", 200, 100), b("B", 200, 100);
