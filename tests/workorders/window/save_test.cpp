@@ -344,6 +344,32 @@ TEST_F(WorkOrderSave, AStockShortageRefusesTheSaveAndWritesNothing)
     });
 }
 
+TEST_F(WorkOrderSave, AnOldPartToReceiveNeedsItsWarehouse)
+{
+    storeDefinition("wxsj", [](JsonObject& d) { d.setJson("R.JJRK", "{\"c\":\"旧件入库\",\"w\":60}"); });
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (6, 'KF-0006', '旧件库', '假', '0', '1')");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        ASSERT_GT(partColumn("JJRK"), 0);
+        fillNewOrder(form);
+        form.高级表格配件.setCellChecked(1, partColumn("JJRK"), true);
+        form.废品库房组合框.setCurrentIndex(-1);
+        form.高级选择夹返馈.clickItem(0);
+        const std::string before = snapshot();
+        EXPECT_EQ("【旧件仓库】还没有选择！", form.saveWorkOrder());
+        EXPECT_EQ(2, form.高级选择夹返馈.currentItem());
+        EXPECT_EQ(before, snapshot());
+
+        // With the warehouse chosen the engine refuses a new order's old part all the same.
+        forms::ComboBox& oldParts = form.废品库房组合框;
+        for (int i = 0; i < oldParts.count(); ++i)
+            if (oldParts.itemData(i) == 6) oldParts.setCurrentIndex(i);
+        ASSERT_EQ(6, oldParts.itemData(oldParts.currentIndex()));
+        EXPECT_EQ("新增的工单旧件不能打勾！", form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ("", workOrderId);
+    });
+}
+
 TEST_F(WorkOrderSave, AnAuditedOrderSavesOnlyItsRemark)
 {
     run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, BX, HHZT, SH, BZ, JH1) values"
