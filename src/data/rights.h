@@ -21,3 +21,6 @@ inline constexpr std::string_view kSuperUserRights = "{\"$\":1,";
 bool checkModuleRight(std::string& code, int showMessage, int flag, std::string& rights, int rightsGiven);
 // The logged-in operator, without a message unless asked.
 bool checkModuleRight(std::string_view code, int showMessage = 0);
+
+// What a module opened without the right tells the operator.
+inline constexpr const char* kModuleRefusedText = "您无权操作此模块，请联系您的系统管理员赋于权限！";

@@ -1,6 +1,11 @@
 #include "documents/documentfields.h"
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/session.h"
+#include "documents/engineparts.h"
+#include "platform/dialogs.h"
+#include "platform/forms/menu.h"
+#include "platform/ini.h"
 #include "platform/json/jsonobject.h"
 
 void setupDocumentForm(const std::string& definition, FieldPanel& panel, bool build, bool includeZeroWidth,
@@ -25,4 +30,17 @@ void setupDocumentForm(const std::string& definition, FieldPanel& panel, bool bu
         panel.setFieldL(i, layout.getText(path + "l"));
         panel.setFieldP(i, layout.getText(path + "p") == "1" ? 1 : 0);
     }
+}
+
+int askHeaderColumns(const std::string& iniKey)
+{
+    std::string answer;
+    if (!forms::inputBox("输入0：按设置的宽度值接顺序显示\r\n\r\n大于0：按输入数值平分列后显示", "单据头排列", answer)) return -1;
+    const double columns = jsondetail::leadingNumber(answer);
+    if (columns < -engine::kTolerance) {
+        showMessageBox("输入数值不能小于 0 ");
+        return -1;
+    }
+    platform::writePrivateProfileString("单据头排列", iniKey, answer, sysIniPath);
+    return jsondetail::truncateToInt(columns);
 }

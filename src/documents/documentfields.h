@@ -10,3 +10,8 @@ class FieldPanel;
 // includeZeroWidth; build false adds nothing.
 void setupDocumentForm(const std::string& definition, FieldPanel& panel, bool build, bool includeZeroWidth = false,
                        const std::string& sectionName = {});
+
+// Asks for the number of columns the header fields are arranged in (0: one after another by their
+// own widths) and stores the text as typed in sys.ini [单据头排列] under iniKey. The number, or -1
+// when the operator cancels or types a negative number (refused with its message, nothing stored).
+int askHeaderColumns(const std::string& iniKey);

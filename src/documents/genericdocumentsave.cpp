@@ -15,6 +15,7 @@
 #include "data/sqltext.h"
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
+#include "documents/documentfields.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentgrid.h"
 #include "documents/documentsave.h"
@@ -282,15 +283,9 @@ void GenericDocumentForm::browseDocument(int direction)
 
 void GenericDocumentForm::setDocumentHeaderColumns()
 {
-    std::string answer;
-    if (!forms::inputBox("输入0：按设置的宽度值接顺序显示\r\n\r\n大于0：按输入数值平分列后显示", "单据头排列", answer)) return;
-    const double columns = jsondetail::leadingNumber(answer);
-    if (columns < -engine::kTolerance) {
-        showMessageBox("输入数值不能小于 0 ");
-        return;
-    }
-    platform::writePrivateProfileString("单据头排列", "进销" + currentDocumentKindId, answer, sysIniPath);
-    documentFieldPanel.setOptionMode(jsondetail::truncateToInt(columns));
+    const int columns = askHeaderColumns("进销" + currentDocumentKindId);
+    if (columns < 0) return;
+    documentFieldPanel.setOptionMode(columns);
     layoutGenericDocumentForm();
 }
 

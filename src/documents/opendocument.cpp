@@ -5,6 +5,7 @@
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
@@ -70,4 +71,11 @@ void openDocument(const std::string& kindId, const std::string& documentId, int 
     } else {
         showMessageBox("此类单据不能打开！", 0, "错误3");
     }
+}
+
+bool mayOpenDocumentKind(const std::string& kindId)
+{
+    if (checkModuleRight("913" + kindId + "01")) return true;
+    showMessageBox(kModuleRefusedText);
+    return false;
 }

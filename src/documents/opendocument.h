@@ -6,3 +6,7 @@
 // kindId: the klb ID; documentId: the wxsj ID, empty for a new document. mode is passed to the
 // work-order window only ("1" installation, "0" repair for a new order); flag has no effect.
 void openDocument(const std::string& kindId, const std::string& documentId, int mode = 0, int flag = 0);
+
+// Whether the operator may open documents of the kind as its menu item does: the kind's right
+// "913" + kind ID + "01". A refusal shows kModuleRefusedText.
+bool mayOpenDocumentKind(const std::string& kindId);

@@ -47,6 +47,8 @@ void rememberSourceLine(std::vector<std::string>& list, int row, const std::stri
 
 }  // namespace
 
+const char* settlementTypeFor(std::string_view warranty) { return warranty == "保内" ? "厂家结算" : "用户结算"; }
+
 bool gridRowHoldsPart(const forms::EGrid& grid, int row)
 {
     return engine::isPositiveAmount(engine::amount(grid.cellText(row, grid.colCount() - 1)));
@@ -106,7 +108,7 @@ void addPickedPartsToLines(const std::string& ids, const RecordList& columns, fo
             const std::string key = columns.at(k).get("LM");
             std::string value;
             if (key == "ZT" && options.warranty) {
-                value = *options.warranty == "保内" ? "厂家结算" : "用户结算";
+                value = settlementTypeFor(*options.warranty);
             } else if (key == "SL") {
                 const double open = engine::amount(source.view("XSL"));
                 quantity = engine::isZeroAmount(open)

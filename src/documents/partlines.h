@@ -5,6 +5,7 @@
 // grid keeps one empty row at its end, and a source-line list in step with its rows.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record.h"
@@ -34,6 +35,10 @@ struct PartLineOptions {
 // Parts the grid holds already are skipped and reported once with their count.
 void addPickedPartsToLines(const std::string& ids, const RecordList& columns, forms::EGrid& grid,
                            const PartLineOptions& options = {});
+
+// The settlement type of a new charge line: "厂家结算" when the warranty reads exactly "保内", else
+// "用户结算".
+const char* settlementTypeFor(std::string_view warranty);
 
 // A row holds a part when its last cell reads as a number above 1e-7.
 bool gridRowHoldsPart(const forms::EGrid& grid, int row);

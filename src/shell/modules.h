@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/rights.h"
+
 // What a code of the dispatch table does.
 enum class ModuleOpen { Page, Modal, Owned, Routine, Nothing };
 
@@ -23,7 +25,6 @@ struct ModuleRoute {
 const std::vector<ModuleRoute>& moduleRoutes();
 const ModuleRoute* findModuleRoute(std::string_view code);
 
-constexpr const char* kModuleRefusedText = "您无权操作此模块，请联系您的系统管理员赋于权限！";
 constexpr const char* kCloseWindowsFirstText = "请先关闭已打开窗口，再操作此功能！";
 
 // 0 when the rights check refused the code (after its message); 1 in every other case, codes that

@@ -175,8 +175,6 @@ WorkOrderForm::WorkOrderForm()
     菜单保存.addItem(kWorkOrderHabitCloseItem);
     菜单审核.addItem("审核单据");
     菜单审核.addItem("取消审核");
-    菜单单据.addItem("单据列设置");
-    for (const char* item : {"借件单", "还件单", "缺件申请单", "导入借件单配件"}) 配件右键.addItem(item);
 
     on(forms::ev::Created, [this](const forms::Event&) { return onWorkOrderFormCreated(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return onWorkOrderCloseQuery() ? 1 : 0; });
@@ -193,6 +191,7 @@ WorkOrderForm::WorkOrderForm()
     bindFigureHandlers();
     bindSaveHandlers();
     bindBalloonHandlers();
+    bindGridHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()

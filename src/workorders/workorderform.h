@@ -21,6 +21,7 @@
 #include "workorders/edittimer.h"
 
 class FieldPanel;
+struct PartLineOptions;
 
 class WorkOrderForm : public forms::Window {
 public:
@@ -181,6 +182,31 @@ public:
     // Prints with the template, saving first when the print-save switch is on.
     void printWorkOrder(const std::string& templateId);
     void bindBalloonHandlers();
+    // --- services and parts grids, the parts grid's menu and the header's column count
+    //     (workorderform_grids.cpp); the order's goods documents (workorderform_companions.cpp) ---
+    void bindGridHandlers();
+    void onServicesGridDoubleClick();
+    void onAddServiceLine();
+    void onRemoveServiceLine();
+    void onWorkOrderPartsGridDoubleClick();
+    // The menu "配件右键", for a saved order only.
+    void onWorkOrderPartsGridRightButton();
+    void onAddPartLine();
+    void onRemovePartLine();
+    void onChooseWarehouse();
+    void setHeaderColumns();
+    // The item data of the warehouse box's current entry, as text; none when there is no entry.
+    std::string selectedWarehouseId(const std::string& none) const;
+    // How part lines of the order are priced and settled: the header's warranty and customer, the
+    // selected warehouse (none: noWarehouse) and the repair kind.
+    PartLineOptions orderPartLineOptions(const std::string& noWarehouse) const;
+    // Opens the order's document of the kind, or a new one filled from the order; warehouseKey
+    // names the header field that receives a staff store.
+    void openLinkedDocument(const std::string& kindId, const std::string& warehouseKey);
+    void openLoanDocument();
+    void onPartsReturnMenu();
+    void openMissingPartsRequest();
+    void importLoanDocumentParts();
 
 private:
     int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause);

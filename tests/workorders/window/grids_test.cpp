@@ -1,0 +1,600 @@
+// The services and parts grids of the work-order window driven as the operator does: double
+// clicks on the cells open the pickers (answered in the picker window itself) or the balloon
+// menus, the buttons add and remove lines and choose the warehouse, the right button offers the
+// order's goods documents, which open prefilled or as stored, and lent parts come into the order.
+#include "common/picker/pickerform.h"
+#include "common/picker/pickersearch.h"
+#include "data/rights.h"
+#include "documents/documentgrid.h"
+#include "documents/genericdocumentform.h"
+#include "documents/genericdocumentstate.h"
+#include "platform/forms/htmlview.h"
+#include "support/operatorinput.h"
+#include "workorders/workordergrids.h"
+#include "workorders/window/workorderfixture.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+QTableView* viewOf(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
+
+QPoint cellCentre(const forms::EGrid& grid, int row, int col)
+{
+    QTableView* view = viewOf(grid);
+    view->scrollTo(view->model()->index(row - 1, col));
+    return view->visualRect(view->model()->index(row - 1, col)).center();
+}
+
+void clickCell(const forms::EGrid& grid, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+{
+    testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, row, col), button);
+    forms::pumpEvents();
+}
+
+void doubleClickCell(const forms::EGrid& grid, int row, int col)
+{
+    clickCell(grid, row, col);
+    // The balloons open at the mouse.
+    QCursor::setPos(viewOf(grid)->viewport()->mapToGlobal(cellCentre(grid, row, col)));
+    testsupport::doubleClick(viewOf(grid)->viewport(), cellCentre(grid, row, col));
+    forms::pumpEvents();
+}
+
+Texts column(const forms::EGrid& grid, int col)
+{
+    Texts texts;
+    for (int r = 1; r < grid.rowCount(); ++r) texts.push_back(grid.cellText(r, col));
+    return texts;
+}
+
+// Service columns.
+constexpr int kServiceCode = 1, kServiceName = 2, kServiceSettlement = 3, kServiceFee = 4, kServiceId = 6;
+
+class WorkOrderGrids : public WorkOrderWindowTest {
+protected:
+    void SetUp() override
+    {
+        WorkOrderWindowTest::SetUp();
+        platform::clearShownMessages();
+        run("update pjsj set XS='假', JHJ='850', XSJ='1200', WXJ='1300' where ID=12");
+        run("update pjsj set XS='假', JHJ='12.5', XSJ='20', WXJ='25' where ID=15");
+        run("update pjsj set XS='假', JHJ='30', XSJ='45', WXJ='50' where ID=16");
+        // 3 a staff store, 4 a company warehouse, 6 an old-parts store.
+        run("insert into kfsj (ID,BH,MC,SX1,SX2,XS) values (3,'KF-3','王五随身库','1','0','假'),"
+            "(4,'KF-4','总仓','0','0','假'),(6,'KF-6','旧件库','0','1','假')");
+        run("insert into pjkc (KFID,PJID,Qty,JJSL,Price) values ('4','12',5,0,800),('4','15',40,0,10),('3','15',2,0,10),"
+            "('4','16',7,0,28)");
+        run("insert into fwxm (ID,BH,MC,JE,BZ,PPID,LBID,XS) values (1,'FW-01','上门检测',30,'市区',2,5,'假'),"
+            "(2,'FW-02','清洗保养',80,'',2,6,'假'),(3,'FW-03','加氟',150,'R22',3,5,'假')");
+        run("insert into ygsj (ID,BH,MC) values (7,'YG-0007','赵六')");
+        platform::writePrivateProfileString("单价名称", "1", "p4", sysIniPath);
+    }
+    void TearDown() override
+    {
+        systemSettings.setOptionItemsByBrand("");
+        systemSettings.setOptionItemsByCategory("");
+        platform::clearShownMessages();
+        WorkOrderWindowTest::TearDown();
+    }
+
+    // What the next picker saw when it opened; it then does what the step says.
+    struct PickerSeen {
+        bool opened = false;
+        std::string tag, extraColumn, filter, presetIds;
+        Texts captions;
+        std::vector<Texts> rows;
+    };
+    // The next picker ticks the rows holding the texts (or, for one text without tick boxes, double
+    // clicks its row) and so closes.
+    void pickInPicker(const Texts& texts, PickerSeen* seen = nullptr)
+    {
+        platform::scriptedModalSteps().push_back([texts, seen](forms::Window& window) {
+            auto* picker = dynamic_cast<PickerForm*>(&window);
+            ASSERT_NE(nullptr, picker);
+            forms::EGrid& grid = picker->grid;
+            if (seen) {
+                *seen = {true, picker->tag, pickerExtraColumn, pickerFilter, pickerPresetIds, {}, {}};
+                for (int c = 0; c < grid.colCount(); ++c) seen->captions.push_back(grid.cellText(0, c));
+                for (int r = 1; r < grid.rowCount(); ++r) {
+                    Texts cells;
+                    for (int c = 1; c < grid.colCount() - 1; ++c) cells.push_back(grid.cellText(r, c));
+                    seen->rows.push_back(cells);
+                }
+            }
+            if (texts.empty()) return;
+            const bool ticks = grid.columnKind(0) == forms::column::CheckBox;
+            int last = 0;
+            for (const std::string& text : texts)
+                for (int r = 1; r < grid.rowCount(); ++r)
+                    if (grid.cellText(r, 1) == text) {
+                        if (ticks) {
+                            testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, r, 0) - QPoint(5, 0));
+                            forms::pumpEvents();
+                        }
+                        last = r;
+                    }
+            ASSERT_GT(last, 0) << "nothing to pick";
+            doubleClickCell(grid, last, 2);
+        });
+    }
+    // The next picker answers the IDs as a picker with tick boxes does, whatever it lists.
+    void answerPicker(const std::string& ids, PickerSeen* seen = nullptr)
+    {
+        platform::scriptedModalSteps().push_back([ids, seen](forms::Window& window) {
+            auto* picker = dynamic_cast<PickerForm*>(&window);
+            ASSERT_NE(nullptr, picker);
+            if (seen) *seen = {true, picker->tag, pickerExtraColumn, pickerFilter, pickerPresetIds, {}, {}};
+            pickerResultIds = ids;
+            picker->close();
+        });
+    }
+    static void setHeader(const std::string& key, const std::string& text, const std::string& id = {})
+    {
+        const int field = workOrderHeaderPanel.findField(key);
+        ASSERT_GT(field, 0) << key;
+        workOrderHeaderPanel.setFieldText(field, text);
+        if (!id.empty()) workOrderHeaderPanel.setFieldId(field, id);
+    }
+    static int partColumn(const std::string& key) { return documentGridColumn(workOrderPartColumns, key); }
+    static std::vector<std::string> modalNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& m : platform::shownModals()) names.push_back(m.form);
+        return names;
+    }
+    // The window, with the balloon drawn where it shows on the screen.
+    static void renderWithBalloon(WorkOrderForm& form, const std::string& path)
+    {
+        QWidget* window = form.widget();
+        QWidget* popup = form.气球提示框1.popup();
+        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        const QRect area = window->rect().united(QRect(at, popup->size()));
+        QPixmap picture(area.size());
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawPixmap(-area.topLeft(), window->grab());
+        painter.drawPixmap(at - area.topLeft(), popup->grab());
+        painter.end();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    }
+
+    // A saved repair order 41 with the repairer 7, the warehouse and the part lines given.
+    void storeOrder(const std::string& warehouse, const Texts& parts)
+    {
+        run("insert into wxsj (ID,KID,BH,RQ,DWID,KHXM,BX,KFID,SH,ZH,MDID,HHZT) values (41,'1','WX-0041','2024-03-01 09:00',"
+            "'7','李四家电','保外','" + warehouse + "','1','0','2','在修')");
+        run("insert into wxyg (DJID,YGID) values ('41','7')");
+        for (const std::string& part : parts)
+            run("insert into wxmx (DJID,PJID,SL,DJ,JE,KID,ZT) values ('41','" + part + "',1,10,10,'1','用户结算')");
+    }
+    // Opens a stored order as the modules do and runs the check on the open window.
+    void openStoredOrder(const std::string& id, const std::function<void(WorkOrderForm&)>& check)
+    {
+        openDocument("1", id);
+        ASSERT_NE(nullptr, currentWorkOrderWindow) << "the order did not open";
+        check(*currentWorkOrderWindow);
+    }
+    std::string count(const std::string& table, const std::string& where)
+    {
+        return scalar("select count(*) from " + table + " where " + where);
+    }
+};
+
+TEST_F(WorkOrderGrids, ServiceItemsArePickedOnceEachWithTheWarrantysSettlementType)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(1);
+        forms::EGrid& grid = form.高级表格服务;
+        setHeader("BX", "保内");
+        ASSERT_EQ(2, grid.rowCount()) << "a new order shows one empty service line";
+
+        // One item picked with a double click in the picker fills the empty line.
+        PickerSeen seen;
+        pickInPicker({"FW-02"}, &seen);
+        doubleClickCell(grid, 1, kServiceName);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ("fwxm", seen.tag);
+        EXPECT_EQ("", seen.filter) << "neither option restricts the items";
+        EXPECT_EQ((Texts{"1"}), column(grid, 0));
+        EXPECT_EQ((Texts{"FW-02"}), column(grid, kServiceCode));
+        EXPECT_EQ((Texts{"清洗保养"}), column(grid, kServiceName));
+        EXPECT_EQ((Texts{"厂家结算"}), column(grid, kServiceSettlement));
+        EXPECT_EQ((Texts{"80.0"}), column(grid, kServiceFee));
+        EXPECT_EQ((Texts{"2"}), column(grid, kServiceId));
+        EXPECT_EQ("80.00", form.编辑框服务项目合计.text());
+
+        // Several at once: the one on the order is skipped without a word, the others appended.
+        setHeader("BX", "保外");
+        answerPicker("|1||2||3|");
+        doubleClickCell(grid, 1, kServiceCode);
+        EXPECT_EQ((Texts{"1", "2", "3"}), column(grid, 0));
+        EXPECT_EQ((Texts{"2", "1", "3"}), column(grid, kServiceId));
+        EXPECT_EQ((Texts{"厂家结算", "用户结算", "用户结算"}), column(grid, kServiceSettlement));
+        EXPECT_EQ((Texts{"", "市区", "R22"}), column(grid, 5));
+        EXPECT_TRUE(platform::shownMessages().empty());
+        EXPECT_EQ("260.00", form.编辑框服务项目合计.text());
+        for (int r = 1; r < grid.rowCount(); ++r)
+            for (int c : {kServiceCode, kServiceName, kServiceSettlement}) EXPECT_TRUE(grid.cellReadOnly(r, c)) << r << "," << c;
+        EXPECT_FALSE(grid.cellReadOnly(2, kServiceFee));
+
+        // Nothing picked: nothing changes.
+        answerPicker("");
+        doubleClickCell(grid, 2, kServiceName);
+        EXPECT_EQ(3u, column(grid, 0).size());
+
+        // The settlement column offers the two types; the fee column nothing.
+        doubleClickCell(grid, 2, kServiceSettlement);
+        ASSERT_TRUE(form.气球提示框1.shown());
+        EXPECT_EQ(kServiceSettlementMenu, form.气球提示框1.text());
+        EXPECT_EQ("<a event =fwf_用户结算>用户结算</a></br><a event =fwf_厂家结算>厂家结算</a>", form.气球提示框1.text());
+        renderWithBalloon(form, renderingPath("services-settlement-menu"));
+        form.气球提示框1.hide();
+        const std::size_t modals = platform::shownModals().size();
+        doubleClickCell(grid, 2, kServiceFee);
+        EXPECT_FALSE(form.气球提示框1.shown());
+        EXPECT_EQ(modals, platform::shownModals().size());
+
+        // The buttons: an empty line after the current one; removing keeps the numbers and totals.
+        clickCell(grid, 1, kServiceFee);
+        form.超级按钮服务加.click();
+        EXPECT_EQ((Texts{"2", "", "1", "3"}), column(grid, kServiceId));
+        clickCell(grid, 3, kServiceFee);
+        form.超级按钮服务删.click();
+        EXPECT_EQ((Texts{"2", "", "3"}), column(grid, kServiceId));
+        EXPECT_EQ((Texts{"1", "", "3"}), column(grid, 0));
+        EXPECT_EQ("260.00", form.编辑框服务项目合计.text());
+
+        // A pick when the last line holds an item appends behind it.
+        answerPicker("1");
+        doubleClickCell(grid, 2, kServiceCode);
+        EXPECT_EQ((Texts{"2", "", "3", "1"}), column(grid, kServiceId));
+        EXPECT_EQ("4", grid.cellText(4, 0));
+    });
+}
+
+TEST_F(WorkOrderGrids, TheServicePickerIsRestrictedToTheOrdersBrandAndCategory)
+{
+    struct Case {
+        const char* brandOption;
+        const char* categoryOption;
+        const char* brandId;
+        const char* filter;
+        Texts listed;
+    };
+    for (const Case& c : {Case{"真", "真", "2", "and PPID='2'and LBID='5'", {"FW-01"}},
+                          Case{"真", "真", "", "and LBID='5'", {"FW-01", "FW-03"}},
+                          Case{"真", "", "2", "and PPID='2'", {"FW-01", "FW-02"}},
+                          Case{"", "", "2", "", {"FW-01", "FW-02", "FW-03"}}}) {
+        SCOPED_TRACE(c.filter);
+        systemSettings.setOptionItemsByBrand(c.brandOption);
+        systemSettings.setOptionItemsByCategory(c.categoryOption);
+        openNewOrder(0, [&](WorkOrderForm& form) {
+            form.高级选择夹返馈.clickItem(1);
+            setHeader("DQPP", "格力", c.brandId);
+            setHeader("DQLB", "空调", "5");
+            PickerSeen seen;
+            pickInPicker({}, &seen);
+            doubleClickCell(form.高级表格服务, 1, kServiceCode);
+            ASSERT_TRUE(seen.opened);
+            EXPECT_EQ(c.filter, seen.filter);
+            Texts listed;
+            for (const Texts& row : seen.rows) listed.push_back(row[0]);
+            EXPECT_EQ(c.listed, listed);
+            EXPECT_EQ("", pickerFilter) << "the picker clears the filter when it goes";
+        });
+        closeOwnedWindows();
+        forms::pumpEvents();
+    }
+}
+
+TEST_F(WorkOrderGrids, AnAuditedOrdersGridsTakeNoPicksButTheButtonsStillWork)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        workOrderAuditState = "3";
+        form.高级选择夹返馈.clickItem(1);
+        doubleClickCell(form.高级表格服务, 1, kServiceCode);
+        doubleClickCell(form.高级表格服务, 1, kServiceSettlement);
+        form.高级选择夹返馈.clickItem(2);
+        doubleClickCell(form.高级表格配件, 1, partColumn("MC"));
+        doubleClickCell(form.高级表格配件, 1, partColumn("ZT"));
+        EXPECT_TRUE(platform::shownModals().empty());
+        EXPECT_FALSE(form.气球提示框1.shown());
+
+        clickCell(form.高级表格配件, 1, partColumn("MC"));
+        form.超级按钮配件加.click();
+        EXPECT_EQ(3, form.高级表格配件.rowCount());
+        form.超级按钮配件删.click();
+        EXPECT_EQ(2, form.高级表格配件.rowCount());
+        form.高级选择夹返馈.clickItem(1);
+        clickCell(form.高级表格服务, 1, kServiceFee);
+        form.超级按钮服务加.click();
+        EXPECT_EQ(3, form.高级表格服务.rowCount());
+    });
+}
+
+TEST_F(WorkOrderGrids, PartsArePickedWithTheirStockPricedFromTheWarehouseAndNeverTwice)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        const int code = partColumn("BH"), name = partColumn("MC"), price = partColumn("DJ"), settlement = partColumn("ZT");
+        ASSERT_GT(code, 0);
+        ASSERT_GT(name, 0);
+        ASSERT_GT(price, 0);
+        ASSERT_GT(settlement, 0);
+        const int part = grid.colCount() - 1;
+        setHeader("BX", "保内");
+        setHeader("DWID", "李四家电", "7");
+
+        // The warehouse: the picker offers stock warehouses only.
+        PickerSeen warehouses;
+        pickInPicker({"KF-4"}, &warehouses);
+        form.超级按钮选择仓库.click();
+        ASSERT_TRUE(warehouses.opened);
+        EXPECT_EQ("kfsj", warehouses.tag);
+        EXPECT_EQ("SX2 ='0'", warehouses.filter);
+        Texts offered;
+        for (const Texts& row : warehouses.rows) offered.push_back(row[0]);
+        EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "KF-4"));
+        EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), "KF-6")) << "no old-parts store";
+        ASSERT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ("总仓", form.库房组合框.itemText(0));
+        EXPECT_EQ(4, form.库房组合框.itemData(0));
+
+        // Two parts ticked in the picker, which shows each part's stock.
+        PickerSeen seen;
+        pickInPicker({"PJ-0012", "PJ-0015"}, &seen);
+        doubleClickCell(grid, 1, name);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ("pjsj", seen.tag);
+        EXPECT_EQ("库存数量", seen.extraColumn);
+        EXPECT_EQ("|", seen.presetIds);
+        EXPECT_EQ("库存数量", seen.captions.at(5));
+        EXPECT_EQ((Texts{"PJ-0012", "", "压缩机", "QXA-1", "5.0"}), seen.rows.at(0));
+        EXPECT_EQ((Texts{"PJ-0015", "", "电容", "CBB65", "42.0"}), seen.rows.at(1));
+        EXPECT_EQ((Texts{"12", "15", ""}), column(grid, part));
+        EXPECT_EQ((Texts{"PJ-0012", "PJ-0015", ""}), column(grid, code));
+        EXPECT_EQ((Texts{"厂家结算", "厂家结算", ""}), column(grid, settlement));
+        // The remembered price name p4: the parts' repair prices.
+        EXPECT_EQ((Texts{"1300.0", "25.0", ""}), column(grid, price));
+        EXPECT_EQ("1325.00", form.编辑框配件合计.text());
+        EXPECT_TRUE(platform::shownMessages().empty());
+
+        // The next pick offers ticks preset with the order's parts; the part already on the
+        // order is left out with the count.
+        pickInPicker({"PJ-0012", "PJ-0016"}, &seen);
+        doubleClickCell(grid, 3, code);
+        EXPECT_EQ("|12|15|", seen.presetIds);
+        EXPECT_EQ((Texts{"12", "15", "16", ""}), column(grid, part));
+        EXPECT_EQ((Texts{"数据不能重复加入，已过滤重复信息：1 条"}),
+                  [] { Texts t; for (const auto& m : platform::shownMessages()) t.push_back(m.text); return t; }());
+        EXPECT_EQ("1375.00", form.编辑框配件合计.text());
+        form.savePng(renderingPath("parts-picked"));
+
+        // The picker of the last pick, with its stock column, as the operator saw it.
+        platform::scriptedModalSteps().push_back([](forms::Window& window) {
+            window.savePng(renderingPath("parts-picker-stock"));
+        });
+        doubleClickCell(grid, 4, name);
+
+        // The price column offers the price names; the settlement column the two types.
+        doubleClickCell(grid, 1, price);
+        ASSERT_TRUE(form.气球提示框1.shown());
+        EXPECT_EQ(0u, form.气球提示框1.text().find("价格选择："));
+        EXPECT_NE(std::string::npos, form.气球提示框1.text().find("刷新全部单价"));
+        renderWithBalloon(form, renderingPath("parts-price-chooser"));
+        form.气球提示框1.hide();
+        doubleClickCell(grid, 2, settlement);
+        ASSERT_TRUE(form.气球提示框1.shown());
+        EXPECT_EQ("<a event =clf_用户结算>用户结算</a></br><a event =clf_厂家结算>厂家结算</a>", form.气球提示框1.text());
+    });
+}
+
+TEST_F(WorkOrderGrids, WithoutAWarehouseThePartsAreStillAddedAndTheSameWarehouseCanBeChosenTwice)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        answerPicker("|16|");
+        doubleClickCell(grid, 1, partColumn("XH"));
+        EXPECT_EQ((Texts{"16", ""}), column(grid, grid.colCount() - 1));
+        EXPECT_EQ((Texts{"用户结算", ""}), column(grid, partColumn("ZT")));
+
+        for (int i = 0; i < 2; ++i) {
+            pickInPicker({"KF-3"});
+            form.超级按钮选择仓库.click();
+        }
+        EXPECT_EQ(2, form.库房组合框.count());
+        EXPECT_EQ(1, form.库房组合框.currentIndex());
+        EXPECT_EQ(3, form.库房组合框.itemData(1));
+        // A warehouse gone in the meantime adds nothing.
+        answerPicker("99");
+        form.超级按钮选择仓库.click();
+        EXPECT_EQ(2, form.库房组合框.count());
+        // A double click on the header row or on a column without a pick does nothing.
+        const std::size_t modals = platform::shownModals().size();
+        grid.setFocusCell(0, partColumn("MC"));
+        form.onWorkOrderPartsGridDoubleClick();
+        EXPECT_EQ(modals, platform::shownModals().size());
+    });
+}
+
+TEST_F(WorkOrderGrids, TheHeaderColumnCountIsAskedForAndKeptPerModeAndKind)
+{
+    struct Case {
+        const char* answer;  // nullptr: cancelled
+        int columns;
+        const char* stored;
+        const char* message;
+    };
+    for (const Case& c : {Case{"3", 3, "3", ""}, Case{"0", 0, "0", ""}, Case{"-2", 5, "<none>", "输入数值不能小于 0 "},
+                          Case{nullptr, 5, "<none>", ""}}) {
+        SCOPED_TRACE(c.answer ? c.answer : "cancel");
+        platform::clearShownMessages();
+        platform::deletePrivateProfileEntry("单据头排列", "", sysIniPath);
+        openNewOrder(0, [&](WorkOrderForm& form) {
+            platform::scriptedModalSteps().push_back([&](forms::Window& box) {
+                EXPECT_EQ("单据头排列", box.caption());
+                if (!c.answer) return;
+                box.findAs<forms::EditBox>("编辑框_输入")->setText(c.answer);
+                box.findAs<forms::Button>("按钮_确定")->click();
+            });
+            platform::scriptedMenuChoices().push_back("单据列设置");
+            form.菜单单据.popup();
+            EXPECT_EQ(c.columns, workOrderHeaderPanel.columnsPerRow());
+        });
+        closeOwnedWindows();
+        forms::pumpEvents();
+        EXPECT_EQ(c.stored, platform::getPrivateProfileString("单据头排列", "01", "<none>", sysIniPath));
+        Texts shown;
+        for (const auto& m : platform::shownMessages()) shown.push_back(m.text);
+        EXPECT_EQ(*c.message ? Texts{c.message} : Texts{}, shown);
+    }
+}
+
+TEST_F(WorkOrderGrids, ANewOrderHasNoPartsMenuASavedOneOffersItsDocuments)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_TRUE(platform::shownModals().empty());
+    });
+    closeOwnedWindows();
+    forms::pumpEvents();
+    storeOrder("4", {"12"});
+    openStoredOrder("41", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_EQ(Texts{"配件右键"}, modalNames());
+        EXPECT_EQ((Texts{"借件单", "还件单", "-", "缺件申请单", "-", "导入借件单配件"}), form.配件右键.itemNames());
+    });
+}
+
+TEST_F(WorkOrderGrids, ALoanDocumentOpensPrefilledFromTheOrderAndAfterwardsAsSaved)
+{
+    storeOrder("3", {"12", "15"});
+    // The loan takes the parts from the main warehouse.
+    run("insert into pjkc (KFID,PJID,Qty,JJSL,Price) values ('1','12',3,0,800),('1','15',3,0,10)");
+    openStoredOrder("41", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        ASSERT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ((Texts{"7"}), column(form.高级表格维修员, form.高级表格维修员.colCount() - 1));
+
+        std::string prefill;
+        bool saved = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            auto* loan = dynamic_cast<GenericDocumentForm*>(&window);
+            ASSERT_NE(nullptr, loan);
+            prefill = documentPrefill;
+            EXPECT_EQ("15", documentKindId);
+            EXPECT_EQ("", documentId);
+            EXPECT_EQ("WX-0041", currentDocumentHeader.get("GDBH"));
+            EXPECT_EQ("3", currentDocumentHeader.get("TOKFID"));
+            EXPECT_EQ((Texts{"12", "15", ""}), column(loan->高级表格配件, loan->高级表格配件.colCount() - 1));
+            loan->savePng(renderingPath("loan-document-prefilled"));
+            // The operator lends one of each and saves.
+            const int quantity = documentGridColumn(documentGridColumns, "SL");
+            for (int r = 1; r <= 2; ++r) loan->高级表格配件.setCellText(r, quantity, "1");
+            for (const auto& ref : documentToolbarButtons)
+                if (forms::SuperBtn* b = ref.get(); b && b->tag == "save") QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            saved = true;
+        });
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        platform::scriptedMenuChoices().push_back("借件单");
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
+    });
+    // What the loan document holds, read back by SQL.
+    ASSERT_EQ("1", count("wxsj", "KID = '15'"));
+    const std::string loan = scalar("select ID from wxsj where KID = '15'");
+    EXPECT_EQ("41|WX-0041|3", scalar("select GDID || '|' || GDBH || '|' || TOKFID from wxsj where ID = " + loan));
+    // Each part leaves the main warehouse and enters the repairer's store.
+    EXPECT_EQ("12:1:-1,12:3:1,15:1:-1,15:3:1",
+              scalar("select group_concat(x) from (select PJID || ':' || KFID || ':' || printf('%g', SL) as x from wxmx where DJID = '" +
+                     loan + "' order by PJID, KFID)"));
+    EXPECT_EQ("", documentPrefill) << "the document window empties its prefill when it goes";
+
+    // The second time the saved loan opens, not a new one.
+    openStoredOrder("41", [&](WorkOrderForm& form) {
+        std::string opened;
+        platform::scriptedModalSteps().push_back([&](forms::Window&) { opened = documentKindId + ":" + documentId; });
+        platform::scriptedMenuChoices().push_back("借件单");
+        form.高级选择夹返馈.clickItem(2);
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_EQ("15:" + loan, opened);
+    });
+    EXPECT_EQ("1", count("wxsj", "KID = '15'"));
+}
+
+TEST_F(WorkOrderGrids, ReturnAndMissingPartsDocumentsNeverTakeTheWarehouseAndNeedTheirRight)
+{
+    storeOrder("3", {"12"});
+    openStoredOrder("41", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        for (const char* item : {"还件单", "缺件申请单"}) {
+            SCOPED_TRACE(item);
+            std::string prefill, kind;
+            platform::scriptedModalSteps().push_back([&](forms::Window&) {
+                prefill = documentPrefill;
+                kind = documentKindId;
+            });
+            platform::scriptedMenuChoices().push_back(item);
+            clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+            EXPECT_EQ(std::string(item) == "还件单" ? "16" : "31", kind);
+            EXPECT_EQ(std::string::npos, prefill.find("TOKFID"));
+            EXPECT_NE(std::string::npos, prefill.find("\"PJIDS\":\",12\""));
+            EXPECT_NE(std::string::npos, prefill.find("\"YJYGID\":\"7\""));
+        }
+
+        // Without the kind's right nothing opens.
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#9133101=0#0000=1#");
+        const std::size_t modals = platform::shownModals().size();
+        platform::scriptedMenuChoices().push_back("缺件申请单");
+        clickCell(form.高级表格配件, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_EQ(modals + 1, platform::shownModals().size()) << "only the menu";
+        ASSERT_FALSE(platform::shownMessages().empty());
+        EXPECT_EQ(kModuleRefusedText, platform::shownMessages().back().text);
+    });
+}
+
+TEST_F(WorkOrderGrids, LentPartsComeIntoTheOrderOnce)
+{
+    storeOrder("3", {"12"});
+    run("insert into wxsj (ID,KID,BH,GDID,GDBH) values (60,'15','JC-1','41','WX-0041'),(61,'15','JC-2','42','WX-0042')");
+    run("insert into wxmx (DJID,GDID,KID,PJID,ZT,SL) values (60,'41','15','15','',-1),(60,'41','15','16','',-1),"
+        "(60,'41','15','12','',-1),(60,'41','15','15','已还',-1),(61,'42','15','16','',-1)");
+    openStoredOrder("41", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        platform::scriptedMenuChoices().push_back("导入借件单配件");
+        clickCell(grid, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_EQ((Texts{"12", "15", "16", ""}), column(grid, grid.colCount() - 1));
+        EXPECT_EQ((Texts{"用户结算", "用户结算", "用户结算", ""}), column(grid, partColumn("ZT")));
+        EXPECT_EQ((Texts{"数据不能重复加入，已过滤重复信息：1 条"}),
+                  [] { Texts t; for (const auto& m : platform::shownMessages()) t.push_back(m.text); return t; }());
+
+        platform::clearShownMessages();
+        platform::scriptedMenuChoices().push_back("导入借件单配件");
+        clickCell(grid, 1, partColumn("MC"), Qt::RightButton);
+        EXPECT_EQ((Texts{"12", "15", "16", ""}), column(grid, grid.colCount() - 1));
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ("数据不能重复加入，已过滤重复信息：3 条", platform::shownMessages()[0].text);
+    });
+}
+
+}  // namespace
