@@ -104,7 +104,7 @@ TEST_F(WorkOrderSetup, ANewRepairOrderIsLaidOutFromTheKindAndTheBuiltInLayouts)
         EXPECT_EQ((Keys{"审核单据", "取消审核"}), form.菜单审核.itemNames());
         EXPECT_TRUE(form.菜单审核.itemEnabled("取消审核")) << "the administrator may cancel audits";
         EXPECT_EQ((Keys{"单据列设置"}), form.菜单单据.itemNames());
-        EXPECT_EQ((Keys{"借件单", "还件单", "缺件申请单", "导入借件单配件"}), form.配件右键.itemNames());
+        EXPECT_EQ((Keys{"借件单", "还件单", "-", "缺件申请单", "-", "导入借件单配件"}), form.配件右键.itemNames());
         EXPECT_EQ(" where KID ='1'", workOrderBrowseFilter);
         EXPECT_EQ(0, savedWorkOrderId);
 
