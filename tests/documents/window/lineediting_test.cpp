@@ -15,12 +15,9 @@
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 #include "support/operatorinput.h"
+#include "support/popuprender.h"
 
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
-#include <QPainter>
-#include <QPixmap>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -98,18 +95,7 @@ protected:
     // The window with the chooser's balloon drawn where it shows on the screen.
     static void renderWithChooser(GenericDocumentForm& form, const std::string& path)
     {
-        QWidget* window = form.widget();
-        QWidget* popup = form.气球提示框1.popup();
-        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
-        const QRect area = window->rect().united(QRect(at, popup->size()));
-        QPixmap picture(area.size());
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.drawPixmap(-area.topLeft(), window->grab());
-        painter.drawPixmap(at - area.topLeft(), popup->grab());
-        painter.end();
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+        ASSERT_TRUE(testsupport::saveWithPopup(form.widget(), form.气球提示框1.popup(), path));
     }
     static void clickButton(forms::Control& button)
     {

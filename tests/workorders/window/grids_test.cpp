@@ -10,14 +10,11 @@
 #include "documents/genericdocumentstate.h"
 #include "platform/forms/htmlview.h"
 #include "support/operatorinput.h"
+#include "support/popuprender.h"
 #include "workorders/workordergrids.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
-#include <QPainter>
-#include <QPixmap>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -157,18 +154,7 @@ protected:
     // The window, with the balloon drawn where it shows on the screen.
     static void renderWithBalloon(WorkOrderForm& form, const std::string& path)
     {
-        QWidget* window = form.widget();
-        QWidget* popup = form.气球提示框1.popup();
-        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
-        const QRect area = window->rect().united(QRect(at, popup->size()));
-        QPixmap picture(area.size());
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.drawPixmap(-area.topLeft(), window->grab());
-        painter.drawPixmap(at - area.topLeft(), popup->grab());
-        painter.end();
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+        ASSERT_TRUE(testsupport::saveWithPopup(form.widget(), form.气球提示框1.popup(), path));
     }
 
     // A saved repair order 41 with the repairer 7, the warehouse and the part lines given.
@@ -432,37 +418,27 @@ TEST_F(WorkOrderGrids, WithoutAWarehouseThePartsAreStillAddedAndTheSameWarehouse
     });
 }
 
-TEST_F(WorkOrderGrids, TheHeaderColumnCountIsAskedForAndKeptPerModeAndKind)
+// The question, its refusal of a negative number and a cancel are the document windows' own and
+// tested there; here the order's key and panel.
+TEST_F(WorkOrderGrids, TheHeaderColumnCountIsKeptUnderTheOpenModeAndKindAndTakesEffectAtOnce)
 {
-    struct Case {
-        const char* answer;  // nullptr: cancelled
-        int columns;
-        const char* stored;
-        const char* message;
-    };
-    for (const Case& c : {Case{"3", 3, "3", ""}, Case{"0", 0, "0", ""}, Case{"-2", 5, "<none>", "输入数值不能小于 0 "},
-                          Case{nullptr, 5, "<none>", ""}}) {
-        SCOPED_TRACE(c.answer ? c.answer : "cancel");
-        platform::clearShownMessages();
-        platform::deletePrivateProfileEntry("单据头排列", "", sysIniPath);
-        openNewOrder(0, [&](WorkOrderForm& form) {
-            platform::scriptedModalSteps().push_back([&](forms::Window& box) {
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        for (const char* answer : {"3", "0"}) {
+            platform::scriptedModalSteps().push_back([answer](forms::Window& box) {
                 EXPECT_EQ("单据头排列", box.caption());
-                if (!c.answer) return;
-                box.findAs<forms::EditBox>("编辑框_输入")->setText(c.answer);
+                box.findAs<forms::EditBox>("编辑框_输入")->setText(answer);
                 box.findAs<forms::Button>("按钮_确定")->click();
             });
             platform::scriptedMenuChoices().push_back("单据列设置");
             form.菜单单据.popup();
-            EXPECT_EQ(c.columns, workOrderHeaderPanel.columnsPerRow());
-        });
-        closeOwnedWindows();
-        forms::pumpEvents();
-        EXPECT_EQ(c.stored, platform::getPrivateProfileString("单据头排列", "01", "<none>", sysIniPath));
-        Texts shown;
-        for (const auto& m : platform::shownMessages()) shown.push_back(m.text);
-        EXPECT_EQ(*c.message ? Texts{c.message} : Texts{}, shown);
-    }
+            EXPECT_EQ(std::stoi(answer), workOrderHeaderPanel.columnsPerRow());
+            EXPECT_EQ(answer, platform::getPrivateProfileString("单据头排列", "01", "<none>", sysIniPath));
+            if (*answer == '3') form.savePng(renderingPath("header-three-columns"));
+        }
+    });
+    EXPECT_TRUE(platform::shownMessages().empty());
+    // The next window lays its header out by the stored count.
+    openNewOrder(0, [&](WorkOrderForm&) { EXPECT_EQ(0, workOrderHeaderPanel.columnsPerRow()); });
 }
 
 TEST_F(WorkOrderGrids, ANewOrderHasNoPartsMenuASavedOneOffersItsDocuments)
