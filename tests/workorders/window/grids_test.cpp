@@ -11,6 +11,7 @@
 #include "platform/forms/htmlview.h"
 #include "support/operatorinput.h"
 #include "support/popuprender.h"
+#include "workorders/companiondocs.h"
 #include "workorders/workordergrids.h"
 #include "workorders/window/workorderfixture.h"
 
@@ -494,15 +495,17 @@ TEST_F(WorkOrderGrids, ALoanDocumentOpensPrefilledFromTheOrderAndAfterwardsAsSav
         ASSERT_TRUE(saved);
         EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
     });
-    // What the loan document holds, read back by SQL.
+    // What the loan document holds, read back by SQL from the file.
     ASSERT_EQ("1", count("wxsj", "KID = '15'"));
     const std::string loan = scalar("select ID from wxsj where KID = '15'");
-    EXPECT_EQ("41|WX-0041|3", scalar("select GDID || '|' || GDBH || '|' || TOKFID from wxsj where ID = " + loan));
+    EXPECT_EQ("41|WX-0041|3", stored("select GDID || '|' || GDBH || '|' || TOKFID from wxsj where ID = " + loan));
     // Each part leaves the main warehouse and enters the repairer's store.
     EXPECT_EQ("12:1:-1,12:3:1,15:1:-1,15:3:1",
-              scalar("select group_concat(x) from (select PJID || ':' || KFID || ':' || printf('%g', SL) as x from wxmx where DJID = '" +
+              stored("select group_concat(x) from (select PJID || ':' || KFID || ':' || printf('%g', SL) as x from wxmx where DJID = '" +
                      loan + "' order by PJID, KFID)"));
     EXPECT_EQ("", documentPrefill) << "the document window empties its prefill when it goes";
+    // The lines into the store are marked "DB"; the lent parts are those of the lines out.
+    EXPECT_EQ("|12|15", loanedPartIds("41"));
 
     // The second time the saved loan opens, not a new one.
     openStoredOrder("41", [&](WorkOrderForm& form) {
