@@ -13,6 +13,7 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
+#include "documents/customerfill.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentfields.h"
 #include "documents/documentgrid.h"
@@ -300,6 +301,7 @@ int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode != 13) return 1;
     pickHeaderField(编辑框1.text(), 13);
+    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 
@@ -311,4 +313,9 @@ int GenericDocumentForm::onHeaderFieldEditHook()
     return 0;
 }
 
-int GenericDocumentForm::onHeaderFieldChangedHook() { return 0; }
+int GenericDocumentForm::onHeaderFieldChangedHook()
+{
+    // The warning goes to this window's own balloon.
+    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
+    return 0;
+}

@@ -192,6 +192,7 @@ WorkOrderForm::WorkOrderForm()
     bindSaveHandlers();
     bindBalloonHandlers();
     bindGridHandlers();
+    bindFieldHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()

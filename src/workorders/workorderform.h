@@ -207,9 +207,37 @@ public:
     void onPartsReturnMenu();
     void openMissingPartsRequest();
     void importLoanDocumentParts();
+    // --- field hooks and cascades, editor double-clicks, customer fill (workorderform_fields.cpp),
+    // order history (workorderform_history.cpp) and part codes (workorderform_partcode.cpp) ---
+    // Binds the editors' double-clicks, the send-time box's keys and the parts grid's edits.
+    void bindFieldHandlers();
+    // The panels' open-list and value-chosen hooks, registered after the panels are attached.
+    void registerFieldHooks();
+    void onHeaderFieldOpen();
+    void onHeaderFieldChosen();
+    void onFinanceFieldOpen();
+    void onFeedbackFieldOpen();
+    void onFeedbackFieldChosen();
+    // Refills the parameter grid 高级表格3 with the category's items (header row only for none).
+    void fillApplianceParameters(const std::string& categoryId);
+    // The header's empty brand and category take the model's.
+    void fillBrandAndCategoryFromModel(const std::string& modelId);
+    // The send-time box: no key goes through while order dates are fixed (option 9997_05).
+    int onSendTimeKey(int keyCode);
+    // Today's date, or date and time, into a date field of the header; the completion date.
+    void onHeaderEditorDoubleClick();
+    void onFeedbackEditorDoubleClick();
+    // The header's customer fields from the customer picked into its current field, DWID.
+    void fillCustomerFromPartner();
+    // Lists up to 20 earlier orders with the phone or machine number in 超级列表框1.
+    void searchOrderHistory(int field, const std::string& key, const std::string& text);
+    // A part code or manufacturer number typed into the parts grid adds that part; then the totals.
+    void onPartsGridEditEnded();
 
 private:
-    int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause);
+    int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause, bool datesFixed);
+    // The brand and category condition of the repair-item list of the current feedback field.
+    std::string feedbackItemFilter() const;
     std::unique_ptr<EditPauseTimer> editPause_;
     void showStoredOrderRows();
     void buildWorkOrderToolbars();

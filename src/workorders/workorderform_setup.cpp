@@ -151,4 +151,5 @@ void WorkOrderForm::setupWorkOrderPanels()
     }
     setupDocumentForm(workOrderLayout, workOrderFeedbackPanel, true, false, "F");
     workOrderFeedbackPanel.arrange(10, 10, 26);
+    registerFieldHooks();
 }

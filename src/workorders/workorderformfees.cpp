@@ -7,6 +7,7 @@
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/picker/fieldpicker.h"
+#include "data/systemsettings.h"
 #include "workorders/commissions.h"
 #include "workorders/orderstate.h"
 #include "workorders/workorderfees.h"
@@ -94,31 +95,43 @@ int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
 
 int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
 {
+    FieldPanel& panel = workOrderHeaderPanel;
     if (keyCode == kEnter) {
-        openFieldPicker(workOrderHeaderPanel, 编辑框1.text(), keyCode, 编辑框1);
+        const int i = panel.getCurrentField();
+        const std::string key = panel.getFieldKey(i);
+        if (i > 0 && (key == "GDDH" || key == "YDDH" || key == "JH1")) searchOrderHistory(i, key, 编辑框1.text());
+        openFieldPicker(panel, 编辑框1.text(), keyCode, 编辑框1);
+        fillCustomerFromPartner();
         return 1;
     }
     pendingEditPanel = 1;
-    return typeIntoPanel(workOrderHeaderPanel, 编辑框1, keyCode, kHeaderPause);
+    // The appointment and purchase dates stay open when order dates are fixed.
+    const std::string key = panel.getCurrentFieldKey();
+    const bool datesFixed = systemSettings.getOptionOrderDateFixed() == "真" && key != "YYRQ" && key != "GJRQ";
+    return typeIntoPanel(panel, 编辑框1, keyCode, kHeaderPause, datesFixed);
 }
 
 int WorkOrderForm::onFeedbackEditorKey(int keyCode, int /*shift*/)
 {
     pendingEditPanel = 2;
     if (keyCode == kEnter) {
-        openFieldPicker(workOrderFeedbackPanel, 编辑框2.text(), keyCode, 编辑框2);
+        openFieldPicker(workOrderFeedbackPanel, 编辑框2.text(), keyCode, 编辑框2, feedbackItemFilter());
         return 1;
     }
-    return typeIntoPanel(workOrderFeedbackPanel, 编辑框2, keyCode, kPanelPause);
+    return typeIntoPanel(workOrderFeedbackPanel, 编辑框2, keyCode, kPanelPause,
+                         systemSettings.getOptionOrderDateFixed() == "真");
 }
 
-int WorkOrderForm::typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause)
+int WorkOrderForm::typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause, bool datesFixed)
 {
     const int i = panel.getCurrentField();
     if (i < 1) return 1;
     const std::string type = panel.getFieldType(i);
-    // A date is typed over its "0000-00-00 00:00" shape, digit by digit.
-    if ((type == "6" || type == "7") && keyCode != 0 && !selectDateTimeSegment(editor, keyCode)) return 0;
+    if (type == "6" || type == "7") {
+        if (datesFixed) return 0;
+        // A date is typed over its "0000-00-00 00:00" shape, digit by digit.
+        if (keyCode != 0 && !selectDateTimeSegment(editor, keyCode)) return 0;
+    }
     editPause_->restart(pause);
     return 1;
 }

@@ -1,0 +1,37 @@
+// The generic document window takes a picked partner's phones and address, as the work order does.
+#include "documents/genericdocumentform.h"
+#include "documents/genericdocumentstate.h"
+#include "documents/window/windowfixture.h"
+#include "support/panelinput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class DocumentCustomerFill : public DocumentWindowTest {
+protected:
+    static std::string text(const std::string& key)
+    {
+        return documentFieldPanel.getFieldText(documentFieldPanel.findField(key));
+    }
+};
+
+TEST_F(DocumentCustomerFill, APartnerChosenInTheHeaderFillsItsPhonesAndAddress)
+{
+    run("update khsj set GDDH = '0571-8800', YDDH = '13800138000', LXDZ = '杭州市西湖区', DJ = '黑名单' where ID = 7");
+    open("3", "", [&](GenericDocumentForm& form) {
+        testsupport::typeAndEnter(documentFieldPanel, "DWID", "李四");
+        testsupport::chooseInDropDown("李四家电");
+        EXPECT_EQ("7", documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
+        EXPECT_EQ("0571-8800", text("GDDH"));
+        EXPECT_EQ("13800138000", text("YDDH"));
+        EXPECT_EQ("杭州市西湖区", text("LXDZ"));
+        // A sales header shows no customer type, so it gives no blacklist warning.
+        EXPECT_FALSE(form.气球提示框1.shown());
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
