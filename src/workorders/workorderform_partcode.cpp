@@ -27,9 +27,14 @@ void WorkOrderForm::onPartsGridEditEnded()
             showMessageBox("请选择库房!");
             return;
         }
+        const int row = grid.focusRow();
         // The code exactly as typed, as one quoted literal.
-        const RecordRow part = masterTables.findPart(" where " + key + " =" + quoteSql(grid.cellText(grid.focusRow(), col)));
+        const RecordRow part = masterTables.findPart(" where " + key + " =" + quoteSql(grid.cellText(row, col)));
         if (part.getId() > 0) {
+            // A code typed over a line that holds a part brings the new part on a line of its own;
+            // the line typed over shows its own part's code again.
+            if (gridRowHoldsPart(grid, row))
+                grid.setCellText(row, col, masterTables.getPart(grid.cellText(row, grid.colCount() - 1)).get(key));
             FieldPanel& header = workOrderHeaderPanel;
             PartLineOptions options;
             options.warranty = header.getFieldText(header.findField("BX"));

@@ -1,10 +1,12 @@
 // The order-history search: which earlier orders a typed phone or machine number finds.
+#include "data/sqltext.h"
 #include "data/tables/freshdb.h"
 #include "platform/datetime.h"
 #include "workorders/orderhistory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,8 @@ protected:
     void addOrder(const std::string& number, const std::string& date, const std::string& landline,
                   const std::string& mobile, const std::string& serial)
     {
-        run("insert into wxsj (KID, BH, RQ, GDDH, YDDH, JH1) values ('1', '" + number + "', '" + date + "', '" + landline +
-            "', '" + mobile + "', '" + serial + "')");
+        run("insert into wxsj (KID, BH, RQ, GDDH, YDDH, JH1) values ('1', " + quoteSql(number) + ", " + quoteSql(date) +
+            ", " + quoteSql(landline) + ", " + quoteSql(mobile) + ", " + quoteSql(serial) + ")");
     }
     static std::vector<std::string> numbers(const RecordList& orders)
     {
@@ -83,7 +85,7 @@ TEST_F(OrderHistory, EitherPhoneFindsTheOrderAndNoMoreThanTwentyCome)
     addOrder("A1", "2024-03-01", "0571-8800", "", "");
     addOrder("A2", "2024-03-02", "", "13800138000", "");
     addOrder("A3", "2024-03-03", "0571-1111", "13900000000", "");
-    EXPECT_EQ((std::vector<std::string>{"A1", "A2"}), find("YDDH", "8800"));
+    EXPECT_EQ((std::vector<std::string>{"A1", "A2"}), find("YDDH", "800"));
     EXPECT_EQ((std::vector<std::string>{"A3"}), find("GDDH", "1390"));
 
     for (int n = 0; n < 25; ++n) addOrder("B" + std::to_string(n), "2024-03-04", "", "1360000" + std::to_string(n), "");
@@ -96,7 +98,10 @@ TEST_F(OrderHistory, TheMachineNumberLooksBackTheSetDays)
     addOrder("OLD", "2024-01-10 09:00", "", "", "SN-7788");
     addOrder("NEW", "2024-03-10 09:00", "", "", "SN-7788-B");
     addOrder("EDGE", "2024-02-14", "", "", "XSN-7788");
-    EXPECT_EQ((std::vector<std::string>{"NEW", "EDGE"}), find("JH1", "SN-7788", "30"));
+    // In whatever order the database gives them.
+    std::vector<std::string> recent = find("JH1", "SN-7788", "30");
+    std::sort(recent.begin(), recent.end());
+    EXPECT_EQ((std::vector<std::string>{"EDGE", "NEW"}), recent);
     EXPECT_EQ((std::vector<std::string>{"OLD", "NEW", "EDGE"}), find("JH1", "SN-7788", ""));
     EXPECT_EQ((std::vector<std::string>{"OLD", "NEW", "EDGE"}), find("JH1", "SN-7788", "0"));
 }

@@ -6,6 +6,7 @@
 #include "documents/customerfill.h"
 #include "documents/documentgrid.h"
 #include "platform/forms/qtbridge.h"
+#include "support/popuprender.h"
 #include "support/panelinput.h"
 #include "workorders/edittimer.h"
 #include "workorders/window/workorderfixture.h"
@@ -201,9 +202,10 @@ TEST_F(WorkOrderFields, EnterOnAPhoneOrMachineNumberListsUpToTwentyEarlierOrders
 
 TEST_F(WorkOrderFields, APickedCustomerFillsTheHeaderAndABlacklistedOneWarns)
 {
-    run("insert into khsj (ID, BH, MC, GDDH, YDDH, LXR, LXDZ, DJ, XS, KFBZ) values "
-        "(20, 'DW-20', '黑户张', '0571-8800', '13800138000', '张', '杭州市西湖区', ' 黑名单 ', '假', '真'),"
-        "(21, 'DW-21', '白户王', '', '13900000000', '王', '宁波市', '普通客户', '假', '真')");
+    // Customers of the operator's store, which the picker window lists.
+    run("insert into khsj (ID, BH, MC, GDDH, YDDH, LXR, LXDZ, DJ, XS, KFBZ, MDID, LBBM) values "
+        "(20, 'DW-20', '黑户张', '0571-8800', '13800138000', '张', '杭州市西湖区', ' 黑名单 ', '假', '真', '2', ''),"
+        "(21, 'DW-21', '白户王', '', '13900000000', '王', '宁波市', '普通客户', '假', '真', '2', '')");
     withNewOrder([&](WorkOrderForm& form) {
         typeAndEnter(workOrderHeaderPanel, "DWID", "黑户");
         choose("黑户张");
@@ -214,7 +216,7 @@ TEST_F(WorkOrderFields, APickedCustomerFillsTheHeaderAndABlacklistedOneWarns)
         EXPECT_EQ(" 黑名单 ", text(workOrderHeaderPanel, "KHLX"));
         EXPECT_TRUE(form.气球提示框1.shown());
         EXPECT_EQ(kBlacklistTip, form.气球提示框1.text());
-        form.savePng(renderingPath("fields-customer"));
+        ASSERT_TRUE(testsupport::saveWithPopup(form.widget(), form.气球提示框1.popup(), renderingPath("fields-customer")));
         form.气球提示框1.hide();
 
         // From the picker window behind the list button: the customer's own data, no warning.
@@ -270,9 +272,11 @@ TEST_F(WorkOrderFields, ATypedPartCodeAddsThePartFromTheChosenWarehouse)
         EXPECT_EQ("厂家结算", grid.cellText(1, settlement));
         ASSERT_EQ(3, grid.rowCount()) << "a blank line follows";
 
-        // A code typed over a line that holds a part adds its part on a new line after it.
+        // A code typed over a line that holds a part adds its part on a new line after it; the
+        // line typed over keeps showing its own code.
         typeIntoCell(grid, 1, code, "PJ-0012");
         EXPECT_EQ((std::vector<std::string>{"16", "12", ""}), column(grid, part));
+        EXPECT_EQ((std::vector<std::string>{"PJ-0016", "PJ-0012", ""}), column(grid, code));
         EXPECT_EQ("压缩机", grid.cellText(2, name));
 
         // A part on the order already, a code of no part, a quote: nothing is added.
