@@ -9,6 +9,7 @@
 #include "support/popuprender.h"
 #include "support/panelinput.h"
 #include "workorders/edittimer.h"
+#include "workorders/window/windowinput.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -19,14 +20,8 @@
 
 namespace {
 
-class HeldPause : public EditPauseTimer {
-public:
-    void setInterval(int milliseconds) override { interval_ = milliseconds; }
-    int interval() const override { return interval_; }
-
-private:
-    int interval_ = 0;
-};
+using workordertest::HeldPause;
+using workordertest::typeIntoCell;
 
 class WorkOrderFields : public WorkOrderWindowTest {
 protected:
@@ -93,20 +88,6 @@ protected:
         run("insert into wxsj (KID, BH, RQ, KHXM, YDDH, JH1, DQLB, DQPP, BXGZ) values ('1', " + quoteSql(number) + ", " +
             quoteSql(date) + ", " + quoteSql(customer) + ", " + quoteSql(mobile) + ", " + quoteSql(serial) +
             ", '空调', '格力', '不制冷')");
-    }
-    // Types the text into the grid's cell as the operator does; Enter ends the edit.
-    static void typeIntoCell(forms::EGrid& grid, int row, int col, const std::string& cellText)
-    {
-        auto* view = static_cast<QTableView*>(grid.widget());
-        grid.setFocusCell(row, col);
-        view->edit(view->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) editor = view->findChild<QLineEdit*>();
-        ASSERT_NE(nullptr, editor) << "the cell did not open for editing";
-        editor->selectAll();
-        QTest::keyClicks(editor, forms::toQ(cellText));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
     }
 };
 

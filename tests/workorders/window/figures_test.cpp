@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "platform/forms/qtbridge.h"
 #include "workorders/edittimer.h"
+#include "workorders/window/windowinput.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -16,15 +17,8 @@
 
 namespace {
 
-// The pause as the window sees it; the test fires it.
-class HeldPause : public EditPauseTimer {
-public:
-    void setInterval(int milliseconds) override { interval_ = milliseconds; }
-    int interval() const override { return interval_; }
-
-private:
-    int interval_ = 0;
-};
+using workordertest::HeldPause;
+using workordertest::typeIntoCell;
 
 class WorkOrderFigures : public WorkOrderWindowTest {
 protected:
