@@ -9,7 +9,7 @@
 #include "support/popuprender.h"
 #include "support/panelinput.h"
 #include "workorders/edittimer.h"
-#include "workorders/window/windowinput.h"
+#include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 namespace {
 
 using workordertest::HeldPause;
-using workordertest::typeIntoCell;
 
 class WorkOrderFields : public WorkOrderWindowTest {
 protected:

@@ -4,7 +4,7 @@
 #include "common/dates.h"
 #include "platform/forms/qtbridge.h"
 #include "workorders/edittimer.h"
-#include "workorders/window/windowinput.h"
+#include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 namespace {
 
 using workordertest::HeldPause;
-using workordertest::typeIntoCell;
 
 class WorkOrderFigures : public WorkOrderWindowTest {
 protected:
