@@ -50,6 +50,11 @@ public:
     std::string deleteWxfwRowsWhere(std::string_view condition);
     // "" when the picture store deleted it, else its answer.
     std::string deletePicture(std::string_view pictureId);
+    // pic: stores the picture file at the path (GBK, "\" or "/") for the owner (a document's or a
+    // part's ID) as a picture of the kind: one pic row (DJID, TYPE, MC the file's name, LJ the
+    // stored file's name) and the bytes in the run folder's pic folder, both or neither. "" when
+    // stored; "无图片数据" when the file is missing or empty; otherwise the reason.
+    std::string storePicture(std::string_view path, int kind, std::string_view ownerId);
     // ---- postings (documenttables_postings.cpp) ----
     // djfygl: fee postings
     std::string insertDocumentFee(RecordRow& record);

@@ -1,9 +1,11 @@
 // DocumentTables, documents: headers, their staff, lines and services, stock statements of a batch
-// and the documents' pictures.
+// and the documents' pictures: the rows of pic and their files in the run folder.
 #include "data/documenttables.h"
 #include "data/tablepatterns.h"
 #include "data/dbconnection.h"
 #include "data/sqltext.h"
+#include "platform/files.h"
+#include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
 
 #include <charconv>
@@ -11,6 +13,29 @@
 #include <cstring>
 
 using namespace tablepattern;
+
+namespace {
+
+// The part of a path behind its last folder separator ("\" or "/"), read character by character so
+// that a GBK trail byte is never taken for one.
+std::string_view bareFileName(std::string_view path)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); i += platform::gbkCharLength(path, i))
+        if (path[i] == '\\' || path[i] == '/') start = i + 1;
+    return path.substr(start);
+}
+
+// The name's extension without its dot; "" when it has none.
+std::string_view extensionOf(std::string_view name)
+{
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); i += platform::gbkCharLength(name, i))
+        if (name[i] == '.') dot = i;
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+}  // namespace
 
 // wxsj: document headers
 std::string DocumentTables::insertDocument(RecordRow& r) { return insertRecord("insert into wxsj ", builder_.buildDocumentText(r), r); }
@@ -55,3 +80,33 @@ RecordList DocumentTables::listDocumentServicesBySql(std::string_view sql) { ret
 std::string DocumentTables::deleteWxfwRowsWhere(std::string_view c) { return execute(withText("delete from wxfw where ", c)); }
 
 std::string DocumentTables::deletePicture(std::string_view pictureId) { return dbConnection.deleteFile(pictureId, 0); }
+
+std::string DocumentTables::storePicture(std::string_view path, int kind, std::string_view ownerId)
+{
+    std::string bytes;
+    if (!platform::readFile(path, bytes) || bytes.empty()) return "无图片数据";
+    const std::string_view name = bareFileName(path);
+    if (name.empty() || name == "." || name == "..") return "图片文件名称无效：" + std::string(path);
+    const std::string folder = platform::runFolder() + "\\pic";
+    if (!platform::directoryExists(folder) && !platform::createDirectory(folder)) return "无法建立图片文件夹：" + folder;
+
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    const std::string id = dbConnection.execute("insert into pic (DJID,TYPE,MC,LJ) values (" + quoteSql(ownerId) + "," +
+                                                quoteSql(std::to_string(kind)) + "," + quoteSql(name) + ",'')");
+    if (!isAboveZero(id)) return id;
+    // Named by the row, so that two documents' pictures of one name keep their own files; the
+    // extension stays that of the given file.
+    const std::string_view extension = extensionOf(name);
+    const std::string stored = extension.empty() ? id : id + "." + std::string(extension);
+    if (std::string failed = dbConnection.execute("update pic set LJ=" + quoteSql(stored) + " where ID=" + quoteSql(id));
+        !failed.empty())
+        return failed;
+    const std::string file = folder + "\\" + stored;
+    if (!platform::writeFileAtomic(file, bytes)) return "图片文件写入失败：" + file;
+    if (std::string failed = transaction.commit(); !failed.empty()) {
+        platform::removeFile(file);
+        return failed;
+    }
+    return std::string();
+}

@@ -193,6 +193,7 @@ WorkOrderForm::WorkOrderForm()
     bindBalloonHandlers();
     bindGridHandlers();
     bindFieldHandlers();
+    bindStaffHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()

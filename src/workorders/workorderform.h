@@ -234,10 +234,30 @@ public:
     // A part code or manufacturer number typed into the parts grid adds that part; then the totals.
     void onPartsGridEditEnded();
 
+    // --- repairers, warehouses, the information and picture lists, the other-fees grid
+    // (workorderform_staff.cpp, workorderform_infolist.cpp) ---
+    void bindStaffHandlers();
+    // Enter in 编辑框员工搜索 lists the matching repairers not yet on the order in 超级列表框1.
+    int searchRepairers(int keyCode, int shift);
+    void onRepairersGridEditStarting();
+    // A commission typed by hand unticks the automatic commission.
+    void onRepairersGridEditEnded();
+    // Delete asks and removes the current repairer; false discards the key.
+    bool onRepairersGridKeyDown(int keyCode, int shift);
+    void onRepairersGridDoubleClick();
+    // 库房组合框 offers the staff stores of the repairers on the grid and the warehouse chosen.
+    void refreshOrderWarehouses();
+    void onOtherFeesGridDoubleClick();
+    void onAddOtherFeeLine();
+    // A pick in 超级列表框1: a repairer from the staff list, or an earlier order from the history.
+    void onInfoListSelect();
+    void onOrderPictureListSelect();
+
 private:
     int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause, bool datesFixed);
     // The brand and category condition of the repair-item list of the current feedback field.
     std::string feedbackItemFilter() const;
+    void openStaffList();
     std::unique_ptr<EditPauseTimer> editPause_;
     void showStoredOrderRows();
     void buildWorkOrderToolbars();

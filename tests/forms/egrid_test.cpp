@@ -206,6 +206,29 @@ TEST(EGrid, AnEditThatChangesNothingRaisesNoEvent)
     EXPECT_EQ("PJ-0015", g.cellText(1, 1));
 }
 
+TEST(EGrid, OpeningAnEditorRaisesItsCellFirst)
+{
+    GridForm f;
+    f.load();
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(3);
+    g.setCellText(2, 2, "10");
+    g.setReadOnly(0, 1, 2, 1, true);
+    std::vector<std::string> seen;
+    g.on(ev::CellEditStarting, [&](const Event& e) {
+        seen.push_back(std::to_string(e.a) + "," + std::to_string(e.b) + ":" + g.cellText(e.a, e.b));
+        return 0;
+    });
+    QTableView* v = view(g);
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(1, 2));
+    QTest::keyClick(v, Qt::Key_F2);
+    v->setCurrentIndex(v->model()->index(0, 1));  // a read-only cell opens no editor
+    QTest::keyClick(v, Qt::Key_F2);
+    EXPECT_EQ((std::vector<std::string>{"2,2:10"}), seen);
+}
+
 TEST(EGrid, AChoiceColumnIsEditedThroughADropDownOfItsEntries)
 {
     GridForm f;

@@ -1,4 +1,7 @@
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "platform/datetime.h"
@@ -78,6 +81,28 @@ TEST(ComboBox, OnlyTheOperatorsChoiceRaisesTheEvent)
     c.choose(0);
     EXPECT_EQ(std::vector<int>{2}, chosen);
     EXPECT_EQ(2, c.currentIndex());
+}
+
+TEST(ComboBox, ItsHandlerRefillsTheListBeforeItDropsDown)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("库房组合框", 0, 0, 120, 20);
+    w.load();
+    c.addItem("旧库房", 1);
+    int drops = 0;
+    c.on(ev::DropDown, [&](const Event&) {
+        ++drops;
+        c.clear();
+        c.addItem("张三的库房", 4);
+        return 0;
+    });
+    QTest::keyClick(c.widget(), Qt::Key_F4);
+    auto* box = static_cast<QComboBox*>(c.widget());
+    EXPECT_EQ(1, drops);
+    EXPECT_TRUE(box->view()->isVisible()) << "the list dropped down";
+    ASSERT_EQ(1, box->view()->model()->rowCount());
+    EXPECT_EQ("张三的库房", c.itemText(0));
+    box->hidePopup();
 }
 
 TEST(ComboBox, EditableBoxReadsTheTypedText)

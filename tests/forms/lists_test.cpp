@@ -262,6 +262,24 @@ TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
     EXPECT_EQ(-1, l.currentIndex());
 }
 
+TEST(ListView, ARemovedItemTakesItsCellsAndTheRestMoveUp)
+{
+    Window w("WorkOrderForm", 400, 200);
+    auto& l = w.add<ListView>("超级列表框1", 0, 0, 400, 200);
+    for (const char* name : {"王五", "赵六", "孙七"}) {
+        const int i = l.addItem("", l.count() + 20);
+        l.setItemText(i, 2, name);
+    }
+    l.setCurrentIndex(1);
+    l.removeItem(1);
+    EXPECT_EQ(-1, l.currentIndex());
+    l.removeItem(5);
+    l.removeItem(-1);
+    ASSERT_EQ(2, l.count());
+    EXPECT_EQ("孙七", l.itemText(1, 2));
+    EXPECT_EQ(22, l.itemValue(1));
+}
+
 TEST(TreeBox, LosingTheFocusAndPressesReachTheWindow)
 {
     // The picker hides its drop-down tree when the tree loses the focus.

@@ -55,6 +55,8 @@ constexpr int Clicked = 0;
 constexpr int Tick = 0;
 // ComboBox, ListView, TreeBox: the operator chose an item, a = its index
 constexpr int SelectionChanged = 0;
+// ComboBox: its list is about to drop down (a handler may refill it first)
+constexpr int DropDown = 1;
 // TreeBox: the operator finished editing a label, a = item index, text = the new label
 constexpr int LabelEditEnded = 1;
 // TreeBox: an item opened, a = its index
@@ -77,6 +79,8 @@ constexpr int TipHidden = 2;
 // EGrid: a = row, b = column
 constexpr int CurrentCellChanged = 0;
 constexpr int CellEditEnded = 2;
+// EGrid: a cell's editor is about to open, a = row, b = column
+constexpr int CellEditStarting = 3;
 constexpr int CellClicked = 8;
 }  // namespace ev
 

@@ -210,15 +210,18 @@ protected:
     }
 };
 
-// A Choice column is edited through a drop-down list of its entries; other columns as usual.
+// A Choice column is edited through a drop-down list of its entries; other columns as usual. The
+// grid hears of every editor before it opens.
 class ChoiceDelegate : public QStyledItemDelegate {
 public:
-    ChoiceDelegate(QObject* parent, const std::vector<int>& kinds, const std::vector<std::vector<std::string>>& choices)
-        : QStyledItemDelegate(parent), kinds_(kinds), choices_(choices)
+    ChoiceDelegate(QObject* parent, EGrid& grid, const std::vector<int>& kinds,
+                   const std::vector<std::vector<std::string>>& choices)
+        : QStyledItemDelegate(parent), grid_(grid), kinds_(kinds), choices_(choices)
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        grid_.raise(ev::CellEditStarting, index.row() + 1, index.column());
         const auto c = static_cast<std::size_t>(index.column());
         if (c >= kinds_.size() || kinds_[c] != column::Choice) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
@@ -241,6 +244,7 @@ public:
     }
 
 private:
+    EGrid& grid_;
     const std::vector<int>& kinds_;
     const std::vector<std::vector<std::string>>& choices_;
 };
@@ -269,7 +273,7 @@ EGrid::EGrid(Window& window, std::string name)
     QTableView* view = viewOf(*this);
     watch(view->viewport());
     view->setModel(model_.get());
-    view->setItemDelegate(new ChoiceDelegate(view, model_->kinds, model_->choices));
+    view->setItemDelegate(new ChoiceDelegate(view, *this, model_->kinds, model_->choices));
     static_cast<GridHeader*>(view->horizontalHeader())->merges = &model_->merges;
     QObject::connect(view, &QTableView::clicked, view,
                      [this](const QModelIndex& i) { raise(ev::CellClicked, i.row() + 1, i.column()); });

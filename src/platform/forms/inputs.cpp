@@ -14,10 +14,36 @@
 #include "platform/gbktext.h"
 
 namespace forms {
+namespace {
+
+// Tells its control before the list drops down, so that a handler can refill the entries first.
+class DroppingComboBox : public QComboBox {
+public:
+    explicit DroppingComboBox(QWidget* parent) : QComboBox(parent) {}
+    void tell(Control& c)
+    {
+        control_ = &c;
+        life_ = c.lifetime();
+    }
+
+    void showPopup() override
+    {
+        // The widget may outlive its control a little while the window goes.
+        if (!life_.expired()) control_->raise(ev::DropDown);
+        QComboBox::showPopup();
+    }
+
+private:
+    Control* control_ = nullptr;
+    std::weak_ptr<const void> life_;
+};
+
+}  // namespace
 
 ComboBox::ComboBox(Window& window, std::string name)
-    : Control(window, std::move(name), new QComboBox(window.widget())), box_(static_cast<QComboBox*>(widget()))
+    : Control(window, std::move(name), new DroppingComboBox(window.widget())), box_(static_cast<QComboBox*>(widget()))
 {
+    static_cast<DroppingComboBox*>(box_)->tell(*this);
     box_->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box_, &QComboBox::activated, connections(), [this](int index) { raise(ev::SelectionChanged, index); });
 }

@@ -17,7 +17,8 @@ class QTextEdit;
 namespace forms {
 
 // A list of entries counted from 0, each with a text and an integer item data, and a current
-// selection (-1 for none). ev::SelectionChanged is raised when the operator chooses an entry.
+// selection (-1 for none). ev::SelectionChanged is raised when the operator chooses an entry,
+// ev::DropDown just before its list drops down.
 class ComboBox : public Control, public platform::ListTarget {
 public:
     ComboBox(Window& window, std::string name);

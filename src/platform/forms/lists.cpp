@@ -51,6 +51,18 @@ int ListView::insertItem(int before, const std::string& caption, int value)
     return at;
 }
 
+void ListView::removeItem(int index)
+{
+    if (index < 0 || index >= count()) return;
+    const bool wasCurrent = currentIndex() == index;
+    delete list_->takeTopLevelItem(index);
+    // As in the platform's list, removing the chosen item chooses no other.
+    if (wasCurrent) {
+        list_->setCurrentItem(nullptr);
+        list_->clearSelection();
+    }
+}
+
 void ListView::clear() { list_->clear(); }
 std::string ListView::itemCaption(int index) const
 {

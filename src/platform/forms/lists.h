@@ -21,6 +21,9 @@ public:
     // Inserts before the item (outside the list: appends); returns the new item's index.
     int insertItem(int before, const std::string& caption, int value = 0);
     int addItem(const std::string& caption, int value = 0) override { return insertItem(-1, caption, value); }
+    // Removes the item; the items after it move up by one, and no other item becomes the chosen
+    // one. Outside the list nothing happens.
+    void removeItem(int index);
     void clear() override;
     std::string itemCaption(int index) const;  // "" outside the list
     // Texts of the further columns (the caption is column 0); the list grows columns as needed.

@@ -243,3 +243,35 @@ TEST_F(DocumentTablesTest, ARoundingResidueOfAQuantityPostsNoStock)
     EXPECT_EQ("", genericTables.getLastError());
     EXPECT_EQ(0, documentTables.queryList("select * from pjkc where PJID='25'").count());
 }
+
+TEST_F(DocumentTablesTest, APictureIsStoredAsItsRowAndItsFileOrNotAtAll)
+{
+    const std::string from = dir.gbkPath() + "\\门店照片.jpg";
+    ASSERT_TRUE(platform::writeFileAtomic(from, "JPEG-BYTES"));
+    ASSERT_EQ("", documentTables.storePicture(from, 1, "41"));
+    const std::string first = scalar("select max(ID) from pic");
+    EXPECT_EQ("41|1|门店照片.jpg|" + first + ".jpg", scalar("select DJID||'|'||TYPE||'|'||MC||'|'||LJ from pic"));
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\pic\\" + first + ".jpg", bytes));
+    EXPECT_EQ("JPEG-BYTES", bytes);
+
+    // The same name for another order keeps both files.
+    ASSERT_TRUE(platform::writeFileAtomic(from, "OTHER"));
+    ASSERT_EQ("", documentTables.storePicture(dir.gbkPath() + "/门店照片.jpg", 3, "12"));
+    const std::string second = scalar("select max(ID) from pic");
+    EXPECT_EQ(second + ".jpg", scalar("select LJ from pic where ID=" + second));
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\pic\\" + first + ".jpg", bytes));
+    EXPECT_EQ("JPEG-BYTES", bytes);
+
+    // Nothing to store.
+    ASSERT_TRUE(platform::writeFileAtomic(dir.gbkPath() + "\\空.gif", ""));
+    EXPECT_EQ("无图片数据", documentTables.storePicture(dir.gbkPath() + "\\空.gif", 1, "41"));
+    EXPECT_EQ("无图片数据", documentTables.storePicture(dir.gbkPath() + "\\没有.jpg", 1, "41"));
+    EXPECT_EQ("2", scalar("select count(*) from pic"));
+
+    // A file that cannot be written takes its row back with it.
+    const std::string next = std::to_string(std::stoll(second) + 1);
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\pic\\" + next + ".jpg"));
+    EXPECT_NE("", documentTables.storePicture(from, 1, "41"));
+    EXPECT_EQ("2", scalar("select count(*) from pic"));
+}

@@ -1,0 +1,65 @@
+#include "workorders/repairers.h"
+
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+
+std::string repairerSearchStore(const std::string& operatorStore, bool mayChooseAnyStore)
+{
+    return readNumber(operatorStore) > 0 && !mayChooseAnyStore ? operatorStore : std::string();
+}
+
+std::string repairerSearchSql(const RepairerSearch& search)
+{
+    const std::string like = quoteSql("%" + search.text + "%");
+    std::string where = " where ygsj.QXZID='真' and ygsj.XS<>'真' and (ygsj.BH like " + like + " or ygsj.MC like " +
+                        like + " or ygsj.SPYM like " + like + ")";
+    for (const std::string& id : search.excludedIds)
+        if (!id.empty()) where += " and ygsj.ID<>" + quoteSql(id);
+    if (!search.storeId.empty()) where += " and ygsj.MDID=" + quoteSql(search.storeId);
+
+    if (!search.withLoad) return "select * from ygsj" + where + " order by ygsj.MC";
+    // One row per repairer: the left joins keep those without an order in repair, whose count is
+    // then 0.
+    return "select count(wxsj.ID) as count,ygsj.MC,ygsj.BH,ygsj.ID from ygsj left join wxyg on wxyg.YGID=ygsj.ID"
+           " left join wxsj on wxsj.ID=wxyg.DJID and wxsj.HHZT='在修'" +
+           where + " group by ygsj.ID order by ygsj.MC";
+}
+
+std::vector<RepairerCandidate> findRepairers(const RepairerSearch& search)
+{
+    std::vector<RepairerCandidate> found;
+    for (const RecordRow& row : masterTables.listEmployeesBySql(repairerSearchSql(search)))
+        found.push_back({static_cast<int>(row.getId()), row.get("BH"), row.get("MC"), row.get("count")});
+    return found;
+}
+
+std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId)
+{
+    std::string owners;
+    for (const std::string& id : repairerIds)
+        if (isAboveZero(id)) owners += (owners.empty() ? "" : " or ") + std::string("SXYGID =") + quoteSql(id);
+    if (owners.empty()) return std::string();
+    if (isAboveZero(chosenId)) owners += " or ID =" + quoteSql(chosenId);
+    return " where SX2 ='0' and XS <> '真' and (" + owners + ")";
+}
+
+void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds)
+{
+    const int current = box.currentIndex();
+    const int chosen = current >= 0 ? box.itemData(current) : 0;
+    box.clear();
+    const std::string condition = orderWarehouseCondition(repairerIds, chosen > 0 ? std::to_string(chosen) : "");
+    if (condition.empty()) return;
+    int selected = -1;
+    for (const RecordRow& warehouse : masterTables.listWarehouses(condition)) {
+        const int item = box.addItem(warehouse.get("MC"), static_cast<int>(warehouse.getId()));
+        if (chosen > 0 && warehouse.getId() == chosen) selected = item;
+    }
+    box.setCurrentIndex(selected);
+}
+
+bool commissionTypedByHand(const std::string& before, const std::string& after)
+{
+    return after != before && !after.empty();
+}
