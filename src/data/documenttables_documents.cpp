@@ -94,7 +94,7 @@ std::string DocumentTables::storePicture(std::string_view path, int kind, std::s
     if (!transaction.error().empty()) return transaction.error();
     const std::string id = dbConnection.execute("insert into pic (DJID,TYPE,MC,LJ) values (" + quoteSql(ownerId) + "," +
                                                 quoteSql(std::to_string(kind)) + "," + quoteSql(name) + ",'')");
-    if (!isAboveZero(id)) return id;
+    if (!isAboveZero(id)) return id.empty() ? std::string("图片记录写入失败") : id;
     // Named by the row, so that two documents' pictures of one name keep their own files; the
     // extension stays that of the given file.
     const std::string_view extension = extensionOf(name);
