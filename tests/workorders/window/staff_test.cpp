@@ -4,6 +4,7 @@
 // the information and picture lists.
 #include "common/dates.h"
 #include "data/documenttables.h"
+#include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 #include "workorders/window/workorderfixture.h"
 
@@ -133,6 +134,15 @@ protected:
         view(grid)->setFocus();
         grid.setFocusCell(row, 1);
         QTest::keyClick(view(grid), Qt::Key_Delete);
+    }
+    // A click on the balloon's link, as the operator makes it.
+    static void clickLink(forms::QTip& tip, const std::string& code)
+    {
+        forms::HtmlView& view = tip.view();
+        const QPoint at = view.linkPosition(code);
+        ASSERT_GE(at.x(), 0) << code;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
     }
     static void dropDown(forms::ComboBox& box)
     {
@@ -332,7 +342,10 @@ TEST_F(WorkOrderStaff, TheOtherFeesSettlementIsChosenFromTheBalloon)
         doubleClick(fees, rows, 3);
         ASSERT_TRUE(form.气球提示框1.shown());
         EXPECT_EQ("<a event =qtf_用户结算>用户结算</a></br><a event =qtf_厂家结算>厂家结算</a>", form.气球提示框1.text());
-        form.气球提示框1.hide();
+        EXPECT_TRUE(form.气球提示框1.popup()->grab().save(QString::fromStdString(renderingPath("other-fees-balloon")), "PNG"));
+        clickLink(form.气球提示框1, "qtf_厂家结算");
+        EXPECT_EQ("厂家结算", fees.cellText(rows, 3));
+        EXPECT_FALSE(form.气球提示框1.shown());
 
         // An audited order: neither grid reacts, the add button still adds.
         workOrderAuditState = "3";
@@ -347,6 +360,7 @@ TEST_F(WorkOrderStaff, TheOtherFeesSettlementIsChosenFromTheBalloon)
 
 TEST_F(WorkOrderStaff, AnEarlierOrderPickedForANewOrderOffersItsFields)
 {
+    run("update wxsj set GDDH='13900000000', JH1='J-101' where ID=101");
     openNewOrder(0, [&](WorkOrderForm& form) {
         form.高级选择夹1.clickItem(2);
         forms::ListView& list = form.超级列表框1;
@@ -358,7 +372,9 @@ TEST_F(WorkOrderStaff, AnEarlierOrderPickedForANewOrderOffersItsFields)
                   "<a event=填写接机信息>填写客户电器</a>      <a event=填写客户信息>填写客户信息</a><br>",
                   form.气球提示框1.text());
         EXPECT_EQ(0, list.currentIndex()) << "the link handler reads the picked order";
-        form.气球提示框1.hide();
+        clickLink(form.气球提示框1, "填写客户信息");
+        EXPECT_EQ("13900000000", field(workOrderHeaderPanel, "GDDH"));
+        EXPECT_EQ("", field(workOrderHeaderPanel, "JH1")) << "the appliance stays";
 
         // Another page of the strip: nothing.
         form.高级选择夹1.clickItem(0);
