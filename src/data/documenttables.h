@@ -48,8 +48,16 @@ public:
     RecordList listStockBySql(std::string_view sql);
     RecordList listDocumentServicesBySql(std::string_view sql);
     std::string deleteWxfwRowsWhere(std::string_view condition);
-    // "" when the picture store deleted it, else its answer.
+    // pic: deletes the picture's row and its file in the pic folder, both or neither. "" when
+    // deleted, else the reason.
     std::string deletePicture(std::string_view pictureId);
+    // The bytes of the picture stored under the name (a pic row's LJ): the file of that bare name
+    // in the pic folder, else the connection's download. "" when found, else the reason, with
+    // bytes empty; a name that could reach outside the folder is refused.
+    std::string fetchPicture(std::string_view storedName, std::string& bytes);
+    // The pic folder's file for a stored or typed name reduced to its bare file name; "" when the
+    // name is absolute, carries ".." or a drive, or names no file.
+    static std::string pictureFilePath(std::string_view storedName);
     // pic: stores the picture file at the path (GBK, "\" or "/") for the owner (a document's or a
     // part's ID) as a picture of the kind: one pic row (DJID, TYPE, MC the file's name, LJ the
     // stored file's name) and the bytes in the run folder's pic folder, both or neither. "" when

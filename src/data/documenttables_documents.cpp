@@ -35,6 +35,27 @@ std::string_view extensionOf(std::string_view name)
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
+// A stored or typed picture name reduced to the bare file name it stands for inside the pic
+// folder; "" when it could name a file elsewhere: an absolute form, a drive, "..", or nothing.
+std::string_view safePictureName(std::string_view name)
+{
+    if (name.empty() || name[0] == '\\' || name[0] == '/') return {};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); i += i < name.size() ? platform::gbkCharLength(name, i) : 1) {
+        if (i < name.size() && name[i] == ':') return {};
+        if (i == name.size() || name[i] == '\\' || name[i] == '/') {
+            if (name.substr(start, i - start) == "..") return {};
+            start = i + 1;
+        }
+    }
+    const std::string_view bare = bareFileName(name);
+    return bare.empty() || bare == "." ? std::string_view() : bare;
+}
+
+std::string invalidPictureName(std::string_view name) { return "图片文件名称无效：" + std::string(name); }
+
+std::string pictureFolder() { return platform::runFolder() + "\\pic"; }
+
 }  // namespace
 
 // wxsj: document headers
@@ -79,7 +100,48 @@ RecordList DocumentTables::listStockBySql(std::string_view sql) { return list(sq
 RecordList DocumentTables::listDocumentServicesBySql(std::string_view sql) { return list(sql, ""); }
 std::string DocumentTables::deleteWxfwRowsWhere(std::string_view c) { return execute(withText("delete from wxfw where ", c)); }
 
-std::string DocumentTables::deletePicture(std::string_view pictureId) { return dbConnection.deleteFile(pictureId, 0); }
+std::string DocumentTables::pictureFilePath(std::string_view storedName)
+{
+    const std::string_view bare = safePictureName(storedName);
+    return bare.empty() ? std::string() : pictureFolder() + "\\" + std::string(bare);
+}
+
+std::string DocumentTables::fetchPicture(std::string_view storedName, std::string& bytes)
+{
+    bytes.clear();
+    const std::string file = pictureFilePath(storedName);
+    if (file.empty()) return invalidPictureName(storedName);
+    if (platform::fileExists(file) && platform::readFile(file, bytes) && !bytes.empty()) return std::string();
+    bytes = dbConnection.downloadFile(storedName);
+    if (bytes.empty()) return "下载图片失败:\r\n\r\n  " + dbConnection.getLastError();
+    // A copy that cannot be kept still shows this time.
+    if (platform::directoryExists(pictureFolder()) || platform::createDirectory(pictureFolder()))
+        platform::writeFileAtomic(file, bytes);
+    return std::string();
+}
+
+std::string DocumentTables::deletePicture(std::string_view pictureId)
+{
+    const RecordList rows = queryList("select LJ from pic where ID=" + quoteSql(pictureId));
+    if (rows.count() == 0) return "图片记录不存在：" + std::string(pictureId);
+    // A row whose name points outside the folder goes alone: no file is touched for it.
+    const std::string file = pictureFilePath(rows.at(1).get("LJ"));
+
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    if (std::string failed = dbConnection.execute("delete from pic where ID=" + quoteSql(pictureId)); !failed.empty())
+        return failed;
+    // Set aside first, so that a row that cannot be deleted gets its file back.
+    const std::string aside = file + ".deleting";
+    const bool moved = !file.empty() && platform::fileExists(file);
+    if (moved && !platform::renameFile(file, aside)) return "图片文件删除失败：" + file;
+    if (std::string failed = transaction.commit(); !failed.empty()) {
+        if (moved) platform::renameFile(aside, file);
+        return failed;
+    }
+    if (moved) platform::removeFile(aside);
+    return std::string();
+}
 
 std::string DocumentTables::storePicture(std::string_view path, int kind, std::string_view ownerId)
 {
@@ -87,7 +149,7 @@ std::string DocumentTables::storePicture(std::string_view path, int kind, std::s
     if (!platform::readFile(path, bytes) || bytes.empty()) return "无图片数据";
     const std::string_view name = bareFileName(path);
     if (name.empty() || name == "." || name == "..") return "图片文件名称无效：" + std::string(path);
-    const std::string folder = platform::runFolder() + "\\pic";
+    const std::string folder = pictureFolder();
     if (!platform::directoryExists(folder) && !platform::createDirectory(folder)) return "无法建立图片文件夹：" + folder;
 
     WriteTransaction transaction;
@@ -99,6 +161,7 @@ std::string DocumentTables::storePicture(std::string_view path, int kind, std::s
     // extension stays that of the given file.
     const std::string_view extension = extensionOf(name);
     const std::string stored = extension.empty() ? id : id + "." + std::string(extension);
+    if (safePictureName(stored) != stored) return invalidPictureName(name);
     if (std::string failed = dbConnection.execute("update pic set LJ=" + quoteSql(stored) + " where ID=" + quoteSql(id));
         !failed.empty())
         return failed;

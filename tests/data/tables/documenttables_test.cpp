@@ -275,3 +275,64 @@ TEST_F(DocumentTablesTest, APictureIsStoredAsItsRowAndItsFileOrNotAtAll)
     EXPECT_NE("", documentTables.storePicture(from, 1, "41"));
     EXPECT_EQ("2", scalar("select count(*) from pic"));
 }
+
+TEST_F(DocumentTablesTest, PictureNamesStayInsideThePictureFolder)
+{
+    const std::string folder = dir.gbkPath() + "\\pic\\";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"7.jpg", folder + "7.jpg"},
+        {"旧\\子目录\\7.jpg", folder + "7.jpg"},  // stored with folders: the bare name
+        {"a/7.png", folder + "7.png"},
+        {"..\\..\\x", ""},
+        {"../x", ""},
+        {"sub\\..\\x", ""},
+        {"..", ""},
+        {"\\x.jpg", ""},
+        {"/etc/passwd", ""},
+        {"C:\\x.jpg", ""},
+        {"x.jpg:stream", ""},
+        {"子目录\\", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.file, DocumentTables::pictureFilePath(c.name)) << c.name;
+}
+
+TEST_F(DocumentTablesTest, APictureIsFetchedFromItsFileAndDeletedWithIt)
+{
+    const std::string from = dir.gbkPath() + "\\门店照片.jpg";
+    ASSERT_TRUE(platform::writeFileAtomic(from, "JPEG-BYTES"));
+    ASSERT_EQ("", documentTables.storePicture(from, 1, "41"));
+    const std::string id = scalar("select max(ID) from pic");
+    const std::string stored = scalar("select LJ from pic where ID=" + id);
+
+    std::string bytes;
+    EXPECT_EQ("", documentTables.fetchPicture(stored, bytes));
+    EXPECT_EQ("JPEG-BYTES", bytes);
+    EXPECT_EQ("", documentTables.fetchPicture("旧目录\\" + stored, bytes));
+    EXPECT_EQ("JPEG-BYTES", bytes);
+
+    // A file outside the folder is never read, whatever the stored name says.
+    ASSERT_TRUE(platform::writeFileAtomic(dir.gbkPath() + "\\x", "SECRET"));
+    EXPECT_EQ("图片文件名称无效：..\\x", documentTables.fetchPicture("..\\x", bytes));
+    EXPECT_EQ("", bytes);
+    EXPECT_EQ("图片文件名称无效：..\\..\\x", documentTables.fetchPicture("..\\..\\x", bytes));
+    // Missing here and nothing from the connection.
+    EXPECT_NE("", documentTables.fetchPicture("999.jpg", bytes));
+    EXPECT_EQ("", bytes);
+
+    EXPECT_EQ("", documentTables.deletePicture(id));
+    EXPECT_EQ("0", scalar("select count(*) from pic"));
+    EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\pic\\" + stored));
+    EXPECT_NE("", documentTables.deletePicture(id));
+
+    // A row that names a file outside the folder is deleted alone.
+    genericTables.executeBatch({"insert into pic (DJID,TYPE,MC,LJ) values ('41','1','x','..\\x')"});
+    ASSERT_EQ("", genericTables.getLastError());
+    const std::string bad = scalar("select max(ID) from pic");
+    EXPECT_EQ("", documentTables.deletePicture(bad));
+    EXPECT_EQ("0", scalar("select count(*) from pic"));
+    EXPECT_TRUE(platform::fileExists(dir.gbkPath() + "\\x"));
+}
