@@ -2,6 +2,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -85,6 +87,24 @@ int ListView::itemValue(int index) const
 {
     const QTreeWidgetItem* item = list_->topLevelItem(index);
     return item ? item->data(0, ValueRole).toInt() : 0;
+}
+void ListView::setImageList(const ImageList& images)
+{
+    images_ = images;
+    list_->setIconSize(QSize(images.imageWidth(), images.imageHeight()));
+    for (int i = 0; i < count(); ++i) setItemImage(i, itemImage(i));
+}
+void ListView::setItemImage(int index, int image)
+{
+    QTreeWidgetItem* item = list_->topLevelItem(index);
+    if (!item) return;
+    item->setData(0, ImageRole, image);
+    item->setIcon(0, image >= 0 && image < images_.count() ? QIcon(QPixmap::fromImage(images_.at(image).image())) : QIcon());
+}
+int ListView::itemImage(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item && item->data(0, ImageRole).isValid() ? item->data(0, ImageRole).toInt() : -1;
 }
 int ListView::currentIndex() const
 {

@@ -47,9 +47,17 @@ public:
     // Chooses the item as the operator would (raises ev::SelectionChanged).
     void choose(int index);
 
+    // The picture set the items' pictures come from, shown at its size beside the captions.
+    void setImageList(const ImageList& images);
+    const ImageList& imageList() const { return images_; }
+    // The item's picture: a position in the picture set; -1 for none.
+    void setItemImage(int index, int image);
+    int itemImage(int index) const;  // -1 outside the list or without one
+
 private:
     QTreeWidget* list_;
     int captionedColumns_ = 0;
+    ImageList images_;
 };
 
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.
