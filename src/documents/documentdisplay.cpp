@@ -12,8 +12,6 @@
 
 namespace {
 
-bool isPositiveId(std::string_view text) { return engine::isPositiveAmount(engine::amount(text)); }
-
 // "pjsj.ID = '12' or ..." for the part IDs of a prefill, each quoted; "" when the text does not
 // list IDs behind commas.
 std::string partCondition(const std::string& partIds)
@@ -50,7 +48,7 @@ RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefil
     header.set("GDBH", values.getText("GDBH"));
     for (const char* key : {"KFID", "TOKFID", "YJYGID"}) {
         const std::string value = values.getText(key);
-        if (isPositiveId(value)) header.set(key, value);
+        if (engine::isPositiveId(value)) header.set(key, value);
     }
     const std::string condition = partCondition(values.getText("PJIDS"));
     if (!condition.empty()) lines = documentTables.listDocumentLinesBySql("select pjsj.* from pjsj   where " + condition);
@@ -87,7 +85,7 @@ HeaderFieldValue headerFieldValue(const RecordRow& header, const std::string& ke
     if (key == "KFID" || key == "TOKFID" || key == "YGID" || key == "YJYGID") {
         shown.hasId = true;
         shown.id = value;
-        if (!isPositiveId(value))
+        if (!engine::isPositiveId(value))
             shown.text = value;
         else if (key == "KFID" || key == "TOKFID")
             shown.text = masterTables.getWarehouse(value).get("MC");

@@ -19,6 +19,8 @@ inline bool isZeroAmount(double v) { return v <= kTolerance && v >= -kTolerance;
 inline bool isPositiveAmount(double v) { return v > kTolerance; }
 // The number of a text, an empty or non-numeric text being 0.
 double amount(std::string_view text);
+// A record ID as text that names a stored row: a number above 0.
+inline bool isPositiveId(std::string_view text) { return isPositiveAmount(amount(text)); }
 // The plain number form: up to 13 significant digits, no trailing zeros ("%.13g"), never "-0".
 std::string plainNumber(double v);
 // The current date with hours and minutes, as the rows the engine composes carry it.

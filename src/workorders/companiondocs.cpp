@@ -9,25 +9,19 @@
 #include "documents/opendocument.h"
 #include "platform/json/jsonobject.h"
 
-namespace {
-
-bool isPositiveId(const std::string& text) { return engine::isPositiveAmount(engine::amount(text)); }
-
-}  // namespace
-
 std::string linkedDocumentPrefill(const LinkedDocumentSource& order, const std::string& warehouseKey)
 {
     JsonObject values;
     values.setText("GDID", order.orderId);
     values.setText("GDBH", order.orderNumber);
-    if (isPositiveId(order.firstRepairerId)) values.setText("YJYGID", order.firstRepairerId);
-    if (!warehouseKey.empty() && isPositiveId(order.warehouseId)) {
+    if (engine::isPositiveId(order.firstRepairerId)) values.setText("YJYGID", order.firstRepairerId);
+    if (!warehouseKey.empty() && engine::isPositiveId(order.warehouseId)) {
         const std::string staffStore = genericTables.lookupValue("kfsj", "SX1", "ID = " + quoteSql(order.warehouseId));
         if (engine::isZeroAmount(engine::amount(staffStore) - 1)) values.setText(warehouseKey, order.warehouseId);
     }
     std::string partIds;
     for (const std::string& id : order.partIds)
-        if (isPositiveId(id)) partIds += "," + id;
+        if (engine::isPositiveId(id)) partIds += "," + id;
     if (!partIds.empty()) values.setText("PJIDS", partIds);
     return values.toText();
 }
@@ -51,7 +45,7 @@ void openMissingPartLine(const std::string& lineId)
     const RecordRow line = documentTables.queryRow("select * from wxmx where ID= " + quoteSql(lineId));
     if (!genericTables.getLastError().empty()) return;
     const std::string document = line.get("DJID"), kind = line.get("KID");
-    if (!isPositiveId(document) || !isPositiveId(kind)) return;
+    if (!engine::isPositiveId(document) || !engine::isPositiveId(kind)) return;
     if (!mayOpenDocumentKind(kind)) return;
     documentId = document;
     documentKindId = kind;

@@ -11,18 +11,12 @@ const char* const kServiceSettlementMenu =
     "<a event =fwf_用户结算>用户结算</a></br><a event =fwf_厂家结算>厂家结算</a>";
 const char* const kPartSettlementMenu = "<a event =clf_用户结算>用户结算</a></br><a event =clf_厂家结算>厂家结算</a>";
 
-namespace {
-
-bool isPositiveId(const std::string& text) { return engine::isPositiveAmount(engine::amount(text)); }
-
-}  // namespace
-
 std::string serviceItemPickerFilter(bool byBrand, const std::string& brandId, bool byCategory,
                                     const std::string& categoryId)
 {
     std::string filter;
-    if (byBrand && isPositiveId(brandId)) filter += "and PPID=" + quoteSql(brandId);
-    if (byCategory && isPositiveId(categoryId)) filter += "and LBID=" + quoteSql(categoryId);
+    if (byBrand && engine::isPositiveId(brandId)) filter += "and PPID=" + quoteSql(brandId);
+    if (byCategory && engine::isPositiveId(categoryId)) filter += "and LBID=" + quoteSql(categoryId);
     return filter;
 }
 
