@@ -194,6 +194,7 @@ WorkOrderForm::WorkOrderForm()
     bindGridHandlers();
     bindFieldHandlers();
     bindStaffHandlers();
+    bindToolbarHandlers();
 }
 
 WorkOrderForm::~WorkOrderForm()
@@ -209,15 +210,3 @@ void WorkOrderForm::onWorkOrderFormDestroyed()
 }
 
 void WorkOrderForm::onWorkOrderFormActivated() { widget()->setFocus(); }
-
-void WorkOrderForm::onWorkOrderToolbar(const std::string& key)
-{
-    if (key == "xz") {
-        workOrderId.clear();
-        loadWorkOrder();
-    } else if (key == "pre") {
-        browseWorkOrder(-1);
-    } else if (key == "next") {
-        browseWorkOrder(1);
-    }
-}

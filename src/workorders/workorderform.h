@@ -122,9 +122,19 @@ public:
     void placeInspectionFeeModeBox(FieldPanel& panel);
     void onWorkOrderFormActivated();
 
-    // Handlers whose work comes with later parts of the window; bound now, so that the events
-    // already reach the window.
+    // --- toolbar commands (workorderform_toolbar.cpp) and the audit (workorderform_audit.cpp) ---
+    // Every toolbar button's click: the button's tag is the command; an unknown tag does nothing.
     void onWorkOrderToolbar(const std::string& key);
+    // The save button: saves, tells, then reloads, starts a new order or closes by the habit.
+    void saveFromToolbar();
+    void showWorkOrderPrintOptions();
+    // The customer's partner record edited, then its contact fields copied into the order.
+    void editOrderCustomer();
+    // "" when the order was saved, checked and audited, otherwise the text that stopped it.
+    std::string checkAndAuditWorkOrder();
+    void auditWorkOrder();
+    void unauditWorkOrder();
+    void bindToolbarHandlers();
 
     // --- showing an order (workorderform_loading.cpp) ---
     // Shows the order of workorderId, or a new order when it is no ID above 0.

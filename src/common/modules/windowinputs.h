@@ -90,8 +90,12 @@ extern std::string smsOrderId;
 // WorkOrderForm: where a new order comes from: "来电wxsj_" + a customer ID or "-" + the phone
 // number (a call), "返修wxsj_" + an order ID (a repeat repair of that order); empty otherwise.
 extern std::string workOrderSourceTag;
-// ContactCardEditForm: the khlx row to edit.
+// ContactCardEditForm: the khlx row to edit (empty: a new card) and the order a new card is for.
 extern std::string contactCardId;
+extern std::string contactCardOrderId;
+// FollowUpVisitForm: the order visited. OperationLogForm: the document whose log it shows.
+extern std::string visitOrderId;
+extern std::string operationLogDocumentId;
 // WechatIntakeForm: the notice shown.
 extern std::string wechatNoticeId;
 // MessageEditForm: the message to show.

@@ -55,9 +55,9 @@ private:
 namespace {
 
 // The windows loaded now, so that a window can tell whether another one is open.
-std::vector<const Window*>& loadedWindows()
+std::vector<Window*>& loadedWindows()
 {
-    static std::vector<const Window*> all;
+    static std::vector<Window*> all;
     return all;
 }
 
@@ -69,11 +69,13 @@ void forgetLoaded(const Window* window)
 
 }  // namespace
 
-bool isFormLoaded(const std::string& formName)
+bool isFormLoaded(const std::string& formName) { return findLoadedForm(formName) != nullptr; }
+
+Window* findLoadedForm(const std::string& formName)
 {
-    for (const Window* window : loadedWindows())
-        if (window->formName() == formName) return true;
-    return false;
+    for (Window* window : loadedWindows())
+        if (window->formName() == formName) return window;
+    return nullptr;
 }
 
 bool Window::Events::allows(int number)

@@ -105,6 +105,8 @@ private:
 
 // True while a window of the form name ("ComplaintForm") is loaded.
 bool isFormLoaded(const std::string& formName);
+// The first loaded window of the form name; nullptr when none is.
+Window* findLoadedForm(const std::string& formName);
 
 // Closes a window made at run time and deletes it once the current event has been handled, so
 // that a window can go from one of its own handlers.

@@ -1,0 +1,88 @@
+// WorkOrderForm audits its order: saved first, checked, then posted and marked by the document
+// engine in one batch; the audit is cancelled by the engine too, under its own right.
+#include "workorders/workorderform.h"
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/modules/windowinputs.h"
+#include "data/rights.h"
+#include "platform/dialogs.h"
+#include "data/systemsettings.h"
+#include "documents/documentengine.h"
+#include "workorders/workorderaudit.h"
+#include "workorders/workordermodel.h"
+
+namespace {
+
+const char* const kAudited = "  数据审核完成！      ";
+const char* const kNoAuditRight = "对不起，你无权审核/取消单据！";
+
+// The shown text, or with byId the hidden ID, of the panel's field; "" when the panel lacks it.
+std::string panelValue(const FieldPanel& panel, const std::string& key, bool byId = false)
+{
+    const int i = panel.findField(key);
+    if (i <= 0) return {};
+    return byId ? panel.getFieldId(i) : panel.getFieldText(i);
+}
+
+}  // namespace
+
+std::string WorkOrderForm::checkAndAuditWorkOrder()
+{
+    std::string result = saveWorkOrder();
+    if (!result.empty()) return result;
+
+    const FieldPanel& finance = workOrderFinancePanel;
+    WorkOrderAuditInputs in;
+    in.accountId = panelValue(finance, "ZHID", true);
+    in.customerTotal = panelValue(finance, "YHHJ");
+    in.customerSettled = panelValue(finance, "YHJS");
+    in.unitId = panelValue(finance, "JSDWID", true);
+    in.unitTotal = panelValue(finance, "CJHJ");
+    in.unitSettled = panelValue(finance, "BCJS");
+    in.customerId = workOrderHeader.get("DWID");
+    in.completionDate = panelValue(workOrderFeedbackPanel, "WGRQ");
+    in.sendDate = 发件时间编辑框.text();
+    in.sendDateRequired = systemSettings.getOptionAuditNeedsSendDate() == "真";
+    const WorkOrderAuditRefusal refusal = checkWorkOrderAudit(in);
+    if (!refusal.message.empty()) {
+        if (refusal.page >= 0) 高级选择夹返馈.setCurrentItem(refusal.page);
+        return refusal.message;
+    }
+
+    const std::string auditDate = formatDate(getCurrentDateTime(), 2);
+    const std::string newState = applyDateStateRule("SHRQ", auditDate);
+    const RecordRow& header = workOrderHeader;
+    return documentEngine.auditDocument(loadedWorkOrderLines, workOrderId, auditDate, header.get("KID"), header.get("DWID"),
+                                        header.get("YGID"), in.accountId, header.get("KFID"), in.customerTotal,
+                                        in.customerSettled, panelValue(finance, "YHJE"), workOrderKindRules, in.unitId,
+                                        in.unitSettled, in.unitTotal, nullptr, newState);
+}
+
+void WorkOrderForm::auditWorkOrder()
+{
+    const std::string result = checkAndAuditWorkOrder();
+    if (result.empty()) {
+        loadWorkOrder();
+        showBalloonTip(画板1, 气球提示框1, kAudited);
+    } else {
+        showMessageBox(result, 0, std::string());
+    }
+    hideWaitWindow();
+}
+
+void WorkOrderForm::unauditWorkOrder()
+{
+    if (!checkModuleRight("899104")) {
+        showMessageBox(kNoAuditRight, 0, std::string());
+        return;
+    }
+    const std::string result = documentEngine.unauditDocument(workOrderId);
+    if (result.empty())
+        loadWorkOrder();
+    else if (result != "取消")
+        showMessageBox(result, 0, std::string());
+}

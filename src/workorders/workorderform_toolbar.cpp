@@ -1,0 +1,163 @@
+// WorkOrderForm: the commands of its two toolbars. The main bar acts on the order shown (new,
+// browse, print, save, audit and their menus); the side group opens the customer's windows, which
+// belong to other modules and are reached through the window registry.
+#include "workorders/workorderform.h"
+
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagehost/pagehost.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "documents/documentsave.h"
+#include "documents/engineparts.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "workorders/workordermodel.h"
+
+namespace {
+
+const char* const kSaved = "  数据保存成功！      ";
+
+bool orderSaved() { return engine::isPositiveAmount(engine::amount(workOrderId)); }
+
+std::string printKey() { return workOrderOpenMode + workOrderKind.get("ID"); }
+
+// The operator is told at the mouse, where the click was.
+void tipAtMouse(forms::QTip& tip, const std::string& text) { tip.showAt(forms::cursorX(), forms::cursorY(), text); }
+
+}  // namespace
+
+void WorkOrderForm::onWorkOrderToolbar(const std::string& key)
+{
+    if (key == "xz") {
+        workOrderId.clear();
+        loadWorkOrder();
+    } else if (key == "pre") {
+        browseWorkOrder(-1);
+    } else if (key == "next") {
+        browseWorkOrder(1);
+    } else if (key == "print") {
+        printWorkOrder(std::string());
+    } else if (key == "save") {
+        saveFromToolbar();
+    } else if (key == "xl3") {
+        菜单保存.popup();
+    } else if (key == "xl2") {
+        showWorkOrderPrintOptions();
+    } else if (key == "sh") {
+        auditWorkOrder();
+    } else if (key == "khhf") {
+        if (!orderSaved()) return;
+        visitOrderId = workOrderId;
+        openWindow("FollowUpVisitForm", {WindowPlacement::Modal, this, std::string()});
+    } else if (key == "xl4") {
+        菜单审核.popup();
+    } else if (key == "khbj") {
+        if (engine::isPositiveAmount(engine::amount(workOrderHeader.get("DWID"))) && orderSaved())
+            editOrderCustomer();
+        else
+            tipAtMouse(气球提示框1, "该客户信息可以直接在单据中输入！");
+    } else if (key == "tpgl") {
+        if (!orderSaved()) return tipAtMouse(气球提示框1, "必须先保存数据，才能上传图片！");
+        pictureDocumentId = workOrderId;
+        pictureType = 1;
+        openWindow("OrderPicturesForm", {WindowPlacement::Owned, this, std::string()});
+    } else if (key == "khlxk") {
+        if (!orderSaved()) return tipAtMouse(气球提示框1, "此功能要求必须先保存数据，才能操作！");
+        contactCardId.clear();
+        contactCardOrderId = workOrderId;
+        openWindow("ContactCardEditForm", {WindowPlacement::Modal, this, std::string()});
+        onCustomerHistoryTab();
+    } else if (key == "fsdx") {
+        smsMessageId.clear();
+        smsOrderId = orderSaved() ? workOrderId : std::string();
+        openWindow("SmsSendForm", {WindowPlacement::Modal, this, "新增"});
+    } else if (key == "wxzl") {
+        openWindow("RepairAssistantForm", {WindowPlacement::Owned, forms::findLoadedForm("MainForm"), std::string()});
+    } else if (key == "djrz") {
+        if (!checkModuleRight("1171", 1)) return;
+        if (!orderSaved()) return tipAtMouse(气球提示框1, "必须先保存数据，才能使用此功能！");
+        operationLogDocumentId = workOrderId;
+        openWindow("OperationLogForm", {WindowPlacement::Modal, this, std::string()});
+    } else if (key == "lz") {
+        openWindow("ClipboardCaptureForm", {WindowPlacement::Owned, nullptr, std::string()});
+    } else if (key == "sz") {
+        菜单单据.popup();
+    }
+}
+
+void WorkOrderForm::saveFromToolbar()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveWorkOrder();
+    hideWaitWindow();
+    if (result == "取消") return;
+    if (!result.empty()) {
+        showMessageBox(result, 0, std::string());
+        return;
+    }
+    showBalloonTip(画板1, 气球提示框1, kSaved);
+    if (菜单保存.checked(kWorkOrderHabitCloseItem) || workOrderSourceTag.find("返修") != std::string::npos) {
+        if (platform::getPrivateProfileString("窗口", "工单窗口弹出模式", "", sysIniPath) == "真")
+            close();
+        else
+            pageHost.closePage(this);
+        return;
+    }
+    if (菜单保存.checked(kWorkOrderHabitNewItem)) workOrderId.clear();
+    loadWorkOrder();
+}
+
+void WorkOrderForm::showWorkOrderPrintOptions()
+{
+    const std::vector<std::string> items =
+        printOptionItems(workOrderPrintTemplates, platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath),
+                         platform::getPrivateProfileString("打印自动保存", printKey(), "", sysIniPath) == "真");
+    renderIconButtonPanel(气球提示框1, items, 0, 0, &画板复制用, 1);
+}
+
+void WorkOrderForm::editOrderCustomer()
+{
+    const std::string customerId = workOrderHeader.get("DWID");
+    partnerEditId = customerId;
+    partnerEditSaved = 0;
+    openWindow("PartnerEditForm", {WindowPlacement::Modal, this, "修改"});
+    if (partnerEditSaved != 1) return;
+
+    const RecordRow partner = masterTables.getCustomer(customerId);
+    if (engine::isPositiveAmount(engine::amount(partner.get("ID")))) {
+        // The partner's values are quoted: a name may hold a quote.
+        documentTables.updateDocumentsWhere("KHXM =" + quoteSql(partner.get("MC")) + ",GDDH =" + quoteSql(partner.get("GDDH")) +
+                                            ",YDDH =" + quoteSql(partner.get("YDDH")) + ",LXDZ =" + quoteSql(partner.get("LXDZ")) +
+                                            ",YZBM =" + quoteSql(partner.get("LXR")) + " where ID =" + quoteSql(workOrderId));
+        if (genericTables.getLastError().empty()) {
+            FieldPanel& panel = workOrderHeaderPanel;
+            for (int i = 1; i <= panel.getFieldCount(); ++i) {
+                const std::string key = panel.getFieldKey(i);
+                if (key == "KHXM")
+                    panel.setFieldText(i, partner.get("MC"));
+                else if (key == "YZBM")
+                    panel.setFieldText(i, partner.get("LXR"));
+                else if (key == "GDDH" || key == "YDDH" || key == "LXDZ")
+                    panel.setFieldText(i, partner.get(key));
+            }
+        }
+    }
+    const std::string error = genericTables.getLastError();
+    if (!error.empty()) showMessageBox(error, 0, std::string());
+}
+
+void WorkOrderForm::bindToolbarHandlers()
+{
+    菜单审核.setItemHandler("审核单据", [this](const forms::Event&) { return auditWorkOrder(), 0; });
+    菜单审核.setItemHandler("取消审核", [this](const forms::Event&) { return unauditWorkOrder(), 0; });
+}
