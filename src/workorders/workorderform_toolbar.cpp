@@ -107,10 +107,13 @@ void WorkOrderForm::saveFromToolbar()
     }
     showBalloonTip(画板1, 气球提示框1, kSaved);
     if (菜单保存.checked(kWorkOrderHabitCloseItem) || workOrderSourceTag.find("返修") != std::string::npos) {
-        if (platform::getPrivateProfileString("窗口", "工单窗口弹出模式", "", sysIniPath) == "真")
+        // A window that is no page (no main window hosts pages) closes itself rather than stay open.
+        const int page = pageHost.findPage(formName());
+        if (platform::getPrivateProfileString("窗口", "工单窗口弹出模式", "", sysIniPath) == "真" || !page ||
+            pageHost.pageWindow(page) != this)
             close();
         else
-            pageHost.closePage(this);
+            pageHost.closePage(this);  // frees this window
         return;
     }
     if (菜单保存.checked(kWorkOrderHabitNewItem)) workOrderId.clear();

@@ -53,21 +53,6 @@ protected:
         WorkOrderWindowTest::TearDown();
     }
 
-    static std::string field(const std::string& key)
-    {
-        return workOrderHeaderPanel.getFieldText(workOrderHeaderPanel.findField(key));
-    }
-    static std::string fieldId(const std::string& key)
-    {
-        return workOrderHeaderPanel.getFieldId(workOrderHeaderPanel.findField(key));
-    }
-    static void setField(const std::string& key, const std::string& text, const std::string& id = std::string())
-    {
-        const int i = workOrderHeaderPanel.findField(key);
-        ASSERT_GT(i, 0) << key;
-        workOrderHeaderPanel.setFieldText(i, text);
-        if (!id.empty()) workOrderHeaderPanel.setFieldId(i, id);
-    }
     static Cells row(const forms::EGrid& grid, int r, int first = 0)
     {
         Cells cells;

@@ -1,6 +1,11 @@
-// The work-order toolbar clicked as the operator does: the audit and its cancellation, shown by
-// the sqlite3 tool's view of the order, and the customer windows that are not built here.
+// The work-order toolbar clicked as the operator does: saving with the after-save habits in a page,
+// a pop-up and a window of its own, printing with its save first, the print options, the customer
+// edit, the guards of the side group, and the audit with its refusals and its cancellation, shown
+// by the sqlite3 tool's view of the order.
 #include "common/dialogs/messagebox.h"
+#include "common/pagehost/pagehost.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/drawpanel.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -29,6 +34,58 @@ protected:
         openDocument("1", id, 0, 1);
         ASSERT_NE(nullptr, currentWorkOrderWindow) << "the window did not open";
         check(*currentWorkOrderWindow);
+    }
+    // The fields a new order needs to be saved.
+    static void fillCustomer()
+    {
+        setField("DWID", "李四家电", "7");
+        setField("GDDH", "13800000000");
+        setField("BX", "保外");
+        setField("HHZT", "在修");
+    }
+    static void chooseHabit(WorkOrderForm& form, const std::string& item)
+    {
+        platform::scriptedMenuChoices().push_back(item);
+        form.菜单保存.popup();
+        ASSERT_TRUE(form.菜单保存.checked(item));
+    }
+    // Records each opening of the named window: its placement, owner and tag.
+    struct Opened {
+        std::vector<std::string> names;
+        std::vector<WindowRequest> requests;
+    };
+    static void record(Opened& opened, const std::string& name, const std::function<void()>& whenOpened = nullptr)
+    {
+        registerWindow(name, [&opened, name, whenOpened](const WindowRequest& request) {
+            opened.names.push_back(name);
+            opened.requests.push_back(request);
+            if (whenOpened) whenOpened();
+            return std::make_unique<forms::Window>(name, 200, 100);
+        });
+    }
+    std::string count(const std::string& table) { return scalar("select count(*) from " + table); }
+};
+
+// A main window whose page area hosts the work-order window, as the program runs it.
+class WorkOrderToolbarInPage : public WorkOrderToolbar {
+protected:
+    forms::Window main{"HostForm", 1400, 900, "主窗口"};
+    forms::DrawPanel& strip = main.add<forms::DrawPanel>("画板选项卡", 1, 0, 1380, 28);
+    forms::PageControl& area = main.add<forms::PageControl>("高级选择夹导航", 1, 28, 1380, 840);
+
+    void SetUp() override
+    {
+        WorkOrderToolbar::SetUp();
+        main.load();
+        pageHost.attach(strip, area, 1);
+        setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
+    }
+    void TearDown() override
+    {
+        setPageOpener(nullptr);
+        pageHost.detach();
+        main.close();
+        WorkOrderToolbar::TearDown();
     }
 };
 
@@ -64,5 +121,282 @@ TEST_F(WorkOrderToolbar, CustomerWindowsNotBuiltSaySo)
             EXPECT_EQ(before + 1, platform::shownMessages().size()) << tag;
             EXPECT_EQ(windowNotAvailableText, lastMessage()) << tag;
         }
+    });
+}
+
+TEST_F(WorkOrderToolbarInPage, SavingWithTheHabitsReloadsStartsANewOrderOrClosesThePage)
+{
+    openDocument("1", "", 0, 1);
+    ASSERT_NE(nullptr, currentWorkOrderWindow);
+    ASSERT_EQ(1, pageHost.findPage("WorkOrderForm"));
+    WorkOrderForm& form = *currentWorkOrderWindow;
+
+    // No habit: the saved order is shown again under its number.
+    fillCustomer();
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(0u, messageCount()) << lastMessage();
+    EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text());
+    const std::string first = scalar("select max(ID) from wxsj");
+    EXPECT_EQ(first, workOrderId);
+    EXPECT_EQ(scalar("select BH from wxsj where ID = " + first), field("BH"));
+    EXPECT_NE("[自动]", field("BH"));
+
+    // Save and new: the next order starts blank.
+    chooseHabit(form, "习惯:保存后新增");
+    form.气球提示框1.hide();
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text());
+    EXPECT_EQ("", workOrderId);
+    EXPECT_EQ("[自动]", field("BH"));
+    EXPECT_EQ("", field("GDDH"));
+
+    // Save and close, with both habits ticked the close wins: the page goes.
+    fillCustomer();
+    chooseHabit(form, "习惯:保存后关闭");
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(0u, messageCount()) << lastMessage();
+    EXPECT_EQ("2", count("wxsj"));
+    EXPECT_EQ(0, pageHost.findPage("WorkOrderForm"));
+    EXPECT_EQ(nullptr, currentWorkOrderWindow);
+}
+
+TEST_F(WorkOrderToolbar, ARepeatRepairClosesAfterItsSaveInAPopUpAndAWindowOfItsOwnClosesItself)
+{
+    run("insert into wxsj (ID, BH, NO, KID, DWID, KHXM, GDDH, BX, HHZT) values"
+        " (40, 'WX-0040', 40, '1', '7', '李四家电', '0571-1234', '保外', '已完工')");
+    platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);
+    workOrderSourceTag = "返修wxsj_40";
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        ASSERT_FALSE(form.菜单保存.checked("习惯:保存后关闭"));
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ(0u, messageCount()) << lastMessage();
+        EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text());
+        EXPECT_FALSE(form.loaded());
+    });
+    EXPECT_EQ("2", count("wxsj"));
+
+    // Without a main window hosting pages the order is a window of its own: it closes itself.
+    workOrderSourceTag.clear();
+    platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "假", sysIniPath);
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillCustomer();
+        chooseHabit(form, "习惯:保存后关闭");
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("3", count("wxsj"));
+    });
+    EXPECT_EQ(nullptr, currentWorkOrderWindow);
+}
+
+TEST_F(WorkOrderToolbar, ARefusedOrDeclinedSaveKeepsTheWindowAsItWas)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        chooseHabit(form, "习惯:保存后关闭");
+        setField("DWID", "李四家电", "7");
+        setField("BX", "");
+        setField("JH1", "JH-001");
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ(0u, lastMessage().find("数据不完整，请填写完整再保存！")) << lastMessage();
+        EXPECT_TRUE(form.loaded());
+        EXPECT_EQ("JH-001", field("JH1"));
+        EXPECT_EQ("0", count("wxsj"));
+
+        // The operator says no to the duplicate's question: nothing more is shown.
+        run("insert into wxsj (ID, BH, NO, KID, JH1, CPBH) values (36, 'WX-0036', 36, '1', 'JH-001', 'CP-01')");
+        setField("CPBH", "CP-01");
+        systemSettings.setDuplicateOrderRule(0);
+        systemSettings.setDuplicateOrderAction(1);
+        fillCustomer();
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        const std::size_t shown = messageCount();
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ(shown + 1, messageCount()) << lastMessage();
+        EXPECT_TRUE(form.loaded());
+        EXPECT_EQ("1", count("wxsj"));
+        EXPECT_EQ("", workOrderId);
+    });
+    systemSettings.setDuplicateOrderAction(0);
+}
+
+TEST_F(WorkOrderToolbar, PrintSavesFirstWhenAskedAndTheOptionsListTheTemplates)
+{
+    std::vector<DocumentPrintRequest> printed;
+    registerRoutine("printCurrentDocument", [&] { printed.push_back(documentPrintRequest); });
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        // Without the switch a new order is printed as it is (the printer refuses it).
+        click(workOrderMainToolbarButtons, "print");
+        ASSERT_EQ(1u, printed.size());
+        EXPECT_EQ("", printed[0].templateId);
+        EXPECT_EQ("01", printed[0].iniKey);
+        EXPECT_EQ("", printed[0].documentId);
+        EXPECT_EQ("0", count("wxsj"));
+
+        // With it the order is saved first and the saved order printed; a refused save prints nothing.
+        platform::writePrivateProfileString("打印自动保存", "01", "真", sysIniPath);
+        click(workOrderMainToolbarButtons, "print");
+        EXPECT_EQ(1u, printed.size());
+        EXPECT_EQ(0u, lastMessage().find("数据不完整")) << lastMessage();
+        fillCustomer();
+        click(workOrderMainToolbarButtons, "print");
+        ASSERT_EQ(2u, printed.size());
+        EXPECT_EQ(scalar("select max(ID) from wxsj"), printed[1].documentId);
+
+        // The options of a kind without templates: the designer and the switch alone.
+        click(workOrderMainToolbarButtons, "xl2");
+        const std::string options = form.气球提示框1.text();
+        EXPECT_NE(std::string::npos, options.find("<a msg=样式设计>")) << options;
+        EXPECT_NE(std::string::npos, options.find("<a msg=打印时保存>")) << options;
+        std::size_t links = 0;
+        for (std::size_t at = options.find("<a "); at != std::string::npos; at = options.find("<a ", at + 1)) ++links;
+        EXPECT_EQ(2u, links) << options;
+    });
+    registerRoutine("printCurrentDocument", nullptr);
+}
+
+TEST_F(WorkOrderToolbar, TheCustomerEditWritesThePartnerIntoTheOrder)
+{
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, YDDH, LXDZ, YZBM, BX, SH) values"
+        " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '1', '2', '旧址', '', '保外', ''),"
+        " (41, 'WX-0041', 41, '1', '2', '0', '', '散客', '1', '2', '旧址', '', '保外', '')");
+    Opened opened;
+    // The editor saves a partner whose name holds a quote.
+    record(opened, "PartnerEditForm", [this] {
+        run("update khsj set MC = 'O''Brien电器', GDDH = '0571-8888', YDDH = '139', LXDZ = '西湖路2号', LXR = '王''五'"
+            " where ID = 7");
+        partnerEditSaved = 1;
+    });
+    openOrder("40", [&](WorkOrderForm&) {
+        click(workOrderSubToolbarButtons, "khbj");
+        ASSERT_EQ(1u, opened.names.size());
+        EXPECT_EQ(WindowPlacement::Modal, opened.requests[0].placement);
+        EXPECT_EQ("修改", opened.requests[0].tag);
+        EXPECT_EQ("7", partnerEditId);
+        EXPECT_EQ(0u, messageCount()) << lastMessage();
+        EXPECT_EQ("O'Brien电器|0571-8888|139|西湖路2号|王'五",
+                  sqliteTool("select KHXM, GDDH, YDDH, LXDZ, YZBM from wxsj where ID = 40"));
+        EXPECT_EQ("0571-8888", field("GDDH"));
+        EXPECT_EQ("西湖路2号", field("LXDZ"));
+        // The other order is untouched.
+        EXPECT_EQ("散客|旧址", sqliteTool("select KHXM, LXDZ from wxsj where ID = 41"));
+    });
+    closeOwnedWindows();
+    forms::pumpEvents();
+
+    // The editor closed without saving changes nothing.
+    record(opened, "PartnerEditForm");
+    run("update khsj set LXDZ = '别处' where ID = 7");
+    openOrder("40", [&](WorkOrderForm&) {
+        click(workOrderSubToolbarButtons, "khbj");
+        EXPECT_EQ(2u, opened.names.size());
+        EXPECT_EQ("西湖路2号", sqliteTool("select LXDZ from wxsj where ID = 40"));
+    });
+    closeOwnedWindows();
+    forms::pumpEvents();
+
+    // A customer typed into the order has no partner to edit.
+    openOrder("41", [&](WorkOrderForm& form) {
+        click(workOrderSubToolbarButtons, "khbj");
+        EXPECT_EQ(2u, opened.names.size());
+        EXPECT_EQ("该客户信息可以直接在单据中输入！", form.气球提示框1.text());
+    });
+    registerWindow("PartnerEditForm", nullptr);
+}
+
+TEST_F(WorkOrderToolbar, TheSideGroupNeedsASavedOrderAndOpensItsWindowsWithTheirInputs)
+{
+    Opened opened;
+    for (const char* name : {"FollowUpVisitForm", "OrderPicturesForm", "ContactCardEditForm", "SmsSendForm", "OperationLogForm"})
+        record(opened, name);
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        struct Guard {
+            const char* key;
+            const char* tip;  // "" for none
+        };
+        for (const Guard& g : {Guard{"khhf", ""}, Guard{"tpgl", "必须先保存数据，才能上传图片！"},
+                               Guard{"khlxk", "此功能要求必须先保存数据，才能操作！"}, Guard{"djrz", "必须先保存数据，才能使用此功能！"}}) {
+            form.气球提示框1.hide();
+            form.气球提示框1.showAt(0, 0, "");
+            // "tpgl" has a button only when a stored layout carries it.
+            if (std::string(g.key) == "tpgl")
+                form.onWorkOrderToolbar(g.key);
+            else
+                click(workOrderSubToolbarButtons, g.key);
+            EXPECT_EQ(g.tip, form.气球提示框1.text()) << g.key;
+        }
+        EXPECT_TRUE(opened.names.empty());
+        EXPECT_EQ(0u, messageCount()) << lastMessage();
+
+        // The SMS window opens for an unsaved order too, without an order.
+        smsOrderId = "99";
+        click(workOrderSubToolbarButtons, "fsdx");
+        ASSERT_EQ(std::vector<std::string>{"SmsSendForm"}, opened.names);
+        EXPECT_EQ("新增", opened.requests[0].tag);
+        EXPECT_EQ("", smsOrderId);
+
+        // A key the handler does not know does nothing.
+        form.onWorkOrderToolbar("xyz");
+        EXPECT_EQ(1u, opened.names.size());
+
+        fillCustomer();
+        click(workOrderMainToolbarButtons, "save");
+        const std::string id = workOrderId;
+        ASSERT_NE("", id);
+        opened = Opened{};
+        click(workOrderSubToolbarButtons, "khhf");
+        EXPECT_EQ(id, visitOrderId);
+        form.onWorkOrderToolbar("tpgl");
+        EXPECT_EQ(id, pictureDocumentId);
+        EXPECT_EQ(1, pictureType);
+        click(workOrderSubToolbarButtons, "khlxk");
+        EXPECT_EQ(id, contactCardOrderId);
+        EXPECT_EQ("", contactCardId);
+        click(workOrderSubToolbarButtons, "fsdx");
+        EXPECT_EQ(id, smsOrderId);
+        click(workOrderSubToolbarButtons, "djrz");
+        EXPECT_EQ(id, operationLogDocumentId);
+        EXPECT_EQ((std::vector<std::string>{"FollowUpVisitForm", "OrderPicturesForm", "ContactCardEditForm", "SmsSendForm",
+                                            "OperationLogForm"}),
+                  opened.names);
+        EXPECT_EQ(WindowPlacement::Modal, opened.requests[0].placement);
+        EXPECT_EQ(&form, opened.requests[0].owner);
+        EXPECT_EQ(WindowPlacement::Owned, opened.requests[1].placement);
+        EXPECT_EQ(&form, opened.requests[1].owner);
+    });
+    for (const char* name : {"FollowUpVisitForm", "OrderPicturesForm", "ContactCardEditForm", "SmsSendForm", "OperationLogForm"})
+        registerWindow(name, nullptr);
+}
+
+TEST_F(WorkOrderToolbar, TheOperationLogNeedsItsRight)
+{
+    currentOperatorRow.clear();
+    currentOperatorRow.set("ID", "2");
+    currentOperatorRow.set("QX", "");
+    currentOperatorId = "2";
+    Opened opened;
+    record(opened, "OperationLogForm");
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, SH) values (41, 'WX-0041', 41, '1', '2', '0', '7', '李四家电', '')");
+    openOrder("41", [&](WorkOrderForm&) {
+        click(workOrderSubToolbarButtons, "djrz");
+        EXPECT_EQ("您无权操作此模块！", lastMessage());
+        EXPECT_TRUE(opened.names.empty());
+    });
+    registerWindow("OperationLogForm", nullptr);
+}
+
+TEST_F(WorkOrderToolbar, AnAuditRefusedByItsChecksLeavesTheOrderOpenAtThePageToMend)
+{
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, WGRQ, RQ) values"
+        " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '', '2024-03-05 09:00')");
+    openOrder("40", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.setCurrentItem(2);
+        click(workOrderMainToolbarButtons, "sh");
+        EXPECT_EQ("完工日期输入有误！", lastMessage());
+        EXPECT_EQ(0, form.高级选择夹返馈.currentItem());
+        EXPECT_EQ("", scalar("select SH from wxsj where ID = 40"));
+
+        // A save that is refused is shown and nothing is audited.
+        setField("BX", "");
+        click(workOrderMainToolbarButtons, "sh");
+        EXPECT_EQ(0u, lastMessage().find("数据不完整")) << lastMessage();
+        EXPECT_EQ("", scalar("select SH from wxsj where ID = 40"));
     });
 }

@@ -69,6 +69,22 @@ protected:
         platform::scriptedModalSteps().clear();
         EXPECT_TRUE(ran) << "the window did not open";
     }
+    // The header field's shown text and record ID, and setting them as a picker does.
+    static std::string field(const std::string& key)
+    {
+        return workOrderHeaderPanel.getFieldText(workOrderHeaderPanel.findField(key));
+    }
+    static std::string fieldId(const std::string& key)
+    {
+        return workOrderHeaderPanel.getFieldId(workOrderHeaderPanel.findField(key));
+    }
+    static void setField(const std::string& key, const std::string& text, const std::string& id = std::string())
+    {
+        const int i = workOrderHeaderPanel.findField(key);
+        ASSERT_GT(i, 0) << key;
+        workOrderHeaderPanel.setFieldText(i, text);
+        if (!id.empty()) workOrderHeaderPanel.setFieldId(i, id);
+    }
     static std::vector<std::string> fieldKeys(const FieldPanel& panel)
     {
         std::vector<std::string> keys;
