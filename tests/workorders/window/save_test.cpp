@@ -6,6 +6,7 @@
 #include "documents/unitpricechooser.h"
 #include "platform/forms/htmlview.h"
 #include "workorders/orderlistrefresh.h"
+#include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -106,6 +107,8 @@ protected:
     // an other fee, an appliance parameter, the remark typed, and JH1 left in its open editor.
     void fillNewOrder(WorkOrderForm& form)
     {
+        // The typing pause is held: a slow run must not see its length tip over the save's notice.
+        form.useEditPauseTimer(std::make_unique<workordertest::HeldPause>());
         setField("DWID", "李四家电", "7");
         setField("GDDH", "13800000000");
         setField("LXDZ", "北京路1号");
