@@ -89,7 +89,8 @@ void WorkOrderForm::onWorkOrderToolbar(const std::string& key)
         operationLogDocumentId = workOrderId;
         openWindow("OperationLogForm", {WindowPlacement::Modal, this, std::string()});
     } else if (key == "lz") {
-        openWindow("ClipboardCaptureForm", {WindowPlacement::Owned, nullptr, std::string()});
+        // Owned by the order window, so that it stays usable while the order is open modally.
+        openWindow("ClipboardCaptureForm", {WindowPlacement::Owned, this, std::string()});
     } else if (key == "sz") {
         菜单单据.popup();
     }

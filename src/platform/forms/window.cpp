@@ -172,6 +172,24 @@ void Window::setBackColour(int colour)
 
 void Window::setOpacity(int alpha) { widget_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0); }
 
+void Window::setStayOnTop(bool onTop)
+{
+    const bool shown = widget_->isVisible();
+    widget_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Changing a window flag hides a shown widget.
+    if (shown) widget_->show();
+}
+
+bool Window::stayOnTop() const { return widget_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void Window::showNormal()
+{
+    if (!loaded_) return;
+    widget_->showNormal();
+    widget_->raise();
+    widget_->activateWindow();
+}
+
 int Window::frameWidth() const { return borderless_ ? 0 : kFrameWidth; }
 int Window::frameHeight() const { return borderless_ ? 0 : kFrameHeight; }
 int Window::left() const { return widget_->x(); }

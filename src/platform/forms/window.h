@@ -52,6 +52,12 @@ public:
     void setBackColour(int colour);
     // Constant opacity, 0 to 255.
     void setOpacity(int alpha);
+    // Kept above every other window of the desktop, not only above its owner.
+    void setStayOnTop(bool onTop);
+    bool stayOnTop() const;
+    // Shows the window in its normal state (restored from minimised or maximised) and brings it
+    // forward; a window not loaded is left alone.
+    void showNormal();
 
     // Outer rectangle in screen coordinates.
     int left() const;
