@@ -347,3 +347,20 @@ TEST_F(ClipboardCapture, AFailedReadOfTheSequenceDisablesConfirm)
         EXPECT_TRUE(window.时钟监视.running());  // the list starts empty, the watch still runs
     });
 }
+
+TEST_F(ClipboardCapture, AFailedStoreKeepsTheWindowAndLeavesTheHeader)
+{
+    storeSequence(",GDDH");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        setHeaderText("GDDH", "旧电话");
+        ClipboardCaptureForm& window = openCapture(form);
+        copy("13800001111");
+        run("alter table sysinfo rename to sysinfo_old");
+        press(window.超级按钮确定);
+        run("alter table sysinfo_old rename to sysinfo");
+        EXPECT_FALSE(messages().empty());
+        EXPECT_EQ(&window, captureWindow());
+        EXPECT_EQ("13800001111", window.高级表格1.cellText(1, 1));
+        EXPECT_EQ("旧电话", headerText("GDDH"));
+    });
+}
