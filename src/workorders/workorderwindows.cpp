@@ -2,6 +2,8 @@
 
 #include "common/modules/windowregistry.h"
 #include "workorders/clipboardcaptureform.h"
+#include "workorders/missingpartsform.h"
+#include "workorders/referencedlinesform.h"
 #include "workorders/workorderform.h"
 
 void registerWorkOrderWindows()
@@ -11,4 +13,9 @@ void registerWorkOrderWindows()
     registerWindow("ClipboardCaptureForm", [](const WindowRequest&) -> std::unique_ptr<forms::Window> {
         return std::make_unique<ClipboardCaptureForm>();
     });
+    registerWindow("ReferencedLinesForm", [](const WindowRequest&) -> std::unique_ptr<forms::Window> {
+        return std::make_unique<ReferencedLinesForm>();
+    });
+    registerWindow("MissingPartsForm",
+                   [](const WindowRequest&) -> std::unique_ptr<forms::Window> { return std::make_unique<MissingPartsForm>(); });
 }

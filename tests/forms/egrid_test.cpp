@@ -99,6 +99,25 @@ TEST(EGrid, StripesFollowRowPositionsAfterInsertAndDelete)
     EXPECT_EQ(QColor(0xE7, 0xEF, 0xE7), shown.value<QBrush>().color());
 }
 
+TEST(EGrid, ACellsOwnTextColourIsShownAndGoesWithItsRow)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(4);
+    g.setCellTextColour(2, 1, 0x808080);
+    EXPECT_EQ(-1, g.cellTextColour(1, 1));
+    EXPECT_EQ(-1, g.cellTextColour(9, 9));
+    EXPECT_FALSE(view(g)->model()->data(view(g)->model()->index(0, 1), Qt::ForegroundRole).isValid());
+    g.deleteRow(1);
+    EXPECT_EQ(0x808080, g.cellTextColour(1, 1));
+    const QVariant shown = view(g)->model()->data(view(g)->model()->index(0, 1), Qt::ForegroundRole);
+    EXPECT_EQ(QColor(0x80, 0x80, 0x80), shown.value<QBrush>().color());
+    g.setRowCount(1);
+    g.setRowCount(2);
+    EXPECT_EQ(-1, g.cellTextColour(1, 1));
+}
+
 TEST(EGrid, InsertOutsideDataRowsAppends)
 {
     GridForm f;

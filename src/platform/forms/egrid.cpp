@@ -21,6 +21,7 @@ struct Cell {
     int align = 1;
     bool readOnly = false;
     int back = -1;  // none of its own
+    int fore = -1;  // none of its own: the view's text colour
     bool checked = false;
     int itemData = 0;
     Picture picture;
@@ -130,6 +131,8 @@ public:
             return QVariant::fromValue(qtAlignment(cell.align));
         case Qt::BackgroundRole:
             return QBrush(toQColour(background(r, c)));
+        case Qt::ForegroundRole:
+            return cell.fore >= 0 ? QVariant(QBrush(toQColour(cell.fore))) : QVariant();
         default:
             return {};
         }
@@ -430,6 +433,13 @@ void EGrid::setCellBackground(int row, int col, int colour)
 {
     if (!model_->inside(row, col)) return;
     model_->at(row, col).back = colour;
+    model_->changed(row, col, row, col);
+}
+int EGrid::cellTextColour(int row, int col) const { return model_->inside(row, col) ? model_->at(row, col).fore : -1; }
+void EGrid::setCellTextColour(int row, int col, int colour)
+{
+    if (!model_->inside(row, col)) return;
+    model_->at(row, col).fore = colour;
     model_->changed(row, col, row, col);
 }
 

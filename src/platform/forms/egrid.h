@@ -56,6 +56,9 @@ public:
     int cellBackground(int row, int col) const;
     void setCellBackground(int row, int col, int colour);
     int defaultBackground() const { return 0xFFFFFF; }
+    // The cell's own text colour; -1 when it has none and shows the grid's.
+    int cellTextColour(int row, int col) const;
+    void setCellTextColour(int row, int col, int colour);
     bool cellChecked(int row, int col) const;
     void setCellChecked(int row, int col, bool checked);
     int cellItemData(int row, int col) const;
