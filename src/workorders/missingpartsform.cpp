@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/pagerbar.h"
 #include "data/documenttables.h"
@@ -24,38 +25,24 @@ MissingPartsForm::MissingPartsForm()
       组合框1(add<forms::ComboBox>("组合框1", 398, 6, 110, 22)),
       组合框2(add<forms::ComboBox>("组合框2", 590, 6, 90, 22)),
       编号编辑框(add<forms::EditBox>("编号编辑框", 76, 38, 110, 22)),
-      编号编辑框1(add<forms::EditBox>("编号编辑框1", 262, 38, 110, 22)),
-      名称编辑框(add<forms::EditBox>("名称编辑框", 448, 38, 110, 22)),
-      型号编辑框(add<forms::EditBox>("型号编辑框", 634, 38, 110, 22)),
-      组合框_品牌(add<forms::ComboBox>("组合框_品牌", 792, 38, 110, 22)),
+      编号编辑框1(add<forms::EditBox>("编号编辑框1", 266, 38, 110, 22)),
+      名称编辑框(add<forms::EditBox>("名称编辑框", 456, 38, 110, 22)),
+      型号编辑框(add<forms::EditBox>("型号编辑框", 646, 38, 110, 22)),
+      组合框_品牌(add<forms::ComboBox>("组合框_品牌", 800, 38, 110, 22)),
       超级按钮_搜索(add<forms::SuperBtn>("超级按钮_搜索", 920, 20, 70, 28)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 68, 1054, 486)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 555, 1054, 34)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0))
 {
-    auto& rangeLabel = add<forms::Label>("标签1", 6, 9, 70, 20);
-    auto& dashLabel = add<forms::Label>("标签2", 189, 9, 16, 20);
-    auto& applicantLabel = add<forms::Label>("标签3", 328, 9, 70, 20);
-    auto& arrivalLabel = add<forms::Label>("标签4", 520, 9, 70, 20);
-    auto& codeLabel = add<forms::Label>("标签5", 6, 41, 70, 20);
-    auto& makerLabel = add<forms::Label>("标签6", 196, 41, 66, 20);
-    auto& nameLabel = add<forms::Label>("标签7", 382, 41, 66, 20);
-    auto& modelLabel = add<forms::Label>("标签8", 568, 41, 66, 20);
-    auto& brandLabel = add<forms::Label>("标签9", 756, 41, 36, 20);
-    rangeLabel.setText("日期范围：");
-    dashLabel.setText("-");
-    applicantLabel.setText("申请员工：");
-    arrivalLabel.setText("缺件状态：");
-    codeLabel.setText("配件编号");
-    makerLabel.setText("厂家编号");
-    nameLabel.setText("配件名称");
-    modelLabel.setText("配件型号");
-    brandLabel.setText("品牌");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &rangeLabel, &日期框1, &dashLabel, &日期框2, &applicantLabel, &组合框1, &arrivalLabel, &组合框2,
-             &codeLabel, &编号编辑框, &makerLabel, &编号编辑框1, &nameLabel, &名称编辑框, &modelLabel,
-             &型号编辑框, &brandLabel, &组合框_品牌, &超级按钮_搜索})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&日期框1, &日期框2, &组合框1, &组合框2, &编号编辑框,
+                                                                   &编号编辑框1, &名称编辑框, &型号编辑框, &组合框_品牌,
+                                                                   &超级按钮_搜索})
         c->placeIn(外形框1);
+    addCaptionLabels(*this, &外形框1,
+                     {{"日期范围：", 6, 9}, {"申请员工：", 328, 9}, {"缺件状态：", 520, 9}, {"配件编号", 6, 41},
+                      {"厂家编号", 196, 41}, {"配件名称", 386, 41}, {"配件型号", 576, 41}});
+    addCaptionLabels(*this, &外形框1, {{"-", 191, 9}}, 14);
+    addCaptionLabels(*this, &外形框1, {{"品牌", 766, 41}}, 34);
     for (const char* state : {"全部", "未到货", "已到货"}) 组合框2.addItem(state);
     组合框2.setCurrentIndex(0);
     超级按钮_搜索.setCaption("查询");

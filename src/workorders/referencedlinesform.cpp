@@ -1,6 +1,7 @@
 #include "workorders/referencedlinesform.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "workorders/gridticks.h"
 #include "workorders/referencedlines.h"
@@ -25,18 +26,11 @@ ReferencedLinesForm::ReferencedLinesForm()
       全选框(add<forms::CheckBox>("全选框", 3, kButtonRowHeight + 42, 46, 18)),
       统计编辑框(add<forms::EditBox>("统计编辑框", 0, 466, 874, 24))
 {
-    auto& rangeLabel = add<forms::Label>("标签1", 8, 11, 64, 20);
-    auto& dashLabel = add<forms::Label>("标签2", 186, 11, 20, 20);
-    auto& customerLabel = add<forms::Label>("标签3", 330, 11, 64, 20);
-    auto& numberLabel = add<forms::Label>("标签4", 538, 11, 64, 20);
-    rangeLabel.setText("日期范围");
-    dashLabel.setText("－－");
-    customerLabel.setText("客户名称");
-    numberLabel.setText("单据编号");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&rangeLabel, &日期框1, &dashLabel, &日期框2,
-                                                                   &customerLabel, &客户名称编辑框, &numberLabel,
-                                                                   &单据编号编辑框, &搜索按钮})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&日期框1, &日期框2, &客户名称编辑框, &单据编号编辑框,
+                                                                   &搜索按钮})
         c->placeIn(外形框1);
+    addCaptionLabels(*this, &外形框1, {{"日期范围", 8, 11}, {"客户名称", 330, 11}, {"单据编号", 538, 11}}, 64);
+    addCaptionLabels(*this, &外形框1, {{"－－", 186, 11}}, 20);
     选择按钮.setCaption("选择");
     选择按钮.setTip("选择后关闭");
     移除按钮.setCaption("移除");

@@ -14,6 +14,7 @@
 #include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
+#include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/popuprender.h"
 
@@ -35,14 +36,8 @@ std::string renderingPath(const std::string& name)
     return std::string(KORVEL_BINARY_DIR) + "/renderings/documents/" + name + ".png";
 }
 
-QTableView* viewOf(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
-
-QPoint cellCentre(const forms::EGrid& grid, int row, int col)
-{
-    QTableView* view = viewOf(grid);
-    view->scrollTo(view->model()->index(row - 1, col));
-    return view->visualRect(view->model()->index(row - 1, col)).center();
-}
+using testsupport::cellCentre;
+using testsupport::gridView;
 
 class LineEditing : public DocumentWindowTest {
 protected:
@@ -71,25 +66,18 @@ protected:
         return names;
     }
 
-    static void clickCell(GenericDocumentForm& form, int row, int col)
-    {
-        testsupport::click(viewOf(form.高级表格配件)->viewport(), cellCentre(form.高级表格配件, row, col));
-        forms::pumpEvents();
-    }
+    static void clickCell(GenericDocumentForm& form, int row, int col) { testsupport::clickCell(form.高级表格配件, row, col); }
+    // The chooser opens at the mouse.
     static void doubleClickCell(GenericDocumentForm& form, int row, int col)
     {
-        clickCell(form, row, col);
-        // The chooser opens at the mouse.
-        QCursor::setPos(viewOf(form.高级表格配件)->viewport()->mapToGlobal(cellCentre(form.高级表格配件, row, col)));
-        testsupport::doubleClick(viewOf(form.高级表格配件)->viewport(), cellCentre(form.高级表格配件, row, col));
-        forms::pumpEvents();
+        testsupport::doubleClickCell(form.高级表格配件, row, col);
     }
     // Types the text into the cell as the operator would and ends with Enter.
     static void typeIntoCell(GenericDocumentForm& form, int row, int col, const char* text)
     {
         clickCell(form, row, col);
-        testsupport::type(viewOf(form.高级表格配件), text);
-        testsupport::key(viewOf(form.高级表格配件), Qt::Key_Return);
+        testsupport::type(gridView(form.高级表格配件), text);
+        testsupport::key(gridView(form.高级表格配件), Qt::Key_Return);
         forms::pumpEvents();
     }
     // The window with the chooser's balloon drawn where it shows on the screen.
@@ -130,14 +118,14 @@ protected:
                 for (int r = 1; r < grid.rowCount(); ++r)
                     for (int c = 1; c < grid.colCount(); ++c)
                         if (grid.cellText(r, c) == code) {
-                            testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, r, 0) - QPoint(5, 0));
+                            testsupport::click(gridView(grid)->viewport(), cellCentre(grid, r, 0) - QPoint(5, 0));
                             forms::pumpEvents();
                             last = r;
                             c = grid.colCount();
                         }
             ASSERT_GT(last, 0) << "no part to pick";
-            testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, last, 2));
-            testsupport::doubleClick(viewOf(grid)->viewport(), cellCentre(grid, last, 2));
+            testsupport::click(gridView(grid)->viewport(), cellCentre(grid, last, 2));
+            testsupport::doubleClick(gridView(grid)->viewport(), cellCentre(grid, last, 2));
             forms::pumpEvents();
         });
     }

@@ -9,6 +9,7 @@
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "platform/forms/htmlview.h"
+#include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/popuprender.h"
 #include "workorders/companiondocs.h"
@@ -26,29 +27,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-QTableView* viewOf(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
-
-QPoint cellCentre(const forms::EGrid& grid, int row, int col)
-{
-    QTableView* view = viewOf(grid);
-    view->scrollTo(view->model()->index(row - 1, col));
-    return view->visualRect(view->model()->index(row - 1, col)).center();
-}
-
-void clickCell(const forms::EGrid& grid, int row, int col, Qt::MouseButton button = Qt::LeftButton)
-{
-    testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, row, col), button);
-    forms::pumpEvents();
-}
-
-void doubleClickCell(const forms::EGrid& grid, int row, int col)
-{
-    clickCell(grid, row, col);
-    // The balloons open at the mouse.
-    QCursor::setPos(viewOf(grid)->viewport()->mapToGlobal(cellCentre(grid, row, col)));
-    testsupport::doubleClick(viewOf(grid)->viewport(), cellCentre(grid, row, col));
-    forms::pumpEvents();
-}
+using testsupport::cellCentre;
+using testsupport::clickCell;
+using testsupport::doubleClickCell;
+using testsupport::gridView;
 
 Texts column(const forms::EGrid& grid, int col)
 {
@@ -118,7 +100,7 @@ protected:
                 for (int r = 1; r < grid.rowCount(); ++r)
                     if (grid.cellText(r, 1) == text) {
                         if (ticks) {
-                            testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, r, 0) - QPoint(5, 0));
+                            testsupport::click(gridView(grid)->viewport(), cellCentre(grid, r, 0) - QPoint(5, 0));
                             forms::pumpEvents();
                         }
                         last = r;

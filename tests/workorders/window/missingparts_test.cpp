@@ -9,12 +9,12 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
+#include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/testsupport.h"
 #include "workorders/missingpartsform.h"
 #include "workorders/workorderwindows.h"
 
-#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,17 +22,10 @@
 
 namespace {
 
+using testsupport::clickCell;
+using testsupport::doubleClickCell;
 using Texts = std::vector<std::string>;
 constexpr int kIdColumn = 10;
-
-QTableView* viewOf(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
-
-QPoint cellCentre(const forms::EGrid& grid, int row, int col)
-{
-    QTableView* view = viewOf(grid);
-    view->scrollTo(view->model()->index(row - 1, col));
-    return view->visualRect(view->model()->index(row - 1, col)).center();
-}
 
 class MissingPartsWindow : public MissingPartsData {
 protected:
@@ -67,17 +60,6 @@ protected:
         Texts texts;
         for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
         return texts;
-    }
-    static void clickCell(MissingPartsForm& form, int row, int col, Qt::MouseButton button = Qt::LeftButton)
-    {
-        testsupport::click(viewOf(form.高级表格1)->viewport(), cellCentre(form.高级表格1, row, col), button);
-        forms::pumpEvents();
-    }
-    static void doubleClickCell(MissingPartsForm& form, int row, int col)
-    {
-        clickCell(form, row, col);
-        testsupport::doubleClick(viewOf(form.高级表格1)->viewport(), cellCentre(form.高级表格1, row, col));
-        forms::pumpEvents();
     }
     static void typeInto(forms::EditBox& box, const char* text)
     {
@@ -195,25 +177,25 @@ TEST_F(MissingPartsWindow, AnArrivalStateMakesColumnZeroATickBoxUntilAllIsChosen
     form.load();
     forms::pumpEvents();
     // Without an arrival state a click in column 0 ticks nothing.
-    clickCell(form, 1, 0);
+    clickCell(form.高级表格1, 1, 0);
     EXPECT_FALSE(form.高级表格1.cellChecked(1, 0));
 
     stepChoice(form.组合框2, 1);  // 未到货
     search(form);
     EXPECT_EQ((Texts{"2", "9"}), column(form.高级表格1, kIdColumn));
     EXPECT_EQ(forms::column::CheckBox, form.高级表格1.columnKind(0));
-    clickCell(form, 2, 0);
+    clickCell(form.高级表格1, 2, 0);
     EXPECT_TRUE(form.高级表格1.cellChecked(2, 0));
-    clickCell(form, 2, 3);
+    clickCell(form.高级表格1, 2, 3);
     EXPECT_TRUE(form.高级表格1.cellChecked(2, 0));
-    clickCell(form, 2, 0);
+    clickCell(form.高级表格1, 2, 0);
     EXPECT_FALSE(form.高级表格1.cellChecked(2, 0));
 
     stepChoice(form.组合框2, 1);  // 已到货
     search(form);
     EXPECT_EQ((Texts{"1", "3"}), column(form.高级表格1, kIdColumn));
     EXPECT_EQ(forms::column::CheckBox, form.高级表格1.columnKind(0));
-    clickCell(form, 1, 0);
+    clickCell(form.高级表格1, 1, 0);
     EXPECT_TRUE(form.高级表格1.cellChecked(1, 0));
     EXPECT_TRUE(form.savePng(renderingPath("missing-parts-arrived")));
 
@@ -267,7 +249,7 @@ TEST_F(MissingPartsWindow, ExportWritesTheGridAsAWorkbookThatAnotherReaderReads)
     forms::pumpEvents();
     platform::scriptedMenuChoices().push_back("导出");
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\missing-parts.xlsx");
-    clickCell(form, 2, 4, Qt::RightButton);
+    clickCell(form.高级表格1, 2, 4, Qt::RightButton);
     ASSERT_FALSE(platform::shownModals().empty());
     EXPECT_EQ("右键", platform::shownModals().front().form);
 
@@ -297,7 +279,7 @@ TEST_F(MissingPartsWindow, PrintHandsTheWholeGridToThePrintWindow)
     form.load();
     forms::pumpEvents();
     platform::scriptedMenuChoices().push_back("打印");
-    clickCell(form, 1, 2, Qt::RightButton);
+    clickCell(form.高级表格1, 1, 2, Qt::RightButton);
     EXPECT_EQ(&form.高级表格1, printed);
     EXPECT_EQ(nullptr, gridToPrint);
     EXPECT_EQ(5, form.高级表格1.rowCount());
@@ -313,14 +295,14 @@ TEST_F(MissingPartsWindow, ADoubleClickOpensTheLinesRequestUnderTheKindsRight)
     MissingPartsForm form;
     form.load();
     forms::pumpEvents();
-    doubleClickCell(form, 3, 4);
+    doubleClickCell(form.高级表格1, 3, 4);
     EXPECT_EQ((Texts{"31:52"}), opened);
     EXPECT_TRUE(messages().empty());
 
     // An operator without the right "913" + "31" + "01" is told so and nothing opens.
     currentOperatorRow.set("ID", "2");
     currentOperatorRow.set("QX", "#9133101=0#0000=1#");
-    doubleClickCell(form, 1, 4);
+    doubleClickCell(form.高级表格1, 1, 4);
     EXPECT_EQ(1u, opened.size());
     EXPECT_EQ((Texts{kModuleRefusedText}), messages());
 }

@@ -4,11 +4,11 @@
 #include "documents/window/windowfixture.h"
 
 #include "platform/forms/app.h"
+#include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "workorders/referencedlinesform.h"
 #include "workorders/workorderwindows.h"
 
-#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,17 +17,9 @@
 
 namespace {
 
+using testsupport::clickCell;
 using Texts = std::vector<std::string>;
 constexpr int kIdColumn = 9;
-
-QTableView* viewOf(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
-
-QPoint cellCentre(const forms::EGrid& grid, int row, int col)
-{
-    QTableView* view = viewOf(grid);
-    view->scrollTo(view->model()->index(row - 1, col));
-    return view->visualRect(view->model()->index(row - 1, col)).center();
-}
 
 class ReferencedLinesWindow : public DocumentWindowTest {
 protected:
@@ -60,11 +52,6 @@ protected:
         Texts cells;
         for (int row = 1; row < grid.rowCount(); ++row) cells.push_back(grid.cellText(row, col));
         return cells;
-    }
-    static void clickCell(forms::EGrid& grid, int row, int col)
-    {
-        testsupport::click(viewOf(grid)->viewport(), cellCentre(grid, row, col));
-        forms::pumpEvents();
     }
     static void click(forms::Control& control)
     {
@@ -163,8 +150,7 @@ TEST_F(ReferencedLinesWindow, TickAllRemoveAndSearchAgain)
         clickCell(form.高级表格1, 2, 3);
         click(form.移除按钮);
         click(form.全选框);
-        testsupport::doubleClick(viewOf(form.高级表格1)->viewport(), cellCentre(form.高级表格1, 1, 4));
-        forms::pumpEvents();
+        testsupport::doubleClickCell(form.高级表格1, 1, 4);
         EXPECT_FALSE(form.loaded());
     });
     EXPECT_EQ("701", referencedLineIds);

@@ -1,0 +1,39 @@
+#pragma once
+// Mouse input on the cells of a grid (EGrid) as the operator's arrives: where a cell is drawn, and
+// clicks and double clicks there.
+#include "platform/forms/app.h"
+#include "platform/forms/egrid.h"
+#include "support/operatorinput.h"
+
+#include <QCursor>
+#include <QTableView>
+
+namespace testsupport {
+
+inline QTableView* gridView(const forms::EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
+
+// The middle of the cell in the grid's viewport, scrolled into view first.
+inline QPoint cellCentre(const forms::EGrid& grid, int row, int col)
+{
+    QTableView* view = gridView(grid);
+    view->scrollTo(view->model()->index(row - 1, col));
+    return view->visualRect(view->model()->index(row - 1, col)).center();
+}
+
+inline void clickCell(const forms::EGrid& grid, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+{
+    click(gridView(grid)->viewport(), cellCentre(grid, row, col), button);
+    forms::pumpEvents();
+}
+
+// A click and then a double click on the cell, with the mouse moved there first: balloons and
+// choosers open at the mouse.
+inline void doubleClickCell(const forms::EGrid& grid, int row, int col)
+{
+    clickCell(grid, row, col);
+    QCursor::setPos(gridView(grid)->viewport()->mapToGlobal(cellCentre(grid, row, col)));
+    doubleClick(gridView(grid)->viewport(), cellCentre(grid, row, col));
+    forms::pumpEvents();
+}
+
+}  // namespace testsupport
