@@ -3,10 +3,13 @@
 #include "data/documenttables.h"
 #include "data/tablepatterns.h"
 #include "data/dbconnection.h"
+#include "data/picturenames.h"
 #include "data/sqltext.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
+#include "platform/jpegencode.h"
 #include "platform/json/jsonobject.h"
+#include "platform/waitwindow.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,16 +19,6 @@ using namespace tablepattern;
 
 namespace {
 
-// The part of a path behind its last folder separator ("\" or "/"), read character by character so
-// that a GBK trail byte is never taken for one.
-std::string_view bareFileName(std::string_view path)
-{
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size(); i += platform::gbkCharLength(path, i))
-        if (path[i] == '\\' || path[i] == '/') start = i + 1;
-    return path.substr(start);
-}
-
 // The name's extension without its dot; "" when it has none.
 std::string_view extensionOf(std::string_view name)
 {
@@ -34,25 +27,6 @@ std::string_view extensionOf(std::string_view name)
         if (name[i] == '.') dot = i;
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
-
-// A stored or typed picture name reduced to the bare file name it stands for inside the pic
-// folder; "" when it could name a file elsewhere: an absolute form, a drive, "..", or nothing.
-std::string_view safePictureName(std::string_view name)
-{
-    if (name.empty() || name[0] == '\\' || name[0] == '/') return {};
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= name.size(); i += i < name.size() ? platform::gbkCharLength(name, i) : 1) {
-        if (i < name.size() && name[i] == ':') return {};
-        if (i == name.size() || name[i] == '\\' || name[i] == '/') {
-            if (name.substr(start, i - start) == "..") return {};
-            start = i + 1;
-        }
-    }
-    const std::string_view bare = bareFileName(name);
-    return bare.empty() || bare == "." ? std::string_view() : bare;
-}
-
-std::string invalidPictureName(std::string_view name) { return "图片文件名称无效：" + std::string(name); }
 
 std::string pictureFolder() { return platform::runFolder() + "\\pic"; }
 
@@ -145,8 +119,15 @@ std::string DocumentTables::deletePicture(std::string_view pictureId)
 
 std::string DocumentTables::storePicture(std::string_view path, int kind, std::string_view ownerId)
 {
+    const platform::WaitWindowScope wait;
     std::string bytes;
     if (!platform::readFile(path, bytes) || bytes.empty()) return "无图片数据";
+    // Kept small as a JPEG of quality 30; a file that cannot be converted is kept as it is.
+    std::string jpeg;
+    const std::string temp = platform::runFolder() + "\\temp";
+    if (platform::encodeAsJpeg(bytes, 30, jpeg) && (platform::directoryExists(temp) || platform::createDirectory(temp)) &&
+        platform::writeFileAtomic(temp + "\\b.jpg", jpeg))
+        bytes = std::move(jpeg);
     const std::string_view name = bareFileName(path);
     if (name.empty() || name == "." || name == "..") return "图片文件名称无效：" + std::string(path);
     const std::string folder = pictureFolder();

@@ -2,7 +2,12 @@
 
 #include "platform/files.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
 #include <QString>
 
 namespace {
@@ -52,4 +57,26 @@ std::string exportPictureFile(const QImage& picture, std::string_view path)
     const bool written = !picture.isNull() &&
                          picture.save(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())), exportFormatOf(path));
     return written ? "数据导出成功" : "数据导出失败";
+}
+
+QImage stretchedPicture(const QImage& picture, int width, int height)
+{
+    QImage shown(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    if (picture.isNull()) return shown;
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown.rect(), picture);
+    return shown;
+}
+
+QImage rotatedClockwise(const QImage& picture) { return picture.transformed(QTransform().rotate(90)); }
+
+std::string pictureFileBytes(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
 }

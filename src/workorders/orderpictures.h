@@ -21,6 +21,14 @@ const char* exportFormatOf(std::string_view fileName);
 // Whether the name's extension is one of a picture; only those are handed to the desktop opener.
 bool isPictureFileName(std::string_view fileName);
 
+// The picture drawn at the size, stretched to it; a size below 1 pixel counts as 1.
+QImage stretchedPicture(const QImage& picture, int width, int height);
+// The picture a quarter turn clockwise: the pixel at (x, y) goes to (H - 1 - y, x), H being the
+// height; the result is H wide and W high.
+QImage rotatedClockwise(const QImage& picture);
+// The picture as the bytes of a picture file of the format ("BMP", "JPEG", "PNG").
+std::string pictureFileBytes(const QImage& picture, const char* format);
+
 // Writes the picture to the file (GBK path) in the format of its extension; "数据导出成功" when
 // written, "数据导出失败" when not.
 std::string exportPictureFile(const QImage& picture, std::string_view path);

@@ -4,6 +4,7 @@
 #include "workorders/clipboardcaptureform.h"
 #include "workorders/missingpartsform.h"
 #include "workorders/referencedlinesform.h"
+#include "workorders/orderpicturesform.h"
 #include "workorders/workorderform.h"
 
 void registerWorkOrderWindows()
@@ -18,4 +19,7 @@ void registerWorkOrderWindows()
     });
     registerWindow("MissingPartsForm",
                    [](const WindowRequest&) -> std::unique_ptr<forms::Window> { return std::make_unique<MissingPartsForm>(); });
+    registerWindow("OrderPicturesForm", [](const WindowRequest&) -> std::unique_ptr<forms::Window> {
+        return std::make_unique<OrderPicturesForm>();
+    });
 }

@@ -71,4 +71,29 @@ TEST(OrderPictures, ExportWritesTheFormatOfTheChosenExtension)
     EXPECT_EQ("数据导出失败", exportPictureFile(QImage(), dir.gbkPath() + "\\空.png"));
 }
 
+TEST(OrderPictures, AQuarterTurnClockwiseMovesEachPixelToItsPlace)
+{
+    // Each pixel's colour says where it came from.
+    QImage picture(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgb(x * 40, y * 80, 7));
+    const QImage turned = rotatedClockwise(picture);
+    ASSERT_EQ(QSize(3, 5), turned.size());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(picture.pixel(x, y), turned.pixel(3 - 1 - y, x)) << x << "," << y;
+}
+
+TEST(OrderPictures, APictureIsStretchedToTheShownSize)
+{
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage shown = stretchedPicture(picture, 40, 5);
+    EXPECT_EQ(QSize(40, 5), shown.size());
+    EXPECT_EQ(QColor(Qt::red).rgb(), shown.pixel(39, 4));
+    // Zoomed out of existence, it keeps one pixel.
+    EXPECT_EQ(QSize(1, 1), stretchedPicture(picture, -20, 0).size());
+    const std::string bmp = pictureFileBytes(picture, "BMP");
+    EXPECT_EQ("BM", bmp.substr(0, 2));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 
 double waitStartTime = 0;
@@ -91,4 +92,20 @@ void hideWaitWindow()
         const double seconds = (tickCount() - waitStartTime) / 1000;
         host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());
     }
+}
+
+void installWaitWindow()
+{
+    static bool shownByScope = false;
+    platform::setWaitWindowHandlers(
+        [] {
+            if (currentWaitForm()) return;
+            showWaitWindow(nullptr);
+            shownByScope = true;
+        },
+        [] {
+            if (!shownByScope) return;
+            shownByScope = false;
+            hideWaitWindow();
+        });
 }

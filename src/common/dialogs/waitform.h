@@ -35,6 +35,9 @@ void showWaitWindow(forms::Window* parent);
 void hideWaitWindow();
 // Takes the sheet away without reporting a time (the work it covered was abandoned).
 void dropWaitWindow();
+// Lets routines below the window layer (platform::WaitWindowScope) show the sheet, without an
+// owner; a scope inside a sheet already up leaves that one alone. Called at start-up.
+void installWaitWindow();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 

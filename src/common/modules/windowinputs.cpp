@@ -32,6 +32,7 @@ RecordList customerConflictRows;
 int customerConflictChoice = 0;
 std::string pictureDocumentId;
 int pictureType = 0;
+int pictureSelectId = 0;
 std::string currentPrintTemplateId;
 std::string currentPrintTemplateKind;
 DocumentPrintRequest documentPrintRequest;

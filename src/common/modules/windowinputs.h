@@ -133,6 +133,8 @@ extern int customerConflictChoice;
 // the generic document window).
 extern std::string pictureDocumentId;
 extern int pictureType;
+// The pic ID of the picture to select when it opens, 0 for none; the window sets it back to 0.
+extern int pictureSelectId;
 // PrintTemplateForm: the template to open ("" for none) and the document kind.
 extern std::string currentPrintTemplateId;
 extern std::string currentPrintTemplateKind;

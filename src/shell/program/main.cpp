@@ -1,5 +1,6 @@
 // Korvel家电维修管理系统: the main program. It takes no arguments.
 #include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
 #include "shell/program.h"
 
@@ -9,5 +10,6 @@ int main()
     // which modal windows block.
     forms::ensureApplication();
     installMessageBox();
+    installWaitWindow();
     return startProgram();
 }

@@ -4,6 +4,10 @@
 
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "platform/waitwindow.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -274,6 +278,42 @@ TEST_F(DocumentTablesTest, APictureIsStoredAsItsRowAndItsFileOrNotAtAll)
     ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\pic\\" + next + ".jpg"));
     EXPECT_NE("", documentTables.storePicture(from, 1, "41"));
     EXPECT_EQ("2", scalar("select count(*) from pic"));
+}
+
+TEST_F(DocumentTablesTest, AStoredPictureIsRecompressedAsJpegAndTheWaitWindowAlwaysCloses)
+{
+    int shown = 0, hidden = 0;
+    platform::setWaitWindowHandlers([&] { ++shown; }, [&] { ++hidden; });
+    // A 24-bit BMP of 2 x 2 grey pixels, rows padded to 8 bytes.
+    std::string bmp(54 + 16, '\0');
+    const unsigned char header[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
+                                    2, 0, 0, 0, 1, 0, 24, 0};
+    std::copy(std::begin(header), std::end(header), bmp.begin());
+    for (std::size_t i = 54; i < bmp.size(); ++i) bmp[i] = '\x80';
+    const std::string from = dir.gbkPath() + "\\粘贴.bmp";
+    ASSERT_TRUE(platform::writeFileAtomic(from, bmp));
+    ASSERT_EQ("", documentTables.storePicture(from, 1, "41"));
+    const std::string id = scalar("select max(ID) from pic");
+    // The name keeps its extension; the bytes are the JPEG left in temp\b.jpg.
+    EXPECT_EQ("粘贴.bmp|" + id + ".bmp", scalar("select MC||'|'||LJ from pic where ID=" + id));
+    std::string stored, made;
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\pic\\" + id + ".bmp", stored));
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\temp\\b.jpg", made));
+    EXPECT_EQ(std::string("\xFF\xD8\xFF"), stored.substr(0, 3));
+    EXPECT_EQ(made, stored);
+
+    // A file that does not convert is stored as it is; temp\b.jpg keeps the last conversion.
+    ASSERT_TRUE(platform::writeFileAtomic(dir.gbkPath() + "\\动画.gif", "GIF89a-BYTES"));
+    ASSERT_EQ("", documentTables.storePicture(dir.gbkPath() + "\\动画.gif", 1, "41"));
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\pic\\" + scalar("select LJ from pic where MC='动画.gif'"), stored));
+    EXPECT_EQ("GIF89a-BYTES", stored);
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\temp\\b.jpg", stored));
+    EXPECT_EQ(made, stored);
+
+    EXPECT_EQ("无图片数据", documentTables.storePicture(dir.gbkPath() + "\\没有.jpg", 1, "41"));
+    EXPECT_EQ(3, shown);
+    EXPECT_EQ(3, hidden);
+    platform::setWaitWindowHandlers(nullptr, nullptr);
 }
 
 TEST_F(DocumentTablesTest, PictureNamesStayInsideThePictureFolder)

@@ -57,9 +57,12 @@ protected:
 
 TEST_F(DocumentPictures, FetchingAMissingOrForeignPictureShowsWhyAndGivesThePlaceholder)
 {
-    const std::string red = pngOf(30, 20, Qt::red);
-    const std::string id = storeFile("红.png", red, "40");
-    EXPECT_EQ(red, fetchDocumentPicture(scalar("select LJ from pic where ID=" + id), id));
+    const std::string id = storeFile("红.png", pngOf(30, 20, Qt::red), "40");
+    const std::string stored = scalar("select LJ from pic where ID=" + id);
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(dir.gbkPath() + "\\pic\\" + stored, bytes));
+    EXPECT_EQ(bytes, fetchDocumentPicture(stored, id));
+    EXPECT_EQ(QSize(30, 20), imageOf(bytes).size());
     EXPECT_EQ(0u, messageCount());
 
     const QImage placeholder = imageOf(placeholderPictureBytes());
@@ -96,7 +99,10 @@ TEST_F(DocumentPictures, TheListShowsAThumbnailPerPictureAndTheAddItemLast)
     // Each picture stretched to 64 x 64 whatever its shape.
     const QImage second = list.imageList().at(1).image();
     EXPECT_EQ(QSize(64, 64), second.size());
-    EXPECT_EQ(QColor(Qt::blue).rgb(), second.pixel(63, 63));
+    // Stored as a JPEG: blue within its rounding.
+    const QColor corner(second.pixel(63, 63));
+    EXPECT_LT(corner.red() + corner.green(), 24);
+    EXPECT_GT(corner.blue(), 230);
 
     // An unsaved owner reads nothing: only the add item.
     listDocumentPictures(list, canvas, "0", 1);
