@@ -13,13 +13,6 @@
 namespace platform {
 namespace {
 
-// A picture as rows of RGB bytes, top row first.
-struct RgbPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-};
-
 // Far beyond any photograph; a header claiming more is taken for a broken file.
 constexpr long long kMaxPixels = 100'000'000;
 
@@ -187,18 +180,20 @@ bool encodeJpeg(const RgbPicture& picture, int quality, std::string& jpeg)
 
 }  // namespace
 
+bool decodePicture(std::string_view pictureBytes, RgbPicture& picture)
+{
+    picture = RgbPicture();
+    if (pictureBytes.size() > 3 && pictureBytes.substr(0, 3) == "\xFF\xD8\xFF") return decodeJpeg(pictureBytes, picture);
+    if (pictureBytes.size() > 8 && pictureBytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8))
+        return decodePng(pictureBytes, picture);
+    return decodeBmp(pictureBytes, picture);
+}
+
 bool encodeAsJpeg(std::string_view pictureBytes, int quality, std::string& jpeg)
 {
     jpeg.clear();
     RgbPicture picture;
-    bool read = false;
-    if (pictureBytes.size() > 3 && pictureBytes.substr(0, 3) == "\xFF\xD8\xFF")
-        read = decodeJpeg(pictureBytes, picture);
-    else if (pictureBytes.size() > 8 && pictureBytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8))
-        read = decodePng(pictureBytes, picture);
-    else
-        read = decodeBmp(pictureBytes, picture);
-    return read && encodeJpeg(picture, quality, jpeg);
+    return decodePicture(pictureBytes, picture) && encodeJpeg(picture, quality, jpeg);
 }
 
 }  // namespace platform

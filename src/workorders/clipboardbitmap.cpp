@@ -5,6 +5,9 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cstring>
+
+#include "platform/jpegencode.h"
 
 namespace {
 
@@ -20,13 +23,6 @@ void putU16(std::string& out, std::size_t at, std::uint16_t v)
 void putU32(std::string& out, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t getU32(const std::string& in, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + i]);
-    return v;
 }
 
 }  // namespace
@@ -73,27 +69,17 @@ std::string bitmapToBmpBytes(const QImage& bitmap)
 
 QImage bmpBytesToImage(const std::string& bytes)
 {
-    const bool ours = bytes.size() >= kFileHeaderSize + kInfoSize && bytes.compare(0, 2, "BM") == 0 &&
-                      getU32(bytes, 14) == kInfoSize && (getU32(bytes, 28) & 0xFFFF) == 32 && getU32(bytes, 30) == 0;
-    if (!ours) {
+    platform::RgbPicture read;
+    if (!platform::decodePicture(bytes, read)) {
         QImage image;
         image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
         return image;
     }
-    const auto width = static_cast<std::int32_t>(getU32(bytes, 18));
-    const auto height = static_cast<std::int32_t>(getU32(bytes, 22));
-    const std::uint32_t offset = getU32(bytes, 10);
-    if (width <= 0 || height <= 0 || offset > bytes.size() ||
-        (bytes.size() - offset) / 4 / static_cast<std::uint32_t>(width) < static_cast<std::uint32_t>(height))
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const char* in = bytes.data() + offset + static_cast<std::size_t>(height - 1 - y) * width * 4;
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, in += 4)
-            row[x] = qRgb(static_cast<unsigned char>(in[2]), static_cast<unsigned char>(in[1]), static_cast<unsigned char>(in[0]));
-    }
-    return image;
+    QImage image(read.width, read.height, QImage::Format_RGB888);
+    for (int y = 0; y < read.height; ++y)
+        std::memcpy(image.scanLine(y), read.pixels.data() + static_cast<std::size_t>(y) * read.width * 3,
+                    static_cast<std::size_t>(read.width) * 3);
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 std::string readClipboardBitmap()

@@ -12,8 +12,8 @@ class QImage;
 std::string readClipboardBitmap();
 // The picture as a BMP file image of 32 bits per pixel; a null picture gives the two headers alone.
 std::string bitmapToBmpBytes(const QImage& bitmap);
-// The picture of such a file image (or of any picture file Qt reads); a null picture when the
-// bytes are none. Qt's own reader refuses the 44-byte information block.
+// The picture of such a file image, or of any other picture file; a null picture when the bytes
+// are none. (Qt's own reader refuses the 44-byte information block.)
 QImage bmpBytesToImage(const std::string& bytes);
 // n zero bytes; "" when n is below 1.
 std::string zeroedBytes(long long n);

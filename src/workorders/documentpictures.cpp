@@ -8,22 +8,13 @@
 #include "platform/forms/app.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/picture.h"
+#include "workorders/orderpictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-
-std::string pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // The picture stretched to the thumbnail size, its proportions not kept.
 forms::Picture thumbnailOf(const std::string& bytes)
@@ -65,7 +56,7 @@ std::string placeholderPictureBytes()
     painter.setPen(grey);
     painter.drawText(QRect(0, 36, 79, 22), Qt::AlignCenter, QString::fromUtf8("暂无图片"));
     painter.end();
-    return pngBytes(image);
+    return pictureFileBytes(image, "PNG");
 }
 
 std::string addSymbolPictureBytes()
@@ -81,7 +72,7 @@ std::string addSymbolPictureBytes()
     painter.drawRect(QRect(29, 16, 6, 32));
     painter.drawRect(QRect(16, 29, 32, 6));
     painter.end();
-    return pngBytes(image);
+    return pictureFileBytes(image, "PNG");
 }
 
 std::string fetchDocumentPicture(const std::string& fileName, const std::string& /*pictureId*/)

@@ -4,6 +4,7 @@
 
 #include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
+#include "platform/waitwindow.h"
 
 namespace {
 
@@ -116,3 +117,27 @@ TEST_F(WaitWindow, DroppingTheSheetReportsNoTime)
     EXPECT_FALSE(forms::waitCursorShown());
     EXPECT_EQ("0.2,", main.status.partText(3));
 }
+
+namespace {
+
+TEST_F(WaitWindow, WorkBelowTheWindowsShowsTheSheetForItsScopeAndLeavesASheetAlreadyUp)
+{
+    installWaitWindow();
+    {
+        const platform::WaitWindowScope scope;
+        EXPECT_NE(nullptr, currentWaitForm());
+    }
+    EXPECT_EQ(nullptr, currentWaitForm());
+
+    showWaitWindow(&main);
+    WaitForm* outer = currentWaitForm();
+    {
+        const platform::WaitWindowScope scope;
+        EXPECT_EQ(outer, currentWaitForm());
+    }
+    EXPECT_EQ(outer, currentWaitForm());
+    hideWaitWindow();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
+}  // namespace

@@ -199,8 +199,8 @@ TEST_F(OrderPicturesWindow, TheRegisteredWindowListsThumbnailsAndShowsTheChosenP
     EXPECT_EQ(form->外形框1.width(), wide.width);
     EXPECT_EQ(wide.width, form->画板1.width());
     const QImage shown = form->画板1.picture().image();
-    EXPECT_TRUE(near(shown.pixel(5, 5), Qt::red));
-    EXPECT_TRUE(near(shown.pixel(shown.width() - 5, 5), Qt::white));
+    EXPECT_TRUE(near(shown.pixel(20, 20), Qt::red));
+    EXPECT_TRUE(near(shown.pixel(shown.width() - 20, 20), Qt::white));
     EXPECT_TRUE(form->savePng(renderingPath("order-pictures")));
 }
 
@@ -270,8 +270,8 @@ TEST_F(OrderPicturesWindow, TheWheelZoomsTheRotateButtonTurnsAndTheViewIsDragged
     EXPECT_EQ(w + 30, form->画板1.height());
     EXPECT_EQ(QSize(h + 30, w + 30), form->currentPicture.size());
     const QImage turned = form->画板1.picture().image();
-    EXPECT_TRUE(near(turned.pixel(turned.width() / 2, 3), Qt::red));
-    EXPECT_TRUE(near(turned.pixel(turned.width() / 2, turned.height() - 3), Qt::white));
+    EXPECT_TRUE(near(turned.pixel(turned.width() / 2, 20), Qt::red));
+    EXPECT_TRUE(near(turned.pixel(turned.width() / 2, turned.height() - 20), Qt::white));
 
     // A fit afterwards starts from the turned picture.
     form->fitCurrentPicture();
