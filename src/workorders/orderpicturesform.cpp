@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/messagebox.h"
 #include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/picturenames.h"
@@ -284,4 +285,14 @@ void OrderPicturesForm::zoomPicture(int distance)
     shownPictureWidth = std::max(1, shownPictureWidth + kZoomStep * distance);
     shownPictureHeight = std::max(1, shownPictureHeight + kZoomStep * distance);
     drawCurrentPicture();
+}
+
+void openOrderPictureFromStrip(const forms::ListView& strip, const std::string& orderId, forms::Window& owner)
+{
+    const int item = strip.currentIndex();
+    if (item < 0 || strip.itemValue(item) == kAddPictureItem) return;
+    pictureType = kWorkOrderPictureKind;
+    pictureDocumentId = orderId;
+    pictureSelectId = strip.itemValue(item);
+    openWindow("OrderPicturesForm", {WindowPlacement::Owned, &owner, std::string()});
 }

@@ -5,6 +5,8 @@
 // pictureSelectId (common/modules/windowinputs.h).
 #include <QImage>
 
+#include <string>
+
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -55,3 +57,7 @@ private:
     void listPictures();
     bool activatedOnce_ = false;
 };
+
+// A picture of an order's strip opened (WorkOrderForm's 超级列表框图): the pictures window for the
+// order, owned by the window, showing that picture. The add item opens nothing.
+void openOrderPictureFromStrip(const forms::ListView& strip, const std::string& orderId, forms::Window& owner);

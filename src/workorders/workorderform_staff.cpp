@@ -7,11 +7,13 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/rights.h"
 #include "data/systemsettings.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "workorders/orderpicturesform.h"
 #include "workorders/repairers.h"
 #include "workorders/workordermodel.h"
 
@@ -44,6 +46,9 @@ void WorkOrderForm::bindStaffHandlers()
     超级按钮其它加.on(forms::ev::Clicked, [this](const forms::Event&) { return onAddOtherFeeLine(), 0; });
     超级列表框1.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onInfoListSelect(), 0; });
     超级列表框图.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onOrderPictureListSelect(), 0; });
+    超级列表框图.on(forms::ev::DoubleClick, [this](const forms::Event&) {
+        return openOrderPictureFromStrip(超级列表框图, workOrderId, *this), 0;
+    });
 }
 
 int WorkOrderForm::searchRepairers(int keyCode, int /*shift*/)

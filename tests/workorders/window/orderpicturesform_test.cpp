@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/lists.h"
 #include "workorders/documentpictures.h"
 #include "workorders/orderpictures.h"
 #include "workorders/orderpicturesform.h"
@@ -475,6 +477,33 @@ TEST_F(OrderPicturesWindow, ABadUploadNameKeepsThePasteAndCancelShowsTheChosenPi
     QTest::mouseClick(form->超级按钮取消粘贴.widget(), Qt::LeftButton);
     EXPECT_FALSE(form->外形框2.visible());
     EXPECT_EQ(QSize(304, 1216), form->currentPicture.size());
+}
+
+TEST_F(OrderPicturesWindow, AnOrdersStripOpensTheWindowOnThePictureOpened)
+{
+    forms::Window order("WorkOrderForm", 400, 300);
+    forms::ListView strip(order, "超级列表框图");
+    forms::DrawPanel canvas(order, "画板图片");
+    order.load();
+    listDocumentPictures(strip, canvas, "40", 1);
+    pictureDocumentId.clear();
+    pictureType = 0;
+
+    strip.setCurrentIndex(2);  // the add item
+    openOrderPictureFromStrip(strip, "40", order);
+    EXPECT_EQ(nullptr, forms::findLoadedForm("OrderPicturesForm"));
+
+    strip.setCurrentIndex(1);
+    openOrderPictureFromStrip(strip, "40", order);
+    form = dynamic_cast<OrderPicturesForm*>(forms::findLoadedForm("OrderPicturesForm"));
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ("40", pictureDocumentId);
+    EXPECT_EQ(1, pictureType);
+    EXPECT_EQ(0, pictureSelectId);
+    EXPECT_EQ(1, form->超级列表框1.currentIndex());
+    EXPECT_EQ(QSize(304, 1216), form->currentPicture.size());
+    closeOwnedWindows();
+    order.close();
 }
 
 }  // namespace
