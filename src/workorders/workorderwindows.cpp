@@ -3,8 +3,8 @@
 #include "common/modules/windowregistry.h"
 #include "workorders/clipboardcaptureform.h"
 #include "workorders/missingpartsform.h"
-#include "workorders/referencedlinesform.h"
 #include "workorders/orderpicturesform.h"
+#include "workorders/referencedlinesform.h"
 #include "workorders/workorderform.h"
 
 void registerWorkOrderWindows()
