@@ -37,10 +37,6 @@ void lockDataCells(forms::EGrid& grid)
     if (lastRow >= 1) grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, true);
 }
 
-// The rows of an order in the order they were saved, so that the repairers compare equal with
-// the names and commissions the header keeps in that order.
-std::string inSavedOrder(const char* table) { return std::string(" order by ") + table + ".ID"; }
-
 int appendRow(forms::EGrid& grid)
 {
     insertGridRowAt(grid, 0);
@@ -104,9 +100,7 @@ void WorkOrderForm::showStoredOrderRows()
     workOrderOpenMode = std::to_string(static_cast<long long>(engine::amount(header.get("ZH"))));
     选择框_自动提成.setChecked(header.view("ZDSX") == "真");
 
-    const std::string owner = quoteSql(workOrderId);
-    const RecordList repairers = documentTables.listDocumentStaffBySql(
-        "select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id  where DJID =" + owner + inSavedOrder("wxyg"));
+    const RecordList repairers = readOrderRepairers(workOrderId);
     forms::EGrid& staff = 高级表格维修员;
     for (const RecordRow& repairer : repairers) {
         const int row = appendRow(staff);
@@ -117,48 +111,14 @@ void WorkOrderForm::showStoredOrderRows()
         staff.setCellText(row, staff.colCount() - 1, repairer.get("YGID"));
     }
 
-    loadedWorkOrderLines = documentTables.listDocumentLinesBySql(
-        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id  where DJID =" + owner +
-        inSavedOrder("wxmx"));
-    forms::EGrid& parts = 高级表格配件;
-    const int partColumn = parts.colCount() - 1;
-    for (const RecordRow& line : loadedWorkOrderLines) {
-        const int row = parts.rowCount() - 1;
-        for (long long j = 1; j <= workOrderPartColumns.count(); ++j) {
-            const std::string key = workOrderPartColumns.at(j).get("LM");
-            const int col = static_cast<int>(j);
-            if (key == "JJRK" || key == "XAZ" || key == "XHY")
-                parts.setCellChecked(row, col, line.view(key) == "真");
-            else
-                parts.setCellText(row, col, workOrderLineCell(line, key));
-        }
-        parts.setCellText(row, partColumn, line.get("PJID"));
-        if (!parts.cellText(row, partColumn).empty()) insertGridRowAfter(parts, nullptr, row);
-    }
-
-    // BZ is the service line's own: of two columns of a name the row keeps the first.
-    const RecordList services = documentTables.listDocumentServicesBySql(
-        "select wxfwxm.*,fwxm.* from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id  where DJID =" + owner +
-        inSavedOrder("wxfwxm"));
-    forms::EGrid& serviceGrid = 高级表格服务;
-    for (const RecordRow& service : services) {
-        const int row = appendRow(serviceGrid);
-        serviceGrid.setCellText(row, 1, service.get("BH"));
-        serviceGrid.setCellText(row, 2, service.get("MC"));
-        serviceGrid.setCellText(row, 3, service.get("JSLX"));
-        serviceGrid.setCellText(row, 4, service.get("FWJE"));
-        serviceGrid.setCellText(row, 5, service.get("BZ"));
-        serviceGrid.setCellText(row, serviceGrid.colCount() - 1, service.get("FWID"));
-    }
+    loadedWorkOrderLines = readOrderPartLines(workOrderId);
+    showOrderPartLines(高级表格配件, workOrderPartColumns, loadedWorkOrderLines);
+    showOrderServices(高级表格服务, readOrderServices(workOrderId));
 
     // A kind without feedback fields shows no other fees (and the save then writes none).
     const int feedbackFields = workOrderFeedbackPanel.getFieldCount();
-    if (feedbackFields > 0 && !workOrderFeedbackPanel.getFieldKey(feedbackFields).empty()) {
-        for (const std::vector<std::string>& cells : splitOtherFees(header.get("HJFXX"))) {
-            const int row = appendRow(高级表格其它费);
-            for (std::size_t k = 0; k < cells.size(); ++k) 高级表格其它费.setCellText(row, static_cast<int>(k) + 1, cells[k]);
-        }
-    }
+    if (feedbackFields > 0 && !workOrderFeedbackPanel.getFieldKey(feedbackFields).empty())
+        showOrderOtherFees(高级表格其它费, header.get("HJFXX"));
     for (const auto& [item, content] : splitApplianceParameters(header.get("DQCS"))) {
         const int row = appendRow(高级表格3);
         高级表格3.setCellText(row, 0, item);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/dates.h"
+#include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/session.h"
 #include "data/documenttables.h"
@@ -14,10 +15,25 @@
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/forms/egrid.h"
+#include "workorders/workordermodel.h"
 
 namespace {
 
 bool isDateType(const std::string& type) { return type == "6" || type == "7"; }
+
+// The rows of an order in the order they were saved, so that the repairers compare equal with
+// the names and commissions the header keeps in that order.
+std::string ofOrderInSavedOrder(const std::string& orderId, const char* table)
+{
+    return " where DJID =" + quoteSql(orderId) + " order by " + table + ".ID";
+}
+
+int appendRow(forms::EGrid& grid)
+{
+    insertGridRowAt(grid, 0);
+    return grid.rowCount() - 1;
+}
 
 // The shape an empty date shows in a field of the type.
 const char* emptyDateShape(const std::string& type) { return type == "7" ? "0000-00-00 00:00" : "0000-00-00"; }
@@ -128,6 +144,65 @@ std::string workOrderLineCell(const RecordRow& line, std::string_view key)
         if (number < -engine::kTolerance) return engine::plainNumber(std::fabs(number));
     }
     return value;
+}
+
+RecordList readOrderPartLines(const std::string& orderId)
+{
+    return documentTables.listDocumentLinesBySql(
+        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id " +
+        ofOrderInSavedOrder(orderId, "wxmx"));
+}
+
+RecordList readOrderServices(const std::string& orderId)
+{
+    // BZ is the service line's own: of two columns of a name the row keeps the first.
+    return documentTables.listDocumentServicesBySql("select wxfwxm.*,fwxm.* from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id " +
+                                                    ofOrderInSavedOrder(orderId, "wxfwxm"));
+}
+
+RecordList readOrderRepairers(const std::string& orderId)
+{
+    return documentTables.listDocumentStaffBySql("select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id " +
+                                                 ofOrderInSavedOrder(orderId, "wxyg"));
+}
+
+void showOrderPartLines(forms::EGrid& grid, const RecordList& partColumns, const RecordList& lines)
+{
+    const int partColumn = grid.colCount() - 1;
+    for (const RecordRow& line : lines) {
+        const int row = grid.rowCount() - 1;
+        for (long long j = 1; j <= partColumns.count(); ++j) {
+            const std::string key = partColumns.at(j).get("LM");
+            const int col = static_cast<int>(j);
+            if (key == "JJRK" || key == "XAZ" || key == "XHY")
+                grid.setCellChecked(row, col, line.view(key) == "真");
+            else
+                grid.setCellText(row, col, workOrderLineCell(line, key));
+        }
+        grid.setCellText(row, partColumn, line.get("PJID"));
+        if (!grid.cellText(row, partColumn).empty()) insertGridRowAfter(grid, nullptr, row);
+    }
+}
+
+void showOrderServices(forms::EGrid& grid, const RecordList& services)
+{
+    for (const RecordRow& service : services) {
+        const int row = appendRow(grid);
+        grid.setCellText(row, 1, service.get("BH"));
+        grid.setCellText(row, 2, service.get("MC"));
+        grid.setCellText(row, 3, service.get("JSLX"));
+        grid.setCellText(row, 4, service.get("FWJE"));
+        grid.setCellText(row, 5, service.get("BZ"));
+        grid.setCellText(row, grid.colCount() - 1, service.get("FWID"));
+    }
+}
+
+void showOrderOtherFees(forms::EGrid& grid, const std::string& hjfxx)
+{
+    for (const std::vector<std::string>& cells : splitOtherFees(hjfxx)) {
+        const int row = appendRow(grid);
+        for (std::size_t k = 0; k < cells.size(); ++k) grid.setCellText(row, static_cast<int>(k) + 1, cells[k]);
+    }
 }
 
 WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,

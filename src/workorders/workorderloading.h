@@ -10,6 +10,9 @@
 #include "data/record.h"
 
 class FieldPanel;
+namespace forms {
+class EGrid;
+}
 
 // A new repair order: BH "[自动]", NO "0", received now to the minute, state 待修, the default
 // customer (the first partner of category -10000000; DWID "0" when there is none), empty
@@ -32,6 +35,20 @@ void showWorkOrderFinance(FieldPanel& panel, const RecordRow& header);
 // The text of a stored part line's cell in the column of the key: quantities and amounts stored
 // negative (issued stock) show without their sign.
 std::string workOrderLineCell(const RecordRow& line, std::string_view key);
+
+// The stored rows of an order, in the order they were saved: its part lines joined with their
+// parts, its services joined with their items. A failed read gives none (the query tells).
+RecordList readOrderPartLines(const std::string& orderId);
+RecordList readOrderServices(const std::string& orderId);
+RecordList readOrderRepairers(const std::string& orderId);
+// The order's part lines into the parts grid, from its last (blank) row on: item j of the column
+// list fills grid column j, tick columns (JJRK, XAZ, XHY) by "真"; the part ID goes into the last
+// column and each line is followed by a new blank row, so the grid ends with one.
+void showOrderPartLines(forms::EGrid& grid, const RecordList& partColumns, const RecordList& lines);
+// One appended row per service: 1 BH, 2 MC, 3 JSLX, 4 FWJE, 5 BZ, the last column FWID.
+void showOrderServices(forms::EGrid& grid, const RecordList& services);
+// One appended row per HJFXX item: 1 name, 2 amount, 3 settlement type, as far as the item has them.
+void showOrderOtherFees(forms::EGrid& grid, const std::string& hjfxx);
 
 
 // The pages of the lower tab control, from 0; and the right each one needs ("" none).

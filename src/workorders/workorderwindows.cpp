@@ -5,7 +5,9 @@
 #include "workorders/missingpartsform.h"
 #include "workorders/orderpicturesform.h"
 #include "workorders/referencedlinesform.h"
+#include "workorders/workorderdetailform.h"
 #include "workorders/workorderform.h"
+#include "workorders/workorderpickerform.h"
 
 void registerWorkOrderWindows()
 {
@@ -22,4 +24,6 @@ void registerWorkOrderWindows()
     registerWindow("OrderPicturesForm", [](const WindowRequest&) -> std::unique_ptr<forms::Window> {
         return std::make_unique<OrderPicturesForm>();
     });
+    registerWindow("WorkOrderDetailForm", [](const WindowRequest&) { return std::make_unique<WorkOrderDetailForm>(); });
+    registerWindow("WorkOrderPickerForm", [](const WindowRequest& r) { return std::make_unique<WorkOrderPickerForm>(r.tag); });
 }

@@ -78,4 +78,7 @@ std::string workOrderKindId;
 std::string workOrderOpenMode;
 std::string repeatRepairNote;
 std::string workOrderDetailId;
+std::string orderPickerFilter;
+std::string orderPickerPartnerId;
+std::string orderPickerResult;
 int savedWorkOrderId = 0;

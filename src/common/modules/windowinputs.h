@@ -125,6 +125,12 @@ extern std::string repeatRepairNote;
 extern int savedWorkOrderId;
 // WorkOrderDetailForm: the wxsj ID of the order it shows.
 extern std::string workOrderDetailId;
+// WorkOrderPickerForm: an extra condition on the orders it offers (" and ..." or ""), the khsj ID
+// of the settlement unit to preset (empty or not above 0: none), and the answer: "" when nothing
+// was chosen, one wxsj ID, or in settlement mode the IDs of the ticked orders joined by "#".
+extern std::string orderPickerFilter;
+extern std::string orderPickerPartnerId;
+extern std::string orderPickerResult;
 // CustomerConflictForm: the partners of the typed name to choose from, and the answer: the chosen
 // partner's ID, -1 for a new customer, 0 when the window closed without a choice.
 extern RecordList customerConflictRows;

@@ -1,0 +1,60 @@
+#include "workorders/workorderpicker.h"
+
+#include "common/dates.h"
+#include "data/sqltext.h"
+#include "platform/gbktext.h"
+
+const char* const kOrderPickerSettlementTag = "厂家结算";
+const char* const kOrderPickerDateSection = "查询日期";
+const char* const kOrderPickerDateKey = "维修多项查询日期";
+
+namespace {
+
+bool readsFjrq(std::string_view choice) { return platform::equalsIgnoreCaseGbk(choice, "FJRQ"); }
+
+// " and COLUMN like '%text%'", the text quoted whole.
+std::string likeCondition(const char* column, const std::string& text)
+{
+    return std::string(" and ") + column + " like " + quoteSql("%" + text + "%");
+}
+
+}  // namespace
+
+std::string orderPickerDateField(std::string_view choice) { return readsFjrq(choice) ? "FJRQ" : "WGRQ"; }
+
+std::string orderPickerDateLabel(std::string_view choice) { return readsFjrq(choice) ? "发件日期" : "完工日期"; }
+
+std::string orderPickerStatement(const OrderPickerSearch& search, const std::string& openerFilter)
+{
+    std::string sql = " select * from wxsj where KHXM like " + quoteSql("%" + search.customerName + "%");
+    sql += likeCondition("DQPP", search.brand);
+    sql += likeCondition("DQLB", search.category);
+    sql += likeCondition("DQXH", search.model);
+    sql += likeCondition("BH", search.orderNumber);
+    sql += likeCondition("CPBH", search.factoryNumber);
+    sql += likeCondition("WXYXM", search.repairer);
+    sql += likeCondition("BX", search.warranty);
+    sql += likeCondition("DJLX", search.orderType);
+    sql += likeCondition("HHZT", search.state);
+    sql += likeCondition("GMSD", search.store);
+    sql += " and HHZT<> '取消'";
+    sql += openerFilter;
+    if (search.partnerId > 0) sql += " and JSDWID = " + quoteSql(std::to_string(search.partnerId));
+    const std::string field = orderPickerDateField(search.dateChoice);
+    sql += " and " + field + ">= " + quoteSql(formatDate(search.start, 0)) + " and " + field +
+           "<= " + quoteSql(formatDate(search.end, 1));
+    return sql;
+}
+
+std::string pickedOrderIds(const std::vector<PickerRowMark>& rows, int currentRow, bool settlementMode)
+{
+    std::string ids;
+    if (settlementMode)
+        for (const PickerRowMark& row : rows) {
+            if (!row.ticked || row.id.empty()) continue;
+            if (!ids.empty()) ids += "#";
+            ids += row.id;
+        }
+    if (ids.empty() && currentRow >= 0 && currentRow < static_cast<int>(rows.size())) ids = rows[currentRow].id;
+    return ids;
+}
