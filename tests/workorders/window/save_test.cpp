@@ -734,13 +734,14 @@ TEST_F(WorkOrderSave, AnAuditedOrderPrintsWithoutSavingAndUnbuiltWindowsSaySo)
         " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '保外', '3')");
     platform::writePrivateProfileString("打印自动保存", "01", "真", sysIniPath);
     openOrder("40", [&](WorkOrderForm& form) {
-        // Printing and the order details belong to windows not in this program yet.
+        // Printing belongs to a window not in this program yet.
         clickBalloonLink(form, "8");
         EXPECT_EQ(windowNotAvailableText, lastMessage());
         EXPECT_EQ(1u, messageCount()) << "no question of the audited save";
+        // With no history entry chosen the details window has no order to show.
         clickBalloonLink(form, "显示详细信息");
         EXPECT_EQ(2u, messageCount());
-        EXPECT_EQ(windowNotAvailableText, lastMessage());
+        EXPECT_EQ("没有能获取到工单的ID号！", lastMessage());
     });
 }
 

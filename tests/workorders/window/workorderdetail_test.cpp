@@ -32,17 +32,8 @@ protected:
     // Opens the details window for the order as its openers do and runs the check while it is open.
     void openDetail(const std::string& id, const std::function<void(WorkOrderDetailForm&)>& check)
     {
-        bool ran = false;
-        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
-            auto* form = dynamic_cast<WorkOrderDetailForm*>(&window);
-            ASSERT_NE(nullptr, form);
-            ran = true;
-            check(*form);
-        });
         workOrderDetailId = id;
-        openWindow("WorkOrderDetailForm", {WindowPlacement::Modal, nullptr, std::string()});
-        platform::scriptedModalSteps().clear();
-        EXPECT_TRUE(ran) << "the window did not open";
+        openModal<WorkOrderDetailForm>("WorkOrderDetailForm", std::string(), check);
     }
     static Texts row(const forms::EGrid& grid, int r)
     {

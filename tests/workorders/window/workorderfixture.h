@@ -85,6 +85,22 @@ protected:
         workOrderHeaderPanel.setFieldText(i, text);
         if (!id.empty()) workOrderHeaderPanel.setFieldId(i, id);
     }
+    // Opens the named module window modally with the tag, as its openers do, and runs the check on
+    // it while it is open.
+    template <class Form>
+    void openModal(const std::string& name, const std::string& tag, const std::function<void(Form&)>& check)
+    {
+        bool ran = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            auto* form = dynamic_cast<Form*>(&window);
+            ASSERT_NE(nullptr, form);
+            ran = true;
+            check(*form);
+        });
+        openWindow(name, {WindowPlacement::Modal, nullptr, tag});
+        platform::scriptedModalSteps().clear();
+        EXPECT_TRUE(ran) << name << " did not open";
+    }
     static std::vector<std::string> fieldKeys(const FieldPanel& panel)
     {
         std::vector<std::string> keys;

@@ -42,16 +42,7 @@ protected:
     // Opens the picker with the tag as its openers do and runs the check while it is open.
     void openPicker(const std::string& tag, const std::function<void(WorkOrderPickerForm&)>& check)
     {
-        bool ran = false;
-        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
-            auto* form = dynamic_cast<WorkOrderPickerForm*>(&window);
-            ASSERT_NE(nullptr, form);
-            ran = true;
-            check(*form);
-        });
-        openWindow("WorkOrderPickerForm", {WindowPlacement::Modal, nullptr, tag});
-        platform::scriptedModalSteps().clear();
-        EXPECT_TRUE(ran) << "the window did not open";
+        openModal<WorkOrderPickerForm>("WorkOrderPickerForm", tag, check);
     }
     static QTableView* view(WorkOrderPickerForm& form) { return static_cast<QTableView*>(form.高级表格1.widget()); }
     static QRect cellRect(WorkOrderPickerForm& form, int r, int c)
