@@ -12,11 +12,14 @@ namespace {
 
 bool readsFjrq(std::string_view choice) { return platform::equalsIgnoreCaseGbk(choice, "FJRQ"); }
 
-// " and COLUMN like '%text%'", the text quoted whole.
-std::string likeCondition(const char* column, const std::string& text)
+// "COLUMN like '%text%'", the text quoted whole. An empty column matches an empty box: orders
+// written elsewhere may leave these columns NULL, which no like matches.
+std::string likeTest(const char* column, const std::string& text)
 {
-    return std::string(" and ") + column + " like " + quoteSql("%" + text + "%");
+    return std::string("ifnull(") + column + ",'') like " + quoteSql("%" + text + "%");
 }
+
+std::string likeCondition(const char* column, const std::string& text) { return " and " + likeTest(column, text); }
 
 }  // namespace
 
@@ -26,7 +29,7 @@ std::string orderPickerDateLabel(std::string_view choice) { return readsFjrq(cho
 
 std::string orderPickerStatement(const OrderPickerSearch& search, const std::string& openerFilter)
 {
-    std::string sql = " select * from wxsj where KHXM like " + quoteSql("%" + search.customerName + "%");
+    std::string sql = " select * from wxsj where " + likeTest("KHXM", search.customerName);
     sql += likeCondition("DQPP", search.brand);
     sql += likeCondition("DQLB", search.category);
     sql += likeCondition("DQXH", search.model);

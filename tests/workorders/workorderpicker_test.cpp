@@ -24,9 +24,10 @@ OrderPickerSearch march()
 
 TEST(WorkOrderPickerStatement, AnEmptySearchListsEveryOpenOrderOfTheRange)
 {
-    EXPECT_EQ(" select * from wxsj where KHXM like '%%' and DQPP like '%%' and DQLB like '%%' and DQXH like '%%'"
-              " and BH like '%%' and CPBH like '%%' and WXYXM like '%%' and BX like '%%' and DJLX like '%%'"
-              " and HHZT like '%%' and GMSD like '%%' and HHZT<> '取消' and SH<> '3' and JSBH= ''"
+    EXPECT_EQ(" select * from wxsj where ifnull(KHXM,'') like '%%' and ifnull(DQPP,'') like '%%' and ifnull(DQLB,'') like '%%'"
+              " and ifnull(DQXH,'') like '%%' and ifnull(BH,'') like '%%' and ifnull(CPBH,'') like '%%'"
+              " and ifnull(WXYXM,'') like '%%' and ifnull(BX,'') like '%%' and ifnull(DJLX,'') like '%%'"
+              " and ifnull(HHZT,'') like '%%' and ifnull(GMSD,'') like '%%' and HHZT<> '取消' and SH<> '3' and JSBH= ''"
               " and WGRQ>= '2024-02-04' and WGRQ<= '2024-03-05 23:59'",
               orderPickerStatement(march(), " and SH<> '3' and JSBH= ''"));
 }
@@ -97,6 +98,16 @@ TEST_F(WorkOrderPickerSearchRun, TypedQuotesAreSearchedForAndCancelledOrdersNeve
     search.customerName = "张三";
     search.state = "取消";
     EXPECT_EQ(Texts{}, ids(search));
+}
+
+TEST_F(WorkOrderPickerSearchRun, AnOrderWithEmptyColumnsIsOfferedUntilABoxAsksForThem)
+{
+    // An order written without the searched columns, as other intake paths may write one.
+    run("insert into wxsj (ID,BH,KHXM,HHZT,WGRQ) values (5,'WX-5','王五','待修','2024-03-04')");
+    OrderPickerSearch search = march();
+    EXPECT_EQ((Texts{"1", "5"}), ids(search));
+    search.brand = "格力";
+    EXPECT_EQ(Texts{"1"}, ids(search));
 }
 
 TEST_F(WorkOrderPickerSearchRun, TheRangeTakesTheWholeEndDayOfTheChosenField)
