@@ -19,6 +19,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
 #include "platform/ini.h"
+#include "workorders/gridticks.h"
 #include "workorders/workorderpicker.h"
 
 namespace {
@@ -260,7 +261,7 @@ void WorkOrderPickerForm::removePickedOrderRow()
 void WorkOrderPickerForm::tickAllPickedOrders()
 {
     const bool all = 选择框全选.checked();
-    for (int r = 1; r < 高级表格1.rowCount(); ++r) 高级表格1.setCellChecked(r, 0, all);
+    setAllTicks(高级表格1, all);
     选择框全选.setCaption(all ? "全否" : "全选");
 }
 
