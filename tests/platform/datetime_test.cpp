@@ -157,9 +157,15 @@ TEST(DateTime, TruncateToSecondDropsOnlyTheFraction)
 
 TEST(DateTime, ClockReadsLocalTimeAndCanBeReplaced)
 {
-    const std::time_t before = std::time(nullptr);
+    // The clock the routine reads: time() reads a coarser one that may still show the last second.
+    const auto wallSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts.tv_sec;
+    };
+    const std::time_t before = wallSeconds();
     const DateTime now = currentDateTime();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = wallSeconds();
     std::tm a{}, b{};
     localtime_r(&before, &a);
     localtime_r(&after, &b);
