@@ -6,7 +6,6 @@
 #include "data/picturenames.h"
 #include "data/sqltext.h"
 #include "platform/files.h"
-#include "platform/gbktext.h"
 #include "platform/jpegencode.h"
 #include "platform/json/jsonobject.h"
 #include "platform/waitwindow.h"
@@ -18,15 +17,6 @@
 using namespace tablepattern;
 
 namespace {
-
-// The name's extension without its dot; "" when it has none.
-std::string_view extensionOf(std::string_view name)
-{
-    std::size_t dot = std::string_view::npos;
-    for (std::size_t i = 0; i < name.size(); i += platform::gbkCharLength(name, i))
-        if (name[i] == '.') dot = i;
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
 
 std::string pictureFolder() { return platform::runFolder() + "\\pic"; }
 
@@ -140,7 +130,7 @@ std::string DocumentTables::storePicture(std::string_view path, int kind, std::s
     if (!isAboveZero(id)) return id.empty() ? std::string("图片记录写入失败") : id;
     // Named by the row, so that two documents' pictures of one name keep their own files; the
     // extension stays that of the given file.
-    const std::string_view extension = extensionOf(name);
+    const std::string_view extension = pictureExtension(name);
     const std::string stored = extension.empty() ? id : id + "." + std::string(extension);
     if (safePictureName(stored) != stored) return invalidPictureName(name);
     if (std::string failed = dbConnection.execute("update pic set LJ=" + quoteSql(stored) + " where ID=" + quoteSql(id));

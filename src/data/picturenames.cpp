@@ -25,4 +25,13 @@ std::string_view safePictureName(std::string_view name)
     return bare.empty() || bare == "." ? std::string_view() : bare;
 }
 
+std::string_view pictureExtension(std::string_view path)
+{
+    const std::string_view name = bareFileName(path);
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); i += platform::gbkCharLength(name, i))
+        if (name[i] == '.') dot = i;
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
 std::string invalidPictureName(std::string_view name) { return "图片文件名称无效：" + std::string(name); }

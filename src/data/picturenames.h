@@ -9,5 +9,7 @@ std::string_view bareFileName(std::string_view path);
 // A stored or typed picture name reduced to the bare file name it stands for inside its folder
 // (pic or temp); "" when it could name a file elsewhere: an absolute form, a drive, "..", or nothing.
 std::string_view safePictureName(std::string_view name);
+// The extension of the file name behind the last separator, without its dot; "" when it has none.
+std::string_view pictureExtension(std::string_view path);
 // The refusal of such a name.
 std::string invalidPictureName(std::string_view name);

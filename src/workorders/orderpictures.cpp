@@ -1,5 +1,6 @@
 #include "workorders/orderpictures.h"
 
+#include "data/picturenames.h"
 #include "platform/files.h"
 
 #include <QBuffer>
@@ -16,9 +17,7 @@ namespace {
 // the name are never changed.
 std::string lowerExtension(std::string_view name)
 {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.find_first_of("\\/", dot) != std::string_view::npos) return {};
-    std::string extension(name.substr(dot + 1));
+    std::string extension(pictureExtension(name));
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension;

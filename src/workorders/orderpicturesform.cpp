@@ -26,13 +26,6 @@ constexpr int kListTop = 56;
 // Pixels the view grows or shrinks by per notch of the wheel.
 constexpr int kZoomStep = 30;
 
-// The part of a picture's name after its last ".", "" when it has none.
-std::string extensionOf(const std::string& name)
-{
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
 }  // namespace
 
 OrderPicturesForm::OrderPicturesForm()
@@ -202,7 +195,7 @@ void OrderPicturesForm::openPictureFile()
     const int item = 超级列表框1.currentIndex();
     if (item < 0 || 超级列表框1.itemValue(item) <= 0) return;
     const std::string name =
-        std::to_string(超级列表框1.itemValue(item)) + "." + extensionOf(超级列表框1.itemCaption(item));
+        std::to_string(超级列表框1.itemValue(item)) + "." + std::string(pictureExtension(超级列表框1.itemCaption(item)));
     // Only pictures go to the desktop's opener, and only from the pic folder.
     const std::string path = DocumentTables::pictureFilePath(name);
     if (!isPictureFileName(name) || path.empty()) return;
@@ -215,7 +208,7 @@ void OrderPicturesForm::exportPicture()
     if (item < 0) return;
     const std::string caption = 超级列表框1.itemCaption(item);
     通用对话框2.fileName = caption;
-    通用对话框2.defaultExtension = extensionOf(caption);
+    通用对话框2.defaultExtension = std::string(pictureExtension(caption));
     if (!通用对话框2.open()) return;
     showMessageBox(exportPictureFile(画板1.picture().image(), 通用对话框2.fileName));
 }
