@@ -1,10 +1,3 @@
-# One precompiled header of Qt Widgets and the standard library, compiled once and reused by every
-# library that uses Qt (QT below): each window library compiling its own costs half a minute and
-# a few hundred megabytes.
-add_library(korvel_qt_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/qt_pch.cpp)
-target_link_libraries(korvel_qt_pch PUBLIC Qt6::Widgets Qt6::PrintSupport)
-target_precompile_headers(korvel_qt_pch PRIVATE <QtWidgets> <string> <vector> <map> <memory>)
-
 # One library per source folder; sources are picked up by glob so that a new file needs no list edit.
 function(korvel_library name folder)
   cmake_parse_arguments(K "QT" "" "DEPS;EXCLUDE" ${ARGN})
@@ -16,10 +9,10 @@ function(korvel_library name folder)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${K_DEPS})
+    # No precompiled header: few files include Qt (the form layer hides it), and a shared header of
+    # QtWidgets cost every compile more than it saved. No moc either: no class declares Q_OBJECT.
     if(K_QT)
-      set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport)
-      target_precompile_headers(${name} REUSE_FROM korvel_qt_pch)
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -40,8 +33,6 @@ function(korvel_test_executable tname srcs libs)
   target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
   # Tests copy the blank database of the run folder.
   add_dependencies(${tname} korvel_database)
-  target_compile_definitions(${tname} PRIVATE
-    KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

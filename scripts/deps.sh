@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need; skips those present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   qt6-base-dev libqt6opengl6-dev

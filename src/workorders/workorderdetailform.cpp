@@ -154,5 +154,5 @@ void WorkOrderDetailForm::onDetailTabChanged()
     // Pictures are only looked at here: the list offers no add item.
     for (int i = 超级列表框图.count() - 1; i >= 0; --i)
         if (超级列表框图.itemValue(i) == kAddPictureItem) 超级列表框图.removeItem(i);
-    超级列表框图.tag = "1";
+    超级列表框图.tag = std::string("1");
 }

@@ -4,6 +4,8 @@
 // button. The rules are in repairers.h.
 #include "workorders/workorderform.h"
 
+#include <QWidget>
+
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"

@@ -7,6 +7,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "support/testsupport.h"
 
 using namespace forms;
 
@@ -93,7 +94,7 @@ TEST(Rendering, WindowWithTheControlSet)
     remark.setText("维修备注：\n压缩机不启动，已更换启动电容。");
 
     w.load();
-    const std::string path = std::string(KORVEL_BINARY_DIR) + "/renderings/forms/controls.png";
+    const std::string path = testsupport::binaryDir() + "/renderings/forms/controls.png";
     ASSERT_TRUE(w.savePng(path));
     QImage image(QString::fromUtf8(path.c_str()));
     EXPECT_EQ(w.clientWidth(), image.width());

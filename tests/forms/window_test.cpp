@@ -12,6 +12,7 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+#include "support/testsupport.h"
 
 using namespace forms;
 
@@ -219,7 +220,7 @@ TEST_F(WindowTest, WindowRendersToPng)
     AskForm f;
     f.edit.setText("维修单");
     f.load();
-    const std::string path = std::string(KORVEL_BINARY_DIR) + "/renderings/forms/askform.png";
+    const std::string path = testsupport::binaryDir() + "/renderings/forms/askform.png";
     ASSERT_TRUE(f.savePng(path));
     QImage img(QString::fromUtf8(path.c_str()));
     EXPECT_EQ(f.clientWidth(), img.width());

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 class MasterDataTest : public DbTest {
 protected:
@@ -56,8 +57,8 @@ protected:
 
 inline std::string renderingPath(const std::string& name)
 {
-    std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings/masterdata");
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/masterdata/" + name + ".png";
+    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings/masterdata");
+    return testsupport::binaryDir() + "/renderings/masterdata/" + name + ".png";
 }
 
 // The texts of one grid column from row 1 on.

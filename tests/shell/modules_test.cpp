@@ -5,6 +5,7 @@
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
 #include "workorders/workorderwindows.h"
+#include "support/testsupport.h"
 
 TEST(ModuleCodes, DocumentCodesNameAKindAndAMode)
 {
@@ -70,7 +71,7 @@ TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
     ASSERT_NE(currentWorkOrderWindow, nullptr);
     EXPECT_EQ(pageHost.pageWindow(1), currentWorkOrderWindow);
     EXPECT_EQ(workOrderHeaderPanel.getFieldCount(), 30);
-    main.savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/main-with-order-page.png");
+    main.savePng(testsupport::binaryDir() + "/renderings/workorders/main-with-order-page.png");
     EXPECT_TRUE(platform::shownMessages().empty());
 
     platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);

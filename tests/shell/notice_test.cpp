@@ -9,6 +9,7 @@
 #include "shell/noticeform.h"
 
 #include <memory>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     EXPECT_LE(form->top(), noticeRestTop - noticeTaskbarHeight);
     EXPECT_GT(form->top(), noticeRestTop - noticeTaskbarHeight - 2);
     EXPECT_EQ(forms::screenWidth() - form->outerWidth(), form->left());
-    std::filesystem::create_directories(std::string(KORVEL_BINARY_DIR) + "/renderings");
-    EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/noticepopup.png"));
+    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings");
+    EXPECT_TRUE(form->savePng(testsupport::binaryDir() + "/renderings/noticepopup.png"));
 
     QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
     EXPECT_EQ(parked, form->top());

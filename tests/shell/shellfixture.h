@@ -150,5 +150,5 @@ protected:
 
 inline std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/shell/" + name + ".png";
+    return testsupport::binaryDir() + "/renderings/shell/" + name + ".png";
 }

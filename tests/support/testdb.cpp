@@ -10,7 +10,7 @@ namespace testsupport {
 
 std::string freshDatabase(const TempDir& dir)
 {
-    fs::path source = fs::path(KORVEL_BINARY_DIR) / "run" / "kv_data.wdb";
+    fs::path source = fs::path(binaryDir()) / "run" / "kv_data.wdb";
     std::string target = dir.file("kv_data.wdb");
     std::error_code ec;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);

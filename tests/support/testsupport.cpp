@@ -66,6 +66,10 @@ NamedProcess::~NamedProcess()
     waitpid(pid_, nullptr, 0);
 }
 
+std::string binaryDir() { return KORVEL_BINARY_DIR; }
+
+std::string sourceDir() { return KORVEL_SOURCE_DIR; }
+
 std::string ownExecutableFileName()
 {
     std::error_code ec;
@@ -88,7 +92,7 @@ void writeFile(const std::string& nativePath, const std::string& bytes)
 
 std::string runWorkbookTool(const std::string& command, const std::string& nativePath)
 {
-    const std::string line = "/usr/bin/python3 '" KORVEL_SOURCE_DIR "/tests/support/workbooks.py' " + command + " '" + nativePath + "'";
+    const std::string line = "/usr/bin/python3 '" + sourceDir() + "/tests/support/workbooks.py' " + command + " '" + nativePath + "'";
     FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe) return {};
     std::string out;

@@ -36,6 +36,11 @@ private:
     int pid_ = -1;
 };
 
+// The build folder and the source folder (native paths); only the support library is compiled with
+// them, so the test files compile alike in every clone.
+std::string binaryDir();
+std::string sourceDir();
+
 // The file name (without folder) of the running test program.
 std::string ownExecutableFileName();
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QWidget>
 #include <QKeyEvent>
 
 #include "platform/dialogs.h"

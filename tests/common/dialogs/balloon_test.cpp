@@ -10,6 +10,7 @@
 #include "platform/forms/htmlview.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ QImage windowWithTip(forms::Window& window, const forms::QTip& tip)
 
 std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/" + name + ".png";
+    return testsupport::binaryDir() + "/renderings/" + name + ".png";
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(DownloadWindow, FinishedDownloadShowsItsProgressAndClosesByItself)
             highest = std::max(highest, form.progressBar.position());
             if (form.loaded()) percent = form.percentLabel.text();
             if (!rendered && form.loaded() && form.progressBar.position() >= 30) {
-                rendered = form.savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/downloadform.png");
+                rendered = form.savePng(testsupport::binaryDir() + "/renderings/downloadform.png");
             }
             return !form.loaded();
         });

@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/window.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -180,5 +181,5 @@ TEST(GridSetup, RendersAStripedGridWithChineseCaptions)
         for (int c = 0; c < 4; ++c) f.grid.setCellText(row, c + 1, r[c]);
     }
     f.load();
-    EXPECT_TRUE(f.savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/grid_striped.png"));
+    EXPECT_TRUE(f.savePng(testsupport::binaryDir() + "/renderings/grid_striped.png"));
 }

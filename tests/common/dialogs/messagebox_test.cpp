@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct OpenBox {
 
 std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/" + name + ".png";
+    return testsupport::binaryDir() + "/renderings/" + name + ".png";
 }
 
 class MessageBox : public ::testing::TestWithParam<BoxCase> {};

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const std::string kHeader =
 
 std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/common/" + name;
+    return testsupport::binaryDir() + "/renderings/common/" + name;
 }
 
 // The window with the pop-up painted where it stands on the screen.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include "support/testsupport.h"
 
 
 namespace {
@@ -348,7 +349,7 @@ TEST_F(FieldPicker, RenderingOfADropDownBelowAField)
     QPainter p(&shot);
     p.drawPixmap(popUp.left() - window.left(), popUp.top() - window.top(), popUp.widget()->grab());
     p.end();
-    const std::string path = std::string(KORVEL_BINARY_DIR) + "/renderings/fieldpicker_dropdown.png";
+    const std::string path = testsupport::binaryDir() + "/renderings/fieldpicker_dropdown.png";
     QDir().mkpath(QFileInfo(QString::fromUtf8(path.c_str())).absolutePath());
     EXPECT_TRUE(shot.save(QString::fromUtf8(path.c_str()), "PNG"));
 }

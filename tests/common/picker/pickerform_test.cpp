@@ -4,6 +4,7 @@
 #include "picker.h"
 
 #include "common/picker/fieldpicker.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -344,10 +345,10 @@ TEST_F(PickerWindow, ResizingStretchesTheListAndAPngShowsPartsMode)
     forms::pumpEvents();
 
     tick(*form, 2);
-    EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/picker_parts.png"));
+    EXPECT_TRUE(form->savePng(testsupport::binaryDir() + "/renderings/picker_parts.png"));
     form->dropButton.click();
     forms::pumpEvents();
-    EXPECT_TRUE(form->savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/picker_parts_tree.png"));
+    EXPECT_TRUE(form->savePng(testsupport::binaryDir() + "/renderings/picker_parts_tree.png"));
     form->close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/treeorder.h"
 #include "platform/forms/app.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(LoadTreeTest, RenderingOfALoadedTree)
     genericTables.fillCombo("jcxx", combo, "MC", "LBBM='3030' order by ID", std::nullopt, true);
     combo.setCurrentIndex(0);
     forms::pumpEvents();
-    const std::string folder = std::string(KORVEL_BINARY_DIR) + "/renderings/common/";
+    const std::string folder = testsupport::binaryDir() + "/renderings/common/";
     EXPECT_TRUE(window.savePng(folder + "category_tree.png"));
 
     // A new child of 空调厂家 with its label open for the name.

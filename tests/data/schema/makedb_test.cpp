@@ -12,7 +12,7 @@ namespace {
 
 int runMakeDb(const std::string& target, const std::string& sqlFile)
 {
-    std::string cmd = std::string("'") + KORVEL_BINARY_DIR + "/db/korvel_makedb' '" + target + "' '" + sqlFile +
+    std::string cmd = "'" + testsupport::binaryDir() + "/db/korvel_makedb' '" + target + "' '" + sqlFile +
                       "' 2>/dev/null";
     return std::system(cmd.c_str());
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int kCode = 1, kName = 3, kQuantity = 7, kPrice = 8, kAmount = 9, kPar
 
 std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/documents/" + name + ".png";
+    return testsupport::binaryDir() + "/renderings/documents/" + name + ".png";
 }
 
 using testsupport::cellCentre;

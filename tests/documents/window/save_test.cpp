@@ -14,12 +14,13 @@
 
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 namespace {
 
 std::string renderingPath(const std::string& name)
 {
-    return std::string(KORVEL_BINARY_DIR) + "/renderings/documents/" + name + ".png";
+    return testsupport::binaryDir() + "/renderings/documents/" + name + ".png";
 }
 
 struct Line {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 class PartnerTest : public FreshDbTest {
 protected:
@@ -68,7 +69,7 @@ protected:
 
     static std::string renderingPath(const std::string& name)
     {
-        return std::string(KORVEL_BINARY_DIR) + "/renderings/masterdata/" + name + ".png";
+        return testsupport::binaryDir() + "/renderings/masterdata/" + name + ".png";
     }
     std::vector<std::string> messages() const
     {

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(DocumentPictures, TheListShowsAThumbnailPerPictureAndTheAddItemLast)
     list.move(10, 10, 200, 260);
     canvas.move(220, 10, 64, 64);
     listDocumentPictures(list, canvas, "40", 1);
-    EXPECT_TRUE(window.savePng(std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/picture-list.png"));
+    EXPECT_TRUE(window.savePng(testsupport::binaryDir() + "/renderings/workorders/picture-list.png"));
     ASSERT_EQ(3, list.count());
     EXPECT_EQ("红.png", list.itemCaption(0));
     EXPECT_EQ(std::stoi(red), list.itemValue(0));

@@ -91,7 +91,7 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/" + name + ".png";
+        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
     }
 };
 

@@ -31,12 +31,13 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include "support/testsupport.h"
 
 namespace {
 
 std::string renderingPath(const std::string& name)
 {
-    const std::string folder = std::string(KORVEL_BINARY_DIR) + "/renderings/workorders";
+    const std::string folder = testsupport::binaryDir() + "/renderings/workorders";
     std::filesystem::create_directories(folder);
     return folder + "/" + name + ".png";
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/" + name + ".png";
+        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
     }
 };
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/testsupport.h"
 
 class WorkOrderWindowTest : public DocumentWindowTest {
 protected:
@@ -143,6 +144,6 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return std::string(KORVEL_BINARY_DIR) + "/renderings/workorders/" + name + ".png";
+        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
     }
 };
