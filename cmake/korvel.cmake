@@ -29,6 +29,12 @@ endfunction()
 include(GoogleTest)
 function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
+  # The test files of a program compile in batches: each repeats the parse of gtest, QtTest and the
+  # form layer, which is half of its compile time.
+  set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # In a batch every test file counts as included by the batch file, so a fixture in a file's
+  # anonymous namespace draws this warning although nothing is shared between files.
+  target_compile_options(${tname} PRIVATE -Wno-subobject-linkage)
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
   # Tests copy the blank database of the run folder.

@@ -337,7 +337,7 @@ std::string withoutShownJoins(std::string_view countSql, const TableLookup& look
             if (columns.rowKey.empty() || platform::lowerAsciiGbk(columns.rowKey) != join.key) continue;
             if (namedElsewhere(tokens, join, columns)) continue;
             std::size_t begin = tokens[join.first].begin, end = tokens[join.last].end;
-            text.replace(begin, end - begin, " ");
+            text.replace(begin, end - begin, 1, ' ');
             dropped = true;
         }
         if (!dropped) return text;

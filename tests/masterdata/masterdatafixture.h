@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "support/testsupport.h"
@@ -57,8 +56,7 @@ protected:
 
 inline std::string renderingPath(const std::string& name)
 {
-    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings/masterdata");
-    return testsupport::binaryDir() + "/renderings/masterdata/" + name + ".png";
+    return testsupport::renderingPath("masterdata", name);
 }
 
 // The texts of one grid column from row 1 on.

@@ -19,8 +19,6 @@
 
 namespace {
 
-std::string renderingPath(const std::string& name) { return testsupport::binaryDir() + "/renderings/" + name + ".png"; }
-
 // A UTF-8 literal as the bytes of a native path.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -77,8 +75,7 @@ TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
         EXPECT_TRUE(form.超级按钮备份退出.visible());
         EXPECT_EQ(backupDir(), form.编辑框1.text());
         EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("建议您点 【备份后退出】"));
-        std::filesystem::create_directories(testsupport::binaryDir() + "/renderings");
-        EXPECT_TRUE(form.savePng(renderingPath("exitform")));
+        EXPECT_TRUE(form.savePng(testsupport::renderingPath("shell", "exitform")));
     });
     EXPECT_TRUE(onMainFormCloseQuery());
     ASSERT_EQ(1u, platform::shownModals().size());
@@ -172,8 +169,7 @@ TEST_F(ExitTest, AboutShowsTheProgramAndDatabaseVersions)
     EXPECT_EQ("软件版本:5.02 Build 19.0618", form.标签版本.text());
     EXPECT_EQ("更新日期:2019-06-18", form.标签更新日期.text());
     EXPECT_EQ("数据库版本：5.02.19.0618", form.标签数据版本.text());
-    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings");
-    EXPECT_TRUE(form.savePng(renderingPath("aboutform")));
+    EXPECT_TRUE(form.savePng(testsupport::renderingPath("shell", "aboutform")));
     form.close();
 
     sql("update xt set Build='' where ID=1");

@@ -150,5 +150,5 @@ protected:
 
 inline std::string renderingPath(const std::string& name)
 {
-    return testsupport::binaryDir() + "/renderings/shell/" + name + ".png";
+    return testsupport::renderingPath("shell", name);
 }

@@ -70,6 +70,13 @@ std::string binaryDir() { return KORVEL_BINARY_DIR; }
 
 std::string sourceDir() { return KORVEL_SOURCE_DIR; }
 
+std::string renderingPath(const std::string& folder, const std::string& name)
+{
+    const fs::path dir = fs::path(binaryDir()) / "renderings" / folder;
+    fs::create_directories(dir);
+    return (dir / (name + ".png")).string();
+}
+
 std::string ownExecutableFileName()
 {
     std::error_code ec;

@@ -41,6 +41,10 @@ private:
 std::string binaryDir();
 std::string sourceDir();
 
+// Where a test leaves a picture of what it shows: <build>/renderings/<folder>/<name>.png (the folder is
+// made).
+std::string renderingPath(const std::string& folder, const std::string& name);
+
 // The file name (without folder) of the running test program.
 std::string ownExecutableFileName();
 

@@ -235,11 +235,6 @@ QImage windowWithTip(forms::Window& window, const forms::QTip& tip)
     return picture;
 }
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/" + name + ".png";
-}
-
 }  // namespace
 
 TEST(BalloonRendering, ANoteBesideAFieldAndATileMenu)
@@ -256,13 +251,13 @@ TEST(BalloonRendering, ANoteBesideAFieldAndATileMenu)
     showBalloonTip(name, tip, "此信息不能为空,请输入或选择！", 15);
     ASSERT_TRUE(tip.shown());
     const QImage note = windowWithTip(form, tip);
-    EXPECT_TRUE(note.save(QString::fromStdString(renderingPath("balloon_tip_beside_field"))));
+    EXPECT_TRUE(note.save(QString::fromStdString(testsupport::renderingPath("", "balloon_tip_beside_field"))));
 
     const QPoint under = form.widget()->mapToGlobal(QPoint(300, 60));
     renderStatTiles(tip, {"接机日期'RQ'", "派工日期'PGRQ'", "完工日期'WGRQ'", "发件日期'FJRQ'", "-", "作废日期'-'"},
                     under.x(), under.y());
     ASSERT_TRUE(tip.shown());
     const QImage menu = windowWithTip(form, tip);
-    EXPECT_TRUE(menu.save(QString::fromStdString(renderingPath("balloon_tile_menu"))));
+    EXPECT_TRUE(menu.save(QString::fromStdString(testsupport::renderingPath("", "balloon_tile_menu"))));
     tip.hide();
 }

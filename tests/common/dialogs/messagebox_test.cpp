@@ -35,11 +35,6 @@ struct OpenBox {
     }
 };
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/" + name + ".png";
-}
-
 class MessageBox : public ::testing::TestWithParam<BoxCase> {};
 
 }  // namespace
@@ -66,7 +61,7 @@ TEST_P(MessageBox, ButtonsIconAndPlacesFollowTheType)
     EXPECT_EQ(f.clientWidth() - c.iconWidth - 20, f.textBox.width());
     EXPECT_EQ(169, f.outerHeight());
     EXPECT_EQ("信息", f.caption());
-    EXPECT_TRUE(f.savePng(renderingPath("messagebox_type" + std::to_string(c.type))));
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_type" + std::to_string(c.type))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +137,7 @@ TEST(MessageBoxForm, TallTextGrowsTheBoxAndMovesTheButtons)
     EXPECT_EQ(f.textBox.height() + 10, f.band.height());
     EXPECT_EQ(f.band.height() + f.button1.height() + 40, f.outerHeight());
     for (forms::Button* b : {&f.button1, &f.button2, &f.button3}) EXPECT_EQ(f.band.height() + 5, b->top());
-    EXPECT_TRUE(f.savePng(renderingPath("messagebox_tall")));
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_tall")));
 }
 
 TEST(MessageBoxForm, ShowMessageBoxThroughTheSeam)
@@ -218,5 +213,5 @@ TEST(MessageBoxForm, TheIconStandsBesideTheFirstLine)
             }
     ASSERT_GE(top, 0);
     EXPECT_LE(top, f.textBox.top() + 2);
-    EXPECT_TRUE(f.savePng(renderingPath("messagebox_three_lines")));
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_three_lines")));
 }

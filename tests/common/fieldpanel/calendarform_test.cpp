@@ -8,6 +8,8 @@
 
 using paneltest::PanelTest;
 
+namespace calendarform_test {
+
 namespace {
 
 enum { RQ = 1, SJ, LB, WIDE };
@@ -290,3 +292,5 @@ TEST_F(Calendar, DestroyingAPanelClosesThePopUp)
     other.reset();
     EXPECT_FALSE(panel.isCalendarOpen());
 }
+
+}  // namespace calendarform_test

@@ -6,6 +6,8 @@
 
 using paneltest::PanelTest;
 
+namespace fieldpanel_editing_test {
+
 namespace {
 
 enum { MC = 1, LB, PP, KH, MM, RQ, SJ, YGID, DJH };
@@ -311,3 +313,5 @@ TEST_F(PanelEditing, MouseCoordinatesFromMessages)
     EXPECT_EQ(-2, hiWordOf(static_cast<std::intptr_t>(static_cast<std::int32_t>(0xFFFE0005))));
     EXPECT_EQ(5, loWordOf(static_cast<std::intptr_t>(static_cast<std::int32_t>(0xFFFE0005))));
 }
+
+}  // namespace fieldpanel_editing_test

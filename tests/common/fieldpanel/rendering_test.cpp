@@ -24,11 +24,6 @@ const std::string kHeader =
     "MM:{c:'查询密码',w:150,t:'-1'},YYSJ:{c:'预约时间',w:150,t:7},GZXX:{c:'故障现象',w:300,cc:2},"
     "BZ:{c:'备注',w:300,cc:2}}}";
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/common/" + name;
-}
-
 // The window with the pop-up painted where it stands on the screen.
 void saveWithPopUp(forms::Window& w, CalendarForm& popUp, const std::string& path)
 {
@@ -74,7 +69,7 @@ TEST(FieldPanelRendering, HeaderWithCalendarAndDropDown)
     w.load();
     panel.arrange(10, 10, 26, 2);
     QApplication::processEvents();
-    ASSERT_TRUE(w.savePng(renderingPath("fieldpanel.png")));
+    ASSERT_TRUE(w.savePng(testsupport::renderingPath("common", "fieldpanel")));
 
     // The calendar under the date field, opened by a click on its button.
     int l = 0, t = 0, bw = 0, bh = 0;
@@ -82,15 +77,15 @@ TEST(FieldPanelRendering, HeaderWithCalendarAndDropDown)
     QTest::mouseClick(canvas.widget(), Qt::LeftButton, {}, QPoint(l + bw + 10, t + 5));
     QApplication::processEvents();
     ASSERT_TRUE(panel.isCalendarOpen());
-    saveWithPopUp(w, *currentCalendarForm(), renderingPath("fieldpanel_calendar.png"));
-    ASSERT_TRUE(currentCalendarForm()->savePng(renderingPath("calendar.png")));
+    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_calendar"));
+    ASSERT_TRUE(currentCalendarForm()->savePng(testsupport::renderingPath("common", "calendar")));
     panel.openCalendar(1);
 
     std::sscanf(panel.getFieldOptions(bx).c_str(), "%d,%d,%d,%d", &l, &t, &bw, &bh);
     QTest::mouseClick(canvas.widget(), Qt::LeftButton, {}, QPoint(l + bw + 10, t + 5));
     QApplication::processEvents();
     ASSERT_TRUE(panel.isCalendarOpen());
-    saveWithPopUp(w, *currentCalendarForm(), renderingPath("fieldpanel_dropdown.png"));
+    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_dropdown"));
     panel.openCalendar(1);
     QApplication::processEvents();
     platform::setClockForTesting(nullptr);

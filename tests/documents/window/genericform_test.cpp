@@ -21,11 +21,6 @@
 
 namespace {
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/documents/" + name + ".png";
-}
-
 class GenericForm : public DocumentWindowTest {
 protected:
     static std::vector<std::string> fieldKeys()
@@ -88,7 +83,7 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_EQ("[自动]", currentDocumentHeader.get("BH"));
         EXPECT_EQ("1", currentDocumentHeader.get("YGID"));
         EXPECT_EQ(&form, currentDocumentWindow);
-        form.savePng(renderingPath("new-purchase"));
+        form.savePng(testsupport::renderingPath("documents", "new-purchase"));
     });
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(nullptr, currentDocumentWindow);
@@ -159,7 +154,7 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
         EXPECT_FALSE(form.菜单单据.itemEnabled("引用单据"));
         EXPECT_TRUE(form.备注编辑框.enabled());
         EXPECT_EQ("550", form.应付金额编辑框.text());
-        form.savePng(renderingPath("audited-sales"));
+        form.savePng(testsupport::renderingPath("documents", "audited-sales"));
 
         // Back to a new document in the same window: everything is editable again.
         documentId.clear();

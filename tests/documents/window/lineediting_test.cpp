@@ -32,11 +32,6 @@ namespace {
 // Columns of the purchase and sales grids.
 constexpr int kCode = 1, kName = 3, kQuantity = 7, kPrice = 8, kAmount = 9, kPart = 11;
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/documents/" + name + ".png";
-}
-
 using testsupport::cellCentre;
 using testsupport::gridView;
 
@@ -170,7 +165,7 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_NE(std::string::npos, menu.find("<a event=p2>    设置进货单价</a>"));
         EXPECT_EQ(std::string::npos, menu.find("√"));
         EXPECT_NE(std::string::npos, menu.find("<hr color=red><br><a event=刷新全部单价>   刷新全部单价</a><br>"));
-        renderWithChooser(form, renderingPath("purchase-price-chooser"));
+        renderWithChooser(form, testsupport::renderingPath("documents", "purchase-price-chooser"));
 
         clickPriceEntry(form, "p2");
         EXPECT_FALSE(form.气球提示框1.shown());
@@ -200,7 +195,7 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_EQ(2u, messages().size());
         EXPECT_EQ("", form.高级表格配件.cellText(1, kPrice));
         EXPECT_EQ("37.5", form.应付金额编辑框.text());
-        form.savePng(renderingPath("purchase-lines-priced"));
+        form.savePng(testsupport::renderingPath("documents", "purchase-lines-priced"));
     });
 }
 
@@ -495,7 +490,7 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
         EXPECT_NE("0", scalar("select count(*) from djfygl where DJID = " + quoteSql(id)));
         EXPECT_EQ("-960", scalar("select printf('%g', YE) from khsj where ID = 5"));
         EXPECT_TRUE(form.图形按钮_审核图.visible());
-        form.savePng(renderingPath("purchase-saved-audited"));
+        form.savePng(testsupport::renderingPath("documents", "purchase-saved-audited"));
     });
 }
 

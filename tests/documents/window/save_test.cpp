@@ -18,11 +18,6 @@
 
 namespace {
 
-std::string renderingPath(const std::string& name)
-{
-    return testsupport::binaryDir() + "/renderings/documents/" + name + ".png";
-}
-
 struct Line {
     std::string part;
     std::string quantity;
@@ -146,7 +141,7 @@ TEST_F(DocumentSave, AnAuditPostsAndStampsAndItsCancellationNeedsItsRight)
         EXPECT_EQ("-236.5", scalar("select printf('%g', YE) from khsj where ID = 5"));
         EXPECT_TRUE(form.图形按钮_审核图.visible());
         EXPECT_FALSE(button("sh")->enabled());
-        form.savePng(renderingPath("saved-audited-purchase"));
+        form.savePng(testsupport::renderingPath("documents", "saved-audited-purchase"));
 
         limitRights("#899104=0#0000=1#");
         choose("xl4", "取消审核");
@@ -606,7 +601,7 @@ TEST_F(DocumentSave, ResizingKeepsTheGridBetweenHeaderAndFooter)
         EXPECT_EQ(grid.top() + grid.height() + 6, form.超级按钮配件加.top());
         EXPECT_EQ(form.clientWidth() - 64, form.备注编辑框.width());
         EXPECT_LE(form.备注编辑框.top() + form.备注编辑框.height(), form.clientHeight());
-        form.savePng(renderingPath("purchase-resized"));
+        form.savePng(testsupport::renderingPath("documents", "purchase-resized"));
     });
 }
 

@@ -69,7 +69,7 @@ protected:
 
     static std::string renderingPath(const std::string& name)
     {
-        return testsupport::binaryDir() + "/renderings/masterdata/" + name + ".png";
+        return testsupport::renderingPath("masterdata", name);
     }
     std::vector<std::string> messages() const
     {

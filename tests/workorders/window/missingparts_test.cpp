@@ -91,7 +91,7 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
+        return testsupport::renderingPath("workorders", name);
     }
 };
 

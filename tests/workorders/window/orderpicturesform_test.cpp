@@ -27,20 +27,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include "support/testsupport.h"
 
 namespace {
-
-std::string renderingPath(const std::string& name)
-{
-    const std::string folder = testsupport::binaryDir() + "/renderings/workorders";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name + ".png";
-}
 
 // What the file program, a reader that shares no code with ours, says of the file.
 std::string describedByFileTool(const std::string& gbkPath)
@@ -204,7 +196,7 @@ TEST_F(OrderPicturesWindow, TheRegisteredWindowListsThumbnailsAndShowsTheChosenP
     const QImage shown = form->画板1.picture().image();
     EXPECT_TRUE(near(shown.pixel(20, 20), Qt::red));
     EXPECT_TRUE(near(shown.pixel(shown.width() - 20, 20), Qt::white));
-    EXPECT_TRUE(form->savePng(renderingPath("order-pictures")));
+    EXPECT_TRUE(form->savePng(testsupport::renderingPath("workorders", "order-pictures")));
 }
 
 TEST_F(OrderPicturesWindow, ASelectIdThatIsNotListedSelectsNothingAndIsStillReset)
@@ -417,7 +409,7 @@ TEST_F(OrderPicturesWindow, ClipboardPicturesOfEightAndThirtyTwoBitsArePastedAnd
         EXPECT_EQ(c.picture.size(), form->currentPicture.size()) << c.what;
         const PictureSize fitted = fitPictureSize(c.picture.width(), c.picture.height(), form->外形框1.width(), form->外形框1.height());
         EXPECT_EQ(fitted.width, form->画板1.width()) << c.what;
-        if (c.picture.depth() == 32) EXPECT_TRUE(form->savePng(renderingPath("order-pictures-paste")));
+        if (c.picture.depth() == 32) EXPECT_TRUE(form->savePng(testsupport::renderingPath("workorders", "order-pictures-paste")));
 
         // Cancelling the name box keeps the paste waiting.
         answerInputBox("随便", true);

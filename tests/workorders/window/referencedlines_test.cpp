@@ -16,6 +16,8 @@
 #include <vector>
 #include "support/testsupport.h"
 
+namespace referencedlines_test {
+
 namespace {
 
 using testsupport::clickCell;
@@ -77,7 +79,7 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
+        return testsupport::renderingPath("workorders", name);
     }
 };
 
@@ -206,3 +208,5 @@ TEST_F(ReferencedLinesWindow, OnlyPurchasesAndKind14AreHeldToMissingPartsRequest
 }
 
 }  // namespace
+
+}  // namespace referencedlines_test

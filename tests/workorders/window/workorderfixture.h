@@ -144,6 +144,6 @@ protected:
     }
     static std::string renderingPath(const std::string& name)
     {
-        return testsupport::binaryDir() + "/renderings/workorders/" + name + ".png";
+        return testsupport::renderingPath("workorders", name);
     }
 };
