@@ -42,6 +42,18 @@ std::size_t findGbkChar(std::string_view text, char c, std::size_t from)
     return findGbkText(text, std::string_view(&c, 1), from);
 }
 
+std::vector<std::string> splitGbkText(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = findGbkChar(text, separator, start);
+        pieces.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
 std::string replaceGbkText(std::string_view text, std::string_view needle, std::string_view to)
 {
     if (needle.empty()) return std::string(text);

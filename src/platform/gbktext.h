@@ -4,6 +4,7 @@
 // spaces and case folding must step over whole characters.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ inline std::size_t gbkCharLength(std::string_view text, std::size_t i)
 std::size_t findGbkText(std::string_view text, std::string_view needle, std::size_t from = 0);
 // The same for one ASCII byte.
 std::size_t findGbkChar(std::string_view text, char c, std::size_t from = 0);
+// The pieces between the separators, the separator found only where a character begins (so a
+// trail byte such as the one of 東 or 億 does not split at "|"); one piece for a text without it,
+// one empty piece for an empty text.
+std::vector<std::string> splitGbkText(std::string_view text, char separator);
 // Text with every needle that begins at a character replaced by to.
 std::string replaceGbkText(std::string_view text, std::string_view needle, std::string_view to);
 

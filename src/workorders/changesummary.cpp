@@ -1,6 +1,7 @@
 #include "workorders/changesummary.h"
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "documents/engineparts.h"
 #include "platform/gbktext.h"
 
 namespace {
@@ -18,6 +19,21 @@ void appendPanelChanges(std::string& summary, const RecordRow& record, const Fie
         const std::string shown = byId && comparedById(key) ? panel.getFieldId(i) : panel.getFieldText(i);
         summary += describeFieldChange(panel.getFieldCaption(i), record.view(key), shown);
     }
+}
+
+// The commission lists hold the same numbers: the order stores them as typed ("15.50") while the
+// repairers grid shows the staff rows' number (15.5). An empty entry matches only an empty one.
+bool sameCommissions(std::string_view stored, std::string_view shown)
+{
+    const std::vector<std::string> a = platform::splitGbkText(stored, ' ');
+    const std::vector<std::string> b = platform::splitGbkText(shown, ' ');
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (a[i].empty() || b[i].empty() || !engine::isZeroAmount(engine::amount(a[i]) - engine::amount(b[i])))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -49,8 +65,10 @@ std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownVal
     }
     summary += describeFieldChange("维修员姓名", platform::trimGbkSpaces(record.view("WXYXM")),
                                    platform::trimGbkSpaces(names));
-    summary += describeFieldChange("维修员提成", platform::trimGbkSpaces(record.view("WXYTC")),
-                                   platform::trimGbkSpaces(commissions));
+    const std::string_view storedCommissions = platform::trimGbkSpaces(record.view("WXYTC"));
+    const std::string_view shownCommissions = platform::trimGbkSpaces(commissions);
+    if (!sameCommissions(storedCommissions, shownCommissions))
+        summary += describeFieldChange("维修员提成", storedCommissions, shownCommissions);
     summary += describeFieldChange("备注", record.view("BZ"), shown.remark);
     return summary;
 }

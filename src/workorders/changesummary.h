@@ -29,5 +29,6 @@ struct WorkOrderShownValues {
 
 // The summary of the shown values against the record: the header panel, the feedback panel, the
 // settlement panel (picked records by their IDs: KFID, TOKFID, DWID, YGID, ZHID, JSDWID; every
-// other field by its shown text), then the repairers' names and commissions, then the remark.
+// other field by its shown text), then the repairers' names and commissions (each commission as a
+// number), then the remark.
 std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownValues& shown);

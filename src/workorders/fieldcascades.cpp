@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "platform/gbktext.h"
 
 std::vector<std::string> applianceParameterItems(const std::string& categoryId)
 {
@@ -14,13 +15,7 @@ std::vector<std::string> applianceParameterItems(const std::string& categoryId)
     if (category.getId() <= 0) return items;
     const std::string parameters = category.get("DQCS");
     if (parameters.empty()) return items;
-    std::size_t start = 0;
-    for (std::size_t bar = parameters.find('|'); bar != std::string::npos; bar = parameters.find('|', start)) {
-        items.push_back(parameters.substr(start, bar - start));
-        start = bar + 1;
-    }
-    items.push_back(parameters.substr(start));
-    return items;
+    return platform::splitGbkText(parameters, '|');
 }
 
 bool fillHeaderFromModel(FieldPanel& header, const std::string& modelId)

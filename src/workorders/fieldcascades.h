@@ -7,8 +7,8 @@
 
 class FieldPanel;
 
-// The parameter items of the appliance category: its DQCS split at "|", an empty piece an empty
-// item. None when the ID is not a number above 0, the category is missing or its DQCS is empty.
+// The parameter items of the appliance category: its DQCS split at "|" (where a character begins:
+// 東 and 億 end in that byte), an empty piece an empty item. None when the ID is not a number above 0, the category is missing or its DQCS is empty.
 std::vector<std::string> applianceParameterItems(const std::string& categoryId);
 
 // Gives the header's empty brand (DQPP) and category (DQLB) fields the model's brand and category,

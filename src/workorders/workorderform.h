@@ -146,6 +146,9 @@ public:
 
     // --- tabs and the change summary (workorderform_tabs.cpp) ---
     void onFeedbackTab();
+    // The picture list belongs to the order shown: emptied for the next one, listed again at once
+    // when its page is the current one.
+    void relistOrderPictures();
     void onCustomerHistoryTab();
     // Every value changed against workOrderHeader, as caption:{old>>new} entries; "" when none.
     std::string collectWorkOrderChanges();

@@ -32,6 +32,9 @@ std::string panelValue(const FieldPanel& panel, const std::string& key, bool byI
 
 std::string WorkOrderForm::checkAndAuditWorkOrder()
 {
+    // The bar's button is disabled without the right, but a stored bar may lack it while the menu
+    // "审核" still offers the audit: the right holds here, before anything is saved.
+    if (!checkModuleRight("913104")) return kNoAuditRight;
     std::string result = saveWorkOrder();
     if (!result.empty()) return result;
 

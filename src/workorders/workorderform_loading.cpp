@@ -86,6 +86,7 @@ void WorkOrderForm::loadWorkOrder()
     insertGridRowAt(高级表格服务, 0);
     insertGridRowAt(高级表格其它费, 0);
     applyWorkOrderAccess();
+    relistOrderPictures();
     recomputeWorkOrderTotals();
     alignRecomputedFigures(workOrderHeader, workOrderFeedbackPanel, workOrderFinancePanel);
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel}) panel->arrange();

@@ -104,7 +104,7 @@ std::string WorkOrderForm::saveWorkOrder()
                                    gridCells(高级表格服务), gridCells(高级表格其它费), gridCells(高级表格3)};
     WorkOrderRows rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
     if (!rows.refusal.empty()) {
-        if (rows.showOldPartsWarehouse) 高级选择夹返馈.setCurrentItem(2);
+        if (rows.refusalPage >= 0) 高级选择夹返馈.setCurrentItem(rows.refusalPage);
         return rows.refusal;
     }
 

@@ -76,6 +76,13 @@ void WorkOrderForm::onFeedbackTab()
     }
 }
 
+void WorkOrderForm::relistOrderPictures()
+{
+    超级列表框图.clear();
+    超级列表框图.tag.clear();
+    if (高级选择夹返馈.currentItem() == kPicturesPage) onFeedbackTab();
+}
+
 void WorkOrderForm::onCustomerHistoryTab()
 {
     forms::showWaitCursor();

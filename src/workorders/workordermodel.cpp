@@ -104,24 +104,6 @@ std::string savedHabitItem(const std::string& habit)
     return std::string();
 }
 
-namespace {
-
-// The pieces between the separators; a GBK trail byte equal to the separator ("|" is one) does
-// not split.
-std::vector<std::string> splitText(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = platform::findGbkChar(text, separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
-}  // namespace
-
 bool isUnsignedAmount(std::string_view text)
 {
     bool digit = false, point = false;
@@ -142,7 +124,7 @@ namespace {
 // and an amount may be negative ("运费--5-用户结算" is 运费 and -5).
 std::vector<std::string> readOtherFee(const std::string& item)
 {
-    std::vector<std::string> pieces = splitText(item, '-');
+    std::vector<std::string> pieces = platform::splitGbkText(item, '-');
     if (pieces.size() <= 3) return pieces;
     const std::size_t n = pieces.size();
     if (!isUnsignedAmount(pieces[n - 2])) {
@@ -161,7 +143,7 @@ std::vector<std::string> readOtherFee(const std::string& item)
 std::vector<std::vector<std::string>> splitOtherFees(const std::string& hjfxx)
 {
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> items = splitText(hjfxx, ' ');
+    std::vector<std::string> items = platform::splitGbkText(hjfxx, ' ');
     // The blank after the last item ends it; a blank more makes an empty row.
     if (!items.empty() && items.back().empty()) items.pop_back();
     for (const std::string& item : items) rows.push_back(item.empty() ? std::vector<std::string>{} : readOtherFee(item));
@@ -172,7 +154,7 @@ std::vector<std::pair<std::string, std::string>> splitApplianceParameters(const 
 {
     std::vector<std::pair<std::string, std::string>> rows;
     if (dqcs.empty()) return rows;
-    const std::vector<std::string> pieces = splitText(dqcs + " ", '|');
+    const std::vector<std::string> pieces = platform::splitGbkText(dqcs + " ", '|');
     for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
         rows.emplace_back(pieces[i], std::string(platform::trimGbkSpaces(pieces[i + 1])));
     return rows;

@@ -8,6 +8,7 @@
 #include "documents/documentsave.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
+#include "platform/gbktext.h"
 #include "workorders/workorderfees.h"
 #include "workorders/workordermodel.h"
 
@@ -44,6 +45,34 @@ bool isPlainDecimal(std::string_view text)
 
 bool holdsRecord(const std::vector<std::string>& row) { return engine::isPositiveAmount(amount(lastCell(row))); }
 
+// Pages of the feedback tabs that hold the grids a refusal points at.
+constexpr int kPartsPage = 2, kOtherFeesPage = 3, kParametersPage = 4;
+
+// The other fees and the parameters are kept in one text column each; what could not be read
+// back as it was typed is refused with its row. A fee name ending in "-" would take the amount's
+// sign on reading ("运费-" and 5 are written "运费--5"), and a "|" would shift the parameter pairs.
+std::string unreadableListEntry(const WorkOrderGridCells& grids, int& page)
+{
+    for (std::size_t i = 1; i < grids.otherFees.size(); ++i) {
+        const std::vector<std::string>& row = grids.otherFees[i];
+        if (engine::isZeroAmount(amount(cellAt(row, 2)))) continue;
+        const std::string name = withoutBlanks(cellAt(row, 1));
+        if (!name.empty() && name.back() == '-') {
+            page = kOtherFeesPage;
+            return "其它费第 " + std::to_string(i) + " 行，费用名称不能以“-”结尾，请修改！";
+        }
+    }
+    for (std::size_t i = 1; i < grids.parameters.size(); ++i) {
+        const std::vector<std::string>& row = grids.parameters[i];
+        if (platform::findGbkChar(cellAt(row, 0), '|') != std::string::npos ||
+            platform::findGbkChar(cellAt(row, 1), '|') != std::string::npos) {
+            page = kParametersPage;
+            return "参数第 " + std::to_string(i) + " 行，参数项目和参数内容不能含有“|”，请修改！";
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::string otherFeeEntry(const std::string& name, const std::string& amountText, const std::string& settlement)
@@ -57,6 +86,8 @@ WorkOrderRows assembleWorkOrderRows(const WorkOrderGridCells& grids, const std::
                                     const std::string& oldPartsWarehouseId)
 {
     WorkOrderRows out;
+    out.refusal = unreadableListEntry(grids, out.refusalPage);
+    if (!out.refusal.empty()) return out;
     const RecordRow& header = workOrderHeader;
     const bool outgoing = workOrderKindRules.getStep1Direction().substr(0, 1) == "o";
     const bool checkStock = outgoing && workOrderKindRules.getForbidNegativeStock() == "1";
@@ -88,7 +119,7 @@ WorkOrderRows assembleWorkOrderRows(const WorkOrderGridCells& grids, const std::
         }
         if (line.view("JJRK") == "真" && !engine::isPositiveAmount(amount(oldPartsWarehouseId))) {
             out.refusal = "【旧件仓库】还没有选择！";
-            out.showOldPartsWarehouse = true;
+            out.refusalPage = kPartsPage;
             return out;
         }
         line.set("JE", plainNumber(amount(line.view("SL")) * amount(line.view("DJ"))));

@@ -23,8 +23,9 @@ struct WorkOrderRows {
     // "" or the message that stops the save; on a refusal nothing else is filled and the header
     // is left as it was.
     std::string refusal;
-    // The refusal is the missing old-parts warehouse: the feedback tabs are to show tab 2.
-    bool showOldPartsWarehouse = false;
+    // The page of the feedback tabs that holds what the refusal names (2 the missing old-parts
+    // warehouse, 3 an other fee, 4 a parameter); -1 for none.
+    int refusalPage = -1;
     RecordList lines;
     RecordList staff;
     RecordList services;

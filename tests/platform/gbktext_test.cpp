@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 TEST(WidthConversion, AsciiAndItsFullWidthFormsRoundTrip)
@@ -51,6 +54,16 @@ TEST(GbkScanning, FindsOnlyWhereACharacterBegins)
     EXPECT_EQ(std::string::npos, findGbkText("ab", "", 3));
     EXPECT_EQ(1u, gbkCharLength("\xB4", 0));
     EXPECT_EQ(2u, gbkCharLength("\xB4_", 0));
+}
+
+TEST(GbkScanning, SplitsOnlyWhereACharacterBegins)
+{
+    using Pieces = std::vector<std::string>;
+    // 東 is 96 7C and 億 83 7C: their trail bytes are "|".
+    EXPECT_EQ((Pieces{"\x96\x7C\xB5\xE7", "\x83\x7C"}), splitGbkText("\x96\x7C\xB5\xE7|\x83\x7C", '|'));
+    EXPECT_EQ((Pieces{"a", "", "b", ""}), splitGbkText("a||b|", '|'));
+    EXPECT_EQ((Pieces{""}), splitGbkText("", '|'));
+    EXPECT_EQ((Pieces{"\x83\x7C"}), splitGbkText("\x83\x7C", '|'));
 }
 
 TEST(GbkScanning, ReplacesWholeCharactersOnly)

@@ -15,7 +15,8 @@ protected:
         FiguresTest::SetUp();
         run("insert into dqpp (ID, BH, MC) values (3, 'PP-03', '格力'), (4, 'PP-04', '美的')");
         run("insert into dqlb (ID, BH, MC, DQCS) values (5, 'LB-05', '空调', '电压|功率|制冷量'),"
-            "(6, 'LB-06', '冰箱', '容积||门数|'), (7, 'LB-07', '风扇', ''), (8, 'LB-08', '电视', NULL)");
+            "(6, 'LB-06', '冰箱', '容积||门数|'), (7, 'LB-07', '风扇', ''), (8, 'LB-08', '电视', NULL),"
+            "(9, 'LB-09', '柜机', '東芝型号|億级能效|电压')");
         run("insert into dqxh (ID, BH, MC, PPID, LBID) values (11, 'KFR-35', 'KFR-35', '3', '5'),"
             "(12, 'BCD-200', 'BCD-200', '4', '6'), (13, 'X-1', 'X-1', '90', '91'), (14, 'X-2', 'X-2', '3', '')");
     }
@@ -37,6 +38,8 @@ TEST_F(FieldCascades, ACategoryGivesItsParameterItemsInOrder)
         {"5", {"电压", "功率", "制冷量"}},
         // Empty pieces are empty rows, a closing bar included.
         {"6", {"容积", "", "门数", ""}},
+        // 東 and 億 end in the byte of "|": whole characters, never split.
+        {"9", {"東芝型号", "億级能效", "电压"}},
         {"7", {}},  // no items
         {"8", {}},  // DQCS never written
         {"99", {}}, // no such category

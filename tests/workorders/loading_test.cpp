@@ -204,4 +204,15 @@ TEST_F(ChangeSummary, TextsCountByteForByteButTheRepairerListsAreTrimmed)
               summary({{"王五", "10"}, {"", ""}, {"赵六", "20"}}));
 }
 
+// The staff rows give a commission back as a number: 15.50 typed reads 15.5.
+TEST_F(ChangeSummary, CommissionsCountAsNumbers)
+{
+    record.set("WXYTC", "15.50 20 ");
+    EXPECT_EQ("", summary({{"王五", "15.5"}, {"赵六", "20.00"}}));
+    EXPECT_EQ("维修员提成:{15.50 20>>15.51 20}", summary({{"王五", "15.51"}, {"赵六", "20"}}));
+    // An empty commission is no 0.
+    record.set("WXYTC", "0 20 ");
+    EXPECT_EQ("维修员提成:{0 20>>20}", summary({{"王五", ""}, {"赵六", "20"}}));
+}
+
 }  // namespace

@@ -162,12 +162,12 @@ TEST_F(WorkOrderRowsTest, AnOldPartToReceiveNeedsItsWarehouse)
     repairer("10");
     const WorkOrderRows refused = assemble("", "0");
     EXPECT_EQ("【旧件仓库】还没有选择！", refused.refusal);
-    EXPECT_TRUE(refused.showOldPartsWarehouse);
+    EXPECT_EQ(2, refused.refusalPage);
     EXPECT_EQ("9 ", workOrderHeader.get("WXYID"));
 
     const WorkOrderRows rows = assemble("", "4");
     EXPECT_EQ("", rows.refusal);
-    EXPECT_FALSE(rows.showOldPartsWarehouse);
+    EXPECT_EQ(-1, rows.refusalPage);
     EXPECT_EQ("真", rows.lines.at(1).get("JJRK"));
 }
 
@@ -251,6 +251,40 @@ TEST_F(WorkOrderRowsTest, OtherFeesAreWrittenSoThatTheyReadBackAsTyped)
     assemble();
     EXPECT_EQ("", workOrderHeader.get("HJFXX"));
     EXPECT_EQ("0.00", workOrderHeader.get("QTF"));
+}
+
+// What could not be read back as typed is refused with its row and page, the header untouched.
+TEST_F(WorkOrderRowsTest, ListEntriesThatWouldNotReadBackAreRefused)
+{
+    struct Case {
+        std::vector<std::string> fees;
+        std::vector<std::string> parameters;
+        const char* refusal;
+        int page;
+    };
+    const Case cases[] = {
+        {{"运费-", "5", "用户结算"}, {}, "其它费第 2 行，费用名称不能以“-”结尾，请修改！", 3},
+        {{"运费 - ", "-5", "用户结算"}, {}, "其它费第 2 行，费用名称不能以“-”结尾，请修改！", 3},
+        {{"-", "1", "用户结算"}, {}, "其它费第 2 行，费用名称不能以“-”结尾，请修改！", 3},
+        // A fee of no amount is not written, so its name does not matter.
+        {{"运费-", "0", "用户结算"}, {}, "", -1},
+        {{"运-费", "5", "用户结算"}, {"電源", "東芝|億"}, "参数第 2 行，参数项目和参数内容不能含有“|”，请修改！", 4},
+        {{}, {"型|号", "KF"}, "参数第 2 行，参数项目和参数内容不能含有“|”，请修改！", 4},
+        // 東 and 億 end in the byte of "|": no bar.
+        {{}, {"東芝", "億"}, "", -1},
+    };
+    for (const Case& c : cases) {
+        workOrderHeader.set("HJFXX", "before");
+        workOrderHeader.set("DQCS", "before");
+        grids.otherFees = {{"No", "费用名称", "金额", "结算方式", "ID"}, {"1", "上门费", "10", "用户结算"}};
+        grids.parameters = {{"参数项目", "参数内容"}, {"电压", "220V"}};
+        if (!c.fees.empty()) grids.otherFees.push_back({"2", c.fees[0], c.fees[1], c.fees[2]});
+        if (!c.parameters.empty()) grids.parameters.push_back(c.parameters);
+        const WorkOrderRows rows = assemble();
+        EXPECT_EQ(c.refusal, rows.refusal) << c.refusal;
+        EXPECT_EQ(c.page, rows.refusalPage) << c.refusal;
+        EXPECT_EQ(c.page < 0, workOrderHeader.get("DQCS") != "before") << c.refusal;
+    }
 }
 
 TEST_F(WorkOrderRowsTest, ParametersArePairsJoinedWithBars)

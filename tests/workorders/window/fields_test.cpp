@@ -29,7 +29,7 @@ protected:
         WorkOrderWindowTest::SetUp();
         run("insert into dqpp (ID, BH, MC) values (3, 'PP-03', '格力'), (4, 'PP-04', '美的')");
         run("insert into dqlb (ID, BH, MC, DQCS) values (5, 'LB-05', '空调', '电压|功率|制冷量'),"
-            "(6, 'LB-06', '冰箱', '容积|门数')");
+            "(6, 'LB-06', '冰箱', '容积|门数'), (7, 'LB-07', '柜机', '東芝型号|億级能效|电压')");
         run("insert into dqxh (ID, BH, MC, PPID, LBID) values (11, 'KFR-35', 'KFR-35GW', '3', '5'),"
             "(12, 'BCD-200', 'BCD-200', '4', '6')");
     }
@@ -126,6 +126,18 @@ TEST_F(WorkOrderFields, ACategoryFillsTheParameterGridAndAModelItsBrandAndCatego
         typeAndEnter(workOrderHeaderPanel, "DQLB", "");
         choose("");
         EXPECT_EQ(1, form.高级表格3.rowCount());
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
+// 東 and 億 end in the byte of "|" in GBK; each stays one parameter item.
+TEST_F(WorkOrderFields, ParameterItemsWhoseCharactersEndInTheBarByteStayWhole)
+{
+    withNewOrder([&](WorkOrderForm& form) {
+        typeAndEnter(workOrderHeaderPanel, "DQLB", "柜");
+        choose("柜机");
+        EXPECT_EQ("7", id(workOrderHeaderPanel, "DQLB"));
+        EXPECT_EQ((std::vector<std::string>{"東芝型号", "億级能效", "电压"}), column(form.高级表格3, 0));
     });
     EXPECT_TRUE(messages().empty());
 }

@@ -48,13 +48,6 @@ protected:
             " (45, 'CG-0045', 45, '2', '2', ''), (50, 'WX-0050', 50, '1', '3', '')");
     }
 
-    // Opens the order as the modules do and runs the check on the open window.
-    void openOrder(const std::string& id, const std::function<void(WorkOrderForm&)>& check)
-    {
-        openDocument("1", id, 0, 1);
-        ASSERT_NE(nullptr, currentWorkOrderWindow) << "the window did not open";
-        check(*currentWorkOrderWindow);
-    }
     // An operator of his own (not the administrator) with the rights text given.
     void logInWith(const std::string& rights)
     {
@@ -83,9 +76,7 @@ protected:
     }
     static forms::SuperBtn* button(const std::string& tag)
     {
-        for (const auto& ref : workOrderMainToolbarButtons)
-            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
-        return nullptr;
+        return WorkOrderWindowTest::button(workOrderMainToolbarButtons, tag);
     }
     static void click(const std::string& tag)
     {

@@ -4,6 +4,7 @@
 // the information and picture lists.
 #include "common/dates.h"
 #include "data/documenttables.h"
+#include "platform/files.h"
 #include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 #include "workorders/window/workorderfixture.h"
@@ -434,6 +435,44 @@ TEST_F(WorkOrderStaff, NewInThePictureListAddsAFileToTheSavedOrder)
         platform::scriptedFileChoices().clear();
         workOrderId.clear();
     });
+}
+
+// The strip lists the pictures of the order shown: after next and previous those of that order.
+TEST_F(WorkOrderStaff, ThePictureListFollowsTheOrderShown)
+{
+    for (const auto& [name, owner] : {std::pair{"一号单.jpg", "101"}, {"二号单甲.jpg", "102"}, {"二号单乙.jpg", "102"}}) {
+        const std::string path = dir.gbkPath() + "\\" + name;
+        ASSERT_TRUE(platform::writeFileAtomic(path, "JPEG"));
+        ASSERT_EQ("", documentTables.storePicture(path, 1, owner));
+    }
+    openDocument("1", "101", 0, 1);
+    ASSERT_NE(nullptr, currentWorkOrderWindow);
+    WorkOrderForm& form = *currentWorkOrderWindow;
+    forms::ListView& pictures = form.超级列表框图;
+    auto captions = [&] {
+        Texts list;
+        for (int i = 0; i < pictures.count(); ++i) list.push_back(pictures.itemCaption(i));
+        return list;
+    };
+    form.高级选择夹返馈.clickItem(7);
+    EXPECT_EQ((Texts{"一号单.jpg", "新增"}), captions());
+
+    click(workOrderMainToolbarButtons, "next");
+    ASSERT_EQ("102", workOrderId);
+    form.高级选择夹返馈.clickItem(7);
+    EXPECT_EQ((Texts{"二号单甲.jpg", "二号单乙.jpg", "新增"}), captions());
+    EXPECT_TRUE(form.savePng(renderingPath("pictures-of-the-next-order")));
+
+    click(workOrderMainToolbarButtons, "pre");
+    ASSERT_EQ("101", workOrderId);
+    form.高级选择夹返馈.clickItem(7);
+    EXPECT_EQ((Texts{"一号单.jpg", "新增"}), captions());
+
+    // A new order lists only the add entry.
+    click(workOrderMainToolbarButtons, "xz");
+    form.高级选择夹返馈.clickItem(7);
+    EXPECT_EQ(Texts{"新增"}, captions());
+    EXPECT_TRUE(messages().empty()) << lastMessage();
 }
 
 }  // namespace

@@ -16,25 +16,6 @@ namespace {
 
 class WorkOrderToolbar : public WorkOrderWindowTest {
 protected:
-    static forms::SuperBtn* button(const ToolbarButtons& buttons, const std::string& tag)
-    {
-        for (const auto& ref : buttons)
-            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
-        return nullptr;
-    }
-    static void click(const ToolbarButtons& buttons, const std::string& tag)
-    {
-        forms::SuperBtn* b = button(buttons, tag);
-        ASSERT_NE(nullptr, b) << tag;
-        QTest::mouseClick(b->widget(), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void openOrder(const std::string& id, const std::function<void(WorkOrderForm&)>& check)
-    {
-        openDocument("1", id, 0, 1);
-        ASSERT_NE(nullptr, currentWorkOrderWindow) << "the window did not open";
-        check(*currentWorkOrderWindow);
-    }
     // The fields a new order needs to be saved.
     static void fillCustomer()
     {
@@ -108,6 +89,43 @@ TEST_F(WorkOrderToolbar, AuditFromTheToolbarAndItsCancellation)
         EXPECT_EQ("取消审核", form.菜单审核.popup());
         EXPECT_EQ("1", scalar("select SH from wxsj where ID = 40")) << lastMessage();
         EXPECT_EQ("1", workOrderAuditState);
+    });
+}
+
+// A stored main bar may leave out the "sh" button; the menu "审核" then stays open, and the audit
+// itself refuses an operator without the audit right, saving nothing either.
+TEST_F(WorkOrderToolbar, TheAuditMenuWithoutTheAuditButtonIsRefusedWithoutTheRight)
+{
+    run("insert into sysinfo (BH, MC, SZ) values ('djdh', '主导航', "
+        "'{\"n\":\"\",\"c\":\"主导航\",\"H\":{\"save\":{\"c\":\"保存\",\"w\":10,\"t\":0,\"i\":4},"
+        "\"xl4\":{\"c\":\"\",\"w\":10,\"t\":1}}}')");
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, WGRQ, RQ) values"
+        " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05', '2024-03-05 09:00')");
+    currentOperatorRow.clear();
+    currentOperatorRow.set("ID", "2");
+    currentOperatorRow.set("QX", "#0000=1#913104=0#");
+    currentOperatorId = "2";
+    openOrder("40", [&](WorkOrderForm& form) {
+        ASSERT_EQ(nullptr, button(workOrderMainToolbarButtons, "sh"));
+        setField("JH1", "J-40");
+        platform::scriptedMenuChoices().push_back("审核单据");
+        click(workOrderMainToolbarButtons, "xl4");
+        EXPECT_TRUE(platform::scriptedMenuChoices().empty());
+        EXPECT_EQ("对不起，你无权审核/取消单据！", lastMessage());
+        EXPECT_EQ("|", sqliteTool("select SH, JH1 from wxsj where ID = 40"));
+        EXPECT_EQ("", workOrderAuditState);
+        EXPECT_EQ("J-40", field("JH1")) << "what was typed stays";
+
+        // A direct call of the audit is refused the same way.
+        form.auditWorkOrder();
+        EXPECT_EQ("对不起，你无权审核/取消单据！", lastMessage());
+        EXPECT_EQ("", scalar("select SH from wxsj where ID = 40"));
+
+        // Given the right, the same menu saves and audits.
+        currentOperatorRow.set("QX", "#0000=1#");
+        platform::scriptedMenuChoices().push_back("审核单据");
+        click(workOrderMainToolbarButtons, "xl4");
+        EXPECT_EQ("3|J-40", sqliteTool("select SH, JH1 from wxsj where ID = 40")) << lastMessage();
     });
 }
 

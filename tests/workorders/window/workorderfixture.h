@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/forms/superbtn.h"
 #include "platform/ini.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
@@ -69,6 +70,13 @@ protected:
         }
         platform::scriptedModalSteps().clear();
         EXPECT_TRUE(ran) << "the window did not open";
+    }
+    // Opens the stored order as the modules do and runs the check on the open window.
+    void openOrder(const std::string& id, const std::function<void(WorkOrderForm&)>& check)
+    {
+        openDocument("1", id, 0, 1);
+        ASSERT_NE(nullptr, currentWorkOrderWindow) << "the window did not open";
+        check(*currentWorkOrderWindow);
     }
     // The header field's shown text and record ID, and setting them as a picker does.
     static std::string field(const std::string& key)
@@ -135,11 +143,28 @@ protected:
         grid.setFocusCell(row, col);
         view->edit(view->currentIndex());
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) editor = view->findChild<QLineEdit*>();
+        // Without focus the open editor is the one not hidden: a closed one waits for deletion.
+        if (!editor)
+            for (QLineEdit* open : view->findChildren<QLineEdit*>())
+                if (!open->isHidden()) editor = open;
         ASSERT_NE(nullptr, editor) << "the cell did not open for editing";
         editor->selectAll();
         QTest::keyClicks(editor, forms::toQ(text));
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The toolbar button of the tag, and a click on it with the mouse.
+    static forms::SuperBtn* button(const ToolbarButtons& buttons, const std::string& tag)
+    {
+        for (const auto& ref : buttons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
+        return nullptr;
+    }
+    static void click(const ToolbarButtons& buttons, const std::string& tag)
+    {
+        forms::SuperBtn* b = button(buttons, tag);
+        ASSERT_NE(nullptr, b) << tag;
+        QTest::mouseClick(b->widget(), Qt::LeftButton);
         QApplication::processEvents();
     }
     static std::string renderingPath(const std::string& name)
