@@ -6,7 +6,12 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "common/dialogs/waitform.h"
 #include "common/programversion.h"
@@ -105,7 +110,14 @@ bool readBackupBuild(const std::string& nativePath, std::string& build)
     return ok;
 }
 
-// A file copy whose result the engine has checked whole.
+std::string folderOf(const std::string& nativePath)
+{
+    const std::string folder = std::filesystem::path(nativePath).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// A file copy whose result the engine has checked whole, on the disk with its name before it may
+// take the database's place.
 bool copyCheckedDatabase(const std::string& fromNative, const std::string& toNative)
 {
     std::remove(toNative.c_str());
@@ -113,6 +125,7 @@ bool copyCheckedDatabase(const std::string& fromNative, const std::string& toNat
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(toNative.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && integrityOk(db);
     sqlite3_close(db);
+    ok = ok && platform::syncFile(toNative) && platform::syncFolder(folderOf(toNative));
     if (!ok) std::remove(toNative.c_str());
     return ok;
 }
@@ -148,8 +161,29 @@ bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
         for (const std::string& suffix : moved) std::rename((aside + suffix).c_str(), (dbNative + suffix).c_str());
         return false;
     }
-    for (const std::string& suffix : moved) std::remove((aside + suffix).c_str());
+    // The old file goes only once the new name is on the disk; otherwise it stays aside.
+    if (platform::syncFolder(folderOf(dbNative)))
+        for (const std::string& suffix : moved) std::remove((aside + suffix).c_str());
     return true;
+}
+
+// Whether the target is the database file itself or one of its journals, by whatever spelling,
+// link or symbolic link: a backup renamed over them would take the open file from under this
+// and every other workstation.
+bool isDatabaseFile(const std::string& targetNative)
+{
+    namespace fs = std::filesystem;
+    const std::string dbNative = platform::toNativePath(databasePath());
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(targetNative, ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::string own = dbNative + suffix;
+        std::error_code same, canonical;
+        if (fs::equivalent(targetNative, own, same) && !same) return true;
+        const fs::path ownPath = fs::weakly_canonical(own, canonical);
+        if (!ec && !canonical && target == ownPath) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -168,6 +202,10 @@ bool backupDatabase(const std::string& target)
         return false;
     }
     const std::string nativeTarget = platform::toNativePath(target);
+    if (isDatabaseFile(nativeTarget)) {
+        showMessageBox(kBackupFailed);
+        return false;
+    }
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
     if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());

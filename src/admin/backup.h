@@ -11,7 +11,8 @@ class CommonDlg;
 }
 
 // Writes the database into target (GBK path), overwriting it, and records the backup in sys.ini
-// [备份]. False after a failure, which has been shown to the operator.
+// [备份]. False after a failure, which has been shown to the operator; a target that is the
+// database file itself (or one of its journals), by any name or link, is such a failure.
 bool backupDatabase(const std::string& target);
 
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
@@ -33,7 +34,8 @@ inline constexpr const char* kRestoreCodeDefault = "846";
 RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
 
 // Lets the operator choose a backup, refuses one that is no database of this build, and puts it
-// in place of kv_data.wdb. The replaced file is kept beside it until the new one is in place.
+// in place of kv_data.wdb. The copy is on the disk before it takes the name, and the replaced
+// file is kept beside it until the new name is on the disk.
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
 
 // The backup file name of an exit backup: folder with "/" as "\", then "\_", the date text of

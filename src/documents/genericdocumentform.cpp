@@ -1,6 +1,7 @@
 #include "documents/genericdocumentform.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "common/dates.h"
 #include "common/dialogs/waitform.h"
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int kClientWidth = 1000, kClientHeight = 600;
+// The toolbar's height, the top of the strip below it and the footer's height.
+constexpr int kToolbarHeight = 41, kStripTop = 41, kFooterHeight = 96;
 constexpr int kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kRed = 0x0000FF;   // RGB(255, 0, 0)
 constexpr int kBlue = 0xFF0000;  // RGB(0, 0, 255)
@@ -43,30 +46,35 @@ bool isAudited(const std::string& state) { return state == "3"; }
 
 GenericDocumentForm::GenericDocumentForm()
     : forms::Window("GenericDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight),
-      画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kClientWidth, 44)),
+      画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kClientWidth, kToolbarHeight)),
       超级按钮导航(add<forms::SuperBtn>("超级按钮导航", 0, 0, 60, 40)),
-      标签单号(add<forms::Label>("标签单号", 10, 54, 44, 20)),
-      单号编辑框(add<forms::EditBox>("单号编辑框", 54, 52, 170, 22)),
-      标签日期(add<forms::Label>("标签日期", 240, 54, 44, 20)),
-      日期框(add<forms::DatePicker>("日期框", 284, 52, 130, 22)),
-      标签关联工单(add<forms::Label>("标签关联工单", 430, 54, 260, 20)),
-      图形按钮_审核图(add<forms::Label>("图形按钮_审核图", 860, 48, 120, 30)),
-      画板1(add<forms::DrawPanel>("画板1", 0, 80, kClientWidth, 110)),
+      画板3(add<forms::DrawPanel>("画板3", 0, kStripTop, kClientWidth, 36)),
+      标签单号(add<forms::Label>("标签单号", 10, 9, 44, 20)),
+      单号编辑框(add<forms::EditBox>("单号编辑框", 54, 7, 170, 22)),
+      标签日期(add<forms::Label>("标签日期", 240, 9, 44, 20)),
+      日期框(add<forms::DatePicker>("日期框", 284, 7, 130, 22)),
+      标签关联工单(add<forms::Label>("标签关联工单", 430, 9, 260, 20)),
+      图形按钮_审核图(add<forms::Label>("图形按钮_审核图", 860, 3, 120, 30)),
+      画板1(add<forms::DrawPanel>("画板1", 0, kStripTop + 36, kClientWidth, 110)),
       编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 100, 20)),
-      高级表格配件(add<forms::EGrid>("高级表格配件", 6, 194, kClientWidth - 12, 300)),
-      超级按钮配件加(add<forms::SuperBtn>("超级按钮配件加", 6, 500, 64, 26)),
-      超级按钮配件删(add<forms::SuperBtn>("超级按钮配件删", 76, 500, 64, 26)),
-      标签合计(add<forms::Label>("标签合计", 720, 503, 90, 20)),
-      应付金额编辑框(add<forms::EditBox>("应付金额编辑框", 810, 500, 180, 22)),
-      标签18(add<forms::Label>("标签18", 10, 537, 44, 20)),
-      帐户组合框(add<forms::ComboBox>("帐户组合框", 54, 534, 170, 22)),
-      标签7(add<forms::Label>("标签7", 240, 537, 44, 20)),
-      本次结算编辑框(add<forms::ComboBox>("本次结算编辑框", 284, 534, 110, 22)),
-      标签10(add<forms::Label>("标签10", 410, 537, 44, 20)),
-      优惠编辑框(add<forms::EditBox>("优惠编辑框", 454, 534, 90, 22)),
-      超级按钮7(add<forms::SuperBtn>("超级按钮7", 550, 532, 56, 26)),
-      标签备注(add<forms::Label>("标签备注", 10, 569, 44, 20)),
-      备注编辑框(add<forms::EditBox>("备注编辑框", 54, 566, kClientWidth - 64, 22)),
+      高级选择夹1(add<forms::PageControl>("高级选择夹1", 0, kStripTop + 146, kClientWidth, 300)),
+      画板2(add<forms::DrawPanel>("画板2", 0, 0, kClientWidth, 270)),
+      高级表格服务(add<forms::EGrid>("高级表格服务", 0, 0, kClientWidth, 270)),
+      高级表格配件(add<forms::EGrid>("高级表格配件", 0, 0, kClientWidth, 270)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, kStripTop + 446, kClientWidth, kFooterHeight)),
+      超级按钮配件加(add<forms::SuperBtn>("超级按钮配件加", 6, 6, 64, 26)),
+      超级按钮配件删(add<forms::SuperBtn>("超级按钮配件删", 76, 6, 64, 26)),
+      标签合计(add<forms::Label>("标签合计", 560, 9, 90, 20)),
+      应付金额编辑框(add<forms::EditBox>("应付金额编辑框", 650, 6, 150, 22)),
+      标签18(add<forms::Label>("标签18", 10, 43, 44, 20)),
+      帐户组合框(add<forms::ComboBox>("帐户组合框", 54, 40, 170, 22)),
+      标签7(add<forms::Label>("标签7", 240, 43, 44, 20)),
+      本次结算编辑框(add<forms::ComboBox>("本次结算编辑框", 284, 40, 110, 22)),
+      标签10(add<forms::Label>("标签10", 410, 43, 44, 20)),
+      优惠编辑框(add<forms::EditBox>("优惠编辑框", 454, 40, 90, 22)),
+      超级按钮7(add<forms::SuperBtn>("超级按钮7", 550, 38, 56, 26)),
+      标签备注(add<forms::Label>("标签备注", 10, 73, 44, 20)),
+      备注编辑框(add<forms::EditBox>("备注编辑框", 54, 70, 746, 22)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       画板菜单(add<forms::DrawPanel>("画板菜单", 0, 0, 100, 28)),
       菜单单据(add<forms::Menu>("菜单单据", 0, 0, 0, 0)),
@@ -74,6 +82,18 @@ GenericDocumentForm::GenericDocumentForm()
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
 {
     超级按钮导航.setVisible(false);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签单号, &单号编辑框, &标签日期, &日期框, &标签关联工单,
+                                                                    &图形按钮_审核图})
+        c->placeIn(画板3);
+    高级选择夹1.setTabsFillRow(false);
+    高级选择夹1.addItem("单据明细");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&画板2, &高级表格服务, &高级表格配件}) c->placeIn(高级选择夹1, 0);
+    画板2.setVisible(false);
+    高级表格服务.setVisible(false);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &超级按钮配件加, &超级按钮配件删, &标签合计, &应付金额编辑框, &标签18, &帐户组合框, &标签7, &本次结算编辑框, &标签10,
+             &优惠编辑框, &超级按钮7, &标签备注, &备注编辑框})
+        c->placeIn(外形框2);
     高级表格配件.setColumnWidth(0, 40);
     标签单号.setText("单号：");
     标签日期.setText("日期：");

@@ -5,6 +5,7 @@
 // state is in documents/genericdocumentstate.h; the logic it calls lives beside it.
 #include <string>
 
+#include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
@@ -21,6 +22,8 @@ public:
 
     forms::DrawPanel& 画板导航;
     forms::SuperBtn& 超级按钮导航;
+    // The strip below the toolbar with the number, the date, the linked order and the audit stamp.
+    forms::DrawPanel& 画板3;
     forms::Label& 标签单号;
     forms::EditBox& 单号编辑框;
     forms::Label& 标签日期;
@@ -29,7 +32,14 @@ public:
     forms::Label& 图形按钮_审核图;
     forms::DrawPanel& 画板1;
     forms::EditBox& 编辑框1;
+    // The tab control of the grids: the line grid, with the services grid and 画板2 hidden behind
+    // it (no goods kind fills them).
+    forms::PageControl& 高级选择夹1;
+    forms::DrawPanel& 画板2;
+    forms::EGrid& 高级表格服务;
     forms::EGrid& 高级表格配件;
+    // The footer frame with the line buttons, the total, the finance row and the remark.
+    forms::ShapeBox& 外形框2;
     forms::SuperBtn& 超级按钮配件加;
     forms::SuperBtn& 超级按钮配件删;
     forms::Label& 标签合计;

@@ -296,26 +296,21 @@ void GenericDocumentForm::onColumnSettingsMenu()
     openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
 }
 
-// The toolbar across the top, the header fields below the number row, the line grid filling what
-// is left above the footer rows, which keep their places at the bottom.
+// Each step takes the sizes the steps before it have set: the header canvas fits its fields, the
+// tab control takes what the toolbar, the strip, the header and the footer leave over.
 void GenericDocumentForm::layoutGenericDocumentForm()
 {
     const int w = clientWidth(), h = clientHeight();
-    constexpr int kFooterHeight = 100, kGap = 4;
     画板导航.move(0, 0, w, 画板导航.height());
-    if (documentFieldPanel.canvas() == &画板1) {
-        画板1.move(0, 画板1.top(), w, h);
-        documentFieldPanel.arrange();
-    }
-    const int gridTop = 画板1.top() + 画板1.height() + kGap;
-    const int gridHeight = std::max(60, h - gridTop - kFooterHeight - 6);
-    const int footerShift = gridTop + gridHeight + 6 - 超级按钮配件加.top();
-    高级表格配件.move(6, gridTop, w - 12, gridHeight);
-    for (forms::Control* control : std::initializer_list<forms::Control*>{
-             &超级按钮配件加, &超级按钮配件删, &标签合计, &应付金额编辑框, &标签18, &帐户组合框, &标签7, &本次结算编辑框, &标签10,
-             &优惠编辑框, &超级按钮7, &标签备注, &备注编辑框})
-        control->move(control->left(), control->top() + footerShift, control->width(), control->height());
-    应付金额编辑框.move(w - 190, 应付金额编辑框.top(), 180, 应付金额编辑框.height());
-    标签合计.move(w - 280, 标签合计.top(), 90, 标签合计.height());
-    备注编辑框.move(备注编辑框.left(), 备注编辑框.top(), w - 64, 备注编辑框.height());
+    画板3.move(0, 41, w, 画板3.height());
+    画板1.move(0, 画板3.top() + 画板3.height(), w, h);
+    if (documentFieldPanel.canvas() == &画板1) documentFieldPanel.arrange();
+    高级选择夹1.move(0, 画板1.top() + 画板1.height(), w,
+                     h - 外形框2.height() - 画板1.height() - 画板导航.height() - 画板3.height() - 10);
+    const int pageTop = 高级选择夹1.pageTop();
+    const int pageWidth = 高级选择夹1.width(), pageHeight = 高级选择夹1.height() - pageTop;
+    画板2.move(0, pageTop + 2, pageWidth, pageHeight);
+    高级表格服务.move(0, pageTop + 1, pageWidth, pageHeight);
+    高级表格配件.move(0, pageTop, pageWidth, pageHeight - 3);
+    外形框2.move(0, 高级选择夹1.top() + 高级选择夹1.height(), w, 外形框2.height());
 }

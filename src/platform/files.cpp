@@ -4,10 +4,12 @@
 #include "platform/gbktext.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +198,34 @@ std::vector<std::string> listFiles(std::string_view gbkFolder, std::string_view 
         if (wildcardMatch(pat.c_str(), lowerAsciiGbk(name).c_str())) names.push_back(name);
     }
     return names;
+}
+
+namespace {
+
+std::function<void(const std::string&)>& syncObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+bool syncPath(const std::string& nativePath, int flags)
+{
+    if (syncObserver()) syncObserver()(nativePath);
+    const int fd = ::open(nativePath.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool syncFile(const std::string& nativePath) { return syncPath(nativePath, O_RDONLY); }
+
+bool syncFolder(const std::string& nativeFolder) { return syncPath(nativeFolder, O_RDONLY | O_DIRECTORY); }
+
+void setSyncObserverForTesting(std::function<void(const std::string& nativePath)> observer)
+{
+    syncObserver() = std::move(observer);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders. The program names files with GBK text and "\" separators, as the shop's
 // data always did; this layer turns such a name into a path on disk.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,12 @@ bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes);
 // Names (GBK, without folder) of the entries of a folder whose names match a "*"/"?" pattern,
 // letter case ignored; files only.
 std::vector<std::string> listFiles(std::string_view gbkFolder, std::string_view pattern);
+
+// Puts a file's data (syncFile) or a folder's entries, the names renamed or removed in it
+// (syncFolder), on the disk before returning (fsync); false when that fails. Native paths.
+bool syncFile(const std::string& nativePath);
+bool syncFolder(const std::string& nativeFolder);
+// For tests: called with each path just before it is synced; an empty function ends it.
+void setSyncObserverForTesting(std::function<void(const std::string& nativePath)> observer);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/systemsettings.h"
@@ -114,7 +115,8 @@ void closeMainFormSession()
 {
     // The clipboard capture, notice and caller windows are owned windows of the registry.
     closeOwnedWindows();
-    cleanUpOperationLog();
+    // After a restore the file is no longer this run's: the program ends without touching it.
+    if (programDatabase.isOpen()) cleanUpOperationLog();
     hideWaitWindow();
     stopCallerIdBox();
 }

@@ -18,13 +18,20 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QString>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,32 +63,29 @@ protected:
         dbConnection.execute(sql);
         ASSERT_EQ("", dbConnection.getLastError()) << sql;
     }
-    // The first value of a query on a file, read by the sqlite3 program.
-    static std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
-    {
-        std::string out;
-        std::string command = "sqlite3 '" + nativePath + "' \"" + sql + "\" 2>&1";
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, p)) out += buffer;
-            pclose(p);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    }
     std::vector<std::string> messages() const
     {
         std::vector<std::string> texts;
         for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
         return texts;
     }
-    static void typeCode(const std::string& code, bool ok = true)
+    // Types the code into the input box key by key and presses its button; the box's prompt is
+    // kept in `prompt`.
+    void typeCode(const std::string& code, bool ok = true)
     {
-        platform::scriptedModalSteps().push_back([code, ok](forms::Window& w) {
-            w.findAs<forms::EditBox>("编辑框_输入")->setText(code);
-            w.findAs<forms::Button>(ok ? "按钮_确定" : "按钮_取消")->click();
+        platform::scriptedModalSteps().push_back([this, code, ok](forms::Window& w) {
+            prompt = w.findAs<forms::Label>("标签_提示")->text();
+            QTest::keyClicks(w.findAs<forms::EditBox>("编辑框_输入")->widget(), QString::fromLatin1(code.c_str()));
+            QTest::mouseClick(w.findAs<forms::Button>(ok ? "按钮_确定" : "按钮_取消")->widget(), Qt::LeftButton);
         });
     }
+    // The inode of a file, 0 when there is none.
+    static ino_t inodeOf(const std::string& nativePath)
+    {
+        struct stat st {};
+        return ::stat(nativePath.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    std::string prompt;
 
     testsupport::TempDir dir;
     forms::Window host{"MainForm", 300, 200};
@@ -100,8 +104,8 @@ TEST_F(BackupTest, MenuBackupWritesACheckedCopyAndRecordsItInSysIni)
     EXPECT_EQ(64, platform::shownMessages()[0].type);
     EXPECT_EQ(dir.gbkPath() + "\\backup", dialog.initialFolder);
     const std::string native = platform::toNativePath(target);
-    EXPECT_EQ("ok", sqlite3Says(native, "pragma integrity_check"));
-    EXPECT_EQ("1", sqlite3Says(native, "select count(*) from jcxx where MC=cast(x'B1B8B7DDC7B0' as text)"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(native, "pragma integrity_check"));
+    EXPECT_EQ("1", testsupport::sqlite3Says(native, "select count(*) from jcxx where MC=cast(x'B1B8B7DDC7B0' as text)"));
     EXPECT_EQ("2019年6月18日14时5分3秒", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
     EXPECT_EQ(target, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     // Nothing is left beside the backup.
@@ -117,7 +121,7 @@ TEST_F(BackupTest, BackupOverwritesAnExistingFileAndTheDialogStartsInTheConfigur
     platform::scriptedFileChoices().push_back(target);
     backupDatabaseDialog(dialog);
     EXPECT_EQ(dir.gbkPath() + "\\bak", dialog.initialFolder);
-    EXPECT_EQ("ok", sqlite3Says(platform::toNativePath(target), "pragma integrity_check"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(platform::toNativePath(target), "pragma integrity_check"));
 }
 
 TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
@@ -175,13 +179,98 @@ TEST_F(BackupTest, RestoreRoundTripPutsTheBackupBack)
     EXPECT_EQ(std::vector<std::string>{"恢复成功！"}, messages());
     EXPECT_FALSE(programDatabase.isOpen());
     const std::string db = dir.file("kv_data.wdb");
-    EXPECT_EQ("0", sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
-    EXPECT_EQ("ok", sqlite3Says(db, "pragma integrity_check"));
+    EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
     // Only the database is left: no kept copy, no journal, no temporary file.
     for (const std::string& name : platform::listFiles(dir.gbkPath(), "kv_data*")) EXPECT_EQ("kv_data.wdb", name);
-    // The prompt does not give the code away.
+    // The prompt asks for the code without giving it away.
     ASSERT_FALSE(platform::shownModals().empty());
     EXPECT_EQ("恢复数据", platform::shownModals()[0].caption);
+    EXPECT_EQ("请输入恢复密码：", prompt);
+}
+
+TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDropsTheOldFileAfter)
+{
+    const std::string backup = dir.gbkPath() + "\\round.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    run("insert into jcxx (MC, LBBM) values ('after', '1')");
+    const std::string db = dir.file("kv_data.wdb");
+    const ino_t oldFile = inodeOf(db);
+    struct Synced {
+        std::string path;
+        bool databaseReplaced;
+        bool oldFileKept;
+    };
+    std::vector<Synced> synced;
+    platform::setSyncObserverForTesting([&](const std::string& path) {
+        bool kept = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) kept = kept || inodeOf(entry.path()) == oldFile;
+        synced.push_back({path, inodeOf(db) != oldFile, kept});
+    });
+    platform::scriptedFileChoices().push_back(backup);
+    const RestoreOutcome outcome = restoreDatabase(dialog);
+    platform::setSyncObserverForTesting({});
+    EXPECT_EQ(RestoreOutcome::Restored, outcome);
+
+    const std::string folder = std::filesystem::path(db).parent_path().string();
+    const auto copy = std::find_if(synced.begin(), synced.end(), [&](const Synced& s) {
+        return s.path != db && std::filesystem::path(s.path).parent_path() == folder;
+    });
+    ASSERT_NE(synced.end(), copy) << "the copy is flushed";
+    EXPECT_FALSE(copy->databaseReplaced);
+    const auto folderBefore = std::find_if(copy, synced.end(), [&](const Synced& s) { return s.path == folder; });
+    ASSERT_NE(synced.end(), folderBefore) << "the copy's name is flushed";
+    EXPECT_FALSE(folderBefore->databaseReplaced);
+    const auto folderAfter = std::find_if(folderBefore + 1, synced.end(), [&](const Synced& s) { return s.path == folder; });
+    ASSERT_NE(synced.end(), folderAfter) << "the rename is flushed";
+    EXPECT_TRUE(folderAfter->databaseReplaced);
+    EXPECT_TRUE(folderAfter->oldFileKept) << "the old file goes only after the new name is on the disk";
+
+    EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    for (const std::string& name : platform::listFiles(dir.gbkPath(), "kv_data*")) EXPECT_EQ("kv_data.wdb", name);
+}
+
+TEST_F(BackupTest, ABackupOntoTheDatabaseItselfIsRefusedByAnySpelling)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\backup"));
+    const std::string db = dir.file("kv_data.wdb");
+    std::filesystem::create_symlink(db, dir.file("backup/link.wak"));
+    std::filesystem::create_hard_link(db, dir.file("backup/hard.wak"));
+    const std::string targets[] = {
+        dir.gbkPath() + "\\kv_data.wdb",
+        dir.gbkPath() + "\\backup\\..\\kv_data.wdb",
+        dir.gbkPath() + "\\.\\KV_DATA.WDB",
+        dir.gbkPath() + "\\backup\\link.wak",
+        dir.gbkPath() + "\\backup\\hard.wak",
+        dir.gbkPath() + "\\kv_data.wdb-journal",
+    };
+    int row = 0;
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        platform::clearShownMessages();
+        platform::scriptedFileChoices().push_back(target);
+        const ino_t before = inodeOf(db);
+        backupDatabaseDialog(dialog);
+        EXPECT_EQ((std::vector<std::string>{"备份失败！请重新起动再试。", "备份失败！请重新起动再试。"}), messages());
+        EXPECT_EQ(before, inodeOf(db)) << "the open file stays in place";
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("backup/link.wak")));
+        EXPECT_EQ(before, inodeOf(dir.file("backup/hard.wak")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("kv_data.wdb-journal")));
+        EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+        // This program and another workstation still write to it.
+        const std::string name = "row" + std::to_string(++row);
+        run("insert into jcxx (MC, LBBM) values ('" + name + "', '1')");
+        EXPECT_EQ("", testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('" + name + "b', '1')"));
+        EXPECT_EQ("2", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC like '" + name + "%'"));
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    }
+    // A backup beside it under another name is still made.
+    platform::clearShownMessages();
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\kv_data.wak");
+    backupDatabaseDialog(dialog);
+    EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages());
+    EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("kv_data.wak"), "pragma integrity_check"));
 }
 
 TEST_F(BackupTest, RestoreRemovesAStaleJournalOfTheReplacedFile)
@@ -193,7 +282,7 @@ TEST_F(BackupTest, RestoreRemovesAStaleJournalOfTheReplacedFile)
     platform::scriptedFileChoices().push_back(backup);
     EXPECT_EQ(RestoreOutcome::Restored, restoreDatabase(dialog));
     EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\kv_data.wdb-journal"));
-    EXPECT_EQ("0", sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC='after'"));
+    EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC='after'"));
 }
 
 TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)

@@ -22,18 +22,6 @@ namespace {
 // A UTF-8 literal as the bytes of a native path.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
-{
-    std::string out;
-    if (FILE* p = popen(("sqlite3 '" + nativePath + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 class ExitTest : public ShellTest {
 protected:
     void SetUp() override
@@ -82,7 +70,7 @@ TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
     EXPECT_EQ("退出系统", platform::shownModals()[0].caption);
     EXPECT_EQ(1, exitChoice);
     const std::string file = dir.path() + "/backup/" + utf8(u8"_2019年6月18日tqmr.qvk");
-    EXPECT_EQ("ok", sqlite3Says(file, "pragma integrity_check"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(file, "pragma integrity_check"));
     EXPECT_EQ(backupDir() + "\\_2019年6月18日tqmr.qvk", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     EXPECT_EQ("2019年6月18日14时5分", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
     EXPECT_TRUE(platform::shownMessages().empty());

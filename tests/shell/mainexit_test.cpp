@@ -11,6 +11,13 @@
 #include "shell/callerid.h"
 #include "shell/exitform.h"
 #include "shell/modulewindows.h"
+#include "support/testsupport.h"
+
+#include <QString>
+#include <QtTest/QTest>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,31 +83,49 @@ TEST_F(MainExitTest, LogOffClosesThePagesAndTheNextOperatorStartsWithNone)
 TEST_F(MainExitTest, TheBackupItemWritesTheChosenFileAndARestoreEndsTheWindow)
 {
     MainForm& main = logInAndOpen();
+    const std::string db = dir.file("kv_data.wdb");
+    const auto chooseFromMenu = [&](const char* item, const std::string& file) {
+        platform::scriptedFileChoices().push_back(file);
+        platform::scriptedMenuChoices().push_back(item);
+        main.topMenu("&F 系统管理 ")->popup();
+        forms::pumpEvents();
+    };
+    const auto typeRestoreCode = [] {
+        platform::scriptedModalSteps().push_back([](forms::Window& w) {
+            QTest::keyClicks(w.findAs<forms::EditBox>("编辑框_输入")->widget(), QString::fromLatin1(kRestoreCodeDefault));
+            QTest::mouseClick(w.findAs<forms::Button>("按钮_确定")->widget(), Qt::LeftButton);
+        });
+    };
+
     const std::string backup = dir.gbkPath() + "\\backup\\menu.wak";
-    platform::scriptedFileChoices().push_back(backup);
-    platform::scriptedMenuChoices().push_back("系统数据备份");
-    main.topMenu("&F 系统管理 ")->popup();
-    EXPECT_TRUE(platform::fileExists(backup));
+    chooseFromMenu("系统数据备份", backup);
+    EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages());
+    EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("backup/menu.wak"), "pragma integrity_check"));
     EXPECT_EQ(backup, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
 
-    // A cancelled restore leaves the window; a done one ends it.
-    platform::scriptedModalSteps().push_back([](forms::Window& w) {
-        w.findAs<forms::EditBox>("编辑框_输入")->setText(kRestoreCodeDefault);
-        w.findAs<forms::Button>("按钮_确定")->click();
-    });
-    platform::scriptedFileChoices().push_back(std::string());
-    runRoutine("restoreDatabaseDialog");
-    forms::pumpEvents();
-    EXPECT_EQ(&main, mainForm());
+    // The operator names the database itself: refused, and every workstation goes on writing.
+    platform::clearShownMessages();
+    chooseFromMenu("系统数据备份", dir.gbkPath() + "\\kv_data.wdb");
+    EXPECT_EQ((std::vector<std::string>{"备份失败！请重新起动再试。", "备份失败！请重新起动再试。"}), messages());
+    EXPECT_EQ("", dbConnection.execute("update xt set XTM=XTM where ID=1"));
+    EXPECT_EQ("", testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('after', '1')"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
 
-    platform::scriptedModalSteps().push_back([](forms::Window& w) {
-        w.findAs<forms::EditBox>("编辑框_输入")->setText(kRestoreCodeDefault);
-        w.findAs<forms::Button>("按钮_确定")->click();
-    });
-    platform::scriptedFileChoices().push_back(backup);
-    runRoutine("restoreDatabaseDialog");
-    forms::pumpEvents();
+    // A cancelled restore leaves the window and says nothing.
+    platform::clearShownMessages();
+    typeRestoreCode();
+    chooseFromMenu("系统数据恢复", std::string());
+    EXPECT_EQ(&main, mainForm());
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+
+    // A done one says so, and the window ends without touching the restored file.
+    typeRestoreCode();
+    chooseFromMenu("系统数据恢复", dir.gbkPath() + "\\backup\\menu.wak");
     EXPECT_EQ(nullptr, mainForm());
+    EXPECT_EQ(std::vector<std::string>{"恢复成功！"}, messages());
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
+    EXPECT_EQ(testsupport::readFile(dir.file("backup/menu.wak")), testsupport::readFile(db));
 }
 
 TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)

@@ -91,6 +91,18 @@ std::string readFile(const std::string& nativePath)
     return s.str();
 }
 
+std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
+{
+    std::string out;
+    if (FILE* p = ::popen(("sqlite3 '" + nativePath + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
 void writeFile(const std::string& nativePath, const std::string& bytes)
 {
     std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);

@@ -49,6 +49,9 @@ std::string renderingPath(const std::string& folder, const std::string& name);
 std::string ownExecutableFileName();
 
 std::string readFile(const std::string& nativePath);
+// What the sqlite3 command-line program, a reader that shares no code with ours, prints for one
+// statement on a database file (errors included), without the last line break.
+std::string sqlite3Says(const std::string& nativePath, const std::string& sql);
 void writeFile(const std::string& nativePath, const std::string& bytes);
 
 // Runs tests/support/workbooks.py (the independent spreadsheet reader and fixture maker) with the

@@ -7,6 +7,7 @@
 #include "forms/qtapp.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -150,6 +151,18 @@ TEST_F(Exchange, AFailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(exportGridToExcel(w.grid, w.saveDialog, w.progress, true));
     EXPECT_EQ(std::vector<std::string>{"复制文件错误"}, messages());
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));  // no temporary left
+
+    // The finished workbook cannot be written where it is built (a folder holds that name): the
+    // workbook that was there before stays as it was.
+    testsupport::writeFile(native(dir, "a.xlsx"), "old");
+    const std::string building = platform::temporaryNameBeside(native(dir, "a.xlsx"));
+    std::filesystem::create_directories(building + "/x");
+    platform::clearShownMessages();
+    platform::scriptedFileChoices().push_back(gbk(dir, "a.xlsx"));
+    EXPECT_FALSE(exportGridToExcel(w.grid, w.saveDialog, w.progress, false));
+    EXPECT_EQ(std::vector<std::string>{"复制文件错误"}, messages());
+    EXPECT_EQ("old", testsupport::readFile(native(dir, "a.xlsx")));
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
 }
 
 TEST_F(Exchange, QuietExportOverwritesWithoutAMessage)

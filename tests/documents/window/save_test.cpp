@@ -6,13 +6,17 @@
 #include "documents/genericdocumentform.h"
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
+#include <QPoint>
+#include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 #include "support/testsupport.h"
 
@@ -584,24 +588,54 @@ TEST_F(DocumentSave, TheHeaderArrangementIsAskedForAndKept)
             platform::scriptedMenuChoices().push_back("表头显示方式");
             click("sz");
             EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
-            EXPECT_TRUE(form.高级表格配件.top() > form.画板1.top() + form.画板1.height() - 1);
+            EXPECT_EQ(form.画板1.top() + form.画板1.height(), form.高级选择夹1.top());
         });
         EXPECT_EQ(c.storedValue, platform::getPrivateProfileString("单据头排列", "进销2", "<none>", sysIniPath));
         EXPECT_EQ(*c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, messages());
     }
 }
 
-TEST_F(DocumentSave, ResizingKeepsTheGridBetweenHeaderAndFooter)
+// Every control the resize places, at the designed figures, for a larger and a smaller window.
+TEST_F(DocumentSave, ResizingLaysTheControlsOutInTheDesignedOrder)
 {
+    const auto expectRect = [](const forms::Control& c, int left, int top, int width, int height) {
+        EXPECT_EQ((std::vector<int>{left, top, width, height}), (std::vector<int>{c.left(), c.top(), c.width(), c.height()}))
+            << c.name();
+    };
     open("2", "", [&](GenericDocumentForm& form) {
-        form.setOuterSize(1206, 828);
-        const forms::EGrid& grid = form.高级表格配件;
-        EXPECT_EQ(form.clientWidth() - 12, grid.width());
-        EXPECT_GE(grid.top(), form.画板1.top() + form.画板1.height());
-        EXPECT_EQ(grid.top() + grid.height() + 6, form.超级按钮配件加.top());
-        EXPECT_EQ(form.clientWidth() - 64, form.备注编辑框.width());
-        EXPECT_LE(form.备注编辑框.top() + form.备注编辑框.height(), form.clientHeight());
-        form.savePng(testsupport::renderingPath("documents", "purchase-resized"));
+        for (const auto& [outerWidth, outerHeight] : {std::pair{1206, 828}, std::pair{906, 628}}) {
+            SCOPED_TRACE(outerWidth);
+            form.setOuterSize(outerWidth, outerHeight);
+            forms::pumpEvents();
+            const int W = outerWidth - 6, H = outerHeight - 28;
+            ASSERT_EQ(W, form.clientWidth());
+            ASSERT_EQ(H, form.clientHeight());
+            expectRect(form.画板导航, 0, 0, W, 41);
+            expectRect(form.画板3, 0, 41, W, 36);
+            // The header canvas fits its two rows of fields, not the window's height.
+            const int header = form.画板1.height();
+            EXPECT_GT(header, 2 * 26);
+            EXPECT_LT(header, 150);
+            expectRect(form.画板1, 0, 77, W, header);
+            const int tabTop = 77 + header, tabHeight = H - 96 - header - 41 - 36 - 10;
+            expectRect(form.高级选择夹1, 0, tabTop, W, tabHeight);
+            const int pageTop = form.高级选择夹1.pageTop();
+            EXPECT_GT(pageTop, 10);
+            expectRect(form.画板2, 0, pageTop + 2, W, tabHeight - pageTop);
+            expectRect(form.高级表格服务, 0, pageTop + 1, W, tabHeight - pageTop);
+            expectRect(form.高级表格配件, 0, pageTop, W, tabHeight - pageTop - 3);
+            expectRect(form.外形框2, 0, tabTop + tabHeight, W, 96);
+            // In the window: the line grid below the tabs with 3 pixels spare, the footer right
+            // below the tab control carrying its controls, 10 pixels left at the bottom.
+            const QPoint grid = form.高级表格配件.widget()->mapTo(form.widget(), QPoint(0, 0));
+            EXPECT_EQ(QPoint(0, tabTop + pageTop), grid);
+            EXPECT_EQ(tabTop + tabHeight - 3, grid.y() + form.高级表格配件.height());
+            EXPECT_EQ(tabTop + tabHeight + 6, form.超级按钮配件加.widget()->mapTo(form.widget(), QPoint(0, 0)).y());
+            EXPECT_EQ(H - 10, form.外形框2.top() + form.外形框2.height());
+            EXPECT_TRUE(form.高级表格配件.widget()->isVisible());
+            EXPECT_FALSE(form.高级表格服务.widget()->isVisible());
+            form.savePng(testsupport::renderingPath("documents", outerWidth > 1000 ? "purchase-resized-larger" : "purchase-resized-smaller"));
+        }
     });
 }
 
