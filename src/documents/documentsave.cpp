@@ -81,7 +81,8 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
         line.set("KID", context.kindId);
         for (const char* name : {"BH", "YGID", "RQ", "DWID", "ZHID", "KFID", "GDID"}) line.set(name, header.get(name));
         line.set("TYGID", header.get("YJYGID"));
-        const auto row = static_cast<std::size_t>(i);
+        // Grid row i (row 0 holds the captions) keeps its source line at entry i - 1.
+        const auto row = static_cast<std::size_t>(i - 1);
         if (row < context.rowSourceLineIds.size() && engine::isPositiveAmount(amount(context.rowSourceLineIds[row])) &&
             engine::isPositiveAmount(std::fabs(amount(line.view("SL"))))) {
             line.set("TYDID", context.rowSourceLineIds[row]);

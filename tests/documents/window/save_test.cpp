@@ -6,12 +6,14 @@
 #include "documents/genericdocumentform.h"
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
+#include "platform/forms/window.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 #include "support/testsupport.h"
@@ -272,6 +274,43 @@ TEST_F(DocumentSave, AStoredSaleMayTakeBackWhatItHoldsButNoMore)
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("0", stock("12"));
     });
+}
+
+TEST_F(DocumentSave, TakenOverLinesBookTheirQuantityOnTheLineEachRowCameFrom)
+{
+    // A missing-parts request: 5 of part 12 with 2 taken over already, 4 of part 15 with 1.
+    run("insert into wxsj (ID, KID, BH) values (70, '31', 'QJ-0070')");
+    run("insert into wxmx (ID, DJID, PJID, SL, XSL, TYSL, DJ) values (701, '70', '12', 5, 5, 2, 99),"
+        "(702, '70', '15', 4, 4, 1, 7)");
+    struct Case {
+        const char* picked;
+        const char* taken;  // PJID|TYDID|TYSL of the purchase's lines
+        const char* open;   // TYSL of the request's lines
+    };
+    const Case cases[] = {
+        {"701", "12|701|3.0", "701|5.0\n702|1.0"},
+        {"701|702", "12|701|3.0\n15|702|3.0", "701|5.0\n702|4.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        run("update wxmx set TYSL = case ID when 701 then 2 else 1 end where DJID = '70'");
+        registerWindow("ReferencedLinesForm", [&](const WindowRequest&) {
+            auto window = std::make_unique<forms::Window>("ReferencedLinesForm", 300, 200);
+            window->on(forms::ev::Created, [&](const forms::Event&) { return referencedLineIds = c.picked, 0; });
+            return window;
+        });
+        open("2", "", [&](GenericDocumentForm& form) {
+            const int partner = documentFieldPanel.findField("DWID");
+            documentFieldPanel.setFieldId(partner, "5");
+            documentFieldPanel.setFieldText(partner, "华南配件供应商");
+            choose("sz", "引用单据");
+            click("save");
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(c.taken, sqliteTool("select PJID, TYDID, TYSL from wxmx where DJID = '" + documentId + "' order by ID"));
+        });
+        EXPECT_EQ(c.open, sqliteTool("select ID, TYSL from wxmx where DJID = '70' order by ID"));
+        registerWindow("ReferencedLinesForm", {});
+    }
 }
 
 TEST_F(DocumentSave, BrowsingWalksTheDocumentsOfTheKind)
