@@ -346,7 +346,10 @@ std::string BatchExecutor::postStock(std::string_view statement)
         if (nature == "3") {
             double unit = readNumber(unitPrice);
             double total = q0 * readNumber(p0) + unit * q;
-            if (isZero(total))
+            if (q < 0 && !isPositive(q + q0))
+                // A priced movement taken back leaves no stock to average over: the price stays.
+                priceText.clear();
+            else if (isZero(total))
                 priceText = "0";
             else if (isZero(q + q0))
                 // The purchase empties the stock: there is nothing to average over. Keep the

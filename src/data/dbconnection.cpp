@@ -177,6 +177,21 @@ void WriteTransaction::rollback()
         sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
 }
 
+namespace {
+thread_local QuietReads* innermostQuietReads = nullptr;
+}
+
+QuietReads::QuietReads() : outer_(innermostQuietReads) { innermostQuietReads = this; }
+
+QuietReads::~QuietReads() { innermostQuietReads = outer_; }
+
+bool QuietReads::keep(const std::string& failure)
+{
+    for (QuietReads* scope = innermostQuietReads; scope; scope = scope->outer_)
+        if (scope->failure_.empty()) scope->failure_ = failure;
+    return innermostQuietReads != nullptr;
+}
+
 void DbConnection::setLastError(std::string text)
 {
     std::lock_guard<std::mutex> lock(errorMutex_);
@@ -273,7 +288,7 @@ RecordList DbConnection::query(std::string_view sql)
     }
     if (!failure.empty()) {
         setLastError(failure);
-        showMessageBox(failure, 0, kInfoTitle);
+        if (!QuietReads::keep(failure)) showMessageBox(failure, 0, kInfoTitle);
     }
     return list;
 }

@@ -64,6 +64,27 @@ private:
     std::string error_;
 };
 
+// While one lives on the thread, a failed query shows no message box: its message stays the last
+// error, and each living scope keeps the first one it met. A routine that holds the write lock
+// reads under one, stops on a failure met anywhere in what it called, and reports it after its
+// rollback, so that no other workstation waits on a box meanwhile.
+class QuietReads {
+public:
+    QuietReads();
+    ~QuietReads();
+    QuietReads(const QuietReads&) = delete;
+    QuietReads& operator=(const QuietReads&) = delete;
+
+    // The first failed read met while this scope lived; "" when none.
+    const std::string& failure() const { return failure_; }
+    // Keeps the failure in every living scope; false when none lives (the box is then shown).
+    static bool keep(const std::string& failure);
+
+private:
+    QuietReads* outer_;
+    std::string failure_;
+};
+
 class DbConnection {
 public:
     // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" and answers false.

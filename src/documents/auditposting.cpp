@@ -72,18 +72,29 @@ std::string unauditRefusal(std::string_view documentId, RecordRow& header)
     return {};
 }
 
-// Whether the stored lines of the document moved stock: under a kind that tracks stock, and
-// always for the old-parts receipt, whose lines the order's save posts.
-bool linesMovedStock(const RecordRow& header)
+// Whether the stored lines of the document moved stock, into moved, and the business nature they
+// were posted under: under a kind that tracks stock, and always for the old-parts receipt, whose
+// lines the order's save posts without one. "" or the failure of a read: guessed from a read that
+// failed, the stock would stay where the lines put it while the lines go.
+std::string readStockPosting(const RecordRow& header, bool& moved, std::string& nature)
 {
+    moved = false;
+    nature.clear();
     std::string kindId = header.get("KID");
-    if (kindId == "37") return true;
+    if (kindId == "37") {
+        moved = true;
+        return {};
+    }
+    QuietReads reads;
     RecordRow kind = masterTables.getDocumentKind(kindId);
     std::string code = kind.get("KMC");
-    if (code.empty()) return false;
-    DocumentKindRules rules;
-    loadLayoutSetting(code, rules, true);
-    return ruleIsSet(rules.getTracksStockQuantity());
+    if (!code.empty()) {
+        DocumentKindRules rules;
+        loadLayoutSetting(code, rules, true);
+        moved = ruleIsSet(rules.getTracksStockQuantity());
+        nature = rules.getStep1Nature();
+    }
+    return reads.failure();
 }
 
 }  // namespace
@@ -247,40 +258,41 @@ std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vec
 {
     // The cancellation of an audit and the deletion commit together: a deletion that fails
     // leaves the document audited as it was.
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    std::string failure;
-    RecordRow header = readDocument(documentId, failure);
-    if (!failure.empty()) return failure;
-    if (header.getId() <= 0) return "获取主单数据失败！";
-    if (!header.get("JSBH").empty()) {
-        std::string number = settlementNumber(header.view("JSBH"), failure);
+    return runUnderWriteLock([&]() -> std::string {
+        std::string failure;
+        RecordRow header = readDocument(documentId, failure);
         if (!failure.empty()) return failure;
-        return "此单是由厂家结算单审核，不能直接删除此单，需先删除厂家结算单(" + number + ")！";
-    }
-    std::string refusal = settlingDocumentRefusal(std::to_string(header.getId()), header.view("KID"));
-    if (!refusal.empty()) return refusal;
-    if (header.get("SH") == "3") {
-        std::string result = unauditDocument(documentId, true);
-        if (result == "取消") return result;
-        if (!result.empty()) return "反审核失败！\r\n\r\n   " + result;
-    }
+        if (header.getId() <= 0) return "获取主单数据失败！";
+        if (!header.get("JSBH").empty()) {
+            std::string number = settlementNumber(header.view("JSBH"), failure);
+            if (!failure.empty()) return failure;
+            return "此单是由厂家结算单审核，不能直接删除此单，需先删除厂家结算单(" + number + ")！";
+        }
+        std::string refusal = settlingDocumentRefusal(std::to_string(header.getId()), header.view("KID"));
+        if (!refusal.empty()) return refusal;
+        if (header.get("SH") == "3") {
+            std::string result = unauditDocument(documentId, true);
+            if (result == "取消") return result;
+            if (!result.empty()) return "反审核失败！\r\n\r\n   " + result;
+        }
 
-    const std::string id(documentId);
-    RecordList lines = readRows(" select wxmx.* from wxsj join wxmx on wxsj.ID=wxmx.DJID where wxsj.ID=" + quoteSql(id), failure);
-    if (!failure.empty()) return failure;
-    std::vector<std::string> batch;
-    // Only stock that the document's saves posted is taken back.
-    if (linesMovedStock(header)) {
-        for (const RecordRow& line : lines)
-            batch.push_back(documentTables.makeStockCommand(line.view("KFID"), line.view("PJID"), -amount(line.view("SL"))));
-    }
-    for (const char* table : {"wxmx", "wxyg", "wxfwxm", "cg_sfkmx", "gzmx", "cg_djfygl"})
-        batch.push_back("delete from " + std::string(table) + " where DJID =" + quoteSql(id));
-    batch.push_back("delete from wxsj where ID =" + quoteSql(id));
-    batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
+        const std::string id(documentId);
+        RecordList lines = readRows(" select wxmx.* from wxsj join wxmx on wxsj.ID=wxmx.DJID where wxsj.ID=" + quoteSql(id), failure);
+        if (!failure.empty()) return failure;
+        bool moved = false;
+        std::string nature;
+        failure = readStockPosting(header, moved, nature);
+        if (!failure.empty()) return failure;
+        std::vector<std::string> batch;
+        // Only stock that the document's saves posted is taken back, the last line first.
+        if (moved)
+            for (long long i = lines.count(); i >= 1; --i) batch.push_back(reversingStockCommand(lines.at(i), nature));
+        for (const char* table : {"wxmx", "wxyg", "wxfwxm", "cg_sfkmx", "gzmx", "cg_djfygl"})
+            batch.push_back("delete from " + std::string(table) + " where DJID =" + quoteSql(id));
+        batch.push_back("delete from wxsj where ID =" + quoteSql(id));
+        batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
 
-    statements = batch;
-    failure = runBatch(batch);
-    return failure.empty() ? transaction.commit() : failure;
+        statements = batch;
+        return runBatch(batch);
+    });
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "data/documenttables.h"
+#include "data/generictables.h"
 #include "data/sqltext.h"
+#include "documents/documentengine.h"
 #include "documents/engineparts.h"
 
 using engine::amount;
@@ -17,10 +19,11 @@ std::string partKey(std::string_view id) { return plainNumber(amount(id)); }
 
 }  // namespace
 
-RecordRow readPartStock(const std::string& warehouseId, const std::string& partId)
+RecordRow readPartStock(const std::string& warehouseId, const std::string& partId, std::string& failure)
 {
     const RecordList rows = documentTables.listStockBySql(" select * from pjkc where pjkc.KFID = " + quoteSql(warehouseId) +
                                                           " and pjkc.PJID =" + quoteSql(partId));
+    failure = genericTables.getLastError();
     return rows.count() > 0 ? rows.at(1) : RecordRow();
 }
 
@@ -64,7 +67,9 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
             const std::string text = grid.cell(i, static_cast<int>(j));
             line.set(key, text);
             if (key != "SL") continue;
-            const RecordRow stock = readPartStock(warehouse, partId);
+            std::string failure;
+            const RecordRow stock = readPartStock(warehouse, partId, failure);
+            if (!failure.empty()) return failure;
             line.set("CBDJ", stock.view("Price"));
             if (checkStock) demand.add(partId, i, stock.view(context.oldPartStock ? "JJSL" : "Qty"), text);
             line.set("SL", outgoing ? plainNumber(-amount(text)) : text);
@@ -81,7 +86,8 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
         line.set("KID", context.kindId);
         for (const char* name : {"BH", "YGID", "RQ", "DWID", "ZHID", "KFID", "GDID"}) line.set(name, header.get(name));
         line.set("TYGID", header.get("YJYGID"));
-        const auto row = static_cast<std::size_t>(i);
+        // Grid row i (row 0 holds the captions) keeps its source line at entry i - 1.
+        const auto row = static_cast<std::size_t>(i - 1);
         if (row < context.rowSourceLineIds.size() && engine::isPositiveAmount(amount(context.rowSourceLineIds[row])) &&
             engine::isPositiveAmount(std::fabs(amount(line.view("SL"))))) {
             line.set("TYDID", context.rowSourceLineIds[row]);
@@ -94,6 +100,19 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
     if (std::fabs(total) <= engine::kTolerance && context.rules.getPostsFinance() == "1") return "此类单据明细合计不能为零！";
     lines = std::move(built);
     return {};
+}
+
+std::string writeDocumentFromGrid(const DocumentSaveContext& context, const DocumentGridView& grid, RecordRow& header,
+                                  RecordList& lines)
+{
+    const std::string storedId = header.get("ID");
+    std::string result = engine::runUnderWriteLock([&] {
+        std::string refusal = buildDocumentSaveLines(context, grid, lines);
+        return refusal.empty() ? documentEngine.writeDocument(header, lines, context.rules) : refusal;
+    });
+    // A commit that failed after the writer gave a new header its ID: nothing was written.
+    if (!result.empty()) header.set("ID", storedId);
+    return result;
 }
 
 std::vector<std::string> printOptionItems(const RecordList& templates, const std::string& chosenId, bool saveFirst)

@@ -29,9 +29,10 @@ struct DocumentSaveContext {
     bool oldPartStock = false;          // compare the old-part stock JJSL instead of Qty
 };
 
-// The pjkc row of the part in the warehouse (empty when there is none or the read fails; the
-// connection shows the failure).
-RecordRow readPartStock(const std::string& warehouseId, const std::string& partId);
+// The pjkc row of the part in the warehouse (empty when there is none). failure receives the
+// message of a read that failed: it stops the save, where "no row" would let a line through
+// unchecked and without its cost price.
+RecordRow readPartStock(const std::string& warehouseId, const std::string& partId, std::string& failure);
 
 // The stock check of an outgoing kind that forbids negative stock: per part, the whole quantity
 // its rows ask for against the stock plus what the document's stored lines of the part hold
@@ -63,6 +64,12 @@ private:
 // rows of one part together take more than there is.)
 std::string buildDocumentSaveLines(const DocumentSaveContext& context, const DocumentGridView& grid,
                                    RecordList& lines);
+// Builds the lines as buildDocumentSaveLines does and writes the document with them, both under the
+// write lock, so that the stock the check reads cannot change before the lines post: two
+// workstations cannot both take the last pieces. "" or the message that stopped the save, given
+// after the rollback; lines receives what was written. header is the context's header.
+std::string writeDocumentFromGrid(const DocumentSaveContext& context, const DocumentGridView& grid, RecordRow& header,
+                                  RecordList& lines);
 
 // The entries of the print options pop-up, each a caption and its code in single quotes: one per
 // template ("√" before the one whose ID is chosenId), then 样式设计 and 打印时保存 ("√" when saveFirst).

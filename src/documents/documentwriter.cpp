@@ -34,16 +34,18 @@ bool addStock(std::vector<std::string>& batch, std::string& failure, std::string
 }
 
 // The stored lines of a document taken away: their stock back out of the warehouse each stood in
-// (when the kind posted it), then the line. "" or the failure of the read.
-std::string removeStoredLines(std::string_view documentId, bool posted, std::vector<std::string>& batch)
+// (when the kind posted it, under the nature given), then the line. "" or the failure of the read.
+std::string removeStoredLines(std::string_view documentId, bool posted, std::vector<std::string>& batch,
+                              std::string_view nature = {})
 {
     std::string failure;
     RecordList stored = readRows("select * from wxmx where DJID = " + quoteSql(documentId), failure);
     if (!failure.empty()) return failure;
-    for (const RecordRow& line : stored) {
-        double quantity = amount(line.view("SL"));
-        if (posted && !isZeroAmount(quantity) &&
-            !addStock(batch, failure, documentTables.makeStockCommand(line.view("KFID"), line.view("PJID"), -quantity)))
+    // Last posted, first taken back: each reversal then undoes exactly the average its posting
+    // made, and posting the same lines again gives the same price.
+    for (long long i = stored.count(); i >= 1; --i) {
+        const RecordRow& line = stored.at(i);
+        if (posted && !isZeroAmount(amount(line.view("SL"))) && !addStock(batch, failure, reversingStockCommand(line, nature)))
             return failure;
         batch.push_back("delete from wxmx where ID =" + quoteSql(line.view("ID")));
     }
@@ -110,7 +112,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
         if (hasLines) {
             // Only what a save posted is taken back: a kind that does not track stock never
             // moved any. The old-parts receipt's lines are posted under the order's rule.
-            failure = removeStoredLines(id, tracksStock, batch);
+            failure = removeStoredLines(id, tracksStock, batch, nature);
             if (!failure.empty()) return failure;
             RecordList receipt = readRows("select ID from wxsj where ZDYGID =" + quoteSql(id) + " and KID ='37' limit 0,1", failure);
             if (!failure.empty()) return failure;

@@ -14,6 +14,11 @@
 
 namespace engine {
 
+namespace {
+// The business nature of a purchase, the one movement that averages the cost price.
+constexpr std::string_view kPurchaseNature = "3";
+}  // namespace
+
 double amount(std::string_view text) { return readNumber(text); }
 
 std::string plainNumber(double v)
@@ -119,6 +124,27 @@ std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::s
     batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
     reference = id;
     return {};
+}
+
+std::string reversingStockCommand(const RecordRow& line, std::string_view nature)
+{
+    // A mirror line was posted into the second warehouse without a nature.
+    const bool priced = nature == kPurchaseNature && line.view("ZT") != "DB";
+    return documentTables.makeStockCommand(line.view("KFID"), line.view("PJID"), -amount(line.view("SL")),
+                                           priced ? line.view("DJ") : std::string_view(), priced ? nature : std::string_view());
+}
+
+std::string runUnderWriteLock(const std::function<std::string()>& work)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    std::string result;
+    {
+        QuietReads quiet;
+        result = work();
+        if (result.empty()) result = quiet.failure();
+    }
+    return result.empty() ? transaction.commit() : result;
 }
 
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header)

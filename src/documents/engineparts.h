@@ -83,6 +83,18 @@ bool isAccount(std::string_view accountId);
 std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
                       const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack);
 
+// The stock statement that takes a stored line's movement back out of the warehouse it stands in.
+// A purchase's price went into the warehouse's average cost, so its reversal carries the price
+// and the nature it was posted under and takes that value out again; nature is the business
+// nature the document's lines were posted under ("" for lines posted without one).
+std::string reversingStockCommand(const RecordRow& line, std::string_view nature);
+
+// Runs work under the write lock, with quiet reads (QuietReads), and commits when it answers "":
+// no other workstation writes between the reads work makes and what it writes, no message box
+// waits while the lock is held, and a read that failed anywhere in work stops it. The answer is
+// work's, or the failed read's message, given after the rollback for the caller to show.
+std::string runUnderWriteLock(const std::function<std::string()>& work);
+
 // Runs a writer's batch, commits the caller's write transaction and gives a new header its ID.
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header);
 

@@ -99,10 +99,7 @@ std::string GenericDocumentForm::saveGenericDocument()
     const DocumentSaveContext context{header, documentGridColumns, documentKindRules, documentLineList,
                                       documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
     RecordList lines;
-    result = buildDocumentSaveLines(context, view, lines);
-    if (!result.empty()) return result;
-
-    result = documentEngine.writeDocument(header, lines, documentKindRules);
+    result = writeDocumentFromGrid(context, view, header, lines);
     if (!result.empty()) return result;
     documentLineList = lines;
     documentId = std::to_string(header.getId());

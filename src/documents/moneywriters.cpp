@@ -103,6 +103,8 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
         batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
         batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
         batch.push_back("delete from cg_djfygl where DJID =" + quoteSql(id));
+        // A cancelled audit left the settlement row pending too: it gives way with the postings.
+        batch.push_back("delete from cg_sfkmx where DJID =" + quoteSql(id));
     });
     if (!failure.empty()) return failure;
 

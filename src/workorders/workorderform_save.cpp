@@ -102,15 +102,21 @@ std::string WorkOrderForm::saveWorkOrder()
 
     const WorkOrderGridCells grids{gridCells(高级表格配件, &workOrderPartColumns), gridCells(高级表格维修员),
                                    gridCells(高级表格服务), gridCells(高级表格其它费), gridCells(高级表格3)};
-    WorkOrderRows rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
-    if (!rows.refusal.empty()) {
+    // Assembled under the write lock, so that the stock the check reads cannot change before the
+    // lines post.
+    WorkOrderRows rows;
+    const std::string storedId = header.get("ID");
+    result = engine::runUnderWriteLock([&] {
+        rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
+        if (!rows.refusal.empty()) return rows.refusal;
+        return documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
+                                            rows.newRepairerIds, {});
+    });
+    if (!result.empty()) {
         if (rows.refusalPage >= 0) 高级选择夹返馈.setCurrentItem(rows.refusalPage);
-        return rows.refusal;
+        header.set("ID", storedId);
+        return result;
     }
-
-    result = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
-                                          rows.newRepairerIds, {});
-    if (!result.empty()) return result;
     workOrderId = std::to_string(header.getId());
 
     if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())

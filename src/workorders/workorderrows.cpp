@@ -107,7 +107,13 @@ WorkOrderRows assembleWorkOrderRows(const WorkOrderGridCells& grids, const std::
             const std::string& text = cellAt(row, static_cast<std::size_t>(j));
             line.set(key, text);
             if (key == "SL") {
-                const RecordRow stock = readPartStock(warehouse, partId);
+                std::string failure;
+                const RecordRow stock = readPartStock(warehouse, partId, failure);
+                if (!failure.empty()) {
+                    WorkOrderRows refused;
+                    refused.refusal = failure;
+                    return refused;
+                }
                 line.set("CBDJ", stock.view("Price"));
                 if (checkStock) demand.add(partId, static_cast<int>(i), stock.view("Qty"), text);
                 if (outgoing) line.set("SL", plainNumber(-amount(text)));

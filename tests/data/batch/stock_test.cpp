@@ -34,6 +34,9 @@ TEST_F(StockTest, MovementsChangeQuantityAndPriceAsTheRulesSay)
         {"unit price when no cost", false, "_pjkc,1,7,3,4.5,1,0", "3.0", "4.5"},
         {"no price at all", false, "_pjkc,1,7,3,,,", "3.0", ""},
         {"negative into a new row", false, "_pjkc,1,7,-2,,,", "-2.0", ""},
+        // Taking a purchase back takes its value out of the average while stock stays above zero.
+        {"purchase taken back", true, "_pjkc,1,7,-4,8,3,", "6.0", "4.6667"},
+        {"purchase taken back below zero keeps the price", true, "_pjkc,1,7,-12,8,3,", "-2.0", "6.0"},
         {"quantity within the tolerance", true, "_pjkc,1,7,0.00000001,8,3,", "10.0", "6.0"},
         {"warehouse without a row is ordinary", false, "_pjkc,9,7,3,,,1", "3.0", "1.0"},
     };

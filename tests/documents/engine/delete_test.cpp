@@ -42,8 +42,29 @@ TEST_F(DeleteTest, ADocumentGoesWithEverythingOnItAndItsStockReturns)
     EXPECT_EQ("10.0", stock("7"));
     EXPECT_EQ("10.0", stock("8"));
     ASSERT_EQ(10u, statements.size());
-    EXPECT_EQ("_pjkc,1,7,2,,,", statements[0]);
+    // The last line is taken back first.
+    EXPECT_EQ("_pjkc,1,8,3,,,", statements[0]);
+    EXPECT_EQ("_pjkc,1,7,2,,,", statements[1]);
     EXPECT_EQ("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH='" + id + "'", statements.back());
+}
+
+TEST_F(DeleteTest, AFailedReadOfTheKindStopsTheDeletionAndShowsNothingUnderTheLock)
+{
+    std::string id = savedSale();
+    // The kind's row, and its stored definition, decide whether the lines moved stock.
+    for (const char* table : {"klb", "sysinfo"}) {
+        SCOPED_TRACE(table);
+        platform::clearShownMessages();
+        failNextReadOf(table);
+        std::vector<std::string> statements;
+        std::string result = documentEngine.deleteDocument(id, statements);
+        EXPECT_NE(std::string::npos, result.find("prohibited")) << result;
+        // The operator is told by the caller, after the rollback.
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
+        EXPECT_EQ("2111111", everythingOf(id));
+        EXPECT_EQ("8.0", stock("7"));
+        EXPECT_EQ("7.0", stock("8"));
+    }
 }
 
 TEST_F(DeleteTest, DeletingASettlementFreesTheOrdersItSettled)

@@ -8,6 +8,7 @@
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
 #include "platform/datetime.h"
+#include "support/readhook.h"
 #include "support/testsupport.h"
 
 #include <sqlite3.h>
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        sqlite3_set_authorizer(programDatabase.handle(), nullptr, nullptr);
+        readHook_.remove();
         if (other_) sqlite3_close(other_);
         platform::setClockForTesting({});
         FreshDbTest::TearDown();
@@ -103,13 +104,12 @@ protected:
 
     // Makes a query that reads the table fail as a failing engine would, once: the next one, or
     // the one after skipping as many.
-    void failNextReadOf(const std::string& table, int skip = 0) { hookOnRead(table, nullptr, skip); }
+    void failNextReadOf(const std::string& table, int skip = 0) { readHook_.failNextReadOf(table, skip); }
     // Calls the action when a query reads the table (as it is prepared), once, after skipping as
     // many such queries; with no action the query fails.
     void hookOnRead(const std::string& table, std::function<void()> action, int skip = 0)
     {
-        hook_ = {table, std::move(action), true, false, skip};
-        sqlite3_set_authorizer(programDatabase.handle(), &EngineTest::authorize, &hook_);
+        readHook_.onRead(table, std::move(action), skip);
     }
     // A second workstation's connection to the same file, which never waits for a lock.
     sqlite3* otherWorkstation()
@@ -119,33 +119,6 @@ protected:
     }
 
 private:
-    struct Hook {
-        std::string table;
-        std::function<void()> action;
-        bool armed = false;
-        bool inSelect = false;
-        int skip = 0;
-    };
-    static int authorize(void* data, int action, const char* a, const char*, const char*, const char*)
-    {
-        Hook& hook = *static_cast<Hook*>(data);
-        if (action == SQLITE_SELECT) hook.inSelect = true;
-        else if (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE || action == SQLITE_TRANSACTION ||
-                 action == SQLITE_SAVEPOINT)
-            hook.inSelect = false;
-        if (!hook.armed || action != SQLITE_READ || !hook.inSelect || !a || hook.table != a) return SQLITE_OK;
-        if (hook.skip > 0) {
-            // One query reads many columns: count it once, until another statement begins.
-            hook.inSelect = false;
-            --hook.skip;
-            return SQLITE_OK;
-        }
-        hook.armed = false;
-        if (!hook.action) return SQLITE_DENY;
-        hook.action();
-        return SQLITE_OK;
-    }
-
-    Hook hook_;
+    testsupport::ReadHook readHook_;
     sqlite3* other_ = nullptr;
 };

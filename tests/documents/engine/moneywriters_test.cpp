@@ -160,3 +160,23 @@ TEST_F(IncomeExpenseTest, PendingThenFinalThenFinalAgain)
     EXPECT_EQ("1", count("sfkmx"));
     EXPECT_EQ("-300.0", balance("7"));
 }
+
+TEST_F(IncomeExpenseTest, CancelAndSaveAgainLeavesNoPendingLinesBehind)
+{
+    RecordRow h = header("7", "500", "200");
+    ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(h, lines("221"), rulesOf("sr"), 0));
+    const std::string id = h.get("ID");
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        // The cancellation moves the postings and the settlement row back to pending.
+        ASSERT_EQ("", documentEngine.unauditDocument(id, true));
+        ASSERT_EQ("1", count("cg_sfkmx", "DJID='" + id + "'"));
+        RecordRow finalSave = stored(id);
+        finalSave.set("SH", "3");
+        ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(finalSave, lines("221"), rulesOf("sr"), 0));
+        EXPECT_EQ("0", count("cg_sfkmx", "DJID='" + id + "'"));
+        EXPECT_EQ("0", count("cg_djfygl", "DJID='" + id + "'"));
+        EXPECT_EQ("200.0|进", committed("select JE,TYPE from sfkmx where DJID='" + id + "'"));
+        EXPECT_EQ("300.0", balance("7"));
+    }
+}

@@ -49,6 +49,39 @@ TEST_F(WriterTest, SavingAStoredDocumentAgainLeavesStockWhereItWas)
     EXPECT_EQ("1", count("wxsj"));
 }
 
+TEST_F(WriterTest, SavingAPurchaseAgainOrDeletingItLeavesTheWeightedPriceExact)
+{
+    struct Case {
+        const char* what;
+        RecordList lines;
+        const char* saved;  // part 7, where 10 stood at 6
+    };
+    const Case cases[] = {
+        {"one line", list({line("7", "10", "8"), line("8", "5", "4")}), "20.0|7.0"},
+        // Averages that round: taken back in the order they were posted, they would drift.
+        {"two lines of the part", list({line("7", "3", "7.3"), line("7", "4", "9.1")}), "17.0|6.9588"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from pjkc where PJID='7'");
+        run("insert into pjkc (PJID,KFID,Qty,JJSL,Price) values ('7','1',10,0,6)");
+        RecordRow header = newHeader("2");
+        ASSERT_EQ("", documentEngine.writeDocument(header, c.lines, rulesOf("jh")));
+        const std::string id = header.get("ID");
+        EXPECT_EQ(c.saved, stock("7", "1", "Qty,Price"));
+        for (int i = 0; i < 2; ++i) {
+            RecordRow again = stored(id);
+            ASSERT_EQ("", documentEngine.writeDocument(again, c.lines, rulesOf("jh")));
+            EXPECT_EQ(c.saved, stock("7", "1", "Qty,Price"));
+        }
+        std::vector<std::string> statements;
+        ASSERT_EQ("", documentEngine.deleteDocument(id, statements));
+        EXPECT_EQ("10.0|6.0", stock("7", "1", "Qty,Price"));
+    }
+    // A part that came in with the purchase keeps its price when it goes out again with it.
+    EXPECT_EQ("0.0|4.0", stock("8", "1", "Qty,Price"));
+}
+
 TEST_F(WriterTest, ANumberThatAnyOtherDocumentHoldsIsRefused)
 {
     RecordRow sale = newHeader("3", "7");

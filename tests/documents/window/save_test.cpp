@@ -7,6 +7,7 @@
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/window.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
@@ -14,10 +15,13 @@
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/readhook.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -32,6 +36,7 @@ class DocumentSave : public DocumentWindowTest {
 protected:
     void TearDown() override
     {
+        readHook.remove();
         registerRoutine("printCurrentDocument", {});
         registerWindow("OrderPicturesForm", {});
         DocumentWindowTest::TearDown();
@@ -90,11 +95,23 @@ protected:
     {
         return scalar("select count(*) from " + table + " where " + where);
     }
+    // Runs the statements as a second workstation would, on a connection of its own that never
+    // waits for a lock; the engine's result code.
+    int otherWorkstation(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("kv_data.wdb").c_str(), &db);
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc;
+    }
     static void limitRights(const std::string& rights)
     {
         currentOperatorRow.set("ID", "4");
         currentOperatorRow.set("QX", rights);
     }
+
+    testsupport::ReadHook readHook;
 };
 
 const std::vector<Line> kThreeParts = {{"12", "2", "100"}, {"15", "3", "5.5"}, {"16", "1", "20"}};
@@ -270,6 +287,102 @@ TEST_F(DocumentSave, AStoredSaleMayTakeBackWhatItHoldsButNoMore)
         click("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("0", stock("12"));
+    });
+}
+
+TEST_F(DocumentSave, TakenOverLinesBookTheirQuantityOnTheLineEachRowCameFrom)
+{
+    // A missing-parts request: 5 of part 12 with 2 taken over already, 4 of part 15 with 1.
+    run("insert into wxsj (ID, KID, BH) values (70, '31', 'QJ-0070')");
+    run("insert into wxmx (ID, DJID, PJID, SL, XSL, TYSL, DJ) values (701, '70', '12', 5, 5, 2, 99),"
+        "(702, '70', '15', 4, 4, 1, 7)");
+    struct Case {
+        const char* picked;
+        const char* taken;  // PJID|TYDID|TYSL of the purchase's lines
+        const char* open;   // TYSL of the request's lines
+    };
+    const Case cases[] = {
+        {"701", "12|701|3.0", "701|5.0\n702|1.0"},
+        {"701|702", "12|701|3.0\n15|702|3.0", "701|5.0\n702|4.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        run("update wxmx set TYSL = case ID when 701 then 2 else 1 end where DJID = '70'");
+        registerWindow("ReferencedLinesForm", [&](const WindowRequest&) {
+            auto window = std::make_unique<forms::Window>("ReferencedLinesForm", 300, 200);
+            window->on(forms::ev::Created, [&](const forms::Event&) { return referencedLineIds = c.picked, 0; });
+            return window;
+        });
+        open("2", "", [&](GenericDocumentForm& form) {
+            const int partner = documentFieldPanel.findField("DWID");
+            documentFieldPanel.setFieldId(partner, "5");
+            documentFieldPanel.setFieldText(partner, "华南配件供应商");
+            choose("sz", "引用单据");
+            click("save");
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(c.taken, sqliteTool("select PJID, TYDID, TYSL from wxmx where DJID = '" + documentId + "' order by ID"));
+        });
+        EXPECT_EQ(c.open, sqliteTool("select ID, TYSL from wxmx where DJID = '70' order by ID"));
+        registerWindow("ReferencedLinesForm", {});
+    }
+}
+
+TEST_F(DocumentSave, AFailedStockReadStopsTheSaveAndIsShownOnce)
+{
+    setStock("12", "5");
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "7", {{"12", "2", "100"}});
+        readHook.failNextReadOf("pjkc");
+        click("save");
+        // Counted as no row, the sale would go out unchecked and without its cost price.
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_NE(std::string::npos, messages().front().find("prohibited")) << messages().front();
+        EXPECT_EQ("0", sqliteTool("select count(*) from wxsj"));
+        EXPECT_EQ("5.0", sqliteTool("select Qty from pjkc where PJID = '12'"));
+        EXPECT_EQ("[自动]", form.单号编辑框.text());
+    });
+}
+
+TEST_F(DocumentSave, TwoWorkstationsCannotBothSellTheLastPieces)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 1); });
+    setStock("12", "5");
+    setStock("15", "1");
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "7", {{"12", "5", "100"}, {"15", "1", "10"}});
+        // The other workstation sells the same five pieces of part 12 once this save has read
+        // their stock, while it reads that of part 15.
+        int other = SQLITE_OK;
+        readHook.onRead(
+            "pjkc", [&] { other = otherWorkstation("begin immediate; update pjkc set Qty = Qty - 5 where PJID = '12'; commit"); },
+            1);
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(SQLITE_BUSY, other);
+        EXPECT_EQ("0.0", sqliteTool("select Qty from pjkc where PJID = '12'"));
+        EXPECT_EQ("-5.0|80.0\n-1.0|80.0", sqliteTool("select SL, CBDJ from wxmx order by ID"));
+    });
+    // Its save, once this one is written, finds nothing left to take.
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "7", {{"12", "5", "100"}});
+        click("save");
+        EXPECT_EQ(std::vector<std::string>{"第 1 行，库存不足！"}, messages());
+        EXPECT_EQ("0.0", sqliteTool("select Qty from pjkc where PJID = '12'"));
+    });
+}
+
+TEST_F(DocumentSave, SavingThenAuditingAPurchaseLeavesTheAveragePriceAsTheSaveMadeIt)
+{
+    setStock("12", "2");
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", {{"12", "2", "100"}});
+        click("save");
+        EXPECT_EQ("4.0|90.0", sqliteTool("select Qty, Price from pjkc where PJID = '12'"));
+        // The audit saves the document again before it posts.
+        click("sh");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("3", stored("select SH from wxsj"));
+        EXPECT_EQ("4.0|90.0", sqliteTool("select Qty, Price from pjkc where PJID = '12'"));
     });
 }
 

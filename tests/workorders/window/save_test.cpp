@@ -5,6 +5,7 @@
 #include "data/sqltext.h"
 #include "documents/unitpricechooser.h"
 #include "platform/forms/htmlview.h"
+#include "support/readhook.h"
 #include "workorders/orderlistrefresh.h"
 #include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
@@ -330,6 +331,27 @@ TEST_F(WorkOrderSave, AStockShortageRefusesTheSaveAndWritesNothing)
         EXPECT_EQ("", form.saveWorkOrder());
         EXPECT_EQ("0.0", scalar("select Qty from pjkc where PJID = '12' and KFID = '1'"));
     });
+}
+
+TEST_F(WorkOrderSave, AFailedStockReadStopsTheSaveWithNoBoxUnderTheLock)
+{
+    testsupport::ReadHook readHook;
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillNewOrder(form);
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "2");
+        const std::string before = snapshot();
+        const std::size_t shown = messageCount();
+        readHook.failNextReadOf("pjkc");
+        // Counted as no row, the part would go out unchecked and without its cost price.
+        const std::string result = form.saveWorkOrder();
+        EXPECT_NE(std::string::npos, result.find("prohibited")) << result;
+        EXPECT_EQ(shown, messageCount()) << lastMessage();
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ("5.0", sqliteTool("select Qty from pjkc where PJID = '12' and KFID = '1'"));
+        EXPECT_EQ("0", sqliteTool("select count(*) from wxmx"));
+        EXPECT_EQ("", workOrderId);
+    });
+    readHook.remove();
 }
 
 TEST_F(WorkOrderSave, AnOldPartToReceiveNeedsItsWarehouse)
