@@ -67,7 +67,8 @@ std::string GenericDocumentForm::saveGenericDocument()
     }
 
     RecordRow& header = currentDocumentHeader;
-    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0);
+    WindowSave window{&loadedDocumentHeader, {}};
+    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
     if (!result.empty()) return result;
 
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
@@ -102,8 +103,10 @@ std::string GenericDocumentForm::saveGenericDocument()
     result = buildDocumentSaveLines(context, view, lines);
     if (!result.empty()) return result;
 
-    result = documentEngine.writeDocument(header, lines, documentKindRules);
+    result = documentEngine.writeDocument(header, lines, documentKindRules, {}, {}, {}, {}, window);
     if (!result.empty()) return result;
+    loadedDocumentHeader = header;
+    showRegisteredCustomer(documentFieldPanel, header);
     documentLineList = lines;
     documentId = std::to_string(header.getId());
     return {};

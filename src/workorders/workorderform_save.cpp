@@ -79,7 +79,8 @@ std::string WorkOrderForm::saveWorkOrder()
         workOrderLogText(isStoredWorkOrder(workOrderHeader), workOrderHeader.get("BH"), collectWorkOrderChanges());
 
     RecordRow& header = workOrderHeader;
-    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1);
+    WindowSave window{&loadedWorkOrderHeader, {}};
+    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1, window.firstStatements);
     if (!result.empty()) return result;
     result = checkStoredOrderNumber(header);
     if (!result.empty()) return result;
@@ -109,9 +110,11 @@ std::string WorkOrderForm::saveWorkOrder()
     }
 
     result = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
-                                          rows.newRepairerIds, {});
+                                          rows.newRepairerIds, {}, window);
     if (!result.empty()) return result;
     workOrderId = std::to_string(header.getId());
+    loadedWorkOrderHeader = header;
+    showRegisteredCustomer(workOrderHeaderPanel, header);
 
     if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
         showMessageBox("数据保存成功，但操作日志写入失败！", 0);
