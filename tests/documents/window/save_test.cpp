@@ -647,11 +647,11 @@ TEST_F(DocumentMeanwhile, ADocumentAuditedMeanwhileIsRefusedAndItsAuditStands)
         setLines(form, {{"12", "9", "100"}});
         form.备注编辑框.setText("改过");
         click("save");
-        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", messages().back());
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
         EXPECT_EQ(audited, documentAsStored(id));
         // Its audit stops at the save: nothing is posted twice.
         click("sh");
-        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", messages().back());
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
         EXPECT_EQ(audited, documentAsStored(id));
     });
 }
@@ -669,7 +669,7 @@ TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsNotWrittenAgain)
 
         form.备注编辑框.setText("改过");
         click("save");
-        EXPECT_EQ("更新数据时获取原数据失败！", messages().back());
+        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
         EXPECT_EQ(deleted, documentAsStored(id));
     });
 }
@@ -691,7 +691,7 @@ TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)
         // Within the stock the customer is registered with the document.
         setLines(form, {{"12", "1", "10"}});
         click("save");
-        EXPECT_EQ(1u, messages().size()) << messages().back();
+        EXPECT_EQ(1u, messages().size()) << lastMessage();
         const std::string customer = stored("select ID from khsj where MC = '周九'");
         EXPECT_EQ(customer, stored("select DWID from wxsj"));
         EXPECT_EQ(customer, stored("select DWID from wxmx"));
