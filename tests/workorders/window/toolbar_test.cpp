@@ -525,7 +525,7 @@ TEST_F(WorkOrderToolbar, ANewOrderPrintedWithItsSaveShowsItsNumberAndSavesAgain)
     std::vector<DocumentPrintRequest> printed;
     registerRoutine("printCurrentDocument", [&] { printed.push_back(documentPrintRequest); });
     platform::writePrivateProfileString("打印自动保存", "01", "真", sysIniPath);
-    openNewOrder(0, [&](WorkOrderForm&) {
+    openNewOrder(0, [&](WorkOrderForm& form) {
         fillCustomer();
         click(workOrderMainToolbarButtons, "print");
         ASSERT_EQ(1u, printed.size()) << lastMessage();
@@ -533,6 +533,7 @@ TEST_F(WorkOrderToolbar, ANewOrderPrintedWithItsSaveShowsItsNumberAndSavesAgain)
         EXPECT_EQ(id, printed[0].documentId);
         EXPECT_EQ(stored("select BH from wxsj where ID = " + id), field("BH"));
         EXPECT_NE("[自动]", field("BH"));
+        form.savePng(renderingPath("printed-new-order"));
 
         setField("JH1", "JH-9");
         const std::size_t shown = messageCount();
