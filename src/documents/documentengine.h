@@ -40,6 +40,9 @@ public:
     std::string writeDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                               const RecordList& staff = {}, const RecordList& services = {}, std::string_view note = {},
                               const std::vector<std::string>& extraStatements = {}, const WindowSave& window = {});
+    // The remark BZ of a stored document, all an audited document takes from its window: "" when
+    // written, "更新数据时获取原数据失败！" when the document was deleted meanwhile, else the failure.
+    std::string writeRemark(std::string_view documentId, std::string_view remark);
     // The highest NO of wxsj under the condition (a where clause); 0 when there is none.
     long long getMaxDocumentNo(std::string_view condition = {});
 

@@ -222,3 +222,15 @@ long long DocumentEngine::getMaxDocumentNo(std::string_view condition)
     RecordRow row = genericTables.queryFirst("select max(NO) as NO from wxsj" + std::string(condition) + " order by NO desc");
     return static_cast<long long>(amount(row.view("NO")));
 }
+
+std::string DocumentEngine::writeRemark(std::string_view documentId, std::string_view remark)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    std::string failure;
+    const RecordRow stored = readDocument(documentId, failure);
+    if (!failure.empty()) return failure;
+    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    failure = runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)});
+    return failure.empty() ? transaction.commit() : failure;
+}

@@ -12,7 +12,6 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/rights.h"
-#include "data/sqltext.h"
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/documentfields.h"
@@ -63,7 +62,7 @@ std::string GenericDocumentForm::saveGenericDocument()
 
     if (documentAuditState == "3") {
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(备注编辑框.text()) + " where ID=" + quoteSql(documentId));
+        return documentEngine.writeRemark(documentId, 备注编辑框.text());
     }
 
     RecordRow& header = currentDocumentHeader;

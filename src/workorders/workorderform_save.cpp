@@ -12,7 +12,6 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentengine.h"
@@ -68,7 +67,7 @@ std::string WorkOrderForm::saveWorkOrder()
 {
     if (workOrderAuditState == "3") {
         if (showMessageBox("此单已审核，只能修改 [备注] 栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(编辑框备注.text()) + " where ID=" + quoteSql(workOrderId));
+        return documentEngine.writeRemark(workOrderId, 编辑框备注.text());
     }
 
     // Only an open editor holds typing: a hidden one may still hold the text of an earlier order.

@@ -698,3 +698,22 @@ TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)
         EXPECT_EQ(customer, documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
     });
 }
+
+TEST_F(DocumentMeanwhile, TheRemarkOfADocumentDeletedMeanwhileIsRefused)
+{
+    const std::string id = storeDocument("2", "BH, SH, SHYG, BZ|'JH-5', '3', '李四', '旧'", {"12:1:10"});
+    open("2", id, [&](GenericDocumentForm& form) {
+        form.备注编辑框.setText("新");
+        platform::scriptedMessageAnswers().push_back(5);  // 是
+        click("save");
+        EXPECT_TRUE(platform::scriptedMessageAnswers().empty());
+        EXPECT_EQ("新", stored("select BZ from wxsj where ID = " + id));
+
+        run("delete from wxsj where ID = " + id);
+        form.备注编辑框.setText("再新");
+        platform::scriptedMessageAnswers().push_back(5);  // 是
+        click("save");
+        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
+        EXPECT_EQ("<no row>", stored("select BZ from wxsj where ID = " + id));
+    });
+}

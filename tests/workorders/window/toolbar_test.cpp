@@ -568,3 +568,16 @@ TEST_F(WorkOrderToolbar, ANewOrderWhoseAuditIsRefusedAfterItsSaveShowsItsNumberA
         EXPECT_EQ("1", count("wxsj"));
     });
 }
+
+TEST_F(WorkOrderMeanwhile, TheRemarkOfAnAuditedOrderDeletedMeanwhileIsRefused)
+{
+    run("update wxsj set SH = '3', SHYG = '李四' where ID = 40");
+    openOrder("40", [&](WorkOrderForm& form) {
+        std::vector<std::string> statements;
+        ASSERT_EQ("", documentEngine.deleteDocument("40", statements));
+        form.编辑框备注.setText("新");
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        EXPECT_EQ("更新数据时获取原数据失败！", form.saveWorkOrder());
+        EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID = 40"));
+    });
+}
