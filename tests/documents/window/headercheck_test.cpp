@@ -200,7 +200,7 @@ TEST_F(HeaderCheck, ACustomerWithoutANameIsHandedToThePartnerEditor)
     });
     const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
     const std::string before = newestPartner();
-    build({{"DWID", "客户", ""}, {"GDDH", "电话", "777"}});
+    build({{"DWID", "客户", "", ""}, {"GDDH", "电话", "777", ""}});
     EXPECT_EQ("", check());
     ASSERT_EQ(1u, messages().size());
     EXPECT_EQ("您的单位信息保存时有错误：您还没有输入客户名称，此项是必填项！,请修改后保存！", messages()[0]);
@@ -217,7 +217,7 @@ TEST_F(HeaderCheck, AFailedRegistrationFailsTheDocumentsBatchWhole)
     run("insert into khsj (ID, BH, MC) values (3, 'DW-0024', '占用')");
     const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
     const std::string before = newestPartner();
-    build({{"DWID", "客户", "孙八"}, {"GDDH", "电话", "777"}});
+    build({{"DWID", "客户", "孙八", ""}, {"GDDH", "电话", "777", ""}});
     EXPECT_EQ("", check());
     EXPECT_NE("", registerWithDocument());
     EXPECT_EQ(before, newestPartner());
