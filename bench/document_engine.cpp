@@ -1,9 +1,12 @@
 // Saving a new 50-line purchase document through the document writer (duplicate-number test,
 // header, lines, stock posting at the weighted price, numbering) against the same statements run
-// by hand in one engine transaction; and auditing such a document. On a copy of a shop of 200,000
-// work orders; each iteration saves a new document. Prints the writer's ratio.
+// by hand in one engine transaction; saving such a stored document again from its window (the
+// stored header read back, the stored lines' stock taken back, the changed header column, the
+// lines posted anew), likewise against its statements by hand; and auditing such a document. On
+// a copy of a shop of 200,000 work orders. Prints the writer's ratios.
 #include "common/oplog.h"
 #include "data/dbconnection.h"
+#include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
@@ -19,6 +22,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +102,81 @@ void BM_Save_Writer(benchmark::State& state)
     }
 }
 
+// The stored purchase saved again by hand: the duplicate test, the stored header read, the rows
+// of the document emptied, per stored line its stock taken back (the stock row and the warehouse
+// read, the update) and the line deleted, the old-parts receipt looked up, the remark written,
+// then per line the posting and the insert.
+void resaveByHand(sqlite3* db, const std::string& id, const std::string& remark)
+{
+    exec(db, "BEGIN IMMEDIATE TRANSACTION");
+    handsave::firstValue(db, "select ID from wxsj where  id <>'" + id + "' and  BH = 'HAND-" + id + "'");
+    handsave::firstValue(db, "select  wxsj.* from wxsj  where wxsj.ID = '" + id + "'");
+    for (const char* table : {"wxyg", "wxfwxm", "tctx"}) exec(db, std::string("delete from ") + table + " where DJID ='" + id + "'");
+    std::vector<std::pair<std::string, std::string>> stored;  // line ID, part
+    sqlite3_stmt* st = nullptr;
+    const std::string lines = "select * from wxmx where DJID = '" + id + "'";
+    sqlite3_prepare_v2(db, lines.c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(st);
+        std::string lineId, part;
+        for (int c = 0; c < columns; ++c) {
+            const std::string name = sqlite3_column_name(st, c);
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            if (name == "ID") lineId = v ? v : "";
+            if (name == "PJID") part = v ? v : "";
+        }
+        stored.emplace_back(lineId, part);
+    }
+    sqlite3_finalize(st);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const RecordRow line = purchaseLine(static_cast<int>(i));
+        handsave::firstValue(db, "select * from pjkc  where pjid ='" + stored[i].second + "' AND KFID = '1'");
+        handsave::firstValue(db, "select * from kfsj  where ID  = '1'");
+        exec(db, "update pjkc set  Qty= Qty -" + line.get("SL") + "  where KFID ='1' AND PJID ='" + stored[i].second + "'");
+        exec(db, "delete from wxmx where ID ='" + stored[i].first + "'");
+    }
+    handsave::firstValue(db, "select ID from wxsj where ZDYGID ='" + id + "' and KID ='37' limit 0,1");
+    exec(db, " update wxsj set BZ = '" + remark + "' where ID ='" + id + "'");
+    for (int i = 0; i < kLines; ++i) {
+        RecordRow line = purchaseLine(i);
+        handsave::postPurchase(db, line.get("PJID"), std::stoi(line.get("SL")), std::stoi(line.get("DJ")));
+        line.set("DJID", id);
+        exec(db, " insert into wxmx " + sqlBuilder.buildDocumentLineText(line));
+    }
+    exec(db, "COMMIT TRANSACTION");
+}
+
+// A stored purchase as its window holds it after loading it.
+RecordRow storedPurchase(const DocumentKindRules& rules, benchmark::State& state)
+{
+    RecordRow header = purchaseHeader();
+    std::string result = documentEngine.writeDocument(header, purchaseLines(), rules);
+    if (!result.empty()) state.SkipWithError(result.c_str());
+    return genericTables.queryFirst("select  wxsj.* from wxsj  where wxsj.ID = '" + header.get("ID") + "'");
+}
+
+void BM_Resave_Writer(benchmark::State& state)
+{
+    RecordList lines = purchaseLines();
+    DocumentKindRules rules = purchaseRules();
+    const RecordRow loaded = storedPurchase(rules, state);
+    long n = 0;
+    for (auto _ : state) {
+        RecordRow header = loaded;
+        header.set("BZ", "R" + std::to_string(++n));
+        std::string result = documentEngine.writeDocument(header, lines, rules, {}, {}, {}, {}, WindowSave{&loaded, {}});
+        if (!result.empty()) state.SkipWithError(result.c_str());
+    }
+}
+
+void BM_Resave_Hand(benchmark::State& state)
+{
+    const std::string id = storedPurchase(purchaseRules(), state).get("ID");
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    long n = 0;
+    for (auto _ : state) resaveByHand(programDatabase.handle(), id, "R" + std::to_string(++n));
+}
+
 void BM_Save_Hand(benchmark::State& state)
 {
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
@@ -122,6 +204,8 @@ void BM_Audit(benchmark::State& state)
 
 BENCHMARK(BM_Save_Writer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resave_Writer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resave_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -144,10 +228,13 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double r = reporter.ratio("BM_Save_Writer", "BM_Save_Hand");
-    if (r > 0)
-        std::printf("\nWriter / the same statements by hand, 50-line purchase on %ld orders: %.3f x  (target <= 1.3 x) %s\n", kOrders, r,
-                    r <= 1.3 ? "ok" : "MISSED");
+    for (const auto& [writer, hand, what] : {std::tuple{"BM_Save_Writer", "BM_Save_Hand", "new"},
+                                             std::tuple{"BM_Resave_Writer", "BM_Resave_Hand", "stored"}}) {
+        double r = reporter.ratio(writer, hand);
+        if (r > 0)
+            std::printf("\nWriter / the same statements by hand, %s 50-line purchase on %ld orders: %.3f x  (target <= 1.3 x) %s\n",
+                        what, kOrders, r, r <= 1.3 ? "ok" : "MISSED");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -294,8 +294,9 @@ std::string BatchExecutor::process(std::string s)
     if (startsWith(s, "_")) {
         std::size_t close = findGbkText(s, "_", 1);
         if (close == std::string::npos) return runSql(s);
+        // The insert may name rows captured before it (a document's customer registered with it).
+        std::string failure = runSql(replacePlaceholders(std::string_view(s).substr(close + 1)));
         captures_.emplace_back(s.substr(0, close + 1), std::string());
-        std::string failure = runSql(s.substr(close + 1));
         if (!failure.empty()) return failure;
         captures_.back().second = std::to_string(sqlite3_last_insert_rowid(programDatabase.handle()));
         return {};

@@ -18,17 +18,31 @@
 #include <string_view>
 #include <vector>
 
+// What a window that shows a document hands the writer besides the document.
+struct WindowSave {
+    // The header as the window loaded it (or last saved it): a stored document whose manufacturer
+    // settlement has changed since is refused, and only the header columns the window changed
+    // are written, so that what another workstation wrote into the others stands.
+    const RecordRow* loaded = nullptr;
+    // Run first in the batch: the registration of a customer typed on the header.
+    std::vector<std::string> firstStatements;
+};
+
 class DocumentEngine {
 public:
     // Saves a document with lines: the header (new when its ID is not above 0; numbered in the
     // batch, and holding the new ID afterwards), its staff and service rows, its appointment
     // reminder, its lines with their stock movements and mirror lines into TOKFID, the returned
     // quantities they book, and the old-parts receipt (kind 37) of a work order. A stored document
-    // has its rows replaced, the stock of its stored lines taken back first. note is not read;
+    // has its rows replaced, the stock of its stored lines taken back first; it is read inside the
+    // write transaction and refused when it was deleted or audited meanwhile. note is not read;
     // the extra statements run last, in the same batch.
     std::string writeDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                               const RecordList& staff = {}, const RecordList& services = {}, std::string_view note = {},
-                              const std::vector<std::string>& extraStatements = {});
+                              const std::vector<std::string>& extraStatements = {}, const WindowSave& window = {});
+    // The remark BZ of a stored document, all an audited document takes from its window: "" when
+    // written, "更新数据时获取原数据失败！" when the document was deleted meanwhile, else the failure.
+    std::string writeRemark(std::string_view documentId, std::string_view remark);
     // The highest NO of wxsj under the condition (a where clause); 0 when there is none.
     long long getMaxDocumentNo(std::string_view condition = {});
 

@@ -103,12 +103,12 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
 }
 
 std::string writeDocumentFromGrid(const DocumentSaveContext& context, const DocumentGridView& grid, RecordRow& header,
-                                  RecordList& lines)
+                                  RecordList& lines, const WindowSave& window)
 {
     const std::string storedId = header.get("ID");
     std::string result = engine::runUnderWriteLock([&] {
         std::string refusal = buildDocumentSaveLines(context, grid, lines);
-        return refusal.empty() ? documentEngine.writeDocument(header, lines, context.rules) : refusal;
+        return refusal.empty() ? documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, {}, window) : refusal;
     });
     // A commit that failed after the writer gave a new header its ID: nothing was written.
     if (!result.empty()) header.set("ID", storedId);

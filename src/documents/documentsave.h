@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "documents/documentengine.h"
 #include "documents/kindrules.h"
 
 // The line grid as the save reads it: rows 1 to rowCount - 1, the part ID in partColumn, and the
@@ -67,9 +68,10 @@ std::string buildDocumentSaveLines(const DocumentSaveContext& context, const Doc
 // Builds the lines as buildDocumentSaveLines does and writes the document with them, both under the
 // write lock, so that the stock the check reads cannot change before the lines post: two
 // workstations cannot both take the last pieces. "" or the message that stopped the save, given
-// after the rollback; lines receives what was written. header is the context's header.
+// after the rollback; lines receives what was written. header is the context's header; window is
+// what the window hands the writer besides the document.
 std::string writeDocumentFromGrid(const DocumentSaveContext& context, const DocumentGridView& grid, RecordRow& header,
-                                  RecordList& lines);
+                                  RecordList& lines, const WindowSave& window = {});
 
 // The entries of the print options pop-up, each a caption and its code in single quotes: one per
 // template ("√" before the one whose ID is chosenId), then 样式设计 and 打印时保存 ("√" when saveFirst).

@@ -87,13 +87,19 @@ void appointmentReminder(const RecordRow& header, const std::string& reference, 
 
 std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                                           const RecordList& staff, const RecordList& services, std::string_view /*note*/,
-                                          const std::vector<std::string>& extraStatements)
+                                          const std::vector<std::string>& extraStatements, const WindowSave& window)
 {
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
 
     const std::string id = header.get("ID");
     const bool stored = isAboveZero(id);
+    // What the window loaded counts only for that document.
+    const RecordRow* loaded = window.loaded && window.loaded->view("ID") == id ? window.loaded : nullptr;
+    if (stored) {
+        RecordRow storedHeader;
+        if (std::string refusal = checkStoredHeader(id, loaded, storedHeader); !refusal.empty()) return refusal;
+    }
     const bool hasLines = isAboveZero(header.view("KID"));
     const bool tracksStock = ruleIsSet(rules.getTracksStockQuantity());
     const std::string nature = rules.getStep1Nature();
@@ -103,7 +109,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     if (!failure.empty()) return failure;
     if (same.count() > 0) return "系统编号重复！";
 
-    std::vector<std::string> batch;
+    std::vector<std::string> batch = window.firstStatements;
     std::string reference, receiptId;
     if (stored) {
         batch.push_back("delete from wxyg where DJID =" + quoteSql(id));
@@ -122,7 +128,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
                 if (!failure.empty()) return failure;
             }
         }
-        batch.push_back(" update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
+        if (std::string update = storedHeaderUpdate(header, loaded); !update.empty()) batch.push_back(std::move(update));
         reference = id;
     } else {
         failure = addNewHeader(header, batch);
@@ -217,4 +223,16 @@ long long DocumentEngine::getMaxDocumentNo(std::string_view condition)
 {
     RecordRow row = genericTables.queryFirst("select max(NO) as NO from wxsj" + std::string(condition) + " order by NO desc");
     return static_cast<long long>(amount(row.view("NO")));
+}
+
+std::string DocumentEngine::writeRemark(std::string_view documentId, std::string_view remark)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    std::string failure;
+    const RecordRow stored = readDocument(documentId, failure);
+    if (!failure.empty()) return failure;
+    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    failure = runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)});
+    return failure.empty() ? transaction.commit() : failure;
 }

@@ -147,6 +147,38 @@ std::string runUnderWriteLock(const std::function<std::string()>& work)
     return result.empty() ? transaction.commit() : result;
 }
 
+std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored)
+{
+    std::string failure;
+    stored = readDocument(id, failure);
+    if (!failure.empty()) return failure;
+    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    if (stored.view("SH") == "3") {
+        const std::string auditor = stored.get("SHYG");
+        return "此单已" + (auditor.empty() ? std::string() : "由【" + auditor + "】") + "审核，只能修改备注，请重新打开此单！";
+    }
+    if (loaded)
+        for (const char* mark : {"JSBH", "JSLB", "JSDWID"})
+            if (stored.view(mark) != loaded->view(mark)) return "此单的厂家结算已经改变，请重新打开此单！";
+    return {};
+}
+
+std::string storedHeaderUpdate(const RecordRow& header, const RecordRow* loaded)
+{
+    const std::string id = header.get("ID");
+    if (!loaded) return " update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id);
+    static const ColumnList all = [] {
+        for (const TableColumnList& list : builderColumnLists())
+            if (list.builder == "buildDocumentText") return list.columns;
+        return ColumnList();
+    }();
+    std::vector<std::string_view> changed;
+    for (std::string_view column : all)
+        if (header.view(column) != loaded->view(column)) changed.push_back(column);
+    if (changed.empty()) return {};
+    return " update wxsj set " + sqlBuilder.buildFromColumns(header, changed) + " where ID =" + quoteSql(id);
+}
+
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header)
 {
     std::string reply;
@@ -155,6 +187,7 @@ std::string finishWrite(WriteTransaction& transaction, const std::vector<std::st
     if (!failure.empty()) return failure;
     std::string newId = documentTables.replyValue(reply, "_invoiceid_");
     if (isAboveZero(newId)) header.set("ID", newId);
+    if (header.view("DWID") == kNewPartnerCapture) header.set("DWID", documentTables.replyValue(reply, kNewPartnerCapture));
     return {};
 }
 

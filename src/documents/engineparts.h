@@ -95,7 +95,24 @@ std::string reversingStockCommand(const RecordRow& line, std::string_view nature
 // work's, or the failed read's message, given after the rollback for the caller to show.
 std::string runUnderWriteLock(const std::function<std::string()>& work);
 
-// Runs a writer's batch, commits the caller's write transaction and gives a new header its ID.
+// The capture name under which a customer typed on a header is registered in the document's own
+// batch; the header's DWID holds it until the batch has run.
+inline constexpr const char* kNewPartnerCapture = "_khid_";
+
+// The stored header of a document that a window saves again, read inside the write transaction
+// into stored. "" when the window may write it; else the read's failure, "更新数据时获取原数据失败！"
+// when it was deleted meanwhile, the audit refusal when it is audited now (an audited document
+// takes only its remark), or the settlement refusal when its manufacturer settlement (JSBH, JSLB,
+// JSDWID) is no longer what the window loaded (loaded null: not compared).
+std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored);
+
+// The update of a stored header: every column of the record, or with loaded (the header as the
+// window loaded it) only the columns whose value the window changed since, so that what another
+// workstation wrote into the others stands. "" when there is nothing to write.
+std::string storedHeaderUpdate(const RecordRow& header, const RecordRow* loaded);
+
+// Runs a writer's batch, commits the caller's write transaction and gives a new header its ID (and
+// a customer registered with it, kNewPartnerCapture in DWID, its partner ID).
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header);
 
 // Runs the batch inside the caller's write transaction: "" or the batch's failure text. The reply

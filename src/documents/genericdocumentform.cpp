@@ -223,6 +223,7 @@ void GenericDocumentForm::loadDocumentIntoForm()
     else
         header = newDocumentHeader(currentDocumentKindId, documentPrefill, documentLineList);
     currentDocumentHeader = header;
+    loadedDocumentHeader = header;
 
     for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) {
         const HeaderFieldValue shown = headerFieldValue(header, documentFieldPanel.getFieldKey(i));

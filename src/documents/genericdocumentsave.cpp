@@ -12,7 +12,6 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/rights.h"
-#include "data/sqltext.h"
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/documentfields.h"
@@ -63,11 +62,12 @@ std::string GenericDocumentForm::saveGenericDocument()
 
     if (documentAuditState == "3") {
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(备注编辑框.text()) + " where ID=" + quoteSql(documentId));
+        return documentEngine.writeRemark(documentId, 备注编辑框.text());
     }
 
     RecordRow& header = currentDocumentHeader;
-    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0);
+    WindowSave window{&loadedDocumentHeader, {}};
+    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
     if (!result.empty()) return result;
 
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
@@ -99,8 +99,10 @@ std::string GenericDocumentForm::saveGenericDocument()
     const DocumentSaveContext context{header, documentGridColumns, documentKindRules, documentLineList,
                                       documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
     RecordList lines;
-    result = writeDocumentFromGrid(context, view, header, lines);
+    result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return result;
+    loadedDocumentHeader = header;
+    showRegisteredCustomer(documentFieldPanel, header);
     documentLineList = lines;
     documentId = std::to_string(header.getId());
     return {};

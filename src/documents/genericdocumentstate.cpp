@@ -13,6 +13,7 @@ FieldPanel documentFieldPanel;
 RecordList documentGridColumns;
 GenericDocumentForm* currentDocumentWindow = nullptr;
 RecordRow currentDocumentHeader;
+RecordRow loadedDocumentHeader;
 RecordList documentLineList;
 std::string documentAuditState;
 std::string documentPrefill;
@@ -31,6 +32,7 @@ void resetGenericDocumentState()
     documentGridColumns.clear();
     currentDocumentWindow = nullptr;
     currentDocumentHeader.clear();
+    loadedDocumentHeader.clear();
     documentLineList.clear();
     documentAuditState.clear();
     documentPrefill.clear();

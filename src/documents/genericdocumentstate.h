@@ -35,6 +35,8 @@ extern GenericDocumentForm* currentDocumentWindow;
 // The header row shown, the lines as read (saving and auditing hand them on), and its SH ("3"
 // audited).
 extern RecordRow currentDocumentHeader;
+// The header as loaded or last saved, against which a save finds what the window changed.
+extern RecordRow loadedDocumentHeader;
 extern RecordList documentLineList;
 extern std::string documentAuditState;
 // Values that prefill every new document of the window (JSON), set by the work-order window that

@@ -76,8 +76,10 @@ const char* applianceIdColumn(const std::string& key)
     return nullptr;
 }
 
-std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder)
+std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder,
+                                             std::vector<std::string>& registration)
 {
+    registration.clear();
     std::string faults, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);
@@ -105,6 +107,12 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     if (choice == 0) return "取消";
     if (choice == -1) {
         RecordRow record = newCustomerRecord(panel, fromWorkOrder);
+        if (!record.get("MC").empty()) {
+            registration = newCustomerStatements(record, engine::kNewPartnerCapture);
+            header.set("DWID", engine::kNewPartnerCapture);
+            return {};
+        }
+        // Nothing is written on this way: the operator registers the customer in the editor.
         const std::string failure = insertNewCustomer(record);
         if (!failure.empty()) {
             showMessageBox("您的单位信息保存时有错误：" + failure + ",请修改后保存！");
@@ -121,16 +129,30 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     return {};
 }
 
+void showRegisteredCustomer(FieldPanel& panel, const RecordRow& header)
+{
+    const int customer = panel.findField("DWID");
+    if (customer > 0 && engine::isZeroAmount(engine::amount(panel.getFieldId(customer))) &&
+        engine::isPositiveId(header.view("DWID")))
+        panel.setFieldId(customer, header.get("DWID"));
+}
+
+std::vector<std::string> newCustomerStatements(const RecordRow& record, std::string_view captureName)
+{
+    RecordRow row = record;
+    row.setId(0);
+    const std::string name(captureName);
+    return {
+        name + " insert into khsj " + sqlBuilder.buildCustomerText(row),
+        "clbasebh," + name + ",khsj,DW",
+        "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) + " where KMC='khsj'",
+    };
+}
+
 std::string insertNewCustomer(RecordRow& record)
 {
     if (record.get("MC").empty()) return "您还没有输入客户名称，此项是必填项！";
-    RecordRow row = record;
-    row.setId(0);
-    const std::vector<std::string> batch = {
-        "_baseid_ insert into khsj " + sqlBuilder.buildCustomerText(row),
-        "clbasebh,_baseid_,khsj,DW",
-        "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) + " where KMC='khsj'",
-    };
+    const std::vector<std::string> batch = newCustomerStatements(record, "_baseid_");
     const std::string reply = genericTables.executeBatch(batch);
     const std::string failure = genericTables.getLastError();
     if (!failure.empty()) return failure;

@@ -4,6 +4,8 @@
 // customer typed only as text becomes a partner ID (found by phone, chosen among namesakes, or
 // registered on the spot). The generic document window and the work-order window both call it.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/record.h"
 
@@ -12,12 +14,23 @@ class FieldPanel;
 // "" when the header may be saved (its DWID then holds a partner, or there is no visible customer
 // field); "取消" when the operator closed the namesake chooser; otherwise the message. fromWorkOrder
 // 1 files a new customer under 维修自分类, 0 under 所有分类. The header keeps what was copied.
-std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder);
+// A new customer is not written here: registration receives the statements that register it, which
+// the save runs first in the document's own batch, and the header's DWID the capture name that
+// stands for its ID there; so a save refused by its later checks leaves no customer behind.
+std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder,
+                                             std::vector<std::string>& registration);
+
+// After a successful save: a customer registered with the document becomes the ID behind the
+// panel's customer field.
+void showRegisteredCustomer(FieldPanel& panel, const RecordRow& header);
 
 // The column that keeps the catalogue record of a picked appliance field (DQPP PPID, DQLB LBID,
 // DQXH XHID); null for other keys.
 const char* applianceIdColumn(const std::string& key);
 
+// The statements that register a new customer under the capture name: its row, its code and the
+// partner counter.
+std::vector<std::string> newCustomerStatements(const RecordRow& record, std::string_view captureName);
 // Writes a new customer, its code and the partner counter in one batch; "" with the new ID in the
 // record, or the failure (nothing written).
 std::string insertNewCustomer(RecordRow& record);

@@ -132,6 +132,9 @@ public:
     void editOrderCustomer();
     // "" when the order was saved, checked and audited, otherwise the text that stopped it.
     std::string checkAndAuditWorkOrder();
+    // The checks and the engine's audit of the order just saved; page receives the feedback page
+    // that holds what stopped it (-1 for none).
+    std::string auditSavedWorkOrder(int& page);
     void auditWorkOrder();
     void unauditWorkOrder();
     void bindToolbarHandlers();

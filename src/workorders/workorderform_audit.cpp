@@ -37,7 +37,19 @@ std::string WorkOrderForm::checkAndAuditWorkOrder()
     if (!checkModuleRight("913104")) return kNoAuditRight;
     std::string result = saveWorkOrder();
     if (!result.empty()) return result;
+    int page = -1;
+    result = auditSavedWorkOrder(page);
+    if (!result.empty()) {
+        // The order stays saved: shown again as stored (a new order with its number, which the
+        // next save needs), on the page that holds what stopped the audit.
+        loadWorkOrder();
+        if (page >= 0) 高级选择夹返馈.setCurrentItem(page);
+    }
+    return result;
+}
 
+std::string WorkOrderForm::auditSavedWorkOrder(int& page)
+{
     const FieldPanel& finance = workOrderFinancePanel;
     WorkOrderAuditInputs in;
     in.accountId = panelValue(finance, "ZHID", true);
@@ -52,7 +64,7 @@ std::string WorkOrderForm::checkAndAuditWorkOrder()
     in.sendDateRequired = systemSettings.getOptionAuditNeedsSendDate() == "真";
     const WorkOrderAuditRefusal refusal = checkWorkOrderAudit(in);
     if (!refusal.message.empty()) {
-        if (refusal.page >= 0) 高级选择夹返馈.setCurrentItem(refusal.page);
+        page = refusal.page;
         return refusal.message;
     }
 

@@ -86,6 +86,8 @@ void WorkOrderForm::printWorkOrder(const std::string& templateId)
             showMessageBox(result, 0);
             return;
         }
+        // Shown again as stored: a new order with its number, which the next save needs.
+        loadWorkOrder();
     }
     documentPrintRequest =
         DocumentPrintRequest{templateId, printKey(), workOrderId, workOrderPrintTemplates, this, &气球提示框1};

@@ -57,6 +57,7 @@ void WorkOrderForm::loadWorkOrder()
         loadedWorkOrderLines.clear();
     }
     workOrderHeader = record;
+    loadedWorkOrderHeader = record;
 
     showWorkOrderHeader(workOrderHeaderPanel, workOrderHeader);
 

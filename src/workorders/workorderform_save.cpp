@@ -12,7 +12,6 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentengine.h"
@@ -68,7 +67,7 @@ std::string WorkOrderForm::saveWorkOrder()
 {
     if (workOrderAuditState == "3") {
         if (showMessageBox("此单已审核，只能修改 [备注] 栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentTables.updateDocumentsWhere("BZ=" + quoteSql(编辑框备注.text()) + " where ID=" + quoteSql(workOrderId));
+        return documentEngine.writeRemark(workOrderId, 编辑框备注.text());
     }
 
     // Only an open editor holds typing: a hidden one may still hold the text of an earlier order.
@@ -79,7 +78,8 @@ std::string WorkOrderForm::saveWorkOrder()
         workOrderLogText(isStoredWorkOrder(workOrderHeader), workOrderHeader.get("BH"), collectWorkOrderChanges());
 
     RecordRow& header = workOrderHeader;
-    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1);
+    WindowSave window{&loadedWorkOrderHeader, {}};
+    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1, window.firstStatements);
     if (!result.empty()) return result;
     result = checkStoredOrderNumber(header);
     if (!result.empty()) return result;
@@ -110,7 +110,7 @@ std::string WorkOrderForm::saveWorkOrder()
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
         return documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
-                                            rows.newRepairerIds, {});
+                                            rows.newRepairerIds, {}, window);
     });
     if (!result.empty()) {
         if (rows.refusalPage >= 0) 高级选择夹返馈.setCurrentItem(rows.refusalPage);
@@ -118,6 +118,8 @@ std::string WorkOrderForm::saveWorkOrder()
         return result;
     }
     workOrderId = std::to_string(header.getId());
+    loadedWorkOrderHeader = header;
+    showRegisteredCustomer(workOrderHeaderPanel, header);
 
     if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
         showMessageBox("数据保存成功，但操作日志写入失败！", 0);

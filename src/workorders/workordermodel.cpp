@@ -9,6 +9,7 @@
 #include "platform/json/scriptvalue.h"
 
 RecordRow workOrderHeader;
+RecordRow loadedWorkOrderHeader;
 std::string workOrderAuditState;
 RecordList loadedWorkOrderLines;
 RecordRow workOrderKind;
@@ -33,6 +34,7 @@ const char* const kWorkOrderHabitCloseItem = "习惯:保存后关闭";
 void resetWorkOrderState()
 {
     workOrderHeader.clear();
+    loadedWorkOrderHeader.clear();
     workOrderAuditState.clear();
     loadedWorkOrderLines.clear();
     workOrderKind.clear();

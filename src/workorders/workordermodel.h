@@ -19,6 +19,8 @@ class WorkOrderForm;
 // --- the order shown ---
 // The wxsj row of the order (every column), or the defaults of a new order.
 extern RecordRow workOrderHeader;
+// The wxsj row as loaded or last saved, against which a save finds the columns the window changed.
+extern RecordRow loadedWorkOrderHeader;
 // SH as loaded; "3" means audited.
 extern std::string workOrderAuditState;
 // The order's part lines as last loaded (joined with pjsj) or saved; empty for a new order.

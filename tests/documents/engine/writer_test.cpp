@@ -239,6 +239,62 @@ TEST_F(WriterTest, NoOtherWorkstationWritesBetweenTheReadsAndTheBatch)
     EXPECT_EQ("2", count("wxmx", "DJID='" + id + "'"));
 }
 
+TEST_F(WriterTest, AStoredDocumentDeletedOrAuditedByAnotherWorkstationIsNotWritten)
+{
+    RecordRow header = newHeader("2");
+    ASSERT_EQ("", savePurchase(header));
+    const std::string id = header.get("ID");
+    const RecordRow loaded = stored(id);
+    auto everything = [&] {
+        return committed("select SH,SHYG,BZ from wxsj where ID=" + id) + "/" + count("wxmx") + "/" + stock("7") + "/" + stock("8") +
+               "/" + count("djfygl");
+    };
+
+    // Audited there: an audited document takes only its remark.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(otherWorkstation(), ("update wxsj set SH='3',SHYG='李四' where ID=" + id).c_str(), nullptr,
+                                      nullptr, nullptr));
+    const std::string audited = everything();
+    RecordRow again = loaded;
+    again.set("BZ", "改过");
+    EXPECT_EQ("此单已由【李四】审核，只能修改备注，请重新打开此单！", documentEngine.writeDocument(again, purchaseLines(), rulesOf("jh")));
+    EXPECT_EQ(audited, everything());
+
+    // Deleted there, lines, stock and all: nothing comes back.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(otherWorkstation(),
+                                      ("begin; delete from wxmx where DJID='" + id + "'; delete from wxsj where ID=" + id +
+                                       "; update pjkc set Qty=Qty-10 where PJID='7'; update pjkc set Qty=Qty-5 where PJID='8'; commit")
+                                          .c_str(),
+                                      nullptr, nullptr, nullptr));
+    const std::string deleted = everything();
+    again = loaded;
+    EXPECT_EQ("更新数据时获取原数据失败！", documentEngine.writeDocument(again, purchaseLines(), rulesOf("jh")));
+    EXPECT_EQ(deleted, everything());
+    EXPECT_EQ("/0/10.0/0.0/0", deleted);
+}
+
+TEST_F(WriterTest, AWindowWritesOnlyTheHeaderColumnsItChanged)
+{
+    RecordRow header = newHeader("2");
+    ASSERT_EQ("", savePurchase(header));
+    const std::string id = header.get("ID");
+    const RecordRow loaded = stored(id);
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(otherWorkstation(), ("update wxsj set PDBMID='3',HFJG='满意',BZ='那边' where ID=" + id).c_str(),
+                                      nullptr, nullptr, nullptr));
+    RecordRow again = loaded;
+    again.set("KHXM", "改名");
+    ASSERT_EQ("", documentEngine.writeDocument(again, purchaseLines(), rulesOf("jh"), {}, {}, {}, {}, WindowSave{&loaded, {}}));
+    EXPECT_EQ("改名|3|满意|那边", committed("select KHXM,PDBMID,HFJG,BZ from wxsj where ID=" + id));
+    EXPECT_EQ("20.0", stock("7"));
+
+    // A settlement made there since the window loaded it refuses the save.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(otherWorkstation(), ("update wxsj set JSBH='77',JSLB='厂家结算',JSDWID='5' where ID=" + id).c_str(),
+                                      nullptr, nullptr, nullptr));
+    again.set("KHXM", "再改");
+    EXPECT_EQ("此单的厂家结算已经改变，请重新打开此单！",
+              documentEngine.writeDocument(again, purchaseLines(), rulesOf("jh"), {}, {}, {}, {}, WindowSave{&loaded, {}}));
+    EXPECT_EQ("改名|77", committed("select KHXM,JSBH from wxsj where ID=" + id));
+}
+
 TEST_F(WriterTest, TheExtraStatementsRunLastInTheSameTransaction)
 {
     run("insert into tctx (ID,DJID,KID,NR) values (40,'','微信','报修')");

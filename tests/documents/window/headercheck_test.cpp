@@ -1,6 +1,8 @@
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
 #include "documents/headercheck.h"
 #include "platform/dialogs.h"
 #include "documents/window/windowfixture.h"
@@ -54,11 +56,26 @@ protected:
             if (f.required) panel.setFieldRequired(i, "1");
         }
     }
-    std::string check(int fromWorkOrder = 0) { return validateHeaderAndResolveCustomer(panel, header, fromWorkOrder); }
+    std::string check(int fromWorkOrder = 0)
+    {
+        return validateHeaderAndResolveCustomer(panel, header, fromWorkOrder, registration);
+    }
+    // Runs the registration as the document's batch would, with the header inserted after it; the
+    // header then names the registered customer.
+    std::string registerWithDocument()
+    {
+        std::vector<std::string> batch = registration;
+        batch.push_back("_invoiceid_ insert into wxsj (BH, KID, DWID) values ('X-1', '2', '" + header.get("DWID") + "')");
+        const std::string reply = genericTables.executeBatch(batch);
+        if (!genericTables.getLastError().empty()) return genericTables.getLastError();
+        header.set("DWID", documentTables.replyValue(reply, "_khid_"));
+        return stored("select DWID from wxsj where ID = " + documentTables.replyValue(reply, "_invoiceid_"));
+    }
     std::string newestPartner() { return scalar("select max(ID) from khsj"); }
 
     FieldPanel panel;
     RecordRow header;
+    std::vector<std::string> registration;
     std::vector<long long> shownConflicts;
     int conflictAnswer = 0;
 };
@@ -134,10 +151,18 @@ TEST_F(HeaderCheck, ANewCustomerIsRegisteredFromTheHeader)
 {
     const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
     // A phone that matches nobody registers a new customer, although a namesake exists.
+    const std::string before = newestPartner();
     build({{"DWID", "客户", "钱七"}, {"YZBM", "联系人", "钱先生"}, {"GDDH", "电话", "0755-1234"}, {"LXDZ", "地址", "深圳"}});
     EXPECT_EQ("", check(1));
-    const std::string id = newestPartner();
+    // Nothing is written until the document's batch runs: the header names the capture meanwhile.
+    EXPECT_EQ(before, newestPartner());
+    EXPECT_EQ(counter, scalar("select NO from klb where KMC = 'khsj'"));
+    EXPECT_EQ("_khid_", header.get("DWID"));
+    EXPECT_EQ("", panel.getFieldId(1));
+    const std::string id = registerWithDocument();
+    EXPECT_EQ(newestPartner(), id);
     EXPECT_EQ(id, header.get("DWID"));
+    showRegisteredCustomer(panel, header);
     EXPECT_EQ(id, panel.getFieldId(1));
     EXPECT_EQ("钱七|钱先生|0755-1234||深圳|真|qq|0000000-6|2024-03-05 10:30|假|2",
               scalar("select MC||'|'||LXR||'|'||GDDH||'|'||YDDH||'|'||LXDZ||'|'||KFBZ||'|'||PYBM||'|'||LBBM||'|'||JDRQ||'|'||XT||'|'||MDID "
@@ -149,6 +174,7 @@ TEST_F(HeaderCheck, ANewCustomerIsRegisteredFromTheHeader)
     // A name typed with quotes is searched and stored as typed.
     build({{"DWID", "客户", "x' or '1'='1"}});
     EXPECT_EQ("", check(0));
+    ASSERT_NE("", registerWithDocument());
     EXPECT_EQ("x' or '1'='1", stored("select MC from khsj where ID = " + header.get("DWID")));
     EXPECT_EQ("0000000-1", stored("select LBBM from khsj where ID = " + header.get("DWID")));
     EXPECT_TRUE(shownConflicts.empty());
@@ -164,10 +190,8 @@ TEST_F(HeaderCheck, NoCustomerIsResolvedWithoutAVisibleCustomerField)
     EXPECT_EQ(before, newestPartner());
 }
 
-TEST_F(HeaderCheck, AFailedRegistrationHandsTheRecordToThePartnerEditor)
+TEST_F(HeaderCheck, ACustomerWithoutANameIsHandedToThePartnerEditor)
 {
-    // The next code after the newest partner's is taken already: the batch fails whole.
-    run("insert into khsj (ID, BH, MC) values (3, 'DW-0024', '占用')");
     std::vector<std::string> prefilled;
     registerWindow("PartnerEditForm", [&](const WindowRequest&) {
         prefilled.push_back(partnerEditId + "/" + partnerEditRecord.get("MC") + "/" + partnerEditRecord.get("GDDH"));
@@ -176,15 +200,29 @@ TEST_F(HeaderCheck, AFailedRegistrationHandsTheRecordToThePartnerEditor)
     });
     const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
     const std::string before = newestPartner();
-    build({{"DWID", "客户", "孙八"}, {"GDDH", "电话", "777"}});
+    build({{"DWID", "客户", "", ""}, {"GDDH", "电话", "777", ""}});
     EXPECT_EQ("", check());
     ASSERT_EQ(1u, messages().size());
-    EXPECT_EQ(0u, messages()[0].find("您的单位信息保存时有错误："));
-    EXPECT_NE(std::string::npos, messages()[0].find(",请修改后保存！"));
-    EXPECT_EQ(std::vector<std::string>{"-2/孙八/777"}, prefilled);
+    EXPECT_EQ("您的单位信息保存时有错误：您还没有输入客户名称，此项是必填项！,请修改后保存！", messages()[0]);
+    EXPECT_EQ(std::vector<std::string>{"-2//777"}, prefilled);
     EXPECT_EQ("41", header.get("DWID"));
+    EXPECT_TRUE(registration.empty());
     EXPECT_EQ(before, newestPartner());
     EXPECT_EQ(counter, scalar("select NO from klb where KMC = 'khsj'"));
+}
+
+TEST_F(HeaderCheck, AFailedRegistrationFailsTheDocumentsBatchWhole)
+{
+    // The next code after the newest partner's is taken already.
+    run("insert into khsj (ID, BH, MC) values (3, 'DW-0024', '占用')");
+    const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
+    const std::string before = newestPartner();
+    build({{"DWID", "客户", "孙八", ""}, {"GDDH", "电话", "777", ""}});
+    EXPECT_EQ("", check());
+    EXPECT_NE("", registerWithDocument());
+    EXPECT_EQ(before, newestPartner());
+    EXPECT_EQ(counter, scalar("select NO from klb where KMC = 'khsj'"));
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where BH = 'X-1'"));
 }
 
 TEST_F(HeaderCheck, ACustomerWithoutANameIsRefused)

@@ -1,6 +1,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
+#include "documents/documentengine.h"
 #include "documents/documentgrid.h"
 #include "documents/documentsave.h"
 #include "documents/genericdocumentform.h"
@@ -753,3 +754,108 @@ TEST_F(DocumentSave, ResizingLaysTheControlsOutInTheDesignedOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The document, its lines, the stock and the money side, as another connection reads them.
+class DocumentMeanwhile : public DocumentSave {
+protected:
+    std::string documentAsStored(const std::string& id)
+    {
+        return stored("select coalesce(SH, '') || '|' || coalesce(SHYG, '') || '|' || BZ from wxsj where ID = " + id) + "/" +
+               stored("select count(*) || ':' || coalesce(sum(SL), 0) from wxmx where DJID = '" + id + "'") + "/" +
+               stored("select group_concat(Qty) from pjkc") + "/" + stored("select count(*) from djfygl") + "/" +
+               stored("select coalesce(YE, 0) from khsj where ID = 5");
+    }
+};
+
+}  // namespace
+
+TEST_F(DocumentMeanwhile, ADocumentAuditedMeanwhileIsRefusedAndItsAuditStands)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 1); });
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("save");
+        const std::string id = documentId;
+        ASSERT_EQ("3", count("wxmx", "DJID = '" + id + "'"));
+
+        // Another workstation audits it; this window still shows it as it was.
+        ASSERT_EQ("", documentEngine.auditDocument(documentLineList, id, "2024-03-05 10:40", "2", "5", "9", "-1", "1", "236.5", "0",
+                                                   "0", documentKindRules));
+        const std::string audited = documentAsStored(id);
+        ASSERT_EQ(0u, audited.find("3|张三|")) << audited;
+
+        setLines(form, {{"12", "9", "100"}});
+        form.备注编辑框.setText("改过");
+        click("save");
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
+        EXPECT_EQ(audited, documentAsStored(id));
+        // Its audit stops at the save: nothing is posted twice.
+        click("sh");
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
+        EXPECT_EQ(audited, documentAsStored(id));
+    });
+}
+
+TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsNotWrittenAgain)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        click("save");
+        const std::string id = documentId;
+        std::vector<std::string> statements;
+        ASSERT_EQ("", documentEngine.deleteDocument(id, statements));
+        const std::string deleted = documentAsStored(id);
+        ASSERT_EQ("<no row>/0:0/0.0,0.0,0.0/0/0", deleted);
+
+        form.备注编辑框.setText("改过");
+        click("save");
+        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
+        EXPECT_EQ(deleted, documentAsStored(id));
+    });
+}
+
+TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)
+{
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 1); });
+    setStock("12", "1");
+    const std::string before = scalar("select count(*) || '/' || max(ID) from khsj") + "/" + scalar("select NO from klb where KMC = 'khsj'");
+    open("3", "", [&](GenericDocumentForm& form) {
+        fill(form, "", {{"12", "2", "10"}});
+        documentFieldPanel.setFieldText(documentFieldPanel.findField("DWID"), "周九");
+        documentFieldPanel.setFieldText(documentFieldPanel.findField("YDDH"), "139-0009");
+        click("save");
+        EXPECT_EQ(std::vector<std::string>{"第 1 行，库存不足！"}, messages());
+        EXPECT_EQ(before, scalar("select count(*) || '/' || max(ID) from khsj") + "/" + scalar("select NO from klb where KMC = 'khsj'"));
+        EXPECT_EQ("0", count("wxsj"));
+
+        // Within the stock the customer is registered with the document.
+        setLines(form, {{"12", "1", "10"}});
+        click("save");
+        EXPECT_EQ(1u, messages().size()) << lastMessage();
+        const std::string customer = stored("select ID from khsj where MC = '周九'");
+        EXPECT_EQ(customer, stored("select DWID from wxsj"));
+        EXPECT_EQ(customer, stored("select DWID from wxmx"));
+        EXPECT_EQ(customer, documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
+    });
+}
+
+TEST_F(DocumentMeanwhile, TheRemarkOfADocumentDeletedMeanwhileIsRefused)
+{
+    const std::string id = storeDocument("2", "BH, SH, SHYG, BZ|'JH-5', '3', '李四', '旧'", {"12:1:10"});
+    open("2", id, [&](GenericDocumentForm& form) {
+        form.备注编辑框.setText("新");
+        platform::scriptedMessageAnswers().push_back(5);  // 是
+        click("save");
+        EXPECT_TRUE(platform::scriptedMessageAnswers().empty());
+        EXPECT_EQ("新", stored("select BZ from wxsj where ID = " + id));
+
+        run("delete from wxsj where ID = " + id);
+        form.备注编辑框.setText("再新");
+        platform::scriptedMessageAnswers().push_back(5);  // 是
+        click("save");
+        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
+        EXPECT_EQ("<no row>", stored("select BZ from wxsj where ID = " + id));
+    });
+}

@@ -789,3 +789,35 @@ TEST_F(WorkOrderSave, TheDesignerNeedsItsRight)
 }
 
 }  // namespace
+
+TEST_F(WorkOrderSave, ACustomerTypedByNameIsRegisteredOnlyWithTheOrder)
+{
+    systemSettings.setDuplicateOrderAction(2);
+    run("insert into wxsj (ID, BH, NO, KID, MDID, JH1, CPBH) values (35, 'WX-0035', 35, '1', '2', 'JH-001', 'CP-01')");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillNewOrder(form);
+        form.编辑框1.setText("JH-001");
+        setField("DWID", "周九", "0");
+        setField("GDDH", "0571-99999");
+        const std::string before = snapshot() + scalar("select NO from klb where KMC = 'khsj'");
+
+        // Refused by the order's own checks after the header check: no customer is left behind.
+        EXPECT_EQ("重复单据智能判断：\r\n\r\n您保存的数据和 [WX-0035] 重复，请修改！", form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot() + scalar("select NO from klb where KMC = 'khsj'"));
+        systemSettings.setDuplicateOrderAction(0);
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "6");
+        EXPECT_EQ("第 1 行，库存不足！", form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot() + scalar("select NO from klb where KMC = 'khsj'"));
+        EXPECT_EQ("0", fieldId("DWID"));
+
+        // Saved, the customer is registered with the order, and the window holds it.
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "2");
+        ASSERT_EQ("", form.saveWorkOrder());
+        const std::string customer = sqliteTool("select ID from khsj where MC = '周九'");
+        ASSERT_NE("", customer);
+        EXPECT_EQ(customer + "|周九", sqliteTool("select DWID, KHXM from wxsj where ID = " + workOrderId));
+        EXPECT_EQ("0571-99999|0000000-6", sqliteTool("select GDDH, LBBM from khsj where ID = " + customer));
+        EXPECT_EQ(customer, workOrderHeader.get("DWID"));
+        EXPECT_EQ(customer, fieldId("DWID"));
+    });
+}

@@ -4,6 +4,8 @@
 // by the sqlite3 tool's view of the order.
 #include "common/dialogs/messagebox.h"
 #include "common/pagehost/pagehost.h"
+#include "data/record.h"
+#include "documents/documentengine.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
 #include "workorders/window/workorderfixture.h"
@@ -11,6 +13,10 @@
 #include <QApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -416,5 +422,180 @@ TEST_F(WorkOrderToolbar, AnAuditRefusedByItsChecksLeavesTheOrderOpenAtThePageToM
         click(workOrderMainToolbarButtons, "sh");
         EXPECT_EQ(0u, lastMessage().find("数据不完整")) << lastMessage();
         EXPECT_EQ("", scalar("select SH from wxsj where ID = 40"));
+    });
+}
+
+namespace {
+
+// Another workstation changes the order between this window's load and its save.
+class WorkOrderMeanwhile : public WorkOrderToolbar {
+protected:
+    void SetUp() override
+    {
+        WorkOrderToolbar::SetUp();
+        run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, WGRQ, RQ, JH1) values"
+            " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05',"
+            " '2024-03-05 09:00', 'J-0')");
+        // Two compressors issued to the order from warehouse 1, which holds three more.
+        run("insert into wxmx (DJID, PJID, SL, DJ, JE, KFID, KID, ZT) values ('40', '12', -2, 150, -300, '1', '1', '用户结算')");
+        run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '1', 3, 100)");
+    }
+    // A statement run by the other workstation, on a connection of its own.
+    void otherWorkstation(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(SQLITE_OK, rc) << message;
+    }
+    // The order, its lines, the stock and the money side, as the sqlite3 tool reads them.
+    std::string orderAsStored()
+    {
+        return sqliteTool("select SH, SHYG, JSBH, JSLB, JSDWID, JH1, HHZT from wxsj where ID = 40") + "/" +
+               sqliteTool("select group_concat(PJID || ':' || SL) from wxmx where DJID = '40'") + "/" +
+               sqliteTool("select group_concat(Qty) from pjkc") + "/" + sqliteTool("select count(*) from djfygl") + "/" +
+               sqliteTool("select count(*) from sfkmx") + "/" + sqliteTool("select YE from khsj where ID = 7");
+    }
+};
+
+}  // namespace
+
+TEST_F(WorkOrderMeanwhile, AnOrderAuditedMeanwhileIsRefusedAndItsAuditStands)
+{
+    openOrder("40", [&](WorkOrderForm&) {
+        setField("JH1", "J-A");
+        ASSERT_EQ("", documentEngine.auditDocument(loadedWorkOrderLines, "40", "2024-03-05 10:30", "1", "7", "", "", "1", "100", "0",
+                                                   "0", workOrderKindRules));
+        const std::string audited = orderAsStored();
+        ASSERT_EQ(0u, audited.find("3|张三|")) << audited;
+
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
+        EXPECT_EQ(audited, orderAsStored());
+        // An audit from the stale window stops at its save: nothing is posted a second time.
+        click(workOrderMainToolbarButtons, "sh");
+        EXPECT_EQ("此单已由【张三】审核，只能修改备注，请重新打开此单！", lastMessage());
+        EXPECT_EQ(audited, orderAsStored());
+    });
+}
+
+TEST_F(WorkOrderMeanwhile, AnOrderSettledMeanwhileIsRefusedAndKeepsItsSettlement)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        setField("JH1", "J-A");
+        RecordRow settlement;
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"BH", "[自动]"}, {"KID", "8"}, {"DWID", "5"}, {"RQ", "2024-03-05 10:40"}, {"ZDRQ", "2024-03-05 10:40"}})
+            settlement.set(name, value);
+        ASSERT_EQ("", documentEngine.writeSettlementDocument(settlement, {"40"}));
+        const std::string settled = orderAsStored();
+        ASSERT_EQ(0u, settled.find("||" + settlement.get("ID") + "|厂家结算|5|J-0|")) << settled;
+
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("此单的厂家结算已经改变，请重新打开此单！", lastMessage());
+        EXPECT_EQ(settled, orderAsStored());
+
+        // Shown again, the settled order saves.
+        form.loadWorkOrder();
+        setField("JH1", "J-B");
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("J-B|" + settlement.get("ID") + "|厂家结算|5",
+                  sqliteTool("select JH1, JSBH, JSLB, JSDWID from wxsj where ID = 40"));
+    });
+}
+
+TEST_F(WorkOrderMeanwhile, AnOrderDeletedMeanwhileIsNotWrittenAgain)
+{
+    openOrder("40", [&](WorkOrderForm&) {
+        setField("JH1", "J-A");
+        std::vector<std::string> statements;
+        ASSERT_EQ("", documentEngine.deleteDocument("40", statements));
+        const std::string deleted = orderAsStored();
+        ASSERT_EQ("//5.0/0/0/", deleted);
+
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
+        EXPECT_EQ(deleted, orderAsStored());
+    });
+}
+
+TEST_F(WorkOrderMeanwhile, ADispatchAReceiptAndAFollowUpMadeMeanwhileStand)
+{
+    openOrder("40", [&](WorkOrderForm&) {
+        setField("JH1", "J-A");
+        otherWorkstation("update wxsj set PDBMID = '3', PDRQ = '2024-03-05 10:40', JDYID = '9', JDRQ = '2024-03-05 10:45',"
+                         " MDID = '3', HFJG = '满意', HFRY = '赵六', HFSJ = '2024-03-05 10:50' where ID = 40");
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ("  数据保存成功！      ", currentWorkOrderWindow->气球提示框1.text()) << lastMessage();
+        EXPECT_EQ("J-A|3|2024-03-05 10:40|9|2024-03-05 10:45|3|满意|赵六|2024-03-05 10:50",
+                  sqliteTool("select JH1, PDBMID, PDRQ, JDYID, JDRQ, MDID, HFJG, HFRY, HFSJ from wxsj where ID = 40"));
+        EXPECT_EQ("12:-2.0", sqliteTool("select group_concat(PJID || ':' || SL) from wxmx where DJID = '40'"));
+        EXPECT_EQ("3.0", sqliteTool("select Qty from pjkc where PJID = '12'"));
+    });
+}
+
+TEST_F(WorkOrderToolbar, ANewOrderPrintedWithItsSaveShowsItsNumberAndSavesAgain)
+{
+    std::vector<DocumentPrintRequest> printed;
+    registerRoutine("printCurrentDocument", [&] { printed.push_back(documentPrintRequest); });
+    platform::writePrivateProfileString("打印自动保存", "01", "真", sysIniPath);
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillCustomer();
+        click(workOrderMainToolbarButtons, "print");
+        ASSERT_EQ(1u, printed.size()) << lastMessage();
+        const std::string id = scalar("select max(ID) from wxsj");
+        EXPECT_EQ(id, printed[0].documentId);
+        EXPECT_EQ(stored("select BH from wxsj where ID = " + id), field("BH"));
+        EXPECT_NE("[自动]", field("BH"));
+        form.savePng(renderingPath("printed-new-order"));
+
+        setField("JH1", "JH-9");
+        const std::size_t shown = messageCount();
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ(shown, messageCount()) << lastMessage();
+        EXPECT_EQ("JH-9", sqliteTool("select JH1 from wxsj where ID = " + id));
+        click(workOrderMainToolbarButtons, "print");
+        EXPECT_EQ(2u, printed.size()) << lastMessage();
+        EXPECT_EQ("1", count("wxsj"));
+    });
+    registerRoutine("printCurrentDocument", nullptr);
+}
+
+TEST_F(WorkOrderToolbar, ANewOrderWhoseAuditIsRefusedAfterItsSaveShowsItsNumberAndSavesAgain)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillCustomer();
+        form.高级选择夹返馈.setCurrentItem(2);
+        click(workOrderMainToolbarButtons, "sh");
+        EXPECT_EQ("完工日期输入有误！", lastMessage());
+        EXPECT_EQ(0, form.高级选择夹返馈.currentItem());
+        const std::string id = scalar("select max(ID) from wxsj");
+        EXPECT_EQ(id, workOrderId);
+        EXPECT_NE("[自动]", field("BH"));
+        EXPECT_EQ(stored("select BH from wxsj where ID = " + id), field("BH"));
+
+        setField("JH1", "JH-9");
+        const std::size_t shown = messageCount();
+        click(workOrderMainToolbarButtons, "save");
+        EXPECT_EQ(shown, messageCount()) << lastMessage();
+        EXPECT_EQ("JH-9|", sqliteTool("select JH1, SH from wxsj where ID = " + id));
+        EXPECT_EQ("1", count("wxsj"));
+    });
+}
+
+TEST_F(WorkOrderMeanwhile, TheRemarkOfAnAuditedOrderDeletedMeanwhileIsRefused)
+{
+    run("update wxsj set SH = '3', SHYG = '李四' where ID = 40");
+    openOrder("40", [&](WorkOrderForm& form) {
+        std::vector<std::string> statements;
+        ASSERT_EQ("", documentEngine.deleteDocument("40", statements));
+        form.编辑框备注.setText("新");
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        EXPECT_EQ("更新数据时获取原数据失败！", form.saveWorkOrder());
+        EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID = 40"));
     });
 }
