@@ -91,6 +91,10 @@ public:
     void onHover(int x, int y);
     int beginFieldEdit(int x, int y);
     int endFieldEdit(int x, int y);
+    // Ends the edit in progress without committing: no field stays active and the editor hides.
+    // Setting the open field's text by code (a new record, another record shown) does this too,
+    // so the editor's stale content never overwrites a value set by code.
+    void cancelFieldEdit();
     void addMessageHook(int message, RoutineThunk handler);
     // Lays out and draws every field. Values not given keep the stored ones; a row height of 10 or
     // less becomes 22; columnsPerRow 0 lets fields flow by their own widths.
@@ -192,6 +196,8 @@ private:
     // limit and content; then focus.
     void openField(int i);
     void callHook(std::size_t index) const;
+    // cancelFieldEdit when field i is open and text is not what its editor holds.
+    void endEditSetByCode(int i, const std::string& text);
 
     forms::ControlRef<forms::DrawPanel> canvas_;
     forms::ControlRef<forms::EditBox> editor_;
