@@ -24,6 +24,8 @@
 #include "platform/ini.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 PartnerListForm* PartnerListForm::open = nullptr;
 
@@ -71,6 +73,7 @@ PartnerListForm::PartnerListForm()
     retiredBox.setCaption("包含已停用状态");
     listwindow::addListToolbarButtons(toolbar);
     grid.setEditable(false);
+    grid.setRangeSelection(true);
 
     gridMenu.addItem("列配置", [this](const forms::Event&) { configurePartnerListColumns(); return 0; });
     gridMenu.addSeparator();
@@ -239,8 +242,10 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
     }
     // A child card's row has no marker of its own and no cards below it.
     if (grid.cellText(row, 0).empty()) return;
+    // Only the child cards below go: they carry no marker, while every partner row carries "+" or
+    // "-" (one without child cards turned "-" when it was clicked).
     bool removed = false;
-    while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0) != "+") {
+    while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0).empty()) {
         grid.deleteRow(row + 1);
         removed = true;
     }
@@ -249,11 +254,14 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
 
 void PartnerListForm::movePartnersToCategory()
 {
-    if (grid.focusRow() < 1) return;
+    const int first = grid.selectionFirstRow();
+    if (grid.focusRow() < 1 || first < 1) return;
     forms::showWaitCursor();
     forms::pumpEvents();
-    // The grid selects single rows: the range is the current row.
-    moveToIds = {listwindow::currentIdText(grid)};
+    moveToIds.clear();
+    // Child-card rows in the range have no ID of their own.
+    for (int row = first; row <= grid.selectionLastRow(); ++row)
+        if (std::string id = listwindow::rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
     moveToTable = "khlbsj";
     moveToMode = std::to_string(selectedValue());
     forms::restoreCursor();
