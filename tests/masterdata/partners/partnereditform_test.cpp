@@ -7,12 +7,14 @@
 #include "masterdata/partners/partnerlistform.h"
 #include "masterdata/partners/manufacturerlistform.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <cstdio>
 
 #include "support/panelinput.h"
+#include "support/renderingcheck.h"
 
 namespace {
 
@@ -169,7 +171,20 @@ TEST_F(PartnerEditTest, RenderingOfTheEditor)
     PartnerEditForm f;
     f.load();
     f.tree.expand(node(f, "客户"));
-    EXPECT_TRUE(f.savePng(renderingPath("partner_editor")));
+    ASSERT_TRUE(f.savePng(renderingPath("partner_editor")));
+    const QImage shown = testsupport::readRendering(renderingPath("partner_editor"));
+    ASSERT_FALSE(shown.isNull());
+    // Filled fields show their values, empty ones stay blank; the tree shows its categories.
+    const QPoint canvas = f.canvas.widget()->mapTo(f.widget(), QPoint(0, 0));
+    auto valueBox = [&](const std::string& key) {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::sscanf(f.partnerEditPanel.getFieldOptions(f.partnerEditPanel.findField(key)).c_str(), "%d,%d,%d,%d", &left,
+                    &top, &width, &height);
+        return QRect(canvas.x() + left + 2, canvas.y() + top + 2, width - 4, height - 4);
+    };
+    for (const char* key : {"MC", "LXR", "GDDH", "LXDZ"}) EXPECT_GT(testsupport::darkPixels(shown, valueBox(key)), 20) << key;
+    for (const char* key : {"CZ", "YZBM", "DZYJ"}) EXPECT_EQ(0, testsupport::darkPixels(shown, valueBox(key))) << key;
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.tree.widget())), 100);
 }
 
 TEST_F(PartnerEditTest, AStoredLayoutTallerThanThePageScrollsToItsLastField)

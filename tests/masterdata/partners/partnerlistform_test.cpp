@@ -7,10 +7,15 @@
 #include "masterdata/partners/partnereditform.h"
 #include "masterdata/partners/partnerlistform.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 #include "support/gridinput.h"
+#include "support/renderingcheck.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -395,11 +400,32 @@ TEST_F(PartnerListTest, SplitterPositionIsClampedAndStored)
 
 TEST_F(PartnerListTest, RenderingOfTheListWithItsTree)
 {
+    run("update khsj set GDDH = '020-88886666', YDDH = '13800138000' where ID = 20");
     PartnerListForm f;
     f.load();
     f.tree.expand(itemOf(f.tree, "客户"));
     f.tree.choose(itemOf(f.tree, "所有分类"));
-    EXPECT_TRUE(f.savePng(renderingPath("partner_list")));
+    ASSERT_TRUE(f.savePng(renderingPath("partner_list")));
+    const QImage shown = testsupport::readRendering(renderingPath("partner_list"));
+    ASSERT_FALSE(shown.isNull());
+
+    // The pager line shows whole, without a scroll bar of its own, and it is written.
+    EXPECT_LE(f.pagerBar.view().contentSize().height(), f.pagerBar.height());
+    EXPECT_EQ(f.grid.top() + f.grid.height(), f.pagerBar.top());
+    EXPECT_LE(f.pagerBar.top() + f.pagerBar.height(), f.clientHeight());
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.pagerBar.widget())), 100);
+    // The phone columns hold a whole number.
+    const QFontMetrics metrics = f.grid.widget()->fontMetrics();
+    for (int col = 1; col < f.grid.colCount(); ++col) {
+        if (f.grid.cellText(0, col).find("电话") != 0) continue;
+        EXPECT_GE(f.grid.columnWidth(col), metrics.horizontalAdvance(forms::toQ("020-88886666")) + 8) << col;
+    }
+    // The tree shows its categories and the grid its three rows.
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.tree.widget())), 100);
+    const QRect rows = testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport());
+    const int rowHeight = f.grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top(), rows.width(), 3 * rowHeight)), 100);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 4 * rowHeight, rows.width(), rowHeight)));
 }
 
 TEST_F(PartnerListTest, ManufacturerListModes)
@@ -435,7 +461,15 @@ TEST_F(PartnerListTest, ManufacturerListModes)
     EXPECT_EQ("新厂", f.grid.cellText(1, 2));
     EXPECT_EQ("真|假", stored("select CJBZ || '|' || KFBZ from khsj where MC = '新厂'"));
     EXPECT_EQ(0, newPartnerIsManufacturer);
-    EXPECT_TRUE(f.savePng(renderingPath("manufacturer_list")));
+    ASSERT_TRUE(f.savePng(renderingPath("manufacturer_list")));
+    const QImage shown = testsupport::readRendering(renderingPath("manufacturer_list"));
+    EXPECT_LE(f.pagerBar.view().contentSize().height(), f.pagerBar.height());
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.pagerBar.widget())), 100);
+    // Four makers, and nothing below them.
+    const QRect rows = testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport());
+    const int rowHeight = f.grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 3 * rowHeight, rows.width(), rowHeight)), 20);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 5 * rowHeight, rows.width(), rowHeight)));
 }
 
 TEST_F(PartnerListTest, WindowsAreOpenedByName)
