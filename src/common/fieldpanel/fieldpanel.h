@@ -7,8 +7,9 @@
 //
 // Editing cycle: a field opens on mouse-up (the editor moves over its box), its value is committed
 // on mouse-down on the canvas, when the mouse leaves the canvas, and when a window calls
-// endFieldEdit(0, 0) before it saves. Windows register their picker routine as the first hook and
-// an after-pick routine as the second.
+// endFieldEdit(0, 0) before it saves. A value that code sets into the open field (another record
+// shown) ends the edit without committing. Windows register their picker routine as the first hook
+// and an after-pick routine as the second.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -341,7 +341,7 @@ void PickerForm::onPickerToolbarClick(int button)
         newPartnerIsManufacturer = pickerFilter.find("CJBZ") != std::string::npos ? 1 : 0;
         partnerEditId.clear();
         // The new partner starts in the category the picker lists, not in the one the last editor
-        // left behind; without a category (every category, or no category box) in none chosen.
+        // left behind; listing every category (or having no category box) preselects none.
         partnerEditCategoryId = static_cast<int>(readNumber(categoryBox.tag));
         if (partnerEditCategoryId == 0) partnerEditCategoryId = -1;
         openWindow("PartnerEditForm", modal);
