@@ -38,6 +38,9 @@ public:
     std::string updateCustomer(const RecordRow& record);
     std::string updateCustomersWhere(std::string_view text);
     std::string deleteCustomersWhere(std::string_view condition);
+    // The partner, when nothing refers to it (partnerReferenceColumns) and it is no system row, in
+    // one transaction with that check: "" when it went, else the reason. Shows nothing.
+    std::string deleteUnreferencedCustomer(std::string_view id);
     RecordRow findCustomer(std::string_view text = {});
     RecordRow getCustomer(std::string_view id);
     // At most 200 rows.
@@ -47,6 +50,10 @@ public:
     std::string insertCustomerCategoryFields(std::string_view fields);
     std::string updateCustomerCategoriesWhere(std::string_view text);
     std::string deleteCustomerCategoriesWhere(std::string_view condition);
+    // The category of node value node (category code code), when it has no child category and no
+    // partner belongs to it, in one transaction with those checks: "" when it went, else the
+    // reason. Shows nothing.
+    std::string deleteUnusedCustomerCategory(std::string_view node, std::string_view code);
     // ---- warehouses and stores (mastertables_warehouses.cpp) ----
     // kfsj: warehouses
     std::string createWarehouse(RecordRow& record);
@@ -159,6 +166,9 @@ public:
     std::string createStore(RecordRow& record);
     std::string updateStore(const RecordRow& record);
     std::string deleteStoresWhere(std::string_view condition);
+    // The store, when nothing refers to it (storeReferenceColumns), in one transaction with that
+    // check: "" when it went, else the reason. Shows nothing.
+    std::string deleteUnreferencedStore(std::string_view id);
     RecordRow findStore(std::string_view text = {});
     RecordRow getStore(std::string_view id);
     RecordList listStores(std::string_view text = {});

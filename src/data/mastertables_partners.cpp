@@ -1,10 +1,14 @@
 // MasterTables, partners: customers and suppliers, their categories, and the partner combo fill.
 #include "data/mastertables.h"
+#include "data/dbconnection.h"
 #include "data/tablepatterns.h"
 #include "data/sqltext.h"
+#include "data/windowdata.h"
 #include "platform/datetime.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 using namespace tablepattern;
 
@@ -41,6 +45,17 @@ std::string MasterTables::createCustomer(RecordRow& r)
 std::string MasterTables::updateCustomer(const RecordRow& r) { return updateRecord("update khsj set ", builder_.buildCustomerText(r), r); }
 std::string MasterTables::updateCustomersWhere(std::string_view t) { return execute(withText("update khsj set ", t)); }
 std::string MasterTables::deleteCustomersWhere(std::string_view c) { return execute(withText("delete from khsj where ", c)); }
+std::string MasterTables::deleteUnreferencedCustomer(std::string_view id)
+{
+    const std::string row = "ID=" + quoteSql(id);
+    // Rows other programs wrote may carry no XT at all: those are no system rows.
+    return deleteCheckedInTransaction([id] { return findRecordReference(partnerReferenceColumns(), id); },
+                                      "delete from khsj where " + row + " and ifnull(XT,'') <> '真'", [&row] {
+                                          return dbConnection.queryBytes("select ID from khsj where " + row).empty()
+                                                     ? std::string(kRowGoneText)
+                                                     : std::string(kSystemRowText);
+                                      });
+}
 RecordRow MasterTables::findCustomer(std::string_view t) { return find("select  * from khsj ", t); }
 RecordRow MasterTables::getCustomer(std::string_view id) { return findCustomer(idCondition(id)); }
 RecordList MasterTables::listCustomers(std::string_view t) { return list("select  * from khsj ", withText(t, " limit 0,200")); }
@@ -53,3 +68,18 @@ void MasterTables::fillCustomerList(platform::ListTarget& combo, std::string_vie
 std::string MasterTables::insertCustomerCategoryFields(std::string_view f) { return insertFields("insert into khlbsj ", builder_, f); }
 std::string MasterTables::updateCustomerCategoriesWhere(std::string_view t) { return execute(withText("update khlbsj set ", t)); }
 std::string MasterTables::deleteCustomerCategoriesWhere(std::string_view c) { return execute(withText("delete from khlbsj where ", c)); }
+std::string MasterTables::deleteUnusedCustomerCategory(std::string_view node, std::string_view code)
+{
+    const std::string value = quoteSql(node);
+    const std::string member = "LBBM like " + quoteSql("%" + std::string(code) + "%");
+    return deleteCheckedInTransaction(
+        [&] {
+            if (!dbConnection.queryBytes("select ID from khlbsj where FXMBH=" + value + " limit 0,1").empty())
+                return std::string("此类别下还有子类别,不能删除!");
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            if (!dbConnection.queryBytes("select ID from khsj where " + member + " limit 0,1").empty())
+                return std::string("此类别下还有客户资料,不能删除!");
+            return dbConnection.getLastError();
+        },
+        "delete from khlbsj where XMBH=" + value, [] { return std::string(); });
+}

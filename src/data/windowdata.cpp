@@ -80,6 +80,61 @@ void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std
     if (index >= 0) combo.setCurrentIndex(index);
 }
 
+ReferenceColumns referenceColumns(std::string_view field, std::initializer_list<std::string_view> tables)
+{
+    ReferenceColumns columns;
+    for (std::string_view table : tables) {
+        columns.push_back({std::string(table), std::string(field)});
+        if (field == "DWID") columns.push_back({std::string(table), "JSDWID"});  // a partner also settles documents
+    }
+    return columns;
+}
+
+ReferenceColumns partnerReferenceColumns()
+{
+    ReferenceColumns columns = referenceColumns("DWID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"});
+    columns.push_back({"khsj", "ZMP"});
+    columns.push_back({"dqpp", "DWID"});
+    return columns;
+}
+
+ReferenceColumns storeReferenceColumns()
+{
+    return referenceColumns("MDID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl",
+                                     "cg_sfkmx", "kctz", "kctzmx", "ts", "ygsj", "khsj"});
+}
+
+std::string findRecordReference(const ReferenceColumns& columns, std::string_view id)
+{
+    // One read per table, over those of its columns that it has; queryBytes reads without a
+    // message box.
+    for (std::size_t k = 0; k < columns.size();) {
+        const std::string& table = columns[k].table;
+        std::string condition;
+        for (; k < columns.size() && columns[k].table == table; ++k) {
+            const std::string& column = columns[k].column;
+            const std::string present = dbConnection.queryBytes("select count(*) from pragma_table_info(" + quoteSql(table) +
+                                                                ") where name = " + quoteSql(column) + " collate nocase");
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            if (readNumber(present) <= 0) continue;
+            condition += (condition.empty() ? " where " : " or ") + column + "=" + quoteSql(id);
+        }
+        if (condition.empty()) continue;
+        const std::string row = dbConnection.queryBytes("select ID from " + table + condition + " limit 0,1");
+        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+        if (!row.empty()) return std::string(kReferencedText);
+    }
+    return std::string();
+}
+
+bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id)
+{
+    const std::string refusal = findRecordReference(columns, id);
+    if (refusal.empty()) return true;
+    showMessageBox(refusal, 0);
+    return false;
+}
+
 bool isRecordUnreferenced(std::string_view field, std::string_view id)
 {
     return isRecordUnreferencedIn(field, id, {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"});
@@ -87,30 +142,23 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
 
 bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::initializer_list<std::string_view> tables)
 {
-    std::vector<std::string> columns{std::string(field)};
-    if (field == "DWID") columns.push_back("JSDWID");  // a partner also settles documents
-    for (std::string_view tableName : tables) {
-        const std::string table(tableName);
-        // A table that has none of the columns cannot refer to the record; any failure to learn
-        // its columns or to read it refuses the delete.
-        RecordList info = dbConnection.query("pragma table_info(" + table + ")");
-        if (!dbConnection.getLastError().empty()) return false;
-        std::string condition;
-        for (const std::string& column : columns) {
-            bool present = false;
-            for (const RecordRow& c : info) present = present || platform::equalsIgnoreCaseGbk(c.view("name"), column);
-            if (!present) continue;
-            condition += (condition.empty() ? " where " : " or ") + column + "=" + quoteSql(id);
-        }
-        if (condition.empty()) continue;
-        RecordRow row = documentTables.queryRow("select ID from " + table + condition + " limit 0,1");
-        if (!dbConnection.getLastError().empty()) return false;
-        if (row.getId() != 0) {
-            showMessageBox("此记录还有相关数据，不能删除或设置期初！", 0);
-            return false;
-        }
+    return isRecordUnreferenced(referenceColumns(field, tables), id);
+}
+
+std::string deleteCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view deleteStatement,
+                                       const std::function<std::string()>& whyNothingWent)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    if (std::string refused = refusal(); !refused.empty()) return refused;
+    if (std::string failed = dbConnection.execute(deleteStatement); !failed.empty()) return failed;
+    const std::string deleted = dbConnection.queryBytes("select changes()");
+    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+    if (readNumber(deleted) <= 0) {
+        std::string why = whyNothingWent();
+        return why.empty() ? std::string(kRowGoneText) : why;
     }
-    return true;
+    return transaction.commit();
 }
 
 void appendAddNewEntry(platform::ListTarget& combo)

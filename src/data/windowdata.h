@@ -4,9 +4,11 @@
 // into a where clause, and evaluating a numeric formula.
 #include "platform/targets.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Shows the record of table (by ID) in the box: the last entry with its name, or a new entry.
 // An ID without a row clears the selection; a failed read is shown and changes nothing.
@@ -24,6 +26,38 @@ inline constexpr std::string_view kAddText = "--增加--";
 inline constexpr int kAddEntry = -2;
 // Appends "--------" and then "--增加--" to the box.
 void appendAddNewEntry(platform::ListTarget& combo);
+
+inline constexpr std::string_view kReferencedText = "此记录还有相关数据，不能删除或设置期初！";
+inline constexpr std::string_view kRowGoneText = "删除失败，此记录已不存在！";
+inline constexpr std::string_view kSystemRowText = "删除失败，此记录设置为不可删除！";
+
+// A column that may hold another table's row ID.
+struct ReferenceColumn {
+    std::string table;
+    std::string column;
+};
+using ReferenceColumns = std::vector<ReferenceColumn>;
+
+// field in each of the tables, in their order; a partner (DWID) also as the settling partner JSDWID.
+ReferenceColumns referenceColumns(std::string_view field, std::initializer_list<std::string_view> tables);
+// What refers to a partner: documents, lines, postings, payments, opening balances, staff lines and
+// stock, its child cards (khsj.ZMP) and the brands it settles (dqpp.DWID).
+ReferenceColumns partnerReferenceColumns();
+// What refers to a store (MDID): documents, lines, postings, payments, opening balances, staff
+// lines, stock, pending postings and payments, stock adjustments, complaints, operators and partners.
+ReferenceColumns storeReferenceColumns();
+// "" when no column holds id (a table without the column refers to nothing); kReferencedText when
+// one does; the engine's message when a read fails. Shows nothing, so it may run under the write lock.
+std::string findRecordReference(const ReferenceColumns& columns, std::string_view id);
+// findRecordReference, its answer shown to the operator; true when nothing refers to id.
+bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id);
+
+// A check and its delete in one write transaction, so that no other workstation can add what the
+// check looks for in between: refusal() (quiet reads; "" lets the delete go), the delete statement,
+// and then, when it deleted no row, whyNothingWent() (quiet reads) as the answer. "" when rows went;
+// any other answer leaves everything as it was. Shows nothing.
+std::string deleteCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view deleteStatement,
+                                       const std::function<std::string()>& whyNothingWent);
 
 // True when no document, line, posting, payment, opening balance, staff line or stock row holds
 // id under field (a partner also as the settling partner JSDWID). Only a table without that

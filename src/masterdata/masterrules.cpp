@@ -2,7 +2,6 @@
 
 #include "data/generictables.h"
 #include "data/tablepatterns.h"
-#include "data/windowdata.h"
 
 std::string checkNameAndCode(std::string_view table, const RecordRow& record)
 {
@@ -22,13 +21,6 @@ std::string saveMasterRecord(std::string_view table, RecordRow& record,
     std::string refused = checkNameAndCode(table, record);
     if (!refused.empty()) return refused;
     return update(record);
-}
-
-bool isStoreUnreferenced(std::string_view id)
-{
-    return isRecordUnreferencedIn("MDID", id,
-                                  {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl",
-                                   "cg_sfkmx", "kctz", "kctzmx", "ts", "ygsj", "khsj"});
 }
 
 std::string comboReference(const platform::ListTarget& combo)

@@ -1,6 +1,6 @@
 #pragma once
 // The tests a master record passes before it is written, the same for a new row and an edited
-// one, and the reference test of a store.
+// one.
 #include "data/record.h"
 #include "platform/targets.h"
 
@@ -20,11 +20,6 @@ std::string checkNameAndCode(std::string_view table, const RecordRow& record);
 std::string saveMasterRecord(std::string_view table, RecordRow& record,
                              const std::function<std::string(RecordRow&)>& create,
                              const std::function<std::string(const RecordRow&)>& update);
-
-// True when no table that keeps a store (MDID) holds this one: documents, lines, postings,
-// payments, opening balances, staff lines and stock, and also operators, partners, stock
-// adjustments and complaints. A reference is shown to the operator.
-bool isStoreUnreferenced(std::string_view id);
 
 // The item data of a box's selected entry as the text a reference column stores: "-1" for no
 // selection or an entry that is not a row.

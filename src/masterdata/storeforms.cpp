@@ -83,9 +83,7 @@ void StoreListForm::handleStoreListToolbar(int button)
         const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
         if (showMessageBox("是否确认删除数据？", 4) != 5) break;
-        if (!isStoreUnreferenced(id)) break;
-        masterTables.deleteStoresWhere("ID=" + quoteSql(id));
-        const std::string error = genericTables.getLastError();
+        const std::string error = masterTables.deleteUnreferencedStore(id);
         if (error.empty())
             fillStoreList();
         else

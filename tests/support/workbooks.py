@@ -5,6 +5,9 @@ xls FILE         writes a small legacy .xls (BIFF8) fixture
 xlsx FILE        writes an .xlsx fixture with texts, numbers, dates, booleans and two sheets
 xlsx-raw FILE    writes an .xlsx by hand: inline strings, rich runs with phonetic guides, _x000D_
                  escapes, prefixed element names, rows and cells without references, a chart sheet
+damaged-KIND FILE writes a damaged .xlsx: huge-row (a row numbered 1999999999), huge-column (a cell
+                 beyond column XFD), missing-string (a shared text that is not there), truncated
+                 (the archive cut short), wrong-type (the sheet's part is no worksheet)
 """
 import datetime
 import json
@@ -104,5 +107,35 @@ def make_raw(path):
             z.writestr(name, text.encode("utf-8"))
 
 
+def damaged_parts(sheet_data, root="worksheet"):
+    parts = dict(RAW)
+    parts["book/sheets/one.xml"] = ('<?xml version="1.0" encoding="UTF-8"?>\n<x:%s xmlns:x='
+                                    '"http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>%s'
+                                    '</x:sheetData></x:%s>' % (root, sheet_data, root))
+    return parts
+
+
+def make_damaged(kind, path):
+    good = '<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c></x:row>'
+    parts = {
+        "huge-row": damaged_parts(good + '<x:row r="1999999999"><x:c t="inlineStr"><x:is><x:t>x</x:t></x:is></x:c></x:row>'),
+        "huge-column": damaged_parts(good + '<x:row r="2"><x:c r="XFE2" t="inlineStr"><x:is><x:t>x</x:t></x:is></x:c></x:row>'),
+        "missing-string": damaged_parts(good + '<x:row r="2"><x:c r="B2" t="s"><x:v>7</x:v></x:c></x:row>'),
+        "wrong-type": damaged_parts(good, "chartsheet"),
+        "truncated": RAW,
+    }[kind]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text.encode("utf-8"))
+    if kind == "truncated":
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(data[: len(data) * 2 // 3])
+
+
 if __name__ == "__main__":
-    {"dump": dump, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])
+    if sys.argv[1].startswith("damaged-"):
+        make_damaged(sys.argv[1][len("damaged-"):], sys.argv[2])
+    else:
+        {"dump": dump, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])

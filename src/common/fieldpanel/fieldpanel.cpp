@@ -139,6 +139,7 @@ void FieldPanel::setFieldText(int i, const std::string& text)
 {
     PanelField* f = field(i);
     if (!f) return;
+    endEditSetByCode(i, text);
     f->text = text;
     // The stored text keeps its line breaks; only the drawn copy loses them.
     std::string shown = text;
@@ -150,8 +151,17 @@ void FieldPanel::setFieldDisplay(int i, const std::string& text, bool repaint)
     if (repaint) {
         setFieldText(i, text);
     } else if (PanelField* f = field(i)) {
+        endEditSetByCode(i, text);
         f->text = text;
     }
+}
+
+void FieldPanel::endEditSetByCode(int i, const std::string& text)
+{
+    const PanelField* f = field(i);
+    const forms::EditBox* editor = editor_.get();
+    // A pick writes the editor and the field alike: that edit goes on.
+    if (f && f->active == 1 && !(editor && editor->text() == text)) cancelFieldEdit();
 }
 
 bool FieldPanel::setFieldByKey(const std::string& key, const std::string& id)

@@ -7,8 +7,9 @@
 //
 // Editing cycle: a field opens on mouse-up (the editor moves over its box), its value is committed
 // on mouse-down on the canvas, when the mouse leaves the canvas, and when a window calls
-// endFieldEdit(0, 0) before it saves. Windows register their picker routine as the first hook and
-// an after-pick routine as the second.
+// endFieldEdit(0, 0) before it saves. A value that code sets into the open field (another record
+// shown) ends the edit without committing. Windows register their picker routine as the first hook
+// and an after-pick routine as the second.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,10 @@ public:
     void onHover(int x, int y);
     int beginFieldEdit(int x, int y);
     int endFieldEdit(int x, int y);
+    // Ends the edit in progress without committing: no field stays active and the editor hides.
+    // Setting the open field's text by code (a new record, another record shown) does this too,
+    // so the editor's stale content never overwrites a value set by code.
+    void cancelFieldEdit();
     void addMessageHook(int message, RoutineThunk handler);
     // Lays out and draws every field. Values not given keep the stored ones; a row height of 10 or
     // less becomes 22; columnsPerRow 0 lets fields flow by their own widths.
@@ -192,6 +197,8 @@ private:
     // limit and content; then focus.
     void openField(int i);
     void callHook(std::size_t index) const;
+    // cancelFieldEdit when field i is open and text is not what its editor holds.
+    void endEditSetByCode(int i, const std::string& text);
 
     forms::ControlRef<forms::DrawPanel> canvas_;
     forms::ControlRef<forms::EditBox> editor_;

@@ -279,6 +279,19 @@ int FieldPanel::endFieldEdit(int, int)
     return 0;
 }
 
+void FieldPanel::cancelFieldEdit()
+{
+    for (int i = 1; i <= getFieldCount(); ++i) {
+        PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
+        if (f.active != 1) continue;
+        f.active = 0;
+        drawFieldValue(i, 0);
+        std::string shown = f.text;
+        redrawField(canvas_.get(), f.box, shown, f.p);
+    }
+    if (forms::EditBox* editor = editor_.get()) editor->setVisible(false);
+}
+
 void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMargin, std::optional<int> rowHeight,
                          std::optional<int> columnsPerRow)
 {

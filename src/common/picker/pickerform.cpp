@@ -11,6 +11,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
@@ -339,6 +340,10 @@ void PickerForm::onPickerToolbarClick(int button)
     case PickerMode::Partners:
         newPartnerIsManufacturer = pickerFilter.find("CJBZ") != std::string::npos ? 1 : 0;
         partnerEditId.clear();
+        // The new partner starts in the category the picker lists, not in the one the last editor
+        // left behind; listing every category (or having no category box) preselects none.
+        partnerEditCategoryId = static_cast<int>(readNumber(categoryBox.tag));
+        if (partnerEditCategoryId == 0) partnerEditCategoryId = -1;
         openWindow("PartnerEditForm", modal);
         break;
     case PickerMode::ServiceItems:

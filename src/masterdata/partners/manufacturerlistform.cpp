@@ -8,9 +8,16 @@
 #include "data/systemsettings.h"
 #include "data/tablepatterns.h"
 #include "masterdata/partners/partnereditform.h"
+#include "masterdata/partners/partnerlistform.h"
 #include "masterdata/partners/partnerrules.h"
 
 ManufacturerListForm* ManufacturerListForm::open = nullptr;
+
+namespace {
+
+constexpr int kPagerHeight = 34;
+
+}  // namespace
 
 ManufacturerListForm::ManufacturerListForm()
     : forms::Window("ManufacturerListForm", 900, 600, "厂家商家"),
@@ -21,7 +28,7 @@ ManufacturerListForm::ManufacturerListForm()
       retiredBox(add<forms::CheckBox>("选择框_停用", 260, 5, 130, 22)),
       searchButton(add<forms::SuperBtn>("厂商查找", 396, 4, 60, 24)),
       grid(add<forms::EGrid>("高级表格1", 0, 62, 900, 480)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, 34))
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, kPagerHeight))
 {
     open = this;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &retiredBox, &searchButton})
@@ -53,6 +60,7 @@ ManufacturerListForm::~ManufacturerListForm()
 void ManufacturerListForm::initManufacturerListForm()
 {
     manufacturerListColumns = listwindow::applyListColumns(grid, "khsj");
+    fitPhoneColumns(grid, manufacturerListColumns);
     layoutManufacturerListForm();
     searchManufacturers();
 }
@@ -67,6 +75,8 @@ void ManufacturerListForm::searchManufacturers()
 void ManufacturerListForm::fillManufacturerList(int page)
 {
     listwindow::fillListPage(nullptr, grid, pagerBar, manufacturerListPageQuery, page, manufacturerListColumns);
+    fitPagerBar(pagerBar, kPagerHeight);
+    layoutManufacturerListForm();
 }
 
 void ManufacturerListForm::handleManufacturerListToolbar(int index)

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kButtonHeight = 26;
+constexpr int kRepairCategoryNode = -6;  // "维修自分类"
 
 }  // namespace
 
@@ -150,7 +151,8 @@ void PartnerEditForm::initPartnerEditForm()
     remarkBox.setText(record.get("BZ"));
 
     std::string codes = record.get("LBBM");
-    if (codes.empty() && partnerEditCategoryId > 0) codes = partnerCategoryCode(partnerEditCategoryId);
+    if (codes.empty() && (partnerEditCategoryId > 0 || partnerEditCategoryId == kRepairCategoryNode))
+        codes = partnerCategoryCode(partnerEditCategoryId);
     if (codes.empty()) codes = partnerCategoryCode(-1);
     for (int i = 0; i < tree.count(); ++i) {
         if (codes.find(partnerCategoryCode(tree.itemValue(i))) == std::string::npos) continue;
@@ -253,11 +255,16 @@ void PartnerEditForm::layoutPartnerEditForm()
 
     viewport.move(1, pageTop, pageWidth - 4, innerHeight - 4);
     scrollBar.move(viewport.width() - scrollBar.width(), 0, scrollBar.width(), viewport.height());
-    const int canvasHeight = 10 + 28 * partnerEditPanel.getFieldCount() + 10;
-    const bool scrolls = canvasHeight > viewport.height();
-    canvas.move(1, -scrollBar.position(), viewport.width() - (scrolls ? scrollBar.width() + 1 : 2),
-                std::max(canvasHeight, viewport.height()));
-    scrollBar.setMaximum(scrolls ? canvasHeight - viewport.height() : 0);
-    scrollBar.setVisible(scrolls);
+    // The panel tells how tall its fields are once it has arranged them (one field a row, so the
+    // height does not depend on the width); the scroll range follows from that height.
+    canvas.setWidth(viewport.width() - scrollBar.width() - 1);
     partnerEditPanel.arrange();
+    const int canvasHeight = canvas.height();
+    const bool scrolls = canvasHeight > viewport.height();
+    scrollBar.setMaximum(scrolls ? canvasHeight - viewport.height() : 0);
+    scrollBar.setPosition(std::min(scrollBar.position(), scrollBar.maximum()));
+    scrollBar.setVisible(scrolls);
+    canvas.move(1, -scrollBar.position(), viewport.width() - (scrolls ? scrollBar.width() + 1 : 2), canvasHeight);
+    if (!scrolls) partnerEditPanel.arrange();
+    canvas.setHeight(std::max(canvasHeight, viewport.height()));
 }

@@ -1,5 +1,7 @@
 #include "masterdata/partners/partnerlistform.h"
 
+#include <QFontMetrics>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
@@ -20,10 +22,15 @@
 #include "masterdata/partners/partnerrules.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 PartnerListForm* PartnerListForm::open = nullptr;
 
@@ -32,6 +39,7 @@ namespace {
 constexpr int kFoldedOptions = 26;
 constexpr int kOpenOptions = 160;
 constexpr int kMinSplitter = 33;
+constexpr int kPagerHeight = 34;
 
 std::string iniValue(const char* key) { return platform::getPrivateProfileString("khsj", key, "", sysIniPath); }
 void writeIni(const char* key, const std::string& value) { platform::writePrivateProfileString("khsj", key, value, sysIniPath); }
@@ -53,7 +61,7 @@ PartnerListForm::PartnerListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 600)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, 34)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, kPagerHeight)),
       gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
 {
@@ -71,6 +79,7 @@ PartnerListForm::PartnerListForm()
     retiredBox.setCaption("包含已停用状态");
     listwindow::addListToolbarButtons(toolbar);
     grid.setEditable(false);
+    grid.setRangeSelection(true);
 
     gridMenu.addItem("列配置", [this](const forms::Event&) { configurePartnerListColumns(); return 0; });
     gridMenu.addSeparator();
@@ -134,6 +143,29 @@ PartnerListForm::~PartnerListForm()
 void PartnerListForm::applyColumns()
 {
     partnerListColumns = listwindow::applyListColumns(grid, "khsj");
+    fitPhoneColumns(grid, partnerListColumns);
+}
+
+void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns)
+{
+    // The widest number a shop dials: a four-digit area code and eight digits.
+    const int whole = grid.widget()->fontMetrics().horizontalAdvance(forms::toQ("0000-00000000")) + 12;
+    for (long long c = 1; c <= columns.count(); ++c) {
+        const std::string key = columns.at(c).get("LM");
+        const int col = static_cast<int>(c);
+        if ((key == "GDDH" || key == "YDDH") && grid.columnWidth(col) > 0 && grid.columnWidth(col) < whole)
+            grid.setColumnWidth(col, whole);
+    }
+}
+
+void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)
+{
+    // Measured on a copy: the bar keeps laying its line out at its own width, centred.
+    const forms::HtmlView& view = pagerBar.view();
+    const std::unique_ptr<QTextDocument> line(view.document()->clone());
+    line->setTextWidth(-1);
+    const int needed = static_cast<int>(std::ceil(line->size().height())) + 2 * view.frameWidth();
+    pagerBar.setHeight(std::max(designedHeight, needed));
 }
 
 void PartnerListForm::initPartnerListForm()
@@ -179,6 +211,8 @@ void PartnerListForm::searchPartners()
 void PartnerListForm::fillPartnerList(int page)
 {
     listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
+    fitPagerBar(pagerBar, kPagerHeight);
+    layoutPartnerListForm();
     // Every partner row may have child cards: its marker opens them.
     for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, "+");
 }
@@ -239,8 +273,10 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
     }
     // A child card's row has no marker of its own and no cards below it.
     if (grid.cellText(row, 0).empty()) return;
+    // Only the child cards below go: they carry no marker, while every partner row carries "+" or
+    // "-" (one without child cards turned "-" when it was clicked).
     bool removed = false;
-    while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0) != "+") {
+    while (row + 1 < grid.rowCount() && grid.cellText(row + 1, 0).empty()) {
         grid.deleteRow(row + 1);
         removed = true;
     }
@@ -249,11 +285,14 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
 
 void PartnerListForm::movePartnersToCategory()
 {
-    if (grid.focusRow() < 1) return;
+    const int first = grid.selectionFirstRow();
+    if (grid.focusRow() < 1 || first < 1) return;
     forms::showWaitCursor();
     forms::pumpEvents();
-    // The grid selects single rows: the range is the current row.
-    moveToIds = {listwindow::currentIdText(grid)};
+    moveToIds.clear();
+    // Child-card rows in the range have no ID of their own.
+    for (int row = first; row <= grid.selectionLastRow(); ++row)
+        if (std::string id = listwindow::rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
     moveToTable = "khlbsj";
     moveToMode = std::to_string(selectedValue());
     forms::restoreCursor();

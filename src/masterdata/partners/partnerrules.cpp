@@ -14,6 +14,10 @@
 namespace {
 
 const std::string kRepairCategoryCode = "000000-6";
+// Rows other programs wrote may carry no XS or LBBM at all: such a row is neither retired nor in
+// an excluded category, and must not drop out of the lists.
+const std::string kNotRetired = "ifnull(XS,'') <> '真'";
+const std::string kLbbm = "ifnull(LBBM,'')";
 
 // "LBBM like '%code%'": membership is always containment, wherever the item stands.
 std::string contains(std::string_view column, const std::string& text)
@@ -52,14 +56,14 @@ std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, 
                                      const std::string& storeId)
 {
     std::string where = "KFBZ = '真'";
-    if (!o.repairCategory) where += " and LBBM not like '%" + kRepairCategoryCode + "%'";
+    if (!o.repairCategory) where += " and " + kLbbm + " not like '%" + kRepairCategoryCode + "%'";
     if (restrictStore && readNumber(storeId) > 0) where += " and MDID=" + quoteSql(storeId);
     if (!o.childCards) where += " and (ZMP is null or ZMP='')";
     if (hasNode && (nodeValue > 0 || nodeValue == -6))
         where += " and " + contains("LBBM", partnerCategoryCode(nodeValue));
     else
-        where += " and LBBM <> '-9999'";
-    if (!o.retired) where += " and XS <> '真'";
+        where += " and " + kLbbm + " <> '-9999'";
+    if (!o.retired) where += " and " + kNotRetired;
     return " select * from khsj  where " + where;
 }
 
@@ -73,11 +77,11 @@ std::string partnerSearchStatement(const std::string& text, const PartnerListOpt
         else
             where += " and " + code;
     } else if (o.repairCategory) {
-        where += " and LBBM <> '-9999'";
+        where += " and " + kLbbm + " <> '-9999'";
     } else {
-        where += " and LBBM not like '%" + kRepairCategoryCode + "%'";
+        where += " and " + kLbbm + " not like '%" + kRepairCategoryCode + "%'";
     }
-    if (!o.retired) where += " and XS <> '真'";
+    if (!o.retired) where += " and " + kNotRetired;
     if (!o.childCards) where += " and (ZMP is null or ZMP='')";
     return "select * from khsj where " + where;
 }
@@ -85,7 +89,7 @@ std::string partnerSearchStatement(const std::string& text, const PartnerListOpt
 std::string manufacturerSearchStatement(const std::string& text, bool includeRetired)
 {
     std::string sql = "select * from khsj  where CJBZ = '真'";
-    if (!includeRetired) sql += " and XS <> '真'";
+    if (!includeRetired) sql += " and " + kNotRetired;
     return sql + " and " + searchedFields(text);
 }
 
@@ -140,19 +144,18 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
 
 bool deletePartnerAsked(const std::string& id)
 {
-    if (!isRecordUnreferenced("DWID", id)) return false;
+    if (!isRecordUnreferenced(partnerReferenceColumns(), id)) return false;
     if (readNumber(genericTables.lookupValue("khsj", "ID", "ID=" + quoteSql(id) + " and XT = '真'")) > 0) {
-        showMessageBox("删除失败，此记录设置为不可删除！", 0);
+        showMessageBox(std::string(kSystemRowText), 0);
         return false;
     }
     if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
-    std::string error = masterTables.deleteCustomersWhere("ID=" + quoteSql(id) + " and XT <> '真'");
-    if (error.empty()) error = genericTables.getLastError();
-    if (!error.empty()) {
-        showMessageBox(error, 0);
-        return false;
-    }
-    return true;
+    // The checks run again with the delete: another workstation may have used the partner while
+    // the question was open.
+    const std::string error = masterTables.deleteUnreferencedCustomer(id);
+    if (error.empty()) return true;
+    showMessageBox(error, 0);
+    return false;
 }
 
 bool deletePartnerCategoryAsked(int value, bool hasChildren)
@@ -172,8 +175,7 @@ bool deletePartnerCategoryAsked(int value, bool hasChildren)
         return false;
     }
     if (showMessageBox("确定删除选定的类别名称吗？", 4) != 5) return false;
-    error = masterTables.deleteCustomerCategoriesWhere("XMBH=" + quoteSql(std::to_string(value)));
-    if (error.empty()) error = genericTables.getLastError();
+    error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), partnerCategoryCode(value));
     if (!error.empty()) {
         showMessageBox(error, 0);
         return false;

@@ -5,7 +5,9 @@
 #include <QStyledItemDelegate>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <array>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
@@ -552,6 +554,26 @@ void EGrid::setFocusCell(int row, int col)
         view->setCurrentIndex(model_->index(row - 1, col));
     else
         view->selectionModel()->clearCurrentIndex();
+}
+
+void EGrid::setRangeSelection(bool on)
+{
+    viewOf(*this)->setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+}
+
+int EGrid::selectionFirstRow() const
+{
+    int first = 0;
+    for (const QItemSelectionRange& r : viewOf(*this)->selectionModel()->selection())
+        if (first == 0 || r.top() + 1 < first) first = r.top() + 1;
+    return first;
+}
+
+int EGrid::selectionLastRow() const
+{
+    int last = 0;
+    for (const QItemSelectionRange& r : viewOf(*this)->selectionModel()->selection()) last = std::max(last, r.bottom() + 1);
+    return last;
 }
 
 }  // namespace forms

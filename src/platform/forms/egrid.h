@@ -88,6 +88,12 @@ public:
     int focusRow() const;
     int focusCol() const;
     void setFocusCell(int row, int col);
+    // Off by default: a click selects its cell only. On: the operator also selects a block of rows
+    // (a drag, or Shift with a click).
+    void setRangeSelection(bool on);
+    // The first and the last data row of the selected block; 0 when no data cell is selected.
+    int selectionFirstRow() const;
+    int selectionLastRow() const;
 
 private:
     class Model;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include <unistd.h>
 
@@ -145,7 +146,17 @@ bool WorkbookReader::readSheet(int index, SheetText& out)
         error_ = "没有这个工作表";
         return false;
     }
-    return source_->readSheet(index, out, error_);
+    // Cells far apart in a crafted sheet could still ask for more memory than there is.
+    try {
+        // A sheet that fails part way gives no half of itself.
+        if (source_->readSheet(index, out, error_)) return true;
+        out = SheetText();
+        return false;
+    } catch (const std::bad_alloc&) {
+        out = SheetText();
+        error_ = "工作表太大，无法读取：" + names_[static_cast<std::size_t>(index)];
+        return false;
+    }
 }
 
 // ---- writing

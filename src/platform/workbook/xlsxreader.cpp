@@ -5,8 +5,11 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/workbook/sources.h"
@@ -187,6 +190,21 @@ std::map<std::string, Relationship> readRelationships(ZipArchive& zip, const std
     return rels;
 }
 
+// The limits of a worksheet.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// A row's r attribute: 1 to the sheet's last row, as the row index from 0.
+bool readRowNumber(const char* text, int& row)
+{
+    const char* end = text + std::strlen(text);
+    long long n = 0;
+    auto r = std::from_chars(text, end, n);
+    if (r.ec != std::errc() || r.ptr != end || n < 1 || n > kMaxRows) return false;
+    row = static_cast<int>(n - 1);
+    return true;
+}
+
 bool endsWith(const std::string& text, const char* tail)
 {
     const std::size_t n = std::strlen(tail);
@@ -239,26 +257,44 @@ public:
         loadSharedParts();
         std::string xml;
         pugi::xml_document doc;
-        if (!zip_.read(sheets_[index].part, xml) || !doc.load_buffer(xml.data(), xml.size())) {
-            error = "无法读取工作表：" + sheets_[index].name;
+        const std::string& name = sheets_[index].name;
+        if (!zip_.read(sheets_[index].part, xml) || !doc.load_buffer(xml.data(), xml.size()) ||
+            !is(doc.document_element(), "worksheet")) {
+            error = "无法读取工作表：" + name;
             return false;
         }
+        // A damaged or crafted part may name any row or column: nothing beyond the sheet's limits
+        // is believed, and nothing beyond them is allocated.
+        const std::string damaged = "工作表已损坏，无法读取：" + name;
         int nextRow = 0;
         for (pugi::xml_node row : child(doc.document_element(), "sheetData").children()) {
             if (!is(row, "row")) continue;
             int r = nextRow;
-            const char* rAttr = attribute(row, "r");
-            if (*rAttr) r = std::atoi(rAttr) - 1;
-            if (r < 0) continue;
+            if (const char* rAttr = attribute(row, "r"); *rAttr && !readRowNumber(rAttr, r)) {
+                error = damaged + "（行号 " + utf8ToGbk(rAttr) + "）";
+                return false;
+            }
+            if (r >= kMaxRows) {
+                error = damaged;
+                return false;
+            }
             nextRow = r + 1;
             int nextCol = 0;
             for (pugi::xml_node cell : row.children()) {
                 if (!is(cell, "c")) continue;
                 int cr = r, cc = nextCol;
                 const char* ref = attribute(cell, "r");
-                if (*ref && !parseCellReference(ref, cr, cc)) continue;
+                if ((*ref && !parseCellReference(ref, cr, cc)) || cc >= kMaxColumns) {
+                    error = damaged + "（单元格 " + utf8ToGbk(*ref ? ref : "?") + "）";
+                    return false;
+                }
                 nextCol = cc + 1;
-                putCell(out, r, cc, cellText(cell));
+                std::string text;
+                if (!cellText(cell, text)) {
+                    error = damaged + "（单元格 " + utf8ToGbk(*ref ? ref : "?") + " 的共享文字不存在）";
+                    return false;
+                }
+                putCell(out, r, cc, std::move(text));
             }
         }
         return true;
@@ -293,14 +329,27 @@ private:
         }
     }
 
-    std::string cellText(const pugi::xml_node& cell) const
+    // False when the cell names a shared text the workbook does not hold.
+    bool cellText(const pugi::xml_node& cell, std::string& text) const
     {
         const std::string type = attribute(cell, "t");
-        const std::string value = child(cell, "v").text().get();
+        text.clear();
         if (type == "s") {
-            const std::size_t i = std::strtoul(value.c_str(), nullptr, 10);
-            return value.empty() || i >= strings_.size() ? std::string() : strings_[i];
+            const std::string value = child(cell, "v").text().get();
+            if (value.empty()) return true;
+            std::size_t i = 0;
+            auto r = std::from_chars(value.data(), value.data() + value.size(), i);
+            if (r.ec != std::errc() || r.ptr != value.data() + value.size() || i >= strings_.size()) return false;
+            text = strings_[i];
+            return true;
         }
+        text = valueText(cell, type);
+        return true;
+    }
+
+    std::string valueText(const pugi::xml_node& cell, const std::string& type) const
+    {
+        const std::string value = child(cell, "v").text().get();
         if (type == "inlineStr") return utf8ToGbk(runText(child(cell, "is")));
         if (type == "b") return value.empty() ? std::string() : (value == "0" ? "FALSE" : "TRUE");
         if (type == "str" || type == "e" || type == "d") return utf8ToGbk(unescapeOfficeText(value));

@@ -287,6 +287,42 @@ TEST_F(PanelEditing, AfterArrangeTheHiddenEditorStillCommitsIntoTheOpenField)
     EXPECT_EQ("电视", panel.getFieldText(MC));
 }
 
+TEST_F(PanelEditing, AValueSetByCodeEndsTheEditWithoutCommittingTheEditor)
+{
+    // Typed but not committed; then the window shows the next record.
+    clickField(MC);
+    type("张三");
+    panel.setFieldText(MC, "");
+    EXPECT_EQ(-1, panel.getCurrentField());
+    EXPECT_FALSE(window.editor.visible());
+    clickField(PP);  // the click that used to write 张三 back
+    EXPECT_EQ("", panel.getFieldText(MC));
+    EXPECT_EQ("", shownValue(MC));
+
+    // The same without a repaint, and on a leave of the canvas.
+    type("美");
+    panel.setFieldDisplay(PP, "海尔");
+    leaveCanvas();
+    EXPECT_EQ("海尔", panel.getFieldText(PP));
+
+    // A pick writes the editor and the field alike: the field stays open for more typing.
+    clickField(PP);
+    window.editor.setText("格力");
+    panel.setFieldText(PP, "格力");
+    EXPECT_EQ(PP, panel.getCurrentField());
+    type("电器");
+    leaveCanvas();
+    EXPECT_EQ("格力电器", panel.getFieldText(PP));
+
+    // Another field set by code leaves the open one alone.
+    clickField(MC);
+    type("李四");
+    panel.setFieldText(KH, "王五");
+    leaveCanvas();
+    EXPECT_EQ("李四", panel.getFieldText(MC));
+    EXPECT_EQ("王五", panel.getFieldText(KH));
+}
+
 TEST_F(PanelEditing, AttachingAgainStartsWithTheNewWindowsHooksAndCanvas)
 {
     paneltest::PanelWindow second;

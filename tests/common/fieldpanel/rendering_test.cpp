@@ -1,5 +1,6 @@
 // A work-order style header panel with fields of every kind, rendered with the machine's fonts,
 // with the calendar open under its date field and the drop-down open under a choice field.
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -24,14 +26,27 @@ const std::string kHeader =
     "MM:{c:'查询密码',w:150,t:'-1'},YYSJ:{c:'预约时间',w:150,t:7},GZXX:{c:'故障现象',w:300,cc:2},"
     "BZ:{c:'备注',w:300,cc:2}}}";
 
-// The window with the pop-up painted where it stands on the screen.
-void saveWithPopUp(forms::Window& w, CalendarForm& popUp, const std::string& path)
+// The window with the pop-up painted where it stands on the screen; read back, the pop-up shows
+// its content there, below the field it belongs to.
+void saveWithPopUp(forms::Window& w, CalendarForm& popUp, const std::string& path, const QRect& fieldBox)
 {
     QPixmap shot = w.widget()->grab();
     QPainter p(&shot);
-    p.drawPixmap(popUp.left() - w.left(), popUp.top() - w.top(), popUp.widget()->grab());
+    const QRect at(QPoint(popUp.left() - w.left(), popUp.top() - w.top()), popUp.widget()->size());
+    p.drawPixmap(at.topLeft(), popUp.widget()->grab());
     p.end();
     ASSERT_TRUE(shot.save(QString::fromUtf8(path.c_str()), "PNG"));
+    const QImage shown = testsupport::readRendering(path);
+    EXPECT_GT(testsupport::darkPixels(shown, at), 100);
+    EXPECT_GE(at.top(), fieldBox.bottom() - 2);
+    EXPECT_LT(at.top(), fieldBox.bottom() + 30);
+}
+
+// A field's value box in the picture of its window.
+QRect fieldBoxIn(forms::Window& w, forms::DrawPanel& canvas, int left, int top, int width, int height)
+{
+    const QPoint at = canvas.widget()->mapTo(w.widget(), QPoint(0, 0));
+    return QRect(at.x() + left, at.y() + top, width, height);
 }
 
 }  // namespace
@@ -70,6 +85,28 @@ TEST(FieldPanelRendering, HeaderWithCalendarAndDropDown)
     panel.arrange(10, 10, 26, 2);
     QApplication::processEvents();
     ASSERT_TRUE(w.savePng(testsupport::renderingPath("common", "fieldpanel")));
+    // Read back: a required caption in blue, a read-only value in grey, the others in black; a
+    // value box of a field without a value stays blank.
+    {
+        const QImage shown = testsupport::readRendering(testsupport::renderingPath("common", "fieldpanel"));
+        ASSERT_FALSE(shown.isNull());
+        const QPoint at = canvas.widget()->mapTo(w.widget(), QPoint(0, 0));
+        auto box = [&](const char* key) {
+            int l = 0, t = 0, bw = 0, bh = 0;
+            std::sscanf(panel.getFieldOptions(panel.findField(key)).c_str(), "%d,%d,%d,%d", &l, &t, &bw, &bh);
+            return QRect(at.x() + l + 2, at.y() + t + 2, bw - 4, bh - 4);
+        };
+        auto caption = [&](const char* key) {
+            const QRect b = box(key);
+            return QRect(b.left() - 60, b.top(), 56, b.height());
+        };
+        EXPECT_GT(testsupport::pixelsNear(shown, caption("RQ"), qRgb(0, 96, 192), 40), 5);
+        EXPECT_EQ(0, testsupport::pixelsNear(shown, caption("LXDH"), qRgb(0, 96, 192), 40));
+        EXPECT_GT(testsupport::pixelsNear(shown, box("DJH"), qRgb(128, 128, 128), 30), 5);
+        EXPECT_EQ(0, testsupport::darkPixels(shown, box("DJH")));
+        EXPECT_GT(testsupport::darkPixels(shown, box("KHXM")), 5);
+        EXPECT_EQ(0, testsupport::darkPixels(shown, box("BZ")));
+    }
 
     // The calendar under the date field, opened by a click on its button.
     int l = 0, t = 0, bw = 0, bh = 0;
@@ -77,7 +114,7 @@ TEST(FieldPanelRendering, HeaderWithCalendarAndDropDown)
     QTest::mouseClick(canvas.widget(), Qt::LeftButton, {}, QPoint(l + bw + 10, t + 5));
     QApplication::processEvents();
     ASSERT_TRUE(panel.isCalendarOpen());
-    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_calendar"));
+    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_calendar"), fieldBoxIn(w, canvas, l, t, bw, bh));
     ASSERT_TRUE(currentCalendarForm()->savePng(testsupport::renderingPath("common", "calendar")));
     panel.openCalendar(1);
 
@@ -85,7 +122,7 @@ TEST(FieldPanelRendering, HeaderWithCalendarAndDropDown)
     QTest::mouseClick(canvas.widget(), Qt::LeftButton, {}, QPoint(l + bw + 10, t + 5));
     QApplication::processEvents();
     ASSERT_TRUE(panel.isCalendarOpen());
-    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_dropdown"));
+    saveWithPopUp(w, *currentCalendarForm(), testsupport::renderingPath("common", "fieldpanel_dropdown"), fieldBoxIn(w, canvas, l, t, bw, bh));
     panel.openCalendar(1);
     QApplication::processEvents();
     platform::setClockForTesting(nullptr);

@@ -315,6 +315,44 @@ TEST_F(PickerWindow, NewOpensTheEditorOfTheModeThroughTheRegistry)
     EXPECT_EQ(0u, messageCount());
 }
 
+TEST_F(PickerWindow, ANewPartnerStartsInTheCategoryThePickerLists)
+{
+    run("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (3, '客户', '3', '-1', 1), (12, '厂家', '12', '-1', 2)");
+    std::vector<int> asked;
+    registerWindow("PartnerEditForm", [&asked](const WindowRequest&) {
+        asked.push_back(partnerEditCategoryId);
+        return std::make_unique<forms::Window>("PartnerEditForm", 300, 200, "编辑");
+    });
+    auto chooseCategory = [](PickerForm& form, const std::string& caption) {
+        // Back from the editor: the focus it hands back arrives first.
+        QApplication::setActiveWindow(form.widget());
+        forms::pumpEvents();
+        testsupport::click(form.dropButton.widget());
+        ASSERT_TRUE(form.tree.visible());
+        for (int i = 0; i < form.tree.count(); ++i)
+            if (form.tree.itemCaption(i) == caption) form.tree.choose(i);
+        ASSERT_EQ(caption, form.categoryBox.text());
+    };
+    // The last editor left category 12 behind; the picker lists category 3.
+    partnerEditCategoryId = 12;
+    auto form = open("khsj");
+    chooseCategory(*form, "客户");
+    form->toolbar.clickButton(2);
+    chooseCategory(*form, "所有分类");
+    partnerEditCategoryId = 12;
+    form->toolbar.clickButton(2);
+    chooseCategory(*form, "维修自分类");
+    form->toolbar.clickButton(2);
+    form->close();
+    // The settling-partner picker has no category box: no category.
+    partnerEditCategoryId = 12;
+    form = open("JSDWID");
+    form->toolbar.clickButton(2);
+    form->close();
+    EXPECT_EQ((std::vector<int>{3, -1, -6, -1}), asked);
+    registerWindow("PartnerEditForm", {});
+}
+
 TEST_F(PickerWindow, NewBeforeTheEditorIsRegisteredSaysItIsNotAvailable)
 {
     for (const char* mode : {"pjsj", "khsj", "fwxm", "6051", "ygsj"}) {

@@ -8,6 +8,10 @@
 #include "masterdata/cataloguequery.h"
 #include "common/picker/pickerform.h"
 #include "platform/ini.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include <QImage>
 
 namespace {
 
@@ -64,7 +68,15 @@ TEST_F(CatalogueTest, EachTabListsItsRowsInIdOrderWithTheMarkOnTheHiddenIdColumn
     EXPECT_EQ(columnTexts(form->grid, 5), (std::vector<std::string>{"格力", ""}));
     EXPECT_EQ(columnTexts(form->grid, 6), (std::vector<std::string>{"空调", "冰箱"}));
     EXPECT_NE(form->pagerBar.content().find("共[2]条记录"), std::string::npos);
-    form->savePng(renderingPath("appliancecatalogue"));
+    ASSERT_TRUE(form->savePng(renderingPath("appliancecatalogue")));
+    // Read back: the pager line and the two models are shown, and nothing below them.
+    const QImage shown = testsupport::readRendering(renderingPath("appliancecatalogue"));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(form->widget(), form->pagerBar.widget())), 100);
+    const QRect rows = testsupport::areaIn(form->widget(), testsupport::gridView(form->grid)->viewport());
+    const int rowHeight = form->grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + rowHeight, rows.width(), rowHeight)), 20);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 3 * rowHeight, rows.width(), rowHeight)));
     form->close();
 }
 

@@ -7,7 +7,14 @@
 #include "masterdata/partners/partnerlistform.h"
 #include "masterdata/partners/manufacturerlistform.h"
 
+#include <QImage>
+#include <QTest>
 #include <QWheelEvent>
+
+#include <cstdio>
+
+#include "support/panelinput.h"
+#include "support/renderingcheck.h"
 
 namespace {
 
@@ -164,33 +171,96 @@ TEST_F(PartnerEditTest, RenderingOfTheEditor)
     PartnerEditForm f;
     f.load();
     f.tree.expand(node(f, "客户"));
-    EXPECT_TRUE(f.savePng(renderingPath("partner_editor")));
+    ASSERT_TRUE(f.savePng(renderingPath("partner_editor")));
+    const QImage shown = testsupport::readRendering(renderingPath("partner_editor"));
+    ASSERT_FALSE(shown.isNull());
+    // Filled fields show their values, empty ones stay blank; the tree shows its categories.
+    const QPoint canvas = f.canvas.widget()->mapTo(f.widget(), QPoint(0, 0));
+    auto valueBox = [&](const std::string& key) {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::sscanf(f.partnerEditPanel.getFieldOptions(f.partnerEditPanel.findField(key)).c_str(), "%d,%d,%d,%d", &left,
+                    &top, &width, &height);
+        return QRect(canvas.x() + left + 2, canvas.y() + top + 2, width - 4, height - 4);
+    };
+    for (const char* key : {"MC", "LXR", "GDDH", "LXDZ"}) EXPECT_GT(testsupport::darkPixels(shown, valueBox(key)), 20) << key;
+    for (const char* key : {"CZ", "YZBM", "DZYJ"}) EXPECT_EQ(0, testsupport::darkPixels(shown, valueBox(key))) << key;
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.tree.widget())), 100);
 }
 
-TEST_F(PartnerEditTest, AStoredLayoutTallerThanThePageScrollsByTheWheel)
+TEST_F(PartnerEditTest, AStoredLayoutTallerThanThePageScrollsToItsLastField)
 {
-    // A stored "khsj" layout with thirty fields: the canvas outgrows its page.
-    std::string layout = "{\"H\":{";
-    for (int i = 0; i < 30; ++i) layout += (i ? "," : "") + std::string("\"F") + std::to_string(i) + "\":{\"c\":\"字段\",\"w\":100}";
-    layout += ",\"MC\":{\"c\":\"单位名称\",\"w\":200}}}";
+    int pageHeight = 0;
+    {
+        PartnerEditForm probe;
+        probe.load();
+        pageHeight = probe.viewport.height();
+    }
+    // As many fields as 28 pixels a field would still fit: their rows stand farther apart than
+    // that, so the last of them lies below the page.
+    const int count = (pageHeight - 20) / 28;
+    std::string layout = "{\"H\":{\"MC\":{\"c\":\"单位名称\",\"w\":200}";
+    for (int i = 1; i < count; ++i) layout += ",\"F" + std::to_string(i) + "\":{\"c\":\"字段\",\"w\":100}";
+    layout += "}}";
     run("insert into sysinfo (BH, SZ) values ('khsj', '" + layout + "')");
     PartnerEditForm f;
     f.load();
-    ASSERT_EQ(31, f.partnerEditPanel.getFieldCount());
+    ASSERT_EQ(count, f.partnerEditPanel.getFieldCount());
+    const std::string lastKey = f.partnerEditPanel.getFieldKey(count);
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(4, std::sscanf(f.partnerEditPanel.getFieldOptions(count).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height));
+    ASSERT_GT(top + height, f.viewport.height());
     EXPECT_TRUE(f.scrollBar.visible());
-    const int maximum = f.scrollBar.maximum();
-    EXPECT_EQ(10 + 28 * 31 + 10 - f.viewport.height(), maximum);
 
+    // The wheel moves 10 positions a unit; rolled to the end, the last field shows whole.
     QWheelEvent down(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.canvas.widget(), &down);
     EXPECT_EQ(20, f.scrollBar.position());
     EXPECT_EQ(-20, f.canvas.top());
     for (int i = 0; i < 100; ++i) f.onPartnerPanelWheel(-3);
-    EXPECT_EQ(maximum, f.scrollBar.position());
+    EXPECT_EQ(f.scrollBar.maximum(), f.scrollBar.position());
+    EXPECT_LE(f.canvas.top() + top + height, f.viewport.height());
+    EXPECT_GE(f.canvas.top() + top, 0);
+    // Clicked there, it opens.
+    testsupport::clickField(f.partnerEditPanel, lastKey);
     f.onPartnerPanelWheel(1000);
     EXPECT_EQ(0, f.scrollBar.position());
     EXPECT_EQ(0, f.canvas.top());
+}
+
+TEST_F(PartnerEditTest, SaveAndNewLeavesNothingTypedToComeBack)
+{
+    partnerEditCategoryId = 3;
+    PartnerEditForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    // 张三 typed into the name, not committed by Enter, then 保存新增.
+    testsupport::clickField(f.partnerEditPanel, "MC");
+    for (QChar c : forms::toQ("张三"))
+        QTest::sendKeyEvent(QTest::Click, f.editor.widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    click(f.saveAndNewButton);
+    EXPECT_EQ("1", stored("select count(*) from khsj where MC = '张三'"));
+    EXPECT_EQ("", field(f, "MC"));
+
+    // The next click on the panel must not write the old name into the new partner.
+    testsupport::clickField(f.partnerEditPanel, "GDDH");
+    EXPECT_EQ("", field(f, "MC"));
+    for (QChar c : forms::toQ("020-88886666"))
+        QTest::sendKeyEvent(QTest::Click, f.editor.widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    click(f.saveButton);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ("姓名必须输入!", messages().back());
+    EXPECT_EQ("1", stored("select count(*) from khsj where MC = '张三'"));
+    EXPECT_EQ("020-88886666", field(f, "GDDH"));
+}
+
+TEST_F(PartnerEditTest, ANewPartnerAskedForInTheRepairCategoryStartsThere)
+{
+    partnerEditCategoryId = -6;
+    PartnerEditForm f;
+    f.load();
+    EXPECT_TRUE(f.tree.checked(node(f, "维修自分类")));
+    EXPECT_FALSE(f.tree.checked(node(f, "所有分类")));
 }
 
 TEST_F(PartnerEditTest, AddressButtonOpensTheRegionTreeAndTakesItsPath)

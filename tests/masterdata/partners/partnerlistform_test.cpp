@@ -7,7 +7,16 @@
 #include "masterdata/partners/partnereditform.h"
 #include "masterdata/partners/partnerlistform.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
 
 #include <algorithm>
 
@@ -150,6 +159,126 @@ TEST_F(PartnerListTest, PagingSortingAndTheChildCardMarker)
     EXPECT_EQ(4, f.grid.rowCount());
 }
 
+TEST_F(PartnerListTest, CollapsingTakesOnlyTheChildCardsAway)
+{
+    partner("25", "DW-06", "子", "00000003#", "ZMP = '20', GDDH = '555'");
+    PartnerListForm f;
+    f.load();
+    f.tree.choose(itemOf(f.tree, "客户"));
+    // Two clicks on the code's header: 甲 (DW-01) first, 乙 below.
+    QHeaderView* header = testsupport::gridView(f.grid)->horizontalHeader();
+    const QPoint codeHeader(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    testsupport::click(header->viewport(), codeHeader);
+    testsupport::click(header->viewport(), codeHeader);
+    forms::pumpEvents();
+    ASSERT_EQ("甲", f.grid.cellText(1, 2));
+    ASSERT_EQ("乙", f.grid.cellText(2, 2));
+    // 乙 has no child cards: its marker turns "-".
+    testsupport::clickCell(f.grid, 2, 0);
+    EXPECT_EQ("-", f.grid.cellText(2, 0));
+    testsupport::clickCell(f.grid, 1, 0);
+    ASSERT_EQ("子", f.grid.cellText(2, 1));
+    ASSERT_EQ(4, f.grid.rowCount());
+    testsupport::clickCell(f.grid, 1, 0);
+    EXPECT_EQ("+", f.grid.cellText(1, 0));
+    ASSERT_EQ(3, f.grid.rowCount());
+    EXPECT_EQ("乙", f.grid.cellText(2, 2));
+    EXPECT_EQ("-", f.grid.cellText(2, 0));
+}
+
+TEST_F(PartnerListTest, MoveToTakesEveryRowOfTheSelectedRange)
+{
+    partner("24", "DW-05", "戊", "00000003#");
+    std::vector<std::string> moved;
+    registerWindow("MoveToCategoryForm", [&moved](const WindowRequest&) {
+        moved = moveToIds;
+        return std::make_unique<forms::Window>("MoveToCategoryForm", 300, 200, "移动到");
+    });
+    PartnerListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    f.tree.choose(itemOf(f.tree, "客户"));
+    f.grid.raise(forms::ev::CellClicked, 0, 1);
+    ASSERT_EQ(4, f.grid.rowCount());
+    // The first row clicked, the third with Shift: three rows.
+    testsupport::clickCell(f.grid, 1, 2);
+    QTest::mouseClick(testsupport::gridView(f.grid)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      testsupport::cellCentre(f.grid, 3, 2));
+    forms::pumpEvents();
+    EXPECT_EQ(1, f.grid.selectionFirstRow());
+    EXPECT_EQ(3, f.grid.selectionLastRow());
+    std::vector<std::string> expected;
+    for (int r = 1; r <= 3; ++r) expected.push_back(f.grid.cellText(r, f.grid.colCount() - 1));
+    pick("移动到...");
+    testsupport::click(testsupport::gridView(f.grid)->viewport(), testsupport::cellCentre(f.grid, 2, 2), Qt::RightButton);
+    forms::pumpEvents();
+    EXPECT_EQ(expected, moved);
+    EXPECT_EQ(3u, moved.size());
+    registerWindow("MoveToCategoryForm", {});
+}
+
+TEST_F(PartnerListTest, RowsOtherProgramsWroteWithoutXsOrXtAreListedAndDeleted)
+{
+    partner("26", "DW-07", "外来", "00000003#", "XS = NULL, XT = NULL");
+    partner("27", "DW-08", "外来厂", "", "CJBZ = '真', XS = NULL");
+    run("update khsj set LBBM = NULL where ID = 27");
+    PartnerListForm f;
+    f.load();
+    f.tree.choose(itemOf(f.tree, "所有分类"));
+    EXPECT_EQ(sortedNames({"丙", "乙", "外来", "外来厂", "甲"}), names(f.grid));
+    f.tree.choose(itemOf(f.tree, "客户"));
+    EXPECT_EQ(sortedNames({"乙", "外来", "甲"}), names(f.grid));
+    testsupport::click(f.searchButton.widget());
+    EXPECT_EQ(sortedNames({"丙", "乙", "外来", "外来厂", "甲"}), names(f.grid));
+
+    auto rowOf = [&](const std::string& name) {
+        for (int r = 1; r < f.grid.rowCount(); ++r)
+            if (f.grid.cellText(r, 2) == name) return r;
+        return 0;
+    };
+    testsupport::clickCell(f.grid, rowOf("外来"), 2);
+    platform::scriptedMessageAnswers().push_back(5);
+    f.toolbar.clickButton(3);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ("是否确认删除数据？", messages().back());
+    EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 26"));
+    EXPECT_EQ(0, rowOf("外来"));
+
+    ManufacturerListForm makers;
+    makers.load();
+    EXPECT_EQ(sortedNames({"外来厂"}), names(makers.grid));
+}
+
+TEST_F(PartnerListTest, ADeleteThatRemovesNoRowKeepsTheGridRowAndSaysWhy)
+{
+    PartnerListForm f;
+    f.load();
+    f.tree.choose(itemOf(f.tree, "所有分类"));
+    auto rowOf = [&](const std::string& name) {
+        for (int r = 1; r < f.grid.rowCount(); ++r)
+            if (f.grid.cellText(r, 2) == name) return r;
+        return 0;
+    };
+    // Made a system row, then a child card's parent, by another workstation while the list was open.
+    testsupport::clickCell(f.grid, rowOf("甲"), 2);
+    writeElsewhere("update khsj set XT = '真' where ID = 20");
+    f.toolbar.clickButton(3);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ("删除失败，此记录设置为不可删除！", messages().back());
+    EXPECT_NE(0, rowOf("甲"));
+    testsupport::clickCell(f.grid, rowOf("乙"), 2);
+    writeElsewhere("insert into khsj (ID, BH, MC, ZMP, KFBZ) values (40, 'DW-40', '乙的分店', '21', '真')");
+    f.toolbar.clickButton(3);
+    EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", messages().back());
+    EXPECT_NE(0, rowOf("乙"));
+    // Deleted elsewhere meanwhile: said so, and nothing counts as done here.
+    testsupport::clickCell(f.grid, rowOf("丙"), 2);
+    writeElsewhere("delete from khsj where ID = 22");
+    platform::scriptedMessageAnswers().push_back(5);
+    f.toolbar.clickButton(3);
+    EXPECT_EQ("删除失败，此记录已不存在！", messages().back());
+}
+
 TEST_F(PartnerListTest, ToolbarDeleteAndEdit)
 {
     run("insert into wxsj (ID, BH, DWID) values (1, 'WX-1', '21')");
@@ -271,11 +400,32 @@ TEST_F(PartnerListTest, SplitterPositionIsClampedAndStored)
 
 TEST_F(PartnerListTest, RenderingOfTheListWithItsTree)
 {
+    run("update khsj set GDDH = '020-88886666', YDDH = '13800138000' where ID = 20");
     PartnerListForm f;
     f.load();
     f.tree.expand(itemOf(f.tree, "客户"));
     f.tree.choose(itemOf(f.tree, "所有分类"));
-    EXPECT_TRUE(f.savePng(renderingPath("partner_list")));
+    ASSERT_TRUE(f.savePng(renderingPath("partner_list")));
+    const QImage shown = testsupport::readRendering(renderingPath("partner_list"));
+    ASSERT_FALSE(shown.isNull());
+
+    // The pager line shows whole, without a scroll bar of its own, and it is written.
+    EXPECT_LE(f.pagerBar.view().contentSize().height(), f.pagerBar.height());
+    EXPECT_EQ(f.grid.top() + f.grid.height(), f.pagerBar.top());
+    EXPECT_LE(f.pagerBar.top() + f.pagerBar.height(), f.clientHeight());
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.pagerBar.widget())), 100);
+    // The phone columns hold a whole number.
+    const QFontMetrics metrics = f.grid.widget()->fontMetrics();
+    for (int col = 1; col < f.grid.colCount(); ++col) {
+        if (f.grid.cellText(0, col).find("电话") != 0) continue;
+        EXPECT_GE(f.grid.columnWidth(col), metrics.horizontalAdvance(forms::toQ("020-88886666")) + 8) << col;
+    }
+    // The tree shows its categories and the grid its three rows.
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.tree.widget())), 100);
+    const QRect rows = testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport());
+    const int rowHeight = f.grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top(), rows.width(), 3 * rowHeight)), 100);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 4 * rowHeight, rows.width(), rowHeight)));
 }
 
 TEST_F(PartnerListTest, ManufacturerListModes)
@@ -311,7 +461,15 @@ TEST_F(PartnerListTest, ManufacturerListModes)
     EXPECT_EQ("新厂", f.grid.cellText(1, 2));
     EXPECT_EQ("真|假", stored("select CJBZ || '|' || KFBZ from khsj where MC = '新厂'"));
     EXPECT_EQ(0, newPartnerIsManufacturer);
-    EXPECT_TRUE(f.savePng(renderingPath("manufacturer_list")));
+    ASSERT_TRUE(f.savePng(renderingPath("manufacturer_list")));
+    const QImage shown = testsupport::readRendering(renderingPath("manufacturer_list"));
+    EXPECT_LE(f.pagerBar.view().contentSize().height(), f.pagerBar.height());
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.pagerBar.widget())), 100);
+    // Four makers, and nothing below them.
+    const QRect rows = testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport());
+    const int rowHeight = f.grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 3 * rowHeight, rows.width(), rowHeight)), 20);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 5 * rowHeight, rows.width(), rowHeight)));
 }
 
 TEST_F(PartnerListTest, WindowsAreOpenedByName)

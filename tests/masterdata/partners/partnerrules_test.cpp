@@ -4,6 +4,7 @@
 #include "partnerfixture.h"
 
 #include "data/generictables.h"
+#include "data/mastertables.h"
 #include "masterdata/partners/partnerrules.h"
 
 #include <algorithm>
@@ -167,6 +168,27 @@ TEST_F(PartnerTest, DeleteRefusesReferencedAndSystemRows)
     EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 22"));
 }
 
+TEST_F(PartnerTest, DeleteCountsChildCardsAndSettledBrandsAndChecksAgainWithTheDelete)
+{
+    partner("20", "DW-01", "总店", "00000003#");
+    partner("21", "DW-02", "分店", "00000003#", "ZMP = '20'");
+    partner("22", "DW-03", "结算厂", "00000012#");
+    run("insert into dqpp (ID, BH, MC, DWID) values (5, 'P5', '海信', '22')");
+    EXPECT_FALSE(deletePartnerAsked("20"));
+    EXPECT_FALSE(deletePartnerAsked("22"));
+    EXPECT_EQ((std::vector<std::string>{"此记录还有相关数据，不能删除或设置期初！", "此记录还有相关数据，不能删除或设置期初！"}),
+              messages());
+    EXPECT_EQ("2", stored("select count(*) from khsj where ID in (20, 22)"));
+
+    // A reference another workstation writes after the question refuses the delete itself.
+    partner("23", "DW-04", "新客", "00000003#");
+    writeElsewhere("insert into wxsj (ID, BH, JSDWID) values (9, 'WX-9', '23')");
+    EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", masterTables.deleteUnreferencedCustomer("23"));
+    EXPECT_EQ("新客", stored("select MC from khsj where ID = 23"));
+    EXPECT_EQ("", masterTables.deleteUnreferencedCustomer("21"));
+    EXPECT_EQ("删除失败，此记录已不存在！", masterTables.deleteUnreferencedCustomer("21"));
+}
+
 TEST_F(PartnerTest, CategoryDeleteChecksChildrenAndEveryPartnerRow)
 {
     partner("20", "DW-01", "停用的", "00000012#", "XS = '真', KFBZ = '假', CJBZ = '真'");
@@ -177,6 +199,13 @@ TEST_F(PartnerTest, CategoryDeleteChecksChildrenAndEveryPartnerRow)
     EXPECT_EQ((std::vector<std::string>{"此类别下还有子类别,不能删除!", "此类别下还有客户资料,不能删除!", "确定删除选定的类别名称吗？"}),
               messages());
     EXPECT_EQ("<no row>", stored("select MC from khlbsj where ID = 7"));
+
+    // What appeared meanwhile is checked again with the delete.
+    writeElsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (8, '新子类', '8', '12', '1')");
+    EXPECT_EQ("此类别下还有子类别,不能删除!", masterTables.deleteUnusedCustomerCategory("12", "00000012"));
+    partner("21", "DW-02", "新客", "00000008#");
+    EXPECT_EQ("此类别下还有客户资料,不能删除!", masterTables.deleteUnusedCustomerCategory("8", "00000008"));
+    EXPECT_EQ("2", stored("select count(*) from khlbsj where ID in (8, 12)"));
 }
 
 TEST_F(PartnerTest, ReorderItemsFollowTheSiblingsPositions)

@@ -3,6 +3,9 @@
 #include "masterdata/masterdatafixture.h"
 
 #include "masterdata/regiontreeform.h"
+#include "support/renderingcheck.h"
+
+#include <QImage>
 
 #include <QTest>
 
@@ -73,7 +76,14 @@ TEST_F(RegionTreeTest, TheRootOpensOnTheTopLevelAndEachRegionIsReadOnceWhenItOpe
 
     form->tree.choose(find(*form, "北京"));  // a leaf loses its open button
     EXPECT_EQ(form->tree.childCount(find(*form, "北京")), 0);
-    form->savePng(renderingPath("regiontree"));
+    ASSERT_TRUE(form->savePng(renderingPath("regiontree")));
+    // Read back: the root and the three regions under 广东 and 北京, one row each, and nothing below.
+    const QImage shown = testsupport::readRendering(renderingPath("regiontree"));
+    ASSERT_FALSE(shown.isNull());
+    const QRect tree = testsupport::areaIn(form->widget(), form->tree.widget());
+    const int rowHeight = 18;
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(tree.left(), tree.top(), tree.width(), 6 * rowHeight)), 200);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(tree.left() + 2, tree.bottom() - rowHeight, tree.width() - 4, rowHeight - 2)));
     form->close();
 }
 

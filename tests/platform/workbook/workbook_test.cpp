@@ -150,6 +150,49 @@ TEST(WorkbookReader, RefusesWhatIsNoWorkbook)
     }
 }
 
+TEST(WorkbookReader, ADamagedSheetIsRefusedWithAMessage)
+{
+    TempDir dir;
+    // Whatever a damaged or crafted part names, the reader answers with a message and stays up.
+    struct Case {
+        const char* kind;
+        bool opens;            // the archive itself can be read
+        const char* message;   // the start of the message
+    } cases[] = {{"huge-row", true, "工作表已损坏，无法读取：数据"},
+                 {"huge-column", true, "工作表已损坏，无法读取：数据"},
+                 {"missing-string", true, "工作表已损坏，无法读取：数据"},
+                 {"wrong-type", true, "无法读取工作表：数据"},
+                 {"truncated", false, "EXCEL文件已损坏或不是EXCEL文件"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.kind) + ".xlsx";
+        ASSERT_EQ("", testsupport::runWorkbookTool(std::string("damaged-") + c.kind, native(dir, name))) << c.kind;
+        WorkbookReader r;
+        ASSERT_EQ(c.opens, r.open(gbk(dir, name))) << c.kind;
+        SheetText s;
+        if (c.opens) {
+            ASSERT_EQ(std::vector<std::string>{"数据"}, r.sheetNames()) << c.kind;
+            EXPECT_FALSE(r.readSheet(0, s)) << c.kind;
+            EXPECT_TRUE(s.rows.empty()) << c.kind;
+        }
+        EXPECT_EQ(0u, r.error().rfind(c.message, 0)) << c.kind << ": " << r.error();
+    }
+}
+
+TEST(WorkbookReader, TheSheetsLastCellIsRead)
+{
+    TempDir dir;
+    WorkbookWriter w(gbk(dir, "edge.xlsx"));
+    ASSERT_TRUE(w.setText(1048575, 16383, "末格"));
+    ASSERT_TRUE(w.finish()) << w.error();
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(gbk(dir, "edge.xlsx"))) << r.error();
+    SheetText s;
+    ASSERT_TRUE(r.readSheet(0, s)) << r.error();
+    EXPECT_EQ(1048576u, s.rows.size());
+    EXPECT_EQ(16384, s.columns);
+    EXPECT_EQ("末格", cell(s, 1048575, 16383));
+}
+
 TEST(CellReference, LettersAndDigits)
 {
     struct Case {
