@@ -43,6 +43,9 @@ int openWindow(const std::string& name, const WindowRequest& request = {});
 // own), and closing them all (log off).
 int openOwnedWindowCount();
 void closeOwnedWindows();
+// Asks those windows to close, newest first, each through its own close query as its close box
+// does; false as soon as one keeps itself open.
+bool askOwnedWindowsToClose();
 
 extern const char* const windowNotAvailableText;
 
