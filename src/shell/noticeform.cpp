@@ -10,7 +10,9 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "platform/forms/app.h"
+#include "shell/mainform.h"
 #include "shell/modules.h"
+#include "shell/shellwindows.h"
 
 std::string noticePendingText;
 std::string noticeList;
@@ -175,7 +177,12 @@ void NoticePopupForm::onNoticeLink(const std::string& command)
     WindowRequest request;
     switch (link.kind) {
     case NoticeLink::RecentCalls:
+        if (forms::isFormLoaded("CallerIdForm")) {
+            runRoutine("loadRecentCalls");
+            break;
+        }
         request.placement = WindowPlacement::Owned;
+        request.owner = mainForm();
         openWindow("CallerIdForm", request);
         break;
     case NoticeLink::NewOrderForCaller: {

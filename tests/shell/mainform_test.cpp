@@ -127,6 +127,36 @@ TEST_F(MainFormTest, ModuleCodesOpenTheirWindowsAsTabsOrModalWindows)
     EXPECT_TRUE(platform::shownModals().empty());
 }
 
+TEST_F(MainFormTest, AnOwnedWindowChosenAgainShowsTheLoadedOne)
+{
+    MainForm& main = logInAndOpen();
+    for (const char* name : {"StocktakingForm", "RepairAssistantForm"}) {
+        registered.insert(name);
+        registerWindow(name, [name](const WindowRequest&) {
+            return std::make_unique<forms::Window>(name, 300, 200, name);
+        });
+    }
+    for (const char* item : {"盘  点", "维修资料管理", "维修资料管理", "盘  点"}) {
+        const bool stocktaking = std::string(item) == "盘  点";
+        if (forms::Window* shown = forms::findLoadedForm("StocktakingForm"); shown && stocktaking) shown->widget()->showMinimized();
+        platform::scriptedMenuChoices().push_back(item);
+        main.topMenu(stocktaking ? "&T 统计查询" : "&T 辅助功能")->popup();
+    }
+    EXPECT_EQ(2, openOwnedWindowCount());
+    forms::Window* stocktaking = forms::findLoadedForm("StocktakingForm");
+    ASSERT_NE(nullptr, stocktaking);
+    EXPECT_TRUE(stocktaking->widget()->isVisible());
+    EXPECT_FALSE(stocktaking->widget()->isMinimized()) << "the loaded window comes back";
+
+    // Once closed, the next choice opens it again.
+    stocktaking->widget()->close();
+    EXPECT_EQ(1, openOwnedWindowCount());
+    EXPECT_EQ(1, openModule("4181"));
+    EXPECT_EQ(2, openOwnedWindowCount());
+    EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(MainFormTest, ARefusedCodeShowsTheRefusalAndWordCodesNeedNoRight)
 {
     addOperatorWithRights(7, "#0000=0#2111=1#");

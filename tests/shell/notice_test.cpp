@@ -110,6 +110,29 @@ TEST_F(NoticeTest, LinksOpenTheirRegisteredWindows)
     EXPECT_EQ("33", documentId);
 }
 
+TEST_F(NoticeTest, TheNumberLinkOpensTheCallerWindowOnceAndThenRefreshesIt)
+{
+    int made = 0, refreshed = 0;
+    registerWindow("CallerIdForm", [&made](const WindowRequest&) {
+        ++made;
+        return std::make_unique<forms::Window>("CallerIdForm", 300, 200);
+    });
+    registerRoutine("loadRecentCalls", [&refreshed] { ++refreshed; });
+    noticePendingText = "<a event=号码:>来电</a>\n";
+    ticks(1);
+    clickLink("号码:");
+    EXPECT_TRUE(forms::isFormLoaded("CallerIdForm"));
+    EXPECT_EQ(0, refreshed);
+    clickLink("号码:");
+    clickLink("号码:");
+    EXPECT_EQ(2, refreshed);
+    EXPECT_EQ(1, openOwnedWindowCount()) << "one caller window";
+    EXPECT_EQ(1, made);
+    closeOwnedWindows();
+    registerWindow("CallerIdForm", nullptr);
+    registerRoutine("loadRecentCalls", nullptr);
+}
+
 TEST_F(NoticeTest, LinkCommandsAreReadFromTheirLeadingText)
 {
     struct Case {
