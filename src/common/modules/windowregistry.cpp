@@ -95,14 +95,6 @@ int openWindow(const std::string& name, const WindowRequest& request)
         }
         [[fallthrough]];
     case WindowPlacement::Owned:
-        // One loaded instance per window: chosen again, the loaded one comes back to the front.
-        for (const auto& open : ownedWindows()) {
-            if (open->loaded() && open->formName() == window->formName()) {
-                open->showNormal();
-                forms::destroyWindowLater(std::move(window));
-                return 0;
-            }
-        }
         window->load(request.owner);
         ownedWindows().push_back(std::move(window));
         return 0;

@@ -35,8 +35,7 @@ using PageOpener = std::function<void(std::unique_ptr<forms::Window>)>;
 void setPageOpener(PageOpener opener);
 
 // Opens the named window as asked. Modal: returns the window's modal result once it has closed and
-// been freed. Owned and page: returns 0 once it is open; an owned window whose form is loaded
-// already is shown instead of a second one. A name without a window shows
+// been freed. Owned and page: returns 0 once it is open. A name without a window shows
 // windowNotAvailableText and returns -1.
 int openWindow(const std::string& name, const WindowRequest& request = {});
 
