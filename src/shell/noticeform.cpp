@@ -9,6 +9,7 @@
 #include "data/generictables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "documents/opendocument.h"
 #include "platform/forms/app.h"
 #include "shell/mainform.h"
 #include "shell/modules.h"
@@ -199,9 +200,7 @@ void NoticePopupForm::onNoticeLink(const std::string& command)
     case NoticeLink::ViewOrder:
         if (!checkModuleRight("913102", 1)) break;
         if (std::atoll(link.argument.c_str()) <= 0) break;
-        documentKindId = "1";
-        documentId = link.argument;
-        openWindow("GenericDocumentForm");
+        openDocument("1", link.argument, 0, 0);
         break;
     case NoticeLink::ViewSms:
         smsMessageId = link.argument;

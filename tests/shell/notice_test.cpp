@@ -95,19 +95,46 @@ TEST_F(NoticeTest, LinksOpenTheirRegisteredWindows)
     record("SmsSendForm");
     record("ContactCardEditForm");
     record("WechatIntakeForm");
-    record("GenericDocumentForm");
+    record("WorkOrderForm");
     noticePendingText = "<a event=短信查看:12>短信</a> <a event=联系卡查看:7>联系卡</a> <a event=微信详情:9>微信</a> <a event=工单查看:33>工单</a>\n";
     ticks(1);
     clickLink("短信查看:12");
     clickLink("联系卡查看:7");
     clickLink("微信详情:9");
     clickLink("工单查看:33");
-    EXPECT_EQ((std::vector<std::string>{"SmsSendForm|查看", "ContactCardEditForm|修改", "WechatIntakeForm|", "GenericDocumentForm|"}), opened);
+    EXPECT_EQ((std::vector<std::string>{"SmsSendForm|查看", "ContactCardEditForm|修改", "WechatIntakeForm|", "WorkOrderForm|"}), opened);
     EXPECT_EQ("12", smsMessageId);
     EXPECT_EQ("7", contactCardId);
     EXPECT_EQ("9", wechatNoticeId);
-    EXPECT_EQ("1", documentKindId);
-    EXPECT_EQ("33", documentId);
+    // A repair order opens as the document opener opens kind 1: in the work-order window.
+    EXPECT_EQ("33", workOrderId);
+    EXPECT_EQ("1", workOrderKindId);
+    EXPECT_EQ("0", workOrderOpenMode);
+    EXPECT_TRUE(platform::shownMessages().empty());
+    closeOwnedWindows();
+}
+
+TEST_F(NoticeTest, TheOrderLinkNeedsTheRightAPositiveIdAndAnOpenKind)
+{
+    record("WorkOrderForm");
+    noticePendingText = "<a event=工单查看:33>工单</a> <a event=工单查看:0>零</a> <a event=工单查看:x>字</a>\n";
+    ticks(1);
+    clickLink("工单查看:0");
+    clickLink("工单查看:x");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages().empty());
+
+    sql("update klb set XS = '假' where ID = 1");
+    clickLink("工单查看:33");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(std::vector<std::string>{"此单据已被关闭，不能打开！\r\n\r\n  可在系统管理-系统设置里单据设置选项卡启用此单据。"}, messages());
+
+    platform::clearShownMessages();
+    currentOperatorRow.set("ID", "5");
+    currentOperatorRow.set("QX", "#0000=1#913102=0#");
+    clickLink("工单查看:33");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(std::vector<std::string>{"您无权操作此模块！"}, messages());
 }
 
 TEST_F(NoticeTest, TheNumberLinkOpensTheCallerWindowOnceAndThenRefreshesIt)
