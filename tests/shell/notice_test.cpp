@@ -8,7 +8,12 @@
 #include "shell/callerid.h"
 #include "shell/noticeform.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <memory>
+#include "platform/forms/bars.h"
+#include "platform/forms/drawpanel.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -55,9 +60,96 @@ protected:
         ASSERT_GE(at.x(), 0) << code;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
     }
+    // The wheel turned over a widget by notches (below 0 towards the operator).
+    static void turnWheel(QWidget* widget, int notches)
+    {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    }
+    forms::Control& control(const char* name) { return *form->find(name); }
     std::unique_ptr<NoticePopupForm> form;
     std::vector<std::string> opened;
 };
+
+TEST_F(NoticeTest, TheListIsAsTallAsItsLinesAndTheScrollBarShowsWhenItOverflows)
+{
+    auto* bar = form->findAs<forms::ScrollBar>("纵向滚动条1");
+    auto* measure = form->findAs<forms::DrawPanel>("画板1");
+    ASSERT_TRUE(bar && measure && form->findAs<forms::EditBox>("编辑框1"));
+    forms::Control& list = form->简单超文本框1;
+    const int lineHeight = measure->textHeight("弹") + 3;
+    ASSERT_GT(lineHeight, 3);
+
+    noticePendingText = "<p>一</p>\n";
+    ticks(1);
+    // One line and the empty one after its line end.
+    EXPECT_EQ(2 * lineHeight, list.height());
+    EXPECT_FALSE(bar->visible());
+    EXPECT_EQ(control("外形框底").width() - 2, list.width());
+
+    std::string more;
+    for (int i = 0; i < 20; ++i) more += "<br>通知\n";
+    noticePendingText = more;
+    ticks(1);
+    EXPECT_EQ(22 * lineHeight, list.height());
+    EXPECT_TRUE(bar->visible());
+    EXPECT_EQ(control("外形框底").width() - bar->width() - 2, list.width());
+    EXPECT_EQ(list.height(), bar->maximum());
+    // The bar stands at the right of the inner frame, which clips the list.
+    EXPECT_EQ(control("外形框1").widget(), bar->widget()->parentWidget());
+    EXPECT_EQ(control("外形框1").widget(), list.widget()->parentWidget());
+    EXPECT_EQ(control("外形框1").width() - bar->width() - 1, bar->left());
+}
+
+TEST_F(NoticeTest, TheWheelScrollsFourPixelsAStepAndStopsAtTheEnd)
+{
+    auto* bar = form->findAs<forms::ScrollBar>("纵向滚动条1");
+    ASSERT_NE(nullptr, bar);
+    forms::Control& list = form->简单超文本框1;
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "<br>通知\n";
+    noticePendingText = many;
+    ticks(1);
+    ASSERT_TRUE(bar->visible());
+    // A click into the notices hands the keyboard to the bar.
+    QTest::mouseClick(form->简单超文本框1.view().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->widget(), form->widget()->focusWidget());
+
+    turnWheel(bar->widget(), -1);
+    EXPECT_EQ(4, bar->position());
+    EXPECT_EQ(-4, list.top());
+    turnWheel(form->简单超文本框1.view().viewport(), -1);
+    EXPECT_EQ(8, bar->position());
+    EXPECT_EQ(-8, list.top());
+    turnWheel(bar->widget(), 1);
+    EXPECT_EQ(4, bar->position());
+    EXPECT_EQ(-4, list.top());
+    for (int i = 0; i < 300; ++i) turnWheel(bar->widget(), -1);
+    const int end = list.height() - control("外形框1").height();
+    EXPECT_EQ(end, bar->maximum());
+    EXPECT_EQ(end, bar->position());
+    EXPECT_EQ(-end, list.top());
+    // The bar's own position moves the list too.
+    bar->setPosition(10);
+    EXPECT_EQ(-10, list.top());
+}
+
+TEST_F(NoticeTest, TheCaptionStripDragsTheWindowWhichStaysOnTop)
+{
+    EXPECT_TRUE(form->stayOnTop()) << "above the maximised main window";
+    form->setOuterRect(300, 300, form->outerWidth(), form->outerHeight());
+    QWidget* strip = form->透明标签1.widget();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseMove(strip, QPoint(-10, -30));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(-10, -30));
+    EXPECT_EQ(250, form->left());
+    EXPECT_EQ(260, form->top());
+    // Let go, the strip moves it no more.
+    QTest::mouseMove(strip, QPoint(60, 10));
+    EXPECT_EQ(250, form->left());
+}
 
 TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
 {
