@@ -171,8 +171,13 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     EXPECT_LE(form->top(), noticeRestTop - noticeTaskbarHeight);
     EXPECT_GT(form->top(), noticeRestTop - noticeTaskbarHeight - 2);
     EXPECT_EQ(forms::screenWidth() - form->outerWidth(), form->left());
-    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings");
-    EXPECT_TRUE(form->savePng(testsupport::binaryDir() + "/renderings/noticepopup.png"));
+    const QImage shown = renderWindow(*form, "noticepopup");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(inkPixels(shown, form->透明标签1), 0) << "the caption strip's title";
+    EXPECT_GT(inkPixels(shown, form->简单超文本框1), 0) << "the notices";
+    EXPECT_EQ(0xF7EBDD, renderedColour(shown, 3, 100)) << "the window's own colour at its left edge";
+    const QRect list = renderedArea(form->简单超文本框1, 0);
+    EXPECT_EQ(0xFFFFFF, renderedColour(shown, list.left() + 2, list.bottom() + 6)) << "the white frame below the list";
 
     QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
     EXPECT_EQ(parked, form->top());
