@@ -11,6 +11,7 @@
 #include "data/sqltext.h"
 #include "documents/opendocument.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
 #include "platform/forms/mouse.h"
 #include "platform/gbktext.h"
 #include "shell/mainform.h"
@@ -95,6 +96,9 @@ NoticePopupForm::NoticePopupForm()
     外形框1.placeIn(外形框底);
     纵向滚动条1.placeIn(外形框1);
     简单超文本框1.placeIn(外形框1);
+    // Only 纵向滚动条1 scrolls the list; the list never shows a bar of its own.
+    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    简单超文本框1.view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     on(forms::ev::Created, [this](const forms::Event&) {
         onNoticePopupCreated();
         layoutNoticePopup();

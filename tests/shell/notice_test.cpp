@@ -9,6 +9,7 @@
 #include "shell/noticeform.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <memory>
@@ -134,6 +135,9 @@ TEST_F(NoticeTest, TheWheelScrollsFourPixelsAStepAndStopsAtTheEnd)
     // The bar's own position moves the list too.
     bar->setPosition(10);
     EXPECT_EQ(-10, list.top());
+    const QImage shown = renderWindow(*form, "noticepopup_scrolled");
+    EXPECT_GT(inkPixels(shown, *bar, 0), 0) << "the bar shows beside the list";
+    EXPECT_GT(inkPixels(shown, control("外形框1")), 0) << "the notices fill the frame";
 }
 
 TEST_F(NoticeTest, TheCaptionStripDragsTheWindowWhichStaysOnTop)
@@ -178,6 +182,7 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     EXPECT_EQ(0xF7EBDD, renderedColour(shown, 3, 100)) << "the window's own colour at its left edge";
     const QRect list = renderedArea(form->简单超文本框1, 0);
     EXPECT_EQ(0xFFFFFF, renderedColour(shown, list.left() + 2, list.bottom() + 6)) << "the white frame below the list";
+    EXPECT_FALSE(form->简单超文本框1.view().verticalScrollBar()->isVisible()) << "only the form's own bar scrolls";
 
     QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
     EXPECT_EQ(parked, form->top());
