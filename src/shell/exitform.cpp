@@ -186,7 +186,9 @@ bool closeModuleWindows()
         pageHost.closePageWindow(page);
         if (pageHost.pageWindow(i) == page) return false;
     }
-    return askOwnedWindowsToClose();
+    // The notice and caller windows hold no work and go with the main window, which may yet stay
+    // (a failed exit backup).
+    return askOwnedWindowsToClose({"NoticePopupForm", "CallerIdForm"});
 }
 
 bool onMainFormCloseQuery()

@@ -11,6 +11,7 @@
 #include "shell/callerid.h"
 #include "shell/exitform.h"
 #include "shell/modulewindows.h"
+#include "shell/noticeform.h"
 #include "workorders/changesummary.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
@@ -149,6 +150,24 @@ TEST_F(UnsavedWorkTest, EveryWayOutAsksTheOpenWindowsAndANoKeepsTheWork)
     EXPECT_EQ(0, pageHost.pageCount());
     EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
     EXPECT_EQ(nullptr, loginForm());
+}
+
+TEST_F(UnsavedWorkTest, AFailedExitBackupKeepsTheMainWindowWithItsNoticeWindow)
+{
+    registered.insert("NoticePopupForm");
+    registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
+    MainForm& main = openUnsavedWork();
+    ASSERT_TRUE(forms::isFormLoaded("NoticePopupForm"));
+    sql("delete from xt");
+    answerExitDialog("超级按钮备份退出");
+    platform::scriptedMessageAnswers().push_back(kMessageYes);  // the order may go
+    platform::scriptedMessageAnswers().push_back(kMessageYes);  // the stocktaking too
+    main.widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{kUnsavedChangesQuestion, kUnsavedChangesQuestion, "备份失败，无版本号"}), messages());
+    EXPECT_EQ(&main, mainForm());
+    EXPECT_EQ(0, pageHost.pageCount());
+    EXPECT_TRUE(forms::isFormLoaded("NoticePopupForm")) << "the main window's companion stays with it";
 }
 
 TEST_F(UnsavedWorkTest, WhenEveryWindowLetsGoTheWayOutGoesOn)
