@@ -183,8 +183,9 @@ bool closeModuleWindows()
         // The page that asks shows in front, its tab marked.
         pageHost.refresh(i);
         if (page && page->loaded()) page->widget()->raise();
+        const int before = pageHost.pageCount();
         pageHost.closePageWindow(page);
-        if (pageHost.pageWindow(i) == page) return false;
+        if (pageHost.pageCount() == before) return false;
     }
     // The notice and caller windows hold no work and go with the main window, which may yet stay
     // (a failed exit backup).
