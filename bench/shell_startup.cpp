@@ -2,12 +2,14 @@
 // a Qt Widgets program that shows one window, both started as processes in this run, in turn
 // (target: at most 2x); each also measured on its own, and the minimal one with Chinese text, for
 // comparison. Then the time from the login button to the main window shown on the shop of the data
-// benchmarks (recorded, no target yet).
+// benchmarks (recorded, no target yet), and the time one password check of the login takes (target:
+// well under half a second).
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given).
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "platform/secrets.h"
 #include "ratioreporter.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
@@ -130,11 +132,23 @@ void BM_LoginButtonToMainWindow(benchmark::State& state)
     releaseShellWindows();
 }
 
+// The login compares the typed password with the stored hash, made as the login writes it.
+void BM_VerifyPassword(benchmark::State& state)
+{
+    const std::string stored = platform::hashPassword("846");
+    if (stored.empty()) {
+        state.SkipWithError("no hash");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(platform::verifyPassword(stored, "846"));
+}
+
 BENCHMARK(BM_StartToLoginShown_InTurnWithMinimalQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoginButtonToMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyPassword)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -170,6 +184,10 @@ int main(int argc, char** argv)
     if (login != reporter.times.end())
         std::printf("Login button to main window shown (%ld orders): %.1f ms (recorded, no target yet)\n", orders,
                     login->second);
+    auto verify = reporter.times.find("BM_VerifyPassword");
+    if (verify != reporter.times.end())
+        std::printf("One password check at login: %.1f ms  (target well under 500 ms) %s\n", verify->second,
+                    verify->second < 250 ? "ok" : "MISSED");
     releaseGlobalObjects();
     return 0;
 }

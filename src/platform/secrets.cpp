@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/base64.h"
@@ -17,6 +18,10 @@ const char* const kPasswordHashPrefix = "{kvpw1}";
 const char* const kSealedPrefix = "{kvsb1}";
 
 namespace {
+
+// The level of new password hashes, never below 19 MiB and 2 passes (see hashPassword).
+constexpr unsigned long long kHashPasses = 2;
+constexpr std::size_t kHashMemory = std::size_t{19} << 20;
 
 bool sodiumReady()
 {
@@ -73,13 +78,21 @@ std::string hashPassword(std::string_view password)
 {
     if (!sodiumReady()) return std::string();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), kHashPasses, kHashMemory,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         return std::string();
     return kPasswordHashPrefix + std::string(out);
 }
 
 bool isPasswordHash(std::string_view stored) { return startsWith(stored, kPasswordHashPrefix); }
+
+bool passwordNeedsRehash(std::string_view stored)
+{
+    if (!isPasswordHash(stored)) return true;
+    if (!sodiumReady()) return false;
+    const std::string hash(stored.substr(std::string_view(kPasswordHashPrefix).size()));
+    return crypto_pwhash_str_needs_rehash(hash.c_str(), kHashPasses, kHashMemory) != 0;
+}
 
 bool verifyPassword(std::string_view stored, std::string_view typed)
 {

@@ -15,8 +15,15 @@ namespace platform {
 
 extern const char* const kPasswordHashPrefix;
 
-// The stored form of a password: the prefix and a salted hash; "" when hashing fails (no memory).
+// The stored form of a password: the prefix and a salted Argon2id hash made with 19 MiB of memory
+// and 2 passes; "" when hashing fails (no memory). That level is the common minimum for Argon2id
+// (OWASP's password storage advice) and new hashes never go below it; it is also where a login
+// checks a password well within half a second on a busy workstation (64 MiB and 2 passes spill
+// out of the processor's cache and took about half a second there).
 std::string hashPassword(std::string_view password);
+// True when the stored value is to be written again with hashPassword once its owner has logged
+// in: a legacy clear password, or a hash made at another level.
+bool passwordNeedsRehash(std::string_view stored);
 // True when the typed password matches the stored value (a hash, or a legacy clear password).
 bool verifyPassword(std::string_view stored, std::string_view typed);
 // True when the stored value is a hash rather than a legacy clear password.

@@ -1,10 +1,15 @@
 #include "shell/exitform.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 #include "admin/backup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/pagehost/pagehost.h"
 #include "data/rights.h"
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
@@ -171,21 +176,41 @@ bool confirmExitChoice()
     return true;
 }
 
+bool closeModuleWindows()
+{
+    for (int i = pageHost.pageCount(); i >= 1; i = std::min(i - 1, pageHost.pageCount())) {
+        forms::Window* page = pageHost.pageWindow(i);
+        // The page that asks shows in front, its tab marked.
+        pageHost.refresh(i);
+        if (page && page->loaded()) page->widget()->raise();
+        const int before = pageHost.pageCount();
+        pageHost.closePageWindow(page);
+        if (pageHost.pageCount() == before) return false;
+    }
+    // The notice and caller windows hold no work and go with the main window, which may yet stay
+    // (a failed exit backup).
+    return askOwnedWindowsToClose({"NoticePopupForm", "CallerIdForm"});
+}
+
 bool onMainFormCloseQuery()
 {
     ExitForm form;
     form.showModal();
+    // Only a choice to leave asks the open windows, and before any backup is made.
+    if (exitChoice != 3 && !closeModuleWindows()) return false;
     return confirmExitChoice();
 }
 
 void exitProgram()
 {
-    if (showMessageBox("您确定要退出系统吗？", 4, "信息：") == kMessageYes) destroyMainForm();
+    if (showMessageBox("您确定要退出系统吗？", 4, "信息：") != kMessageYes) return;
+    if (closeModuleWindows()) destroyMainForm();
 }
 
 void logOff()
 {
     if (showMessageBox("您确定要注销当前用户吗？", 4) != kMessageYes) return;
+    if (!closeModuleWindows()) return;
     destroyMainForm();
     loadStartupForm();
 }

@@ -49,6 +49,9 @@ private:
 bool onMainFormCloseQuery();
 bool confirmExitChoice();
 bool backupOnExit();
+// Every page and module window of the main window is asked to close through its own close query,
+// as its tab or close box asks; false when one keeps itself open (its operator kept unsaved work).
+bool closeModuleWindows();
 // 退出系统 and 注销/登录 of the main menu.
 void exitProgram();
 void logOff();

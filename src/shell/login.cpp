@@ -59,9 +59,10 @@ RecordRow lookUpOperator(const std::string& operatorNumber, const std::string& p
     }
     if (found.getId() <= 0) return RecordRow();
 
-    if (!platform::isPasswordHash(found.view("MM"))) {
+    // A clear password of an older database, or a hash of another level, is stored anew.
+    if (platform::passwordNeedsRehash(found.view("MM"))) {
         std::string hash = platform::hashPassword(password);
-        // Kept clear only when the row cannot be written (a read-only file); tried again next login.
+        // Kept as it was only when the row cannot be written (a read-only file); tried again next login.
         if (!hash.empty() &&
             dbConnection.execute("update ygsj set MM = " + quoteSql(hash) + " where ID = " + quoteSql(found.get("ID")))
                 .empty())

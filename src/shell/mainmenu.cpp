@@ -171,7 +171,7 @@ void run(const Line& line)
         openWindow(code, {WindowPlacement::Page, nullptr, std::string()});
         break;
     case Act::Owned:
-        openWindow(code, {WindowPlacement::Owned, mainForm(), std::string()});
+        openOwnedModuleWindow(code);
         break;
     case Act::Nothing:
         break;

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "platform/forms/window.h"
 #include "platform/ini.h"
 #include "shell/mainform.h"
 #include "shell/shellwindows.h"
@@ -40,9 +41,7 @@ int openRouted(const std::string& name, ModuleOpen how, const std::string& tag =
         request.placement = WindowPlacement::Page;
         break;
     case M::Owned:
-        request.placement = WindowPlacement::Owned;
-        request.owner = mainForm();
-        break;
+        return openOwnedModuleWindow(name);
     case M::Modal:
         break;
     case M::Routine:
@@ -54,6 +53,15 @@ int openRouted(const std::string& name, ModuleOpen how, const std::string& tag =
 }
 
 }  // namespace
+
+int openOwnedModuleWindow(const std::string& name)
+{
+    if (forms::Window* open = forms::findLoadedForm(name)) {
+        open->showNormal();
+        return 0;
+    }
+    return openWindow(name, {WindowPlacement::Owned, mainForm(), std::string()});
+}
 
 const std::vector<ModuleRoute>& moduleRoutes()
 {

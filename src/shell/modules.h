@@ -31,6 +31,10 @@ constexpr const char* kCloseWindowsFirstText = "请先关闭已打开窗口，�
 // match nothing included.
 int openModule(const std::string& code);
 
+// Opens the registered window owned by the main window; one loaded instance per window: chosen
+// again, the loaded one comes back to the front. 0, or -1 when no window has the name.
+int openOwnedModuleWindow(const std::string& name);
+
 // The kind ID inside a document code ("913" + kind ID + two digits), and its open mode (1 when the
 // code ends in "10").
 std::string documentCodeKindId(const std::string& code);

@@ -9,8 +9,14 @@
 #include "data/generictables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "documents/opendocument.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/mouse.h"
+#include "platform/gbktext.h"
+#include "shell/mainform.h"
 #include "shell/modules.h"
+#include "shell/shellwindows.h"
 
 std::string noticePendingText;
 std::string noticeList;
@@ -21,6 +27,7 @@ int reminderSettingsTab = 0;
 namespace {
 
 constexpr int kSlideStep = 2;
+constexpr int kWheelStep = 4;
 
 bool startsWith(const std::string& text, const char* head) { return text.compare(0, std::strlen(head), head) == 0; }
 
@@ -70,6 +77,9 @@ NoticePopupForm::NoticePopupForm()
       外形框底(add<forms::ShapeBox>("外形框底", 8, 32, 296, 152)),
       外形框1(add<forms::ShapeBox>("外形框1", 8, 8, 248, 120)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 8, 8, 112, 72)),
+      纵向滚动条1(add<forms::ScrollBar>("纵向滚动条1", 224, 8, 16, 88)),
+      编辑框1(add<forms::EditBox>("编辑框1", 416, 16, 168, 176, true)),
+      画板1(add<forms::DrawPanel>("画板1", 448, 208, 128, 96)),
       时钟弹出(add<forms::Timer>("时钟弹出", 0, 0, 0, 0))
 {
     setBorderless(true);
@@ -82,6 +92,13 @@ NoticePopupForm::NoticePopupForm()
     超级按钮关弹窗.setTip("关闭");
     外形框底.setFillColour(0xC0C0C0);
     外形框1.setFillColour(0xFFFFFF);
+    // The list scrolls by moving its top inside the inner frame, which clips it.
+    外形框1.placeIn(外形框底);
+    纵向滚动条1.placeIn(外形框1);
+    简单超文本框1.placeIn(外形框1);
+    // Only 纵向滚动条1 scrolls the list; the list never shows a bar of its own.
+    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    简单超文本框1.view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     on(forms::ev::Created, [this](const forms::Event&) {
         onNoticePopupCreated();
         layoutNoticePopup();
@@ -111,6 +128,22 @@ NoticePopupForm::NoticePopupForm()
         onNoticeLink(e.text);
         return 0;
     });
+    透明标签1.on(forms::ev::LeftButtonDown, [this](const forms::Event& e) {
+        forms::dragWindowWithMouse(透明标签1, e.a, e.b);
+        return 0;
+    });
+    纵向滚动条1.on(forms::ev::MouseWheel, [this](const forms::Event& e) { return onNoticeWheel(e.a) ? 1 : 0; });
+    纵向滚动条1.on(forms::ev::PositionChanged, [this](const forms::Event&) {
+        onNoticeScroll();
+        return 0;
+    });
+    // The wheel goes to the control under the pointer here, not to the focused one: over the
+    // notices it scrolls them as over the bar.
+    简单超文本框1.on(forms::ev::MouseWheel, [this](const forms::Event& e) { return onNoticeWheel(e.a) ? 1 : 0; });
+    简单超文本框1.on(forms::ev::LeftButtonDown, [this](const forms::Event&) {
+        focusNoticeScrollBar();
+        return 0;
+    });
 }
 
 void NoticePopupForm::onNoticePopupCreated()
@@ -129,22 +162,62 @@ void NoticePopupForm::onNoticePopupTimer()
 {
     if (!noticePendingText.empty()) {
         noticeList += noticePendingText;
-        // Newest on top; the list scrolls itself when it is taller than its frame.
-        简单超文本框1.setContent(noticePendingText + 简单超文本框1.content());
+        // Newest on top; the list is as tall as its lines, and the frame shows a window of it.
+        const std::string content = noticePendingText + 简单超文本框1.content();
+        简单超文本框1.setContent(content);
+        编辑框1.setText(platform::replaceGbkText(content, "\n", "\r\n"));
+        const int lineHeight = 画板1.textHeight("弹") + 3;
+        const int height = 编辑框1.lineCount() * lineHeight;
+        简单超文本框1.setHeight(height == 0 ? 外形框底.height() : height);
+        纵向滚动条1.setMaximum(简单超文本框1.height());
+        if (简单超文本框1.height() <= 外形框1.height()) {
+            纵向滚动条1.setVisible(false);
+            简单超文本框1.setWidth(外形框底.width() - 2);
+        } else {
+            纵向滚动条1.setVisible(true);
+            简单超文本框1.setWidth(外形框底.width() - 纵向滚动条1.width() - 2);
+        }
         noticePendingText.clear();
     }
     if (!noticeList.empty() && top() > noticeRestTop - noticeTaskbarHeight)
         setOuterRect(left(), top() - kSlideStep, outerWidth(), outerHeight());
 }
 
+bool NoticePopupForm::onNoticeWheel(int distance)
+{
+    forms::ScrollBar& bar = 纵向滚动条1;
+    bar.setMaximum(简单超文本框1.height() - 外形框1.height());
+    if (distance < 0) {
+        if (bar.position() >= bar.maximum()) return true;
+        bar.setPosition(bar.position() + kWheelStep);
+    } else {
+        bar.setPosition(bar.position() - kWheelStep);
+    }
+    简单超文本框1.setTop(-bar.position());
+    return true;
+}
+
+void NoticePopupForm::onNoticeScroll()
+{
+    forms::ScrollBar& bar = 纵向滚动条1;
+    bar.setMaximum(简单超文本框1.height() - 外形框1.height());
+    if (bar.position() < bar.maximum()) 简单超文本框1.setTop(-bar.position());
+}
+
+void NoticePopupForm::focusNoticeScrollBar() { 纵向滚动条1.setFocus(); }
+
 void NoticePopupForm::layoutNoticePopup()
 {
     const int w = clientWidth(), h = clientHeight();
     外形框底.move(8, 32, w - 16, h - 40);
-    外形框1.move(外形框底.left() + 1, 外形框底.top() + 2, 外形框底.width() - 2, 外形框底.height() - 4);
-    简单超文本框1.move(外形框1.left(), 外形框1.top() + 1, 外形框1.width(), 外形框1.height() - 2);
+    外形框1.move(1, 2, 外形框底.width() - 2, 外形框底.height() - 4);
+    const int bar = 纵向滚动条1.width();
+    纵向滚动条1.move(外形框1.width() - bar - 1, 0, bar, 外形框1.height());
+    简单超文本框1.move(0, 1, 外形框1.width() - bar - 2, 外形框1.height() - 2);
     超级按钮关弹窗.move(w - 28, 1, 26, 26);
     超级按钮关弹窗1.move(w - 61, 1, 26, 26);
+    // Above the main window, which fills the work area, whenever it slides in.
+    if (!stayOnTop()) setStayOnTop(true);
 }
 
 void NoticePopupForm::hideNoticePopup()
@@ -175,7 +248,12 @@ void NoticePopupForm::onNoticeLink(const std::string& command)
     WindowRequest request;
     switch (link.kind) {
     case NoticeLink::RecentCalls:
+        if (forms::isFormLoaded("CallerIdForm")) {
+            runRoutine("loadRecentCalls");
+            break;
+        }
         request.placement = WindowPlacement::Owned;
+        request.owner = mainForm();
         openWindow("CallerIdForm", request);
         break;
     case NoticeLink::NewOrderForCaller: {
@@ -192,9 +270,7 @@ void NoticePopupForm::onNoticeLink(const std::string& command)
     case NoticeLink::ViewOrder:
         if (!checkModuleRight("913102", 1)) break;
         if (std::atoll(link.argument.c_str()) <= 0) break;
-        documentKindId = "1";
-        documentId = link.argument;
-        openWindow("GenericDocumentForm");
+        openDocument("1", link.argument, 0, 0);
         break;
     case NoticeLink::ViewSms:
         smsMessageId = link.argument;

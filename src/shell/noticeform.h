@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
 #include "platform/forms/html.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
@@ -30,10 +32,18 @@ public:
     forms::ShapeBox& 外形框底;
     forms::ShapeBox& 外形框1;
     forms::SimpleHtml& 简单超文本框1;
+    forms::ScrollBar& 纵向滚动条1;
+    // Outside the visible area: the edit box counts the lines of the list, the canvas measures one.
+    forms::EditBox& 编辑框1;
+    forms::DrawPanel& 画板1;
     forms::Timer& 时钟弹出;
 
     void onNoticePopupCreated();
     void onNoticePopupTimer();
+    // distance: wheel notches, below 0 towards the operator (down the list). True.
+    bool onNoticeWheel(int distance);
+    void onNoticeScroll();
+    void focusNoticeScrollBar();
     void layoutNoticePopup();
     void hideNoticePopup();
     void onNoticePopupDestroyed();

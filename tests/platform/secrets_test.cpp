@@ -21,6 +21,19 @@ TEST(PasswordHash, AStoredHashCarriesThePrefixASaltAndNoClearText)
     EXPECT_TRUE(verifyPassword(b, "846"));
 }
 
+TEST(PasswordHash, NewHashesUseArgon2idWith19MiBAndTwoPassesAndOthersAreRenewed)
+{
+    const std::string fresh = hashPassword("846");
+    EXPECT_EQ(0u, fresh.find("{kvpw1}$argon2id$v=19$m=19456,t=2,p=1$")) << fresh;
+    EXPECT_FALSE(passwordNeedsRehash(fresh));
+    // The level of the first databases still verifies, and is renewed.
+    const std::string earlier =
+        "{kvpw1}$argon2id$v=19$m=65536,t=2,p=1$HRAioxb36bop64oxg6e7Jw$CngfBdciV+pjuuEG56drDw0k8y29E7MBK7JMLU9+cTM";
+    EXPECT_TRUE(verifyPassword(earlier, "846"));
+    EXPECT_TRUE(passwordNeedsRehash(earlier));
+    EXPECT_TRUE(passwordNeedsRehash("846")) << "a legacy clear password";
+}
+
 TEST(PasswordHash, OnlyTheExactPasswordVerifies)
 {
     const std::string stored = hashPassword("密码Ab1");

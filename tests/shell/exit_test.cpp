@@ -63,7 +63,11 @@ TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
         EXPECT_TRUE(form.超级按钮备份退出.visible());
         EXPECT_EQ(backupDir(), form.编辑框1.text());
         EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("建议您点 【备份后退出】"));
-        EXPECT_TRUE(form.savePng(testsupport::renderingPath("shell", "exitform")));
+        const QImage shown = renderWindow(form, "exitform");
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_GT(inkPixels(shown, form.编辑框1), 0) << "the folder shows in its box";
+        EXPECT_GT(inkPixels(shown, form.简单超文本框1), 0) << "the hint shows";
+        EXPECT_GT(inkPixels(shown, form.超级按钮备份退出), 0) << "the button shows its caption";
     });
     EXPECT_TRUE(onMainFormCloseQuery());
     ASSERT_EQ(1u, platform::shownModals().size());
@@ -157,7 +161,11 @@ TEST_F(ExitTest, AboutShowsTheProgramAndDatabaseVersions)
     EXPECT_EQ("软件版本:5.02 Build 19.0618", form.标签版本.text());
     EXPECT_EQ("更新日期:2019-06-18", form.标签更新日期.text());
     EXPECT_EQ("数据库版本：5.02.19.0618", form.标签数据版本.text());
-    EXPECT_TRUE(form.savePng(testsupport::renderingPath("shell", "aboutform")));
+    const QImage shown = renderWindow(form, "aboutform");
+    ASSERT_FALSE(shown.isNull());
+    for (const forms::Label* label : {&form.标签名称, &form.标签版本, &form.标签数据版本})
+        EXPECT_GT(inkPixels(shown, *label), 0) << label->name() << " shows its text";
+    EXPECT_GT(inkPixels(shown, form.按钮确定), 0);
     form.close();
 
     sql("update xt set Build='' where ID=1");

@@ -100,6 +100,20 @@ TEST_F(LoginTest, RefusesWrongPasswordsInjectionAndQuotesWithTheOneMessage)
     EXPECT_EQ(currentStoreId, "3");
 }
 
+TEST_F(LoginTest, AHashOfTheEarlierSlowerLevelIsRewrittenAtTheCurrentOne)
+{
+    // "846" hashed with 64 MiB and 2 passes, as the first databases stored it.
+    const std::string earlier =
+        "{kvpw1}$argon2id$v=19$m=65536,t=2,p=1$HRAioxb36bop64oxg6e7Jw$CngfBdciV+pjuuEG56drDw0k8y29E7MBK7JMLU9+cTM";
+    addOperator(6, "006", earlier);
+    ASSERT_EQ(logIn(request("006", "846")), LoginOutcome::LoggedIn);
+    const std::string stored = value("select MM from ygsj where ID = 6");
+    EXPECT_EQ(0u, stored.find("{kvpw1}$argon2id$v=19$m=19456,t=2,p=1$")) << stored;
+    EXPECT_TRUE(platform::verifyPassword(stored, "846"));
+    EXPECT_EQ(logIn(request("006", "846")), LoginOutcome::LoggedIn);
+    EXPECT_EQ(stored, value("select MM from ygsj where ID = 6")) << "written once";
+}
+
 TEST_F(LoginTest, ALegacyClearPasswordIsAcceptedOnceAndRewrittenHashed)
 {
     addOperator(5, "005", "旧密码");

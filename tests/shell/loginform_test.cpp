@@ -58,7 +58,11 @@ TEST_F(LoginFormTest, StartsAtTheSplashWhichHandsOverToTheLoginWindow)
     EXPECT_EQ(splash->简单超文本框1.top(), 353 - 20);
     EXPECT_EQ(sysIniPath, dir.gbkPath() + "/sys.ini");
     EXPECT_EQ(gsglIniPath, dir.gbkPath() + "/sys_gsgl.ini");
-    EXPECT_TRUE(splash->savePng(renderingPath("startupform")));
+    const QImage splashShown = renderWindow(*splash, "startupform");
+    ASSERT_EQ(QSize(533, 353), splashShown.size());
+    const int corner = renderedColour(splashShown, 10, 10);
+    EXPECT_GT((corner >> 16) & 0xFF, (corner & 0xFF) + 60) << "the blue background picture";
+    EXPECT_GT(inkPixels(splashShown, QRect(60, 130, 413, 80)), 0) << "the program's name on it";
 
     ASSERT_TRUE(waitFor(loginReady));
     EXPECT_EQ(startupForm(), nullptr);
@@ -175,7 +179,9 @@ TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndThe
     // Ticking the box starts no login.
     QTest::qWait(100);
     EXPECT_EQ(mainForm(), nullptr);
-    form.savePng(renderingPath("loginform_remembered"));
+    const QImage shown = renderWindow(form, "loginform_remembered");
+    EXPECT_GT(inkPixels(shown, form.画板1), 0) << "the fields show";
+    EXPECT_GT(inkPixels(shown, form.选择框自动登录), 0);
 }
 
 TEST_F(LoginFormTest, TheDropDownButtonOffersTheRecentOperatorsAndAPickFillsTheField)
@@ -194,7 +200,7 @@ TEST_F(LoginFormTest, TheDropDownButtonOffersTheRecentOperatorsAndAPickFillsTheF
     ASSERT_EQ(list->list.count(), 2);
     EXPECT_EQ(list->list.itemCaption(0), "007");
     EXPECT_EQ(list->list.itemCaption(1), "001");
-    list->savePng(renderingPath("loginform_operators"));
+    EXPECT_GT(inkPixels(renderWindow(*list, "loginform_operators"), list->list), 0) << "the two numbers show";
     list->list.choose(1);
     EXPECT_EQ(currentCalendarForm(), nullptr);
     EXPECT_EQ(form.operatorNumber(), "001");
@@ -259,10 +265,12 @@ TEST_F(LoginFormTest, LoggingInWithKeysAndTheButtonOpensTheMainWindowAndClosesTh
     EXPECT_EQ(loginFieldPanel.getFieldId(MM), "") << "still pending in the editor";
     QTest::mouseClick(form.选择框记住.widget(), Qt::LeftButton);
     EXPECT_TRUE(form.选择框记住.checked());
-    form.savePng(renderingPath("loginform_typing"));
+    const QImage typing = renderWindow(form, "loginform_typing");
+    EXPECT_TRUE(form.编辑框1.visible());
+    EXPECT_GT(inkPixels(typing, form.编辑框1), 0) << "the editor shows the masked password";
     commitLoginField();
     EXPECT_EQ(loginFieldPanel.getFieldText(MM), "***");
-    form.savePng(renderingPath("loginform_filled"));
+    EXPECT_GT(inkPixels(renderWindow(form, "loginform_filled"), form.画板1), 0);
 
     QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
     EXPECT_TRUE(messages().empty());
@@ -273,7 +281,9 @@ TEST_F(LoginFormTest, LoggingInWithKeysAndTheButtonOpensTheMainWindowAndClosesTh
     EXPECT_EQ(currentOperatorId, "1");
     EXPECT_TRUE(platform::isSealedSecret(loginKey("deptstaffpass")));
     EXPECT_EQ(testsupport::readFile(dir.file("sys.ini")).find("846"), std::string::npos);
-    mainForm()->savePng(renderingPath("mainform_empty"));
+    const QImage main = renderWindow(*mainForm(), "mainform_empty");
+    EXPECT_GT(inkPixels(main, mainForm()->状态条1), 0) << "the operator in the status bar";
+    EXPECT_GT(inkPixels(main, mainForm()->高级选择夹导航上), 0) << "the strip with its toolbar";
 }
 
 TEST_F(LoginFormTest, APasswordStillBeingTypedIsTakenByTheButton)
@@ -309,6 +319,13 @@ TEST_F(LoginFormTest, RendersTheLoginWindowWhileConnecting)
     loadStartupForm();
     ASSERT_TRUE(waitFor([] { return loginForm() != nullptr; }));
     // Before the timer: the window as it first appears.
-    loginForm()->savePng(renderingPath("loginform_start"));
+    const QImage start = renderWindow(*loginForm(), "loginform_start");
+    EXPECT_GT(inkPixels(start, loginForm()->画板1), 0) << "the fields show";
+    // The button shows grey until the database answers, then in its blue.
+    const QRect button = renderedArea(loginForm()->超级按钮登录);
+    const int waiting = renderedColour(start, button.left() + 2, button.top() + 2);
+    EXPECT_LE((waiting >> 16) & 0xFF, (waiting & 0xFF) + 30);
     ASSERT_TRUE(waitFor(loginReady));
+    const int ready = renderedColour(renderWindow(*loginForm(), "loginform_ready"), button.left() + 2, button.top() + 2);
+    EXPECT_GT((ready >> 16) & 0xFF, (ready & 0xFF) + 60);
 }

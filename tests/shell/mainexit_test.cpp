@@ -11,6 +11,11 @@
 #include "shell/callerid.h"
 #include "shell/exitform.h"
 #include "shell/modulewindows.h"
+#include "shell/noticeform.h"
+#include "workorders/changesummary.h"
+#include "workorders/workorderform.h"
+#include "workorders/workordermodel.h"
+#include "workorders/workorderwindows.h"
 #include "support/testsupport.h"
 
 #include <QString>
@@ -60,6 +65,132 @@ TEST_F(MainExitTest, TheCloseBoxAsksAndOnlyAChoiceToLeaveEndsTheWindow)
     main.widget()->close();
     EXPECT_EQ(nullptr, mainForm());
     EXPECT_FALSE(exitBackupOffered) << "the next dialog asks no window that has gone";
+}
+
+// A new repair order (a page) with a remark typed into it, and a stocktaking window (owned by the
+// main window) that asks the same question while it holds counts not saved.
+class UnsavedWorkTest : public MainExitTest {
+protected:
+    MainForm& openUnsavedWork()
+    {
+        MainForm& main = logInAndOpen();
+        registered.insert("WorkOrderForm");
+        registerWorkOrderWindows();
+        registered.insert("StocktakingForm");
+        registerWindow("StocktakingForm", [](const WindowRequest&) {
+            auto w = std::make_unique<forms::Window>("StocktakingForm", 400, 300, "盘点");
+            w->on(forms::ev::CloseQuery, [](const forms::Event&) {
+                return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
+            });
+            return w;
+        });
+        openModule("913101");
+        EXPECT_NE(nullptr, currentWorkOrderWindow);
+        if (currentWorkOrderWindow) QTest::keyClicks(currentWorkOrderWindow->编辑框备注.widget(), QStringLiteral("call after 3pm"));
+        openModule("4181");
+        EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+        platform::clearShownMessages();
+        return main;
+    }
+    // Everything typed is still there, in the windows it was typed into.
+    void expectWorkKept(MainForm& main)
+    {
+        forms::pumpEvents();
+        EXPECT_EQ(&main, mainForm());
+        EXPECT_EQ(nullptr, startupForm());
+        EXPECT_EQ(nullptr, loginForm());
+        ASSERT_EQ(1, pageHost.pageCount());
+        ASSERT_NE(nullptr, currentWorkOrderWindow);
+        EXPECT_EQ(pageHost.pageWindow(1), currentWorkOrderWindow);
+        EXPECT_EQ("call after 3pm", currentWorkOrderWindow->编辑框备注.text());
+        EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+    }
+};
+
+TEST_F(UnsavedWorkTest, EveryWayOutAsksTheOpenWindowsAndANoKeepsTheWork)
+{
+    MainForm& main = openUnsavedWork();
+    ASSERT_TRUE(platform::directoryExists(dir.gbkPath() + "\\backup"));
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        std::vector<std::string> asked;
+    };
+    const std::string order = kUnsavedChangesQuestion;
+    const Way ways[] = {
+        {"close box, 不备份退出", [&] { answerExitDialog("超级按钮退出"); main.widget()->close(); }, {order}},
+        {"close box, 备份后退出", [&] { answerExitDialog("超级按钮备份退出"); main.widget()->close(); }, {order}},
+        {"退出系统",
+         [&] {
+             platform::scriptedMessageAnswers().push_front(kMessageYes);  // sure to leave
+             platform::scriptedMenuChoices().push_back("退出系统");
+             main.topMenu("&F 系统管理 ")->popup();
+         },
+         {"您确定要退出系统吗？", order}},
+        {"注销/登录",
+         [&] {
+             platform::scriptedMessageAnswers().push_front(kMessageYes);
+             runRoutine("logOff");
+         },
+         {"您确定要注销当前用户吗？", order}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        platform::clearShownMessages();
+        platform::scriptedMessageAnswers().push_back(kMessageNo);  // the order's question
+        way.leave();
+        EXPECT_EQ(way.asked, messages());
+        expectWorkKept(main);
+        if (mainForm() != &main) return;
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath() + "\\backup", "*").empty()) << "no backup for an exit that did not happen";
+    }
+
+    // The order lets go; the stocktaking window, asked next, keeps its counts.
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    runRoutine("logOff");
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"您确定要注销当前用户吗？", order, order}), messages());
+    EXPECT_EQ(&main, mainForm());
+    EXPECT_EQ(0, pageHost.pageCount());
+    EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_EQ(nullptr, loginForm());
+}
+
+TEST_F(UnsavedWorkTest, AFailedExitBackupKeepsTheMainWindowWithItsNoticeWindow)
+{
+    registered.insert("NoticePopupForm");
+    registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
+    MainForm& main = openUnsavedWork();
+    ASSERT_TRUE(forms::isFormLoaded("NoticePopupForm"));
+    sql("delete from xt");
+    answerExitDialog("超级按钮备份退出");
+    platform::scriptedMessageAnswers().push_back(kMessageYes);  // the order may go
+    platform::scriptedMessageAnswers().push_back(kMessageYes);  // the stocktaking too
+    main.widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{kUnsavedChangesQuestion, kUnsavedChangesQuestion, "备份失败，无版本号"}), messages());
+    EXPECT_EQ(&main, mainForm());
+    EXPECT_EQ(0, pageHost.pageCount());
+    EXPECT_TRUE(forms::isFormLoaded("NoticePopupForm")) << "the main window's companion stays with it";
+}
+
+TEST_F(UnsavedWorkTest, WhenEveryWindowLetsGoTheWayOutGoesOn)
+{
+    openUnsavedWork();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    runRoutine("logOff");
+    forms::pumpEvents();
+    EXPECT_EQ(3u, messages().size());
+    EXPECT_EQ(nullptr, mainForm());
+    EXPECT_TRUE(startupForm() || loginForm()) << "the next login";
+    EXPECT_EQ(0, pageHost.pageCount());
+    EXPECT_FALSE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_EQ("0", value("select count(*) from wxsj where BZ = 'call after 3pm'")) << "the operator chose not to save";
 }
 
 TEST_F(MainExitTest, LogOffClosesThePagesAndTheNextOperatorStartsWithNone)

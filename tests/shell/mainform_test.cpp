@@ -22,11 +22,8 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 
     EXPECT_EQ(main.超级链接框1.text(), "您还没有设置单位名称");
     EXPECT_FALSE(main.图片框广告.visible());
-    const std::string name = value("select MC from ygsj where ID = 1");
-    std::string operatorPart = "    操作员：" + name;
-    const std::string store = value("select MDID from ygsj where ID = 1");
-    if (std::atoi(store.c_str()) > 0) operatorPart += "(" + value("select MC from mdxx where ID = '" + store + "'") + ")";
-    EXPECT_EQ(main.状态条1.partText(1), operatorPart);
+    // The shipped administrator belongs to no store.
+    EXPECT_EQ(main.状态条1.partText(1), "    操作员：系统管理员");
     EXPECT_EQ(main.状态条1.partText(4), "，wx");
     EXPECT_EQ(main.超级按钮消息.caption(), "  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
 
@@ -46,6 +43,20 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_FALSE(main.topMenu("&T 统计查询")->itemVisible("往来查询"));
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(loginForm(), nullptr);
+}
+
+TEST_F(MainFormTest, TheStatusBarNamesTheOperatorWithHisStoreAndTheServer)
+{
+    sql("insert into mdxx (ID, MC) values (3, '城东店')");
+    addOperatorWithRights(7, "#0000=1#");
+    sql("update ygsj set MDID = '3' where ID = 7");
+    const std::string keptGsglPath = gsglIniPath;
+    gsglIniPath = dir.gbkPath() + "\\sys_gsgl.ini";
+    platform::writePrivateProfileString("odbc", "server", "192.168.1.9", gsglIniPath);
+    MainForm& main = logInAndOpen("op7", "pw");
+    EXPECT_EQ(main.状态条1.partText(1), "    操作员：员工7(城东店)");
+    EXPECT_EQ(main.状态条1.partText(4), "192.168.1.9，wx");
+    gsglIniPath = keptGsglPath;
 }
 
 TEST_F(MainFormTest, TheCompanyNameSettingsFillTheBannerAndAStoredToolbarWins)
@@ -125,6 +136,36 @@ TEST_F(MainFormTest, ModuleCodesOpenTheirWindowsAsTabsOrModalWindows)
     for (const char* code : {"2171", "3151", "4171", "9999"}) EXPECT_EQ(openModule(code), 1) << code;
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(platform::shownModals().empty());
+}
+
+TEST_F(MainFormTest, AnOwnedWindowChosenAgainShowsTheLoadedOne)
+{
+    MainForm& main = logInAndOpen();
+    for (const char* name : {"StocktakingForm", "RepairAssistantForm"}) {
+        registered.insert(name);
+        registerWindow(name, [name](const WindowRequest&) {
+            return std::make_unique<forms::Window>(name, 300, 200, name);
+        });
+    }
+    for (const char* item : {"盘  点", "维修资料管理", "维修资料管理", "盘  点"}) {
+        const bool stocktaking = std::string(item) == "盘  点";
+        if (forms::Window* shown = forms::findLoadedForm("StocktakingForm"); shown && stocktaking) shown->widget()->showMinimized();
+        platform::scriptedMenuChoices().push_back(item);
+        main.topMenu(stocktaking ? "&T 统计查询" : "&T 辅助功能")->popup();
+    }
+    EXPECT_EQ(2, openOwnedWindowCount());
+    forms::Window* stocktaking = forms::findLoadedForm("StocktakingForm");
+    ASSERT_NE(nullptr, stocktaking);
+    EXPECT_TRUE(stocktaking->widget()->isVisible());
+    EXPECT_FALSE(stocktaking->widget()->isMinimized()) << "the loaded window comes back";
+
+    // Once closed, the next choice opens it again.
+    stocktaking->widget()->close();
+    EXPECT_EQ(1, openOwnedWindowCount());
+    EXPECT_EQ(1, openModule("4181"));
+    EXPECT_EQ(2, openOwnedWindowCount());
+    EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(MainFormTest, ARefusedCodeShowsTheRefusalAndWordCodesNeedNoRight)
@@ -261,7 +302,18 @@ TEST_F(MainFormTest, RendersTheMainWindowWithTwoTabsOpen)
     QTest::mouseMove(main.画板选项卡.widget(), QPoint(pageHost.tabWidth() - 20, 10));
     forms::pumpEvents();
     EXPECT_EQ(pageHost.hoveredCloseZone(), 1);
-    EXPECT_TRUE(main.savePng(renderingPath("mainform_two_tabs")));
+    const QImage shown = renderWindow(main, "mainform_two_tabs");
+    ASSERT_FALSE(shown.isNull());
+    // Both captions, the dark cross in the hovered close zone, and the active page's label.
+    const QRect strip = renderedArea(main.画板选项卡, 0);
+    const int w = pageHost.tabWidth();
+    EXPECT_GT(inkPixels(shown, QRect(strip.left() + 4, strip.top(), w - 44, strip.height())), 0);
+    EXPECT_GT(inkPixels(shown, QRect(strip.left() + w + 4, strip.top(), w - 44, strip.height())), 0);
+    EXPECT_GT(inkPixels(shown, QRect(strip.left() + w - 30, strip.top(), 24, strip.height())), 0);
+    EXPECT_EQ(0, inkPixels(shown, QRect(strip.left() + 2 * w + 4, strip.top() + 3, w - 8, strip.height() - 6)))
+        << "no third tab";
+    EXPECT_GT(inkPixels(shown, *pageHost.pageWindow(2)->find("标签1")), 0) << "GoodsListForm in front";
+    EXPECT_GT(inkPixels(shown, main.状态条1), 0);
     // Page area below the tabs, status bar at the bottom of the window.
     EXPECT_EQ(main.高级选择夹导航.top(), main.画板选项卡.top() + main.画板选项卡.height());
     EXPECT_EQ(main.状态条1.top() + main.状态条1.height(), main.clientHeight() - 3);

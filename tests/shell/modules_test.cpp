@@ -71,7 +71,11 @@ TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
     ASSERT_NE(currentWorkOrderWindow, nullptr);
     EXPECT_EQ(pageHost.pageWindow(1), currentWorkOrderWindow);
     EXPECT_EQ(workOrderHeaderPanel.getFieldCount(), 30);
-    main.savePng(testsupport::binaryDir() + "/renderings/workorders/main-with-order-page.png");
+    const QImage page = renderWindow(main, "main-with-order-page");
+    EXPECT_GT(inkPixels(page, main.高级选择夹导航), 1000) << "the order's fields fill the page area";
+    const QRect strip = renderedArea(main.画板选项卡, 0);
+    EXPECT_GT(inkPixels(page, QRect(strip.left() + 4, strip.top(), pageHost.tabWidth() - 44, strip.height())), 0)
+        << "the tab's caption";
     EXPECT_TRUE(platform::shownMessages().empty());
 
     platform::writePrivateProfileString("窗口", "工单窗口弹出模式", "真", sysIniPath);

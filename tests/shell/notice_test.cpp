@@ -8,7 +8,13 @@
 #include "shell/callerid.h"
 #include "shell/noticeform.h"
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include <memory>
+#include "platform/forms/bars.h"
+#include "platform/forms/drawpanel.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -55,9 +61,99 @@ protected:
         ASSERT_GE(at.x(), 0) << code;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
     }
+    // The wheel turned over a widget by notches (below 0 towards the operator).
+    static void turnWheel(QWidget* widget, int notches)
+    {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    }
+    forms::Control& control(const char* name) { return *form->find(name); }
     std::unique_ptr<NoticePopupForm> form;
     std::vector<std::string> opened;
 };
+
+TEST_F(NoticeTest, TheListIsAsTallAsItsLinesAndTheScrollBarShowsWhenItOverflows)
+{
+    auto* bar = form->findAs<forms::ScrollBar>("纵向滚动条1");
+    auto* measure = form->findAs<forms::DrawPanel>("画板1");
+    ASSERT_TRUE(bar && measure && form->findAs<forms::EditBox>("编辑框1"));
+    forms::Control& list = form->简单超文本框1;
+    const int lineHeight = measure->textHeight("弹") + 3;
+    ASSERT_GT(lineHeight, 3);
+
+    noticePendingText = "<p>一</p>\n";
+    ticks(1);
+    // One line and the empty one after its line end.
+    EXPECT_EQ(2 * lineHeight, list.height());
+    EXPECT_FALSE(bar->visible());
+    EXPECT_EQ(control("外形框底").width() - 2, list.width());
+
+    std::string more;
+    for (int i = 0; i < 20; ++i) more += "<br>通知\n";
+    noticePendingText = more;
+    ticks(1);
+    EXPECT_EQ(22 * lineHeight, list.height());
+    EXPECT_TRUE(bar->visible());
+    EXPECT_EQ(control("外形框底").width() - bar->width() - 2, list.width());
+    EXPECT_EQ(list.height(), bar->maximum());
+    // The bar stands at the right of the inner frame, which clips the list.
+    EXPECT_EQ(control("外形框1").widget(), bar->widget()->parentWidget());
+    EXPECT_EQ(control("外形框1").widget(), list.widget()->parentWidget());
+    EXPECT_EQ(control("外形框1").width() - bar->width() - 1, bar->left());
+}
+
+TEST_F(NoticeTest, TheWheelScrollsFourPixelsAStepAndStopsAtTheEnd)
+{
+    auto* bar = form->findAs<forms::ScrollBar>("纵向滚动条1");
+    ASSERT_NE(nullptr, bar);
+    forms::Control& list = form->简单超文本框1;
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "<br>通知\n";
+    noticePendingText = many;
+    ticks(1);
+    ASSERT_TRUE(bar->visible());
+    // A click into the notices hands the keyboard to the bar.
+    QTest::mouseClick(form->简单超文本框1.view().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->widget(), form->widget()->focusWidget());
+
+    turnWheel(bar->widget(), -1);
+    EXPECT_EQ(4, bar->position());
+    EXPECT_EQ(-4, list.top());
+    turnWheel(form->简单超文本框1.view().viewport(), -1);
+    EXPECT_EQ(8, bar->position());
+    EXPECT_EQ(-8, list.top());
+    turnWheel(bar->widget(), 1);
+    EXPECT_EQ(4, bar->position());
+    EXPECT_EQ(-4, list.top());
+    for (int i = 0; i < 300; ++i) turnWheel(bar->widget(), -1);
+    const int end = list.height() - control("外形框1").height();
+    EXPECT_EQ(end, bar->maximum());
+    EXPECT_EQ(end, bar->position());
+    EXPECT_EQ(-end, list.top());
+    // The bar's own position moves the list too.
+    bar->setPosition(10);
+    EXPECT_EQ(-10, list.top());
+    const QImage shown = renderWindow(*form, "noticepopup_scrolled");
+    EXPECT_GT(inkPixels(shown, *bar, 0), 0) << "the bar shows beside the list";
+    EXPECT_GT(inkPixels(shown, control("外形框1")), 0) << "the notices fill the frame";
+}
+
+TEST_F(NoticeTest, TheCaptionStripDragsTheWindowWhichStaysOnTop)
+{
+    EXPECT_TRUE(form->stayOnTop()) << "above the maximised main window";
+    form->setOuterRect(300, 300, form->outerWidth(), form->outerHeight());
+    QWidget* strip = form->透明标签1.widget();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseMove(strip, QPoint(-10, -30));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(-10, -30));
+    EXPECT_EQ(250, form->left());
+    EXPECT_EQ(260, form->top());
+    // Let go, the strip moves it no more.
+    QTest::mouseMove(strip, QPoint(60, 10));
+    EXPECT_EQ(250, form->left());
+}
 
 TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
 {
@@ -79,8 +175,14 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     EXPECT_LE(form->top(), noticeRestTop - noticeTaskbarHeight);
     EXPECT_GT(form->top(), noticeRestTop - noticeTaskbarHeight - 2);
     EXPECT_EQ(forms::screenWidth() - form->outerWidth(), form->left());
-    std::filesystem::create_directories(testsupport::binaryDir() + "/renderings");
-    EXPECT_TRUE(form->savePng(testsupport::binaryDir() + "/renderings/noticepopup.png"));
+    const QImage shown = renderWindow(*form, "noticepopup");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(inkPixels(shown, form->透明标签1), 0) << "the caption strip's title";
+    EXPECT_GT(inkPixels(shown, form->简单超文本框1), 0) << "the notices";
+    EXPECT_EQ(0xF7EBDD, renderedColour(shown, 3, 100)) << "the window's own colour at its left edge";
+    const QRect list = renderedArea(form->简单超文本框1, 0);
+    EXPECT_EQ(0xFFFFFF, renderedColour(shown, list.left() + 2, list.bottom() + 6)) << "the white frame below the list";
+    EXPECT_FALSE(form->简单超文本框1.view().verticalScrollBar()->isVisible()) << "only the form's own bar scrolls";
 
     QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
     EXPECT_EQ(parked, form->top());
@@ -95,19 +197,69 @@ TEST_F(NoticeTest, LinksOpenTheirRegisteredWindows)
     record("SmsSendForm");
     record("ContactCardEditForm");
     record("WechatIntakeForm");
-    record("GenericDocumentForm");
+    record("WorkOrderForm");
     noticePendingText = "<a event=短信查看:12>短信</a> <a event=联系卡查看:7>联系卡</a> <a event=微信详情:9>微信</a> <a event=工单查看:33>工单</a>\n";
     ticks(1);
     clickLink("短信查看:12");
     clickLink("联系卡查看:7");
     clickLink("微信详情:9");
     clickLink("工单查看:33");
-    EXPECT_EQ((std::vector<std::string>{"SmsSendForm|查看", "ContactCardEditForm|修改", "WechatIntakeForm|", "GenericDocumentForm|"}), opened);
+    EXPECT_EQ((std::vector<std::string>{"SmsSendForm|查看", "ContactCardEditForm|修改", "WechatIntakeForm|", "WorkOrderForm|"}), opened);
     EXPECT_EQ("12", smsMessageId);
     EXPECT_EQ("7", contactCardId);
     EXPECT_EQ("9", wechatNoticeId);
-    EXPECT_EQ("1", documentKindId);
-    EXPECT_EQ("33", documentId);
+    // A repair order opens as the document opener opens kind 1: in the work-order window.
+    EXPECT_EQ("33", workOrderId);
+    EXPECT_EQ("1", workOrderKindId);
+    EXPECT_EQ("0", workOrderOpenMode);
+    EXPECT_TRUE(platform::shownMessages().empty());
+    closeOwnedWindows();
+}
+
+TEST_F(NoticeTest, TheOrderLinkNeedsTheRightAPositiveIdAndAnOpenKind)
+{
+    record("WorkOrderForm");
+    noticePendingText = "<a event=工单查看:33>工单</a> <a event=工单查看:0>零</a> <a event=工单查看:x>字</a>\n";
+    ticks(1);
+    clickLink("工单查看:0");
+    clickLink("工单查看:x");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages().empty());
+
+    sql("update klb set XS = '假' where ID = 1");
+    clickLink("工单查看:33");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(std::vector<std::string>{"此单据已被关闭，不能打开！\r\n\r\n  可在系统管理-系统设置里单据设置选项卡启用此单据。"}, messages());
+
+    platform::clearShownMessages();
+    currentOperatorRow.set("ID", "5");
+    currentOperatorRow.set("QX", "#0000=1#913102=0#");
+    clickLink("工单查看:33");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(std::vector<std::string>{"您无权操作此模块！"}, messages());
+}
+
+TEST_F(NoticeTest, TheNumberLinkOpensTheCallerWindowOnceAndThenRefreshesIt)
+{
+    int made = 0, refreshed = 0;
+    registerWindow("CallerIdForm", [&made](const WindowRequest&) {
+        ++made;
+        return std::make_unique<forms::Window>("CallerIdForm", 300, 200);
+    });
+    registerRoutine("loadRecentCalls", [&refreshed] { ++refreshed; });
+    noticePendingText = "<a event=号码:>来电</a>\n";
+    ticks(1);
+    clickLink("号码:");
+    EXPECT_TRUE(forms::isFormLoaded("CallerIdForm"));
+    EXPECT_EQ(0, refreshed);
+    clickLink("号码:");
+    clickLink("号码:");
+    EXPECT_EQ(2, refreshed);
+    EXPECT_EQ(1, openOwnedWindowCount()) << "one caller window";
+    EXPECT_EQ(1, made);
+    closeOwnedWindows();
+    registerWindow("CallerIdForm", nullptr);
+    registerRoutine("loadRecentCalls", nullptr);
 }
 
 TEST_F(NoticeTest, LinkCommandsAreReadFromTheirLeadingText)

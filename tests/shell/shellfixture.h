@@ -10,6 +10,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
 #include "platform/ini.h"
 #include "platform/processes.h"
 #include "shell/loginform.h"
@@ -18,13 +19,17 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QImage>
+#include <QRect>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,4 +156,54 @@ protected:
 inline std::string renderingPath(const std::string& name)
 {
     return testsupport::renderingPath("shell", name);
+}
+
+// The window rendered into renderings/shell/<name>.png and read back from the file, as it shows;
+// a null image when nothing was written.
+inline QImage renderWindow(const forms::Window& window, const std::string& name)
+{
+    const std::string path = renderingPath(name);
+    if (!window.savePng(path)) return QImage();
+    return QImage(QString::fromStdString(path));
+}
+
+// Where a control lies in the rendering of its window, less an inset that leaves out its frame.
+inline QRect renderedArea(const forms::Control& control, int inset = 3)
+{
+    return QRect(control.widget()->mapTo(control.window().widget(), QPoint(0, 0)), control.widget()->size())
+        .adjusted(inset, inset, -inset, -inset);
+}
+
+// Pixels of the area (of a control, by default the whole image) that stand out from the colour
+// most of them have: drawn text, lines and pictures. 0 when the area shows one plain colour or
+// lies outside the image.
+inline int inkPixels(const QImage& image, QRect area = QRect())
+{
+    if (area.isNull()) area = image.rect();
+    area &= image.rect();
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    if (counts.empty()) return 0;
+    QRgb ground = counts.begin()->first;
+    for (const auto& [colour, n] : counts)
+        if (n > counts[ground]) ground = colour;
+    int ink = 0;
+    for (const auto& [colour, n] : counts) {
+        const int distance = std::abs(qRed(colour) - qRed(ground)) + std::abs(qGreen(colour) - qGreen(ground)) +
+                             std::abs(qBlue(colour) - qBlue(ground));
+        if (distance > 96) ink += n;
+    }
+    return ink;
+}
+inline int inkPixels(const QImage& image, const forms::Control& control, int inset = 3)
+{
+    return inkPixels(image, renderedArea(control, inset));
+}
+
+// The colour at (x, y) of the rendering as a Windows colour value (0xBBGGRR).
+inline int renderedColour(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return qRed(c) | qGreen(c) << 8 | qBlue(c) << 16;
 }

@@ -1,5 +1,6 @@
 #include "common/modules/windowregistry.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -116,6 +117,22 @@ void closeOwnedWindows()
         if (window->loaded())
             window->close();
         forms::destroyWindowLater(std::move(window));
+    }
+}
+
+bool askOwnedWindowsToClose(const std::vector<std::string>& kept)
+{
+    // The list is read again after each window: a close handler may open or close others.
+    std::vector<const forms::Window*> asked;
+    for (;;) {
+        forms::Window* next = nullptr;
+        for (const auto& window : ownedWindows())
+            if (window->loaded() && std::find(asked.begin(), asked.end(), window.get()) == asked.end() &&
+                std::find(kept.begin(), kept.end(), window->formName()) == kept.end())
+                next = window.get();
+        if (!next) return true;
+        asked.push_back(next);
+        if (!next->askToClose()) return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace forms {
 class Window;
@@ -43,6 +44,10 @@ int openWindow(const std::string& name, const WindowRequest& request = {});
 // own), and closing them all (log off).
 int openOwnedWindowCount();
 void closeOwnedWindows();
+// Asks those windows to close, newest first, each through its own close query as its close box
+// does; false as soon as one keeps itself open. Windows of the forms named in kept are not asked
+// (companions that go with their owner).
+bool askOwnedWindowsToClose(const std::vector<std::string>& kept = {});
 
 extern const char* const windowNotAvailableText;
 

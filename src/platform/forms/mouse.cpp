@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/forms/control.h"
 #include "platform/forms/lists.h"
@@ -11,11 +12,12 @@
 namespace forms {
 namespace {
 
-// Moves the widget with the mouse from the press that started it until the button is released.
+// Moves a widget with the mouse from the press on the pressed widget (the moved one or a child of
+// it) until the button is released.
 class MouseDrag : public QObject {
 public:
-    MouseDrag(QWidget* widget, QPoint pressedAt)
-        : QObject(widget), widget_(widget), start_(widget->mapToGlobal(pressedAt)), origin_(widget->pos())
+    MouseDrag(QWidget* pressed, QWidget* moved, QPoint pressedAt)
+        : QObject(pressed), widget_(pressed), moved_(moved), start_(pressed->mapToGlobal(pressedAt)), origin_(moved->pos())
     {
         // On the application: the press that starts the drag is still passing the widget's own
         // filters, which must not change meanwhile.
@@ -26,7 +28,7 @@ public:
     {
         if (watched != widget_) return false;
         if (event->type() == QEvent::MouseMove) {
-            widget_->move(origin_ + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - start_);
+            moved_->move(origin_ + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - start_);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             QCoreApplication::instance()->removeEventFilter(this);
             deleteLater();
@@ -36,6 +38,7 @@ public:
 
 private:
     QWidget* widget_;
+    QWidget* moved_;
     QPoint start_;
     QPoint origin_;
 };
@@ -44,7 +47,17 @@ private:
 
 void dragWithMouse(Control& control, int x, int y)
 {
-    if (QWidget* widget = control.widget()) new MouseDrag(widget, QPoint(x, y));
+    if (QWidget* widget = control.widget()) new MouseDrag(widget, widget, QPoint(x, y));
+}
+
+void dragWindowWithMouse(Control& control, int x, int y)
+{
+    QWidget* widget = control.widget();
+    if (!widget) return;
+    QWidget* window = widget->window();
+    // The window manager moves it where it can (as a title bar drag); otherwise it follows here.
+    if (window->windowHandle() && window->windowHandle()->startSystemMove()) return;
+    new MouseDrag(widget, window, QPoint(x, y));
 }
 
 int listItemAt(const ListView& list, int x, int y)

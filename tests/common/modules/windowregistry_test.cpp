@@ -88,6 +88,36 @@ TEST_F(Registry, OwnedWindowsAreCountedUntilClosedAndAllGoAtLogOff)
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(Registry, OwnedWindowsAreAskedNewestFirstUntilOneKeepsItselfOpen)
+{
+    std::vector<std::string> asked;
+    for (const char* name : {"CompanionForm", "KeepingForm", "AgreeingForm"}) {
+        registerWindow(name, [name, &asked](const WindowRequest&) {
+            auto w = std::make_unique<forms::Window>(name, 200, 100);
+            w->on(forms::ev::CloseQuery, [name, &asked](const forms::Event&) {
+                asked.push_back(name);
+                return std::string(name) == "KeepingForm" ? 0 : 1;
+            });
+            return w;
+        });
+        openWindow(name, {WindowPlacement::Owned, nullptr, ""});
+    }
+    EXPECT_FALSE(askOwnedWindowsToClose());
+    EXPECT_EQ((std::vector<std::string>{"AgreeingForm", "KeepingForm"}), asked);
+    EXPECT_EQ(2, openOwnedWindowCount());
+
+    // Without the one that keeps itself open, all go but the companion left out.
+    forms::findLoadedForm("KeepingForm")->close();
+    asked.clear();
+    EXPECT_TRUE(askOwnedWindowsToClose({"CompanionForm"}));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(forms::isFormLoaded("CompanionForm"));
+    EXPECT_TRUE(askOwnedWindowsToClose());
+    EXPECT_EQ(std::vector<std::string>{"CompanionForm"}, asked);
+    EXPECT_EQ(0, openOwnedWindowCount());
+    for (const char* name : {"CompanionForm", "KeepingForm", "AgreeingForm"}) registerWindow(name, {});
+}
+
 TEST_F(Registry, AWindowClosedByTheOperatorIsNoLongerCountedAndIsFreed)
 {
     forms::Window* made = nullptr;
