@@ -16,16 +16,8 @@
 
 std::vector<std::string> splitCategoryParameters(const std::string& dqcs)
 {
-    std::vector<std::string> parts;
-    if (dqcs.empty()) return parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = dqcs.find('|', start);
-        parts.push_back(dqcs.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return parts;
+    if (dqcs.empty()) return {};
+    return platform::splitGbkText(dqcs, '|');
 }
 
 std::string joinCategoryParameters(const std::vector<std::string>& parameters)

@@ -278,13 +278,8 @@ void PickerForm::onPickerGridSelect(int row, int col)
 void PickerForm::renderPickerSelection()
 {
     std::string rows;
-    std::size_t start = 0;
-    while (start <= pickerResultNames.size()) {
-        std::size_t bar = pickerResultNames.find('|', start);
-        if (bar == std::string::npos) bar = pickerResultNames.size();
-        if (bar > start) rows += "<tr><td>" + pickerResultNames.substr(start, bar - start) + "</td></tr>";
-        start = bar + 1;
-    }
+    for (const std::string& name : platform::splitGbkText(pickerResultNames, '|'))
+        if (!name.empty()) rows += "<tr><td>" + name + "</td></tr>";
     if (rows.empty()) {
         balloon.hide();
         return;

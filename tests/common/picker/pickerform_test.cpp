@@ -197,6 +197,18 @@ TEST_F(PickerWindow, TicksSortAndChooseReturnTheTickedRowsIds)
     EXPECT_EQ("", pickerExtraColumn);
 }
 
+TEST_F(PickerWindow, ANameWhoseCharacterEndsInTheBarByteShowsWholeInTheBalloon)
+{
+    // 東 ends in the byte of "|".
+    run("update pjsj set MC = '東芝板' where ID = 11");
+    pickerPresetIds = "|";
+    auto form = open("pjsj");
+    tick(*form, rowOf(*form, "A-3"));
+    EXPECT_EQ("|A-3_東芝板|", pickerResultNames);
+    EXPECT_EQ("<table><tr><td>A-3_東芝板</td></tr></table>", form->balloon.text());
+    form->close();
+}
+
 TEST_F(PickerWindow, TheSortDirectionAlternatesAndCarriesOverAndColumnZeroDoesNotSort)
 {
     auto form = open("pjsj");

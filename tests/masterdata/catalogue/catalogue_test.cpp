@@ -291,6 +291,21 @@ TEST_F(CatalogueTest, CategoryParametersSkipBlankRowsAndComeBackAsRows)
     EXPECT_EQ(scalar("select DQCS from dqlb"), "功率");
 }
 
+TEST_F(CatalogueTest, ParametersWhoseCharactersEndInTheBarByteComeBackWhole)
+{
+    // 東 and 億 end in the byte of "|": only a "|" that begins a character separates.
+    categories();
+    run("update dqlb set DQCS = '東芝|億元档|功率' where ID = 1");
+    categoryEditId = "1";
+    whenModal([](forms::Window& w) {
+        auto& editor = dynamic_cast<ApplianceCategoryEditForm&>(w);
+        EXPECT_EQ(columnTexts(editor.parameterGrid, 0), (std::vector<std::string>{"東芝", "億元档", "功率"}));
+        editor.saveButton.click();
+    });
+    openWindow("ApplianceCategoryEditForm");
+    EXPECT_EQ(scalar("select DQCS from dqlb where ID = 1"), "東芝|億元档|功率");
+}
+
 TEST_F(CatalogueTest, AModelStoresItsBrandAndCategoryOrMinusOneAndDeleteClearsACombo)
 {
     brands();
