@@ -2,12 +2,16 @@
 // other page is hidden with it, and the current page covers the page area.
 #include "mainfixture.h"
 #include "masterdata/masterdatawindows.h"
+#include "workorders/workorderform.h"
+#include "workorders/workordermodel.h"
 #include "workorders/workorderwindows.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,4 +95,31 @@ TEST_F(MainFormPages, OnlyTheCurrentPageShowsAndItCoversThePageArea)
     forms::pumpEvents();
     ASSERT_EQ(pageHost.pageCount(), 1);
     EXPECT_TRUE(pageHost.pageWindow(1)->widget()->isVisible());
+}
+
+TEST_F(MainFormPages, TabGoesThroughTheWorkOrderHeaderInTheOrderItIsLaidOut)
+{
+    MainForm& main = openTwoPages();
+    clickTab(main, 1);
+    QApplication::setActiveWindow(main.widget());
+    auto* order = dynamic_cast<WorkOrderForm*>(pageHost.pageWindow(1));
+    ASSERT_NE(nullptr, order);
+    FieldPanel& header = workOrderHeaderPanel;
+    const int customer = header.findField("DWID");
+    ASSERT_EQ("客户名称", header.getFieldCaption(customer));
+    int left = 0, top = 0, width = 0, height = 0;
+    std::sscanf(header.getFieldOptions(customer).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+    QTest::mouseClick(order->画板1.widget(), Qt::LeftButton, {}, QPoint(left + 5, top + 5));
+    forms::pumpEvents();
+    ASSERT_EQ(customer, header.getCurrentField());
+
+    // From 客户名称 on along its row: 电话1, 电话2, then the rows below.
+    std::vector<std::string> visited;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(order->编辑框1.widget(), Qt::Key_Tab);
+        forms::pumpEvents();
+        visited.push_back(header.getFieldCaption(header.getCurrentField()));
+        EXPECT_TRUE(order->编辑框1.widget()->hasFocus()) << "the focus left the header at " << visited.back();
+    }
+    EXPECT_EQ((std::vector<std::string>{"电话1", "电话2", "客户类型"}), visited);
 }
