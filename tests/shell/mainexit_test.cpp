@@ -81,7 +81,7 @@ TEST_F(MainExitTest, TheBackupItemWritesTheChosenFileAndARestoreEndsTheWindow)
     platform::scriptedMenuChoices().push_back("系统数据备份");
     main.topMenu("&F 系统管理 ")->popup();
     EXPECT_TRUE(platform::fileExists(backup));
-    EXPECT_EQ(backup, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ(dir.path() + "/backup/menu.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
 
     // A cancelled restore leaves the window; a done one ends it.
     platform::scriptedModalSteps().push_back([](forms::Window& w) {
