@@ -213,7 +213,7 @@ bool backupDatabase(const std::string& target)
         return false;
     }
     platform::writePrivateProfileString("备份", "最新备份日期", platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
-    platform::writePrivateProfileString("备份", "最新备份目录", target, sysIniPath);
+    platform::writePrivateProfileString("备份", "最新备份目录", platform::systemPath(target), sysIniPath);
     return true;
 }
 
@@ -223,7 +223,7 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
     dialog.setKind(forms::CommonDlg::Save);
     dialog.fileName.clear();
     std::string bf = platform::getPrivateProfileString("设置", "bf", "", sysIniPath);
-    std::size_t slash = bf.rfind('\\');
+    std::size_t slash = bf.find_last_of("\\/");
     std::string folder = slash == std::string::npos ? std::string() : bf.substr(0, slash);
     if (folder.empty() || !(platform::directoryExists(folder) || platform::fileExists(folder))) folder = platform::runFolder() + "\\backup";
     dialog.initialFolder = folder;

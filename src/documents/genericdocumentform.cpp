@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "common/dates.h"
+#include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/fieldpicker.h"
@@ -21,6 +22,7 @@
 #include "documents/engineparts.h"
 #include "documents/genericdocumentstate.h"
 #include "documents/savehabit.h"
+#include "documents/unsavedchanges.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
@@ -127,6 +129,7 @@ GenericDocumentForm::GenericDocumentForm()
     菜单审核.addItem(kUnauditItem, [this](const forms::Event&) { return unauditGenericDocument(), 0; });
 
     on(forms::ev::Created, [this](const forms::Event&) { return loadGenericDocumentForm(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmClose() ? 1 : 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) {
         documentPrefill.clear();
         if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
@@ -273,7 +276,40 @@ void GenericDocumentForm::loadDocumentIntoForm()
 
     lockByAuditState(isAudited(documentAuditState));
     recomputeDocumentTotals();
+    loadedValues_ = shownDocumentValues();
     hideWaitWindow();
+}
+
+std::string GenericDocumentForm::shownDocumentValues() const
+{
+    // Fields and cells are joined with separators no typed text holds.
+    std::string values;
+    auto add = [&values](const std::string& text) {
+        values += text;
+        values += '\x1f';
+    };
+    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) {
+        add(documentFieldPanel.getFieldText(i));
+        add(documentFieldPanel.getFieldId(i));
+    }
+    for (const std::string& text : {单号编辑框.text(), 帐户组合框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), 备注编辑框.text()})
+        add(text);
+    add(std::to_string(日期框.value()));
+    const forms::EGrid& grid = 高级表格配件;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        for (int col = 1; col < grid.colCount(); ++col)
+            add(grid.cellChecked(row, col) ? "\x1e" + grid.cellText(row, col) : grid.cellText(row, col));
+        values += '\x1d';
+    }
+    return values;
+}
+
+bool GenericDocumentForm::confirmClose()
+{
+    // The field being typed in counts as typed.
+    documentFieldPanel.endFieldEdit(0, 0);
+    if (shownDocumentValues() == loadedValues_) return true;
+    return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes;
 }
 
 void GenericDocumentForm::lockByAuditState(bool audited)
@@ -304,7 +340,10 @@ void GenericDocumentForm::lockByAuditState(bool audited)
 
 void GenericDocumentForm::recomputeDocumentTotals()
 {
-    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns)) 应付金额编辑框.setText(*total);
+    // The total shows as its lines do, with the amount column's decimals.
+    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns))
+        应付金额编辑框.setText(forms::shownNumber(
+            *total, 高级表格配件.columnDecimals(documentGridColumn(documentGridColumns, "JE"))));
 }
 
 void recomputeDocumentTotals()

@@ -105,6 +105,10 @@ public:
     void onColumnSettingsMenu();
     void layoutGenericDocumentForm();
 
+    // The close query: a document changed since it was shown or saved closes only when the
+    // operator agrees to drop the changes.
+    bool confirmClose();
+
     int onHeaderEditorKeyDown(int keyCode, int shift);
     int onHeaderEditorKeyUp(int keyCode, int shift);
     int onHeaderFieldEditHook();
@@ -119,6 +123,10 @@ private:
     void startNewDocument();
     // A message box of the document window (the runtime's box with an OK button).
     void tell(const std::string& text);
+    // Everything the operator can change, as one text to compare.
+    std::string shownDocumentValues() const;
+    // shownDocumentValues() when the document was last shown or saved.
+    std::string loadedValues_;
 };
 
 // recomputeDocumentTotals of the window now open (the stocktaking window's adjustment document

@@ -156,7 +156,7 @@ void GenericDocumentForm::onSettleNowMenu()
 {
     const std::string chosen = 本次结算编辑框.itemText(本次结算编辑框.currentIndex());
     if (chosen == "＝货款合计")
-        本次结算编辑框.setText(应付金额编辑框.text());
+        本次结算编辑框.setText(engine::plainNumber(engine::amount(应付金额编辑框.text())));
     else if (chosen == "＝零")
         本次结算编辑框.setText("0");
 }

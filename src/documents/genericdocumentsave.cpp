@@ -77,7 +77,7 @@ std::string GenericDocumentForm::saveGenericDocument()
     header.set("BH", 单号编辑框.text());
     header.set("RQ", formatDate(platform::makeDateTime(day.year, day.month, day.day, now.hour, now.minute), 2));
     header.set("ZHID", std::to_string(帐户组合框.itemData(帐户组合框.currentIndex())));
-    header.set("HJJE", incoming ? negated(应付金额编辑框.text()) : 应付金额编辑框.text());
+    header.set("HJJE", incoming ? negated(应付金额编辑框.text()) : plainNumber(amount(应付金额编辑框.text())));
     header.set("BCJS", incoming ? negated(本次结算编辑框.text()) : 本次结算编辑框.text());
     header.set("BZ", 备注编辑框.text());
     header.set("YHJE", 优惠编辑框.text());

@@ -99,6 +99,8 @@ std::string fromNativePath(std::string_view nativePath)
     return p;
 }
 
+std::string systemPath(std::string_view gbkPath) { return utf8ToGbk(toNativePath(gbkPath)); }
+
 std::string runFolder()
 {
     {

@@ -15,6 +15,10 @@ std::string toNativePath(std::string_view gbkPath);
 // UTF-8 path from the system (a file dialog, the program's own location) -> GBK with "\".
 std::string fromNativePath(std::string_view nativePath);
 
+// The path as this system writes it (GBK, "/" between folders), for showing to the operator and
+// for storing where an operator or another program reads it.
+std::string systemPath(std::string_view gbkPath);
+
 // The run folder: the folder of the running program file, as GBK with "\", no trailing "\".
 std::string runFolder();
 // For tests and tools: make runFolder() answer this folder (GBK, "\" or "/").

@@ -114,7 +114,7 @@ std::string ExitForm::showExitBackupHint()
         // Below the hint's two lines as this font draws them (33 pixels down would cover the second).
         编辑框1.move(3, 简单超文本框1.top() + 46, 外形框1.width() - 5, 36);
         编辑框1.setVisible(true);
-        编辑框1.setText(exitBackupFolder);
+        编辑框1.setText(platform::systemPath(exitBackupFolder));
     } else {
         编辑框1.setVisible(false);
         hint = "您的 退出备份 目录不存在，</br>请先进行 <a event=1>设置</a> ";

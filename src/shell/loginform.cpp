@@ -25,6 +25,10 @@ constexpr int kHeaderHeight = 96;
 constexpr int kNumberField = 1, kPasswordField = 2;
 // A remembered password shows one asterisk per byte, at most this many.
 const char* const kPasswordMask = "***************************";
+const char* const kOperatorCaption = "操作员号";
+const char* const kPasswordCaption = "密码";
+// Pixels between a caption and its box.
+constexpr int kCaptionGap = 8;
 constexpr int kGrey = 0x808080;           // RGB(128, 128, 128)
 constexpr int kLoginBlue = 0xCD7907;      // RGB(7, 121, 205)
 constexpr int kLoginBlueLight = 0xE08F1C;  // the face under the mouse
@@ -140,11 +144,24 @@ void LoginForm::onLoginFormCreated()
 void LoginForm::buildLoginFields()
 {
     loginFieldPanel.attach(画板1, 编辑框1);
-    loginFieldPanel.addField("操作员号", "YGID", 150, 0);
+    // The caption column is as wide as the widest caption; measured a little wider, the captions
+    // keep a gap before their boxes.
+    const forms::ControlRef<forms::DrawPanel> canvas(&画板1);
+    loginFieldPanel.setTextMeasure(
+        {[canvas](const std::string& text) {
+             const forms::DrawPanel* c = canvas.get();
+             const bool caption = text == kOperatorCaption || text == kPasswordCaption;
+             return (c ? c->textWidth(text) : 0) + (caption ? kCaptionGap : 0);
+         },
+         [canvas](const std::string& text) {
+             const forms::DrawPanel* c = canvas.get();
+             return c ? c->textHeight(text) : 0;
+         }});
+    loginFieldPanel.addField(kOperatorCaption, "YGID", 150, 0);
     const int number = loginFieldPanel.getFieldCount();
     loginFieldPanel.setFieldType(number, "1");
     loginFieldPanel.setFieldText(number, loginValue("deptstaffBH", "000"));
-    loginFieldPanel.addField("密码", "MM", 150, 1);
+    loginFieldPanel.addField(kPasswordCaption, "MM", 150, 1);
     loginFieldPanel.arrange(100, 20, 26, 1);
     loginFieldPanel.addMessageHook(0x201, [this] {
         openLoginFieldDropDown();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -93,6 +94,8 @@ MainForm::MainForm()
     标签条.setBackColour(0xD8C8B8);
     图片框1.placeIn(高级选择夹导航, 0);
     状态条1.setParts(kStatusParts);
+    // The progress bar lies over the clock's part only while an export or a backup runs.
+    进度条1.setVisible(false);
     超级按钮消息.placeIn(公告外形框, 0);
     超级按钮消息.setCaption("  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
     超级按钮消息.setBuiltInLook(false);
@@ -138,6 +141,10 @@ MainForm::MainForm()
     });
     图片框广告.on(forms::ev::LeftButtonDown, [this](const forms::Event&) {
         onAdvertPicture();
+        return 0;
+    });
+    时钟短信来电.on(forms::ev::Tick, [this](const forms::Event&) {
+        onCommTimer();
         return 0;
     });
 }
@@ -195,6 +202,8 @@ void MainForm::onMainFormCreated()
     setCallerIdStatusHandler([this](int, int code, const std::string& text) { showCallerIdStatusInWindow(code, text); });
     高级选择夹导航上.setItemVisible(kCallerIdTab, startCallerIdBox());
     时钟短信来电.setInterval(500);
+    时钟短信来电.start();
+    onCommTimer();
 
     状态条1.setPartText(4, platform::getPrivateProfileString("odbc", "server", "", gsglIniPath) + "，" +
                                platform::getPrivateProfileString("login", "database", "", sysIniPath));
@@ -332,6 +341,12 @@ void MainForm::onNavigationItemClicked(int item)
         wechatNoticeId = std::to_string(strip.itemValue(13));
         openWindow("WechatIntakeForm");
     }
+}
+
+void MainForm::onCommTimer()
+{
+    // The caller-ID box's poll joins here once its subsystem is built.
+    状态条1.setPartText(0, formatDate(getCurrentDateTime(), 2));
 }
 
 void MainForm::onMessageButton()

@@ -52,6 +52,8 @@ public:
     void showCompanyBanner();
     void onNavigationItemClicked(int item);
     void onMessageButton();
+    // The main window's timer: the clock in part 0 of the status bar.
+    void onCommTimer();
     void onAdvertPicture();
     void onMainToolbarButton(forms::SuperBtn& button);
     void onNewDocumentMenu(const std::string& message);

@@ -20,6 +20,7 @@ void releaseGlobalObjects()
 int startProgram()
 {
     forms::ensureApplication();
+    forms::loadToolkitTranslations();
     createGlobalObjects();
     registerModuleWindows();
     forms::addExitCallback(releaseGlobalObjects);

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "data/record.h"
+#include "documents/unsavedchanges.h"
 
 class FieldPanel;
 
 // "" when old and new are the same bytes, else caption + ":{" + old + ">>" + new + "}".
 std::string describeFieldChange(std::string_view caption, std::string_view oldValue, std::string_view newValue);
 
-// The question the window asks before changes are dropped.
-inline constexpr const char* kUnsavedChangesQuestion = "信息已改变，是否继续退出？";
 
 // What the window shows of an order beside its record.
 struct WorkOrderShownValues {

@@ -107,7 +107,7 @@ TEST_F(BackupTest, MenuBackupWritesACheckedCopyAndRecordsItInSysIni)
     EXPECT_EQ("ok", testsupport::sqlite3Says(native, "pragma integrity_check"));
     EXPECT_EQ("1", testsupport::sqlite3Says(native, "select count(*) from jcxx where MC=cast(x'B1B8B7DDC7B0' as text)"));
     EXPECT_EQ("2019年6月18日14时5分3秒", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
-    EXPECT_EQ(target, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ(dir.path() + "/backup/备份一.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     // Nothing is left beside the backup.
     EXPECT_EQ(std::vector<std::string>{"备份一.wak"}, platform::listFiles(dir.gbkPath() + "\\backup", "*"));
 }

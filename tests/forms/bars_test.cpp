@@ -1,3 +1,5 @@
+#include <QFileDialog>
+#include <QStringList>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -5,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/forms/app.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -214,6 +217,26 @@ TEST_F(CommonDlgTest, SaveDialogTakesTheScriptedNameWithTheDefaultExtension)
     ASSERT_EQ(5u, platform::shownModals().size());
     EXPECT_EQ("通用对话框2", platform::shownModals()[0].form);
     EXPECT_EQ("导出", platform::shownModals()[0].caption);
+}
+
+TEST_F(CommonDlgTest, TheFileDialogSpeaksChineseAndListsEachFilterOnce)
+{
+    ASSERT_TRUE(forms::loadToolkitTranslations()) << "qt6-translations-l10n is missing";
+    Window w("MainForm", 600, 400);
+    auto& d = w.add<CommonDlg>("通用对话框1", 0, 0, 0, 0);
+    d.setKind(CommonDlg::Save);
+    d.filter = "备份文件(*.wak)|*.wak|EXCEL文件|*.xlsx;*.xls";
+    QFileDialog dialog(w.widget());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    d.setUp(dialog);
+    EXPECT_EQ((QStringList{QStringLiteral(u"备份文件(*.wak)"), QStringLiteral(u"EXCEL文件 (*.xlsx *.xls)")}),
+              dialog.nameFilters());
+    // The toolkit's own captions, in the program's language.
+    EXPECT_EQ(QStringLiteral(u"另存为"), dialog.windowTitle());
+    EXPECT_EQ(QStringLiteral(u"保存(&S)"), dialog.labelText(QFileDialog::Accept));
+    EXPECT_EQ(QStringLiteral(u"取消"), dialog.labelText(QFileDialog::Reject));
+    EXPECT_EQ(QStringLiteral(u"查找范围："), dialog.labelText(QFileDialog::LookIn));
+    EXPECT_EQ(QStringLiteral(u"文件名称(&N)："), dialog.labelText(QFileDialog::FileName));
 }
 
 TEST_F(CommonDlgTest, OpenDialogGivesOnlyFilesThatExist)

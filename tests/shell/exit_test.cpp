@@ -61,7 +61,8 @@ TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
     ASSERT_TRUE(platform::createDirectory(backupDir()));
     answerExit("超级按钮备份退出", [this](ExitForm& form) {
         EXPECT_TRUE(form.超级按钮备份退出.visible());
-        EXPECT_EQ(backupDir(), form.编辑框1.text());
+        // The folder as this system writes it.
+        EXPECT_EQ(dir.path() + "/backup", form.编辑框1.text());
         EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("建议您点 【备份后退出】"));
         const QImage shown = renderWindow(form, "exitform");
         ASSERT_FALSE(shown.isNull());
@@ -75,7 +76,7 @@ TEST_F(ExitTest, BackupAndExitWritesTheDaysBackupThatSqliteReadsAndRecordsIt)
     EXPECT_EQ(1, exitChoice);
     const std::string file = dir.path() + "/backup/" + utf8(u8"_2019年6月18日tqmr.qvk");
     EXPECT_EQ("ok", testsupport::sqlite3Says(file, "pragma integrity_check"));
-    EXPECT_EQ(backupDir() + "\\_2019年6月18日tqmr.qvk", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ(dir.path() + "/backup/_2019年6月18日tqmr.qvk", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     EXPECT_EQ("2019年6月18日14时5分", platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath));
     EXPECT_TRUE(platform::shownMessages().empty());
 }

@@ -7,6 +7,7 @@
 #include "shell/startupform.h"
 #include "shellfixture.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -112,6 +113,13 @@ TEST_F(LoginFormTest, TheTwoFieldsAreTheLoginPanelOnItsCanvas)
     const QPoint number = loginFieldPoint(YGID), password = loginFieldPoint(MM);
     EXPECT_EQ(number.x(), password.x() - 10) << "the number's box leaves room for its button";
     EXPECT_EQ(password.y() - number.y(), 26 + 3);
+    // Each caption, drawn 2 pixels right of the left margin, ends well before its box.
+    for (const int field : {YGID, MM}) {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::sscanf(loginFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+        const int captionEnd = 100 + 2 + form.画板1.textWidth(loginFieldPanel.getFieldCaption(field));
+        EXPECT_GE(left - captionEnd, 6) << loginFieldPanel.getFieldCaption(field);
+    }
     // The version line is on the background panel, near the window's foot.
     const auto& version = form.画板底.texts();
     ASSERT_EQ(drawnTexts(form.画板底), std::vector<std::string>{"版本:5.02"});

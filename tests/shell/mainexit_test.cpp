@@ -232,7 +232,7 @@ TEST_F(MainExitTest, TheBackupItemWritesTheChosenFileAndARestoreEndsTheWindow)
     chooseFromMenu("系统数据备份", backup);
     EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages());
     EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("backup/menu.wak"), "pragma integrity_check"));
-    EXPECT_EQ(backup, platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ(dir.path() + "/backup/menu.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
 
     // The operator names the database itself: refused, and every workstation goes on writing.
     platform::clearShownMessages();

@@ -5,9 +5,11 @@
 #include "platform/forms/qtbridge.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenuBar>
 
 #include "data/systemsettings.h"
+#include "platform/datetime.h"
 
 TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 {
@@ -317,4 +319,36 @@ TEST_F(MainFormTest, RendersTheMainWindowWithTwoTabsOpen)
     // Page area below the tabs, status bar at the bottom of the window.
     EXPECT_EQ(main.高级选择夹导航.top(), main.画板选项卡.top() + main.画板选项卡.height());
     EXPECT_EQ(main.状态条1.top() + main.状态条1.height(), main.clientHeight() - 3);
+}
+
+TEST_F(MainFormTest, AStoreOperatorsStatusPartNamesTheStore)
+{
+    addOperatorWithRights(7, "#1121=1#");
+    sql("update ygsj set MC = '王师傅', MDID = '2' where ID = 7");
+    sql("insert or replace into mdxx (ID, MC) values (2, '城东店')");
+    MainForm& main = logInAndOpen("op7", "pw");
+    EXPECT_EQ(main.状态条1.partText(1), "    操作员：王师傅(城东店)");
+}
+
+TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });
+    MainForm& main = logInAndOpen();
+    main.setOuterRect(0, 0, 1280, 760);
+    forms::pumpEvents();
+    EXPECT_EQ(main.状态条1.partText(0), "2019-06-18 14:05");
+    // The progress bar lies over the clock's part only while it runs.
+    EXPECT_FALSE(main.进度条1.visible());
+    EXPECT_TRUE(main.时钟短信来电.running());
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
+    QTest::qWait(700);  // the window's own timer ticks
+    EXPECT_EQ(main.状态条1.partText(0), "2019-06-18 14:06");
+    EXPECT_TRUE(main.savePng(renderingPath("mainform_status_bar")));
+    // The part as drawn: the bar's own picture holds the clock's text where the part is.
+    const QImage bar = main.状态条1.widget()->grab().toImage();
+    bool dark = false;
+    for (int x = 0; x < 150 && !dark; ++x)
+        for (int y = 0; y < bar.height() && !dark; ++y) dark = qGray(bar.pixel(x, y)) < 100;
+    EXPECT_TRUE(dark) << "nothing is written in the clock's part";
+    platform::setClockForTesting({});
 }

@@ -47,6 +47,7 @@ CalendarForm::CalendarForm()
     grid.setRowCount(8);
     grid.setEditable(false);
     timer.setInterval(0);
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) {
         onCalendarCreated();
         return 0;
@@ -194,6 +195,8 @@ void showCalendarForm()
 {
     closeCalendarWindow();
     calendarWindow = std::make_unique<CalendarForm>();
+    // It drops down from a field of the editor's window and goes when that window does.
+    if (forms::EditBox* editor = calendarEditor.get()) calendarWindow->closeWith(editor->window());
     calendarWindow->load();
 }
 

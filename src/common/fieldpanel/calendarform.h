@@ -4,7 +4,7 @@
 // For other fields a list of the field's choices: a pick writes the choice's text into the editor
 // and its id into the editor's tag. Either way the panel's calendar callback then takes the value
 // into the field, and the pop-up closes. There is one pop-up at a time; it also closes when it
-// loses activation.
+// loses activation, on Escape, and with the window of the field.
 #include <memory>
 #include <string>
 #include <vector>

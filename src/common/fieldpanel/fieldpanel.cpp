@@ -39,6 +39,7 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     editor_ = other.editor_;
     fields_ = other.fields_;
     subclass_.reset();
+    editorSubclass_.reset();
     hooks_ = other.hooks_;
     idBoundKeys_ = other.idBoundKeys_;
     panelTag_ = other.panelTag_;

@@ -204,6 +204,7 @@ private:
     forms::ControlRef<forms::EditBox> editor_;
     std::vector<PanelField> fields_;
     std::unique_ptr<WindowSubclass> subclass_;
+    std::unique_ptr<WindowSubclass> editorSubclass_;
     std::vector<PanelHook> hooks_;
     std::string idBoundKeys_;
     std::string panelTag_;

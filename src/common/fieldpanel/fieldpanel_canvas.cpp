@@ -10,6 +10,7 @@
 #include "data/tablepatterns.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
+#include "platform/forms/keys.h"
 #include "platform/gbktext.h"
 
 namespace {
@@ -181,6 +182,16 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
     subclass_.reset();
     subclass_ = subclassControl(canvas, [this](const WindowMessage& m, const CallPrevious& previous) {
         return windowProc(m, previous);
+    });
+    // Tab goes on to the next field, in the order the fields are laid out, as Enter does; the
+    // window's other controls come after the panel.
+    editorSubclass_.reset();
+    editorSubclass_ = subclassControl(editor, [this](const WindowMessage& m, const CallPrevious& previous) {
+        if (m.message == wm::KeyDown && m.wParam == forms::vk::Tab && getCurrentField() > 0) {
+            commitEditor();
+            return std::intptr_t{0};
+        }
+        return previous();
     });
 }
 

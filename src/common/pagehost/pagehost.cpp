@@ -155,10 +155,28 @@ void PageHost::focusPage(int index)
     w->widget()->setFocus();
 }
 
+void PageHost::showActivePageOnly()
+{
+    // A page window lies over the others in the one page area: only the active one may show, and
+    // it paints its whole area so that nothing behind it shows through.
+    for (int i = 1; i <= pageCount(); ++i) {
+        forms::Window* w = pageWindow(i);
+        if (!w || !w->loaded()) continue;
+        QWidget* widget = w->widget();
+        widget->setAutoFillBackground(true);
+        if (i == active_) {
+            if (widget->isHidden()) widget->show();
+        } else if (!widget->isHidden()) {
+            widget->hide();
+        }
+    }
+}
+
 void PageHost::drawTabs()
 {
     forms::DrawPanel* strip = strip_.get();
     if (!strip) return;
+    showActivePageOnly();
     const int width = strip->width();
     stripHeight_ = strip->height();
     const int h = stripHeight_;
@@ -202,8 +220,9 @@ void PageHost::showPage(std::unique_ptr<forms::Window> window, int load, std::st
         const int existing = findPage(window->formName());
         if (existing > 0) {
             forms::destroyWindowLater(std::move(window));
-            focusPage(existing);
             active_ = existing;
+            showActivePageOnly();
+            focusPage(existing);
             drawTabs();
             return;
         }
@@ -262,6 +281,7 @@ int PageHost::onClick(int x, int /*y*/)
         closePageWindow(pageWindow(active_));
     } else if (forms::Window* w = pageWindow(active_); w && w->loaded()) {
         fitPage(*w);
+        showActivePageOnly();
         focusPage(active_);
     }
     drawTabs();
@@ -285,6 +305,7 @@ void PageHost::dropPage(int index)
     }
     if (active_ > 1) {
         --active_;
+        showActivePageOnly();
         focusPage(active_);
     }
 }

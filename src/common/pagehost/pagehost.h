@@ -3,6 +3,8 @@
 // the main window and are listed as tabs on a strip drawn on a canvas above it; the strip marks the
 // active tab and the one under the mouse, and each tab has a close zone at its right end.
 //
+// Only the active page shows: the others are hidden with every control they hold.
+//
 // The host owns the windows of its pages. A form is a page at most once: opening a window whose
 // form is already a loaded page selects that page and drops the new window.
 #include <cstdint>
@@ -88,6 +90,7 @@ private:
     int tabAt(int x, int y) const;
     bool inCloseZone(int tab, int x) const;
     void fitPage(forms::Window& window) const;
+    void showActivePageOnly();
     void focusPage(int index);
     void dropPage(int index);
 

@@ -28,6 +28,9 @@ const char* const kPickerSearchHint = "输入搜索内容...";
 namespace {
 
 constexpr const char* kIniSection = "选择";
+// The toolbar's last button closes the picker without a choice.
+constexpr const char* kCancelButton = " 关闭 ";
+constexpr int kCancelButtonIndex = 4;
 
 template <class C>
 C& placed(C& control, forms::Control& container)
@@ -77,6 +80,10 @@ PickerForm::PickerForm(std::string mode)
     toolbar.addButton(" 选择");
     toolbar.addSeparator();
     toolbar.addButton(" 新增 ");
+    toolbar.addSeparator();
+    toolbar.addButton(kCancelButton);
+    // Escape and 关闭 leave as the close box does: nothing chosen.
+    setClosesOnEscape(true);
     searchBox.setText(kPickerSearchHint);
     searchButton.setCaption("搜索");
     dropButton.setCaption("▼");
@@ -323,6 +330,10 @@ void PickerForm::onPickerToolbarClick(int button)
     if (button == 0) {
         pickerResultNames.clear();
         close();
+        return;
+    }
+    if (button == kCancelButtonIndex) {
+        askToClose();
         return;
     }
     if (button != 2) return;

@@ -1,5 +1,8 @@
 #include "platform/forms/app.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -32,6 +35,23 @@ void ensureApplication()
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+bool loadToolkitTranslations()
+{
+    ensureApplication();
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    // "qt_zh_CN" gathers the base module's texts with those of the other modules.
+    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }
 
 int runMessageLoop() { return QApplication::exec(); }

@@ -8,6 +8,9 @@ namespace forms {
 
 // Creates the application object once (with the program's default font); later calls do nothing.
 void ensureApplication();
+// Loads the toolkit's own Chinese texts (its file, colour, font and print dialogs) once; false when
+// the translation files are not installed, and the dialogs then stay in English.
+bool loadToolkitTranslations();
 // Runs the message loop until quitMessageLoop; returns the exit code.
 int runMessageLoop();
 void quitMessageLoop(int exitCode = 0);

@@ -12,7 +12,8 @@ namespace forms {
 namespace {
 
 // "EXCEL文件|*.xls|所有文件|*.*" -> "EXCEL文件 (*.xls);;所有文件 (*.*)"; patterns that the
-// program separates with ";" are separated with blanks for Qt.
+// program separates with ";" are separated with blanks for Qt. A description that already ends
+// with its patterns in brackets ("备份文件(*.wak)") is listed as it is.
 QString qtFilter(const std::string& filter)
 {
     const QStringList parts = toQ(filter).split(QLatin1Char('|'));
@@ -20,7 +21,13 @@ QString qtFilter(const std::string& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+        QString description = parts[i];
+        description.remove(QLatin1Char(' '));
+        if (description.endsWith(QString(shown).remove(QLatin1Char(' '))))
+            out << parts[i];
+        else
+            out << parts[i] + QLatin1Char(' ') + shown;
     }
     return out.join(QStringLiteral(";;"));
 }
@@ -68,7 +75,18 @@ bool CommonDlg::open()
         fileName = chosen;
         return true;
     }
-    QFileDialog dialog(window().widget(), toQ(title));
+    QFileDialog dialog(window().widget());
+    setUp(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
+    fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
+    return true;
+}
+
+void CommonDlg::setUp(QFileDialog& dialog) const
+{
+    // An empty title leaves the toolkit's own ("打开", "另存为").
+    if (!title.empty()) dialog.setWindowTitle(toQ(title));
     dialog.setAcceptMode(kind_ == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind_ == Open && mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
@@ -76,10 +94,6 @@ bool CommonDlg::open()
     if (const std::string ext = bareExtension(defaultExtension); !ext.empty()) dialog.setDefaultSuffix(toQ(ext));
     if (!initialFolder.empty()) dialog.setDirectory(nativeQ(initialFolder));
     if (!fileName.empty()) dialog.selectFile(nativeQ(fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
-    fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
-    return true;
 }
 
 }  // namespace forms

@@ -6,6 +6,8 @@
 
 #include "platform/forms/control.h"
 
+class QFileDialog;
+
 namespace forms {
 
 class CommonDlg : public Control {
@@ -30,6 +32,8 @@ public:
 
     // Opens the dialog; true with fileName set when a file was chosen, false when cancelled.
     bool open();
+    // Gives the toolkit's file dialog the title, mode, filters, extension and start as open() does.
+    void setUp(QFileDialog& dialog) const;
 
 private:
     Kind kind_ = Open;

@@ -128,6 +128,10 @@ public:
     // Expires when the control goes; holders of a control reference test it before use.
     std::weak_ptr<const void> lifetime() const { return life_; }
 
+    // Closes what the control shows outside its window (a balloon, a list that dropped down); its
+    // window runs it when it closes.
+    virtual void closePopup() {}
+
     void on(int number, Handler handler);
     bool bound(int number) const;
     // Runs the handler bound to the number; `unbound` when there is none.

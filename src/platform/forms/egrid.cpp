@@ -29,20 +29,6 @@ struct Cell {
     Picture picture;
 };
 
-// A numeric cell shows its number with the column's decimals; a text that is no number as it is.
-std::string shownNumber(const std::string& text, int decimals)
-{
-    if (text.empty()) return text;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return text;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
 Qt::Alignment qtAlignment(int align)
 {
     return (align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -271,6 +257,20 @@ QTableView* makeView(QWidget* parent)
 }
 QTableView* viewOf(const EGrid& grid) { return static_cast<QTableView*>(grid.widget()); }
 }  // namespace
+
+// A numeric cell shows its number with the column's decimals; a text that is no number as it is.
+std::string shownNumber(const std::string& text, int decimals)
+{
+    if (text.empty() || decimals < 0) return text;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return text;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return text;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
 
 EGrid::EGrid(Window& window, std::string name)
     : Control(window, std::move(name), makeView(window.widget())), model_(std::make_unique<Model>(*this))

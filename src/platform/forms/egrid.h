@@ -15,6 +15,10 @@ namespace column {
 constexpr int Text = 1, Number = 2, Date = 3, Choice = 4, CheckBox = 5, Picture = 6, Money = 7;
 }
 
+// A number as a numeric column with the decimals shows it (decimals below 0: the text as it is); a
+// text that is no number as it is.
+std::string shownNumber(const std::string& text, int decimals);
+
 class EGrid : public Control {
 public:
     EGrid(Window& window, std::string name);

@@ -320,6 +320,10 @@ void QTip::showAt(int x, int y, const std::string& html)
 }
 
 void QTip::hide() { popup_->hide(); }
+void QTip::closePopup()
+{
+    if (shown()) hide();
+}
 bool QTip::shown() const { return popup_->isVisible(); }
 HtmlView& QTip::view() const { return *popup_->view; }
 QWidget* QTip::popup() const { return popup_; }

@@ -47,6 +47,7 @@ public:
     void showAt(int x, int y, const std::string& html);
     // Hides the pop-up (a click outside does the same); raises ev::TipHidden.
     void hide();
+    void closePopup() override;
     bool shown() const;
     const std::string& text() const { return text_; }
     int x() const { return x_; }

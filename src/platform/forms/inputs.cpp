@@ -107,6 +107,8 @@ void ComboBox::choose(int index)
     emit box_->activated(index);
 }
 
+void ComboBox::closePopup() { box_->hidePopup(); }
+
 TickBox::TickBox(Window& window, std::string name, QAbstractButton* box)
     : Control(window, std::move(name), box), box_(box)
 {

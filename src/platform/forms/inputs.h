@@ -46,6 +46,7 @@ public:
 
     // Chooses the entry as the operator would (raises ev::SelectionChanged).
     void choose(int index);
+    void closePopup() override;
 
 private:
     QComboBox* box_;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -42,6 +43,17 @@ protected:
         if (event->type() == QEvent::ActivationChange && owner_.loaded_)
             owner_.raise(isActiveWindow() ? ev::Activated : ev::Deactivated);
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Reached when no control of the window took the key.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && owner_.closesOnEscape_ &&
+            owner_.loaded_) {
+            event->accept();
+            owner_.askToClose();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
@@ -65,6 +77,25 @@ void forgetLoaded(const Window* window)
 {
     auto& all = loadedWindows();
     all.erase(std::remove(all.begin(), all.end(), window), all.end());
+}
+
+// Pop-up windows and the windows they were opened from.
+struct PopupLink {
+    Window* popup;
+    Window* opener;
+};
+std::vector<PopupLink>& popupLinks()
+{
+    static std::vector<PopupLink> links;
+    return links;
+}
+
+void forgetPopupLinks(const Window* window)
+{
+    auto& links = popupLinks();
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [window](const PopupLink& l) { return l.popup == window || l.opener == window; }),
+                links.end());
 }
 
 }  // namespace
@@ -106,6 +137,8 @@ Window::Window(std::string formName, int outerWidth, int outerHeight, std::strin
 
 Window::~Window()
 {
+    if (loaded_) closePopups();
+    forgetPopupLinks(this);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     if (loaded_) noteWindowClosed();
     forgetLoaded(this);
@@ -253,12 +286,30 @@ int Window::showModal(Window* owner)
     return modalResult_;
 }
 
+void Window::closeWith(Window& opener)
+{
+    if (&opener == this) return;
+    forgetPopupLinks(this);
+    popupLinks().push_back({this, &opener});
+}
+
+void Window::closePopups()
+{
+    for (const auto& c : controls_) c->closePopup();
+    std::vector<Window*> popups;
+    for (const PopupLink& l : popupLinks())
+        if (l.opener == this) popups.push_back(l.popup);
+    for (Window* popup : popups) popup->close();
+}
+
 void Window::close()
 {
     if (!loaded_ || closing_) return;
+    closePopups();
     closing_ = true;
     loaded_ = false;
     forgetLoaded(this);
+    forgetPopupLinks(this);
     widget_->hide();
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);

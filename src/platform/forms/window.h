@@ -83,6 +83,13 @@ public:
     int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }
 
+    // Makes this window a pop-up of the opener (a drop-down list, a calendar): it closes when the
+    // opener closes or goes, whichever way.
+    void closeWith(Window& opener);
+    // Escape closes the window as its close box does (its close query still asks).
+    void setClosesOnEscape(bool on) { closesOnEscape_ = on; }
+    bool closesOnEscape() const { return closesOnEscape_; }
+
     // Renders the window as it looks now into a PNG file (native path); false when not written.
     bool savePng(const std::string& nativePath) const;
 
@@ -91,6 +98,8 @@ private:
     void adopt(std::unique_ptr<Control> control);
     int frameWidth() const;
     int frameHeight() const;
+    // Closes the balloons and lists of its controls and the pop-up windows opened from it.
+    void closePopups();
 
     std::string formName_;
     std::unique_ptr<Widget> widget_;
@@ -105,6 +114,7 @@ private:
     bool borderless_ = false;
     bool loaded_ = false;
     bool closing_ = false;
+    bool closesOnEscape_ = false;
     int modalResult_ = -1;
     void* modalLoop_ = nullptr;
 };

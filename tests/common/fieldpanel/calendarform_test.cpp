@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <functional>
+
 #include "common/fieldpanel/panelfixture.h"
 #include "platform/forms/app.h"
 
@@ -291,6 +293,45 @@ TEST_F(Calendar, DestroyingAPanelClosesThePopUp)
     ASSERT_TRUE(panel.isCalendarOpen());
     other.reset();
     EXPECT_FALSE(panel.isCalendarOpen());
+}
+
+TEST_F(Calendar, EscapeClosesTheCalendarAndTheListWithoutAValue)
+{
+    panel.addOption(LB, "保内", "1");
+    struct Case {
+        int field;
+        std::function<QWidget*()> focus;  // where the key lands
+    };
+    for (const Case& c : {Case{RQ, [this] { return form().grid.widget(); }},
+                          Case{LB, [this] { return form().list.widget(); }}}) {
+        SCOPED_TRACE(c.field);
+        openOn(c.field);
+        ASSERT_TRUE(panel.isCalendarOpen());
+        QWidget* popup = form().widget();
+        QTest::keyClick(c.focus(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(panel.isCalendarOpen());
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ("", panel.getFieldText(c.field));
+        EXPECT_EQ(0, afterPickCalls);
+    }
+}
+
+TEST_F(Calendar, ClosingTheFieldsWindowClosesItsPopUp)
+{
+    for (int field : {RQ, LB}) {
+        SCOPED_TRACE(field);
+        openOn(field);
+        ASSERT_TRUE(panel.isCalendarOpen());
+        QWidget* popup = form().widget();
+        window.widget()->close();  // the close box
+        QApplication::processEvents();
+        EXPECT_FALSE(panel.isCalendarOpen());
+        EXPECT_FALSE(popup->isVisible());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+        window.load();
+    }
 }
 
 }  // namespace calendarform_test

@@ -6,6 +6,10 @@
 #include "common/picker/fieldpicker.h"
 #include "support/testsupport.h"
 
+#include <QAction>
+#include <QToolBar>
+#include <QtTest/QTest>
+
 namespace {
 
 class PickerWindow : public PickerTest {
@@ -417,4 +421,36 @@ TEST_F(PickerWindow, ARowTickedAgainAfterANewSearchIsHeldTwiceAndClearedWhole)
     EXPECT_EQ("", pickerResultNames);
     EXPECT_FALSE(form->balloon.shown());
     form->close();
+}
+
+TEST_F(PickerWindow, EscapeAndTheCloseButtonLeaveWithoutAChoice)
+{
+    // Escape where the operator types, then the toolbar's own close button; each as the close box:
+    // pending ticks are dropped.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        pickerPresetIds = "|";
+        pickerFilter = " and pjsj.PJFL ='1'";
+        auto form = open("pjsj");
+        tick(*form, 1);
+        EXPECT_FALSE(pickerResultIds.empty());
+        if (way == 0) {
+            QTest::keyClick(form->searchBox.widget(), Qt::Key_Escape);
+        } else {
+            auto* bar = qobject_cast<QToolBar*>(form->toolbar.widget());
+            ASSERT_NE(nullptr, bar);
+            QAction* closeAction = bar->actions().value(4);
+            ASSERT_NE(nullptr, closeAction);
+            EXPECT_EQ(" 关闭 ", forms::fromQ(closeAction->text()));
+            QWidget* button = bar->widgetForAction(closeAction);
+            ASSERT_NE(nullptr, button);
+            EXPECT_TRUE(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        forms::pumpEvents();
+        EXPECT_FALSE(form->loaded());
+        EXPECT_FALSE(form->widget()->isVisible());
+        EXPECT_EQ("", pickerResultIds);
+        EXPECT_EQ("", pickerResultNames);
+    }
 }

@@ -121,7 +121,7 @@ TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
 {
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
-        EXPECT_EQ("236.5", form.应付金额编辑框.text());
+        EXPECT_EQ("236.50", form.应付金额编辑框.text());
         click("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("   数据保存成功！   ", form.气球提示框1.text());
