@@ -23,6 +23,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/gbktext.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/menu.h"
 #include "platform/ini.h"
@@ -223,7 +224,10 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
     dialog.setKind(forms::CommonDlg::Save);
     dialog.fileName.clear();
     std::string bf = platform::getPrivateProfileString("设置", "bf", "", sysIniPath);
-    std::size_t slash = bf.find_last_of("\\/");
+    // A character's trail byte can be a backslash (運): only a separator that begins a character counts.
+    std::size_t slash = std::string::npos;
+    for (std::size_t i = 0; i < bf.size(); i += platform::gbkCharLength(bf, i))
+        if (bf[i] == '\\' || bf[i] == '/') slash = i;
     std::string folder = slash == std::string::npos ? std::string() : bf.substr(0, slash);
     if (folder.empty() || !(platform::directoryExists(folder) || platform::fileExists(folder))) folder = platform::runFolder() + "\\backup";
     dialog.initialFolder = folder;

@@ -26,6 +26,7 @@ ReferencedLinesForm::ReferencedLinesForm()
       全选框(add<forms::CheckBox>("全选框", 3, kButtonRowHeight + 42, 46, 18)),
       统计编辑框(add<forms::EditBox>("统计编辑框", 0, 466, 874, 24))
 {
+    setClosesOnEscape(true);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&日期框1, &日期框2, &客户名称编辑框, &单据编号编辑框,
                                                                    &搜索按钮})
         c->placeIn(外形框1);

@@ -99,6 +99,7 @@ WorkOrderPickerForm::WorkOrderPickerForm(std::string windowTag)
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 560, kWidth, kPagerHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
+    setClosesOnEscape(true);
     按钮搜索.setCaption("搜索");
     按钮选择.setCaption("选择");
     按钮移除.setCaption("移除");

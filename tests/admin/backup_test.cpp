@@ -122,6 +122,12 @@ TEST_F(BackupTest, BackupOverwritesAnExistingFileAndTheDialogStartsInTheConfigur
     backupDatabaseDialog(dialog);
     EXPECT_EQ(dir.gbkPath() + "\\bak", dialog.initialFolder);
     EXPECT_EQ("ok", testsupport::sqlite3Says(platform::toNativePath(target), "pragma integrity_check"));
+
+    // 運 ends in the byte of a backslash: the folder is still the one before the file's name.
+    platform::writePrivateProfileString("设置", "bf", dir.gbkPath() + "\\bak\\運行.wak", sysIniPath);
+    platform::scriptedFileChoices().push_back(target);
+    backupDatabaseDialog(dialog);
+    EXPECT_EQ(dir.gbkPath() + "\\bak", dialog.initialFolder);
 }
 
 TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)

@@ -9,6 +9,7 @@
 #include "workorders/referencedlinesform.h"
 #include "workorders/workorderwindows.h"
 
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -119,6 +120,18 @@ TEST_F(ReferencedLinesWindow, OpensWithTheLastThirtyDaysOpenLinesAndChoosesOnlyT
         EXPECT_FALSE(form.loaded());
     });
     EXPECT_EQ("701|703", referencedLineIds);
+}
+
+TEST_F(ReferencedLinesWindow, EscapeLeavesWithoutAChoiceAsTheCloseBoxDoes)
+{
+    pick("", [&](ReferencedLinesForm& form) {
+        click(form.全选框);
+        QTest::keyClick(form.客户名称编辑框.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_FALSE(form.loaded());
+        EXPECT_FALSE(form.widget()->isVisible());
+    });
+    EXPECT_EQ("", referencedLineIds);
 }
 
 TEST_F(ReferencedLinesWindow, TickAllRemoveAndSearchAgain)

@@ -157,6 +157,18 @@ TEST_F(WorkOrderPicker, SearchesAHundredOrdersAPageAndHandsBackTheOrderUnderTheC
     EXPECT_EQ("1103", orderPickerResult);
 }
 
+TEST_F(WorkOrderPicker, EscapeLeavesWithoutAChoiceAsTheCloseBoxDoes)
+{
+    openPicker("", [&](WorkOrderPickerForm& form) {
+        tick(form, 1);
+        QTest::keyClick(form.编辑框客户名称.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_FALSE(form.loaded());
+        EXPECT_FALSE(form.widget()->isVisible());
+    });
+    EXPECT_EQ("", orderPickerResult);
+}
+
 TEST_F(WorkOrderPicker, TicksMoveWithTheirRowsThroughASortAndComeBackJoinedByHash)
 {
     orderPickerFilter = " and SH<> '3' and JSBH= ''";
