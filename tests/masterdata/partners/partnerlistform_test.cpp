@@ -47,6 +47,13 @@ protected:
     }
     // The menu item the operator picks from the next pop-up.
     static void pick(const std::string& item) { platform::scriptedMenuChoices().push_back(item); }
+    // The grid row of the partner of that name; 0 when it is not listed.
+    static int rowOfName(const forms::EGrid& g, const std::string& name)
+    {
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cellText(r, 2) == name) return r;
+        return 0;
+    }
 };
 
 }  // namespace
@@ -231,11 +238,7 @@ TEST_F(PartnerListTest, RowsOtherProgramsWroteWithoutXsOrXtAreListedAndDeleted)
     testsupport::click(f.searchButton.widget());
     EXPECT_EQ(sortedNames({"丙", "乙", "外来", "外来厂", "甲"}), names(f.grid));
 
-    auto rowOf = [&](const std::string& name) {
-        for (int r = 1; r < f.grid.rowCount(); ++r)
-            if (f.grid.cellText(r, 2) == name) return r;
-        return 0;
-    };
+    auto rowOf = [&](const std::string& name) { return rowOfName(f.grid, name); };
     testsupport::clickCell(f.grid, rowOf("外来"), 2);
     platform::scriptedMessageAnswers().push_back(5);
     f.toolbar.clickButton(3);
@@ -254,11 +257,7 @@ TEST_F(PartnerListTest, ADeleteThatRemovesNoRowKeepsTheGridRowAndSaysWhy)
     PartnerListForm f;
     f.load();
     f.tree.choose(itemOf(f.tree, "所有分类"));
-    auto rowOf = [&](const std::string& name) {
-        for (int r = 1; r < f.grid.rowCount(); ++r)
-            if (f.grid.cellText(r, 2) == name) return r;
-        return 0;
-    };
+    auto rowOf = [&](const std::string& name) { return rowOfName(f.grid, name); };
     // Made a system row, then a child card's parent, by another workstation while the list was open.
     testsupport::clickCell(f.grid, rowOf("甲"), 2);
     writeElsewhere("update khsj set XT = '真' where ID = 20");
@@ -285,11 +284,7 @@ TEST_F(PartnerListTest, ToolbarDeleteAndEdit)
     PartnerListForm f;
     f.load();
     f.tree.choose(itemOf(f.tree, "所有分类"));
-    auto rowOf = [&](const std::string& name) {
-        for (int r = 1; r < f.grid.rowCount(); ++r)
-            if (f.grid.cellText(r, 2) == name) return r;
-        return 0;
-    };
+    auto rowOf = [&](const std::string& name) { return rowOfName(f.grid, name); };
     f.grid.setFocusCell(rowOf("乙"), 1);
     f.toolbar.clickButton(3);
     EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", messages().back());
@@ -440,11 +435,7 @@ TEST_F(PartnerListTest, ManufacturerListModes)
     testsupport::click(f.searchButton.widget());
     EXPECT_EQ(sortedNames({"厂丙系统", "厂乙停用", "厂甲"}), names(f.grid));
 
-    auto rowOf = [&](const std::string& name) {
-        for (int r = 1; r < f.grid.rowCount(); ++r)
-            if (f.grid.cellText(r, 2) == name) return r;
-        return 0;
-    };
+    auto rowOf = [&](const std::string& name) { return rowOfName(f.grid, name); };
     f.grid.setFocusCell(rowOf("厂丙系统"), 1);
     f.toolbar.clickButton(3);
     EXPECT_EQ("删除失败，此记录设置为不可删除！", messages().back());
