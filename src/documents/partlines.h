@@ -17,16 +17,16 @@ class EGrid;
 struct PartLineOptions {
     // The document's warranty text (header field BX); when given, also empty, a ZT column gets
     // "厂家结算" for "保内" and "用户结算" otherwise.
-    std::optional<std::string> warranty;
+    std::optional<std::string> warranty = {};
     // The select without its where clause; empty: " select * from pjsj ", written back. A query of
     // its own selects referenced lines: their wxmx IDs are then the IDs given.
     std::string* baseQuery = nullptr;
     // Per grid row (entry k for row k) the wxmx ID of the line it was taken from.
     std::vector<std::string>* sourceLineIds = nullptr;
     // For the unit price.
-    std::string partnerId;
-    std::string warehouseId;
-    std::string kindId;
+    std::string partnerId = {};
+    std::string warehouseId = {};
+    std::string kindId = {};
     // Write into the current row even when it holds a part (a code typed into it).
     bool keepCurrentRow = false;
 };

@@ -49,7 +49,7 @@ TEST(ClipboardBitmap, TheFileImageHasTheFixedHeadersAndBottomUpRowsOf32Bits)
     };
     for (const auto& c : cases) {
         const QImage picture = twoBandPicture(c.width, c.height, c.format);
-        if (c.format == QImage::Format_Indexed8) ASSERT_GT(picture.colorCount(), 0) << c.what;
+        if (c.format == QImage::Format_Indexed8) { ASSERT_GT(picture.colorCount(), 0) << c.what; }
         const std::string bmp = bitmapToBmpBytes(picture);
         const std::uint32_t pixelBytes = 4u * c.width * c.height;
         ASSERT_EQ(58u + pixelBytes, bmp.size()) << c.what;

@@ -169,8 +169,9 @@ TEST_F(WorkOrderSaveRules, DuplicatesAreFoundInEveryKindAndHandledByTheAction)
         platform::scriptedMessageAnswers().assign(c.answers.begin(), c.answers.end());
         EXPECT_EQ(c.result, checkDuplicateOrder(c.header, c.rule, c.action)) << c.rule << c.action << c.header.get("JH1");
         ASSERT_EQ(c.questions, platform::shownMessages().size());
-        if (c.questions)
+        if (c.questions) {
             EXPECT_EQ("重复单据智能判断：\r\n\r\n您保存的工单和 [WX-0040] 重复，你是否继续保存？", lastMessage());
+        }
     }
 }
 

@@ -19,7 +19,7 @@ struct Field {
     std::string key;
     std::string caption;
     std::string text;
-    std::string id;
+    std::string id = {};
     int width = 100;
     bool required = false;
 };

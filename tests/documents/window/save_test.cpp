@@ -494,10 +494,10 @@ TEST_F(DocumentSave, TheDocumentRightsAreCheckedBeforeEachAction)
         open("2", *c.id ? storedId : "", [&](GenericDocumentForm& form) {
             fill(form, "5", kThreeParts);
             if (std::string(c.action) == "save") click("save");
-            if (std::string(c.action) == "audit") EXPECT_EQ(c.message, form.auditGenericDocument());
+            if (std::string(c.action) == "audit") { EXPECT_EQ(c.message, form.auditGenericDocument()); }
             if (std::string(c.action) == "print") click("print");
         });
-        if (std::string(c.action) != "audit") EXPECT_EQ(std::vector<std::string>{c.message}, messages());
+        if (std::string(c.action) != "audit") { EXPECT_EQ(std::vector<std::string>{c.message}, messages()); }
         EXPECT_EQ("1", count("wxsj"));
         EXPECT_EQ("1", count("wxmx"));
         EXPECT_EQ("1", stored("select SH from wxsj"));

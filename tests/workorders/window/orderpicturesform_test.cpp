@@ -409,7 +409,7 @@ TEST_F(OrderPicturesWindow, ClipboardPicturesOfEightAndThirtyTwoBitsArePastedAnd
         EXPECT_EQ(c.picture.size(), form->currentPicture.size()) << c.what;
         const PictureSize fitted = fitPictureSize(c.picture.width(), c.picture.height(), form->外形框1.width(), form->外形框1.height());
         EXPECT_EQ(fitted.width, form->画板1.width()) << c.what;
-        if (c.picture.depth() == 32) EXPECT_TRUE(form->savePng(testsupport::renderingPath("workorders", "order-pictures-paste")));
+        if (c.picture.depth() == 32) { EXPECT_TRUE(form->savePng(testsupport::renderingPath("workorders", "order-pictures-paste"))); }
 
         // Cancelling the name box keeps the paste waiting.
         answerInputBox("随便", true);

@@ -102,10 +102,10 @@ TEST_F(WorkOrderDetail, ShowsTheStoredOrderWholeAndReadOnly)
         for (long long j = 1; j <= form.detailPartColumns.count(); ++j) {
             const std::string key = form.detailPartColumns.at(j).get("LM");
             const int col = static_cast<int>(j);
-            if (key == "SL") EXPECT_EQ("2", parts.cellText(1, col));
-            if (key == "JE") EXPECT_EQ("100", parts.cellText(1, col));
-            if (key == "SM") EXPECT_EQ("客户自带", parts.cellText(1, col));
-            if (key == "JJRK") EXPECT_TRUE(parts.cellChecked(1, col));
+            if (key == "SL") { EXPECT_EQ("2", parts.cellText(1, col)); }
+            if (key == "JE") { EXPECT_EQ("100", parts.cellText(1, col)); }
+            if (key == "SM") { EXPECT_EQ("客户自带", parts.cellText(1, col)); }
+            if (key == "JJRK") { EXPECT_TRUE(parts.cellChecked(1, col)); }
         }
         forms::EGrid& services = form.高级表格服务;
         EXPECT_EQ((Texts{"No", "编号", "服务名称", "结算方式", "服务费", "备注", "ID"}), row(services, 0));
