@@ -4,6 +4,7 @@
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "admin/backup.h"
+#include "admin/passwordchangeform.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
 #include "shell/mainform.h"
@@ -16,6 +17,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
+    registerPasswordChangeForm();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

@@ -1,0 +1,44 @@
+#include "admin/passwordchange.h"
+
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/record.h"
+#include "data/sqltext.h"
+#include "platform/secrets.h"
+
+std::string readStoredPassword(const std::string& operatorId)
+{
+    return genericTables.lookupValue("ygsj", "MM", "ID=" + quoteSql(operatorId));
+}
+
+std::string changeOwnPassword(const std::string& operatorId, const std::string& storedAtOpen,
+                              const PasswordChangeInput& input)
+{
+    // An operator's password is never blank: a blank one would let anybody in under the number.
+    if (input.newPassword.empty()) return kNewPasswordEmptyText;
+    // Compared as typed: what is stored is what the operator confirmed.
+    if (input.newPassword != input.confirmation) return kConfirmationWrongText;
+    if (!platform::verifyPassword(storedAtOpen, input.oldPassword)) return kOldPasswordWrongText;
+
+    // Hashing takes a moment: done before the write lock is taken.
+    const std::string hash = platform::hashPassword(input.newPassword);
+    if (hash.empty()) return kPasswordNotHashedText;
+
+    std::string failure;
+    {
+        QuietReads quiet;
+        WriteTransaction transaction;
+        if (!transaction.error().empty()) return transaction.error();
+        const RecordRow row = dbConnection.queryFirst("select ID,MM from ygsj where ID=" + quoteSql(operatorId));
+        if (!quiet.failure().empty()) return quiet.failure();
+        if (row.getId() <= 0) return kOperatorGoneText;
+        if (row.get("MM") != storedAtOpen) return kPasswordChangedElsewhereText;
+        failure = masterTables.updateEmployeesWhere("MM=" + quoteSql(hash) + " where ID=" + quoteSql(operatorId));
+        if (failure.empty()) failure = transaction.commit();
+    }
+    if (!failure.empty()) return failure;
+    if (currentOperatorRow.get("ID") == operatorId) currentOperatorRow.set("MM", hash);
+    return std::string();
+}
