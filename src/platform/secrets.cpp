@@ -96,6 +96,8 @@ bool passwordNeedsRehash(std::string_view stored)
 
 bool verifyPassword(std::string_view stored, std::string_view typed)
 {
+    // Nothing typed opens no account, whatever an older database left stored.
+    if (typed.empty()) return false;
     if (!isPasswordHash(stored)) return stored == typed;
     if (!sodiumReady()) return false;
     std::string hash(stored.substr(std::string_view(kPasswordHashPrefix).size()));

@@ -24,7 +24,8 @@ std::string hashPassword(std::string_view password);
 // True when the stored value is to be written again with hashPassword once its owner has logged
 // in: a legacy clear password, or a hash made at another level.
 bool passwordNeedsRehash(std::string_view stored);
-// True when the typed password matches the stored value (a hash, or a legacy clear password).
+// True when the typed password matches the stored value (a hash, or a legacy clear password);
+// an empty typed password never matches.
 bool verifyPassword(std::string_view stored, std::string_view typed);
 // True when the stored value is a hash rather than a legacy clear password.
 bool isPasswordHash(std::string_view stored);

@@ -49,8 +49,10 @@ TEST(PasswordHash, AValueWithoutThePrefixIsALegacyClearPasswordComparedExactly)
     EXPECT_TRUE(verifyPassword("846", "846"));
     EXPECT_FALSE(verifyPassword("846", "846 "));
     EXPECT_FALSE(verifyPassword("abc", "ABC"));
-    EXPECT_TRUE(verifyPassword("", ""));
     EXPECT_FALSE(verifyPassword("", "x"));
+    // Nothing typed matches nothing: an empty password never opens an account.
+    EXPECT_FALSE(verifyPassword("", ""));
+    EXPECT_FALSE(verifyPassword(hashPassword(""), ""));
 }
 
 TEST(SealedSecret, OpensWithItsKeyFileOnly)

@@ -133,6 +133,18 @@ TEST_F(LoginTest, ALegacyClearPasswordIsAcceptedOnceAndRewrittenHashed)
     EXPECT_EQ(value("select MM from ygsj where ID = 5"), stored);
 }
 
+TEST_F(LoginTest, AnEmptyTypedPasswordNeverLogsInEvenOverAnEmptyStoredOne)
+{
+    // An older database may hold an operator without a password; nobody gets in under his number
+    // with nothing typed, and nothing is stored for him.
+    addOperator(5, "005", "");
+    EXPECT_EQ(logIn(request("005", "")), LoginOutcome::Failed);
+    EXPECT_EQ(messages(), std::vector<std::string>{kWrongLogin});
+    EXPECT_EQ(currentOperatorRow.getId(), 0);
+    EXPECT_EQ(value("select MM from ygsj where ID = 5"), "");
+    EXPECT_EQ(logIn(request("005", " ")), LoginOutcome::Failed);
+}
+
 TEST_F(LoginTest, AnOtherVersionWarnsAndTheLoginGoesOn)
 {
     for (const char* version : {"5.020", "5.02 ", "5.01"}) {
