@@ -27,7 +27,6 @@ PasswordChangeForm::PasswordChangeForm()
     for (forms::EditBox* box : {&旧密码编辑框, &新密码编辑框, &密码确认编辑框}) box->setPasswordMode(true);
     按钮1.setCaption("确定");
     按钮2.setCaption("取消");
-    按钮1.setDefault(true);
     setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) {
         loadPasswordChangeForm();
