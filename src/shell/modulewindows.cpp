@@ -9,6 +9,7 @@
 #include "shell/mainform.h"
 #include "shell/shellwindows.h"
 #include "shell/noticeform.h"
+#include "staff/staffwindows.h"
 #include "workorders/workorderwindows.h"
 
 void registerModuleWindows()
@@ -16,6 +17,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
+    registerStaffWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();
