@@ -6,6 +6,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
 #include "common/picker/fieldpicker.h"
+#include "common/session.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/tablepatterns.h"
@@ -65,6 +66,7 @@ StaffEditForm::StaffEditForm()
     on(forms::ev::Created, [this](const forms::Event&) { loadStaffEditForm(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { layoutStaffEditForm(); return 0; });
     operatorBox.on(forms::ev::Clicked, [this](const forms::Event&) { toggleStaffPasswordHint(); return 0; });
+    passwordHint.on(forms::ev::DoubleClick, [this](const forms::Event&) { changeStaffPassword(); return 0; });
     editor.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         if (e.a != 13) return 1;
         staffFieldPanel.commitEditor();
@@ -133,15 +135,29 @@ void StaffEditForm::loadStaffEditForm()
     resignedBox.setEnabled(!system);
     passwordBox.setText("");
     repeatBox.setText("");
+    passwordChangeAsked_ = false;
     toggleStaffPasswordHint();
     layoutStaffEditForm();
 }
 
+bool StaffEditForm::passwordBoxesOpen() const
+{
+    return operatorBox.checked() && (editedStaffRecord.get("MM").empty() || passwordChangeAsked_);
+}
+
 void StaffEditForm::toggleStaffPasswordHint()
 {
-    const bool shown = operatorBox.checked();
-    passwordHint.setVisible(shown);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&passwordBox, &repeatLabel, &repeatBox}) c->setVisible(shown);
+    passwordHint.setVisible(operatorBox.checked());
+    const bool open = passwordBoxesOpen();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&passwordBox, &repeatLabel, &repeatBox}) c->setVisible(open);
+}
+
+void StaffEditForm::changeStaffPassword()
+{
+    if (currentOperatorId != "1" || readNumber(staffEditId) <= 0) return;
+    passwordChangeAsked_ = true;
+    toggleStaffPasswordHint();
+    passwordBox.setFocus();
 }
 
 std::string StaffEditForm::saveStaffMember()
@@ -165,9 +181,11 @@ std::string StaffEditForm::saveStaffMember()
     editedStaffRecord.set("QXZID", repairerBox.checked() ? "真" : "假");
     editedStaffRecord.set("XS", resignedBox.checked() ? "真" : "假");
     if (editedStaffRecord.get("MC").empty()) return "您还没有输入名称，此项是必填项！";
-    const std::string typed = operatorBox.checked() ? passwordBox.text() : std::string();
-    if (std::string problem = staffPasswordProblem(operatorBox.checked(), !editedStaffRecord.get("MM").empty(), typed,
-                                                   operatorBox.checked() ? repeatBox.text() : std::string());
+    const bool open = passwordBoxesOpen();
+    const std::string typed = open ? passwordBox.text() : std::string();
+    // Asked for by the administrator, a new password must be typed as for a new operator.
+    if (std::string problem = staffPasswordProblem(operatorBox.checked(), !editedStaffRecord.get("MM").empty() && !passwordChangeAsked_,
+                                                   typed, open ? repeatBox.text() : std::string());
         !problem.empty())
         return problem;
     std::string answer = storeStaffMember(editedStaffRecord, staffEditId, keys, typed);

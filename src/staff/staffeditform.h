@@ -38,5 +38,13 @@ public:
     void loadStaffEditForm();
     std::string saveStaffMember();
     void toggleStaffPasswordHint();
+    // The administrator (operator 1) opens the password boxes of a saved member to give a new one.
+    void changeStaffPassword();
     void layoutStaffEditForm();
+
+private:
+    // The boxes that set a password: shown for an operator without one, or once the administrator
+    // asked to change it; a stored password is never shown.
+    bool passwordBoxesOpen() const;
+    bool passwordChangeAsked_ = false;
 };

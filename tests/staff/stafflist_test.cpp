@@ -127,6 +127,42 @@ TEST_F(StaffListTest, OperatorMadeWithAPasswordLogsIn)
     EXPECT_EQ(0, lookUpOperator("001", "846").getId());
 }
 
+TEST_F(StaffListTest, OnlyTheAdministratorChangesAStoredPasswordTypedTwice)
+{
+    // A legacy clear password: never shown, replaced by the hashed form.
+    member("5", "005", "郑", "CZY = '真', MM = 'old'");
+    staffEditId = "5";
+    {
+        operatorWithRights("#0000=1#");
+        StaffEditForm e;
+        e.load();
+        EXPECT_TRUE(e.passwordHint.visible());
+        EXPECT_FALSE(e.passwordBox.visible());
+        testsupport::doubleClick(e.passwordHint.widget());
+        EXPECT_FALSE(e.passwordBox.visible());
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ("old", sqliteTool("select MM from ygsj where ID = 5"));
+    }
+    operatorWithRights("");
+    currentOperatorId = "1";
+    staffEditId = "5";
+    StaffEditForm e;
+    e.load();
+    testsupport::doubleClick(e.passwordHint.widget());
+    ASSERT_TRUE(e.passwordBox.visible());
+    EXPECT_EQ("", e.passwordBox.text());
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("操作员必须设置登录密码，密码不能为空！", lastMessage());
+    typeInto(e.passwordBox, "n'1");
+    typeInto(e.repeatBox, "n'1");
+    testsupport::click(e.saveButton.widget());
+    const std::string stored = sqliteTool("select MM from ygsj where ID = 5");
+    EXPECT_TRUE(platform::verifyPassword(stored, "n'1")) << stored;
+    EXPECT_NE("n'1", stored);
+    EXPECT_EQ("郑", lookUpOperator("005", "n'1").get("MC"));
+    EXPECT_EQ(0, lookUpOperator("005", "old").getId());
+}
+
 TEST_F(StaffListTest, SaveAndNewTwiceProposesTheNextCodesAndClearsTheDates)
 {
     const std::string before = counter();
