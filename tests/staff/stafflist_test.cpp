@@ -373,3 +373,55 @@ TEST_F(StaffListTest, Renderings)
 }
 
 }  // namespace
+
+namespace {
+
+class StaffListWindowsByName : public StaffTest {
+protected:
+    void TearDown() override
+    {
+        registerWindow("PermissionsForm", nullptr);
+        registerWindow("ColumnLayoutForm", nullptr);
+        StaffTest::TearDown();
+    }
+};
+
+TEST_F(StaffListWindowsByName, RightsAndColumnLayoutAreOpenedThroughTheRegistry)
+{
+    run("insert into ygsj (ID, BH, MC, XS) values (5, '005', '冯', '假')");
+    std::string selected;
+    registerWindow("PermissionsForm", [&selected](const WindowRequest&) {
+        selected = permissionsEmployeeId;
+        return std::make_unique<forms::Window>("PermissionsForm", 200, 100, "操作员权限");
+    });
+    int layoutOpened = 0;
+    registerWindow("ColumnLayoutForm", [&layoutOpened](const WindowRequest&) {
+        ++layoutOpened;
+        EXPECT_EQ("ygsj", columnLayoutKey);
+        EXPECT_EQ("basis", columnLayoutArgument);
+        return std::make_unique<forms::Window>("ColumnLayoutForm", 200, 100, "列配置");
+    });
+    StaffListForm list;
+    list.load();
+    const int columns = list.grid.colCount();
+    platform::scriptedMenuChoices().push_back("列配置");
+    testsupport::clickCell(list.grid, 1, 2, Qt::RightButton);
+    EXPECT_EQ(1, layoutOpened);
+    EXPECT_EQ(columns, list.grid.colCount());
+
+    int row = 0;
+    for (int r = 1; r < list.grid.rowCount(); ++r)
+        if (list.grid.cellText(r, 2) == "冯") row = r;
+    ASSERT_NE(0, row);
+    testsupport::clickCell(list.grid, row, 2);
+    clickTool(list.toolbar, "权限");
+    EXPECT_EQ("5", selected);
+    // Without the right the window stays closed.
+    selected.clear();
+    operatorWithRights("#0000=1#5111=0#");
+    clickTool(list.toolbar, "权限");
+    EXPECT_EQ("", selected);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+}
+
+}  // namespace
