@@ -68,6 +68,25 @@ TEST_F(StaffListTest, NewMemberFromTheRegistryIsListedStoredCountedAndGetsAWareh
     EXPECT_EQ("张三库|1|0|" + id, sqliteTool("select MC, SX1, SX2, SXYGID from kfsj where SXYGID = '" + id + "'"));
 }
 
+TEST_F(StaffListTest, AFailedWarehouseLeavesNoMemberAndNoCountBehind)
+{
+    const std::string before = counter();
+    StaffListForm list;
+    list.load();
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        writeElsewhere("alter table kfsj rename to kfsj_gone");
+        typeName(e, "陈");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_NE(std::string::npos, lastMessage().find("kfsj")) << lastMessage();
+        EXPECT_EQ("陈", e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("MC")));
+    });
+    clickTool(list.toolbar, "新增");
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '陈'"));
+    EXPECT_EQ(before, counter());
+    EXPECT_EQ(0, rowOfName(list.grid, "陈"));
+}
+
 TEST_F(StaffListTest, EditorRefusesAndKeepsWhatWasTyped)
 {
     const std::string before = counter();
