@@ -10,6 +10,7 @@
 #include "shell/mainform.h"
 #include "shell/shellwindows.h"
 #include "shell/noticeform.h"
+#include "staff/staffwindows.h"
 #include "workorders/workorderwindows.h"
 
 void registerModuleWindows()
@@ -18,6 +19,7 @@ void registerModuleWindows()
     registerMasterDataWindows();
     registerWorkOrderWindows();
     registerPasswordChangeForm();
+    registerStaffWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

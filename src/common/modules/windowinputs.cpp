@@ -5,6 +5,7 @@ std::string partnerEditId;
 std::string serviceItemEditId;
 std::string subjectEditId;
 std::string staffEditId;
+std::string permissionsEmployeeId;
 int newPartnerIsManufacturer = 0;
 int partnerEditCategoryId = -1;
 RecordRow partnerEditRecord;

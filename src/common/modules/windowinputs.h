@@ -20,6 +20,8 @@ extern std::string partnerEditId;
 extern std::string serviceItemEditId;
 extern std::string subjectEditId;
 extern std::string staffEditId;
+// PermissionsForm: the ygsj ID of the member it selects when it opens.
+extern std::string permissionsEmployeeId;
 // 1: the partner editor makes a manufacturer, 0 a customer.
 extern int newPartnerIsManufacturer;
 // The partner editor: the category node ticked for a new partner (-1 none); the prefill of a new

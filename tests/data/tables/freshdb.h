@@ -16,6 +16,15 @@ protected:
         testsupport::freshDatabase(dir);
         DbTest::SetUp();
     }
+    // Writes as another workstation would, past the program's connection.
+    void writeElsewhere(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+
     std::size_t messageCount() const { return platform::shownMessages().size(); }
     // What another program reads in the file: the column's bytes, "<no row>" when there is none.
     std::string stored(const std::string& sql)

@@ -51,15 +51,6 @@ protected:
         return id;
     }
 
-    // Writes as another workstation would, past the program's connection.
-    void writeElsewhere(const std::string& sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
-        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
-        sqlite3_close(db);
-    }
-
     // The expected names in the order the lists are compared in.
     static std::vector<std::string> sortedNames(std::vector<std::string> names)
     {

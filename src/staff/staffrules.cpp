@@ -1,0 +1,169 @@
+#include "staff/staffrules.h"
+
+#include "common/dates.h"
+#include "common/numbering.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/secrets.h"
+
+#include <algorithm>
+#include <string_view>
+
+const char* const kStaffSystemRowText = "系统保留人员,不能删除";
+const char* const kStaffGoneText = "保存失败，此员工已被删除！";
+
+namespace {
+
+constexpr std::string_view kNewStaffCapture = "_ygid_";
+
+void addLike(std::string& where, const char* column, const std::string& typed)
+{
+    if (typed.empty()) return;
+    where += std::string(" and ifnull(") + column + ",'') like " + quoteSql("%" + typed + "%");
+}
+
+ColumnList employeeColumns()
+{
+    for (const TableColumnList& list : builderColumnLists())
+        if (list.builder == "buildEmployeeText") return list.columns;
+    return {};
+}
+
+ReferenceColumns staffReferenceColumns()
+{
+    return referenceColumns("YGID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "ygjlcf", "kqdk",
+                                     "ts", "khlx", "gzmx"});
+}
+
+std::string codeTaken(const RecordRow& r)
+{
+    RecordRow other = masterTables.findEmployee(" where BH=" + quoteSql(r.get("BH")) + " and ID<>" +
+                                                quoteSql(std::to_string(std::max(0LL, r.getId()))));
+    return other.getId() > 0 ? "编号重复了，请修改！" : "";
+}
+
+}  // namespace
+
+std::string staffSearchStatement(const StaffFilter& f)
+{
+    std::string where = f.resigned ? "ifnull(XS,'') = '真'" : "ifnull(XS,'') <> '真'";
+    addLike(where, "BH", f.code);
+    addLike(where, "MC", f.name);
+    if (f.restrictStore) where += " and ifnull(MDID,'') = " + quoteSql(f.storeId);
+    return "select * from ygsj where " + where;
+}
+
+std::string findNameInList(const RecordList& rows, const std::string& id)
+{
+    if (readNumber(id) <= 0.0000001) return {};
+    for (const RecordRow& row : rows)
+        if (row.get("ID") == id) return row.get("MC");
+    return {};
+}
+
+std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, const std::string& typed,
+                                 const std::string& repeated)
+{
+    if (!operatorTicked) return {};
+    if (typed.empty() && repeated.empty() && hasStoredPassword) return {};
+    if (typed.find_first_not_of(' ') == std::string::npos) return "操作员必须设置登录密码，密码不能为空！";
+    if (typed != repeated) return "两次输入的密码不一致，请重新输入！";
+    return {};
+}
+
+std::string storeStaffMember(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
+                             const std::string& newPassword)
+{
+    if (r.get("MC").empty()) return "您还没有输入名称，此项是必填项！";
+    if (!newPassword.empty()) r.set("MM", platform::hashPassword(newPassword));
+    if (readNumber(editId) <= 0) {
+        if (std::string taken = codeTaken(r); !taken.empty()) return taken;
+        if (masterTables.findEmployee(tablepattern::otherRowCondition("MC", r)).getId() > 0)
+            return "相同的名称已存在！\r\n\r\n名称不能重复，请修改。";
+        if (newPassword.empty()) r.set("MM", "");
+        std::vector<std::string> batch{std::string(kNewStaffCapture) + " insert into ygsj " + sqlBuilder.buildEmployeeText(r),
+                                       "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
+                                           " where KMC='ygsj'"};
+        if (r.get("QXZID") == "真") {
+            RecordRow store;
+            store.set("BH", nextRecordCode("kfsj", "KF"));
+            store.set("MC", r.get("MC") + "库");
+            store.set("SX1", "1");
+            store.set("SX2", "0");
+            store.set("SXYGID", std::string(kNewStaffCapture));
+            batch.push_back("insert into kfsj " + sqlBuilder.buildWarehouseText(store));
+        }
+        const std::string reply = genericTables.executeBatch(batch);
+        if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
+        r.set("ID", documentTables.replyValue(reply, kNewStaffCapture));
+        return {};
+    }
+
+    // Only the editor's own columns: the password, the rights and the system mark are kept by
+    // other windows.
+    static const std::string_view owned[] = {"BZ", "XS", "CZY", "YWY", "QXZID"};
+    std::vector<std::string_view> columns;
+    for (std::string_view c : employeeColumns()) {
+        if (c == "MM") {
+            if (!newPassword.empty()) columns.push_back(c);
+            continue;
+        }
+        if (c == "QX" || c == "XT" || c == "ID") continue;
+        if (std::find(std::begin(owned), std::end(owned), c) != std::end(owned) ||
+            std::find(panelKeys.begin(), panelKeys.end(), c) != panelKeys.end())
+            columns.push_back(c);
+    }
+    RecordRow withId = r;
+    withId.set("ID", editId);
+    const std::string statement =
+        "update ygsj set " + sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    if (std::string taken = codeTaken(withId); !taken.empty()) return taken;
+    if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
+    const std::string changed = dbConnection.queryBytes("select changes()");
+    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+    if (readNumber(changed) <= 0) return kStaffGoneText;
+    return transaction.commit();
+}
+
+bool deleteStaffAsked(const std::string& id)
+{
+    if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
+    if (!isRecordUnreferenced(staffReferenceColumns(), id)) return false;
+    if (genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1") {
+        showMessageBox(kStaffSystemRowText, 0);
+        return false;
+    }
+    // The checks run again with the delete: another workstation may have used the member meanwhile.
+    const std::string error = deleteCheckedInTransaction(
+        [&] {
+            if (std::string found = findRecordReference(staffReferenceColumns(), id); !found.empty()) return found;
+            return genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1" ? std::string(kStaffSystemRowText)
+                                                                                         : std::string();
+        },
+        "delete from ygsj where ID =" + quoteSql(id), [] { return std::string(); });
+    if (error.empty()) return true;
+    showMessageBox(error, 0);
+    return false;
+}
+
+const char* staffButtonRight(int button)
+{
+    switch (button) {
+    case 1: return "5102";
+    case 2: return "5104";
+    case 3: return "5105";
+    case 5: return "5106";
+    case 6: return "5107";
+    default: return "";
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The staff rules of the staff list and the staff editor, apart from their windows: the list's
+// statement, the store and scheme names of its cells, the save of a member and the delete.
+#include <string>
+#include <vector>
+
+#include "data/record.h"
+
+// The typed filter of the staff list. storeId empty: no store condition.
+struct StaffFilter {
+    std::string code;
+    std::string name;
+    bool resigned = false;
+    bool restrictStore = false;
+    std::string storeId;
+};
+std::string staffSearchStatement(const StaffFilter& filter);
+
+// The MC of the first row whose ID is the text; "" when the text is no number above zero or no
+// row has it.
+std::string findNameInList(const RecordList& rows, const std::string& id);
+
+// The password boxes of the editor: "" when the member may be saved as typed, else the message.
+// An operator without a stored password must be given one, typed twice alike and not blank.
+std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, const std::string& typed,
+                                 const std::string& repeated);
+
+// Stores the editor's record. An existing member (editId above 0): only the panel's columns and the
+// editor's own (BZ, XS, CZY, YWY, QXZID; MM only when newPassword is given) in one write
+// transaction that also checks the code and that the row still exists. A new member: the row, the
+// staff counter and, for a repairer, the staff warehouse in one batch; the new ID then in the
+// record. "" on success, else the message.
+std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
+                             const std::string& newPassword);
+
+// The toolbar's delete: the question, the references, the system member; messages shown here.
+// True when the row went.
+bool deleteStaffAsked(const std::string& id);
+
+// The right that guards a toolbar button of the staff list; "" for a button without one.
+const char* staffButtonRight(int button);
+
+extern const char* const kStaffSystemRowText;
+extern const char* const kStaffGoneText;

@@ -1,0 +1,446 @@
+// The staff list and the staff editor as an operator uses them, on copies of the new database.
+#include "stafffixture.h"
+
+#include "common/listwindow/listwindow.h"
+#include "platform/secrets.h"
+#include "shell/login.h"
+#include "staff/staffeditform.h"
+#include "staff/stafflistform.h"
+#include "staff/staffrules.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class StaffListTest : public StaffTest {
+protected:
+    static int rowOfName(const forms::EGrid& g, const std::string& name)
+    {
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cellText(r, 2) == name) return r;
+        return 0;
+    }
+    static std::vector<std::string> names(const forms::EGrid& g)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rowCount(); ++r) out.push_back(g.cellText(r, 2));
+        return out;
+    }
+    // The editor's step: the name typed into its panel, then the button clicked.
+    static void typeName(StaffEditForm& e, const std::string& name) { testsupport::typeAndEnter(e.staffFieldPanel, "MC", name); }
+    static void typeInto(forms::EditBox& box, const char* ascii)
+    {
+        testsupport::click(box.widget());
+        QTest::keyClicks(box.widget(), QString::fromLatin1(ascii));
+    }
+    std::string counter() { return sqliteTool("select NO from klb where KMC='ygsj'"); }
+};
+
+TEST_F(StaffListTest, NewMemberFromTheRegistryIsListedStoredCountedAndGetsAWarehouse)
+{
+    const std::string before = counter();
+    whenModal([this](forms::Window& w) {
+        auto& list = dynamic_cast<StaffListForm&>(w);
+        EXPECT_EQ(std::vector<std::string>{"系统管理员"}, names(list.grid));
+        whenModal([](forms::Window& ew) {
+            auto& e = dynamic_cast<StaffEditForm&>(ew);
+            EXPECT_EQ("001", e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("BH")));
+            EXPECT_TRUE(e.salesmanBox.checked());
+            EXPECT_TRUE(e.repairerBox.checked());
+            EXPECT_FALSE(e.passwordBox.visible());
+            typeName(e, "张三");
+            testsupport::click(e.saveButton.widget());
+        });
+        clickTool(list.toolbar, "新增");
+        EXPECT_EQ("张三", list.grid.cellText(1, 2));
+        EXPECT_EQ("001", list.grid.cellText(1, 1));
+        EXPECT_EQ("系统管理员", list.grid.cellText(2, 2));
+    });
+    openWindow("StaffListForm");
+    EXPECT_EQ("StaffListForm", platform::shownModals().at(0).form);
+    EXPECT_EQ("001|张三|真|真|假||", sqliteTool("select BH, MC, YWY, QXZID, CZY, ifnull(MM,''), ifnull(QX,'') from ygsj where MC='张三'"));
+    EXPECT_EQ(std::to_string(std::stoi(before) + 1), counter());
+    const std::string id = sqliteTool("select ID from ygsj where MC='张三'");
+    EXPECT_EQ("张三库|1|0|" + id, sqliteTool("select MC, SX1, SX2, SXYGID from kfsj where SXYGID = '" + id + "'"));
+}
+
+TEST_F(StaffListTest, AFailedWarehouseLeavesNoMemberAndNoCountBehind)
+{
+    const std::string before = counter();
+    StaffListForm list;
+    list.load();
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        writeElsewhere("alter table kfsj rename to kfsj_gone");
+        typeName(e, "陈");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_NE(std::string::npos, lastMessage().find("kfsj")) << lastMessage();
+        EXPECT_EQ("陈", e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("MC")));
+    });
+    clickTool(list.toolbar, "新增");
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '陈'"));
+    EXPECT_EQ(before, counter());
+    EXPECT_EQ(0, rowOfName(list.grid, "陈"));
+}
+
+TEST_F(StaffListTest, EditorRefusesAndKeepsWhatWasTyped)
+{
+    const std::string before = counter();
+    StaffEditForm e;
+    e.load();
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("您还没有输入名称，此项是必填项！", lastMessage());
+    typeName(e, "系统管理员");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("相同的名称已存在！\r\n\r\n名称不能重复，请修改。", lastMessage());
+    testsupport::typeAndEnter(e.staffFieldPanel, "BH", "000");
+    typeName(e, "李四");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("编号重复了，请修改！", lastMessage());
+    testsupport::typeAndEnter(e.staffFieldPanel, "BH", "007");
+    // An operator needs a password, typed twice alike, not blank; none is built in.
+    testsupport::click(e.operatorBox.widget());
+    ASSERT_TRUE(e.passwordBox.visible());
+    EXPECT_EQ("初始登录密码：", e.passwordHint.text());
+    QLineEdit* line = qobject_cast<QLineEdit*>(e.passwordBox.widget());
+    if (!line) line = e.passwordBox.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(QLineEdit::Password, line->echoMode());
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("操作员必须设置登录密码，密码不能为空！", lastMessage());
+    typeInto(e.passwordBox, "   ");
+    typeInto(e.repeatBox, "   ");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("操作员必须设置登录密码，密码不能为空！", lastMessage());
+    e.passwordBox.setText("");
+    e.repeatBox.setText("");
+    typeInto(e.passwordBox, "a'1");
+    typeInto(e.repeatBox, "a'2");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("两次输入的密码不一致，请重新输入！", lastMessage());
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj"));
+    EXPECT_EQ(before, counter());
+    EXPECT_EQ("李四", e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("MC")));
+}
+
+TEST_F(StaffListTest, OperatorMadeWithAPasswordLogsIn)
+{
+    StaffEditForm e;
+    e.load();
+    typeName(e, "王五");
+    testsupport::click(e.operatorBox.widget());
+    typeInto(e.passwordBox, "w'5x");
+    typeInto(e.repeatBox, "w'5x");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("", lastMessage());
+    const std::string stored = sqliteTool("select MM from ygsj where MC='王五'");
+    EXPECT_EQ(0u, stored.find(platform::hashPassword("w'5x").substr(0, 4)));
+    EXPECT_EQ(std::string::npos, stored.find("w'5x"));
+    EXPECT_EQ("真", sqliteTool("select CZY from ygsj where MC='王五'"));
+    EXPECT_EQ("王五", lookUpOperator("001", "w'5x").get("MC"));
+    EXPECT_EQ(0, lookUpOperator("001", "").getId());
+    EXPECT_EQ(0, lookUpOperator("001", "846").getId());
+}
+
+TEST_F(StaffListTest, OnlyTheAdministratorChangesAStoredPasswordTypedTwice)
+{
+    // A legacy clear password: never shown, replaced by the hashed form.
+    member("5", "005", "郑", "CZY = '真', MM = 'old'");
+    staffEditId = "5";
+    {
+        operatorWithRights("#0000=1#");
+        StaffEditForm e;
+        e.load();
+        EXPECT_TRUE(e.passwordHint.visible());
+        EXPECT_FALSE(e.passwordBox.visible());
+        testsupport::doubleClick(e.passwordHint.widget());
+        EXPECT_FALSE(e.passwordBox.visible());
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ("old", sqliteTool("select MM from ygsj where ID = 5"));
+    }
+    operatorWithRights("");
+    currentOperatorId = "1";
+    staffEditId = "5";
+    StaffEditForm e;
+    e.load();
+    testsupport::doubleClick(e.passwordHint.widget());
+    ASSERT_TRUE(e.passwordBox.visible());
+    EXPECT_EQ("", e.passwordBox.text());
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("操作员必须设置登录密码，密码不能为空！", lastMessage());
+    typeInto(e.passwordBox, "n'1");
+    typeInto(e.repeatBox, "n'1");
+    testsupport::click(e.saveButton.widget());
+    const std::string stored = sqliteTool("select MM from ygsj where ID = 5");
+    EXPECT_TRUE(platform::verifyPassword(stored, "n'1")) << stored;
+    EXPECT_NE("n'1", stored);
+    EXPECT_EQ("郑", lookUpOperator("005", "n'1").get("MC"));
+    EXPECT_EQ(0, lookUpOperator("005", "old").getId());
+}
+
+TEST_F(StaffListTest, SaveAndNewTwiceProposesTheNextCodesAndClearsTheDates)
+{
+    const std::string before = counter();
+    StaffListForm list;
+    list.load();
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        FieldPanel& p = e.staffFieldPanel;
+        typeName(e, "甲");
+        p.setFieldText(p.findField("CSRQ"), "1990-05-06");
+        testsupport::click(e.repairerBox.widget());  // no warehouse for him
+        testsupport::click(e.saveAndNewButton.widget());
+        EXPECT_EQ("002", p.getFieldText(p.findField("BH")));
+        EXPECT_EQ("", p.getFieldText(p.findField("MC")));
+        EXPECT_EQ("", p.getFieldText(p.findField("CSRQ")));
+        EXPECT_TRUE(e.repairerBox.checked());
+        EXPECT_EQ("", staffEditId);
+        typeName(e, "乙");
+        testsupport::click(e.saveAndNewButton.widget());
+        EXPECT_EQ("003", p.getFieldText(p.findField("BH")));
+        testsupport::click(e.cancelButton.widget());
+    });
+    clickTool(list.toolbar, "新增");
+    EXPECT_EQ((std::vector<std::string>{"乙", "甲", "系统管理员"}), names(list.grid));
+    EXPECT_EQ("001|1990-05-06|假\n002||真", sqliteTool("select BH, ifnull(CSRQ,''), QXZID from ygsj where ID > 1 order by BH"));
+    EXPECT_EQ(std::to_string(std::stoi(before) + 2), counter());
+    EXPECT_EQ("乙库", sqliteTool("select group_concat(MC) from kfsj where SX1 = '1'"));
+}
+
+TEST_F(StaffListTest, EditingWritesOnlyTheEditorsColumnsAndTellsWhenTheRowIsGone)
+{
+    member("5", "005", "赵六");
+    StaffListForm list;
+    list.load();
+    ASSERT_NE(0, rowOfName(list.grid, "赵六"));
+    // The system member: its operator and resigned boxes are locked.
+    whenModal([](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        EXPECT_FALSE(e.operatorBox.enabled());
+        EXPECT_FALSE(e.resignedBox.enabled());
+        EXPECT_TRUE(e.salesmanBox.enabled());
+    });
+    testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "系统管理员"), 2);
+    // Another workstation sets his rights and password while he is open here.
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        EXPECT_TRUE(e.operatorBox.enabled());
+        writeElsewhere("update ygsj set QX = '#5101=1#', MM = 'kept', XT = '' where ID = 5");
+        typeName(e, "赵六六");
+        testsupport::click(e.saveButton.widget());
+    });
+    testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "赵六"), 2);
+    EXPECT_EQ("赵六六|#5101=1#|kept", sqliteTool("select MC, QX, MM from ygsj where ID = 5"));
+    EXPECT_NE(0, rowOfName(list.grid, "赵六六"));
+    EXPECT_EQ(0, rowOfName(list.grid, "赵六"));
+    // Deleted elsewhere while open: the save says so.
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        writeElsewhere("delete from ygsj where ID = 5");
+        typeName(e, "赵七");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(kStaffGoneText, lastMessage());
+    });
+    testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "赵六六"), 2);
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '赵七'"));
+}
+
+TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
+{
+    member("5", "005", "孙");
+    member("6", "006", "周");
+    member("8", "008", "吴");
+    run("insert into kqdk (ID, YGID, RQ, LX) values (1, '5', '2026-01-01', '上班')");
+    run("insert into ygjlcf (ID, YGID, TYPE, JE) values (1, '6', '1', 5)");
+    StaffListForm list;
+    list.load();
+    struct Case {
+        const char* name;
+        std::string message;
+        const char* left;
+    } cases[] = {{"孙", "此记录还有相关数据，不能删除或设置期初！", "1"},
+                 {"周", "此记录还有相关数据，不能删除或设置期初！", "1"},
+                 {"系统管理员", kStaffSystemRowText, "1"},
+                 {"吴", "是否确认删除数据？", "0"}};
+    for (const Case& c : cases) {
+        testsupport::clickCell(list.grid, rowOfName(list.grid, c.name), 2);
+        answer(5);
+        clickTool(list.toolbar, "删除");
+        EXPECT_EQ(c.message, lastMessage()) << c.name;
+        EXPECT_EQ(c.left, sqliteTool(std::string("select count(*) from ygsj where MC = '") + c.name + "'")) << c.name;
+        EXPECT_EQ(c.left == std::string("1"), rowOfName(list.grid, c.name) != 0) << c.name;
+    }
+}
+
+TEST_F(StaffListTest, SearchQuotesTypedTextAndListsMembersWithEmptyColumns)
+{
+    member("5", "005", "O''Neil");
+    member("6", "006", "离职者", "XS = '真'");
+    run("insert into ygsj (ID, MC) values (9, '无编号')");
+    StaffListForm list;
+    list.load();
+    EXPECT_EQ((std::vector<std::string>{"系统管理员", "O'Neil", "无编号"}), names(list.grid));
+    typeInto(list.nameBox, "O'N");
+    testsupport::click(list.searchButton.widget());
+    EXPECT_EQ(std::vector<std::string>{"O'Neil"}, names(list.grid));
+    EXPECT_TRUE(messages().empty());
+    list.nameBox.setText("");
+    testsupport::click(list.resignedBox.widget());
+    EXPECT_EQ(std::vector<std::string>{"离职者"}, names(list.grid));
+}
+
+TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
+{
+    run("insert into mdxx (ID, BH, MC) values (3, 'M3', '东店'), (4, 'M4', '西店')");
+    member("5", "005", "东", "MDID = '3'");
+    member("6", "006", "西", "MDID = '4'");
+    {
+        operatorWithRights("#0000=1#90012=0#", "3");
+        StaffListForm list;
+        list.load();
+        EXPECT_FALSE(list.storeBox.visible());
+        EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
+        testsupport::click(list.searchButton.widget());
+        EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
+    }
+    {
+        // Without a store of his own he sees the members without one.
+        operatorWithRights("#0000=1#90012=0#", "");
+        StaffListForm list;
+        list.load();
+        EXPECT_EQ(std::vector<std::string>{"系统管理员"}, names(list.grid));
+    }
+    operatorWithRights("#0000=1#", "3");
+    StaffListForm list;
+    list.load();
+    ASSERT_TRUE(list.storeBox.visible());
+    EXPECT_EQ("东店", list.storeBox.itemText(list.storeBox.currentIndex()));
+    EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
+    list.storeBox.choose(0);
+    testsupport::click(list.searchButton.widget());
+    EXPECT_EQ((std::vector<std::string>{"系统管理员", "东", "西"}), names(list.grid));
+    // A store added after the list opened shows its name at the next opening.
+    run("insert into mdxx (ID, BH, MC) values (5, 'M5', '南店')");
+    run("update ygsj set MDID = '5' where ID = 6");
+    StaffListForm again;
+    again.load();
+    EXPECT_EQ(4, again.storeBox.count());
+}
+
+TEST_F(StaffListTest, ActionRightsGuardTheToolbar)
+{
+    member("5", "005", "钱");
+    operatorWithRights("#0000=1#5102=0#5104=0#5105=0#5106=0#5107=0#");
+    StaffListForm list;
+    list.load();
+    testsupport::clickCell(list.grid, rowOfName(list.grid, "钱"), 2);
+    for (const char* caption : {"新增", "删除", "导出", "打印"}) {
+        platform::shownMessages().clear();
+        clickTool(list.toolbar, caption);
+        EXPECT_EQ("您无权操作此模块！", lastMessage()) << caption;
+    }
+    platform::shownMessages().clear();
+    testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "钱"), 2);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+    EXPECT_TRUE(platform::shownModals().empty());
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where ID = 5"));
+}
+
+TEST_F(StaffListTest, ExportIsReadByAnIndependentReader)
+{
+    member("5", "005", "O''Neil");
+    StaffListForm list;
+    list.load();
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\staff.xlsx");
+    clickTool(list.toolbar, "导出");
+    std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("staff.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    ASSERT_EQ(3u, book[0].rows.size());
+    EXPECT_EQ("工号", book[0].rows[0][1].text);
+    EXPECT_EQ("姓名", book[0].rows[0][2].text);
+    EXPECT_EQ("O'Neil", book[0].rows[2][2].text);
+}
+
+TEST_F(StaffListTest, Renderings)
+{
+    member("5", "005", "张三", "DH = '13800000000'");
+    StaffListForm list;
+    list.load();
+    ASSERT_TRUE(list.savePng(renderingPath("staff_list")));
+    const QImage shown = testsupport::readRendering(renderingPath("staff_list"));
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(list.widget(), list.pagerBar.widget())), 50);
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(list.widget(), list.toolbar.widget())), 50);
+    const QRect rows = testsupport::areaIn(list.widget(), testsupport::gridView(list.grid)->viewport());
+    const int rowHeight = list.grid.rowHeight(1);
+    EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + rowHeight, rows.width(), rowHeight)), 20);
+
+    staffEditId = "5";
+    StaffEditForm e;
+    e.load();
+    testsupport::click(e.operatorBox.widget());
+    ASSERT_TRUE(e.savePng(renderingPath("staff_edit")));
+    const QImage edit = testsupport::readRendering(renderingPath("staff_edit"));
+    EXPECT_GT(testsupport::darkPixels(edit, testsupport::areaIn(e.widget(), e.canvas.widget())), 200);
+    EXPECT_GT(testsupport::darkPixels(edit, testsupport::areaIn(e.widget(), e.saveButton.widget())), 10);
+    // The buttons stand inside the window, below the password row.
+    EXPECT_LE(e.saveButton.top() + e.saveButton.height(), e.clientHeight());
+    EXPECT_GT(e.saveButton.top(), e.passwordBox.top() + e.passwordBox.height());
+}
+
+}  // namespace
+
+namespace {
+
+class StaffListWindowsByName : public StaffTest {
+protected:
+    void TearDown() override
+    {
+        registerWindow("PermissionsForm", nullptr);
+        registerWindow("ColumnLayoutForm", nullptr);
+        StaffTest::TearDown();
+    }
+};
+
+TEST_F(StaffListWindowsByName, RightsAndColumnLayoutAreOpenedThroughTheRegistry)
+{
+    run("insert into ygsj (ID, BH, MC, XS) values (5, '005', '冯', '假')");
+    std::string selected;
+    registerWindow("PermissionsForm", [&selected](const WindowRequest&) {
+        selected = permissionsEmployeeId;
+        return std::make_unique<forms::Window>("PermissionsForm", 200, 100, "操作员权限");
+    });
+    int layoutOpened = 0;
+    registerWindow("ColumnLayoutForm", [&layoutOpened](const WindowRequest&) {
+        ++layoutOpened;
+        EXPECT_EQ("ygsj", columnLayoutKey);
+        EXPECT_EQ("basis", columnLayoutArgument);
+        return std::make_unique<forms::Window>("ColumnLayoutForm", 200, 100, "列配置");
+    });
+    StaffListForm list;
+    list.load();
+    const int columns = list.grid.colCount();
+    platform::scriptedMenuChoices().push_back("列配置");
+    testsupport::clickCell(list.grid, 1, 2, Qt::RightButton);
+    EXPECT_EQ(1, layoutOpened);
+    EXPECT_EQ(columns, list.grid.colCount());
+
+    int row = 0;
+    for (int r = 1; r < list.grid.rowCount(); ++r)
+        if (list.grid.cellText(r, 2) == "冯") row = r;
+    ASSERT_NE(0, row);
+    testsupport::clickCell(list.grid, row, 2);
+    clickTool(list.toolbar, "权限");
+    EXPECT_EQ("5", selected);
+    // Without the right the window stays closed.
+    selected.clear();
+    operatorWithRights("#0000=1#5111=0#");
+    clickTool(list.toolbar, "权限");
+    EXPECT_EQ("", selected);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+}
+
+}  // namespace
