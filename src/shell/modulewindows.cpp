@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "admin/adminwindows.h"
 #include "admin/backup.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
@@ -16,6 +17,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
+    registerAdminWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

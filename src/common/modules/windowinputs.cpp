@@ -82,3 +82,4 @@ std::string orderPickerFilter;
 std::string orderPickerPartnerId;
 std::string orderPickerResult;
 int savedWorkOrderId = 0;
+std::string permissionsEmployeeId;

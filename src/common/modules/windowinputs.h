@@ -158,3 +158,6 @@ struct DocumentPrintRequest {
 extern DocumentPrintRequest documentPrintRequest;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
+// PermissionsForm: the one employee whose rights it shows, whatever his flags; empty for every
+// operator. The window empties it when it goes.
+extern std::string permissionsEmployeeId;
