@@ -324,3 +324,21 @@ TEST_F(PermissionsTest, TheModuleOpensTheWindowByNameAndItsRenderingShowsTheTick
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PermissionsTest, TheEmployeeAskedForEntersTheQueryOnlyAsAQuotedValue)
+{
+    addStaff();
+    permissionsEmployeeId = "3' or '1'='1";
+    auto form = open();
+    EXPECT_EQ(1, form->operatorGrid.rowCount()) << "no employee has that ID";
+    form->close();
+    permissionsEmployeeId = "3";
+    form = open();
+    ASSERT_EQ(2, form->operatorGrid.rowCount());
+    EXPECT_EQ(form->operatorGrid.cellText(1, 1), "李四");
+    form->close();
+}
+
+}  // namespace
