@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/core/dbfixture.h"
+#include "data/rights.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "support/gridinput.h"
@@ -339,6 +340,66 @@ TEST_F(PermissionsTest, TheEmployeeAskedForEntersTheQueryOnlyAsAQuotedValue)
     ASSERT_EQ(2, form->operatorGrid.rowCount());
     EXPECT_EQ(form->operatorGrid.cellText(1, 1), "李四");
     form->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PermissionsTest, TheTreeButtonsOpenAndCloseItems)
+{
+    auto form = open();
+    forms::TreeBox& tree = form->tree;
+    testsupport::click(form->toggleButton.widget());
+    EXPECT_TRUE(form->balloon.shown()) << "no item selected";
+    EXPECT_NE(form->balloon.text().find("请选择项目！"), std::string::npos);
+    form->balloon.hide();
+
+    const int staff = indexOf(tree, 5101);
+    tree.choose(staff);
+    testsupport::click(form->toggleButton.widget());
+    EXPECT_TRUE(tree.expanded(staff));
+    testsupport::click(form->toggleButton.widget());
+    EXPECT_FALSE(tree.expanded(staff));
+    testsupport::click(form->expandAllButton.widget());
+    for (int i = 0; i < tree.count(); ++i)
+        if (tree.childCount(i) > 0) {
+            EXPECT_TRUE(tree.expanded(i)) << tree.itemValue(i);
+        }
+    form->close();
+}
+
+TEST_F(PermissionsTest, NewEmployeeNeedsRight5101AndListsTheTreeAgainAfterTheEditor)
+{
+    RecordRow clerk;
+    clerk.setId(9);
+    clerk.set("QX", "#0000=0#5101=0#");
+    currentOperatorRow = clerk;
+    auto form = open();
+    testsupport::click(form->newEmployeeButton.widget());
+    EXPECT_EQ(lastMessage(), "您无权操作此模块！");
+    EXPECT_TRUE(platform::shownModals().empty());
+
+    clerk.set("QX", "#0000=0#5101=1#");
+    currentOperatorRow = clerk;
+    staffEditId = "7";
+    std::string tag;
+    registerWindow("StaffEditForm", [&](const WindowRequest& r) {
+        tag = r.tag;
+        return std::make_unique<forms::Window>("StaffEditForm", 200, 100);
+    });
+    // The editor makes a member with a password an operator while it is open.
+    platform::scriptedModalSteps().push_back([this](forms::Window&) {
+        run("insert into ygsj (ID, BH, MC, CZY, XS, XT, MM) values (8, '009', '新员工', '真', '假', '', 'x')");
+    });
+    testsupport::click(form->newEmployeeButton.widget());
+    EXPECT_EQ(tag, "新增");
+    EXPECT_EQ(staffEditId, "");
+    ASSERT_EQ(2, form->operatorGrid.rowCount());
+    EXPECT_EQ(form->operatorGrid.cellText(1, 1), "新员工");
+    form->close();
+    registerWindow("StaffEditForm", {});
+    currentOperatorRow = RecordRow();
 }
 
 }  // namespace
