@@ -8,14 +8,31 @@
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
+#include "platform/forms/picture.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr int kIdColumn = 3;
 constexpr int kExpandedNode = 8;  // 维修细化
 constexpr int kYes = 5;
 constexpr int kYesNo = 4;
+
+// A check box as the tree draws one, cleared or ticked, for the legend.
+forms::Picture checkBoxPicture(bool ticked)
+{
+    constexpr int size = 16;
+    std::vector<int> pixels(size * size, 0xF0F0F0);
+    for (int y = 2; y <= 13; ++y)
+        for (int x = 2; x <= 13; ++x) pixels[y * size + x] = y == 2 || y == 13 || x == 2 || x == 13 ? 0x808080 : 0xFFFFFF;
+    if (ticked)
+        for (int x = 4; x <= 11; ++x) {
+            const int y = x <= 6 ? 5 + x - 4 + 2 : 8 - (x - 7) + 1;
+            for (int d = 0; d < 2; ++d) pixels[(y + d) * size + x] = 0x000000;
+        }
+    return forms::Picture(size, size, pixels);
+}
 }  // namespace
 
 PermissionsForm::PermissionsForm()
@@ -29,6 +46,7 @@ PermissionsForm::PermissionsForm()
       addLabel(add<forms::Label>("标签1", 8, 518, 80, 22)),
       candidates(add<forms::ComboBox>("组合框1", 88, 514, 110, 24)),
       addButton(add<forms::SuperBtn>("超级按钮_确定", 202, 514, 50, 26)),
+      legend(add<forms::ToolBar>("工具条1", 660, 6, 90, 28)),
       newFunctions(add<forms::CheckBox>("选择框1", 262, 42, 300, 22)),
       tree(add<forms::TreeBox>("树型框1", 262, 66, 488, 440)),
       toggleButton(add<forms::Button>("按钮_收缩", 262, 514, 100, 26)),
@@ -46,6 +64,12 @@ PermissionsForm::PermissionsForm()
     expandAllButton.setCaption("扩展(全部)");
     operatorGrid.setEditable(false);
     tree.setCheckBoxes(true);
+    forms::ImageList legendPictures(16, 16);
+    legendPictures.add(checkBoxPicture(false));
+    legendPictures.add(checkBoxPicture(true));
+    legend.setImageList(legendPictures);
+    legend.addButton("", 0, "表示无权操作此功能");
+    legend.addButton("", 1, "表示有权操作此功能");
 
     on(forms::ev::Created, [this](const forms::Event&) { return onPermissionsFormCreated(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) { return permissionsEmployeeId.clear(), 0; });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "admin/permissions.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/html.h"
@@ -26,6 +27,7 @@ public:
     forms::Label& addLabel;              // 标签1
     forms::ComboBox& candidates;         // 组合框1
     forms::SuperBtn& addButton;          // 超级按钮_确定
+    forms::ToolBar& legend;              // 工具条1
     forms::CheckBox& newFunctions;       // 选择框1
     forms::TreeBox& tree;                // 树型框1
     forms::Button& toggleButton;         // 按钮_收缩

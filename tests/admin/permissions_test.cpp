@@ -10,6 +10,7 @@
 #include "data/rights.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/renderingcheck.h"
@@ -18,7 +19,9 @@
 #include "support/treeinput.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QToolBar>
 #include <QAbstractItemView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -318,6 +321,13 @@ TEST_F(PermissionsTest, TheModuleOpensTheWindowByNameAndItsRenderingShowsTheTick
         const QRect inWindow(view->viewport()->mapTo(form->widget(), row.topLeft()), row.size());
         EXPECT_GT(testsupport::darkPixels(shown, inWindow), 20);
         EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(form->widget(), form->operatorGrid.widget())), 50);
+        // The legend: a cleared and a ticked box, both on the bar, with their tips.
+        const QList<QAction*> legend = static_cast<QToolBar*>(form->legend.widget())->actions();
+        ASSERT_EQ(2, legend.size());
+        EXPECT_EQ(forms::fromQ(legend[0]->toolTip()), "表示无权操作此功能");
+        EXPECT_EQ(forms::fromQ(legend[1]->toolTip()), "表示有权操作此功能");
+        const QRect bar = testsupport::areaIn(form->widget(), form->legend.widget());
+        EXPECT_GT(testsupport::darkPixels(shown, bar), 10) << "the tick of the second box";
     });
     EXPECT_TRUE(isWindowRegistered("PermissionsForm"));
     openWindow("PermissionsForm");
