@@ -167,9 +167,9 @@ std::string storedRightsText(const std::string& employeeId)
     return genericTables.lookupValue("ygsj", "QX", "ID =" + quoteSql(employeeId));
 }
 
-bool rightsTextGrants(const std::string& rightsText, int code)
+bool rightsTextGrants(const std::string& rightsText, const std::string& code)
 {
-    std::string asked = "#" + std::to_string(code);
+    std::string asked = "#" + code;
     std::string rights = rightsText;
     return checkModuleRight(asked, 0, 0, rights, 1);
 }

@@ -33,8 +33,9 @@ extern const char* const kOperatorCandidateCondition;
 
 // The rights the tree shows for an employee: the stored text, the super user's fixed text for ID 1.
 std::string storedRightsText(const std::string& employeeId);
-// Whether the text grants the code, as the login's rights check answers.
-bool rightsTextGrants(const std::string& rightsText, int code);
+// Whether the text grants the code ("0000" the new-functions item), as the login's rights check
+// answers.
+bool rightsTextGrants(const std::string& rightsText, const std::string& code);
 // "#0000=" + the new-functions state, one item per node, then "#".
 std::string composeRightsText(bool newFunctions, const std::vector<std::pair<int, bool>>& codeTicks);
 

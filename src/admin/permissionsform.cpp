@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/picture.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -129,8 +130,8 @@ void PermissionsForm::loadOperatorRights(const std::string& employeeId)
 {
     showWaitWindow(this);
     const std::string rights = storedRightsText(employeeId);
-    for (int i = 0; i < tree.count(); ++i) tree.setChecked(i, rightsTextGrants(rights, tree.itemValue(i)));
-    newFunctions.setChecked(rightsTextGrants(rights, 0));
+    for (int i = 0; i < tree.count(); ++i) tree.setChecked(i, rightsTextGrants(rights, std::to_string(tree.itemValue(i))));
+    newFunctions.setChecked(rightsTextGrants(rights, "0000"));
     hideWaitWindow();
 }
 

@@ -413,3 +413,24 @@ TEST_F(PermissionsTest, NewEmployeeNeedsRight5101AndListsTheTreeAgainAfterTheEdi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PermissionsTest, ATextShowsEachItemByItsOwnCodeAndTheDefaultForTheRest)
+{
+    addStaff();
+    run("update ygsj set QX = '#0000=1#1=0#1121=0#2111=1#2111=0#' where ID = 2");
+    auto form = open();
+    forms::TreeBox& tree = form->tree;
+    EXPECT_TRUE(form->newFunctions.checked());
+    EXPECT_FALSE(tree.checked(indexOf(tree, 1)));
+    EXPECT_FALSE(tree.checked(indexOf(tree, 1121)));
+    EXPECT_TRUE(tree.checked(indexOf(tree, 1141))) << "a code the text lacks takes #0000";
+    EXPECT_TRUE(tree.checked(indexOf(tree, 2111))) << "=1 is sought first";
+    testsupport::clickCell(form->operatorGrid, 2, 1);
+    EXPECT_FALSE(form->newFunctions.checked());
+    EXPECT_FALSE(tree.checked(indexOf(tree, 1141)));
+    form->close();
+}
+
+}  // namespace
