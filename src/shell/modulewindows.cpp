@@ -3,8 +3,8 @@
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "admin/adminwindows.h"
 #include "admin/backup.h"
-#include "admin/passwordchangeform.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
 #include "shell/mainform.h"
@@ -18,7 +18,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
-    registerPasswordChangeForm();
+    registerAdminWindows();
     registerStaffWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });

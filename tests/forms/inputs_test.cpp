@@ -203,3 +203,28 @@ TEST(RichEditAndTransLabel, HoldTheirTexts)
     EXPECT_EQ("Tavon提示", t.text());
     EXPECT_FALSE(t.widget()->autoFillBackground());
 }
+
+TEST(ComboBox, AHiddenBoxDropsItsListFromCode)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("组合框2", 10, 40, 120, 20);
+    c.addItem("", 0);
+    c.addItem("张三", 7);
+    c.setVisible(false);
+    w.load();
+    int drops = 0;
+    c.on(ev::DropDown, [&](const Event&) { return ++drops; });
+    int chosen = -1;
+    c.on(ev::SelectionChanged, [&](const Event& e) { return chosen = e.a; });
+    EXPECT_FALSE(c.droppedDown());
+    c.dropDown();
+    EXPECT_EQ(1, drops);
+    ASSERT_TRUE(c.droppedDown());
+    auto* box = static_cast<QComboBox*>(c.widget());
+    // The operator picks 张三 in the list that dropped down.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_FALSE(c.droppedDown());
+    EXPECT_EQ(1, chosen);
+    EXPECT_EQ(7, c.itemData(c.currentIndex()));
+}

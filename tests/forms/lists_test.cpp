@@ -9,6 +9,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+#include "support/treeinput.h"
 
 using namespace forms;
 
@@ -317,4 +318,40 @@ TEST(TreeBox, AWindowClosedDuringLabelEditingRaisesNothingMore)
         ASSERT_TRUE(t.editingLabel());
     }
     EXPECT_EQ(0, raised);
+}
+
+TEST(TreeBox, OnlyTheOperatorsTickRaisesTheCheckEvent)
+{
+    Window w("W", 300, 300);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    t.setCheckBoxes(true);
+    const int root = t.insertItem(-1, "系统管理", 1);
+    const int leaf = t.insertItem(root, "系统设置", 1121);
+    t.insertItem(root, "数据导入", 1141);
+    w.load();
+    std::vector<std::pair<int, int>> ticks;
+    t.on(ev::ItemChecked, [&](const Event& e) {
+        ticks.emplace_back(e.a, e.b);
+        // What the handler sets in turn is the program's doing.
+        t.setChecked(2, e.b == 1);
+        return 0;
+    });
+    t.setChecked(root, true);  // the program's own setting
+    t.setItemCaption(leaf, "设置");
+    EXPECT_TRUE(ticks.empty());
+
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(t, leaf));
+    EXPECT_EQ(ticks, (std::vector<std::pair<int, int>>{{leaf, 1}}));
+    EXPECT_TRUE(t.checked(leaf));
+    EXPECT_TRUE(t.checked(2));
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(t, leaf));
+    EXPECT_EQ(ticks.back(), std::make_pair(leaf, 0));
+    EXPECT_FALSE(t.checked(2));
+    EXPECT_EQ(2u, ticks.size());
+
+    // Loading a new tree raises nothing either.
+    t.clear();
+    t.insertItem(-1, "根", 5);
+    t.setChecked(0, true);
+    EXPECT_EQ(2u, ticks.size());
 }

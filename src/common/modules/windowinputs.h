@@ -20,8 +20,6 @@ extern std::string partnerEditId;
 extern std::string serviceItemEditId;
 extern std::string subjectEditId;
 extern std::string staffEditId;
-// PermissionsForm: the ygsj ID of the member it selects when it opens.
-extern std::string permissionsEmployeeId;
 // 1: the partner editor makes a manufacturer, 0 a customer.
 extern int newPartnerIsManufacturer;
 // The partner editor: the category node ticked for a new partner (-1 none); the prefill of a new
@@ -160,3 +158,6 @@ struct DocumentPrintRequest {
 extern DocumentPrintRequest documentPrintRequest;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
+// PermissionsForm: the one employee whose rights it shows, whatever his flags; empty for every
+// operator. The window empties it when it goes.
+extern std::string permissionsEmployeeId;

@@ -61,6 +61,9 @@ constexpr int DropDown = 1;
 constexpr int LabelEditEnded = 1;
 // TreeBox: an item opened, a = its index
 constexpr int ItemExpanded = 2;
+// TreeBox: the operator ticked or cleared an item's box, a = its index, b = the new state (1
+// ticked); boxes set by the program raise nothing
+constexpr int ItemChecked = 3;
 // DatePicker: the operator chose another date
 constexpr int DateChanged = 0;
 // ToolBar: a = button index (separators count)

@@ -1,5 +1,6 @@
 #include "platform/forms/inputs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -107,6 +108,8 @@ void ComboBox::choose(int index)
     emit box_->activated(index);
 }
 
+void ComboBox::dropDown() { box_->showPopup(); }
+bool ComboBox::droppedDown() const { return box_->view() && box_->view()->isVisible(); }
 void ComboBox::closePopup() { box_->hidePopup(); }
 
 TickBox::TickBox(Window& window, std::string name, QAbstractButton* box)

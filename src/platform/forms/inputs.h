@@ -46,6 +46,10 @@ public:
 
     // Chooses the entry as the operator would (raises ev::SelectionChanged).
     void choose(int index);
+    // Drops the list down from code, as a click on the arrow would (ev::DropDown first); also for
+    // a hidden box, whose list then opens where the box stands.
+    void dropDown();
+    bool droppedDown() const;
     void closePopup() override;
 
 private:

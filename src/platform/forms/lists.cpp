@@ -19,6 +19,8 @@ constexpr int ValueRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int SelectedImageRole = Qt::UserRole + 2;
 constexpr int StateRole = Qt::UserRole + 3;
+// The box state last seen, so that a change of text or data is not taken for a tick.
+constexpr int SeenCheckRole = Qt::UserRole + 4;
 
 QTreeWidget* makeTree(QWidget* parent, bool list)
 {
@@ -167,6 +169,16 @@ TreeBox::TreeBox(Window& window, std::string name)
     QObject::connect(tree_, &QTreeWidget::currentItemChanged, connections(), [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
     });
+    QObject::connect(tree_, &QTreeWidget::itemChanged, connections(), [this](QTreeWidgetItem* changed, int) {
+        if (!checkBoxes_) return;
+        const int state = changed->checkState(0) == Qt::Checked ? 1 : 0;
+        const QVariant seen = changed->data(0, SeenCheckRole);
+        if (seen.isValid() && seen.toInt() == state) return;
+        ++settingChecks_;
+        changed->setData(0, SeenCheckRole, state);
+        --settingChecks_;
+        if (settingChecks_ == 0 && !loading_) raise(ev::ItemChecked, indexOf(changed), state);
+    });
     QObject::connect(tree_, &QTreeWidget::itemExpanded, connections(),
                      [this](QTreeWidgetItem* opened) { raise(ev::ItemExpanded, indexOf(opened)); });
     QObject::connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, connections(),
@@ -203,7 +215,10 @@ QTreeWidgetItem* TreeBox::makeItem(const std::string& caption, int image, int se
     item->setData(0, SelectedImageRole, selectedImage);
     item->setData(0, StateRole, state);
     if (image >= 0 && image < images_.count()) item->setIcon(0, QIcon(QPixmap::fromImage(images_.at(image).image())));
-    if (checkBoxes_) item->setCheckState(0, Qt::Unchecked);
+    if (checkBoxes_) {
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, SeenCheckRole, 0);
+    }
     return item;
 }
 
@@ -340,13 +355,17 @@ bool TreeBox::expanded(int index) const
 
 void TreeBox::setCheckBoxes(bool v)
 {
+    ++settingChecks_;
     checkBoxes_ = v;
     for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
-        if (v)
+        if (v) {
             (*it)->setCheckState(0, Qt::Unchecked);
-        else
+            (*it)->setData(0, SeenCheckRole, 0);
+        } else {
             (*it)->setData(0, Qt::CheckStateRole, QVariant());
+        }
     }
+    --settingChecks_;
 }
 bool TreeBox::checked(int index) const
 {
@@ -355,8 +374,13 @@ bool TreeBox::checked(int index) const
 }
 void TreeBox::setChecked(int index, bool v)
 {
-    if (QTreeWidgetItem* i = item(index); i && checkBoxes_) i->setCheckState(0, v ? Qt::Checked : Qt::Unchecked);
+    QTreeWidgetItem* i = item(index);
+    if (!i || !checkBoxes_) return;
+    ++settingChecks_;
+    i->setCheckState(0, v ? Qt::Checked : Qt::Unchecked);
+    --settingChecks_;
 }
+
 
 void TreeBox::setImageList(const ImageList& images)
 {

@@ -63,7 +63,8 @@ private:
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.
 // ev::SelectionChanged is raised when the selected item changes, ev::LabelEditEnded when the
 // operator has typed a new label (the label has changed already), ev::ItemExpanded when an item
-// opens (a = its index), by a click or by the program.
+// opens (a = its index), by a click or by the program, ev::ItemChecked when the operator ticks or
+// clears a box.
 class TreeBox : public Control, public platform::TreeTarget {
 public:
     TreeBox(Window& window, std::string name);
@@ -95,7 +96,7 @@ public:
     void expand(int index) override;
     bool expanded(int index) const;
 
-    // Check boxes before the items; the state of each item.
+    // Check boxes before the items; the state of each item. Setting a state raises nothing.
     void setCheckBoxes(bool v);
     bool checked(int index) const;
     void setChecked(int index, bool v);
@@ -122,6 +123,8 @@ private:
     bool checkBoxes_ = false;
     bool loading_ = false;
     bool editing_ = false;
+    // While the program sets boxes, a changed box is none of the operator's doing.
+    int settingChecks_ = 0;
 };
 
 }  // namespace forms

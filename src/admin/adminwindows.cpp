@@ -1,0 +1,13 @@
+#include "admin/adminwindows.h"
+
+#include "admin/passwordchangeform.h"
+#include "admin/permissionsform.h"
+#include "common/modules/windowregistry.h"
+
+#include <memory>
+
+void registerAdminWindows()
+{
+    registerWindow("PermissionsForm", [](const WindowRequest&) { return std::make_unique<PermissionsForm>(); });
+    registerPasswordChangeForm();
+}

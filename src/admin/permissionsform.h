@@ -1,0 +1,54 @@
+#pragma once
+// PermissionsForm (权限设置): the operators on the left, the tree of their rights on the right. The
+// window shows one operator's rights text as ticks and writes the ticks back as that text.
+#include <string>
+#include <vector>
+
+#include "admin/permissions.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+
+class PermissionsForm : public forms::Window {
+public:
+    PermissionsForm();
+
+    forms::SuperBtn& newEmployeeButton;  // 超级按钮_员工新增
+    forms::SuperBtn& revokeButton;       // 超级按钮_权限删除
+    forms::SuperBtn& saveButton;         // 超级按钮_权限保存
+    forms::EGrid& operatorGrid;          // 员工高级表格
+    forms::SuperBtn& copyButton;         // 超级按钮1
+    forms::ComboBox& copySource;         // 组合框2 (hidden; only its list is seen)
+    forms::Label& addLabel;              // 标签1
+    forms::ComboBox& candidates;         // 组合框1
+    forms::SuperBtn& addButton;          // 超级按钮_确定
+    forms::ToolBar& legend;              // 工具条1
+    forms::CheckBox& newFunctions;       // 选择框1
+    forms::TreeBox& tree;                // 树型框1
+    forms::Button& toggleButton;         // 按钮_收缩
+    forms::Button& expandAllButton;      // 按钮_全部扩展
+    forms::QTip& balloon;                // 气球提示框1
+
+    void onPermissionsFormCreated();
+    void buildPermissionTree();
+    void onOperatorRowChanged();
+    void loadOperatorRights(const std::string& employeeId);
+    void onRightsTreeCheck(int item, int state);
+    void showRightsSourceList();
+    void onRightsSourceChosen(int index);
+    void savePermissions();
+    void revokeOperator();
+    void addOperator();
+    void onNewEmployeeButton();
+    void toggleRightNode();
+    void expandAllRights();
+
+private:
+    std::string currentRowId() const;
+    std::vector<RightsNode> nodes_;
+};
