@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
 #include "platform/gbktext.h"
@@ -208,4 +209,27 @@ int sortGridByColumn(forms::EGrid& grid, int keyColumn, int kind, bool caseSensi
     grid.setCellText(0, keyColumn, grid.cellText(0, keyColumn) + (ascending ? kSortAscendingMark : kSortDescendingMark));
     forms::restoreCursor();
     return 0;
+}
+
+void moveGridRow(forms::EGrid& grid, int direction)
+{
+    // The grid reports no focus row as 0, the heading.
+    const int current = grid.focusRow() >= 1 ? grid.focusRow() : -1;
+    const int target = current - direction;
+    if (target == 0) {
+        showMessageBox("到顶了无法移动了！");
+        return;
+    }
+    if (target == grid.rowCount()) {
+        showMessageBox("到底了无法移动了！");
+        return;
+    }
+    // Up with no focus row names no row at all.
+    if (current < 1 || target < 1) return;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const CellCopy moving = copyCell(grid, current, c);
+        writeCell(grid, current, c, copyCell(grid, target, c));
+        writeCell(grid, target, c, moving);
+    }
+    grid.setFocusCell(target, grid.focusCol());
 }

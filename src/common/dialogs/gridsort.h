@@ -1,5 +1,6 @@
 #pragma once
-// Header-click sorting of a block of grid rows by the text of one column, as numbers or as text.
+// Header-click sorting of a block of grid rows by the text of one column, as numbers or as text,
+// and the up and down buttons that move one row past its neighbour.
 #include <string>
 #include <vector>
 
@@ -35,3 +36,9 @@ int compareSortText(const std::string& a, const std::string& b, bool caseSensiti
 int sortGridByColumn(forms::EGrid& grid, int keyColumn, int kind = 1, bool caseSensitive = false,
                      bool ascending = true, int firstRow = 0, int lastRow = -1, int firstColumn = 0,
                      int lastColumn = -1);
+
+// Exchanges the focus row with its neighbour, cell by cell in every column (hidden ones too):
+// direction 1 moves it up, -1 down. The cells' contents (texts, ticks, item data, pictures) and
+// backgrounds change places; the focus follows the row and keeps its column. At the top (also with
+// no focus row and -1) "到顶了无法移动了！" shows, at the bottom "到底了无法移动了！"; nothing changes then.
+void moveGridRow(forms::EGrid& grid, int direction);
