@@ -14,6 +14,8 @@ std::vector<ShownModal> modalsShown;
 std::deque<ModalStep> modalSteps;
 std::deque<std::string> menuChoices;
 std::deque<std::string> fileChoices;
+std::deque<std::string> folderChoices;
+std::deque<int> colourChoices;
 
 }  // namespace
 
@@ -35,6 +37,8 @@ void clearShownMessages()
     modalSteps.clear();
     menuChoices.clear();
     fileChoices.clear();
+    folderChoices.clear();
+    colourChoices.clear();
 }
 
 void setModalWindowsBlock(bool block) { modalBlocks = block; }
@@ -43,6 +47,8 @@ std::vector<ShownModal>& shownModals() { return modalsShown; }
 std::deque<ModalStep>& scriptedModalSteps() { return modalSteps; }
 std::deque<std::string>& scriptedMenuChoices() { return menuChoices; }
 std::deque<std::string>& scriptedFileChoices() { return fileChoices; }
+std::deque<std::string>& scriptedFolderChoices() { return folderChoices; }
+std::deque<int>& scriptedColourChoices() { return colourChoices; }
 
 }  // namespace platform
 

@@ -52,5 +52,10 @@ std::deque<std::string>& scriptedMenuChoices();
 // Open and save dialogs are recorded as shown modals named by their control, with their title;
 // each takes the next scripted file name (GBK path; none or an empty name cancels).
 std::deque<std::string>& scriptedFileChoices();
+// Folder dialogs likewise take the next scripted folder (GBK, as the dialog hands it back; none or
+// an empty name cancels); colour choices the next scripted colour (0x00BBGGRR; none or a
+// negative value cancels).
+std::deque<std::string>& scriptedFolderChoices();
+std::deque<int>& scriptedColourChoices();
 
 }  // namespace platform

@@ -1,9 +1,16 @@
 #include <QFileDialog>
 #include <QStringList>
 #include <QApplication>
+#include <QColor>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QRect>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -11,6 +18,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
 #include "support/testsupport.h"
@@ -251,4 +259,86 @@ TEST_F(CommonDlgTest, OpenDialogGivesOnlyFilesThatExist)
     EXPECT_TRUE(d.fileName.empty());
     EXPECT_TRUE(d.open());
     EXPECT_EQ(dir.gbkPath() + "\\备份.wak", d.fileName);
+}
+
+// The settings window's "浏览": a chosen folder replaces the box's text, a cancel keeps it.
+TEST_F(CommonDlgTest, FolderDialogAnswersTheScriptedFolderOrNothingWhenCancelled)
+{
+    Window w("SystemSettingsForm", 600, 400);
+    auto& box = w.add<EditBox>("编辑框录音路径", 10, 10, 300, 22);
+    auto& browse = w.add<Button>("按钮浏览1", 320, 10, 60, 24);
+    box.setText("/srv/录音");
+    browse.on(ev::Clicked, [&](const Event&) {
+        const std::string folder = browseForFolder(w, "选择录音文件存放路径", box.text());
+        if (!folder.empty()) box.setText(folder);
+        return 0;
+    });
+    w.load();
+    platform::scriptedFolderChoices() = {"/home/店/录音 新", ""};
+    testsupport::click(browse.widget());
+    EXPECT_EQ("/home/店/录音 新", box.text());
+    testsupport::click(browse.widget());  // cancelled
+    EXPECT_EQ("/home/店/录音 新", box.text());
+    testsupport::click(browse.widget());  // nothing scripted: cancelled
+    EXPECT_EQ("/home/店/录音 新", box.text());
+    ASSERT_EQ(3u, platform::shownModals().size());
+    EXPECT_EQ("FolderDialog", platform::shownModals()[0].form);
+    EXPECT_EQ("选择录音文件存放路径", platform::shownModals()[2].caption);
+}
+
+TEST_F(CommonDlgTest, ColourPickerRaisesEveryChosenColourAndNothingOnCancel)
+{
+    Window w("SystemSettingsForm", 600, 400);
+    auto& picker = w.add<ColorPicker>("颜色选择器8", 10, 10, 50, 20);
+    std::vector<int> chosen;
+    picker.on(ev::ColourChosen, [&](const Event& e) {
+        chosen.push_back(e.a);
+        return 0;
+    });
+    w.load();
+    platform::scriptedColourChoices() = {0x0000FF, 0x0000FF, -1, 0};
+    testsupport::click(picker.widget());
+    EXPECT_EQ(0x0000FF, picker.colour());
+    testsupport::click(picker.widget());  // the same colour again: the cell under the picker takes it
+    testsupport::click(picker.widget());  // cancelled
+    EXPECT_EQ(0x0000FF, picker.colour());
+    EXPECT_TRUE(picker.open());  // black is a colour
+    EXPECT_FALSE(picker.open());  // nothing scripted: cancelled
+    EXPECT_EQ((std::vector<int>{0x0000FF, 0x0000FF, 0}), chosen);
+    EXPECT_EQ(0, picker.colour());
+    picker.setColour(-1);
+    EXPECT_EQ(0, picker.colour());
+    picker.setColour(0xEEEEEE);
+    EXPECT_EQ(QColor(0xEE, 0xEE, 0xEE), picker.widget()->palette().color(QPalette::Button));
+    ASSERT_EQ(5u, platform::shownModals().size());
+    EXPECT_EQ("颜色选择器8", platform::shownModals()[0].form);
+}
+
+// The roll-up list as the page control's navigator: an entry per page, and a click on an entry
+// carries its page's index.
+TEST(PageNavigator, EntriesFollowThePagesAndAClickCarriesThePageIndex)
+{
+    Window w("SystemSettingsForm", 740, 495);
+    auto& pages = w.add<PageControl>("高级选择夹1", 146, 1, 576, 405);
+    auto& list = w.add<ListView>("卷帘式菜单左", 0, 0, 144, 400);
+    const char* names[] = {"单位信息", "基本设置", "安装维修", "其它设置", "来电短信", "工单状态", "服务条款", "单据设置", "详细设置"};
+    for (const char* n : names) pages.addItem(n);
+    EXPECT_EQ(0, list.itemHeight());
+    list.addItem("旧");
+    list.listPages(pages);
+    list.listPages(pages);  // refilled, not doubled
+    ASSERT_EQ(9, list.count());
+    EXPECT_EQ("其它设置", list.itemCaption(3));
+    EXPECT_EQ(8, list.itemValue(8));
+    list.on(ev::SelectionChanged, [&](const Event& e) { return pages.setCurrentItem(list.itemValue(e.a)), 0; });
+    w.load();
+    auto* tree = static_cast<QTreeWidget*>(list.widget());
+    const int h = list.itemHeight();
+    ASSERT_GT(h, 0);
+    // Entry count times entry height shows every entry.
+    EXPECT_EQ(9 * h, tree->visualItemRect(tree->topLevelItem(8)).bottom() + 1);
+    const QRect entry = tree->visualItemRect(tree->topLevelItem(5));
+    testsupport::click(tree->viewport(), entry.center());
+    EXPECT_EQ(5, pages.currentItem());
+    EXPECT_EQ(5, list.currentIndex());
 }

@@ -76,6 +76,32 @@ TEST(EGrid, RangesAreCutAtTheGridEnds)
     EXPECT_FALSE(g.cellMarkedReadOnly(1, 1));
 }
 
+// A colour picked equal to the stripe still counts as the cell's own; a striped or plain cell has none.
+TEST(EGrid, OwnBackgroundIsToldFromStripeAndGridBackground)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(4);
+    g.setAlternateRowColours(0xFFFFFF, 0xE7EFE7);
+    g.setCellBackground(2, 2, 0xE7EFE7);
+    g.setCellBackground(1, 2, 0);  // black is a colour
+    EXPECT_EQ(-1, g.cellOwnBackground(2, 1));
+    EXPECT_EQ(0xE7EFE7, g.cellBackground(2, 1));
+    EXPECT_EQ(0xE7EFE7, g.cellOwnBackground(2, 2));
+    EXPECT_EQ(0, g.cellOwnBackground(1, 2));
+    EXPECT_EQ(-1, g.cellOwnBackground(0, 0));
+    EXPECT_EQ(-1, g.cellOwnBackground(9, 0));
+    g.deleteRow(1);
+    EXPECT_EQ(0xE7EFE7, g.cellOwnBackground(1, 2));  // follows its row
+    g.setCellBackground(1, 2, -1);
+    EXPECT_EQ(-1, g.cellOwnBackground(1, 2));
+    EXPECT_EQ(0xFFFFFF, g.cellBackground(1, 2));
+    g.setCellBackground(2, 0, 0x00FF00);
+    g.clear();
+    EXPECT_EQ(-1, g.cellOwnBackground(2, 0));
+}
+
 TEST(EGrid, StripesFollowRowPositionsAfterInsertAndDelete)
 {
     GridForm f;

@@ -1,7 +1,13 @@
 #include "platform/forms/commondlg.h"
 
+#include <QColor>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QPalette>
+#include <QPushButton>
 #include <QStringList>
+#include <deque>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -46,6 +52,16 @@ std::string bareExtension(std::string ext)
     return ext.find_first_of("*?") == std::string::npos ? ext : std::string();
 }
 
+// The next scripted answer of a dialog in recording mode; false when none is queued.
+template <class T>
+bool takeScripted(std::deque<T>& answers, T& answer)
+{
+    if (answers.empty()) return false;
+    answer = std::move(answers.front());
+    answers.pop_front();
+    return true;
+}
+
 }  // namespace
 
 CommonDlg::CommonDlg(Window& window, std::string name) : Control(window, std::move(name), nullptr) {}
@@ -64,11 +80,8 @@ bool CommonDlg::open()
 {
     if (!platform::modalWindowsBlock()) {
         platform::shownModals().push_back({name(), title});
-        auto& choices = platform::scriptedFileChoices();
-        if (choices.empty()) return false;
-        const std::string choice = std::move(choices.front());
-        choices.pop_front();
-        if (choice.empty()) return false;
+        std::string choice;
+        if (!takeScripted(platform::scriptedFileChoices(), choice) || choice.empty()) return false;
         const std::string chosen = withDefaultExtension(choice);
         // The real dialog never hands back a missing file to open.
         if (kind_ == Open && mustExist && !platform::fileExists(chosen)) return false;
@@ -94,6 +107,54 @@ void CommonDlg::setUp(QFileDialog& dialog) const
     if (const std::string ext = bareExtension(defaultExtension); !ext.empty()) dialog.setDefaultSuffix(toQ(ext));
     if (!initialFolder.empty()) dialog.setDirectory(nativeQ(initialFolder));
     if (!fileName.empty()) dialog.selectFile(nativeQ(fileName));
+}
+
+std::string browseForFolder(Window& owner, const std::string& title, const std::string& start)
+{
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({"FolderDialog", title});
+        std::string choice;
+        takeScripted(platform::scriptedFolderChoices(), choice);
+        return choice;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(owner.widget(), toQ(title), toQ(start));
+    return chosen.isEmpty() ? std::string() : fromQ(chosen);
+}
+
+ColorPicker::ColorPicker(Window& window, std::string name)
+    : Control(window, std::move(name), new QPushButton(window.widget())),
+      button_(static_cast<QPushButton*>(widget()))
+{
+    button_->setFocusPolicy(Qt::NoFocus);
+    setColour(colour_);
+    QObject::connect(button_, &QPushButton::clicked, connections(), [this] { open(); });
+}
+
+void ColorPicker::setColour(int colour)
+{
+    if (colour < 0) return;
+    colour_ = colour & 0xFFFFFF;
+    QPalette palette = button_->palette();
+    palette.setColor(QPalette::Button, toQColour(colour_));
+    button_->setPalette(palette);
+}
+
+bool ColorPicker::open()
+{
+    int chosen = -1;
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({name(), std::string()});
+        takeScripted(platform::scriptedColourChoices(), chosen);
+    } else {
+        const QColor colour = QColorDialog::getColor(toQColour(colour_), window().widget());
+        if (colour.isValid()) chosen = fromQColour(colour);
+    }
+    if (chosen < 0) return false;
+    setColour(chosen);
+    // Raised for the colour already shown too: the picker moves between cells, and the cell under
+    // it takes the choice.
+    raise(ev::ColourChosen, colour_);
+    return true;
 }
 
 }  // namespace forms

@@ -1,12 +1,13 @@
 #pragma once
-// CommonDlg: the open and save file dialogs. File names are GBK paths with "\", as the program
-// names files. The dialog passes the dialog seam (platform/dialogs.h): in recording mode it takes
-// the next scripted file name and nothing blocks.
+// The common dialogs: CommonDlg (open and save files; file names are GBK paths with "\", as the
+// program names files), the folder dialog and the colour picker. Each passes the dialog seam
+// (platform/dialogs.h): in recording mode it takes the next scripted answer and nothing blocks.
 #include <string>
 
 #include "platform/forms/control.h"
 
 class QFileDialog;
+class QPushButton;
 
 namespace forms {
 
@@ -38,6 +39,29 @@ public:
 private:
     Kind kind_ = Open;
     std::string withDefaultExtension(const std::string& name) const;
+};
+
+// Asks for a folder; answers it as a real path (GBK, "/" between folders), or "" when cancelled.
+// Recorded as a shown modal named "FolderDialog" with its title. `start` (a real path) is where the
+// dialog opens.
+std::string browseForFolder(Window& owner, const std::string& title, const std::string& start = std::string());
+
+// A colour swatch; a click (or open()) lets the operator choose a colour, raising ev::ColourChosen.
+// Colours are 0x00BBGGRR, as the grid's cells hold them. Recorded as a shown modal named by the
+// control.
+class ColorPicker : public Control {
+public:
+    ColorPicker(Window& window, std::string name);
+
+    int colour() const { return colour_; }
+    void setColour(int colour);  // below 0 is ignored
+    // Opens the colour choice; true with colour() set (and the event raised) when a colour was
+    // chosen, false when cancelled.
+    bool open();
+
+private:
+    QPushButton* button_;
+    int colour_ = 0;
 };
 
 }  // namespace forms

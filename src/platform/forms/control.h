@@ -66,6 +66,8 @@ constexpr int ItemExpanded = 2;
 constexpr int ItemChecked = 3;
 // DatePicker: the operator chose another date
 constexpr int DateChanged = 0;
+// ColorPicker: the operator chose a colour, a = the colour (also when it is the one shown)
+constexpr int ColourChosen = 0;
 // ToolBar: a = button index (separators count)
 constexpr int ButtonClicked = 0;
 // PageControl: a = the new current page (from 0); ItemClicked a = the item number (from 1)

@@ -431,6 +431,7 @@ int EGrid::cellBackground(int row, int col) const
 {
     return model_->inside(row, col) ? model_->background(row, col) : defaultBackground();
 }
+int EGrid::cellOwnBackground(int row, int col) const { return model_->inside(row, col) ? model_->at(row, col).back : -1; }
 void EGrid::setCellBackground(int row, int col, int colour)
 {
     if (!model_->inside(row, col)) return;

@@ -58,7 +58,9 @@ public:
     void setReadOnly(int row1, int col1, int row2, int col2, bool readOnly);
     // The cell's own background, else its stripe, else the grid's background.
     int cellBackground(int row, int col) const;
-    void setCellBackground(int row, int col, int colour);
+    // The cell's own background; -1 when it has none and shows its stripe or the grid's.
+    int cellOwnBackground(int row, int col) const;
+    void setCellBackground(int row, int col, int colour);  // below 0: none of its own
     int defaultBackground() const { return 0xFFFFFF; }
     // The cell's own text colour; -1 when it has none and shows the grid's.
     int cellTextColour(int row, int col) const;

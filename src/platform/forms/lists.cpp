@@ -8,6 +8,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "platform/forms/app.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/treelist.h"
@@ -45,6 +46,14 @@ ListView::ListView(Window& window, std::string name)
 }
 
 int ListView::count() const { return list_->topLevelItemCount(); }
+
+int ListView::itemHeight() const { return count() > 0 ? list_->visualItemRect(list_->topLevelItem(0)).height() : 0; }
+
+void ListView::listPages(const PageControl& pages)
+{
+    clear();
+    for (int i = 0; i < pages.itemCount(); ++i) addItem(pages.itemCaption(i), i);
+}
 
 int ListView::insertItem(int before, const std::string& caption, int value)
 {

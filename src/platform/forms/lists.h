@@ -12,6 +12,8 @@ class QTreeWidgetItem;
 
 namespace forms {
 
+class PageControl;
+
 // ev::SelectionChanged is raised when the operator chooses an item.
 class ListView : public Control, public platform::ListTarget {
 public:
@@ -46,6 +48,11 @@ public:
 
     // Chooses the item as the operator would (raises ev::SelectionChanged).
     void choose(int index);
+    // The height of one item row; 0 while the list is empty.
+    int itemHeight() const;
+    // Makes the list the page navigator of a page control: empties it and lists one item per page,
+    // in page order, captioned as the page and carrying its index as its value.
+    void listPages(const PageControl& pages);
 
     // The picture set the items' pictures come from, shown at its size beside the captions.
     void setImageList(const ImageList& images);
