@@ -49,12 +49,12 @@ std::string MasterTables::deleteUnreferencedCustomer(std::string_view id)
 {
     const std::string row = "ID=" + quoteSql(id);
     // Rows other programs wrote may carry no XT at all: those are no system rows.
-    return deleteCheckedInTransaction([id] { return findRecordReference(partnerReferenceColumns(), id); },
-                                      "delete from khsj where " + row + " and ifnull(XT,'') <> '真'", [&row] {
-                                          return dbConnection.queryBytes("select ID from khsj where " + row).empty()
-                                                     ? std::string(kRowGoneText)
-                                                     : std::string(kSystemRowText);
-                                      });
+    return writeCheckedInTransaction([id] { return findRecordReference(partnerReferenceColumns(), id); },
+                                     "delete from khsj where " + row + " and ifnull(XT,'') <> '真'", [&row] {
+                                         return dbConnection.queryBytes("select ID from khsj where " + row).empty()
+                                                    ? std::string(kRowGoneText)
+                                                    : std::string(kSystemRowText);
+                                     });
 }
 RecordRow MasterTables::findCustomer(std::string_view t) { return find("select  * from khsj ", t); }
 RecordRow MasterTables::getCustomer(std::string_view id) { return findCustomer(idCondition(id)); }
@@ -72,7 +72,7 @@ std::string MasterTables::deleteUnusedCustomerCategory(std::string_view node, st
 {
     const std::string value = quoteSql(node);
     const std::string member = "LBBM like " + quoteSql("%" + std::string(code) + "%");
-    return deleteCheckedInTransaction(
+    return writeCheckedInTransaction(
         [&] {
             if (!dbConnection.queryBytes("select ID from khlbsj where FXMBH=" + value + " limit 0,1").empty())
                 return std::string("此类别下还有子类别,不能删除!");

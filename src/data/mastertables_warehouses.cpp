@@ -34,8 +34,8 @@ std::string MasterTables::updateStore(const RecordRow& r) { return updateRecord(
 std::string MasterTables::deleteStoresWhere(std::string_view c) { return execute(withText("delete from mdxx where ", c)); }
 std::string MasterTables::deleteUnreferencedStore(std::string_view id)
 {
-    return deleteCheckedInTransaction([id] { return findRecordReference(storeReferenceColumns(), id); },
-                                      "delete from mdxx where ID=" + quoteSql(id), [] { return std::string(); });
+    return writeCheckedInTransaction([id] { return findRecordReference(storeReferenceColumns(), id); },
+                                     "delete from mdxx where ID=" + quoteSql(id), [] { return std::string(); });
 }
 RecordRow MasterTables::findStore(std::string_view t) { return find("select  * from mdxx ", t); }
 RecordRow MasterTables::getStore(std::string_view id) { return findStore(idCondition(id)); }

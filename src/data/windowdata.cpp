@@ -145,13 +145,13 @@ bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::in
     return isRecordUnreferenced(referenceColumns(field, tables), id);
 }
 
-std::string deleteCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view deleteStatement,
-                                       const std::function<std::string()>& whyNothingWent)
+std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
+                                      const std::function<std::string()>& whyNothingWent)
 {
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     if (std::string refused = refusal(); !refused.empty()) return refused;
-    if (std::string failed = dbConnection.execute(deleteStatement); !failed.empty()) return failed;
+    if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
     const std::string deleted = dbConnection.queryBytes("select changes()");
     if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
     if (readNumber(deleted) <= 0) {

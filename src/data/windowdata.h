@@ -52,12 +52,13 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
 // findRecordReference, its answer shown to the operator; true when nothing refers to id.
 bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id);
 
-// A check and its delete in one write transaction, so that no other workstation can add what the
-// check looks for in between: refusal() (quiet reads; "" lets the delete go), the delete statement,
-// and then, when it deleted no row, whyNothingWent() (quiet reads) as the answer. "" when rows went;
-// any other answer leaves everything as it was. Shows nothing.
-std::string deleteCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view deleteStatement,
-                                       const std::function<std::string()>& whyNothingWent);
+// A check and the delete or update it guards in one write transaction, so that no other workstation
+// can change what the check looks for in between: refusal() (quiet reads; "" lets the statement go),
+// the statement, and then, when it changed no row, whyNothingWent() (quiet reads) as the answer, or
+// the row-gone text when that is "". "" when rows changed; any other answer leaves everything as it
+// was. Shows nothing.
+std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
+                                      const std::function<std::string()>& whyNothingWent);
 
 // True when no document, line, posting, payment, opening balance, staff line or stock row holds
 // id under field (a partner also as the settling partner JSDWID). Only a table without that

@@ -2,7 +2,6 @@
 
 #include "common/dates.h"
 #include "common/numbering.h"
-#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -125,14 +124,8 @@ std::string storeStaffMember(RecordRow& r, const std::string& editId, const std:
     withId.set("ID", editId);
     const std::string statement =
         "update ygsj set " + sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    if (std::string taken = codeTaken(withId); !taken.empty()) return taken;
-    if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
-    const std::string changed = dbConnection.queryBytes("select changes()");
-    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-    if (readNumber(changed) <= 0) return kStaffGoneText;
-    return transaction.commit();
+    return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement,
+                                     [] { return std::string(kStaffGoneText); });
 }
 
 bool deleteStaffAsked(const std::string& id)
@@ -144,7 +137,7 @@ bool deleteStaffAsked(const std::string& id)
         return false;
     }
     // The checks run again with the delete: another workstation may have used the member meanwhile.
-    const std::string error = deleteCheckedInTransaction(
+    const std::string error = writeCheckedInTransaction(
         [&] {
             if (std::string found = findRecordReference(staffReferenceColumns(), id); !found.empty()) return found;
             return genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1" ? std::string(kStaffSystemRowText)
