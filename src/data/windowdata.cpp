@@ -150,12 +150,17 @@ std::string writeCheckedInTransaction(const std::function<std::string()>& refusa
 {
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
-    if (std::string refused = refusal(); !refused.empty()) return refused;
+    // No box waits while the lock is held, and a check whose read failed lets nothing go.
+    QuietReads quiet;
+    std::string refused = refusal();
+    if (refused.empty()) refused = quiet.failure();
+    if (!refused.empty()) return refused;
     if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
-    const std::string deleted = dbConnection.queryBytes("select changes()");
+    const std::string changed = dbConnection.queryBytes("select changes()");
     if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-    if (readNumber(deleted) <= 0) {
+    if (readNumber(changed) <= 0) {
         std::string why = whyNothingWent();
+        if (why.empty()) why = quiet.failure();
         return why.empty() ? std::string(kRowGoneText) : why;
     }
     return transaction.commit();

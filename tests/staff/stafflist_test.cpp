@@ -7,7 +7,10 @@
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
+#include "data/generictables.h"
+#include "data/windowdata.h"
 #include "support/gridinput.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <QImage>
@@ -274,6 +277,21 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
         EXPECT_EQ(c.left, sqliteTool(std::string("select count(*) from ygsj where MC = '") + c.name + "'")) << c.name;
         EXPECT_EQ(c.left == std::string("1"), rowOfName(list.grid, c.name) != 0) << c.name;
     }
+}
+
+TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothing)
+{
+    member("8", "008", "吴");
+    platform::clearShownMessages();
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("ygsj");
+    const std::string answer = writeCheckedInTransaction(
+        [] { return genericTables.lookupValue("ygsj", "XT", "ID ='8'") == "1" ? std::string("system") : std::string(); },
+        "delete from ygsj where ID = '8'", [] { return std::string(); });
+    hook.remove();
+    EXPECT_NE("", answer);
+    EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where ID = 8"));
 }
 
 TEST_F(StaffListTest, SearchQuotesTypedTextAndListsMembersWithEmptyColumns)
