@@ -9,6 +9,8 @@
 #include "support/testsupport.h"
 #include "pdfcheck.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
@@ -154,6 +156,19 @@ TEST(GridPainterRendering, APreviewPageShowsTheTemplate)
 {
     DataSrc g = receipt();
     g.setPrintInf({3, 1, 100, 100, 100, 100, 0, 0});
+    // A picture (a blue 2:1 stamp) fitted to a merged row 15 mm high, the width of the grid.
+    g.setSize(6, 4);
+    g.setRowHeight(6, 150);
+    g.merge(6, 1, 1, 4);
+    g.setKind(6, 1, platform::kCellPicture);
+    g.setAlignment({6, 1, 1, 1}, 10);
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(qRgb(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    g.setPicture(6, 1, png.toStdString());
     // A5 landscape at 96 dots per inch, the printable area at the margins.
     QImage page(794, 559, QImage::Format_ARGB32);
     page.setDotsPerMeterX(3780);
@@ -176,5 +191,10 @@ TEST(GridPainterRendering, APreviewPageShowsTheTemplate)
     // Red text of the total; a frame line under the last row.
     EXPECT_GT(testsupport::pixelsNear(shown, QRect(x0 + 3 * col, y0 + title + 3 * row, col, row), qRgb(255, 0, 0), 60), 20);
     EXPECT_GT(testsupport::darkPixels(shown, QRect(x0 + 10, y0 + title + 4 * row - 1, 4 * col - 20, 3)), 4 * col - 40);
+    // The stamp: 57 pixels high, so 113 wide, in the middle of the row and not at its ends.
+    const QRect stampRow(x0, y0 + title + 4 * row, 4 * col, 57);
+    EXPECT_GT(testsupport::pixelsNear(shown, stampRow, qRgb(0, 0, 255)), 100 * 50);
+    EXPECT_EQ(0, testsupport::pixelsNear(shown, QRect(x0, stampRow.top(), col + 50, 57), qRgb(0, 0, 255)));
+    EXPECT_EQ(0, testsupport::pixelsNear(shown, QRect(x0 + 3 * col - 50, stampRow.top(), col + 50, 57), qRgb(0, 0, 255)));
 }
 
