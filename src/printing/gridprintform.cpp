@@ -7,6 +7,7 @@
 #include "printing/printpreview.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {

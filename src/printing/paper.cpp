@@ -3,6 +3,7 @@
 #include "platform/datasrc.h"
 #include "platform/forms/qtbridge.h"
 
+#include <QList>
 #include <QMarginsF>
 #include <QPrinterInfo>
 #include <QSizeF>

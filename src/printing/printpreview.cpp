@@ -124,13 +124,13 @@ void PrintPreviewForm::print()
     printer_->setOutputFormat(QPrinter::NativeFormat);
     printer_->setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     printer_->setPageLayout(pageLayoutOf(grid_.printInf()));
-    if (platform::modalWindowsBlock()) {
-        QPrintDialog dialog(printer_.get(), widget());
-        if (dialog.exec() != QDialog::Accepted) return;
-    } else {
+    // Recorded and cancelled where windows do not block (tests), so that nothing reaches a printer.
+    if (!platform::modalWindowsBlock()) {
         platform::shownModals().push_back({"PrintDialog", "打印"});
+        return;
     }
-    pane.view->print();
+    QPrintDialog dialog(printer_.get(), widget());
+    if (dialog.exec() == QDialog::Accepted) pane.view->print();
 }
 
 void PrintPreviewForm::pageSetup()

@@ -188,6 +188,13 @@ TEST(GridPainterRendering, APreviewPageShowsTheTemplate)
     EXPECT_GT(testsupport::pixelsNear(shown, QRect(x0 + 2, y0 + title + 2, 4 * col - 4, row - 4), qRgb(0xE0, 0xE0, 0xE0)), 1500);
     EXPECT_GT(testsupport::darkPixels(shown, QRect(x0 + 2 * col - 60, y0 + 5, 120, title - 10)), 100);
     EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(x0 + 5, y0 + 5, 60, title - 10)));
+    // 850.00 at the right of its cell, 更换压缩机 at the left of its own.
+    const QRect price(x0 + 2 * col, y0 + title + row + 2, col, row - 4);
+    EXPECT_GT(testsupport::darkPixels(shown, price.adjusted(col - 60, 0, 0, 0)), 30);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, price.adjusted(3, 0, -col + 60, 0)));
+    const QRect name(x0, y0 + title + row + 2, col, row - 4);
+    EXPECT_GT(testsupport::darkPixels(shown, name.adjusted(3, 0, -col + 60, 0)), 30);
+    EXPECT_EQ(0, testsupport::darkPixels(shown, name.adjusted(col - 40, 0, -3, 0)));
     // Red text of the total; a frame line under the last row.
     EXPECT_GT(testsupport::pixelsNear(shown, QRect(x0 + 3 * col, y0 + title + 3 * row, col, row), qRgb(255, 0, 0), 60), 20);
     EXPECT_GT(testsupport::darkPixels(shown, QRect(x0 + 10, y0 + title + 4 * row - 1, 4 * col - 20, 3)), 4 * col - 40);

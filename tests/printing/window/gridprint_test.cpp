@@ -185,8 +185,12 @@ TEST_F(GridPrintTest, ATemplatesPreviewZoomsAndExports)
         clickToolButton(preview.toolbar, "导出PDF");
         platform::scriptedFileChoices().push_back(pdfPath);
         clickToolButton(preview.toolbar, "导出PDF");
-        // 打印 with no printer on this machine says so instead of printing nowhere.
+        // 打印 offers the print dialog (with no printer on a machine, says so instead).
         clickToolButton(preview.toolbar, "打印");
+        const auto& modals = platform::shownModals();
+        const bool offered = !modals.empty() && modals.back().form == "PrintDialog";
+        const bool toldNone = !platform::shownMessages().empty() && platform::shownMessages().back().text == "没有可用的打印机。";
+        EXPECT_TRUE(offered || toldNone);
         clickToolButton(preview.toolbar, "关闭");
         EXPECT_FALSE(w.loaded());
     });
