@@ -1,5 +1,7 @@
 #include "platform/datasrc.h"
 
+#include "platform/files.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -461,6 +463,14 @@ bool loadGridFile(const std::string& bytes, DataSrc& grid)
     if (!reader.read(loaded)) return false;
     grid = std::move(loaded);
     return true;
+}
+
+bool saveGridFileTo(const DataSrc& grid, const std::string& gbkPath) { return writeFileAtomic(gbkPath, saveGridFile(grid)); }
+
+bool loadGridFileFrom(const std::string& gbkPath, DataSrc& grid)
+{
+    std::string bytes;
+    return readFile(gbkPath, bytes) && loadGridFile(bytes, grid);
 }
 
 }  // namespace platform

@@ -139,5 +139,9 @@ private:
 // bytes and leaves the grid as it was.
 std::string saveGridFile(const DataSrc& grid);
 bool loadGridFile(const std::string& bytes, DataSrc& grid);
+// The same through a file (GBK path, such as RePort\bb.frf); false when it cannot be written, or
+// is missing or refused.
+bool saveGridFileTo(const DataSrc& grid, const std::string& gbkPath);
+bool loadGridFileFrom(const std::string& gbkPath, DataSrc& grid);
 
 }  // namespace platform

@@ -29,6 +29,8 @@ namespace {
 // and the PDF writer then names those radicals as the text, so a PDF's text could not be found or
 // copied. Without this face installed the windows' face stands in.
 const char* const kPrintFace = "WenQuanYi Micro Hei";
+// A size from an imported template is kept within what a page can show (200 pt).
+constexpr int kLargestFontSize = 400;
 
 // Offsets of rows (or columns) from the first one: prefix[i] is the sum of the sizes before i.
 std::vector<long long> prefixSums(int count, int (DataSrc::*size)(int) const, const DataSrc& grid)
@@ -110,7 +112,7 @@ void paintGridPage(QPainter& painter, const DataSrc& grid, const GridPage& page,
                 }
             } else if (!cell.text.empty()) {
                 QFont font(QString::fromLatin1(kPrintFace));
-                font.setPointSizeF(std::max(1, cell.fontSize) / 2.0 * (options.scale > 0 ? options.scale : 1.0));
+                font.setPointSizeF(std::clamp(cell.fontSize, 1, kLargestFontSize) / 2.0 * (options.scale > 0 ? options.scale : 1.0));
                 font.setBold(cell.fontStyle & 1);
                 font.setItalic(cell.fontStyle & 2);
                 font.setUnderline(cell.fontStyle & 4);

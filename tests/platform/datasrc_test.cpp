@@ -1,6 +1,8 @@
 // The print grid's cell store and its template file: merges, borders, structural edits and the
 // file's round trip, with every damaged form of a file refused.
 #include "platform/datasrc.h"
+#include "platform/files.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -175,6 +177,20 @@ TEST(GridFile, RoundTripsBothWays)
     EXPECT_EQ(bytes, platform::saveGridFile(back));
     EXPECT_EQ(std::string("\xFF\xD8\x00\x01jpeg", 8), back.cell(6, 5).picture);
     EXPECT_EQ(9, back.printInf().paper);
+}
+
+TEST(GridFile, ThroughAFile)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.gbkPath() + "\\报表.frf";
+    const DataSrc g = sample();
+    ASSERT_TRUE(platform::saveGridFileTo(g, path));
+    EXPECT_EQ(platform::saveGridFile(g), testsupport::readFile(platform::toNativePath(path)));
+    DataSrc back;
+    ASSERT_TRUE(platform::loadGridFileFrom(path, back));
+    EXPECT_EQ(g, back);
+    EXPECT_FALSE(platform::loadGridFileFrom(dir.gbkPath() + "\\missing.frf", back));
+    EXPECT_EQ(g, back);
 }
 
 TEST(GridFile, EveryTruncationAndEveryFlippedByteIsRefused)
