@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev
   duktape-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   libjpeg-dev libpng-dev libboost-regex-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev
-  nlohmann-json3-dev fonts-noto-cjk libsodium-dev
-  python3-openpyxl python3-xlwt file qt6-translations-l10n
+  nlohmann-json3-dev fonts-noto-cjk fonts-wqy-microhei libsodium-dev
+  python3-openpyxl python3-xlwt file qt6-translations-l10n poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
 #include "shell/aboutform.h"
@@ -20,6 +21,7 @@ void registerModuleWindows()
     registerWorkOrderWindows();
     registerAdminWindows();
     registerStaffWindows();
+    registerPrintingWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

@@ -1,0 +1,23 @@
+#pragma once
+// GridPrintForm, the list grids' own print: the preview of gridToPrint as it is shown.
+#include <memory>
+
+#include "platform/datasrc.h"
+#include "printing/gridpainter.h"
+
+namespace forms {
+class EGrid;
+class Window;
+}
+
+// The grid's captions and rows as a print grid: hidden columns (width 0) left out; texts with
+// their column's decimals; alignment, colours and sizes kept; every line drawn.
+platform::DataSrc listGridToDataSrc(const forms::EGrid& grid);
+// Landscape when the grid is wider than a portrait page, and scaled down when it is wider than a
+// landscape one too; the caption row repeats on every page.
+GridPrintOptions fitListGridToPaper(platform::DataSrc& grid);
+
+// The preview window of gridToPrint; none while no list has set it.
+std::unique_ptr<forms::Window> makeGridPrintForm();
+
+void registerPrintingWindows();
