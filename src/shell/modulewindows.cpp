@@ -2,6 +2,7 @@
 
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
+#include "finance/financewindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
@@ -20,6 +21,7 @@ void registerModuleWindows()
     registerWorkOrderWindows();
     registerAdminWindows();
     registerStaffWindows();
+    registerFinanceWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();
