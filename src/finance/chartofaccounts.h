@@ -39,7 +39,7 @@ std::string saveNewSubject(RecordRow& row);
 // the balance that postings keep and the rest of the row stay as stored. Refuses a subject that
 // another workstation deleted meanwhile. Shows nothing.
 std::string updateSubjectRow(const RecordRow& row);
-inline constexpr std::string_view kSubjectGoneText = "保存失败，此科目已不存在！";
+inline constexpr std::string_view kSubjectGoneText = "此科目已不存在，可能已被删除！";
 
 // What may refer to a subject (ZHID): documents, lines, postings, receipts and payments, opening
 // balances, staff lines and stock, and the postings of unaudited documents.

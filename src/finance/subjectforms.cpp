@@ -110,7 +110,6 @@ SubjectEditForm::SubjectEditForm()
     saveButton.setCaption("保存");
     saveNewButton.setCaption("保存新增");
     cancelButton.setCaption("取消");
-    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) {
         subjectSaved = 0;
         subjectParentKey = static_cast<long long>(readNumber(subjectEditParent));
@@ -129,6 +128,11 @@ bool SubjectEditForm::initSubjectEditForm()
     segmentBox.setText(std::string());
     if (editing) {
         row = masterTables.getAccount(subjectEditId);
+        if (row.getId() <= 0) {
+            // Deleted by another workstation since its list was shown.
+            showMessageBox(std::string(finance::kSubjectGoneText), 0);
+            return false;
+        }
         codeBox.setText(row.get("BH"));
     } else {
         const finance::SubjectCodeProposal proposal = finance::proposeSubjectCode(subjectParentKey);
@@ -151,6 +155,7 @@ bool SubjectEditForm::initSubjectEditForm()
     const bool tagged = subjectTag.size() >= 2 && subjectTag.front() == '<' && subjectTag.back() == '>';
     sharedBox.setVisible(tagged);
     sharedBox.setChecked(tagged && subjectTag == finance::kSharedBrandTag);
+    nameBox.setFocus();
     return true;
 }
 

@@ -255,6 +255,26 @@ TEST_F(SubjectTreeTest, NoParentOrAFullParentEndsTheEditorWithNothingWritten)
     EXPECT_EQ("998", sqliteTool("select count(*) from kjkm where BH like '6402___'"));
 }
 
+TEST_F(SubjectTreeTest, ASubjectDeletedElsewhereIsNeitherWrittenBackNorEdited)
+{
+    subjectEditId = "221";
+    subjectEditParent = "221";
+    SubjectEditForm e;
+    e.load();
+    writeElsewhere("delete from kjkm where ID = 221");
+    typeInto(e.nameBox, "改名");
+    clickButton(e.saveButton);
+    EXPECT_EQ(std::vector<std::string>{std::string(finance::kSubjectGoneText)}, messages());
+    EXPECT_TRUE(e.loaded());
+    EXPECT_EQ(0, subjectSaved);
+    EXPECT_EQ("0", sqliteTool("select count(*) from kjkm where MC = '改名'"));
+    e.close();
+    SubjectEditForm again;
+    again.load();
+    EXPECT_FALSE(again.loaded());
+    EXPECT_EQ(2u, messages().size());
+}
+
 TEST_F(SubjectTreeTest, OpenersOfOtherWindowsGetTheirProposal)
 {
     // The picker's add entry (6051) and the appliance catalogue (-219) open the editor by name.
