@@ -2,6 +2,7 @@
 // ended by a refill or a close while it runs; on copies of the new database.
 #include "financefixture.h"
 
+#include "data/documenttables.h"
 #include "finance/accountlistform.h"
 #include "finance/balancepass.h"
 #include "finance/subjectforms.h"
@@ -248,6 +249,26 @@ TEST_F(AccountListTest, RenderingShowsTheAccountsWithTheirBalances)
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.grid.widget())), 300);
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.retiredBox.widget())), 20);
     f.close();
+}
+
+// The worker's sum shares the connection with the window thread: it must leave the window's last
+// error as it was and show nothing, whatever it meets.
+TEST_F(AccountListTest, TheSumLeavesTheLastErrorAloneAndAnswersItsOwnFailure)
+{
+    dbConnection.execute("update nosuchtable set A = 1 where B = 2");
+    const std::string windowError = dbConnection.getLastError();
+    ASSERT_FALSE(windowError.empty());
+    std::string failure;
+    EXPECT_DOUBLE_EQ(62.85, documentTables.sumAccountMovements("2", "", failure));
+    EXPECT_EQ("", failure);
+    EXPECT_DOUBLE_EQ(103.35, documentTables.sumAccountMovements("2", "1", failure));
+    EXPECT_DOUBLE_EQ(0, documentTables.sumAccountMovements("2' or '1'='1", "", failure));
+    EXPECT_DOUBLE_EQ(0, documentTables.sumAccountMovements("999", "0", failure));
+    EXPECT_EQ(windowError, dbConnection.getLastError());
+    run("alter table sfkmx rename to sfkmx_gone");
+    EXPECT_DOUBLE_EQ(0, documentTables.sumAccountMovements("2", "", failure));
+    EXPECT_NE(std::string::npos, failure.find("sfkmx")) << failure;
+    EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace accountlist
