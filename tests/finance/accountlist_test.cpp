@@ -10,6 +10,8 @@
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
+#include <QTableView>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -247,6 +249,12 @@ TEST_F(AccountListTest, RenderingShowsTheAccountsWithTheirBalances)
     const QImage shown = testsupport::readRendering(renderingPath("account_list"));
     ASSERT_FALSE(shown.isNull());
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.grid.widget())), 300);
+    // The balance of the cash account is drawn in its cell.
+    QTableView* view = testsupport::gridView(f.grid);
+    const QRect cell = view->visualRect(view->model()->index(1, 3));
+    const QRect inWindow(view->viewport()->mapTo(f.widget(), cell.topLeft()), cell.size());
+    EXPECT_EQ("62.85", f.grid.cellText(2, 3));
+    EXPECT_GT(testsupport::darkPixels(shown, inWindow), 15);
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(f.widget(), f.retiredBox.widget())), 20);
     f.close();
 }
