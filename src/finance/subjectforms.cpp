@@ -90,7 +90,7 @@ void SubjectTreeForm::openEditor(bool add)
 }
 
 SubjectEditForm::SubjectEditForm()
-    : forms::Window("SubjectEditForm", 420, 236, "科目编辑"),
+    : forms::Window("SubjectEditForm", 420, 226, "科目编辑"),
       codeBox(add<forms::EditBox>("编号编辑框", 90, 16, 150, 22)),
       dashLabel(add<forms::Label>("标签_横线", 244, 19, 22, 18)),
       segmentBox(add<forms::EditBox>("编辑框1", 268, 16, 60, 22)),
@@ -98,9 +98,9 @@ SubjectEditForm::SubjectEditForm()
       remarkBox(add<forms::EditBox>("备注编辑框", 90, 84, 300, 22)),
       retiredBox(add<forms::CheckBox>("选择框1", 90, 118, 80, 22)),
       sharedBox(add<forms::CheckBox>("选择框2", 180, 118, 180, 22)),
-      saveButton(add<forms::Button>("按钮_保存", 120, 188, 86, 28)),
-      saveNewButton(add<forms::Button>("按钮_保存新增", 212, 188, 86, 28)),
-      cancelButton(add<forms::Button>("按钮_取消", 304, 188, 86, 28))
+      saveButton(add<forms::Button>("按钮_保存", 120, 156, 86, 28)),
+      saveNewButton(add<forms::Button>("按钮_保存新增", 212, 156, 86, 28)),
+      cancelButton(add<forms::Button>("按钮_取消", 304, 156, 86, 28))
 {
     addCaptionLabels(*this, nullptr, {{"科目代码：", 16, 19}, {"科目名称：", 16, 53}, {"备    注：", 16, 87}});
     codeBox.setReadOnly(true);

@@ -304,6 +304,8 @@ TEST_F(SubjectTreeTest, RenderingShowsTheTreeWithTheEditorOpen)
         const QImage shown = testsupport::readRendering(renderingPath("subject_tree_editor"));
         ASSERT_FALSE(shown.isNull());
         EXPECT_GT(shown.width(), 400);
+        // The editor's buttons stand whole inside it.
+        EXPECT_LE(e.saveButton.top() + e.saveButton.height(), e.clientHeight());
         EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(form.widget(), form.tree.widget())), 200);
         clickButton(e.cancelButton);
     });
