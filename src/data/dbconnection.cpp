@@ -335,6 +335,31 @@ RecordRow DbConnection::queryFirst(std::string_view sql)
     return rows.get(1);
 }
 
+std::string DbConnection::queryValueQuietly(std::string_view sql, std::string& failure)
+{
+    failure.clear();
+    std::string value;
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    if (!db) {
+        failure = "数据连接失败！";
+        return value;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+        failure = engineMessage(db, nullptr);
+        return value;
+    }
+    if (!st) return value;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        value = columnText(st, 0);
+    else if (rc != SQLITE_DONE)
+        failure = engineMessage(db, nullptr);
+    sqlite3_finalize(st);
+    return value;
+}
+
 long long DbConnection::countRows(std::string_view sql)
 {
     // Flattened here rather than by queryFirst, so that the joins of the chain can be told apart.

@@ -107,6 +107,10 @@ public:
     std::string nestJoins(std::string_view sql);
     // The number of rows the list query yields; 0 when the count fails.
     long long countRows(std::string_view sql);
+    // The first column of the first row as text ("" for none or NULL), read under the handle's
+    // mutex for a thread other than the window thread: it leaves the last error alone and shows
+    // nothing; a failure is answered in failure (else "").
+    std::string queryValueQuietly(std::string_view sql, std::string& failure);
 
     // Runs the statements as one batch in one transaction (BatchExecutor). Answers the whole JSON
     // reply on success, with the last error empty; otherwise the failure text, which is also the

@@ -81,6 +81,11 @@ public:
     std::string deletePaymentDetailsWhere(std::string_view condition);
     RecordRow findPaymentDetail(std::string_view text = {});
     RecordList listPaymentDetailsBySql(std::string_view sql);
+    // The balance of the account: the sum of its sfkmx amounts, over the store's rows when the
+    // store is a number above zero, else over every store; 0 without rows. Safe on a worker thread
+    // (the handle's mutex, no message box, the last error left alone): a failed read answers 0
+    // with the engine's message in failure.
+    double sumAccountMovements(std::string_view accountId, std::string_view storeId, std::string& failure);
     // cg_djfygl, cg_sfkmx: pending postings and payment lines
     std::string insertPendingDocumentFee(RecordRow& record);
     RecordList listPendingDocumentFeesBySql(std::string_view sql);

@@ -1,6 +1,8 @@
 // DocumentTables, postings: a document's fee postings and receipt/payment lines, and their pending
 // twins.
 #include "data/documenttables.h"
+#include "data/dbconnection.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 
 using namespace tablepattern;
@@ -37,6 +39,13 @@ std::string DocumentTables::deletePaymentDetail(std::string_view id) { return de
 std::string DocumentTables::deletePaymentDetailsWhere(std::string_view c) { return execute(withText("delete from sfkmx where ", c)); }
 RecordRow DocumentTables::findPaymentDetail(std::string_view t) { return find(" select * from sfkmx ", t); }
 RecordList DocumentTables::listPaymentDetailsBySql(std::string_view sql) { return list(sql, ""); }
+double DocumentTables::sumAccountMovements(std::string_view accountId, std::string_view storeId, std::string& failure)
+{
+    const std::string store = readNumber(storeId) > 0.0000001 ? " and MDID =" + quoteSql(storeId) : std::string();
+    const std::string sum =
+        dbConnection.queryValueQuietly("select sum(JE) as JE from sfkmx where ZHID =" + quoteSql(accountId) + store, failure);
+    return failure.empty() ? readNumber(sum) : 0;
+}
 // cg_djfygl, cg_sfkmx: pending postings and payment lines
 std::string DocumentTables::insertPendingDocumentFee(RecordRow& r)
 {

@@ -2,6 +2,7 @@
 
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
+#include "finance/financewindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
@@ -22,6 +23,7 @@ void registerModuleWindows()
     registerAdminWindows();
     registerStaffWindows();
     registerPrintingWindows();
+    registerFinanceWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

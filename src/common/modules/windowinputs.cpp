@@ -10,6 +10,7 @@ int partnerEditCategoryId = -1;
 RecordRow partnerEditRecord;
 int partnerEditSaved = 0;
 std::string subjectEditParent;
+int subjectSaved = 0;
 
 std::string regionPickerResult;
 

@@ -29,6 +29,8 @@ extern RecordRow partnerEditRecord;
 extern int partnerEditSaved;
 // Minus the ID of the parent kjkm row of a new subject.
 extern std::string subjectEditParent;
+// SubjectEditForm: 0 when it opens, 1 once it has saved a subject; the opener refreshes on 1.
+extern int subjectSaved;
 
 // The region path RegionTreeForm returns; empty when nothing was chosen.
 extern std::string regionPickerResult;

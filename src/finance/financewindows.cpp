@@ -1,0 +1,26 @@
+#include "finance/financewindows.h"
+
+#include "common/modules/windowregistry.h"
+#include "finance/accountlistform.h"
+#include "finance/categoryform.h"
+#include "finance/subjectforms.h"
+
+#include <memory>
+
+namespace {
+
+template <class W>
+void registerForm(const char* name)
+{
+    registerWindow(name, [](const WindowRequest&) { return std::make_unique<W>(); });
+}
+
+}  // namespace
+
+void registerFinanceWindows()
+{
+    registerForm<SubjectTreeForm>("SubjectTreeForm");
+    registerForm<SubjectEditForm>("SubjectEditForm");
+    registerForm<AccountListForm>("AccountListForm");
+    registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
+}
