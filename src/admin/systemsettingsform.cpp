@@ -1,6 +1,7 @@
 #include "admin/systemsettingsform.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -132,16 +133,20 @@ SystemSettingsForm::SystemSettingsForm()
     确定按钮1.setCaption("确定");
     取消按钮2.setCaption("取消");
 
-    // Captions and plain labels, page by page.
-    auto label = [this](int page, const std::string& text, int x, int y, int w) {
+    // Captions and plain labels, page by page; positions on a page count from below its tab row.
+    const int pageTop = 高级选择夹1.pageTop();
+    auto label = [this, pageTop](int page, const std::string& text, int x, int y, int w) {
         forms::Label& l = add<forms::Label>("标签_" + std::to_string(page) + "_" + std::to_string(x) + "_" +
                                                 std::to_string(y),
-                                            x, y + 2, w, 20);
+                                            x, y + 2 + pageTop, w, 20);
         l.setText(text);
         l.placeIn(高级选择夹1, page);
     };
-    auto put = [this](std::initializer_list<forms::Control*> controls, int page) {
-        for (forms::Control* c : controls) c->placeIn(高级选择夹1, page);
+    auto put = [this, pageTop](std::initializer_list<forms::Control*> controls, int page) {
+        for (forms::Control* c : controls) {
+            c->setTop(c->top() + pageTop);
+            c->placeIn(高级选择夹1, page);
+        }
     };
 
     label(kCompanyPage, "单位名称：", 30, 20, 95);
@@ -151,7 +156,7 @@ SystemSettingsForm::SystemSettingsForm()
     managerNote.setWordWrap(true);
     managerNote.setText("负责人位置如果输入网址，可在主界面点击单位名称跳转到网址,需http开头。");
     managerNote.setTextColour(0x808080);
-    managerNote.placeIn(高级选择夹1, kCompanyPage);
+    put({&managerNote}, kCompanyPage);
     label(kCompanyPage, "联系电话：", 30, 160, 95);
     label(kCompanyPage, "传真号码：", 30, 194, 95);
     label(kCompanyPage, "单位性质：", 30, 228, 95);
