@@ -1,6 +1,7 @@
 #include "admin/systemsettingsform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/session.h"
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/menu.h"
 
 namespace {
@@ -276,7 +278,7 @@ SystemSettingsForm::SystemSettingsForm()
 
 void SystemSettingsForm::loadSystemSettings()
 {
-    showWaitWindow(this);
+    forms::showWaitCursor();
     卷帘式菜单左.listPages(高级选择夹1);
     const int start = systemSettingsTab >= 0 && systemSettingsTab < 高级选择夹1.itemCount() ? systemSettingsTab : 0;
     卷帘式菜单左.setCurrentIndex(start);
@@ -287,7 +289,7 @@ void SystemSettingsForm::loadSystemSettings()
     fillDocumentKinds();
     fillOrderStates();
     layoutSystemSettingsForm();
-    hideWaitWindow();
+    forms::restoreCursor();
 }
 
 void SystemSettingsForm::layoutSystemSettingsForm()
@@ -432,7 +434,7 @@ void SystemSettingsForm::fillSettlementStateList(const std::string& selectedId)
         state.id = 状态表格.cellText(r, kStateId);
         state.name = 状态表格.cellText(r, kStateName);
         if (!offeredForSettlement(state)) continue;
-        const int at = box.addItem(state.name, std::stoi(state.id));
+        const int at = box.addItem(state.name, std::atoi(state.id.c_str()));
         if (state.id == selectedId) selected = at;
     }
     box.setCurrentIndex(selected);
@@ -530,7 +532,9 @@ void SystemSettingsForm::editOrderStateName()
     std::string newName = oldName;
     if (!forms::inputBox("请输入状态名称", "输入", newName)) return;
     if (showMessageBox(kRenameQuestion, kYesNo) != kMessageYes) return;
+    forms::showWaitCursor();
     const std::string error = renameOrderState(id, oldName, newName);
+    forms::restoreCursor();
     if (!error.empty()) {
         showMessageBox(error);
         return;
