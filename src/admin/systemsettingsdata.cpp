@@ -10,7 +10,6 @@
 #include "data/mastertables.h"
 #include "data/record.h"
 #include "data/sqltext.h"
-#include "data/systeminfo.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/ini.h"

@@ -26,7 +26,6 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -89,30 +88,21 @@ protected:
         for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
         return texts;
     }
-    // Types the text as the operator does: ASCII by its keys, Chinese committed by the input method.
-    static void typeText(QWidget* widget, const std::string& gbk)
-    {
-        for (const QChar ch : forms::toQ(gbk)) {
-            if (ch == QLatin1Char('\n')) {
-                QTest::keyClick(widget, Qt::Key_Return);
-            } else if (ch.unicode() < 128) {
-                QTest::keyClick(widget, ch.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(ch));
-                QApplication::sendEvent(widget, &commit);
-            }
-        }
-    }
     // Clicks into the box, selects everything and types the text.
     static void typeInto(forms::EditBox& box, const std::string& gbk)
     {
         testsupport::click(box.widget());
         QTest::keyClick(box.widget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box.widget(), Qt::Key_Delete);
-        typeText(box.widget(), gbk);
+        testsupport::typeGbk(box.widget(), gbk);
     }
     static void chooseInList(forms::ListView& list, int index) { list.choose(index); }
+    // The page chosen in the list, then the box typed into.
+    static void typeOnPage(SystemSettingsForm& form, int page, forms::EditBox& box, const std::string& gbk)
+    {
+        chooseInList(form.卷帘式菜单左, page);
+        typeInto(box, gbk);
+    }
     static void pressOk(SystemSettingsForm& form)
     {
         testsupport::click(form.确定按钮1.widget());
@@ -153,7 +143,7 @@ TEST_F(SystemSettingsTest, CompanyDataTypedIsStoredAsTypedWithEveryOtherKeyKept)
     chooseInList(form->卷帘式菜单左, kTermsPage);
     EXPECT_EQ(kTermsPage, form->高级选择夹1.currentItem());
     testsupport::click(form->服务条款编辑框.widget());
-    typeText(form->服务条款编辑框.widget(), "保修三个月\n'人为损坏' 不保");
+    testsupport::typeGbk(form->服务条款编辑框.widget(), "保修三个月\n'人为损坏' 不保");
     pressOk(*form);
 
     EXPECT_EQ(messages(), std::vector<std::string>{"保存完毕"});
@@ -319,7 +309,7 @@ TEST_F(SystemSettingsTest, SysIniHoldsTheElevenKeysAsAnIndependentReaderSeesThem
     auto form = open();
     form->工单窗口_选择框2.click();
     form->检查数据库_选择框1.click();
-    typeInto(form->编辑框锁定时间, "15");
+    typeOnPage(*form, kOtherPage, form->编辑框锁定时间, "15");
     form->起用来电盒选择框.click();
     form->组合框1.choose(0);
     form->组合框2.choose(1);
@@ -360,8 +350,8 @@ TEST_F(SystemSettingsTest, FolderQuestionsCreateStoreOrStop)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         auto form = open();
-        typeInto(form->编辑框备份, c.folder);
-        typeInto(form->单位名称编辑框, c.folder);
+        typeOnPage(*form, kOtherPage, form->编辑框备份, c.folder);
+        typeOnPage(*form, kCompanyPage, form->单位名称编辑框, c.folder);
         platform::scriptedMessageAnswers().push_back(c.answer);
         pressOk(*form);
         ASSERT_GE(messages().size(), 1u);
@@ -378,7 +368,7 @@ TEST_F(SystemSettingsTest, FolderQuestionsCreateStoreOrStop)
     const std::string before = stored("select SZ from sysinfo where ID=1");
     platform::writePrivateProfileString("其它", "键鼠无动作", "7", sysIniPath);
     auto form = open();
-    typeInto(form->编辑框锁定时间, "8");
+    typeOnPage(*form, kOtherPage, form->编辑框锁定时间, "8");
     typeInto(form->编辑框备份, base + "/afile/sub");
     platform::scriptedMessageAnswers().push_back(kMessageYes);
     pressOk(*form);
@@ -390,7 +380,7 @@ TEST_F(SystemSettingsTest, FolderQuestionsCreateStoreOrStop)
     EXPECT_EQ("7", iniValue("其它", "键鼠无动作"));
 
     platform::clearShownMessages();
-    typeInto(form->编辑框备份, "   ");
+    typeOnPage(*form, kOtherPage, form->编辑框备份, "   ");
     form->起用来电盒选择框.click();
     form->编辑框录音路径.setText(base + "/afile/rec");
     platform::scriptedMessageAnswers().push_back(kMessageYes);
@@ -639,7 +629,7 @@ TEST_F(SystemSettingsTest, AFailingBatchChangesNeitherDatabaseNorSysIniNorSettin
     auto form = open();
     typeInto(form->单位名称编辑框, "新店");
     form->组合框日志清理.choose(0);
-    typeInto(form->编辑框锁定时间, "9");
+    typeOnPage(*form, kOtherPage, form->编辑框锁定时间, "9");
     form->详细表格.setCellChecked(9, 1, true);
     testsupport::clickCell(form->状态表格, 4, 3);
     testsupport::click(form->上移按钮状态.widget());

@@ -4,13 +4,10 @@
 #include "admin/systemsettingsdata.h"
 #include "admin/systemsettingsform.h"
 #include "mainfixture.h"
-#include "shell/exitform.h"
 #include "shell/modulewindows.h"
 #include "support/operatorinput.h"
 
-#include <QApplication>
-#include <QInputMethodEvent>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,19 +32,10 @@ protected:
         platform::scriptedMenuChoices().push_back("系统设置");
         main.topMenu("&F 系统管理 ")->popup();
     }
-    // Types into the box as the operator does, the Chinese through the input method.
     static void typeInto(forms::EditBox& box, const std::string& gbk)
     {
         testsupport::click(box.widget());
-        for (const QChar ch : forms::toQ(gbk)) {
-            if (ch.unicode() < 128) {
-                QTest::keyClick(box.widget(), ch.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(ch));
-                QApplication::sendEvent(box.widget(), &commit);
-            }
-        }
+        testsupport::typeGbk(box.widget(), gbk);
     }
 };
 
