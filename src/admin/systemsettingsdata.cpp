@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
 #include "common/numbering.h"
 #include "common/text.h"
 #include "data/generictables.h"
@@ -223,6 +224,7 @@ std::string renameOrderState(const std::string& id, const std::string& oldName, 
 std::vector<DocumentKindRow> loadDocumentKinds()
 {
     std::vector<DocumentKindRow> kinds;
+    getCurrentDateTime();  // the examples carry today's date
     for (const RecordRow& row : masterTables.listDocumentKinds(" where (XT= '1' or XT= '1') and KMC <> 'cjjs' order by XT,PX")) {
         DocumentKindRow k;
         k.id = row.get("ID");

@@ -682,6 +682,20 @@ TEST_F(SystemSettingsTest, RenderingsShowTheCompanyStatesAndOptionsPages)
     ASSERT_TRUE(form->savePng(options));
     image = testsupport::readRendering(options);
     EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(form->widget(), form->详细表格.widget())), 500);
+
+    // The other pages, each with its own controls in view.
+    const std::pair<int, const forms::Control*> pages[] = {{kBasicPage, &form->分组框1}, {kServicePage, &form->组合框重单处理},
+                                                           {kOtherPage, &form->标签17}, {kCallerPage, &form->起用来电盒选择框},
+                                                           {kKindsPage, &form->单据表格}};
+    for (const auto& [page, control] : pages) {
+        chooseInList(form->卷帘式菜单左, page);
+        forms::pumpEvents();
+        const std::string path = testsupport::renderingPath("admin", "settings_page" + std::to_string(page));
+        ASSERT_TRUE(form->savePng(path));
+        EXPECT_TRUE(control->widget()->isVisible()) << page;
+        EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(form->widget(), control->widget())), 0)
+            << page;
+    }
 }
 
 }  // namespace settingstest
