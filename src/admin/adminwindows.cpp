@@ -2,6 +2,7 @@
 
 #include "admin/passwordchangeform.h"
 #include "admin/permissionsform.h"
+#include "admin/systemsettingsform.h"
 #include "common/modules/windowregistry.h"
 
 #include <memory>
@@ -10,4 +11,5 @@ void registerAdminWindows()
 {
     registerWindow("PermissionsForm", [](const WindowRequest&) { return std::make_unique<PermissionsForm>(); });
     registerPasswordChangeForm();
+    registerSystemSettingsForm();
 }

@@ -41,4 +41,7 @@ void registerShellRoutines()
     });
     registerRoutine("logOff", [] { logOff(); });
     registerRoutine("exitProgram", [] { exitProgram(); });
+    registerRoutine("showCompanyBanner", [] {
+        if (MainForm* form = mainForm()) form->showCompanyBanner();
+    });
 }

@@ -22,7 +22,6 @@ std::string noticePendingText;
 std::string noticeList;
 int noticeRestTop = 0;
 int noticeTaskbarHeight = 0;
-int reminderSettingsTab = 0;
 
 namespace {
 

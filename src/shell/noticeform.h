@@ -19,8 +19,6 @@ extern std::string noticeList;
 // Screen height less the window's height, and the height of a taskbar at the bottom of the screen.
 extern int noticeRestTop;
 extern int noticeTaskbarHeight;
-// The tab ReminderSettingsForm opens on (1: 提醒设置).
-extern int reminderSettingsTab;
 
 class NoticePopupForm : public forms::Window {
 public:

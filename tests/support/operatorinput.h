@@ -2,9 +2,15 @@
 // Input as the operator's arrives: QTest events handed to the window system for the window that
 // holds the widget, so popups, grabs, focus, shortcuts and mouse tracking take part as they do at
 // a desk. An event sent straight to a widget passes all of them by.
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <string>
+
+#include "platform/forms/qtbridge.h"
 
 namespace testsupport {
 
@@ -57,6 +63,24 @@ inline void key(QWidget* widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt
 inline void type(QWidget* widget, const char* ascii)
 {
     for (const char* c = ascii; *c; ++c) QTest::keyClick(windowOf(widget), *c);
+}
+
+// GBK text typed into the window that holds the widget: ASCII by its keys, a line break as Return,
+// every other character committed by the input method to the focus widget, as Chinese is typed.
+inline void typeGbk(QWidget* widget, const std::string& gbk)
+{
+    for (const QChar ch : forms::toQ(gbk)) {
+        if (ch == QLatin1Char('\n')) {
+            QTest::keyClick(windowOf(widget), Qt::Key_Return);
+        } else if (ch.unicode() < 128) {
+            QTest::keyClick(windowOf(widget), ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QWidget* focus = QApplication::focusWidget();
+            QApplication::sendEvent(focus ? focus : widget, &commit);
+        }
+    }
 }
 
 }  // namespace testsupport

@@ -29,6 +29,8 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 int systemSettingsTab = 0;
+int reminderSettingsTab = 0;
+std::string editedDocumentKindId;
 RecordList customerConflictRows;
 int customerConflictChoice = 0;
 std::string pictureDocumentId;

@@ -160,6 +160,10 @@ struct DocumentPrintRequest {
 extern DocumentPrintRequest documentPrintRequest;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
+// The tab ReminderSettingsForm opens on (1: 提醒设置).
+extern int reminderSettingsTab;
+// DocumentTypeSettingsForm: the klb ID of the kind it edits.
+extern std::string editedDocumentKindId;
 // PermissionsForm: the one employee whose rights it shows, whatever his flags; empty for every
 // operator. The window empties it when it goes.
 extern std::string permissionsEmployeeId;
