@@ -5,6 +5,7 @@
 #include "masterdata/masterdatawindows.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
+#include "customers/customerswindows.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
 #include "shell/mainform.h"
@@ -20,6 +21,7 @@ void registerModuleWindows()
     registerWorkOrderWindows();
     registerAdminWindows();
     registerStaffWindows();
+    registerCustomerWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

@@ -1,0 +1,13 @@
+#include "customers/customerswindows.h"
+
+#include "common/modules/windowregistry.h"
+#include "customers/pointeditform.h"
+#include "customers/pointtreeform.h"
+
+#include <memory>
+
+void registerCustomerWindows()
+{
+    registerWindow("FollowUpPointTreeForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointTreeForm>(); });
+    registerWindow("FollowUpPointEditForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointEditForm>(); });
+}
