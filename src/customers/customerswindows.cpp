@@ -1,6 +1,7 @@
 #include "customers/customerswindows.h"
 
 #include "common/modules/windowregistry.h"
+#include "customers/followupvisitform.h"
 #include "customers/pointeditform.h"
 #include "customers/pointtreeform.h"
 
@@ -9,5 +10,6 @@
 void registerCustomerWindows()
 {
     registerWindow("FollowUpPointTreeForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointTreeForm>(); });
+    registerWindow("FollowUpVisitForm", [](const WindowRequest&) { return std::make_unique<FollowUpVisitForm>(); });
     registerWindow("FollowUpPointEditForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointEditForm>(); });
 }
