@@ -35,6 +35,10 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
+        // The follow-up list: a kind's orders of a completion or sending date range, with store and
+        // follow-up result, so that a page's IDs and the count come from the index alone.
+        {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG"},
+        {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
