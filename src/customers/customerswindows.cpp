@@ -5,6 +5,7 @@
 #include "customers/followupvisitform.h"
 #include "customers/pointeditform.h"
 #include "customers/pointtreeform.h"
+#include "customers/satisfactionstatsform.h"
 
 #include <memory>
 
@@ -13,5 +14,6 @@ void registerCustomerWindows()
     registerWindow("FollowUpPointTreeForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointTreeForm>(); });
     registerWindow("FollowUpListForm", [](const WindowRequest&) { return std::make_unique<FollowUpListForm>(); });
     registerWindow("FollowUpVisitForm", [](const WindowRequest&) { return std::make_unique<FollowUpVisitForm>(); });
+    registerWindow("SatisfactionStatsForm", [](const WindowRequest&) { return std::make_unique<SatisfactionStatsForm>(); });
     registerWindow("FollowUpPointEditForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointEditForm>(); });
 }
