@@ -154,6 +154,18 @@ TEST_F(VisitTest, RefusedSavesWriteNothingAndKeepTheWindowAsTyped)
     EXPECT_EQ("0|0|满意", stored("select (select count(*) from hfmx), (select count(*) from ygjlcf), HFJG from wxsj where ID = 5"));
 }
 
+TEST_F(VisitTest, AFailedDeleteLeavesTheWholeVisit)
+{
+    RecordList answers;
+    answers.add(followUpAnswer("5", "31"));
+    FollowUpVisitFields fields{"2026-03-09 14:05", "王五", "电话回访", "", "", "满意"};
+    ASSERT_EQ("", saveFollowUpResult(followUpAssignments(fields, "5"), answers, "5"));
+    EXPECT_EQ("1|2|5.00", stored("select (select count(*) from hfmx), count(*), printf('%.2f', max(JE)) from ygjlcf"));
+    writeElsewhere("create trigger keep_result before update of HFJG on wxsj begin select raise(abort, 'result kept'); end");
+    EXPECT_NE(std::string::npos, deleteFollowUpVisit("5").find("result kept"));
+    EXPECT_EQ("1|2|满意", stored("select (select count(*) from hfmx), (select count(*) from ygjlcf), HFJG from wxsj where ID = 5"));
+}
+
 TEST_F(VisitTest, AWindowWithoutAnOrderSaysSoAndCloses)
 {
     visitOrderId = "abc";
