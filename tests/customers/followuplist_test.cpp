@@ -163,7 +163,11 @@ TEST_F(FollowUpListTest, SysIniKeepsSpanDateFieldAndOrderInGbk)
     EXPECT_EQ(std::vector<std::string>{"WX-138"}, column(list.高级表格1, 0));
 
     // The chooser's link: the caption at once, the field from the next search.
+    testsupport::click(list.选择日期超级按钮.widget());
+    ASSERT_TRUE(list.气球提示框1.shown());
+    EXPECT_NE(std::string::npos, list.气球提示框1.text().find("<a event=FJRQ>→  发件日期</a>"));
     list.气球提示框1.raise(forms::ev::LinkClicked, 0, 0, "wgrq");
+    EXPECT_FALSE(list.气球提示框1.shown());
     EXPECT_EQ("完工日期", list.选择框5.caption());
     EXPECT_EQ("wgrq", ini(kDateFieldSection, kDateFieldKey));
     list.日期框1.choose(platform::makeDateTime(2026, 3, 1));

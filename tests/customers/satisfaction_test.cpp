@@ -71,6 +71,9 @@ TEST_F(SatisfactionTest, SharesPerPointAndRepairerWithTheRepairerFilterAndTheDat
     EXPECT_EQ((std::vector<std::string>{"1 B31 态度好 1(33.33)% 张师傅", "2 B32 准时 2(66.67)% 张师傅"}), lines(w.高级表格1));
 
     w.组合框1.choose(0);
+    testsupport::click(w.按钮日期.widget());
+    ASSERT_TRUE(w.气球提示框1.shown());
+    EXPECT_NE(std::string::npos, w.气球提示框1.text().find("WGRQ"));
     w.气球提示框1.raise(forms::ev::LinkClicked, 0, 0, "wgrq");
     EXPECT_EQ("完工日期", w.标签_日期.text());
     w.气球提示框1.raise(forms::ev::LinkClicked, 0, 0, "ZDRQ");
