@@ -142,8 +142,11 @@ TEST_F(VisitTest, RefusedSavesWriteNothingAndKeepTheWindowAsTyped)
     {
         testsupport::ReadHook hook;
         hook.failNextReadOf("wxyg");
+        const std::size_t before = messages().size();
         testsupport::click(w.保存按钮1.widget());
-        EXPECT_NE(messages().back(), "数据已保存");
+        // One box, after the rollback: the read's own message.
+        ASSERT_EQ(before + 1, messages().size());
+        EXPECT_NE(std::string::npos, messages().back().find("wxyg")) << messages().back();
     }
     EXPECT_EQ("0|0|", stored("select (select count(*) from hfmx), (select count(*) from ygjlcf), ifnull(HFJG,'') from wxsj where ID = 5"));
 
