@@ -3,6 +3,7 @@
 // print ratios measured in its own run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ public:
         auto ia = times.find(a), ib = times.find(b);
         if (ia == times.end() || ib == times.end() || ib->second <= 0) return 0;
         return ia->second / ib->second;
+    }
+
+    // One line: the ratio of a to b against its target, "ok" or "MISSED"; nothing when either did not run.
+    void printRatio(const char* name, const std::string& a, const std::string& b, double target) const
+    {
+        const double r = ratio(a, b);
+        if (r > 0) std::printf("%-34s %.3f x  (target <= %.1f x) %s\n", name, r, target, r <= target ? "ok" : "MISSED");
     }
 
     std::map<std::string, double> times;

@@ -183,4 +183,21 @@ inline std::string shopDatabase(long orders)
     return file.string();
 }
 
+// The shop's copy that the connection has given the list indexes (benchdata/shop<N>/indexed), made
+// once from the shop file. upgradeSeconds gets the time the indexes took when they were made now, else -1.
+inline std::string indexedShopDatabase(long orders, double& upgradeSeconds)
+{
+    fs::path old = shopDatabase(orders);
+    fs::path indexed = fs::path(old).parent_path() / "indexed" / "kv_data.wdb";
+    upgradeSeconds = -1;
+    if (!fs::exists(indexed)) {
+        fs::create_directories(indexed.parent_path());
+        fs::path part = indexed.parent_path() / "copy.part";
+        fs::copy_file(old, part, fs::copy_options::overwrite_existing);
+        fs::rename(part, indexed);
+        upgradeSeconds = 0;
+    }
+    return indexed.string();
+}
+
 }  // namespace shopdata

@@ -35,6 +35,12 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
+        // The follow-up list: a kind's orders of a completion or sending date range with store and
+        // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
+        // that only a statement on work orders over the date's range can take them: those on the kind
+        // alone keep the kind indexes, and a search without the kind keeps its own plan.
+        {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
+        {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
@@ -55,7 +61,9 @@ const std::vector<ListIndex>& all()
 
 std::string createStatement(const ListIndex& index)
 {
-    return std::string("CREATE INDEX ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+    std::string statement = std::string("CREATE INDEX ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+    if (index.where) statement += std::string(" WHERE ") + index.where;
+    return statement;
 }
 
 std::vector<std::string> createMissing(sqlite3* db)

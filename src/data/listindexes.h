@@ -12,11 +12,12 @@ struct ListIndex {
     const char* name;
     const char* table;
     const char* columns;  // as written in the statement: "KID,HHZT,ZH"
+    const char* where = nullptr;  // the condition of a partial index
 };
 
 const std::vector<ListIndex>& all();
 
-// "CREATE INDEX name ON table(columns)"
+// "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 
 // Creates each index of all() that the file lacks and whose table is there. An index that cannot

@@ -7,6 +7,7 @@
 #include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
+#include "customers/customerswindows.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
 #include "shell/mainform.h"
@@ -24,6 +25,7 @@ void registerModuleWindows()
     registerStaffWindows();
     registerPrintingWindows();
     registerFinanceWindows();
+    registerCustomerWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

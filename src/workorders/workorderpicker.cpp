@@ -7,21 +7,24 @@
 const char* const kOrderPickerSettlementTag = "厂家结算";
 const char* const kOrderPickerDateSection = "查询日期";
 const char* const kOrderPickerDateKey = "维修多项查询日期";
+const char* const kOrderDateFieldMenu =
+    "日期选择：<br><br><hr color=red><br>"
+    "<a event=WGRQ>→  完工日期</a><br><br>"
+    "<a event=FJRQ>→  发件日期</a><br><br>";
 
 namespace {
 
 bool readsFjrq(std::string_view choice) { return platform::equalsIgnoreCaseGbk(choice, "FJRQ"); }
 
-// "COLUMN like '%text%'", the text quoted whole. An empty column matches an empty box: orders
-// written elsewhere may leave these columns NULL, which no like matches.
-std::string likeTest(const char* column, const std::string& text)
+std::string likeCondition(const char* column, const std::string& text) { return " and " + orderTextLike(column, text); }
+
+}  // namespace
+
+// Orders written elsewhere may leave these columns NULL, which no like matches.
+std::string orderTextLike(const char* column, const std::string& text)
 {
     return std::string("ifnull(") + column + ",'') like " + quoteSql("%" + text + "%");
 }
-
-std::string likeCondition(const char* column, const std::string& text) { return " and " + likeTest(column, text); }
-
-}  // namespace
 
 std::string orderPickerDateField(std::string_view choice) { return readsFjrq(choice) ? "FJRQ" : "WGRQ"; }
 
@@ -29,7 +32,7 @@ std::string orderPickerDateLabel(std::string_view choice) { return readsFjrq(cho
 
 std::string orderPickerStatement(const OrderPickerSearch& search, const std::string& openerFilter)
 {
-    std::string sql = " select * from wxsj where " + likeTest("KHXM", search.customerName);
+    std::string sql = " select * from wxsj where " + orderTextLike("KHXM", search.customerName);
     sql += likeCondition("DQPP", search.brand);
     sql += likeCondition("DQLB", search.category);
     sql += likeCondition("DQXH", search.model);

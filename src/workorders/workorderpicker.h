@@ -38,6 +38,11 @@ struct OrderPickerSearch {
     platform::DateTime end;
 };
 
+// The balloon text of the date-field chooser: links WGRQ 完工日期 and FJRQ 发件日期.
+extern const char* const kOrderDateFieldMenu;
+// "ifnull(COLUMN,'') like '%text%'", the text quoted whole, so that an empty column matches an empty box.
+std::string orderTextLike(const char* column, const std::string& text);
+
 // The compared column of a stored choice: "FJRQ" when it reads FJRQ in any case, else "WGRQ".
 std::string orderPickerDateField(std::string_view choice);
 // The date label for a stored choice: "发件日期" for FJRQ in any case, else "完工日期".

@@ -48,10 +48,6 @@ const std::vector<std::string> kColumnCaptions = {"",     "维修单号", "厂�
                                                   "用户地址", "电话",     "品牌",   "型号",     "完工日期", "服务人员", ""};
 constexpr const char* kColumnFields[] = {"BH", "CPBH", "KHXM", "HHZT", "DJLX", "GZYY", "LXDZ", "GDDH", "DQPP", "DQXH", "WGRQ"};
 
-const char* const kDateMenu =
-    "日期选择：<br><br><hr color=red><br>"
-    "<a event=WGRQ>→  完工日期</a><br><br>"
-    "<a event=FJRQ>→  发件日期</a><br><br>";
 const char* const kClearEvent = "清除条件";
 const char* const kClearMenu = "<image index=0><a event=清除条件> 清除条件</a>";
 
@@ -276,7 +272,7 @@ void WorkOrderPickerForm::onPickerGridHeaderClick(int row, int col)
 
 void WorkOrderPickerForm::showPickerDateFieldMenu()
 {
-    气球提示框1.showAt(按钮日期.screenLeft() + 按钮日期.width(), 按钮日期.screenTop() + 按钮日期.height() + 30, kDateMenu);
+    气球提示框1.showAt(按钮日期.screenLeft() + 按钮日期.width(), 按钮日期.screenTop() + 按钮日期.height() + 30, kOrderDateFieldMenu);
 }
 
 void WorkOrderPickerForm::pickSettlementUnit()

@@ -281,6 +281,49 @@ TEST(ListView, ARemovedItemTakesItsCellsAndTheRestMoveUp)
     EXPECT_EQ(22, l.itemValue(1));
 }
 
+TEST(ListView, IndentedItemsTickedByTheOperatorRaiseTheirRowAndState)
+{
+    Window w("FollowUpVisitForm", 320, 240);
+    auto& l = w.add<ListView>("超级列表框员工", 0, 0, 300, 220);
+    l.setCheckBoxes(true);
+    for (int depth : {0, 1, 2, 2}) {
+        const int i = l.addItem("项", depth);
+        l.setItemIndent(i, depth);
+    }
+    l.setItemIndent(0, -3);
+    EXPECT_EQ(0, l.itemIndent(0));
+    EXPECT_EQ(2, l.itemIndent(3));
+    EXPECT_EQ(0, l.itemIndent(9));
+    w.load();
+    std::vector<std::pair<int, int>> ticks;
+    l.on(ev::ItemChecked, [&](const Event& e) {
+        ticks.emplace_back(e.a, e.b);
+        l.setItemChecked(2, false);  // the handler's own change raises nothing
+        return 0;
+    });
+    l.setItemChecked(2, true);
+    l.setItemText(3, 0, "改名");
+    EXPECT_TRUE(ticks.empty());
+    EXPECT_TRUE(l.itemChecked(2));
+
+    // The box moved with the indent: a click where it is drawn ticks the deep item, not its neighbour.
+    ASSERT_TRUE(testsupport::clickListCheckBox(l, 3));
+    EXPECT_EQ(ticks, (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_TRUE(l.itemChecked(3));
+    EXPECT_FALSE(l.itemChecked(2));
+    ASSERT_TRUE(testsupport::clickListCheckBox(l, 3));
+    EXPECT_EQ(ticks.back(), std::make_pair(3, 0));
+    // A click left of the indented box, where an unindented box would be, ticks nothing.
+    auto* view = static_cast<QTreeWidget*>(l.widget());
+    const QRect rect = view->visualItemRect(view->topLevelItem(3));
+    testsupport::click(view->viewport(), QPoint(rect.left() + 8, rect.center().y()));
+    EXPECT_EQ(2u, ticks.size());
+    EXPECT_FALSE(l.itemChecked(3));
+
+    l.setCheckBoxes(false);
+    EXPECT_FALSE(l.itemChecked(3));
+}
+
 TEST(TreeBox, LosingTheFocusAndPressesReachTheWindow)
 {
     // The picker hides its drop-down tree when the tree loses the focus.

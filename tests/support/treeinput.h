@@ -1,5 +1,5 @@
 #pragma once
-// Clicks on the check box of a tree item, where the operator's mouse would land.
+// Clicks on the check box of a tree or list item, where the operator's mouse would land.
 #include <QApplication>
 #include <QStyle>
 #include <QTreeWidget>
@@ -31,6 +31,23 @@ inline bool clickTreeCheckBox(forms::TreeBox& tree, int index)
     if (!rect.isValid()) return false;
     const int box = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
     click(view->viewport(), QPoint(rect.left() + 3 + box / 2, rect.center().y()));
+    QApplication::processEvents();
+    return true;
+}
+
+// The box of a list item sits after the item's indent.
+inline bool clickListCheckBox(forms::ListView& list, int index)
+{
+    auto* view = static_cast<QTreeWidget*>(list.widget());
+    QTreeWidgetItem* item = view->topLevelItem(index);
+    if (!item) return false;
+    view->scrollToItem(item);
+    QApplication::processEvents();
+    const QRect rect = view->visualItemRect(item);
+    if (!rect.isValid()) return false;
+    const int box = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+    const int left = rect.left() + list.itemIndent(index) * forms::ListView::kIndentStep;
+    click(view->viewport(), QPoint(left + 3 + box / 2, rect.center().y()));
     QApplication::processEvents();
     return true;
 }

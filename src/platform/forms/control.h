@@ -61,7 +61,7 @@ constexpr int DropDown = 1;
 constexpr int LabelEditEnded = 1;
 // TreeBox: an item opened, a = its index
 constexpr int ItemExpanded = 2;
-// TreeBox: the operator ticked or cleared an item's box, a = its index, b = the new state (1
+// TreeBox, ListView: the operator ticked or cleared an item's box, a = its index, b = the new state (1
 // ticked); boxes set by the program raise nothing
 constexpr int ItemChecked = 3;
 // DatePicker: the operator chose another date

@@ -3,7 +3,9 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -12,6 +14,8 @@
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/treelist.h"
+
+#include <algorithm>
 
 namespace forms {
 namespace {
@@ -22,6 +26,41 @@ constexpr int SelectedImageRole = Qt::UserRole + 2;
 constexpr int StateRole = Qt::UserRole + 3;
 // The box state last seen, so that a change of text or data is not taken for a tick.
 constexpr int SeenCheckRole = Qt::UserRole + 4;
+constexpr int IndentRole = Qt::UserRole + 5;
+
+// Draws and hit-tests the first column of a list item shifted right by its indent, so that its
+// check box and picture move with the caption.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, shifted(option, index), index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indent(index);
+        return size;
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        return QStyledItemDelegate::editorEvent(event, model, shifted(option, index), index);
+    }
+
+private:
+    static int indent(const QModelIndex& index)
+    {
+        return index.column() == 0 ? index.data(IndentRole).toInt() * ListView::kIndentStep : 0;
+    }
+    static QStyleOptionViewItem shifted(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        QStyleOptionViewItem moved(option);
+        moved.rect.setLeft(moved.rect.left() + indent(index));
+        return moved;
+    }
+};
 
 QTreeWidget* makeTree(QWidget* parent, bool list)
 {
@@ -40,8 +79,19 @@ ListView::ListView(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), true)), list_(static_cast<QTreeWidget*>(widget()))
 {
     watch(list_->viewport());
+    list_->setItemDelegate(new IndentDelegate(list_));
     QObject::connect(list_, &QTreeWidget::itemClicked, connections(), [this](QTreeWidgetItem* item, int) {
         raise(ev::SelectionChanged, list_->indexOfTopLevelItem(item));
+    });
+    QObject::connect(list_, &QTreeWidget::itemChanged, connections(), [this](QTreeWidgetItem* changed, int column) {
+        if (!checkBoxes_ || column != 0) return;
+        const int state = changed->checkState(0) == Qt::Checked ? 1 : 0;
+        const QVariant seen = changed->data(0, SeenCheckRole);
+        if (seen.isValid() && seen.toInt() == state) return;
+        ++settingChecks_;
+        changed->setData(0, SeenCheckRole, state);
+        --settingChecks_;
+        if (settingChecks_ == 0) raise(ev::ItemChecked, list_->indexOfTopLevelItem(changed), state);
     });
 }
 
@@ -60,8 +110,54 @@ int ListView::insertItem(int before, const std::string& caption, int value)
     const int at = before >= 0 && before < count() ? before : count();
     auto* item = new QTreeWidgetItem(QStringList(toQ(caption)));
     item->setData(0, ValueRole, value);
+    if (checkBoxes_) {
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, SeenCheckRole, 0);
+    }
     list_->insertTopLevelItem(at, item);
     return at;
+}
+
+void ListView::setItemIndent(int index, int indent)
+{
+    if (QTreeWidgetItem* item = list_->topLevelItem(index)) item->setData(0, IndentRole, std::max(0, indent));
+}
+
+int ListView::itemIndent(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item ? item->data(0, IndentRole).toInt() : 0;
+}
+
+void ListView::setCheckBoxes(bool v)
+{
+    ++settingChecks_;
+    checkBoxes_ = v;
+    for (int i = 0; i < count(); ++i) {
+        QTreeWidgetItem* item = list_->topLevelItem(i);
+        if (v) {
+            item->setCheckState(0, Qt::Unchecked);
+            item->setData(0, SeenCheckRole, 0);
+        } else {
+            item->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+    --settingChecks_;
+}
+
+bool ListView::itemChecked(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return checkBoxes_ && item && item->checkState(0) == Qt::Checked;
+}
+
+void ListView::setItemChecked(int index, bool v)
+{
+    QTreeWidgetItem* item = list_->topLevelItem(index);
+    if (!item || !checkBoxes_) return;
+    ++settingChecks_;
+    item->setCheckState(0, v ? Qt::Checked : Qt::Unchecked);
+    --settingChecks_;
 }
 
 void ListView::removeItem(int index)

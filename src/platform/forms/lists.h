@@ -14,7 +14,8 @@ namespace forms {
 
 class PageControl;
 
-// ev::SelectionChanged is raised when the operator chooses an item.
+// ev::SelectionChanged is raised when the operator chooses an item; ev::ItemChecked (a = index, b =
+// the new state, 1 ticked) when the operator ticks or clears an item's box.
 class ListView : public Control, public platform::ListTarget {
 public:
     ListView(Window& window, std::string name);
@@ -61,10 +62,23 @@ public:
     void setItemImage(int index, int image);
     int itemImage(int index) const;  // -1 outside the list or without one
 
+    // The item's indent in steps of kIndentStep pixels (0 flush left); a tree drawn in a list.
+    static constexpr int kIndentStep = 16;
+    void setItemIndent(int index, int indent);
+    int itemIndent(int index) const;  // 0 outside the list
+    // Check boxes before the items' captions. Boxes set by the program raise nothing.
+    void setCheckBoxes(bool v);
+    bool checkBoxes() const { return checkBoxes_; }
+    bool itemChecked(int index) const;
+    void setItemChecked(int index, bool v);
+
 private:
     QTreeWidget* list_;
     int captionedColumns_ = 0;
     ImageList images_;
+    bool checkBoxes_ = false;
+    // While the program sets boxes, a changed box is none of the operator's doing.
+    int settingChecks_ = 0;
 };
 
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.

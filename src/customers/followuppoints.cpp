@@ -1,0 +1,90 @@
+#include "customers/followuppoints.h"
+
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "platform/gbktext.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char* kCapture = "_hfid_";
+
+// The columns the editor owns; nodeid and SPYM of a stored row are left as they are.
+std::string ownedAssignments(const RecordRow& r)
+{
+    std::string out;
+    for (const char* column : {"isgroup", "BH", "MC", "JE", "XS", "BZ"}) {
+        if (!out.empty()) out += ",";
+        out += std::string(column) + " = " + quoteSql(r.view(column));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string pointParentPathText(const std::string& parentPath)
+{
+    if (parentPath.size() == 1) return "/";
+    const std::size_t dot = parentPath.find('.');
+    const std::string ids = dot == std::string::npos ? parentPath : parentPath.substr(dot + 1);
+    std::string condition;
+    for (const std::string& id : platform::splitGbkText(ids, '.')) {
+        if (id.empty()) continue;
+        condition += (condition.empty() ? "ID =" : " or ID =") + quoteSql(id);
+    }
+    if (condition.empty()) return std::string();
+    std::string text;
+    for (const RecordRow& row : masterTables.listFollowUpItems(" where " + condition + " order by id")) text += "/" + row.get("MC");
+    return text;
+}
+
+std::string pointWithCode(const std::string& code, const std::string& id)
+{
+    return genericTables.lookupValue("hfxx", "ID", "BH =" + quoteSql(code) + " and ID <>" + quoteSql(id));
+}
+
+std::string saveFollowUpPointRecord(RecordRow& record)
+{
+    if (record.getId() > 0) {
+        const std::string id = std::to_string(record.getId());
+        return writeCheckedInTransaction([] { return std::string(); },
+                                         "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
+                                         [] { return std::string("保存失败，此记录已不存在！"); });
+    }
+    RecordRow fresh = record;
+    fresh.set("SPYM", "");
+    const std::string parentPath = record.get("nodeid");
+    const std::vector<std::string> batch = {
+        std::string(kCapture) + "insert into hfxx " + sqlBuilder.buildFollowUpItemText(fresh),
+        "update hfxx set nodeid = " + quoteSql(parentPath + ".") + " || '" + kCapture + "' where ID = '" + kCapture + "'",
+    };
+    const std::string reply = genericTables.executeBatch(batch);
+    const std::string failure = genericTables.getLastError();
+    if (!failure.empty()) return failure;
+    const std::string id = documentTables.replyValue(reply, kCapture);
+    record = fresh;
+    record.set("ID", id);
+    record.set("nodeid", parentPath + "." + id);
+    return std::string();
+}
+
+std::string pointDeleteRefusal(const std::string& id)
+{
+    const RecordRow row = masterTables.findFollowUpItem(" where ID =" + quoteSql(id));
+    if (row.getId() <= 0) return std::string();
+    if (masterTables.findFollowUpItem(" where nodeid like " + quoteSql(row.get("nodeid") + ".%") + " limit 0,1").getId() > 0)
+        return kPointHasChildrenText;
+    if (masterTables.findFollowUpAnswer(" where HFID = " + quoteSql(id) + " limit 0,1").getId() > 0) return kPointUsedText;
+    return std::string();
+}
+
+std::string deleteFollowUpPoint(const std::string& id)
+{
+    return writeCheckedInTransaction([&id] { return pointDeleteRefusal(id); }, "delete from hfxx where ID =" + quoteSql(id),
+                                     [] { return std::string(); });
+}

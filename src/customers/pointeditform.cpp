@@ -1,0 +1,104 @@
+#include "customers/pointeditform.h"
+
+#include "common/numbering.h"
+#include "customers/customerinputs.h"
+#include "customers/followuppoints.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/engineparts.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+forms::Label& label(forms::Window& w, const char* name, int l, int t, const char* text)
+{
+    auto& lb = w.add<forms::Label>(name, l, t, 80, 20);
+    lb.setText(text);
+    return lb;
+}
+
+}  // namespace
+
+FollowUpPointEditForm::FollowUpPointEditForm()
+    : forms::Window("FollowUpPointEditForm", 484, 388, "回访要点编辑"),
+      标签1(label(*this, "标签1", 30, 32, "所属分组：")),
+      组合框1(add<forms::ComboBox>("组合框1", 110, 30, 330, 24)),
+      标签2(label(*this, "标签2", 30, 72, "编号")),
+      编辑框1(add<forms::EditBox>("编辑框1", 110, 70, 330, 24)),
+      标签3(label(*this, "标签3", 30, 112, "名称")),
+      编辑框2(add<forms::EditBox>("编辑框2", 110, 110, 330, 24)),
+      标签4(label(*this, "标签4", 30, 152, "奖惩金额")),
+      编辑框3(add<forms::EditBox>("编辑框3", 110, 150, 330, 24)),
+      标签5(label(*this, "标签5", 30, 192, "备注")),
+      编辑框4(add<forms::EditBox>("编辑框4", 110, 190, 330, 70, true)),
+      选择框1(add<forms::CheckBox>("选择框1", 110, 272, 100, 22)),
+      按钮1(add<forms::Button>("按钮1", 250, 310, 90, 30)),
+      按钮2(add<forms::Button>("按钮2", 350, 310, 90, 30))
+{
+    setClosesOnEscape(true);
+    组合框1.setEditable(true);
+    组合框1.setEnabled(false);
+    选择框1.setCaption("停用");
+    按钮1.setCaption("保存");
+    按钮2.setCaption("关闭");
+    using forms::Event;
+    namespace ev = forms::ev;
+    on(ev::Created, [this](const Event&) { return initFollowUpPointEditForm(), 0; });
+    按钮1.on(ev::Clicked, [this](const Event&) { return saveFollowUpPoint(), 0; });
+    按钮2.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+}
+
+void FollowUpPointEditForm::initFollowUpPointEditForm()
+{
+    pointEditParentNodeId = "7";
+    if (isAboveZero(pointEditParentId)) {
+        pointEditParentNodeId = genericTables.lookupValue(pointEditTable, "nodeid", "ID =" + quoteSql(pointEditParentId));
+        组合框1.setText(pointParentPathText(pointEditParentNodeId));
+    }
+    const bool point = pointEditIsGroup == 0;
+    for (forms::Control* c : {static_cast<forms::Control*>(&编辑框3), static_cast<forms::Control*>(&标签4),
+                              static_cast<forms::Control*>(&编辑框4), static_cast<forms::Control*>(&标签5)})
+        c->setVisible(point);
+    RecordRow record;
+    if (isAboveZero(pointEditId)) {
+        record = masterTables.getFollowUpItem(pointEditId);
+    } else {
+        record.set("BH", nextRecordCode("hfxx", "V"));
+        record.set("nodeid", pointEditParentNodeId);
+    }
+    pointEditRecord = record;
+    编辑框1.setText(record.get("BH"));
+    编辑框2.setText(record.get("MC"));
+    const std::string je = record.get("JE");
+    编辑框3.setText(je.empty() ? je : engine::plainNumber(engine::amount(je)));
+    编辑框4.setText(record.get("BZ"));
+    选择框1.setChecked(record.view("XS") == "真");
+    编辑框2.setFocus();
+}
+
+void FollowUpPointEditForm::saveFollowUpPoint()
+{
+    const std::string code = 编辑框1.text();
+    if (code.empty()) return (void)showMessageBox("请输入编号");
+    if (编辑框2.text().empty()) return (void)showMessageBox("请输入名称");
+    if (isAboveZero(pointWithCode(code, pointEditId))) {
+        showMessageBox("编号不能重复，请修改！");
+        编辑框1.setFocus();
+        return;
+    }
+    RecordRow record = pointEditRecord;
+    record.set("BH", code);
+    record.set("MC", 编辑框2.text());
+    record.set("JE", 编辑框3.text());
+    record.set("BZ", 编辑框4.text());
+    record.set("XS", 选择框1.checked() ? "真" : "假");
+    record.set("isgroup", std::to_string(pointEditIsGroup));
+    const std::string failure = saveFollowUpPointRecord(record);
+    // A failed write keeps the window open as typed, so nothing the operator entered is lost.
+    if (!failure.empty()) return (void)showMessageBox(failure);
+    pointEditRecord = record;
+    showMessageBox(" 保存成功！");
+    close();
+}

@@ -1,0 +1,206 @@
+// The follow-up point catalogue as an operator keeps it: the tree from the new database's root,
+// groups and points added and edited through the editor, the refusals, 显示全部 and reloading.
+#include "customersfixture.h"
+
+#include "customers/followuppoints.h"
+#include "customers/pointeditform.h"
+#include "customers/pointtree.h"
+#include "customers/pointtreeform.h"
+#include "support/renderingcheck.h"
+
+#include <QTest>
+
+namespace pointtreetest {
+
+class PointTreeTest : public CustomersTest {
+protected:
+    // The editor's answer to the toolbar button: fills what is given, clicks 保存 and checks the
+    // editor as it stood when it opened.
+    struct Entry {
+        std::string expectPath, expectCode, name, amount;
+    };
+    void editWith(FollowUpPointTreeForm& tree, const std::string& button, const Entry& e)
+    {
+        whenModal([e](forms::Window& w) {
+            auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+            EXPECT_EQ(e.expectPath, editor.组合框1.text());
+            EXPECT_FALSE(editor.组合框1.enabled());
+            EXPECT_EQ(e.expectCode, editor.编辑框1.text());
+            if (!e.name.empty()) typeInto(editor.编辑框2, e.name);
+            if (!e.amount.empty()) typeInto(editor.编辑框3, e.amount);
+            testsupport::click(editor.按钮1.widget());
+        });
+        clickTool(tree.工具条1, button);
+    }
+};
+
+TEST_F(PointTreeTest, GroupsAndPointsGrowFromTheNewDatabasesRootWithTheirPaths)
+{
+    whenModal([this](forms::Window& w) {
+        auto& tree = dynamic_cast<FollowUpPointTreeForm&>(w);
+        EXPECT_EQ(std::vector<std::string>{""}, rows(tree.超级列表框员工));
+        EXPECT_EQ(0, tree.超级列表框员工.currentIndex());
+        editWith(tree, "增组", {"/", "V-0001", "服务", ""});
+        EXPECT_EQ(" 保存成功！", messages().back());
+        EXPECT_EQ((std::vector<std::string>{"", ">服务"}), rows(tree.超级列表框员工));
+        clickRow(tree.超级列表框员工, 1);
+        editWith(tree, "新增", {"/服务", "V-0002", "态度好", "5"});
+        // The reload keeps the position: the group is current again, its children shown by a click.
+        EXPECT_EQ(1, tree.超级列表框员工.currentIndex());
+        clickRow(tree.超级列表框员工, 1);
+        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好"}), rows(tree.超级列表框员工));
+        EXPECT_EQ("5", tree.超级列表框员工.itemText(2, 1));
+        EXPECT_EQ(pointtree::kPointIcon, tree.超级列表框员工.itemImage(2));
+        // A new point on a point goes to its group; the icon tells the point from the group.
+        clickRow(tree.超级列表框员工, 2);
+        editWith(tree, "新增", {"/服务", "V-0003", "迟到", "-2.5"});
+        clickRow(tree.超级列表框员工, 1);
+        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>迟到"}), rows(tree.超级列表框员工));
+        tree.widget()->resize(706, 510);
+        forms::pumpEvents();
+        const std::string png = renderingPath("followup_tree");
+        ASSERT_TRUE(tree.savePng(png));
+        const QImage image = testsupport::readRendering(png);
+        const QRect listArea = testsupport::areaIn(tree.widget(), tree.超级列表框员工.widget());
+        // The folder of the group and the captions of three rows are drawn in the list.
+        EXPECT_GT(testsupport::pixelsNear(image, listArea, qRgb(0xF4, 0xC8, 0x4A)), 20);
+        EXPECT_GT(testsupport::darkPixels(image, listArea), 100);
+    });
+    openWindow("FollowUpPointTreeForm");
+    EXPECT_EQ("7.2|1|V-0001|服务||假|text", sqliteTool("select nodeid, isgroup, BH, MC, JE, XS, typeof(nodeid) from hfxx where ID = 2"));
+    EXPECT_EQ("7.2.3|0|V-0002|态度好|5.0|real", sqliteTool("select nodeid, isgroup, BH, MC, JE, typeof(JE) from hfxx where ID = 3"));
+    EXPECT_EQ("7.2.4|-2.5", sqliteTool("select nodeid, JE from hfxx where ID = 4"));
+}
+
+TEST_F(PointTreeTest, AnEditKeepsThePathAndTheEditorRefusesWithTheWindowOpen)
+{
+    catalogueRow("12", "7", true, "服务");
+    catalogueRow("31", "7.12", false, "态度", "3");
+    writeElsewhere("update hfxx set SPYM = 'FW' where ID = 31");
+    FollowUpPointTreeForm tree;
+    tree.load();
+    clickRow(tree.超级列表框员工, 1);
+    clickRow(tree.超级列表框员工, 2);
+    whenModal([](forms::Window& w) {
+        auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+        EXPECT_EQ("/服务", editor.组合框1.text());
+        EXPECT_EQ("3", editor.编辑框3.text());
+        EXPECT_TRUE(editor.编辑框3.visible());
+        editor.编辑框1.setText("");
+        testsupport::click(editor.按钮1.widget());
+        EXPECT_EQ("请输入编号", messages().back());
+        editor.编辑框1.setText("B12");
+        editor.编辑框2.setText("");
+        testsupport::click(editor.按钮1.widget());
+        EXPECT_EQ("请输入名称", messages().back());
+        editor.编辑框2.setText("态度 '好' & 快");
+        testsupport::click(editor.按钮1.widget());
+        EXPECT_EQ("编号不能重复，请修改！", messages().back());
+        EXPECT_TRUE(editor.loaded());
+        editor.编辑框1.setText("B31");  // its own code passes
+        editor.选择框1.click();
+        testsupport::click(editor.按钮1.widget());
+        EXPECT_EQ(" 保存成功！", messages().back());
+    });
+    clickTool(tree.工具条1, "修改");
+    EXPECT_EQ("7.12.31|0|B31|态度 '好' & 快|3.0|真|FW", sqliteTool("select nodeid, isgroup, BH, MC, JE, XS, SPYM from hfxx where ID = 31"));
+    // Retired now: the reloaded level leaves it out.
+    EXPECT_EQ((std::vector<std::string>{"", ">服务"}), rows(tree.超级列表框员工));
+
+    // Editing a group: no amount or remark, its own name ends the path.
+    clickRow(tree.超级列表框员工, 1);
+    whenModal([](forms::Window& w) {
+        auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+        EXPECT_EQ("/服务", editor.组合框1.text());
+        EXPECT_FALSE(editor.编辑框3.visible());
+        EXPECT_FALSE(editor.标签4.visible());
+        testsupport::click(editor.按钮2.widget());
+    });
+    clickTool(tree.工具条1, "修改");
+    EXPECT_EQ("7.12", sqliteTool("select nodeid from hfxx where ID = 12"));
+}
+
+TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
+{
+    catalogueRow("12", "7", true, "服务");
+    catalogueRow("31", "7.12", false, "旧项", "1", "真");
+    catalogueRow("40", "7", false, "准时", "2");
+    writeElsewhere("insert into hfmx (DJID, HFID, RQ) values ('9', '40', '2026-03-01')");
+    FollowUpPointTreeForm tree;
+    tree.load();
+    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">准时"}), rows(tree.超级列表框员工));
+    // The group shows nothing (its only child is retired) and still refuses to go.
+    clickRow(tree.超级列表框员工, 1);
+    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">准时"}), rows(tree.超级列表框员工));
+    clickTool(tree.工具条1, "删除");
+    EXPECT_EQ(kPointHasChildrenText, messages().back());
+    clickTool(tree.工具条1, "增组");
+    clickRow(tree.超级列表框员工, 2);
+    clickTool(tree.工具条1, "删除");
+    EXPECT_EQ(kPointUsedText, messages().back());
+    clickTool(tree.工具条1, "增组");
+    EXPECT_EQ("不能在项目下面增加内容。", messages().back());
+    EXPECT_EQ("3", sqliteTool("select count(*) from hfxx where ID in (12, 31, 40)"));
+
+    // 显示全部 shows the retired child once the level is read again.
+    tree.选择框显示全部.click();
+    EXPECT_EQ(3, tree.超级列表框员工.count());
+    doubleClickRow(tree.超级列表框员工, 0);
+    EXPECT_EQ(std::vector<std::string>{""}, rows(tree.超级列表框员工));
+    clickRow(tree.超级列表框员工, 0);
+    clickRow(tree.超级列表框员工, 1);
+    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>旧项", ">准时"}), rows(tree.超级列表框员工));
+
+    // The last child gone, the group may go; No keeps it.
+    clickRow(tree.超级列表框员工, 2);
+    answer(5);
+    clickTool(tree.工具条1, "删除");
+    EXPECT_EQ("确定要删除选中的条目吗？", messages().back());
+    clickRow(tree.超级列表框员工, 1);
+    answer(6);
+    clickTool(tree.工具条1, "删除");
+    EXPECT_EQ("1", sqliteTool("select count(*) from hfxx where ID = 12"));
+    answer(5);
+    clickTool(tree.工具条1, "删除");
+    EXPECT_EQ((std::vector<std::string>{"", ">准时"}), rows(tree.超级列表框员工));
+    EXPECT_EQ("0", sqliteTool("select count(*) from hfxx where ID in (12, 31)"));
+
+    // 修改 on the root reloads the root level and opens nothing.
+    catalogueRow("50", "7", true, "新组");
+    clickRow(tree.超级列表框员工, 0);
+    const std::size_t modals = platform::shownModals().size();
+    clickTool(tree.工具条1, "修改");
+    EXPECT_EQ((std::vector<std::string>{"", ">准时", ">新组"}), rows(tree.超级列表框员工));
+    EXPECT_EQ(modals, platform::shownModals().size());
+}
+
+TEST_F(PointTreeTest, ANewRowGetsItsPathInTheBatchThatInsertsIt)
+{
+    // The path's update fails: the insert goes back with it, and the editor keeps what was typed.
+    writeElsewhere("create trigger no_path before update of nodeid on hfxx begin select raise(abort, 'path refused'); end");
+    FollowUpPointTreeForm tree;
+    tree.load();
+    whenModal([](forms::Window& w) {
+        auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+        typeInto(editor.编辑框2, "服务");
+        testsupport::click(editor.按钮1.widget());
+        EXPECT_NE(std::string::npos, messages().back().find("path refused")) << messages().back();
+        EXPECT_TRUE(editor.loaded());
+        EXPECT_EQ("服务", editor.编辑框2.text());
+        testsupport::click(editor.按钮2.widget());
+    });
+    clickTool(tree.工具条1, "增组");
+    EXPECT_EQ("1", sqliteTool("select count(*) from hfxx"));
+}
+
+TEST(PointTreeParts, ALevelIsTheDirectChildrenOfItsPathOnly)
+{
+    EXPECT_TRUE(pointtree::isDirectChild("7.1", "7.1.5"));
+    EXPECT_FALSE(pointtree::isDirectChild("7.1", "7.12"));
+    EXPECT_FALSE(pointtree::isDirectChild("7.1", "7.1.5.9"));
+    EXPECT_FALSE(pointtree::isDirectChild("7.1", "7.1."));
+    EXPECT_EQ(" where nodeid like '7.1.%' and nodeid not like '7.1.%.%' and XS <>'真'",
+              pointtree::levelCondition("7.1", pointtree::kActiveOnly));
+}
+
+}  // namespace pointtreetest
