@@ -195,8 +195,16 @@ TreeBox::TreeBox(Window& window, std::string name)
                          editing_ = false;
                          QTreeWidgetItem* item = tree_->currentItem();
                          if (hint == QAbstractItemDelegate::RevertModelCache || !item) return;
-                         raise(ev::LabelEditEnded, indexOf(item), 0, fromQ(item->text(0)));
+                         // The handler may open the label again; that edit starts from the old caption too.
+                         const std::string before = captionBeforeEdit_;
+                         const int index = indexOf(item);
+                         if (raise(ev::LabelEditEnded, index, 0, fromQ(item->text(0))) != -1) return;
+                         if (QTreeWidgetItem* refused = this->item(index)) refused->setText(0, toQ(before));
+                         captionBeforeEdit_ = before;
                      });
+    QObject::connect(tree_, &QTreeWidget::itemCollapsed, connections(), [this](QTreeWidgetItem* closed) {
+        if (raise(ev::ItemCollapsing, indexOf(closed), 0, std::string(), 1) == 0) closed->setExpanded(true);
+    });
 }
 
 QTreeWidgetItem* TreeBox::item(int index) const
@@ -401,12 +409,28 @@ void TreeBox::setImageList(const ImageList& images)
     }
 }
 
+int TreeBox::itemImage(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i ? i->data(0, ImageRole).toInt() : -1;
+}
+
+void TreeBox::setItemImage(int index, int image)
+{
+    QTreeWidgetItem* i = item(index);
+    if (!i) return;
+    i->setData(0, ImageRole, image);
+    i->setData(0, SelectedImageRole, image);
+    i->setIcon(0, image >= 0 && image < images_.count() ? QIcon(QPixmap::fromImage(images_.at(image).image())) : QIcon());
+}
+
 void TreeBox::editLabel(int index)
 {
     QTreeWidgetItem* i = item(index);
     if (!i) return;
     setSelectedIndex(index);
     editing_ = true;
+    captionBeforeEdit_ = fromQ(i->text(0));
     tree_->editItem(i, 0);
 }
 
