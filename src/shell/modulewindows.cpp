@@ -11,6 +11,7 @@
 #include "shell/shellwindows.h"
 #include "shell/noticeform.h"
 #include "staff/staffwindows.h"
+#include "stock/stockwindows.h"
 #include "workorders/workorderwindows.h"
 
 void registerModuleWindows()
@@ -20,6 +21,7 @@ void registerModuleWindows()
     registerWorkOrderWindows();
     registerAdminWindows();
     registerStaffWindows();
+    registerStockWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

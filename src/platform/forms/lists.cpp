@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -22,6 +23,19 @@ constexpr int SelectedImageRole = Qt::UserRole + 2;
 constexpr int StateRole = Qt::UserRole + 3;
 // The box state last seen, so that a change of text or data is not taken for a tick.
 constexpr int SeenCheckRole = Qt::UserRole + 4;
+
+// A right press reaches the tree's handlers but not the view, so it never moves the selection:
+// the menu it opens works on the current item, as in the system's tree view, and an item that a
+// menu action moved under the mouse is not selected by the press afterwards.
+class RightPressKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        return mouse && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    }
+};
 
 QTreeWidget* makeTree(QWidget* parent, bool list)
 {
@@ -174,6 +188,8 @@ void ListView::choose(int index)
 TreeBox::TreeBox(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), false)), tree_(static_cast<QTreeWidget*>(widget()))
 {
+    // Installed first, so it runs after the handlers' watch.
+    tree_->viewport()->installEventFilter(new RightPressKeeper(tree_));
     watch(tree_->viewport());
     QObject::connect(tree_, &QTreeWidget::currentItemChanged, connections(), [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
