@@ -37,13 +37,12 @@ MoveToCategoryForm::MoveToCategoryForm()
 {
     pages.addItem("分类信息");
     tree.placeIn(pages, 0);
-    tree.setTop(tree.top() + pages.pageTop());
-    tree.setHeight(pages.height() - pages.pageTop() - 6);
     tree.setImageList(moveTreeImages());
     okButton.setCaption("确定");
     cancelButton.setCaption("取消");
 
     on(forms::ev::Created, [this](const forms::Event&) { return initMoveToCategoryForm(), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutMoveToCategoryForm(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) {
         moveToIds.clear();
         moveToMode.clear();
@@ -74,6 +73,17 @@ void MoveToCategoryForm::initMoveToCategoryForm()
         genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, images);
     for (int i = 0; i < tree.count(); ++i) tree.expand(i);
     tree.setSelectedIndex(0);
+    layoutMoveToCategoryForm();
+}
+
+void MoveToCategoryForm::layoutMoveToCategoryForm()
+{
+    const int w = clientWidth();
+    const int h = clientHeight();
+    cancelButton.move(w - cancelButton.width() - 8, h - cancelButton.height() - 8, cancelButton.width(), cancelButton.height());
+    okButton.move(cancelButton.left() - okButton.width() - 6, cancelButton.top(), okButton.width(), okButton.height());
+    pages.move(4, 4, w - 8, cancelButton.top() - 12);
+    tree.move(2, pages.pageTop() + 2, pages.width() - 6, pages.height() - pages.pageTop() - 6);
 }
 
 void MoveToCategoryForm::onMoveTreeDoubleClick()

@@ -25,6 +25,7 @@ public:
     static constexpr int kUnmarked = 0;
 
     void initMoveToCategoryForm();
+    void layoutMoveToCategoryForm();
     void moveToCategory();
     void onMoveTreeDoubleClick();
     bool nodeMode() const;
