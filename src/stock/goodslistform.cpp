@@ -65,7 +65,6 @@ GoodsListForm::GoodsListForm()
                                                                     &retiredBox, &kindLabel, &kindBox})
         c->placeIn(searchFrame);
     quickStrip.setBackColour(0xFFFFFF);
-    searchFrame.setBackColour(0xF0F0F0);
     quickButton.setCaption("搜索");
     keywordLabel.setText("关键字搜索:");
     findButton.setCaption("查找");

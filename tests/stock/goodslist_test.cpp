@@ -373,6 +373,23 @@ TEST_F(GoodsListTest, RenderingOfTheListWithItsCategoryMenu)
     // The pager line shows whole, and the menu offers no delete on a category with children.
     EXPECT_LE(f.pagerBar.view().contentSize().height(), f.pagerBar.height());
     EXPECT_FALSE(f.categoryMenu.itemEnabled("删除"));
+
+    // The search tab: its controls inside its frame, the kinds offered.
+    f.leftPane.clickItem(1);
+    f.keywordBox.setText("铜");
+    forms::pumpEvents();
+    const std::string searchPath = renderingPath("goods_list_search");
+    ASSERT_TRUE(f.savePng(searchPath));
+    const QImage search = testsupport::readRendering(searchPath);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&f.keywordBox, &f.findButton, &f.kindBox, &f.retiredBox}) {
+        EXPECT_TRUE(c->widget()->isVisible());
+        EXPECT_LE(c->left() + c->width(), f.searchFrame.width()) << c->name();
+        if (c != &f.kindBox) {
+            EXPECT_GT(testsupport::darkPixels(search, testsupport::areaIn(f.widget(), c->widget())), 10) << c->name();
+        }
+    }
+    EXPECT_FALSE(f.tree.widget()->isVisible());
+    EXPECT_EQ(4, f.kindBox.count());
 }
 
 }  // namespace goodslist
