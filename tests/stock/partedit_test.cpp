@@ -6,6 +6,7 @@
 #include "stock/parteditform.h"
 #include "support/gridinput.h"
 #include "support/panelinput.h"
+#include "platform/files.h"
 #include "support/renderingcheck.h"
 
 namespace partedit {
@@ -181,6 +182,37 @@ TEST_F(PartEditTest, PicturesWaitForTheSavedPartAndTheWindowStaysWhileSaving)
     e.saveButton.setEnabled(true);
     EXPECT_TRUE(e.askToClose());
     EXPECT_FALSE(e.loaded());
+}
+
+TEST_F(PartEditTest, ASavedPartTakesPicturesOfItsOwnKind)
+{
+    const std::string photo = dir.gbkPath() + "\\铜管.jpg";
+    ASSERT_TRUE(platform::writeFileAtomic(photo, "JPEG"));
+    partEditId = "20";
+    PartEditForm e;
+    e.load();
+    QApplication::setActiveWindow(e.widget());
+    e.pages.clickItem(1);
+    ASSERT_EQ(1, e.pictureList.count());
+    // A click on the add entry does nothing yet; a double click asks for the file.
+    e.pictureList.choose(0);
+    EXPECT_TRUE(messages().empty());
+    platform::scriptedFileChoices().push_back(photo);
+    e.pictureList.setCurrentIndex(0);
+    e.pictureList.raise(forms::ev::DoubleClick);
+    EXPECT_EQ("20|3|铜管.jpg", sqliteTool("select DJID, TYPE, MC from pic"));
+    ASSERT_EQ(2, e.pictureList.count());
+    EXPECT_EQ("铜管.jpg", e.pictureList.itemCaption(0));
+    // A click on the picture opens the pictures window on it, beside the editor.
+    std::vector<std::string> opened;
+    registerWindow("OrderPicturesForm", [&](const WindowRequest&) {
+        opened.push_back(pictureDocumentId + "|" + std::to_string(pictureType) + "|" + std::to_string(pictureSelectId));
+        return std::make_unique<forms::Window>("OrderPicturesForm", 300, 200, "图片");
+    });
+    e.pictureList.choose(0);
+    EXPECT_EQ(std::vector<std::string>{"20|3|" + sqliteTool("select ID from pic")}, opened);
+    registerWindow("OrderPicturesForm", {});
+    closeOwnedWindows();
 }
 
 TEST_F(PartEditTest, RenderingOfTheEditor)
