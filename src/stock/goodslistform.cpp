@@ -26,7 +26,6 @@ constexpr int kMinSplitter = 33;
 constexpr int kPagerHeight = 34;
 constexpr int kSearchPageSize = 200;
 constexpr int kSettingsButton = 7;
-constexpr int kRefusedLabel = -1;
 const char* const kRootCaption = "配件资料中心";
 
 }  // namespace
@@ -105,7 +104,7 @@ GoodsListForm::GoodsListForm()
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutGoodsListForm(), 0; });
     tree.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return queryGoodsByCategory(), 0; });
     tree.on(forms::ev::LabelEditEnded,
-            [this](const forms::Event& e) { return renameGoodsCategory(e.a, e.text) ? 1 : kRefusedLabel; });
+            [this](const forms::Event& e) { return renameGoodsCategory(e.a, e.text) ? 1 : forms::ev::RefuseLabel; });
     tree.on(forms::ev::RightButtonDown, [this](const forms::Event&) { return onGoodsTreeRightClick(), 0; });
     quickSearchBox.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         if (e.a == 13) quickSearchGoods();

@@ -365,7 +365,7 @@ TEST(TreeBox, ARefusedLabelGetsItsOldCaptionBackAndTheEditOpensAgain)
     t.on(ev::LabelEditEnded, [&](const Event& e) {
         if (++ended > 1) return 1;
         t.editLabel(e.a);
-        return -1;
+        return ev::RefuseLabel;
     });
     w.load();
     t.expand(0);

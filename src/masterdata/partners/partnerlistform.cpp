@@ -110,7 +110,7 @@ PartnerListForm::PartnerListForm()
     on(forms::ev::Created, [this](const forms::Event&) { initPartnerListForm(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { layoutPartnerListForm(); return 0; });
     tree.on(forms::ev::SelectionChanged, [this](const forms::Event&) { queryPartnersByCategory(); return 0; });
-    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return renamePartnerCategory(e.a, e.text) ? 1 : -1; });
+    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return renamePartnerCategory(e.a, e.text) ? 1 : forms::ev::RefuseLabel; });
     tree.on(forms::ev::RightButtonDown, [this](const forms::Event&) { preparePartnerCategoryMenu(); return 0; });
     searchBox.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         if (e.a == 13) searchPartners();

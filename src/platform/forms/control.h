@@ -58,8 +58,9 @@ constexpr int SelectionChanged = 0;
 // ComboBox: its list is about to drop down (a handler may refill it first)
 constexpr int DropDown = 1;
 // TreeBox: the operator finished editing a label, a = item index, text = the new label (shown
-// already); answer -1 refuses it and the caption from before the edit comes back
+// already); answer RefuseLabel refuses it and the caption from before the edit comes back
 constexpr int LabelEditEnded = 1;
+constexpr int RefuseLabel = -1;
 // TreeBox: an item opened, a = its index
 constexpr int ItemExpanded = 2;
 // TreeBox: the operator ticked or cleared an item's box, a = its index, b = the new state (1

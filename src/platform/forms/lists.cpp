@@ -214,7 +214,7 @@ TreeBox::TreeBox(Window& window, std::string name)
                          // The handler may open the label again; that edit starts from the old caption too.
                          const std::string before = captionBeforeEdit_;
                          const int index = indexOf(item);
-                         if (raise(ev::LabelEditEnded, index, 0, fromQ(item->text(0))) != -1) return;
+                         if (raise(ev::LabelEditEnded, index, 0, fromQ(item->text(0))) != ev::RefuseLabel) return;
                          if (QTreeWidgetItem* refused = this->item(index)) refused->setText(0, toQ(before));
                          captionBeforeEdit_ = before;
                      });
