@@ -5,6 +5,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/toolbar/toolbarimages.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
@@ -20,20 +21,6 @@ constexpr int kExpandedNode = 8;  // 维修细化
 constexpr int kYes = 5;
 constexpr int kYesNo = 4;
 
-// A check box as the tree draws one, cleared or ticked, for the legend.
-forms::Picture checkBoxPicture(bool ticked)
-{
-    constexpr int size = 16;
-    std::vector<int> pixels(size * size, 0xF0F0F0);
-    for (int y = 2; y <= 13; ++y)
-        for (int x = 2; x <= 13; ++x) pixels[y * size + x] = y == 2 || y == 13 || x == 2 || x == 13 ? 0x808080 : 0xFFFFFF;
-    if (ticked)
-        for (int x = 4; x <= 11; ++x) {
-            const int y = x <= 6 ? 5 + x - 4 + 2 : 8 - (x - 7) + 1;
-            for (int d = 0; d < 2; ++d) pixels[(y + d) * size + x] = 0x000000;
-        }
-    return forms::Picture(size, size, pixels);
-}
 }  // namespace
 
 PermissionsForm::PermissionsForm()
@@ -66,8 +53,8 @@ PermissionsForm::PermissionsForm()
     operatorGrid.setEditable(false);
     tree.setCheckBoxes(true);
     forms::ImageList legendPictures(16, 16);
-    legendPictures.add(checkBoxPicture(false));
-    legendPictures.add(checkBoxPicture(true));
+    legendPictures.add(tickBoxPicture(false));
+    legendPictures.add(tickBoxPicture(true));
     legend.setImageList(legendPictures);
     legend.addButton("", 0, "表示无权操作此功能");
     legend.addButton("", 1, "表示有权操作此功能");

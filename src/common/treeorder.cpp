@@ -57,3 +57,16 @@ std::string saveTreeNodeName(std::string_view table, int id, std::string_view na
     return tablepattern::execute("update " + std::string(table) + " set MC=" + quoteSql(name) + " where ID=" +
                                  quoteSql(std::to_string(id)));
 }
+
+std::string categoryCode(int value)
+{
+    std::string padded = "00000000" + std::to_string(value);
+    return padded.substr(padded.size() - 8);
+}
+
+std::string categoryCodesText(const std::vector<int>& valuesInTreeOrder)
+{
+    std::string codes;
+    for (int value : valuesInTreeOrder) codes = categoryCode(value) + "#" + codes;
+    return codes;
+}

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The siblings of the selected item, skipping the subtrees between: the nearest one above into
 // previous and the nearest one below into next. An argument whose sibling is not there (a
@@ -19,3 +20,10 @@ void selectTreeItem(int value, platform::TreeTarget& tree);
 // Stores the name the operator typed into a category's label: the window's label-edit handler
 // calls it with the item's value. "" when stored, else the engine's message.
 std::string saveTreeNodeName(std::string_view table, int id, std::string_view name);
+
+// A category's code in a record's LBBM: the last eight characters of "00000000" + the node's value
+// (3 gives 00000003, -6 gives 000000-6).
+std::string categoryCode(int value);
+// The LBBM text of ticked nodes given in tree order: each code followed by "#", the node lowest in
+// the tree first.
+std::string categoryCodesText(const std::vector<int>& valuesInTreeOrder);

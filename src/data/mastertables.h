@@ -28,10 +28,21 @@ public:
     RecordRow findPart(std::string_view text = {});
     RecordRow getPart(std::string_view id);
     RecordList listParts(std::string_view text = {});
+    // A new part and its code counter (klb 'pjsj') in one batch, so a failed counter update leaves
+    // no part behind: "" with the new ID in the record, else the batch's text. No checks.
+    std::string createNumberedPart(RecordRow& record);
+    // The assignments (columns = values) on the part, with no other part holding its code BH, in one
+    // write transaction with that check: "" when stored, else the reason. Shows nothing.
+    std::string updatePartColumns(std::string_view id, std::string_view code, std::string_view assignments);
+    // The part, when nothing refers to it (partReferenceColumns), in one transaction with that
+    // check: "" when it went, else the reason. Shows nothing.
+    std::string deleteUnreferencedPart(std::string_view id);
     // pjlbsj: part categories
     std::string insertPartCategory(RecordRow& record);
     std::string updatePartCategoriesWhere(std::string_view text);
     std::string deletePartCategoriesWhere(std::string_view condition);
+    // As deleteUnusedCustomerCategory, for a part category and the parts.
+    std::string deleteUnusedPartCategory(std::string_view node, std::string_view code);
     // ---- partners (mastertables_partners.cpp) ----
     // khsj: partners. createCustomer inserts the partner and advances its code counter in one batch.
     std::string createCustomer(RecordRow& record);

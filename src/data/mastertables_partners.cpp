@@ -4,9 +4,7 @@
 #include "data/tablepatterns.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
-#include "platform/datetime.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,15 +14,6 @@ namespace {
 
 const CreateRule kCustomerRule{"insert into khsj ", "select  * from khsj ", &SqlBuilder::buildCustomerText, "MC",
                                "您还没有输入客户名称，此项是必填项！", "往来单位编号重复了，请修改！"};
-
-// The date of the program's last clock reading as year-month-day, the date the code counters carry.
-std::string counterDateText()
-{
-    platform::DateTimeParts p = platform::splitDateTime(lastCurrentTime);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", p.year, p.month, p.day);
-    return buf;
-}
 
 }  // namespace
 
@@ -70,16 +59,5 @@ std::string MasterTables::updateCustomerCategoriesWhere(std::string_view t) { re
 std::string MasterTables::deleteCustomerCategoriesWhere(std::string_view c) { return execute(withText("delete from khlbsj where ", c)); }
 std::string MasterTables::deleteUnusedCustomerCategory(std::string_view node, std::string_view code)
 {
-    const std::string value = quoteSql(node);
-    const std::string member = "LBBM like " + quoteSql("%" + std::string(code) + "%");
-    return writeCheckedInTransaction(
-        [&] {
-            if (!dbConnection.queryBytes("select ID from khlbsj where FXMBH=" + value + " limit 0,1").empty())
-                return std::string("此类别下还有子类别,不能删除!");
-            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-            if (!dbConnection.queryBytes("select ID from khsj where " + member + " limit 0,1").empty())
-                return std::string("此类别下还有客户资料,不能删除!");
-            return dbConnection.getLastError();
-        },
-        "delete from khlbsj where XMBH=" + value, [] { return std::string(); });
+    return deleteUnusedCategory("khlbsj", "khsj", node, code, "此类别下还有客户资料,不能删除!");
 }

@@ -1,6 +1,12 @@
 // MasterTables, parts: parts and goods, their categories and pictures.
 #include "data/mastertables.h"
+#include "data/dbconnection.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/windowdata.h"
+
+#include <string>
+#include <string_view>
 
 using namespace tablepattern;
 
@@ -17,6 +23,32 @@ std::string MasterTables::deletePartsWhere(std::string_view c) { return execute(
 RecordRow MasterTables::findPart(std::string_view t) { return find("select  * from pjsj ", t); }
 RecordRow MasterTables::getPart(std::string_view id) { return findPart(idCondition(id)); }
 RecordList MasterTables::listParts(std::string_view t) { return list("select  * from pjsj ", t); }
+std::string MasterTables::createNumberedPart(RecordRow& r)
+{
+    long long id = 0;
+    std::string error = insertInBatch("_baseid_", "insert into pjsj " + builder_.buildPartText(r) + ";",
+                                      {"update klb set  NO=NO+1,RQ=" + quoteSql(counterDateText()) + " where KMC='pjsj'"}, id);
+    if (!error.empty()) return error;
+    r.setId(id);
+    return std::string();
+}
+std::string MasterTables::updatePartColumns(std::string_view id, std::string_view code, std::string_view assignments)
+{
+    const std::string row = quoteSql(id);
+    return writeCheckedInTransaction(
+        [&] {
+            if (!dbConnection.queryBytes("select ID from pjsj where BH=" + quoteSql(code) + " and ID<>" + row + " limit 0,1").empty())
+                return std::string(kDuplicatePartCodeText);
+            return std::string();
+        },
+        "update pjsj set " + std::string(assignments) + " where ID=" + row,
+        [] { return std::string(kPartGoneText); });
+}
+std::string MasterTables::deleteUnreferencedPart(std::string_view id)
+{
+    return writeCheckedInTransaction([id] { return findRecordReference(partReferenceColumns(), id); },
+                                     "delete from pjsj where ID=" + quoteSql(id), [] { return std::string(); });
+}
 // pjlbsj: part categories
 std::string MasterTables::insertPartCategory(RecordRow& r)
 {
@@ -24,5 +56,9 @@ std::string MasterTables::insertPartCategory(RecordRow& r)
 }
 std::string MasterTables::updatePartCategoriesWhere(std::string_view t) { return execute(withText("update pjlbsj set ", t)); }
 std::string MasterTables::deletePartCategoriesWhere(std::string_view c) { return execute(withText("delete from pjlbsj where ", c)); }
+std::string MasterTables::deleteUnusedPartCategory(std::string_view node, std::string_view code)
+{
+    return deleteUnusedCategory("pjlbsj", "pjsj", node, code, "此类别下还有配件资料,不能删除!");
+}
 // pic: pictures
 RecordList MasterTables::listPictures(std::string_view t) { return list("select  * from pic ", t); }

@@ -4,7 +4,10 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "platform/datetime.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 double readNumber(std::string_view text)
@@ -94,6 +97,32 @@ std::string insertInBatch(std::string_view name, const std::string& insert, cons
     if (!error.empty()) return error;
     newId = static_cast<long long>(readNumber(documentTables.replyValue(reply, std::string(name))));
     return std::string();
+}
+
+std::string counterDateText()
+{
+    platform::DateTimeParts p = platform::splitDateTime(lastCurrentTime);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", p.year, p.month, p.day);
+    return buf;
+}
+
+std::string deleteUnusedCategory(std::string_view categoryTable, std::string_view memberTable, std::string_view nodeValue,
+                                 std::string_view code, std::string_view membersText)
+{
+    const std::string value = quoteSql(nodeValue);
+    const std::string categories(categoryTable);
+    const std::string member = "LBBM like " + quoteSql("%" + std::string(code) + "%");
+    const std::string members = "select ID from " + std::string(memberTable) + " where " + member + " limit 0,1";
+    return writeCheckedInTransaction(
+        [&] {
+            if (!dbConnection.queryBytes("select ID from " + categories + " where FXMBH=" + value + " limit 0,1").empty())
+                return std::string("此类别下还有子类别,不能删除!");
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            if (!dbConnection.queryBytes(members).empty()) return std::string(membersText);
+            return dbConnection.getLastError();
+        },
+        "delete from " + categories + " where XMBH=" + value, [] { return std::string(); });
 }
 
 void addListRows(platform::ListTarget& list, const RecordList& rows, long long currentId)

@@ -98,6 +98,11 @@ ReferenceColumns partnerReferenceColumns()
     return columns;
 }
 
+ReferenceColumns partReferenceColumns()
+{
+    return referenceColumns("PJID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"});
+}
+
 ReferenceColumns storeReferenceColumns()
 {
     return referenceColumns("MDID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl",

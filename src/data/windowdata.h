@@ -30,6 +30,8 @@ void appendAddNewEntry(platform::ListTarget& combo);
 inline constexpr std::string_view kReferencedText = "此记录还有相关数据，不能删除或设置期初！";
 inline constexpr std::string_view kRowGoneText = "删除失败，此记录已不存在！";
 inline constexpr std::string_view kSystemRowText = "删除失败，此记录设置为不可删除！";
+inline constexpr std::string_view kDuplicatePartCodeText = "编号不能重复，请修改！";
+inline constexpr std::string_view kPartGoneText = "保存失败，此配件已被其他用户删除！";
 
 // A column that may hold another table's row ID.
 struct ReferenceColumn {
@@ -43,6 +45,9 @@ ReferenceColumns referenceColumns(std::string_view field, std::initializer_list<
 // What refers to a partner: documents, lines, postings, payments, opening balances, staff lines and
 // stock, its child cards (khsj.ZMP) and the brands it settles (dqpp.DWID).
 ReferenceColumns partnerReferenceColumns();
+// What refers to a part (PJID): documents, lines, postings, payments, opening balances, staff lines
+// and stock.
+ReferenceColumns partReferenceColumns();
 // What refers to a store (MDID): documents, lines, postings, payments, opening balances, staff
 // lines, stock, pending postings and payments, stock adjustments, complaints, operators and partners.
 ReferenceColumns storeReferenceColumns();

@@ -14,6 +14,7 @@
 #include "shell/shellwindows.h"
 #include "shell/noticeform.h"
 #include "staff/staffwindows.h"
+#include "stock/stockwindows.h"
 #include "workorders/workorderwindows.h"
 
 void registerModuleWindows()
@@ -26,6 +27,7 @@ void registerModuleWindows()
     registerPrintingWindows();
     registerFinanceWindows();
     registerCustomerWindows();
+    registerStockWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

@@ -398,3 +398,78 @@ TEST(TreeBox, OnlyTheOperatorsTickRaisesTheCheckEvent)
     t.setChecked(0, true);
     EXPECT_EQ(2u, ticks.size());
 }
+
+TEST(TreeBox, ARefusedLabelGetsItsOldCaptionBackAndTheEditOpensAgain)
+{
+    Window w("GoodsListForm", 400, 400);
+    auto& t = w.add<TreeBox>("配件树型框", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    int ended = 0;
+    t.on(ev::LabelEditEnded, [&](const Event& e) {
+        if (++ended > 1) return 1;
+        t.editLabel(e.a);
+        return ev::RefuseLabel;
+    });
+    w.load();
+    t.expand(0);
+    t.setFocus();
+    t.editLabel(1);
+    auto* editor = t.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    editor->setText(QString::fromUtf8(u8"新名"));
+    testsupport::key(editor, Qt::Key_Return);
+    pumpEvents();
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ("空调", t.itemCaption(1));
+    EXPECT_TRUE(t.editingLabel());
+    // The reopened edit starts from the old caption; an accepted name stays.
+    editor = t.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(QString::fromUtf8(u8"空调"), editor->text());
+    editor->setText(QString::fromUtf8(u8"空调配件"));
+    testsupport::key(editor, Qt::Key_Return);
+    pumpEvents();
+    EXPECT_EQ(2, ended);
+    EXPECT_EQ("空调配件", t.itemCaption(1));
+}
+
+TEST(TreeBox, ACollapseVetoKeepsTheItemOpenAndItsOwnImageShows)
+{
+    Window w("MoveToCategoryForm", 400, 400);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 250, 290);
+    t.setItemList(itemList(kCategories));
+    ImageList images;
+    for (int i = 0; i < 2; ++i) images.add(Picture(16, 16, 0x00FF00 * i));
+    t.setImageList(images);
+    t.expand(0);
+    t.expand(1);
+    std::vector<int> closing;
+    bool veto = true;
+    t.on(ev::ItemCollapsing, [&](const Event& e) {
+        closing.push_back(e.a);
+        return veto ? 0 : 1;
+    });
+    w.load();
+    // The operator's click on the branch sign, and the program's own collapse.
+    auto* tree = static_cast<QTreeWidget*>(t.widget());
+    const QRect row = tree->visualItemRect(testsupport::treeItem(t, 1));
+    testsupport::doubleClick(tree->viewport(), row.center());
+    pumpEvents();
+    t.collapse(0);
+    EXPECT_TRUE(t.expanded(0));
+    EXPECT_TRUE(t.expanded(1));
+    EXPECT_FALSE(closing.empty());
+    veto = false;
+    t.collapse(1);
+    EXPECT_FALSE(t.expanded(1));
+
+    EXPECT_EQ(0, t.itemImage(3));
+    t.setItemImage(3, 1);
+    EXPECT_EQ(1, t.itemImage(3));
+    EXPECT_EQ(1, tree->topLevelItem(0)->child(1)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8).green() / 255);
+    t.setSelectedIndex(3);
+    EXPECT_EQ(1, t.itemImage(3));
+    t.setItemImage(3, 0);
+    EXPECT_EQ(0, t.itemImage(3));
+    EXPECT_EQ(-1, t.itemImage(99));
+}

@@ -1,5 +1,11 @@
 #include "common/listwindow/listwindow.h"
 
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/excelexchange.h"
@@ -15,6 +21,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/html.h"
+#include "platform/forms/htmlview.h"
 #include "platform/forms/window.h"
 
 namespace listwindow {
@@ -96,6 +103,16 @@ void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml
     for (long long i = 1; i <= rows.count(); ++i) writeRecordRow(grid, static_cast<int>(i), columns, rows.at(i));
     pagerBar.setContent(renderPagerHtml(pager));
     hideWaitWindow();
+}
+
+void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)
+{
+    // Measured on a copy: the bar keeps laying its line out at its own width, centred.
+    const forms::HtmlView& view = pagerBar.view();
+    const std::unique_ptr<QTextDocument> line(view.document()->clone());
+    line->setTextWidth(-1);
+    const int needed = static_cast<int>(std::ceil(line->size().height())) + 2 * view.frameWidth();
+    pagerBar.setHeight(std::max(designedHeight, needed));
 }
 
 void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const RecordRow& record, bool isNew)

@@ -60,6 +60,9 @@ void bindPageLinks(forms::SimpleHtml& pagerBar, const std::function<void(int)>& 
 void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,
                   int page, const RecordList& columns);
 
+// Makes the pager bar as tall as its line needs, and never lower than designed.
+void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight);
+
 // After an editor saved a record: the row holding its ID is rewritten; a new record goes in as
 // row 1. An existing record that is not on the grid leaves the grid as it is. The database is not
 // read again.

@@ -7,6 +7,8 @@ std::string subjectEditId;
 std::string staffEditId;
 int newPartnerIsManufacturer = 0;
 int partnerEditCategoryId = -1;
+int partEditCategoryId = -1;
+RecordRow partEditRow;
 RecordRow partnerEditRecord;
 int partnerEditSaved = 0;
 std::string subjectEditParent;

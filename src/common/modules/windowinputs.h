@@ -27,6 +27,10 @@ extern int newPartnerIsManufacturer;
 extern int partnerEditCategoryId;
 extern RecordRow partnerEditRecord;
 extern int partnerEditSaved;
+// The part editor: the category ticked for a new part (-1 none), and the part last shown in it,
+// whose kind the next new part starts with.
+extern int partEditCategoryId;
+extern RecordRow partEditRow;
 // Minus the ID of the parent kjkm row of a new subject.
 extern std::string subjectEditParent;
 // SubjectEditForm: 0 when it opens, 1 once it has saved a subject; the opener refreshes on 1.

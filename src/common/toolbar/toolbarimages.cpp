@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 
 // A rounded tile with a simple white mark; the mark's shape follows the index.
@@ -78,4 +80,32 @@ forms::ImageList toolbarImages()
     forms::ImageList images(24, 24);
     for (int i = 0; i < 36; ++i) images.add(forms::Picture(iconTile(i)));
     return images;
+}
+
+forms::Picture tickBoxPicture(bool ticked)
+{
+    constexpr int size = 16;
+    std::vector<int> pixels(size * size, 0xF0F0F0);
+    for (int y = 2; y <= 13; ++y)
+        for (int x = 2; x <= 13; ++x) pixels[y * size + x] = y == 2 || y == 13 || x == 2 || x == 13 ? 0x808080 : 0xFFFFFF;
+    if (ticked)
+        for (int x = 4; x <= 11; ++x) {
+            const int y = x <= 6 ? 5 + x - 4 + 2 : 8 - (x - 7) + 1;
+            for (int d = 0; d < 2; ++d) pixels[(y + d) * size + x] = 0x000000;
+        }
+    return forms::Picture(size, size, pixels);
+}
+
+forms::Picture folderPicture()
+{
+    constexpr int size = 16;
+    std::vector<int> pixels(size * size, -1);
+    // Windows colours are 0xBBGGRR: a yellow body with a darker tab and outline.
+    for (int y = 3; y <= 13; ++y)
+        for (int x = 1; x <= 14; ++x) {
+            if (y < 5 && x > 6) continue;
+            const bool edge = y == 3 || y == 13 || x == 1 || x == 14 || (y == 5 && x > 6);
+            pixels[y * size + x] = edge ? 0x0080C0 : 0x40D0F8;
+        }
+    return forms::Picture(size, size, pixels);
 }

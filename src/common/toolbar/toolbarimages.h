@@ -6,3 +6,8 @@
 // 24 x 24 icons. The document bar uses 0 to 6 (new, previous, next, print, save, audit, settings),
 // the main toolbar's layouts 18, 27 to 30, 32 and 34, the navigation strip 19 and 20.
 forms::ImageList toolbarImages();
+
+// 16 x 16: a check box as the trees draw one, cleared or ticked (legends, and the marks of the
+// category trees that tick by picture); a closed folder.
+forms::Picture tickBoxPicture(bool ticked);
+forms::Picture folderPicture();

@@ -75,7 +75,7 @@ void ManufacturerListForm::searchManufacturers()
 void ManufacturerListForm::fillManufacturerList(int page)
 {
     listwindow::fillListPage(nullptr, grid, pagerBar, manufacturerListPageQuery, page, manufacturerListColumns);
-    fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, kPagerHeight);
     layoutManufacturerListForm();
 }
 

@@ -4,6 +4,7 @@
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
+#include "common/treeorder.h"
 #include "common/picker/fieldpicker.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -152,10 +153,10 @@ void PartnerEditForm::initPartnerEditForm()
 
     std::string codes = record.get("LBBM");
     if (codes.empty() && (partnerEditCategoryId > 0 || partnerEditCategoryId == kRepairCategoryNode))
-        codes = partnerCategoryCode(partnerEditCategoryId);
-    if (codes.empty()) codes = partnerCategoryCode(-1);
+        codes = categoryCode(partnerEditCategoryId);
+    if (codes.empty()) codes = categoryCode(-1);
     for (int i = 0; i < tree.count(); ++i) {
-        if (codes.find(partnerCategoryCode(tree.itemValue(i))) == std::string::npos) continue;
+        if (codes.find(categoryCode(tree.itemValue(i))) == std::string::npos) continue;
         tree.setChecked(i, true);
         forms::pumpEvents();
         partnerEditCategoryId = tree.itemValue(i);

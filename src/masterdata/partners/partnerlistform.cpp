@@ -1,7 +1,6 @@
 #include "masterdata/partners/partnerlistform.h"
 
 #include <QFontMetrics>
-#include <QTextDocument>
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
@@ -111,7 +110,7 @@ PartnerListForm::PartnerListForm()
     on(forms::ev::Created, [this](const forms::Event&) { initPartnerListForm(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { layoutPartnerListForm(); return 0; });
     tree.on(forms::ev::SelectionChanged, [this](const forms::Event&) { queryPartnersByCategory(); return 0; });
-    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return renamePartnerCategory(e.a, e.text) ? 1 : 0; });
+    tree.on(forms::ev::LabelEditEnded, [this](const forms::Event& e) { return renamePartnerCategory(e.a, e.text) ? 1 : forms::ev::RefuseLabel; });
     tree.on(forms::ev::RightButtonDown, [this](const forms::Event&) { preparePartnerCategoryMenu(); return 0; });
     searchBox.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         if (e.a == 13) searchPartners();
@@ -158,16 +157,6 @@ void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns)
     }
 }
 
-void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)
-{
-    // Measured on a copy: the bar keeps laying its line out at its own width, centred.
-    const forms::HtmlView& view = pagerBar.view();
-    const std::unique_ptr<QTextDocument> line(view.document()->clone());
-    line->setTextWidth(-1);
-    const int needed = static_cast<int>(std::ceil(line->size().height())) + 2 * view.frameWidth();
-    pagerBar.setHeight(std::max(designedHeight, needed));
-}
-
 void PartnerListForm::initPartnerListForm()
 {
     childCardsBox.setChecked(iniValue("选择子名片") == "真");
@@ -211,7 +200,7 @@ void PartnerListForm::searchPartners()
 void PartnerListForm::fillPartnerList(int page)
 {
     listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
-    fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, kPagerHeight);
     layoutPartnerListForm();
     // Every partner row may have child cards: its marker opens them.
     for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, "+");

@@ -72,5 +72,3 @@ private:
 // Widens the phone columns (GDDH, YDDH) of a partner grid that are too narrow for a whole number;
 // columns is the grid's column map.
 void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns);
-// Makes the pager bar as tall as its line needs, and never lower than designed.
-void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight);

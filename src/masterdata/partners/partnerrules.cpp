@@ -1,5 +1,6 @@
 #include "masterdata/partners/partnerrules.h"
 
+#include "common/treeorder.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
@@ -46,12 +47,6 @@ ColumnList partnerColumns()
 
 }  // namespace
 
-std::string partnerCategoryCode(int value)
-{
-    std::string padded = "00000000" + std::to_string(value);
-    return padded.substr(padded.size() - 8);
-}
-
 std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, int nodeValue, bool restrictStore,
                                      const std::string& storeId)
 {
@@ -60,7 +55,7 @@ std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, 
     if (restrictStore && readNumber(storeId) > 0) where += " and MDID=" + quoteSql(storeId);
     if (!o.childCards) where += " and (ZMP is null or ZMP='')";
     if (hasNode && (nodeValue > 0 || nodeValue == -6))
-        where += " and " + contains("LBBM", partnerCategoryCode(nodeValue));
+        where += " and " + contains("LBBM", categoryCode(nodeValue));
     else
         where += " and " + kLbbm + " <> '-9999'";
     if (!o.retired) where += " and " + kNotRetired;
@@ -71,7 +66,7 @@ std::string partnerSearchStatement(const std::string& text, const PartnerListOpt
 {
     std::string where = searchedFields(text) + " and KFBZ = '真'";
     if (o.currentCategory) {
-        std::string code = contains("LBBM", partnerCategoryCode(nodeValue));
+        std::string code = contains("LBBM", categoryCode(nodeValue));
         if (o.repairCategory)
             where += " and (" + code + " or LBBM like '%" + kRepairCategoryCode + "%')";
         else
@@ -95,12 +90,13 @@ std::string manufacturerSearchStatement(const std::string& text, bool includeRet
 
 void partnerCategoryTexts(const std::vector<std::pair<int, std::string>>& ticked, std::string& codes, std::string& names)
 {
-    codes.clear();
+    std::vector<int> values;
     names.clear();
     for (const auto& [value, caption] : ticked) {
-        codes = partnerCategoryCode(value) + "#" + codes;
+        values.push_back(value);
         names = caption + "#" + names;
     }
+    codes = categoryCodesText(values);
 }
 
 void setPartnerFlags(RecordRow& r, bool manufacturerMode, bool makerBoxTicked, bool logistics, bool retired)
@@ -164,7 +160,7 @@ bool deletePartnerCategoryAsked(int value, bool hasChildren)
         showMessageBox("此类别下还有子类别,不能删除!", 0);
         return false;
     }
-    RecordRow member = genericTables.queryFirst("select * from khsj where " + contains("LBBM", partnerCategoryCode(value)));
+    RecordRow member = genericTables.queryFirst("select * from khsj where " + contains("LBBM", categoryCode(value)));
     std::string error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error, 0);
@@ -175,7 +171,7 @@ bool deletePartnerCategoryAsked(int value, bool hasChildren)
         return false;
     }
     if (showMessageBox("确定删除选定的类别名称吗？", 4) != 5) return false;
-    error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), partnerCategoryCode(value));
+    error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), categoryCode(value));
     if (!error.empty()) {
         showMessageBox(error, 0);
         return false;

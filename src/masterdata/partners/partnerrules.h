@@ -8,10 +8,6 @@
 
 #include "data/record.h"
 
-// The category code of a tree node: the last eight characters of "00000000" + the value
-// (3 gives 00000003, -6 gives 000000-6).
-std::string partnerCategoryCode(int value);
-
 // The check boxes of the partner list that its statements read.
 struct PartnerListOptions {
     bool repairCategory = false;   // 选择框_维修自分类 "包含维修自分类"

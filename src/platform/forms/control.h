@@ -57,13 +57,17 @@ constexpr int Tick = 0;
 constexpr int SelectionChanged = 0;
 // ComboBox: its list is about to drop down (a handler may refill it first)
 constexpr int DropDown = 1;
-// TreeBox: the operator finished editing a label, a = item index, text = the new label
+// TreeBox: the operator finished editing a label, a = item index, text = the new label (shown
+// already); answer RefuseLabel refuses it and the caption from before the edit comes back
 constexpr int LabelEditEnded = 1;
+constexpr int RefuseLabel = -1;
 // TreeBox: an item opened, a = its index
 constexpr int ItemExpanded = 2;
 // TreeBox, ListView: the operator ticked or cleared an item's box, a = its index, b = the new state (1
 // ticked); boxes set by the program raise nothing
 constexpr int ItemChecked = 3;
+// TreeBox: an item is closing, a = its index; answer 0 keeps it open
+constexpr int ItemCollapsing = 4;
 // DatePicker: the operator chose another date
 constexpr int DateChanged = 0;
 // ColorPicker: the operator chose a colour, a = the colour (also when it is the one shown)

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -59,6 +60,19 @@ private:
         QStyleOptionViewItem moved(option);
         moved.rect.setLeft(moved.rect.left() + indent(index));
         return moved;
+    }
+};
+
+// A right press reaches the tree's handlers but not the view, so it never moves the selection:
+// the menu it opens works on the current item, as in the system's tree view, and an item that a
+// menu action moved under the mouse is not selected by the press afterwards.
+class RightPressKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        return mouse && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     }
 };
 
@@ -270,6 +284,8 @@ void ListView::choose(int index)
 TreeBox::TreeBox(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), false)), tree_(static_cast<QTreeWidget*>(widget()))
 {
+    // Installed first, so it runs after the handlers' watch.
+    tree_->viewport()->installEventFilter(new RightPressKeeper(tree_));
     watch(tree_->viewport());
     QObject::connect(tree_, &QTreeWidget::currentItemChanged, connections(), [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (!loading_ && now) raise(ev::SelectionChanged, indexOf(now));
@@ -291,8 +307,16 @@ TreeBox::TreeBox(Window& window, std::string name)
                          editing_ = false;
                          QTreeWidgetItem* item = tree_->currentItem();
                          if (hint == QAbstractItemDelegate::RevertModelCache || !item) return;
-                         raise(ev::LabelEditEnded, indexOf(item), 0, fromQ(item->text(0)));
+                         // The handler may open the label again; that edit starts from the old caption too.
+                         const std::string before = captionBeforeEdit_;
+                         const int index = indexOf(item);
+                         if (raise(ev::LabelEditEnded, index, 0, fromQ(item->text(0))) != ev::RefuseLabel) return;
+                         if (QTreeWidgetItem* refused = this->item(index)) refused->setText(0, toQ(before));
+                         captionBeforeEdit_ = before;
                      });
+    QObject::connect(tree_, &QTreeWidget::itemCollapsed, connections(), [this](QTreeWidgetItem* closed) {
+        if (raise(ev::ItemCollapsing, indexOf(closed), 0, std::string(), 1) == 0) closed->setExpanded(true);
+    });
 }
 
 QTreeWidgetItem* TreeBox::item(int index) const
@@ -497,12 +521,28 @@ void TreeBox::setImageList(const ImageList& images)
     }
 }
 
+int TreeBox::itemImage(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i ? i->data(0, ImageRole).toInt() : -1;
+}
+
+void TreeBox::setItemImage(int index, int image)
+{
+    QTreeWidgetItem* i = item(index);
+    if (!i) return;
+    i->setData(0, ImageRole, image);
+    i->setData(0, SelectedImageRole, image);
+    i->setIcon(0, image >= 0 && image < images_.count() ? QIcon(QPixmap::fromImage(images_.at(image).image())) : QIcon());
+}
+
 void TreeBox::editLabel(int index)
 {
     QTreeWidgetItem* i = item(index);
     if (!i) return;
     setSelectedIndex(index);
     editing_ = true;
+    captionBeforeEdit_ = fromQ(i->text(0));
     tree_->editItem(i, 0);
 }
 

@@ -124,6 +124,9 @@ public:
 
     // Pictures of the items (by their image indexes).
     void setImageList(const ImageList& images);
+    // The item's own image, shown whether it is selected or not; -1 outside the tree.
+    int itemImage(int index) const;
+    void setItemImage(int index, int image);
 
     // Opens the label of the item for typing.
     void editLabel(int index) override;
@@ -144,6 +147,7 @@ private:
     bool checkBoxes_ = false;
     bool loading_ = false;
     bool editing_ = false;
+    std::string captionBeforeEdit_;
     // While the program sets boxes, a changed box is none of the operator's doing.
     int settingChecks_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -476,4 +477,26 @@ TEST_F(PartnerListTest, WindowsAreOpenedByName)
     openWindow("PartnerEditForm");
     EXPECT_EQ(before, stored("select count(*) from khsj"));
     EXPECT_EQ(0, partnerEditSaved);
+}
+
+TEST_F(PartnerListTest, AFailedRenameShowsWhyAndKeepsTheOldName)
+{
+    PartnerListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    writeElsewhere("create trigger busy before update of MC on khlbsj begin select raise(abort, 'database is locked'); end");
+    f.tree.choose(itemOf(f.tree, "厂家"));
+    pick("重命名");
+    f.tree.raise(forms::ev::RightButtonDown);
+    auto* editor = f.tree.widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    editor->setText(QString::fromUtf8(u8"供应商"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    forms::pumpEvents();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(std::string::npos, messages().back().find("database is locked"));
+    EXPECT_NE(-1, itemOf(f.tree, "厂家"));
+    EXPECT_EQ(-1, itemOf(f.tree, "供应商"));
+    EXPECT_TRUE(f.tree.editingLabel());
+    EXPECT_EQ("厂家", stored("select MC from khlbsj where ID = 12"));
 }

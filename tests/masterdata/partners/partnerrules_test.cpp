@@ -3,6 +3,7 @@
 // delete rules of partners and categories.
 #include "partnerfixture.h"
 
+#include "common/treeorder.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "masterdata/partners/partnerrules.h"
@@ -23,11 +24,11 @@ std::vector<std::string> namesOf(const std::string& sql)
 
 TEST(PartnerCategoryCode, LastEightCharactersOfThePaddedValue)
 {
-    EXPECT_EQ("00000003", partnerCategoryCode(3));
-    EXPECT_EQ("00000012", partnerCategoryCode(12));
-    EXPECT_EQ("000000-6", partnerCategoryCode(-6));
-    EXPECT_EQ("000000-1", partnerCategoryCode(-1));
-    EXPECT_EQ("23456789", partnerCategoryCode(123456789));
+    EXPECT_EQ("00000003", categoryCode(3));
+    EXPECT_EQ("00000012", categoryCode(12));
+    EXPECT_EQ("000000-6", categoryCode(-6));
+    EXPECT_EQ("000000-1", categoryCode(-1));
+    EXPECT_EQ("23456789", categoryCode(123456789));
 }
 
 TEST(PartnerCategoryTexts, LowestNodeFirst)

@@ -1,0 +1,45 @@
+#pragma once
+// The rules of the goods catalogue apart from its windows: the list statements, the kind filter,
+// the deletes of a part and of a category, the moves into categories and the part's save.
+#include <string>
+#include <vector>
+
+#include "data/record.h"
+
+// The four goods kinds as the windows show them, kind "1" to "4" in this order.
+extern const std::vector<std::string> kGoodsKindNames;
+
+// " and PJFL in (...)": every stored text that reads as the kind named (the number, the name, an
+// older name); "" for an empty name. A name that is no kind matches the stored text itself.
+std::string goodsKindCondition(const std::string& kindName);
+
+// The parts of the category node (value above 0; the root lists every part) that are not retired.
+std::string goodsCategoryStatement(int nodeValue);
+// The keyword search over BH, MC, PJCB, XH, GG and BZ: within the node when inCategory is set and
+// the node is a category, retired parts only with includeRetired, the kind when one is named.
+std::string goodsSearchStatement(const std::string& text, bool inCategory, int nodeValue, bool includeRetired,
+                                 const std::string& kindName);
+// The quick search over BH, MC, PJCB, XH and GG of the parts that are not retired.
+std::string goodsQuickSearchStatement(const std::string& text);
+
+// The part delete of the list: the reference check, the question, then the delete. Messages are
+// shown here; true when the row went.
+bool deletePartAsked(const std::string& id);
+// The category delete of the tree menu; messages shown here; true when the category went.
+bool deleteGoodsCategoryAsked(int value, bool hasChildren);
+
+// Node mode of the move window: the category node of the table goes under newParent (a category or
+// a fixed root). Refused with "请选择一个分类" when newParent is the node or lies below it. "" when
+// moved, else the message; shows nothing.
+std::string moveCategoryNode(const std::string& table, int node, int newParent);
+// Row mode: every row of the member table of the category table (khsj for "khlbsj", else pjsj)
+// gets the codes text as LBBM, in one batch. "" when written, else the failure text.
+std::string assignRowsToCategories(const std::string& table, const std::vector<std::string>& ids,
+                                   const std::string& codes);
+
+// The part editor's save after its fields are in the record (panelKeys the panel's keys, editId
+// the ID edited, "" for a new part): the manufacturer-number test under option 9997_70, the name
+// and code tests, then the update of the columns the editor owns or the insert with the counter.
+// "" on success (a new part's ID is then in the record), else the message.
+std::string storePart(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
+                      const std::string& manufacturerCaption);

@@ -1,0 +1,25 @@
+#include "stock/stockwindows.h"
+
+#include "common/modules/windowregistry.h"
+#include "stock/goodslistform.h"
+#include "stock/movetocategoryform.h"
+#include "stock/parteditform.h"
+
+#include <memory>
+
+namespace {
+
+template <class W>
+void registerForm(const char* name)
+{
+    registerWindow(name, [](const WindowRequest&) { return std::make_unique<W>(); });
+}
+
+}  // namespace
+
+void registerStockWindows()
+{
+    registerForm<GoodsListForm>("GoodsListForm");
+    registerForm<PartEditForm>("PartEditForm");
+    registerForm<MoveToCategoryForm>("MoveToCategoryForm");
+}

@@ -1,0 +1,171 @@
+// The move window in both modes: parts and partners given the marked categories in one batch, a
+// category moved under another, and its tree that never collapses.
+#include "stockfixture.h"
+
+#include "masterdata/partners/partnerlistform.h"
+#include "stock/goodslistform.h"
+#include "stock/movetocategoryform.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include <QTest>
+
+namespace movetocategory {
+
+class MoveToCategoryTest : public StockTest {
+protected:
+    static void selectRows(forms::EGrid& grid, int first, int last)
+    {
+        testsupport::clickCell(grid, first, 2);
+        QTest::mouseClick(testsupport::gridView(grid)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          testsupport::cellCentre(grid, last, 2));
+        forms::pumpEvents();
+    }
+    static std::vector<std::string> marked(const forms::TreeBox& tree)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < tree.count(); ++i)
+            if (tree.itemImage(i) == MoveToCategoryForm::kMarked) out.push_back(tree.itemCaption(i));
+        return out;
+    }
+};
+
+TEST_F(MoveToCategoryTest, SelectedPartsGetTheMarkedCategoriesLowestFirstInOneBatch)
+{
+    GoodsListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    f.tree.choose(itemOf(f.tree, "配件资料中心"));
+    // Sorted by code, twice: PJ-0001, PJ-0002, PJ-0003, PJ-0005.
+    f.onGoodsListHeaderClick(0, 1);
+    f.onGoodsListHeaderClick(0, 1);
+    ASSERT_EQ("PJ-0001", f.grid.cellText(1, 1));
+    selectRows(f.grid, 1, 3);
+    int opened = 0;
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& m = dynamic_cast<MoveToCategoryForm&>(w);
+        ++opened;
+        EXPECT_EQ("移动到...", m.caption());
+        EXPECT_EQ((std::vector<std::string>{"20", "21", "22"}), moveToIds);
+        EXPECT_EQ(0, m.tree.selectedIndex());
+        // Nothing marked: refused, the window stays.
+        testsupport::click(m.okButton.widget());
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ("请选择一个分类", messages().back());
+        EXPECT_TRUE(m.loaded());
+        for (const char* caption : {"空调配件", "电视配件", "压缩机", "电机"}) doubleClickItem(m.tree, itemOf(m.tree, caption));
+        doubleClickItem(m.tree, itemOf(m.tree, "压缩机"));
+        // Marks change by double clicks only, and the marked parent is still open.
+        m.tree.choose(itemOf(m.tree, "电机"));
+        EXPECT_EQ(sorted({"空调配件", "电机", "电视配件"}), sorted(marked(m.tree)));
+        EXPECT_TRUE(m.tree.expanded(itemOf(m.tree, "空调配件")));
+        testsupport::click(m.okButton.widget());
+        EXPECT_FALSE(m.loaded());
+    });
+    // The grid's pop-up menu (raised as the right press raises it: the window's own clicks below
+    // then arrive as clicks of their own).
+    pick("移动到...");
+    f.grid.raise(forms::ev::RightButtonDown);
+    EXPECT_EQ(1, opened);
+    const std::string codes = "00000012#00000008#00000003#";
+    EXPECT_EQ(codes + "\n" + codes + "\n" + codes + "\n", sqliteTool("select LBBM from pjsj where ID in (20, 21, 22) order by ID") + "\n");
+    EXPECT_EQ("", sqliteTool("select LBBM from pjsj where ID = 24"));
+    EXPECT_TRUE(moveToIds.empty());
+    EXPECT_TRUE(moveToTable.empty());
+    // The root is listed again, page 1.
+    EXPECT_EQ(5, f.grid.rowCount());
+}
+
+TEST_F(MoveToCategoryTest, AFailingBatchLeavesEveryRowAsItWas)
+{
+    writeElsewhere("create trigger refuse before update of LBBM on pjsj when old.ID = 22 begin select raise(abort, 'disk I/O error'); end");
+    moveToIds = {"20", "21", "22"};
+    moveToTable = "pjlbsj";
+    moveToMode = "格";
+    MoveToCategoryForm m;
+    m.load();
+    doubleClickItem(m.tree, itemOf(m.tree, "电视配件"));
+    testsupport::click(m.okButton.widget());
+    EXPECT_NE(std::string::npos, messages().back().find("disk I/O error"));
+    EXPECT_TRUE(m.loaded());
+    EXPECT_EQ("00000003#\n00000012#00000003#\n00000007#", sqliteTool("select LBBM from pjsj where ID in (20, 21, 22) order by ID"));
+}
+
+TEST_F(MoveToCategoryTest, NodeModeMovesUnderARootAndKeepsItsTreeOpen)
+{
+    moveToIds = {"7"};
+    moveToTable = "pjlbsj";
+    moveToMode = "树";
+    MoveToCategoryForm m;
+    m.load();
+    // No marks in node mode: a double click changes nothing, and nothing collapses.
+    doubleClickItem(m.tree, itemOf(m.tree, "空调配件"));
+    EXPECT_TRUE(marked(m.tree).empty());
+    EXPECT_TRUE(m.tree.expanded(itemOf(m.tree, "空调配件")));
+    m.tree.collapse(0);
+    EXPECT_TRUE(m.tree.expanded(0));
+    // 压缩机 under itself is refused; the root makes it a top-level category.
+    m.tree.choose(itemOf(m.tree, "压缩机"));
+    testsupport::click(m.okButton.widget());
+    EXPECT_EQ("请选择一个分类", messages().back());
+    EXPECT_EQ("3", sqliteTool("select FXMBH from pjlbsj where ID = 7"));
+    m.tree.choose(itemOf(m.tree, "配件资料中心"));
+    testsupport::click(m.okButton.widget());
+    EXPECT_FALSE(m.loaded());
+    EXPECT_EQ("-1", sqliteTool("select FXMBH from pjlbsj where ID = 7"));
+}
+
+TEST_F(MoveToCategoryTest, ThePartnerListMovesItsPartnersThroughTheSameWindow)
+{
+    run("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (30, '客户', '30', '-1', '1'), (31, '厂家', '31', '-1', '2')");
+    run("insert into khsj (ID, BH, MC, LBBM, KFBZ, CJBZ, WLBZ, XS, XT, YE) values (40, 'DW-1', '甲', '00000030#', '真', '假', '假', '假', '假', 0),"
+        "(41, 'DW-2', '乙', '00000030#', '真', '假', '假', '假', '假', 0)");
+    PartnerListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    f.tree.choose(itemOf(f.tree, "客户"));
+    ASSERT_EQ(3, f.grid.rowCount());
+    selectRows(f.grid, 1, 2);
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& m = dynamic_cast<MoveToCategoryForm&>(w);
+        EXPECT_EQ("khlbsj", moveToTable);
+        EXPECT_NE(-1, itemOf(m.tree, "所有分类"));
+        EXPECT_NE(-1, itemOf(m.tree, "维修自分类"));
+        doubleClickItem(m.tree, itemOf(m.tree, "维修自分类"));
+        doubleClickItem(m.tree, itemOf(m.tree, "厂家"));
+        testsupport::click(m.okButton.widget());
+    });
+    pick("移动到...");
+    f.grid.raise(forms::ev::RightButtonDown);
+    EXPECT_EQ("000000-6#00000031#\n000000-6#00000031#", sqliteTool("select LBBM from khsj where ID in (40, 41) order by ID"));
+    EXPECT_EQ(1, f.grid.rowCount());
+}
+
+TEST_F(MoveToCategoryTest, RenderingOfRowModeWithMarkedCategories)
+{
+    moveToIds = {"20"};
+    moveToTable = "pjlbsj";
+    moveToMode = "格";
+    MoveToCategoryForm m;
+    m.load();
+    doubleClickItem(m.tree, itemOf(m.tree, "压缩机"));
+    doubleClickItem(m.tree, itemOf(m.tree, "电视配件"));
+    m.tree.choose(itemOf(m.tree, "电机"));
+    forms::pumpEvents();
+    const std::string path = renderingPath("move_to_category");
+    ASSERT_TRUE(m.savePng(path));
+    const QImage shown = testsupport::readRendering(path);
+    ASSERT_FALSE(shown.isNull());
+    // A marked item's box carries its black tick; an unmarked one has none.
+    auto* view = static_cast<QTreeWidget*>(m.tree.widget());
+    auto tickPixels = [&](const std::string& caption) {
+        const QRect row = view->visualItemRect(testsupport::treeItem(m.tree, itemOf(m.tree, caption)));
+        const QPoint origin = view->viewport()->mapTo(m.widget(), row.topLeft());
+        return testsupport::darkPixels(shown, QRect(origin.x(), origin.y(), 30, row.height()));
+    };
+    EXPECT_GT(tickPixels("压缩机"), tickPixels("电机"));
+    EXPECT_GT(tickPixels("电视配件"), tickPixels("空调配件"));
+    EXPECT_LE(m.okButton.top() + m.okButton.height(), m.clientHeight());
+}
+
+}  // namespace movetocategory
