@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "orderlists/orderlistforms.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
 #include "shell/aboutform.h"
@@ -18,6 +19,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
+    registerOrderListWindows();
     registerAdminWindows();
     registerStaffWindows();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
