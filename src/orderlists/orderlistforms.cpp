@@ -37,7 +37,7 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
       超级按钮复制用(add<forms::SuperBtn>("超级按钮复制用", 0, 2, 60, 30)),
       选择框_状态(add<forms::CheckBox>("选择框_状态", 920, 38, 60, 18)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 160, kWidth, 380)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kWidth, 30)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kWidth, 22)),
       高级表格配件(add<forms::EGrid>("高级表格配件", 0, 20, kWidth, 130)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
