@@ -96,6 +96,8 @@ void OrderListForm::onOrderListCreated()
     }
     panel_.open({*this, 画板头1, 画板头2, 画板复制用, 高级表格1, 选择框_状态, 编辑框1, 编辑框2, 超级按钮1, 超级按钮2, 外形框简搜索底,
                  编辑框100, 超级按钮_搜索, 气球提示框1, 超级按钮复制用, 简单超文本框1, 右键, listKind_, 高级表格配件});
+    // The search box keeps its hint until the operator goes into it.
+    高级表格1.setFocus();
     WorkOrderListPanel* panel = &panel_;
     setOrderListRefresher(list_, [panel](const std::string& id) { panel->refreshRow(id); });
 }
