@@ -114,7 +114,7 @@ std::string orderTotalsStatement(const std::string& listStatement)
 {
     const std::size_t where = listStatement.find("where");
     return "SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,"
-           "SUM(b1.tc) AS wxtc ,SUM(b1.QTTC) AS wxqttc FROM wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc "
+           "SUM(b1.tc) AS wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc "
            "FROM wxyg GROUP BY djid) AS b1 ON wxsj.id=b1.djid " +
            (where == std::string::npos ? std::string() : listStatement.substr(where));
 }

@@ -119,7 +119,7 @@ TEST(OrderListTotals, StatementCellsAndPagerBar)
 {
     const std::string totals = orderTotalsStatement("select a from wxsj  where KID ='1' and (HHZT = 'where') order by wxsj.id desc");
     EXPECT_EQ("SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,SUM(b1.tc) AS "
-              "wxtc ,SUM(b1.QTTC) AS wxqttc FROM wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc FROM wxyg GROUP "
+              "wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc FROM wxyg GROUP "
               "BY djid) AS b1 ON wxsj.id=b1.djid where KID ='1' and (HHZT = 'where') order by wxsj.id desc",
               totals);
     RecordRow row;

@@ -110,7 +110,7 @@ protected:
     static void chooseMenu(OrderListForm& f, const std::string& item)
     {
         platform::scriptedMenuChoices().push_back(item);
-        QTest::mousePress(view(f)->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseClick(view(f)->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         forms::pumpEvents();
     }
     std::vector<std::string> shownTexts() const
