@@ -106,11 +106,15 @@ protected:
         QTest::mouseClick(view(f)->viewport(), Qt::LeftButton, {}, cellRect(f, r, 1).center());
         forms::pumpEvents();
     }
-    // Chooses the context-menu item as the operator does: a right press on the grid, then the item.
+    // Chooses the context-menu item as the operator does: a right click on the current row (below
+    // the rows when there is none), then the item.
     static void chooseMenu(OrderListForm& f, const std::string& item)
     {
         platform::scriptedMenuChoices().push_back(item);
-        QTest::mouseClick(view(f)->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        const int row = f.高级表格1.focusRow();
+        const QPoint at = row > 0 && row < f.高级表格1.rowCount() ? cellRect(f, row, 1).center()
+                                                               : QPoint(20, view(f)->viewport()->height() - 5);
+        QTest::mouseClick(view(f)->viewport(), Qt::RightButton, {}, at);
         forms::pumpEvents();
     }
     std::vector<std::string> shownTexts() const
