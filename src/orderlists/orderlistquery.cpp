@@ -1,6 +1,7 @@
 #include "orderlists/orderlistquery.h"
 
 #include "common/dates.h"
+#include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@ std::string trimmed(const std::string& text) { return platform::trimBlanks(text)
 
 }  // namespace
 
+bool isOrderColumn(const std::string& name)
+{
+    static std::set<std::string> columns;
+    if (columns.empty()) {
+        const RecordList rows = genericTables.queryList("select upper(name) as name from pragma_table_info('wxsj')");
+        for (long long i = 1; i <= rows.count(); ++i) columns.insert(rows.at(i).get("name"));
+    }
+    return columns.count(upperAscii(name)) != 0;
+}
+
 std::string dateColumnOf(const std::string& setting)
 {
     static const char* const offered[] = {"PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "WXYGH", "SHRQ"};
@@ -35,6 +47,11 @@ std::string dateColumnOf(const std::string& setting)
     for (const char* name : offered)
         if (upper == name) return setting;
     return "RQ";
+}
+
+bool isHeaderCoveredKey(const std::string& key)
+{
+    return key == "RQ" || key == "PGRQ" || key == "WGRQ" || key == "FJRQ" || key == "HHZT";
 }
 
 std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHXM" : key; }
@@ -45,7 +62,9 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
     if (c.headerFieldCount >= 3) {
         if (c.dateBoxTicked) {
-            const std::string column = "wxsj." + dateColumnOf(c.dateColumnSetting);
+            // The unary plus keeps the date's index out of the page: newest first, the list walks the
+            // key and stops after a page instead of sorting every order of the range.
+            const std::string column = "+wxsj." + dateColumnOf(c.dateColumnSetting);
             where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
         }
         if (readNumber(c.storeId) > 0)

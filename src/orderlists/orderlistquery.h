@@ -43,10 +43,14 @@ struct OrderListConditions {
 
 // Whether a name is a column of wxsj; keys that are not stay out of the statement.
 using ColumnCheck = std::function<bool(const std::string&)>;
+// The check against the open database's wxsj (names without regard to letter case).
+bool isOrderColumn(const std::string& name);
 
 // The column the date range filters: the setting when it names one of the date columns the list
 // offers (any letter case), else RQ.
 std::string dateColumnOf(const std::string& setting);
+// Search-column keys the header covers (its dates, the state boxes), never shown as search columns.
+bool isHeaderCoveredKey(const std::string& key);
 // DWID is shown and searched as the customer's name.
 std::string listColumnName(const std::string& key);
 

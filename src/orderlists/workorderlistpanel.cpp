@@ -39,7 +39,6 @@
 #include "workorders/documentpictures.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,20 +58,6 @@ std::string ini(const std::string& section, const std::string& key, const std::s
 void writeIni(const std::string& section, const std::string& key, const std::string& value)
 {
     platform::writePrivateProfileString(section, key, value, sysIniPath);
-}
-
-// The columns of wxsj as the database has them (names compared without letter case).
-bool isOrderColumn(const std::string& name)
-{
-    static std::set<std::string> columns;
-    if (columns.empty()) {
-        const RecordList rows = genericTables.queryList("select upper(name) as name from pragma_table_info('wxsj')");
-        for (long long i = 1; i <= rows.count(); ++i) columns.insert(rows.at(i).get("name"));
-    }
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return columns.count(upper) != 0;
 }
 
 // A 16 x 16 picture drawn by a rule: the colour of each pixel, -1 transparent.
@@ -217,8 +202,7 @@ void WorkOrderListPanel::buildSearchHeader()
 
     searchColumnPanel.attach(*columnsCanvas, *searchColumnEditor.get(), loadLayoutSetting("rp_search_setting"), "H");
     for (int i = searchColumnPanel.getFieldCount(); i >= 1; --i) {
-        const std::string key = searchColumnPanel.getFieldKey(i);
-        if (key == "RQ" || key == "PGRQ" || key == "WGRQ" || key == "FJRQ" || key == "HHZT") searchColumnPanel.removeField(i);
+        if (orderlists::isHeaderCoveredKey(searchColumnPanel.getFieldKey(i))) searchColumnPanel.removeField(i);
     }
     searchColumnPanel.arrange(10, 10, 26, static_cast<int>(readNumber(ini("维修检测", "搜索区排列方式", "6"))));
     searchColumnPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openSearchFieldPicker));
@@ -394,7 +378,7 @@ std::string WorkOrderListPanel::buildQuery()
         c.searchFields.push_back({searchColumnPanel.getFieldKey(i), searchColumnPanel.getFieldText(i), searchColumnPanel.getFieldId(i)});
     std::vector<std::string> names;
     for (long long i = 1; i <= columnList.count(); ++i) names.push_back(columnList.at(i).get("LM"));
-    return orderlists::orderListStatement(names, c, isOrderColumn);
+    return orderlists::orderListStatement(names, c, orderlists::isOrderColumn);
 }
 
 void WorkOrderListPanel::writeProcessingTime(int row, const RecordRow& order)

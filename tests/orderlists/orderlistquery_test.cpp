@@ -40,12 +40,12 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     EXPECT_EQ(" where KID ='1' and ZH ='1'", orderListWhere(c, someColumns));
 
     c = threeFieldHeader();
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.RQ>= '2024-03-01' and wxsj.RQ<= '2024-03-05 23:59'",
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns));
     c.dateColumnSetting = "wgrq";  // offered, in any letter case, kept as written
     c.storeId = "3";
     c.ownOrdersOnly = true;  // a chosen store takes its place
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and +wxsj.wgrq>= '2024-03-01' and +wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3'",
               orderListWhere(c, someColumns));
     c.dateBoxTicked = false;
@@ -54,7 +54,7 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     c.operatorName = "张'三";
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%'", orderListWhere(c, someColumns));
     c.dateBoxTicked = true;
-    EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("wxsj.RQ>= '2024-03-01'"));  // BH is no date column
+    EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("+wxsj.RQ>= '2024-03-01'"));  // BH is no date column
 }
 
 TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
@@ -67,7 +67,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     c.searchText = "O'Neil";
     c.searchFields = {{"KHXM", "", ""}, {"DWID", "", ""}, {"KHXM) or (1=1", "", ""}, {"NOPE", "", ""}};
     const std::string where = orderListWhere(c, someColumns);
-    EXPECT_NE(std::string::npos, where.find("wxsj.RQ>= '2024-03-01'' or ''1''=''1' and wxsj.RQ<= 'x'' -- 23:59'"));
+    EXPECT_NE(std::string::npos, where.find("+wxsj.RQ>= '2024-03-01'' or ''1''=''1' and +wxsj.RQ<= 'x'' -- 23:59'"));
     EXPECT_NE(std::string::npos, where.find(" and wxsj.MDID = '3'' or 1=1 --'"));
     EXPECT_NE(std::string::npos, where.find(" and (HHZT = '待修' or HHZT = 'o''k')"));
     // DWID searches the name; keys that are no column of wxsj stay out.
