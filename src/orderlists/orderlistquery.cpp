@@ -56,15 +56,14 @@ bool isHeaderCoveredKey(const std::string& key)
 
 std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHXM" : key; }
 
-std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn)
+std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
 {
-    std::string where = " where KID ='1'";
+    const std::string plus = use == StatementUse::Page ? "+" : "";
+    std::string where = " where " + plus + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
     if (c.headerFieldCount >= 3) {
         if (c.dateBoxTicked) {
-            // The unary plus keeps the date's index out of the page: newest first, the list walks the
-            // key and stops after a page instead of sorting every order of the range.
-            const std::string column = "+wxsj." + dateColumnOf(c.dateColumnSetting);
+            const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
             where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
         }
         if (readNumber(c.storeId) > 0)
@@ -102,7 +101,7 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
 }
 
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
-                               const ColumnCheck& isColumn)
+                               const ColumnCheck& isColumn, StatementUse use)
 {
     std::string select = "ygsj.MC as ygmc";
     auto listed = [&](const char* name) {
@@ -119,7 +118,7 @@ std::string orderListStatement(const std::vector<std::string>& columnNames, cons
     if (!listed("QJRQ")) select += ",QJRQ";
     if (!listed("ID")) select += ",wxsj.ID as wxid";
     if (!listed("HHZT")) select += ",HHZT";
-    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " + orderListWhere(conditions, isColumn);
+    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " + orderListWhere(conditions, isColumn, use);
 }
 
 std::string orderListSortClause(bool oldestFirst, bool byRepairer)

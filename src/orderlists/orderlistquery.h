@@ -54,12 +54,18 @@ bool isHeaderCoveredKey(const std::string& key);
 // DWID is shown and searched as the customer's name.
 std::string listColumnName(const std::string& key);
 
+// The page's statement keeps the indexes on the kind and the dates out (a unary plus), so that
+// newest first it walks the key and stops after a page rather than sorting every order of the
+// range; the statement that counts them, and sums their totals, uses those indexes.
+enum class StatementUse { Page, Count };
+
 // " where KID ='1' ..." with every value quoted.
-std::string orderListWhere(const OrderListConditions& conditions, const ColumnCheck& isColumn);
+std::string orderListWhere(const OrderListConditions& conditions, const ColumnCheck& isColumn,
+                           StatementUse use = StatementUse::Count);
 // "select ygsj.MC as ygmc,wxsj.<columns>,RQ,... from wxsj left join ygsj on wxsj.YGID = ygsj.ID " and
 // the where clause. columnNames are the LM of the grid's column list, in order.
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
-                               const ColumnCheck& isColumn);
+                               const ColumnCheck& isColumn, StatementUse use = StatementUse::Page);
 // " order by wxsj.id", " order by wxsj.WXYXM" or " order by wxsj.id desc": the first switch wins.
 std::string orderListSortClause(bool oldestFirst, bool byRepairer);
 

@@ -378,7 +378,8 @@ std::string WorkOrderListPanel::buildQuery()
         c.searchFields.push_back({searchColumnPanel.getFieldKey(i), searchColumnPanel.getFieldText(i), searchColumnPanel.getFieldId(i)});
     std::vector<std::string> names;
     for (long long i = 1; i <= columnList.count(); ++i) names.push_back(columnList.at(i).get("LM"));
-    return orderlists::orderListStatement(names, c, orderlists::isOrderColumn);
+    countStatement = orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Count);
+    return orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Page);
 }
 
 void WorkOrderListPanel::writeProcessingTime(int row, const RecordRow& order)
@@ -405,7 +406,7 @@ void WorkOrderListPanel::fillGrid(int page)
     if (!grid || !pager) return;
     showWaitWindow(host());
     pageQuery.setPage(page);
-    Pager result = documentTables.queryPage(pageQuery);
+    Pager result = documentTables.queryPage(pageQuery, countStatement);
     grid->setRowCount(1);
     const int last = grid->colCount() - 1;
     const RecordList& rows = result.rows();
@@ -434,10 +435,11 @@ void WorkOrderListPanel::fillGrid(int page)
     hideWaitWindow();
 }
 
-std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, PageQuery& query)
+std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, PageQuery&)
 {
     if (ini("其它", iniPrefix() + "显示金额总计") != "真") return pagerHtml;
-    const RecordRow totals = documentTables.queryRow(orderlists::orderTotalsStatement(query.getSql()));
+    // Over the counting statement: the same orders, summed through the date index.
+    const RecordRow totals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error, 0);

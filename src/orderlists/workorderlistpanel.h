@@ -69,7 +69,8 @@ public:
     void onToolbar();
     void setSearchAreaExpanded(bool expanded);
     void search();
-    // The list statement without its order by; hides the marker of every ticked state.
+    // The list statement without its order by; hides the marker of every ticked state. Also keeps
+    // the statement written for counting the same orders (orderlists::StatementUse).
     std::string buildQuery();
     void fillGrid(int page);
     std::string showTotals(const std::string& pagerHtml, PageQuery& query);
@@ -121,6 +122,7 @@ public:
     const RecordList& columns() const { return columnList; }
     PageQuery& query() { return pageQuery; }
     const std::string& pagerMarked() const { return pagerText; }
+    const std::string& counting() const { return countStatement; }
     const std::string& kind() const { return listKind; }
     FieldPanel& header() { return headerPanel; }
     FieldPanel& searchColumns() { return searchColumnPanel; }
@@ -166,6 +168,7 @@ private:
     forms::ControlRef<forms::SuperBtn> clearSearchButton;
     forms::ControlRef<forms::SuperBtn> searchSettingsButton;
     PageQuery pageQuery;
+    std::string countStatement;
     forms::ControlRef<forms::CheckBox> dateCheckBox;
     forms::ControlRef<forms::SuperBtn> dateFieldButton;
     std::string pagerText;

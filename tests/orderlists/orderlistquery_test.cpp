@@ -34,18 +34,21 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
 {
     OrderListConditions c;
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns));
+    EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns, StatementUse::Page));
     c.listKind = kInstallationKind;
     c.startDate = "2024-03-01";  // fewer than three header fields: no date, store or own-orders rule
     c.ownOrdersOnly = true;
     EXPECT_EQ(" where KID ='1' and ZH ='1'", orderListWhere(c, someColumns));
 
     c = threeFieldHeader();
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.RQ>= '2024-03-01' and wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns));
+    EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
+              orderListWhere(c, someColumns, StatementUse::Page));
     c.dateColumnSetting = "wgrq";  // offered, in any letter case, kept as written
     c.storeId = "3";
     c.ownOrdersOnly = true;  // a chosen store takes its place
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and +wxsj.wgrq>= '2024-03-01' and +wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3'",
               orderListWhere(c, someColumns));
     c.dateBoxTicked = false;
@@ -54,7 +57,7 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     c.operatorName = "张'三";
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%'", orderListWhere(c, someColumns));
     c.dateBoxTicked = true;
-    EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("+wxsj.RQ>= '2024-03-01'"));  // BH is no date column
+    EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("wxsj.RQ>= '2024-03-01'"));  // BH is no date column
 }
 
 TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
@@ -67,7 +70,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     c.searchText = "O'Neil";
     c.searchFields = {{"KHXM", "", ""}, {"DWID", "", ""}, {"KHXM) or (1=1", "", ""}, {"NOPE", "", ""}};
     const std::string where = orderListWhere(c, someColumns);
-    EXPECT_NE(std::string::npos, where.find("+wxsj.RQ>= '2024-03-01'' or ''1''=''1' and +wxsj.RQ<= 'x'' -- 23:59'"));
+    EXPECT_NE(std::string::npos, where.find("wxsj.RQ>= '2024-03-01'' or ''1''=''1' and wxsj.RQ<= 'x'' -- 23:59'"));
     EXPECT_NE(std::string::npos, where.find(" and wxsj.MDID = '3'' or 1=1 --'"));
     EXPECT_NE(std::string::npos, where.find(" and (HHZT = '待修' or HHZT = 'o''k')"));
     // DWID searches the name; keys that are no column of wxsj stay out.
@@ -100,9 +103,9 @@ TEST(OrderListStatement, SelectsTheTemplateColumnsAndWhatTheGridNeeds)
     OrderListConditions c;
     EXPECT_EQ("select ygsj.MC as ygmc,wxsj.BH,wxsj.KHXM,wxsj.HHZT,wxsj.ID,RQ,WGRQ,QJRQ from wxsj left join ygsj on "
               "wxsj.YGID = ygsj.ID  where KID ='1' and (ZH is null or ZH<>'1')",
-              orderListStatement({"BH", "DWID", "HHZT", "KFXX", "ID"}, c, someColumns));
+              orderListStatement({"BH", "DWID", "HHZT", "KFXX", "ID"}, c, someColumns, StatementUse::Count));
     EXPECT_EQ("select ygsj.MC as ygmc,RQ,WGRQ,QJRQ,wxsj.ID as wxid,HHZT from wxsj left join ygsj on wxsj.YGID = ygsj.ID "
-              " where KID ='1' and (ZH is null or ZH<>'1')",
+              " where +KID ='1' and (ZH is null or ZH<>'1')",
               orderListStatement({}, c, someColumns));
 }
 

@@ -49,10 +49,18 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
     OrderListConditions installation = lastThirtyDays();
     installation.listKind = kInstallationKind;
 
-    for (const OrderListConditions* c : {&all, &oneStore, &searched, &installation}) {
+    OrderListConditions undated = lastThirtyDays();
+    undated.headerFieldCount = 2;
+    for (const OrderListConditions* c : {&all, &oneStore, &searched, &installation, &undated}) {
         const std::string plan = sqliteTool("explain query plan " + page(*c));
-        EXPECT_NE(std::string::npos, plan.find("wxsj USING INDEX wxsj_kid_id")) << plan;
+        EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
         EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
+        // Counting the same orders goes through the date index.
+        const std::string count = sqliteTool("explain query plan select count(*) from (" +
+                                             orderListStatement({"BH"}, *c, isOrderColumn, StatementUse::Count) + ")");
+        if (c != &undated) {
+            EXPECT_NE(std::string::npos, count.find("wxsj_kid_rq")) << count;
+        }
     }
     // The statement runs, and finds what the conditions say.
     run("insert into wxsj (ID, KID, BH, KHXM, HHZT, RQ, MDID, DQPP) values (1, '1', 'A', '甲', '待修', '2024-03-01 10:00', '2', '小天鹅'),"
