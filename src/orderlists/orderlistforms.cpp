@@ -1,6 +1,9 @@
 #include "orderlists/orderlistforms.h"
 
+#include <QTextDocument>
+
 #include "common/modules/windowregistry.h"
+#include "platform/forms/htmlview.h"
 #include "data/rights.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
@@ -37,7 +40,7 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
       超级按钮复制用(add<forms::SuperBtn>("超级按钮复制用", 0, 2, 60, 30)),
       选择框_状态(add<forms::CheckBox>("选择框_状态", 920, 38, 60, 18)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 160, kWidth, 380)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kWidth, 22)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kWidth, 24)),
       高级表格配件(add<forms::EGrid>("高级表格配件", 0, 20, kWidth, 130)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
@@ -57,6 +60,9 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
     选择框_状态.setCaption("全选");
     高级表格1.setEditable(false);
     高级表格1.setVisible(false);
+    // The pager line fills the bar's few pixels without a scroll bar.
+    简单超文本框1.view().document()->setDocumentMargin(0);
+    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     画板复制用.setPanelBackColour(0xF0F0F0);
     画板复制用.setBackColour(0xF0F0F0);
 

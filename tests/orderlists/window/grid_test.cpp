@@ -4,6 +4,7 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "platform/forms/htmlview.h"
+#include "support/renderingcheck.h"
 
 #include <QHeaderView>
 
@@ -125,6 +126,11 @@ TEST_F(ListGrid, TotalsFollowTheSwitchUnderRight21015)
         const std::string path = testsupport::renderingPath("orderlists", "repairlist-totals");
         clickSearch(f);
         ASSERT_TRUE(f.savePng(path));
+        // The totals stand in the pager bar's right part, inside the window.
+        const QRect bar = testsupport::areaIn(f.widget(), f.简单超文本框1.widget());
+        EXPECT_LE(bar.bottom(), f.clientHeight());
+        const QRect right(bar.left() + bar.width() / 2, bar.top(), bar.width() / 2 - 30, bar.height());
+        EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), right), 300);
     }
     form.reset();
     // Without the right the item is off and the stored switch emptied, even though it said 真.
