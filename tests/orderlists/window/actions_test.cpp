@@ -102,6 +102,10 @@ TEST_F(ListActions, WithoutASelectionEachActionShowsTheBalloonOrNothingAndRights
         EXPECT_EQ(c.shown, choose(f, c.item)) << c.item;
     operatorWith("#2112=1#");
     EXPECT_EQ(balloon, choose(f, "转至安装单"));
+    // While the balloon is up the parts grid takes no input.
+    EXPECT_FALSE(f.高级表格配件.enabled());
+    f.气球提示框1.hide();
+    EXPECT_TRUE(f.高级表格配件.enabled());
     // A double-click on the heading row opens nothing.
     platform::clearShownMessages();
     QTest::mouseDClick(view(f)->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(30, 5));

@@ -77,6 +77,33 @@ TEST_F(ListPages, BothListsOpenWithTheStateStripFromZtkAndTheirOwnOrders)
               100);
 }
 
+TEST_F(ListPages, BothListsOpenAtOnceKeepTheirOwnControlsAndRowRefresh)
+{
+    InstallationListForm& installation = installationList();
+    auto repair = std::make_unique<WorkOrderListForm>();
+    repair->load();
+    repair->showNormal();
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(installation.高级表格1));
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(repair->高级表格1));
+    EXPECT_EQ(&installation.高级表格1, installationOrderList.grid());
+    EXPECT_EQ(&repair->高级表格1, repairOrderList.grid());
+    // A saved installation order goes to the installation list only.
+    run("update wxsj set KHXM = '钱七七' where ID = 5");
+    refreshSavedOrderRow("1", "5");
+    EXPECT_EQ("钱七七", installation.高级表格1.cellText(2, installationOrderList.findColumn("DWID")));
+    // The repair list closes: its panel lets go of the controls, the other list goes on.
+    repair.reset();
+    forms::pumpEvents();
+    EXPECT_EQ(nullptr, repairOrderList.grid());
+    EXPECT_EQ(nullptr, repairOrderList.host());
+    repairOrderList.search();  // nothing to show it in
+    refreshSavedOrderRow("0", "1");
+    EXPECT_TRUE(isOrderListOpen(OrderList::Installation));
+    clickSearch(installation);
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(installation.高级表格1));
+}
+
 TEST_F(ListPages, TheModuleOpensBothListsByName)
 {
     EXPECT_TRUE(isWindowRegistered("WorkOrderListForm"));
