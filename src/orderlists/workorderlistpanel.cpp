@@ -26,6 +26,7 @@
 #include "data/windowdata.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
+#include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -39,6 +40,8 @@
 #include "workorders/documentpictures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <deque>
+
 namespace actionstest {
 
 const char* const kSelectFirst = "此功能需要先选择一条信息！";

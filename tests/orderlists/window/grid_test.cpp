@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace gridtest {
 
 class ListGrid : public OrderListTest {

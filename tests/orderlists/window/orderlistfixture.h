@@ -8,6 +8,8 @@
 #include "support/operatorinput.h"
 
 #include <QTableView>
+#include <QPoint>
+#include <QRect>
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "common/dates.h"
+#include "platform/gbktext.h"
 
 namespace searchtest {
 
@@ -109,6 +110,24 @@ TEST_F(ListSearch, WithoutRight90011TheStoreIsFreeAndTheInstallationListReadsIts
     header.setFieldId(3, "3");
     clickSearch(f);
     EXPECT_EQ((std::vector<std::string>{"6"}), listed(f.高级表格1));
+}
+
+TEST_F(ListSearch, AClickOnAHeaderDateOpensItsCalendar)
+{
+    useStoreHeader();
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    const std::string box = header.fields()[0].box;  // "left,top,width,height"
+    ASSERT_FALSE(box.empty());
+    std::vector<int> at;
+    for (const std::string& n : platform::splitGbkText(box, ',')) at.push_back(std::stoi(n));
+    ASSERT_EQ(4u, at.size());
+    testsupport::click(f.画板头1.widget(), QPoint(at[0] + at[2] + 10, at[1] + 5));  // the field's calendar button
+    forms::pumpEvents();
+    EXPECT_EQ(1, header.getCurrentField());
+    EXPECT_TRUE(header.isCalendarOpen());
+    form.reset();  // the calendar goes with its window
+    forms::pumpEvents();
 }
 
 TEST_F(ListSearch, TheDateColumnSettingChoosesTheColumnTheRangeFilters)
