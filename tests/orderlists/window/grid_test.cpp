@@ -4,6 +4,7 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "platform/forms/htmlview.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <QHeaderView>
@@ -142,6 +143,23 @@ TEST_F(ListGrid, TotalsFollowTheSwitchUnderRight21015)
     EXPECT_FALSE(f.右键.checked("显示金额总计"));
     EXPECT_EQ("", ini("其它", "维修显示金额总计"));
     EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("合计费"));
+}
+
+TEST_F(ListGrid, AFailedTotalsReadIsToldAndThePageStillShows)
+{
+    setIni("其它", "维修显示金额总计", "真");
+    WorkOrderListForm& f = repairList();
+    ASSERT_NE(std::string::npos, f.简单超文本框1.content().find("合计费"));
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("wxyg");
+    platform::clearShownMessages();
+    clickSearch(f);
+    // The connection tells the engine's message, then the list its error text.
+    ASSERT_EQ(2u, platform::shownMessages().size());
+    EXPECT_NE("", platform::shownMessages()[1].text);
+    EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("合计费"));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[4]条记录"));
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
 }
 
 TEST_F(ListGrid, SortSwitchesTakeEffectAtTheNextSearch)

@@ -56,6 +56,19 @@ TEST_F(ListSearch, AStateClickStoresItsTickAndDoesNotSearch)
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
 }
 
+TEST_F(ListSearch, TheInstallationListsStateClickAlsoOnlyStoresItsTick)
+{
+    InstallationListForm& f = installationList();
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(f.高级表格1));
+    forms::CheckBox* working = stateBox(installationOrderList, "在修");
+    ASSERT_NE(nullptr, working);
+    clickBox(*working);
+    EXPECT_EQ("假", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select XZ from ztk where ID = 2"));
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(f.高级表格1));  // no search yet
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"5"}), listed(f.高级表格1));
+}
+
 TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowLocksTheStoreAndLimitsOwnOrders)
 {
     useStoreHeader();
