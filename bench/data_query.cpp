@@ -1,11 +1,18 @@
 // The work-order list through the data layer against a plain prepare/step loop that reads the same
 // columns as text, and the list's row count against a hand-written count. Then the list as its panel
 // writes it (newest first, every state ticked or one) against the same page in key order, its count
-// against the engine's count of the kind, and the file before and after the list indexes. Prints the ratios.
+// against the engine's count of the kind, and the file before and after the list indexes. Then three
+// searches of the last 30 days as the list's query builder states them (every state; three states
+// of one store; a search-box text over the built-in search columns), each page against the same
+// columns and condition walking the key, each count against a hand count, and the totals of the
+// first. Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/layouts/layoutdefaults.h"
+#include "orderlists/orderlistquery.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "plainread.h"
@@ -18,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +102,54 @@ void BM_KindCount(benchmark::State& s)
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kKindCount));
 }
 
+// The three searches of the list over the shop's last 30 days, filled in by main once the shop is open.
+struct ListSearch {
+    std::string page;      // the builder's statement with its order, newest first
+    std::string keyWalk;   // the same columns and condition walking the key
+    std::string count;     // the statement whose rows the data layer counts
+    std::string handCount; // select count(*) from wxsj with the same condition
+};
+ListSearch searches[3];
+
+ListSearch makeSearch(const orderlists::OrderListConditions& c)
+{
+    const std::vector<std::string> columns = {"BH", "DWID", "GDDH", "YDDH", "LXDZ", "DQLB", "DQPP", "DQXH", "BXGZ", "HJJE",
+                                              "WXYXM", "ZDYG", "HHZT", "ID"};
+    using orderlists::StatementUse;
+    const std::string page = orderlists::orderListStatement(columns, c, orderlists::isOrderColumn, StatementUse::Page);
+    const std::string counted = orderlists::orderListStatement(columns, c, orderlists::isOrderColumn, StatementUse::Count);
+    std::string walk = counted;
+    const std::string from = " from wxsj ";
+    walk.replace(walk.find(from), from.size(), " from wxsj NOT INDEXED ");
+    return {page + orderlists::orderListSortClause(false, false), walk + " order by wxsj.ID desc", counted,
+            "select count(*) from wxsj" + orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count)};
+}
+
+void BM_SearchPage(benchmark::State& s) { listThroughLayer(s, 100, searches[s.range(0)].page); }
+void BM_SearchKeyWalk(benchmark::State& s) { listPlain(s, 100, searches[s.range(0)].keyWalk); }
+void BM_SearchCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(searches[s.range(0)].count));
+}
+void BM_SearchHandCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(searches[s.range(0)].handCount));
+}
+void BM_SearchTotals(benchmark::State& s)
+{
+    const std::string totals = orderlists::orderTotalsStatement(searches[0].count);
+    for (auto _ : s) {
+        RecordRow row = dbConnection.queryFirst(totals);
+        if (!dbConnection.getLastError().empty()) s.SkipWithError("totals failed");
+        benchmark::DoNotOptimize(row);
+    }
+}
+BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeyWalk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCount)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchHandCount)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTotals)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WorkOrderPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkOrderPageOneState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkOrderPageKeyOrder)->Unit(benchmark::kMillisecond);
@@ -146,6 +203,36 @@ int main(int argc, char** argv)
     if (upgradeSeconds >= 0) std::printf("; adding them at open took %.1f s", upgradeSeconds);
     std::printf("%s\n", lacking ? " (some only made now)" : "");
 
+    // The shop's last 30 days: its newest intake date and the 30 days before it.
+    const platform::DateTimeParts last = shopdata::orderIntake(orders, orders);
+    const platform::DateTimeParts first = platform::splitDateTime(platform::makeDateTime(last.year, last.month, last.day) - 30);
+    auto day = [](const platform::DateTimeParts& p) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.year, p.month, p.day);
+        return std::string(text);
+    };
+    orderlists::OrderListConditions all;
+    all.headerFieldCount = 3;
+    all.startDate = day(first);
+    all.endDate = day(last);
+    const RecordList states = dbConnection.queryList("select MC from ztk where MC <>'' order by I1,ID");
+    for (long long i = 1; i <= states.count(); ++i) all.tickedStates.push_back(states.at(i).get("MC"));
+    orderlists::OrderListConditions oneStore = all;
+    oneStore.tickedStates = {"待修", "在修", "取消"};
+    oneStore.storeId = "1";
+    orderlists::OrderListConditions searched = all;
+    FieldPanel builtIn;
+    builtIn.loadLayout(loadLayoutSetting("rp_search_setting"), "H");
+    for (int i = 1; i <= builtIn.getFieldCount(); ++i)
+        if (!orderlists::isHeaderCoveredKey(builtIn.getFieldKey(i))) searched.searchFields.push_back({builtIn.getFieldKey(i), "", ""});
+    searched.searchText = shopdata::kRareBrand;
+    searches[0] = makeSearch(all);
+    searches[1] = makeSearch(oneStore);
+    searches[2] = makeSearch(searched);
+    std::printf("last 30 days %s to %s: all states %lld orders, three states of one store %lld, searched %lld (%zu search columns)\n",
+                all.startDate.c_str(), all.endDate.c_str(), dbConnection.countRows(searches[0].count),
+                dbConnection.countRows(searches[1].count), dbConnection.countRows(searches[2].count), searched.searchFields.size());
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name, const std::string& a, const std::string& b, double target) {
@@ -164,6 +251,15 @@ int main(int argc, char** argv)
     ratio("  one state / key order", "BM_WorkOrderPageOneState", "BM_WorkOrderPageKeyOrder", 3.0);
     ratio("countRows / count(*) of the kind", "BM_WorkOrderCount", "BM_KindCount", 1.5);
     ratio("  one state / count(*) of the kind", "BM_WorkOrderCountOneState", "BM_KindCount", 1.5);
+    std::printf("\nList searches of the last 30 days (builder's statements):\n");
+    const char* names[] = {"(a) all states", "(b) three states, one store", "(c) search-box text"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string n = std::to_string(k);
+        std::printf("%s\n", names[k]);
+        ratio("  page newest first / key walk", "BM_SearchPage/" + n, "BM_SearchKeyWalk/" + n, 3.0);
+        ratio("  countRows / hand count", "BM_SearchCount/" + n, "BM_SearchHandCount/" + n, 1.5);
+    }
+    if (reporter.times.count("BM_SearchTotals")) std::printf("(a) totals statement: %.2f ms\n", reporter.times["BM_SearchTotals"]);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
 // work orders (three part lines each), partners, employees, parts, warehouses and stock. The file
-// is made once and kept under the build folder (benchdata/shop<N>/kv_data.wdb). It is made without
+// is made once and kept under the build folder (benchdata/shop2-<N>/kv_data.wdb). It is made without
 // the list indexes, as a shop's file from before them is: opening it through the connection adds them.
 #include "data/listindexes.h"
+#include "platform/datetime.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +75,17 @@ inline std::string pad(long n, int width)
     return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
 }
 
+// The shop's years of orders and its stores; one order in 20 is of the rare brand.
+constexpr int kShopDays = 3 * 365;
+constexpr int kStores = 3;
+inline const char* const kRareBrand = "小天鹅";
+
+inline platform::DateTimeParts orderIntake(long i, long orders)
+{
+    const double minutes = static_cast<double>(i) * (kShopDays * 24.0 * 60.0) / static_cast<double>(std::max(1L, orders));
+    return platform::splitDateTime(platform::makeDateTime(2022, 1, 1) + std::floor(minutes) / (24.0 * 60.0));
+}
+
 inline void fill(const std::string& file, long orders)
 {
     sqlite3* db = nullptr;
@@ -122,16 +136,18 @@ inline void fill(const std::string& file, long orders)
         Inserter line(db, "insert into wxmx (DJID,BH,YGID,RQ,DWID,PJID,JE,SL,DJ,KFID,KID,MDID,ZT,CBDJ) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (long i = 1; i <= orders; ++i) {
             long partner = 1 + pick(partners);
-            long day = pick(3 * 365);
-            int y = 2022 + static_cast<int>(day / 365), m = 1 + static_cast<int>(day % 365 / 31 % 12), d = 1 + static_cast<int>(day % 28);
-            std::string date = std::to_string(y) + "-" + pad(m, 2) + "-" + pad(d, 2) + " " + pad(8 + pick(10), 2) + ":" + pad(pick(60), 2);
-            std::string bh = "WX" + std::to_string(y) + pad(m, 2) + pad(d, 2) + "-" + pad(i, 7);
+            // Taken in one after another: the intake minute rises with the ID over the shop's years.
+            const platform::DateTimeParts at = orderIntake(i, orders);
+            std::string date = std::to_string(at.year) + "-" + pad(at.month, 2) + "-" + pad(at.day, 2) + " " + pad(at.hour, 2) + ":" +
+                               pad(at.minute, 2);
+            std::string bh = "WX" + std::to_string(at.year) + pad(at.month, 2) + pad(at.day, 2) + "-" + pad(i, 7);
             std::string employee = std::to_string(2 + pick(employees));
             (head << bh << std::to_string(partner) << "客户" + std::to_string(partner) << "0571-8" + pad(partner, 7)
                   << "13" + pad(partner * 7919 % 1000000000, 9) << "浙江省杭州市西湖区文三路" + std::to_string(partner % 900) + "号"
-                  << categories[i % 5] << brands[(i / 5) % 5] << "型号" + std::to_string(i % 400)
+                  << categories[i % 5] << (i % 20 == 0 ? kRareBrand : brands[(i / 5) % 5]) << "型号" + std::to_string(i % 400)
                   << "SN" + pad(i, 10) << "不制冷，噪音大" << employee << date << states[pick(5)] << "1" << (i % 3 ? "1" : "3")
-                  << std::to_string(50 + pick(500)) + ".00" << "30.00" << "20.00" << date << "" << "1" << "系统管理员" << date
+                  << std::to_string(50 + pick(500)) + ".00" << "30.00" << "20.00" << date << std::to_string(1 + i % kStores) << "1"
+                  << "系统管理员" << date
                   << std::to_string(i) << "员工" + employee + " " << "")
                 .run();
             for (int k = 0; k < 3; ++k) {
@@ -168,7 +184,8 @@ inline std::string shopDatabase(long orders)
 {
     fs::path build = executableFolder().parent_path();
     fs::path blank = build / "run" / "kv_data.wdb";
-    fs::path folder = build / "benchdata" / ("shop" + std::to_string(orders));
+    // Shops of the generator before the rising intake dates and the stores lived in "shop<N>".
+    fs::path folder = build / "benchdata" / ("shop2-" + std::to_string(orders));
     fs::path file = folder / "kv_data.wdb";
     if (fs::exists(file)) return file.string();
     if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());

@@ -1,20 +1,24 @@
 #include "data/documenttables.h"
 
+#include <climits>
+
 // The methods are defined one table group a file (documenttables_<group>.cpp); this file holds the
 // object and the generic queries.
 DocumentTables documentTables;
 
 // The generic queries: one page with its total, a list, a first row.
-Pager DocumentTables::queryPage(PageQuery& query)
+Pager DocumentTables::queryPage(PageQuery& query) { return queryPage(query, query.getSql()); }
+
+Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql)
 {
     int offset = query.getOffset();
     int pageSize = query.getPageSize();
-    PageResult page = builder_.queryPageWithTotal(offset, pageSize, query.getSql());
     Pager pager;
     pager.setCurrentPage(query.getPage());
-    pager.setRows(page.getRows());
+    pager.setRows(builder_.queryPage(offset, pageSize, query.getSql()));
     pager.setPageSize(pageSize);
-    pager.setTotal(page.getTotal());
+    const long long total = builder_.countRows(countSql);
+    pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));
     return pager;
 }
 RecordList DocumentTables::queryList(std::string_view sql) { return builder_.queryList(sql); }

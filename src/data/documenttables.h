@@ -109,6 +109,9 @@ public:
     // ---- generic queries (documenttables.cpp) ----
     // One page of the query's select with its total, as the pager bar shows it.
     Pager queryPage(PageQuery& query);
+    // The same page, its total counted over countSql (a statement finding the same rows, written
+    // for counting).
+    Pager queryPage(PageQuery& query, std::string_view countSql);
     RecordList queryList(std::string_view sql);
     RecordRow queryRow(std::string_view sql);
     // ts (documenttables_customers.cpp): complaints and repeat repairs

@@ -4,6 +4,7 @@
 #include "documents/documentwindows.h"
 #include "finance/financewindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "orderlists/orderlistforms.h"
 #include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
@@ -22,6 +23,7 @@ void registerModuleWindows()
     registerDocumentWindows();
     registerMasterDataWindows();
     registerWorkOrderWindows();
+    registerOrderListWindows();
     registerAdminWindows();
     registerStaffWindows();
     registerPrintingWindows();

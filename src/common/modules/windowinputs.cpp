@@ -59,6 +59,7 @@ forms::EGrid* gridToPrint = nullptr;
 int aboutWindowMode = 0;
 std::string complaintKindId;
 std::string complaintId;
+std::string complaintOrderId;
 std::string smsMessageId;
 std::string smsOrderId;
 std::string workOrderSourceTag;

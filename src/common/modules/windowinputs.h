@@ -90,6 +90,8 @@ extern int aboutWindowMode;
 // new one.
 extern std::string complaintKindId;
 extern std::string complaintId;
+// ComplaintForm: the work order a new repeat repair or complaint is for.
+extern std::string complaintOrderId;
 // SmsSendForm: the message and the work order it belongs to; both empty for a new message.
 extern std::string smsMessageId;
 extern std::string smsOrderId;

@@ -156,6 +156,30 @@ int Control::raise(int number, int a, int b, const std::string& text, int unboun
 
 QWidget* Control::containerWidget(int) { return widget_; }
 
+std::string Control::copyName() const
+{
+    std::string name;
+    for (int n = 1; name.empty() || window().find(name); ++n) name = name_ + "_" + std::to_string(n);
+    return name;
+}
+
+void Control::takeOverFrom(const Control& original)
+{
+    QWidget* from = original.widget();
+    if (from->parentWidget() != widget_->parentWidget()) widget_->setParent(from->parentWidget());
+    widget_->setGeometry(from->geometry());
+    widget_->setFont(from->font());
+    widget_->setPalette(from->palette());
+    widget_->setAutoFillBackground(from->autoFillBackground());
+    tag = original.tag;
+    setEnabled(original.enabled());
+    if (explicitlyHidden(from))
+        setVisible(false);
+    else if (!from->isHidden())
+        setVisible(true);
+    copyEventsFrom(original);
+}
+
 void Control::placeIn(Control& container, int page)
 {
     QWidget* parent = container.containerWidget(page);

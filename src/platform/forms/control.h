@@ -155,6 +155,11 @@ protected:
     virtual QWidget* containerWidget(int page);
     // A run-time copy raises the original's events through the same handlers.
     void copyEventsFrom(const Control& other) { handlers_ = other.handlers_; }
+    // A free name for a run-time copy of this control: its own followed by "_" and a number.
+    std::string copyName() const;
+    // What every run-time copy takes over from its original: container, place, size, font,
+    // colours, tag, enabled and shown state, and the handlers.
+    void takeOverFrom(const Control& original);
     // The context of the control's Qt connections and event filters: they end with the control,
     // even where its widgets live on a little longer (while the window goes, or a destroyed
     // control's widget waits for deletion).

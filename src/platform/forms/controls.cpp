@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -206,9 +209,51 @@ void PicBox::setPicture(const Picture& picture)
     label_->setPixmap(picture.empty() ? QPixmap() : QPixmap::fromImage(picture.image()));
 }
 
-ShapeBox::ShapeBox(Window& window, std::string name) : Control(window, std::move(name), new QFrame(window.widget()))
+class ShapeBox::Widget : public QFrame {
+public:
+    Widget(QWidget* parent, const ShapeBox& box) : QFrame(parent), box_(box) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        if (box_.shape() != ShapeBox::Circle) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColour(box_.fillColour()));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    const ShapeBox& box_;
+};
+
+ShapeBox::ShapeBox(Window& window, std::string name) : Control(window, std::move(name), new Widget(window.widget(), *this))
 {
     widget()->setAutoFillBackground(true);
+}
+
+void ShapeBox::setShape(Shape shape)
+{
+    shape_ = shape;
+    widget()->update();
+}
+
+void ShapeBox::setFillColour(int colour)
+{
+    fill_ = colour;
+    if (shape_ == Rectangle) setBackColour(colour);
+    widget()->update();
+}
+
+ShapeBox& ShapeBox::copy()
+{
+    ShapeBox& c = window().add<ShapeBox>(copyName(), left(), top(), width(), height());
+    c.shape_ = shape_;
+    c.fill_ = fill_;
+    c.takeOverFrom(*this);
+    return c;
 }
 
 StatusBar::StatusBar(Window& window, std::string name)

@@ -100,10 +100,25 @@ private:
     Picture picture_;
 };
 
+// A rectangle in its background colour, or a circle filled with the fill colour on that
+// background.
 class ShapeBox : public Control {
 public:
+    enum Shape { Rectangle = 0, Circle = 1 };
     ShapeBox(Window& window, std::string name);
-    void setFillColour(int colour) { setBackColour(colour); }
+    Shape shape() const { return shape_; }
+    void setShape(Shape shape);
+    // The rectangle's fill is its background; the circle's its own colour.
+    int fillColour() const { return fill_; }
+    void setFillColour(int colour);
+    // A new shape box beside this one (same container, place, size, colours, shape and tag)
+    // raising its events through the same handlers; named as SuperBtn::copy names.
+    ShapeBox& copy();
+
+private:
+    class Widget;
+    Shape shape_ = Rectangle;
+    int fill_ = 0xFFFFFF;
 };
 
 class StatusBar : public Control {

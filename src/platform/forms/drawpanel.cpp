@@ -105,6 +105,17 @@ void DrawPanel::setPanelBackColour(int colour)
     canvas_->back = colour;
 }
 
+DrawPanel& DrawPanel::copy()
+{
+    DrawPanel& c = window().add<DrawPanel>(copyName(), left(), top(), width(), height());
+    c.setPanelBackColour(back_);
+    c.pen_ = pen_;
+    c.brush_ = brush_;
+    c.text_ = text_;
+    c.takeOverFrom(*this);
+    return c;
+}
+
 int DrawPanel::textWidth(const std::string& text) const
 {
     return QFontMetrics(canvas_->font()).horizontalAdvance(toQ(text));

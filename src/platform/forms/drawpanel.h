@@ -46,6 +46,10 @@ public:
     // The whole bitmap as a picture.
     Picture picture() const;
 
+    // A new, empty panel beside this one (same container, place, size, font, colours and tag)
+    // raising its events through the same handlers; named as SuperBtn::copy names.
+    DrawPanel& copy();
+
     // The texts on the bitmap, in drawing order: each drawn text until the bitmap is cleared or a
     // fill covers the point it was written at.
     struct DrawnText {

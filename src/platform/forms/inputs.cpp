@@ -127,6 +127,15 @@ CheckBox::CheckBox(Window& window, std::string name) : TickBox(window, std::move
 {
 }
 
+CheckBox& CheckBox::copy()
+{
+    CheckBox& c = window().add<CheckBox>(copyName(), left(), top(), width(), height());
+    c.setCaption(caption());
+    c.setChecked(checked());
+    c.takeOverFrom(*this);
+    return c;
+}
+
 RadioBox::RadioBox(Window& window, std::string name)
     : TickBox(window, std::move(name), new QRadioButton(window.widget()))
 {

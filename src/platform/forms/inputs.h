@@ -76,6 +76,9 @@ protected:
 class CheckBox : public TickBox {
 public:
     CheckBox(Window& window, std::string name);
+    // A new check box beside this one (same container, place, size, font, colours, caption, tick
+    // and tag) raising its events through the same handlers; named as SuperBtn::copy names.
+    CheckBox& copy();
 };
 
 // Radio boxes with the same container form one group: ticking one clears the others.

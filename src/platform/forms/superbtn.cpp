@@ -101,18 +101,8 @@ void SuperBtn::click() { button_->click(); }
 
 SuperBtn& SuperBtn::copy()
 {
-    std::string copyName;
-    for (int n = 1; copyName.empty() || window().find(copyName); ++n) copyName = name() + "_" + std::to_string(n);
-    SuperBtn& c = window().add<SuperBtn>(copyName, left(), top(), width(), height());
-    if (widget()->parentWidget() != c.widget()->parentWidget()) {
-        c.widget()->setParent(widget()->parentWidget());
-        c.widget()->setGeometry(widget()->geometry());
-    }
-    c.widget()->setFont(widget()->font());
-    c.widget()->setPalette(widget()->palette());
-    c.widget()->setAutoFillBackground(widget()->autoFillBackground());
+    SuperBtn& c = window().add<SuperBtn>(copyName(), left(), top(), width(), height());
     c.setCaption(caption_);
-    c.tag = tag;
     c.setTip(tip());
     for (int f = 0; f < 3; ++f) c.pictures_[f] = pictures_[f];
     c.builtIn_ = builtIn_;
@@ -120,12 +110,7 @@ SuperBtn& SuperBtn::copy()
         c.border_[s] = border_[s];
         c.fill_[s] = fill_[s];
     }
-    c.setEnabled(enabled());
-    if (explicitlyHidden(widget()))
-        c.setVisible(false);
-    else if (!widget()->isHidden())
-        c.setVisible(true);
-    c.copyEventsFrom(*this);
+    c.takeOverFrom(*this);
     return c;
 }
 

@@ -1,0 +1,205 @@
+#include "orderlists/orderlistquery.h"
+
+#include "common/dates.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/gbktext.h"
+#include "workorders/workorderfees.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orderlists {
+
+namespace {
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string likeAnywhere(const std::string& text) { return quoteSql("%" + text + "%"); }
+
+std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
+
+}  // namespace
+
+bool isOrderColumn(const std::string& name)
+{
+    static std::set<std::string> columns;
+    if (columns.empty()) {
+        const RecordList rows = genericTables.queryList("select upper(name) as name from pragma_table_info('wxsj')");
+        for (long long i = 1; i <= rows.count(); ++i) columns.insert(rows.at(i).get("name"));
+    }
+    return columns.count(upperAscii(name)) != 0;
+}
+
+std::string dateColumnOf(const std::string& setting)
+{
+    static const char* const offered[] = {"PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "WXYGH", "SHRQ"};
+    const std::string upper = upperAscii(setting);
+    for (const char* name : offered)
+        if (upper == name) return setting;
+    return "RQ";
+}
+
+bool isHeaderCoveredKey(const std::string& key)
+{
+    return key == "RQ" || key == "PGRQ" || key == "WGRQ" || key == "FJRQ" || key == "HHZT";
+}
+
+std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHXM" : key; }
+
+std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+{
+    const std::string plus = use == StatementUse::Page ? "+" : "";
+    std::string where = " where " + plus + "KID ='1'";
+    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
+    if (c.headerFieldCount >= 3) {
+        if (c.dateBoxTicked) {
+            const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
+            where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+        }
+        if (readNumber(c.storeId) > 0)
+            where += " and wxsj.MDID = " + quoteSql(c.storeId);
+        else if (c.ownOrdersOnly)
+            where += " and WXYXM like " + likeAnywhere(c.operatorName);
+    }
+    std::string states;
+    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
+    if (!states.empty()) where += " and (" + states + ")";
+    if (c.searchBoxShown) {
+        if (!c.searchText.empty() && c.searchText != kSearchHint) {
+            std::string any;
+            for (const SearchField& f : c.searchFields) {
+                const std::string key = listColumnName(f.key);
+                if (!isColumn(key)) continue;
+                any += (any.empty() ? "wxsj." : " or wxsj.") + key + " like " + likeAnywhere(c.searchText);
+            }
+            if (!any.empty()) where += " and (" + any + ")";
+        }
+    } else {
+        for (const SearchField& f : c.searchFields) {
+            if (trimmed(f.text).empty()) continue;
+            const std::string key = listColumnName(f.key);
+            if (!isColumn(key)) continue;
+            if (key == "GDDH")
+                where += " and (GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")";
+            else if (key == "YGID")
+                where += " and wxsj." + key + " like " + likeAnywhere(f.id);
+            else
+                where += " and wxsj." + key + " like " + likeAnywhere(f.text);
+        }
+    }
+    return where;
+}
+
+std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
+                               const ColumnCheck& isColumn, StatementUse use)
+{
+    std::string select = "ygsj.MC as ygmc";
+    auto listed = [&](const char* name) {
+        for (const std::string& n : columnNames)
+            if (n == name) return true;
+        return false;
+    };
+    for (const std::string& name : columnNames) {
+        const std::string key = listColumnName(name);
+        if (isColumn(key)) select += ",wxsj." + key;
+    }
+    if (!listed("RQ")) select += ",RQ";
+    if (!listed("WGRQ")) select += ",WGRQ";
+    if (!listed("QJRQ")) select += ",QJRQ";
+    if (!listed("ID")) select += ",wxsj.ID as wxid";
+    if (!listed("HHZT")) select += ",HHZT";
+    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " + orderListWhere(conditions, isColumn, use);
+}
+
+std::string orderListSortClause(bool oldestFirst, bool byRepairer)
+{
+    if (oldestFirst) return " order by wxsj.id";
+    if (byRepairer) return " order by wxsj.WXYXM";
+    return " order by wxsj.id desc";
+}
+
+std::string orderTotalsStatement(const std::string& listStatement)
+{
+    const std::size_t where = listStatement.find("where");
+    return "SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,"
+           "SUM(b1.tc) AS wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc "
+           "FROM wxyg GROUP BY djid) AS b1 ON wxsj.id=b1.djid " +
+           (where == std::string::npos ? std::string() : listStatement.substr(where));
+}
+
+std::string orderTotalsCells(const RecordRow& totals)
+{
+    const double jcf = readNumber(totals.get("jcf")), clf = readNumber(totals.get("clf")), qtf = readNumber(totals.get("qtf")),
+                 hjf = readNumber(totals.get("hjf")), wxtc = readNumber(totals.get("wxtc")),
+                 wxqttc = readNumber(totals.get("wxqttc"));
+    return "<td>                    </td><td> 检查费：" + twoDecimalText(jcf) + "</td><td> 材料费：" + twoDecimalText(clf) +
+           "</td><td> 其它费：" + twoDecimalText(qtf) + "</td><td> 合计费：" + twoDecimalText(hjf) + "</td><td> 去提成费：" +
+           twoDecimalText(hjf - wxtc - wxqttc) + "</td>";
+}
+
+namespace {
+
+std::string replacedEverywhere(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+}  // namespace
+
+std::string withTotals(const std::string& pagerHtml, const std::string& cells)
+{
+    return replacedEverywhere(pagerHtml, "</tr></table>", cells + "</tr></table>");
+}
+
+std::string markedPagerText(const std::string& pagerHtml)
+{
+    return replacedEverywhere(pagerHtml, "当前第[1]页", "当前第[1]页 #");
+}
+
+std::string processingTimeText(const std::string& intake, const std::string& completed, const std::string& cancelled,
+                               platform::DateTime now)
+{
+    if (!platform::isEmptyDate(platform::textToDateTime(cancelled))) return std::string();
+    platform::DateTime end = platform::textToDateTime(completed);
+    if (platform::isEmptyDate(end)) end = platform::textToDateTime(formatDate(now, 3));
+    const double hours = (platform::dateTimeToSerial(end) - platform::dateTimeToSerial(platform::textToDateTime(intake))) * 24.0;
+    // A minute's fraction of rounding in the serial must not lose an hour.
+    const long long h = static_cast<long long>(std::trunc(hours + (hours >= 0 ? 1e-7 : -1e-7)));
+    const long long d = static_cast<long long>(std::round(static_cast<double>(h) / 24.0));
+    return std::to_string(d) + "/" + std::to_string(h) + "小时";
+}
+
+int dateWindowDays(const std::string& stored)
+{
+    const double days = readNumber(stored);
+    return std::isfinite(days) ? static_cast<int>(std::trunc(days)) : 0;
+}
+
+std::string dateWindowText(const std::string& startDate, platform::DateTime now)
+{
+    const double days = platform::dateTimeToSerial(now) - platform::dateTimeToSerial(platform::textToDateTime(startDate));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", days);
+    return buffer;
+}
+
+std::string getKeyPart(const std::string& text, int n)
+{
+    if (text.find('|') == std::string::npos) return n == 1 ? text : std::string();
+    const std::vector<std::string> parts = platform::splitGbkText(text, '|');
+    return n >= 1 && n <= static_cast<int>(parts.size()) ? parts[static_cast<std::size_t>(n - 1)] : std::string();
+}
+
+}  // namespace orderlists

@@ -1,0 +1,715 @@
+#include "orderlists/workorderlistpanel.h"
+
+#include <QCursor>
+#include <QPoint>
+#include <QWidget>
+
+#include "common/dates.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/gridsort.h"
+#include "common/dialogs/waitform.h"
+#include "common/layouts/gridcolumnlayout.h"
+#include "common/layouts/layoutdefaults.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
+#include "common/picker/fieldpicker.h"
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/systemsettings.h"
+#include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "documents/opendocument.h"
+#include "platform/dialogs.h"
+#include "platform/datetime.h"
+#include "platform/forms/app.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/drawpanel.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
+#include "platform/ini.h"
+#include "workorders/documentpictures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+WorkOrderListPanel repairOrderList;
+WorkOrderListPanel installationOrderList;
+
+namespace {
+
+constexpr const char* kSelectFirst = "此功能需要先选择一条信息！";
+constexpr int kStripColour = 0xCDBF3F;  // RGB(63, 191, 205)
+constexpr int kMarkerRed = 255;
+
+std::string ini(const std::string& section, const std::string& key, const std::string& fallback = std::string())
+{
+    return platform::getPrivateProfileString(section, key, fallback, sysIniPath);
+}
+void writeIni(const std::string& section, const std::string& key, const std::string& value)
+{
+    platform::writePrivateProfileString(section, key, value, sysIniPath);
+}
+
+// A 16 x 16 picture drawn by a rule: the colour of each pixel, -1 transparent.
+forms::Picture drawnIcon(const std::function<int(int x, int y)>& pixel)
+{
+    std::vector<int> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels.push_back(pixel(x, y));
+    return forms::Picture(16, 16, pixels);
+}
+
+}  // namespace
+
+forms::Picture orderListIcon(OrderListIcon icon)
+{
+    constexpr int ink = 0x804000, red = 0x0000C0;
+    switch (icon) {
+    case OrderListIcon::Expand:  // a triangle pointing down
+        return drawnIcon([](int x, int y) { return y >= 5 && y <= 11 && std::abs(x - 8) <= 11 - y ? ink : -1; });
+    case OrderListIcon::Collapse:  // a triangle pointing up
+        return drawnIcon([](int x, int y) { return y >= 5 && y <= 11 && std::abs(x - 8) <= y - 5 ? ink : -1; });
+    case OrderListIcon::Clear:  // a cross
+        return drawnIcon([](int x, int y) { return x >= 3 && x <= 12 && (std::abs(x - y) <= 1 || std::abs(x + y - 15) <= 1) ? red : -1; });
+    case OrderListIcon::Settings:  // a ring
+        return drawnIcon([](int x, int y) {
+            const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+            return d <= 36 && d >= 9 ? 0x606060 : -1;
+        });
+    case OrderListIcon::Date:  // a calendar sheet
+        return drawnIcon([](int x, int y) {
+            if (x < 2 || x > 13 || y < 2 || y > 13) return -1;
+            if (y <= 4) return red;
+            return x == 2 || x == 13 || y == 13 || (x % 3 == 2 && y % 3 == 1) ? ink : 0xFFFFFF;
+        });
+    }
+    return forms::Picture();
+}
+
+void setRepairListStateMarker(const std::string& state, bool visible) { repairOrderList.setStateMarkerVisible(state, visible); }
+
+WorkOrderListPanel::WorkOrderListPanel() = default;
+
+forms::Window* WorkOrderListPanel::host() const { return orderGrid ? hostWindow : nullptr; }
+forms::EGrid* WorkOrderListPanel::grid() const { return orderGrid.get(); }
+
+int WorkOrderListPanel::openHeaderFieldPicker()
+{
+    if (forms::EditBox* editor = headerEditor.get()) openFieldPicker(headerPanel, std::string(), 0, *editor, std::string());
+    return 0;
+}
+
+int WorkOrderListPanel::openSearchFieldPicker()
+{
+    if (forms::EditBox* editor = searchColumnEditor.get())
+        openFieldPicker(searchColumnPanel, std::string(), 0, *editor, std::string());
+    return 0;
+}
+
+void WorkOrderListPanel::open(const OrderListControls& c)
+{
+    hostWindow = &c.window;
+    headerCanvas = &c.headerCanvas;
+    searchColumnCanvas = &c.searchColumnCanvas;
+    panelTemplate = &c.panelTemplate;
+    orderGrid = &c.orderGrid;
+    stateBoxTemplate = &c.stateBoxTemplate;
+    headerEditor = &c.headerEditor;
+    searchColumnEditor = &c.searchColumnEditor;
+    headerButton = &c.headerButton;
+    searchColumnButton = &c.searchColumnButton;
+    searchBoxFrame = &c.searchBoxFrame;
+    searchBox = &c.searchBox;
+    searchButton = &c.searchButton;
+    balloonTip = &c.balloonTip;
+    buttonTemplate = &c.buttonTemplate;
+    pagerView = &c.pagerView;
+    contextMenu = &c.contextMenu;
+    listKind = c.listKind;
+    partsGrid = &c.partsGrid;
+
+    auto stripCopy = [&] {
+        forms::DrawPanel& panel = c.panelTemplate.copy();
+        panel.setPanelBackColour(kStripColour);
+        panel.setBackColour(kStripColour);
+        panel.clear();
+        panel.setVisible(true);
+        panel.widget()->lower();
+        return &panel;
+    };
+    stateStrip = stripCopy();
+    forms::DrawPanel* parts = stripCopy();
+    parts->setHeight(0);
+    parts->tag = "pj";
+    c.partsGrid.placeIn(*parts);
+    partsPanel = parts;
+
+    auto headerButtonCopy = [&](bool visible, OrderListIcon icon, const std::string& tag) {
+        forms::SuperBtn& b = c.buttonTemplate.copy();
+        b.setVisible(visible);
+        b.setCaption(std::string());
+        b.setBuiltInLook(false);
+        b.setPicture(forms::SuperBtn::Normal, orderListIcon(icon));
+        b.setPicture(forms::SuperBtn::Highlighted, orderListIcon(icon));
+        b.tag = tag;
+        return &b;
+    };
+    searchToggleButton = headerButtonCopy(true, OrderListIcon::Expand, "搜索切换");
+    clearSearchButton = headerButtonCopy(true, OrderListIcon::Clear, std::string());
+    searchSettingsButton = headerButtonCopy(false, OrderListIcon::Settings, std::string());
+
+    forms::CheckBox& dateBox = c.stateBoxTemplate.copy();
+    dateBox.setVisible(true);
+    dateBox.tag = "选日期";
+    dateBox.setChecked(true);
+    dateCheckBox = &dateBox;
+    dateFieldButton = headerButtonCopy(true, OrderListIcon::Date, std::string());
+    c.stateBoxTemplate.setBackColour(kStripColour);
+    buildSearchHeader();
+}
+
+void WorkOrderListPanel::buildSearchHeader()
+{
+    forms::DrawPanel* canvas = headerCanvas.get();
+    forms::DrawPanel* columnsCanvas = searchColumnCanvas.get();
+    if (!canvas || !columnsCanvas) return;
+    searchBoxFrame.get()->setVisible(false);
+
+    headerPanel.attach(*canvas, *headerEditor.get(), loadLayoutSetting("维修搜索头1"), "H");
+    headerPanel.arrange(80, 5, 24);
+    headerPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openHeaderFieldPicker));
+    if (headerPanel.getFieldCount() >= 3) {
+        const int days = orderlists::dateWindowDays(ini("日期", "维修日期" + listKind, "10"));
+        const platform::DateTime now = getCurrentDateTime();
+        headerPanel.setFieldText(1, formatDate(now - days, 0));
+        headerPanel.setFieldText(2, formatDate(now, 0));
+        if (checkModuleRight("90011") && readNumber(currentStoreId) > 0) {
+            headerPanel.setFieldId(3, currentStoreId);
+            headerPanel.setFieldText(3, genericTables.lookupValue("mdxx", "MC", "ID =" + quoteSql(currentStoreId)));
+            headerPanel.setFieldP(3, 1);
+        }
+    }
+
+    searchColumnPanel.attach(*columnsCanvas, *searchColumnEditor.get(), loadLayoutSetting("rp_search_setting"), "H");
+    for (int i = searchColumnPanel.getFieldCount(); i >= 1; --i) {
+        if (orderlists::isHeaderCoveredKey(searchColumnPanel.getFieldKey(i))) searchColumnPanel.removeField(i);
+    }
+    searchColumnPanel.arrange(10, 10, 26, static_cast<int>(readNumber(ini("维修检测", "搜索区排列方式", "6"))));
+    searchColumnPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openSearchFieldPicker));
+
+    toolbarButtons.clear();
+    buildToolbar(*panelTemplate.get(), toolbarButtons, *buttonTemplate.get(), "编辑导航", toolbarIconSource());
+    buildStateFilter();
+    dateCheckBox.get()->setCaption(ini("查询日期", "维修查询日期名称", "接机日期"));
+    setSearchAreaExpanded(ini("其它", "搜索区高度" + listKind, "真") == "真");
+    setupGridColumns(*partsGrid.get(), 22, 1, {35, 80, 100, 100, 100, 80, 80, 170, 100, 100, 70, 100, 100, 80, 0},
+                     {"", "申请员", "申请时间", "专用号", "名称", "数量", "单价", "备注", "入库员", "入库时间", "备件状态",
+                      "退件人", "退件时间", "操作", "ID"});
+    search();
+    orderGrid.get()->setVisible(true);
+}
+
+void WorkOrderListPanel::buildStateFilter()
+{
+    forms::CheckBox* templateBox = stateBoxTemplate.get();
+    forms::DrawPanel* strip = stateStrip.get();
+    forms::ShapeBox* frame = searchBoxFrame.get();
+    if (!templateBox || !strip || !frame) return;
+    const RecordList rows = masterTables.listOrderStatuses(" where MC <>'' order by I1,ID ");
+    stateBoxes.clear();
+    stateColours.clear();
+    stateMarkers.clear();
+    int x = 40;
+    for (long long i = 1; i <= rows.count(); ++i) {
+        const RecordRow& row = rows.at(i);
+        forms::CheckBox& box = templateBox->copy();
+        const int w = panelTemplate.get()->textWidth(row.get("MC")) + 40;
+        const int colour = static_cast<int>(readNumber(row.get("YS")));
+        box.setCaption(row.get("MC"));
+        box.setBackColour(colour);
+        box.setChecked(row.get("XZ") == "真");
+        box.tag = std::to_string(row.getId());
+        box.placeIn(*strip);
+        box.move(x, 4, w, templateBox->height());
+        box.setVisible(true);
+        x += w + 10;
+        stateBoxes.emplace_back(&box);
+        stateColours.push_back(colour);
+
+        forms::ShapeBox& marker = frame->copy();
+        marker.placeIn(*strip);
+        marker.move(box.left() + box.width() - 12, 4, 10, 10);
+        marker.setShape(forms::ShapeBox::Circle);
+        marker.setFillColour(kMarkerRed);
+        marker.setBackColour(colour);
+        marker.setVisible(false);
+        marker.widget()->raise();
+        stateMarkers.emplace_back(&marker);
+    }
+}
+
+void WorkOrderListPanel::setStateMarkerVisible(const std::string& state, bool visible)
+{
+    for (std::size_t i = 0; i < stateMarkers.size() && i < stateBoxes.size(); ++i) {
+        forms::CheckBox* box = stateBoxes[i].get();
+        forms::ShapeBox* marker = stateMarkers[i].get();
+        if (box && marker && box->caption() == state) marker->setVisible(visible);
+    }
+}
+
+void WorkOrderListPanel::layout()
+{
+    forms::Window* window = host();
+    forms::DrawPanel *strip = stateStrip.get(), *canvas = headerCanvas.get(), *columnsCanvas = searchColumnCanvas.get();
+    forms::ShapeBox* frame = searchBoxFrame.get();
+    forms::SuperBtn *button = searchButton.get(), *toggle = searchToggleButton.get(), *settings = searchSettingsButton.get(),
+                    *clear = clearSearchButton.get(), *dateButton = dateFieldButton.get();
+    forms::CheckBox *all = stateBoxTemplate.get(), *dateBox = dateCheckBox.get();
+    forms::EGrid* grid = orderGrid.get();
+    forms::EditBox* box = searchBox.get();
+    forms::SimpleHtml* pager = pagerView.get();
+    forms::DrawPanel* parts = partsPanel.get();
+    if (!window || !strip || !canvas || !columnsCanvas || !frame || !button || !toggle || !settings || !clear || !dateButton ||
+        !all || !dateBox || !grid || !box || !pager || !parts)
+        return;
+    const int W = window->clientWidth(), H = window->clientHeight();
+    strip->move(0, 35, W, 24);
+    all->move(W - all->width() - 10, strip->top() + 3, all->width(), all->height());
+    canvas->move(0, strip->top() + strip->height() + 1, 800, canvas->height());
+    headerPanel.arrange();
+    frame->move(canvas->left() + canvas->width() + 10, canvas->top() + 4, W - canvas->width() - button->width() - 50,
+                canvas->height() - 6);
+    columnsCanvas->move(0, canvas->top() + canvas->height(), W, columnsCanvas->height());
+    searchColumnPanel.arrange();
+    const bool expanded = columnsCanvas->visible();
+    const int h2 = expanded ? columnsCanvas->height() : 0;
+    const int x = expanded ? 0 : frame->width();
+    button->move(frame->left() + x + 5, frame->top(), button->width(), button->height());
+    grid->move(0, columnsCanvas->top() + h2, W, H - canvas->height() - h2 - strip->height() - parts->height() - 60);
+    box->move(1, 1, frame->width() - 2, frame->height() - 2);
+    toggle->move(W - 22, columnsCanvas->top() - 24, 22, 22);
+    settings->move(W - 26, columnsCanvas->top() + columnsCanvas->height() - 22, 22, 22);
+    clear->move(settings->left(), settings->top() - clear->height() - 5, 22, 22);
+    dateBox->move(2, canvas->top() + 5, 88, 22);
+    dateButton->move(dateBox->left() + dateBox->width() - 22, dateBox->top(), 22, 22);
+    pager->move(0, grid->top() + grid->height(), W, pager->height());
+    if (forms::EGrid* partsList = partsGrid.get()) {
+        parts->move(0, pager->top() + pager->height() + 2, pager->width(), parts->height());
+        partsList->move(0, 20, parts->width(), std::max(0, parts->height() - 20));
+    }
+}
+
+void WorkOrderListPanel::onToolbar() {}
+
+void WorkOrderListPanel::setSearchAreaExpanded(bool expanded)
+{
+    forms::SuperBtn *toggle = searchToggleButton.get(), *clear = clearSearchButton.get();
+    forms::DrawPanel* columnsCanvas = searchColumnCanvas.get();
+    forms::ShapeBox* frame = searchBoxFrame.get();
+    if (!toggle || !clear || !columnsCanvas || !frame) return;
+    const forms::Picture icon = orderListIcon(expanded ? OrderListIcon::Collapse : OrderListIcon::Expand);
+    toggle->setPicture(forms::SuperBtn::Normal, icon);
+    toggle->setPicture(forms::SuperBtn::Highlighted, icon);
+    columnsCanvas->setVisible(expanded);
+    clear->setVisible(expanded);
+    frame->setVisible(!expanded);
+}
+
+void WorkOrderListPanel::search()
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    const platform::DateTime now = getCurrentDateTime();
+    // A start date that is no date would store a window reaching back to the year 100.
+    const std::string start = headerPanel.getFieldText(headerPanel.findField("RQ"));
+    platform::DateTime startValue = 0;
+    if (platform::parseDateTime(start, startValue)) writeIni("日期", "维修日期" + listKind, orderlists::dateWindowText(start, now));
+
+    const std::string name = ini("列调整模板", "维修模板" + listKind);
+    std::string where = " where BH = 'rp_templet_setting'";
+    if (!name.empty()) where += " and MC = " + quoteSql(name);
+    std::string section = "H";
+    columnList = applyGridColumnLayout(masterTables.findSystemSetting(where).get("SZ"), *grid, 1, "rp_templet_setting", 0, section);
+    grid->setCellText(0, 0, "处理");
+
+    const std::string statement = buildQuery();
+    const std::string sort = orderlists::orderListSortClause(ini("其它", iniPrefix() + "排序") == "真",
+                                                             ini("其它", "维修维修员排序") == "真");
+    pageQuery.setPageSize(listPageSize);
+    pageQuery.setSql(statement + sort);
+    fillGrid(0);
+}
+
+std::string WorkOrderListPanel::buildQuery()
+{
+    orderlists::OrderListConditions c;
+    c.listKind = listKind;
+    c.headerFieldCount = headerPanel.getFieldCount();
+    if (c.headerFieldCount >= 3) {
+        c.startDate = headerPanel.getFieldText(1);
+        c.endDate = headerPanel.getFieldText(2);
+        c.storeId = headerPanel.getFieldId(3);
+        c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
+        c.dateColumnSetting = ini("查询日期", "维修查询日期", "RQ");
+        c.ownOrdersOnly = readNumber(c.storeId) <= 0 && checkModuleRight("90010");
+        c.operatorName = currentOperatorName;
+    }
+    for (std::size_t i = 0; i < stateBoxes.size(); ++i) {
+        forms::CheckBox* box = stateBoxes[i].get();
+        if (!box || !box->checked()) continue;
+        c.tickedStates.push_back(box->caption());
+        if (i < stateMarkers.size())
+            if (forms::ShapeBox* marker = stateMarkers[i].get()) marker->setVisible(false);
+    }
+    forms::ShapeBox* frame = searchBoxFrame.get();
+    c.searchBoxShown = frame && frame->visible();
+    c.searchText = searchBox ? searchBox.get()->text() : std::string();
+    for (int i = 1; i <= searchColumnPanel.getFieldCount(); ++i)
+        c.searchFields.push_back({searchColumnPanel.getFieldKey(i), searchColumnPanel.getFieldText(i), searchColumnPanel.getFieldId(i)});
+    std::vector<std::string> names;
+    for (long long i = 1; i <= columnList.count(); ++i) names.push_back(columnList.at(i).get("LM"));
+    countStatement = orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Count);
+    return orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Page);
+}
+
+void WorkOrderListPanel::writeProcessingTime(int row, const RecordRow& order)
+{
+    const std::string text =
+        orderlists::processingTimeText(order.get("RQ"), order.get("WGRQ"), order.get("QJRQ"), getCurrentDateTime());
+    if (platform::isEmptyDate(platform::textToDateTime(order.get("QJRQ")))) orderGrid.get()->setCellText(row, 0, text);
+}
+
+void WorkOrderListPanel::colourRow(int row, const std::string& state)
+{
+    forms::EGrid* grid = orderGrid.get();
+    for (std::size_t i = 0; i < stateBoxes.size(); ++i) {
+        forms::CheckBox* box = stateBoxes[i].get();
+        if (!box || box->caption() != state) continue;
+        for (int col = 0; col < grid->colCount(); ++col) grid->setCellBackground(row, col, stateColours[i]);
+    }
+}
+
+void WorkOrderListPanel::fillGrid(int page)
+{
+    forms::EGrid* grid = orderGrid.get();
+    forms::SimpleHtml* pager = pagerView.get();
+    if (!grid || !pager) return;
+    showWaitWindow(host());
+    pageQuery.setPage(page);
+    Pager result = documentTables.queryPage(pageQuery, countStatement);
+    grid->setRowCount(1);
+    const int last = grid->colCount() - 1;
+    const RecordList& rows = result.rows();
+    for (long long i = 1; i <= rows.count(); ++i) {
+        const RecordRow& order = rows.at(i);
+        const int row = grid->rowCount();
+        grid->setRowCount(row + 1);
+        for (long long k = 1; k <= columnList.count(); ++k) {
+            const std::string key = columnList.at(k).get("LM");
+            std::string text;
+            if (key == "SH")
+                text = order.get("SH") == "3" ? "√" : "";
+            else if (key == "YGID")
+                text = order.get("ygmc");
+            else
+                text = order.get(orderlists::listColumnName(key));
+            grid->setCellText(row, static_cast<int>(k), text);
+        }
+        writeProcessingTime(row, order);
+        colourRow(row, order.get("HHZT"));
+        grid->setCellText(row, last, order.get("ID"));
+    }
+    const std::string html = showTotals(renderPagerHtml(result), pageQuery);
+    pager->setContent(html);
+    pagerText = orderlists::markedPagerText(html);
+    hideWaitWindow();
+}
+
+std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, PageQuery&)
+{
+    if (ini("其它", iniPrefix() + "显示金额总计") != "真") return pagerHtml;
+    // Over the counting statement: the same orders, summed through the date index.
+    const RecordRow totals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
+    const std::string error = genericTables.getLastError();
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return pagerHtml;
+    }
+    return orderlists::withTotals(pagerHtml, orderlists::orderTotalsCells(totals));
+}
+
+void WorkOrderListPanel::refreshRow(const std::string& orderId)
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    const RecordRow order = documentTables.getDocument(orderId);
+    const int last = grid->colCount() - 1;
+    int row = 0;
+    for (int r = 1; r < grid->rowCount() && row == 0; ++r)
+        if (grid->cellText(r, last) == orderId) row = r;
+    if (row == 0) {
+        insertGridRowAt(*grid, 1);
+        row = 1;
+    }
+    for (long long k = 1; k <= columnList.count(); ++k)
+        grid->setCellText(row, static_cast<int>(k), order.get(orderlists::listColumnName(columnList.at(k).get("LM"))));
+    writeProcessingTime(row, order);
+    colourRow(row, order.get("HHZT"));
+    grid->setCellText(row, last, std::to_string(static_cast<long long>(readNumber(order.get("ID")))));
+}
+
+void WorkOrderListPanel::onSearchEnterKey(int key)
+{
+    if (key == 13) search();
+}
+
+void WorkOrderListPanel::onPageLink(const std::string& link)
+{
+    int page = 0;
+    if (pageLinkTarget(link, page)) fillGrid(page);
+}
+
+int WorkOrderListPanel::onSearchKey(int key, int)
+{
+    if (key == 13) {
+        const int field = searchColumnPanel.getCurrentField();
+        if (field > 0 && searchColumnEditor) searchColumnPanel.setFieldText(field, searchColumnEditor.get()->text());
+        search();
+    }
+    return 1;
+}
+
+int WorkOrderListPanel::findColumn(const std::string& name) const
+{
+    for (long long i = 1; i <= columnList.count(); ++i)
+        if (columnList.at(i).get("LM") == name) return static_cast<int>(i);
+    return -1;
+}
+
+void WorkOrderListPanel::togglePartsPanel(forms::Control* source)
+{
+    auto* panel = dynamic_cast<forms::DrawPanel*>(source);
+    if (!panel || panel->tag != "pj") return;
+    panel->setHeight(panel->height() == 150 ? 20 : 150);
+    layout();
+    writeIni("维修检测", "配件高度", std::to_string(panel->height()));
+}
+
+void WorkOrderListPanel::onStateFilterClick(forms::Control* source)
+{
+    auto* box = dynamic_cast<forms::CheckBox*>(source);
+    if (!box) return;
+    if (box->tag == "选日期") {
+        if (headerPanel.getFieldCount() >= 3) {
+            headerPanel.setFieldP(1, box->checked() ? 0 : 1);
+            headerPanel.setFieldP(2, box->checked() ? 0 : 1);
+        }
+        return;
+    }
+    if (box->caption() == "全选") {
+        for (const auto& ref : stateBoxes)
+            if (forms::CheckBox* state = ref.get()) state->setChecked(box->checked());
+        for (const auto& ref : stateMarkers)
+            if (forms::ShapeBox* marker = ref.get()) marker->setVisible(false);
+        return;
+    }
+    if (readNumber(box->tag) > 0) {
+        setRepairListStateMarker(box->caption(), false);
+        // Not examined: the tick on screen stays either way.
+        masterTables.updateOrderStatusesWhere("XZ =" + quoteSql(box->checked() ? "真" : "假") + " where ID =" + quoteSql(box->tag));
+    }
+}
+
+void WorkOrderListPanel::sortByHeader(int row, int column)
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid || row != 0 || column == 0) return;
+    sortGridByColumn(*grid, column, std::max(1, grid->columnKind(column)), false, headerSortDirection == 0, 1);
+    headerSortDirection = headerSortDirection == 0 ? 1 : 0;
+}
+
+void WorkOrderListPanel::toggleTotals(forms::Menu& menu, const std::string& item)
+{
+    menu.setChecked(item, !menu.checked(item));
+    writeIni("其它", iniPrefix() + "显示金额总计", menu.checked(item) ? "真" : "假");
+}
+
+void WorkOrderListPanel::toggleSortOrder(forms::Menu& menu, const std::string& item)
+{
+    menu.setChecked(item, !menu.checked(item));
+    writeIni("其它", iniPrefix() + "排序", menu.checked(item) ? "真" : "假");
+}
+
+// --- order actions ---
+
+std::string WorkOrderListPanel::selectedIdText() const
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return std::string();
+    const int row = grid->focusRow();
+    if (row < 1 || row >= grid->rowCount()) return std::string();
+    return grid->cellText(row, grid->colCount() - 1);
+}
+
+bool WorkOrderListPanel::rowSelected() const
+{
+    forms::EGrid* grid = orderGrid.get();
+    return grid && grid->focusRow() > 0 && grid->focusRow() < grid->rowCount();
+}
+
+bool WorkOrderListPanel::idSelected() const { return readNumber(selectedIdText()) > 0; }
+
+void WorkOrderListPanel::showSelectionBalloon()
+{
+    if (forms::QTip* tip = balloonTip.get()) {
+        const QPoint at = QCursor::pos();
+        tip->showAt(at.x(), at.y(), kSelectFirst);
+    }
+}
+
+void WorkOrderListPanel::openSelectedOrder()
+{
+    if (idSelected()) openDocument("1", selectedIdText(), 0);
+}
+
+void WorkOrderListPanel::newOrder() { openDocument("1", "", static_cast<int>(readNumber(listKind))); }
+
+void WorkOrderListPanel::editSelectedOrder()
+{
+    if (!idSelected()) return showSelectionBalloon();
+    openDocument("1", selectedIdText(), 0);
+}
+
+void WorkOrderListPanel::openBatchOperations()
+{
+    if (checkModuleRight("21012")) openWindow("BatchOperationsForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openBatchAudit()
+{
+    if (checkModuleRight("91304")) openWindow("BatchAuditForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openRepeatRepair()
+{
+    if (!rowSelected()) return showSelectionBalloon();
+    if (!checkModuleRight("2151", 1)) return;
+    complaintKindId = "36";
+    complaintId.clear();
+    complaintOrderId = selectedIdText();
+    openWindow("ComplaintForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openContactCard()
+{
+    if (!rowSelected()) return showSelectionBalloon();
+    if (!checkModuleRight("2201")) return;
+    contactCardOrderId = selectedIdText();
+    openWindow("ContactCardListForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openFollowUp()
+{
+    const long long id = static_cast<long long>(readNumber(selectedIdText()));
+    if (id <= 0) return showSelectionBalloon();
+    const RecordRow order = documentTables.getDocument(std::to_string(id));
+    if (platform::isEmptyDate(platform::textToDateTime(order.get("WGRQ")))) {
+        showMessageBox("未完工单据不能回访！", 0);
+        return;
+    }
+    visitOrderId = std::to_string(id);
+    openWindow("FollowUpVisitForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openSmsSend()
+{
+    const long long id = static_cast<long long>(readNumber(selectedIdText()));
+    if (id <= 0) return showSelectionBalloon();
+    smsOrderId = std::to_string(id);
+    smsMessageId.clear();
+    openWindow("SmsSendForm", {WindowPlacement::Modal, nullptr, "新增"});
+}
+
+void WorkOrderListPanel::openPictures()
+{
+    if (!idSelected()) return showSelectionBalloon();
+    pictureDocumentId = selectedIdText();
+    pictureType = kWorkOrderPictureKind + static_cast<int>(readNumber(listKind));
+    openWindow("OrderPicturesForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+void WorkOrderListPanel::openOrderLog()
+{
+    if (!rowSelected()) return;
+    if (!checkModuleRight("1171", 1)) return;
+    operationLogDocumentId = selectedIdText();
+    openWindow("OperationLogForm", {WindowPlacement::Modal, nullptr, std::string()});
+}
+
+namespace {
+
+constexpr const char* kOrderGone = "当前工单已不存在！";
+
+}  // namespace
+
+void WorkOrderListPanel::convertOrderKind(int target)
+{
+    if (!checkModuleRight(target == 1 ? "2112" : "2111", 1)) return;
+    if (!idSelected()) return showSelectionBalloon();
+    const std::string id = selectedIdText();
+    if (showMessageBox(std::string("确定要把当前单据转换为[") + (target == 1 ? "安装单" : "维修单") + "]吗？", 4) != 5) return;
+    // Checked under the lock: an order deleted meanwhile is reported, not shown as moved.
+    const std::string error = writeCheckedInTransaction([] { return std::string(); },
+                                                        "update wxsj set ZH=" + quoteSql(std::to_string(target)) +
+                                                            " where ID=" + quoteSql(id),
+                                                        [] { return std::string(kOrderGone); });
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cellText(r, grid->colCount() - 1) == id) {
+            grid->deleteRow(r);
+            break;
+        }
+}
+
+void WorkOrderListPanel::clearAppConfirmation()
+{
+    if (!checkModuleRight("21010", 1)) return;
+    if (!rowSelected()) {
+        showMessageBox("没有选择工单条目！", 0);
+        return;
+    }
+    const std::string id = selectedIdText();
+    if (readNumber(id) <= 0) {
+        showMessageBox("没有获取工单ID！", 0);
+        return;
+    }
+    // The audit is looked at inside the write: an order audited at another desk meanwhile stays.
+    const std::string error = writeCheckedInTransaction(
+        [&id] {
+            const RecordRow order = documentTables.queryRow("select ID,SHYG from wxsj where ID =" + quoteSql(id));
+            if (!genericTables.getLastError().empty()) return genericTables.getLastError();
+            if (order.getId() <= 0) return std::string(kOrderGone);
+            return order.get("SHYG").empty() ? std::string() : std::string("当前单据已审核，不能更改！");
+        },
+        "update wxsj set WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00' where ID = " + quoteSql(id),
+        [] { return std::string(kOrderGone); });
+    showMessageBox(error.empty() ? "清除完成" : error, 0);
+}

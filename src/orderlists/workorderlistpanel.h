@@ -1,0 +1,189 @@
+#pragma once
+// WorkOrderListPanel: the controller of the repair-order list and the installation-order list. One
+// object per list lives for the whole run; each time its window is created the window hands it its
+// controls, which it holds as references that expire with the window. It builds what the window
+// does not carry (the state strip and its boxes, the parts panel, the header buttons, the date
+// box), lays everything out, searches, fills the grid and runs the order actions.
+#include <string>
+#include <vector>
+
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/toolbar/toolbar.h"
+#include "data/paging.h"
+#include "data/record.h"
+#include "orderlists/orderlistquery.h"
+#include "platform/forms/control.h"
+#include "platform/forms/picture.h"
+
+namespace forms {
+class CheckBox;
+class DrawPanel;
+class EditBox;
+class EGrid;
+class Menu;
+class QTip;
+class ShapeBox;
+class SimpleHtml;
+class SuperBtn;
+class Window;
+}  // namespace forms
+
+// The controls a list window hands its panel when it is created.
+struct OrderListControls {
+    forms::Window& window;
+    forms::DrawPanel& headerCanvas;        // 画板头1
+    forms::DrawPanel& searchColumnCanvas;  // 画板头2
+    forms::DrawPanel& panelTemplate;       // 画板复制用
+    forms::EGrid& orderGrid;               // 高级表格1
+    forms::CheckBox& stateBoxTemplate;     // 选择框_状态 ("全选")
+    forms::EditBox& headerEditor;          // 编辑框1
+    forms::EditBox& searchColumnEditor;    // 编辑框2
+    forms::SuperBtn& headerButton;         // 超级按钮1
+    forms::SuperBtn& searchColumnButton;   // 超级按钮2
+    forms::ShapeBox& searchBoxFrame;       // 外形框简搜索底
+    forms::EditBox& searchBox;             // 编辑框100
+    forms::SuperBtn& searchButton;         // 超级按钮_搜索
+    forms::QTip& balloonTip;               // 气球提示框1
+    forms::SuperBtn& buttonTemplate;       // 超级按钮复制用
+    forms::SimpleHtml& pagerView;          // 简单超文本框1
+    forms::Menu& contextMenu;              // 右键
+    std::string listKind;                  // "" repair, "1" installation
+    forms::EGrid& partsGrid;               // 高级表格配件
+};
+
+class WorkOrderListPanel {
+public:
+    WorkOrderListPanel();
+    WorkOrderListPanel(const WorkOrderListPanel&) = delete;
+    WorkOrderListPanel& operator=(const WorkOrderListPanel&) = delete;
+
+    // Header-field clicks open the field's calendar or picker.
+    int openHeaderFieldPicker();
+    int openSearchFieldPicker();
+    void open(const OrderListControls& controls);
+    void buildSearchHeader();
+    void buildStateFilter();
+    void setStateMarkerVisible(const std::string& state, bool visible);
+    void layout();
+    // The list toolbar's buttons; their commands come with the toolbar's own routines.
+    void onToolbar();
+    void setSearchAreaExpanded(bool expanded);
+    void search();
+    // The list statement without its order by; hides the marker of every ticked state. Also keeps
+    // the statement written for counting the same orders (orderlists::StatementUse).
+    std::string buildQuery();
+    void fillGrid(int page);
+    std::string showTotals(const std::string& pagerHtml, PageQuery& query);
+    void refreshRow(const std::string& orderId);
+    void onSearchEnterKey(int key);
+    void onPageLink(const std::string& link);
+    void openSelectedOrder();
+    // A click on a state box, the select-all box or the date box (the event's source).
+    void onStateFilterClick(forms::Control* source);
+    void newOrder();
+    void editSelectedOrder();
+    void openBatchOperations();
+    void openBatchAudit();
+    void openRepeatRepair();
+    void openContactCard();
+    void openFollowUp();
+    void openSmsSend();
+    void openPictures();
+    void openOrderLog();
+    // 1 to the installation list, 0 to the repair list.
+    void convertOrderKind(int target);
+    void toggleTotals(forms::Menu& menu, const std::string& item);
+    void toggleSortOrder(forms::Menu& menu, const std::string& item);
+    int onSearchKey(int key, int shift);
+    void getToolbarButtons(ToolbarButtons& out) const { out = toolbarButtons; }
+    int findColumn(const std::string& name) const;
+    static std::string getKeyPart(const std::string& text, int n) { return orderlists::getKeyPart(text, n); }
+    // A left-button release on a copy of the panel template (the event's source).
+    void togglePartsPanel(forms::Control* source);
+    // The header click's sort of the order grid, alternating direction.
+    void sortByHeader(int row, int column);
+    // 清除APP确认日期 of the repair list.
+    void clearAppConfirmation();
+
+    // The members the list windows and their tests read.
+    // The window while it is open, else null.
+    forms::Window* host() const;
+    forms::EGrid* grid() const;
+    forms::DrawPanel* stripPanel() const { return stateStrip.get(); }
+    forms::DrawPanel* parts() const { return partsPanel.get(); }
+    forms::CheckBox* dateBox() const { return dateCheckBox.get(); }
+    forms::SuperBtn* toggleButton() const { return searchToggleButton.get(); }
+    forms::SuperBtn* settingsButton() const { return searchSettingsButton.get(); }
+    forms::SuperBtn* clearButton() const { return clearSearchButton.get(); }
+    forms::SuperBtn* dateButton() const { return dateFieldButton.get(); }
+    const std::vector<forms::ControlRef<forms::CheckBox>>& states() const { return stateBoxes; }
+    const std::vector<forms::ControlRef<forms::ShapeBox>>& markers() const { return stateMarkers; }
+    const ToolbarButtons& toolbar() const { return toolbarButtons; }
+    const RecordList& columns() const { return columnList; }
+    PageQuery& query() { return pageQuery; }
+    const std::string& pagerMarked() const { return pagerText; }
+    const std::string& counting() const { return countStatement; }
+    const std::string& kind() const { return listKind; }
+    FieldPanel& header() { return headerPanel; }
+    FieldPanel& searchColumns() { return searchColumnPanel; }
+
+private:
+    // The selected row's ID text ("" outside the data rows) and the two selection tests.
+    std::string selectedIdText() const;
+    bool rowSelected() const;
+    bool idSelected() const;
+    void showSelectionBalloon();
+    // Colours the row by its state's box; a state without a box leaves the row as it is.
+    void colourRow(int row, const std::string& state);
+    void writeProcessingTime(int row, const RecordRow& order);
+    std::string iniPrefix() const { return listKind == orderlists::kInstallationKind ? "安装" : "维修"; }
+
+    // Valid while the window's controls are: a window outlives its controls.
+    forms::Window* hostWindow = nullptr;
+    forms::ControlRef<forms::DrawPanel> headerCanvas;
+    forms::ControlRef<forms::DrawPanel> searchColumnCanvas;
+    forms::ControlRef<forms::DrawPanel> panelTemplate;
+    forms::ControlRef<forms::EGrid> orderGrid;
+    forms::ControlRef<forms::CheckBox> stateBoxTemplate;
+    forms::ControlRef<forms::EditBox> headerEditor;
+    forms::ControlRef<forms::EditBox> searchColumnEditor;
+    forms::ControlRef<forms::SuperBtn> headerButton;
+    forms::ControlRef<forms::SuperBtn> searchColumnButton;
+    forms::ControlRef<forms::ShapeBox> searchBoxFrame;
+    forms::ControlRef<forms::EditBox> searchBox;
+    forms::ControlRef<forms::SuperBtn> searchButton;
+    forms::ControlRef<forms::QTip> balloonTip;
+    forms::ControlRef<forms::SuperBtn> buttonTemplate;
+    forms::ControlRef<forms::SimpleHtml> pagerView;
+    forms::ControlRef<forms::Menu> contextMenu;
+    std::string listKind;
+    forms::ControlRef<forms::EGrid> partsGrid;
+    forms::ControlRef<forms::DrawPanel> partsPanel;
+    RecordList columnList;
+    std::vector<forms::ControlRef<forms::CheckBox>> stateBoxes;
+    std::vector<int> stateColours;
+    ToolbarButtons toolbarButtons;
+    forms::ControlRef<forms::DrawPanel> stateStrip;
+    forms::ControlRef<forms::SuperBtn> searchToggleButton;
+    forms::ControlRef<forms::SuperBtn> clearSearchButton;
+    forms::ControlRef<forms::SuperBtn> searchSettingsButton;
+    PageQuery pageQuery;
+    std::string countStatement;
+    forms::ControlRef<forms::CheckBox> dateCheckBox;
+    forms::ControlRef<forms::SuperBtn> dateFieldButton;
+    std::string pagerText;
+    FieldPanel headerPanel;
+    FieldPanel searchColumnPanel;
+    std::vector<forms::ControlRef<forms::ShapeBox>> stateMarkers;
+    int headerSortDirection = 0;
+};
+
+extern WorkOrderListPanel repairOrderList;
+extern WorkOrderListPanel installationOrderList;
+
+// The repair list's state marker, whichever list asks.
+void setRepairListStateMarker(const std::string& state, bool visible);
+
+// The five distinct pictures of the header buttons.
+enum class OrderListIcon { Expand, Collapse, Clear, Settings, Date };
+forms::Picture orderListIcon(OrderListIcon icon);

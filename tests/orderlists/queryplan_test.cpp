@@ -1,0 +1,73 @@
+// The pages a busy shop asks for most walk the key newest first and stop after one page: none of
+// them sorts every matching order into a temporary B-tree (the plan as the sqlite3 program reads it).
+#include "data/tables/freshdb.h"
+
+#include "common/fieldpanel/fieldpanel.h"
+#include "common/layouts/layoutdefaults.h"
+#include "orderlists/orderlistquery.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace queryplantest {
+
+using namespace orderlists;
+
+class OrderListPlan : public FreshDbTest {
+protected:
+    static OrderListConditions lastThirtyDays()
+    {
+        OrderListConditions c;
+        c.headerFieldCount = 3;
+        c.startDate = "2024-02-05";
+        c.endDate = "2024-03-05";
+        c.tickedStates = {"待修", "在修", "待件", "已发件", "已完工", "已审核", "已结算", "已回访", "取消"};
+        return c;
+    }
+    static std::string page(const OrderListConditions& c)
+    {
+        const std::vector<std::string> columns = {"BH", "DWID", "GDDH", "LXDZ", "DQPP", "DQXH", "HJJE", "WXYXM", "HHZT", "ID"};
+        return orderListStatement(columns, c, isOrderColumn) + orderListSortClause(false, false) + " limit 0,100";
+    }
+};
+
+TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
+{
+    OrderListConditions all = lastThirtyDays();
+    OrderListConditions oneStore = lastThirtyDays();
+    oneStore.tickedStates = {"待修", "在修", "待件"};
+    oneStore.storeId = "2";
+    OrderListConditions searched = lastThirtyDays();
+    FieldPanel builtIn;
+    builtIn.loadLayout(loadLayoutSetting("rp_search_setting"), "H");
+    for (int i = 1; i <= builtIn.getFieldCount(); ++i)
+        if (!isHeaderCoveredKey(builtIn.getFieldKey(i))) searched.searchFields.push_back({builtIn.getFieldKey(i), "", ""});
+    searched.searchText = "小天鹅";
+    ASSERT_GT(searched.searchFields.size(), 5u);
+    OrderListConditions installation = lastThirtyDays();
+    installation.listKind = kInstallationKind;
+
+    OrderListConditions undated = lastThirtyDays();
+    undated.headerFieldCount = 2;
+    for (const OrderListConditions* c : {&all, &oneStore, &searched, &installation, &undated}) {
+        const std::string plan = sqliteTool("explain query plan " + page(*c));
+        EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
+        EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
+        // Counting the same orders goes through the date index.
+        const std::string count = sqliteTool("explain query plan select count(*) from (" +
+                                             orderListStatement({"BH"}, *c, isOrderColumn, StatementUse::Count) + ")");
+        if (c != &undated) {
+            EXPECT_NE(std::string::npos, count.find("wxsj_kid_rq")) << count;
+        }
+    }
+    // The statement runs, and finds what the conditions say.
+    run("insert into wxsj (ID, KID, BH, KHXM, HHZT, RQ, MDID, DQPP) values (1, '1', 'A', '甲', '待修', '2024-03-01 10:00', '2', '小天鹅'),"
+        " (2, '1', 'B', '乙', '在修', '2024-01-01 10:00', '2', '小天鹅'), (3, '1', 'C', '丙', '待修', '2024-03-02 10:00', '3', '格力')");
+    EXPECT_EQ("3\n1", sqliteTool("select ID from (" + page(all) + ")"));
+    EXPECT_EQ("1", sqliteTool("select ID from (" + page(oneStore) + ")"));
+    EXPECT_EQ("1", sqliteTool("select ID from (" + page(searched) + ")"));
+}
+
+}  // namespace queryplantest

@@ -1,0 +1,222 @@
+// The search header and the state filter driven as the operator does: the date window and the
+// store by rights, the state boxes stored in ztk, and the orders each condition lists.
+#include "orderlists/window/orderlistfixture.h"
+
+#include "common/dates.h"
+#include "platform/gbktext.h"
+
+namespace searchtest {
+
+class ListSearch : public OrderListTest {
+protected:
+    // An operator who is not the super user, with these rights.
+    static void operatorWith(const std::string& rights, const std::string& name = "张三", const std::string& store = "2")
+    {
+        currentOperatorRow.clear();
+        currentOperatorRow.set("ID", "8");
+        currentOperatorRow.set("QX", rights);
+        currentOperatorId = "8";
+        currentOperatorName = name;
+        currentStoreId = store;
+    }
+    static void typeSearch(OrderListForm& f, const char* text)
+    {
+        testsupport::click(f.编辑框100.widget());
+        forms::pumpEvents();
+        f.编辑框100.setText(text);
+        testsupport::key(f.编辑框100.widget(), Qt::Key_Return);
+        forms::pumpEvents();
+    }
+};
+
+TEST_F(ListSearch, AStateClickStoresItsTickAndDoesNotSearch)
+{
+    WorkOrderListForm& f = repairList();
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+    forms::CheckBox* cancelled = stateBox(repairOrderList, "取消");
+    ASSERT_NE(nullptr, cancelled);
+    clickBox(*cancelled);
+    EXPECT_FALSE(cancelled->checked());
+    EXPECT_EQ("假", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select XZ from ztk where ID = 9"));
+    EXPECT_EQ("真", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select XZ from ztk where ID = 1"));
+    // The list is the same until the operator searches.
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(f.高级表格1));
+    clickBox(*cancelled);
+    EXPECT_EQ("真", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select XZ from ztk where ID = 9"));
+
+    // The select-all box ticks or unticks every state and writes nothing.
+    clickBox(f.选择框_状态);  // design state unticked: now ticked, every box ticked
+    clickBox(f.选择框_状态);
+    for (const auto& ref : repairOrderList.states()) EXPECT_FALSE(ref.get()->checked());
+    EXPECT_EQ("9", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from ztk where XZ = '真'"));
+    // No ticked state: no state condition.
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+}
+
+TEST_F(ListSearch, TheInstallationListsStateClickAlsoOnlyStoresItsTick)
+{
+    InstallationListForm& f = installationList();
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(f.高级表格1));
+    forms::CheckBox* working = stateBox(installationOrderList, "在修");
+    ASSERT_NE(nullptr, working);
+    clickBox(*working);
+    EXPECT_EQ("假", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select XZ from ztk where ID = 2"));
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(f.高级表格1));  // no search yet
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"5"}), listed(f.高级表格1));
+}
+
+TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowLocksTheStoreAndLimitsOwnOrders)
+{
+    useStoreHeader();
+    setIni("日期", "维修日期", "7.9");
+    operatorWith("#90011=1#90010=1#");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    ASSERT_EQ(3, header.getFieldCount());
+    EXPECT_EQ("2024-02-27", header.getFieldText(1));  // 7 whole days before 5 March
+    EXPECT_EQ("2024-03-05", header.getFieldText(2));
+    EXPECT_EQ("城东店", header.getFieldText(3));
+    EXPECT_EQ("2", header.getFieldId(3));
+    EXPECT_EQ(1, header.getFieldP(3));
+    // Store 2, the last 7 days: orders 1 and 4 (the cancelled one is ticked too).
+    EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1));
+    // The search wrote the window back: 7 days and 10.5 hours.
+    EXPECT_EQ(7, orderlists::dateWindowDays(ini("日期", "维修日期")));
+
+    // Without a store the operator sees the orders whose repairers name him, in every store.
+    header.setFieldId(3, "");
+    header.setFieldText(3, "");
+    header.setFieldText(1, "2024-01-01");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(f.高级表格1));
+
+    // The date box unticked: the range is locked and ignored.
+    clickBox(*repairOrderList.dateBox());
+    EXPECT_EQ(1, header.getFieldP(1));
+    EXPECT_EQ(1, header.getFieldP(2));
+    header.setFieldText(1, "2024-03-05");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(f.高级表格1));
+    clickBox(*repairOrderList.dateBox());
+    EXPECT_EQ(0, header.getFieldP(1));
+}
+
+TEST_F(ListSearch, WithoutRight90011TheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)
+{
+    useStoreHeader();
+    setIni("日期", "维修日期", "1");
+    setIni("日期", "维修日期1", "3");
+    setIni("其它", "搜索区高度1", "假");
+    operatorWith("#90011=0#90010=0#");
+    InstallationListForm& f = installationList();
+    FieldPanel& header = installationOrderList.header();
+    EXPECT_EQ("2024-03-02", header.getFieldText(1));
+    EXPECT_EQ("", header.getFieldText(3));
+    EXPECT_EQ(0, header.getFieldP(3));
+    EXPECT_TRUE(f.外形框简搜索底.visible());  // collapsed: the search box shows
+    EXPECT_FALSE(f.画板头2.visible());
+    EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(f.高级表格1));
+    header.setFieldId(3, "3");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"6"}), listed(f.高级表格1));
+}
+
+TEST_F(ListSearch, AClickOnAHeaderDateOpensItsCalendar)
+{
+    useStoreHeader();
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    const std::string box = header.fields()[0].box;  // "left,top,width,height"
+    ASSERT_FALSE(box.empty());
+    std::vector<int> at;
+    for (const std::string& n : platform::splitGbkText(box, ',')) at.push_back(std::stoi(n));
+    ASSERT_EQ(4u, at.size());
+    testsupport::click(f.画板头1.widget(), QPoint(at[0] + at[2] + 10, at[1] + 5));  // the field's calendar button
+    forms::pumpEvents();
+    EXPECT_EQ(1, header.getCurrentField());
+    EXPECT_TRUE(header.isCalendarOpen());
+    form.reset();  // the calendar goes with its window
+    forms::pumpEvents();
+}
+
+TEST_F(ListSearch, TheDateColumnSettingChoosesTheColumnTheRangeFilters)
+{
+    useStoreHeader();
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    header.setFieldText(1, "2024-02-21");
+    header.setFieldText(2, "2024-02-21");
+    setIni("查询日期", "维修查询日期", "wgrq");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"3"}), listed(f.高级表格1));  // completed that day, taken in earlier
+    setIni("查询日期", "维修查询日期", "ZDRQ");                       // not offered: the intake date
+    clickSearch(f);
+    EXPECT_TRUE(listed(f.高级表格1).empty());
+    header.setFieldText(1, "2024-03-01");
+    header.setFieldText(2, "2024-03-01");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"2"}), listed(f.高级表格1));  // the same day up to 23:59
+}
+
+TEST_F(ListSearch, TheSearchBoxMatchesEverySearchColumnAndTakesAQuoteAsTyped)
+{
+    setIni("其它", "搜索区高度", "假");
+    WorkOrderListForm& f = repairList();
+    EXPECT_EQ(orderlists::kSearchHint, f.编辑框100.text());
+    testsupport::click(f.编辑框100.widget());
+    forms::pumpEvents();
+    EXPECT_EQ("", f.编辑框100.text());  // the hint goes on entering the box
+    typeSearch(f, "O'Neil");
+    EXPECT_EQ((std::vector<std::string>{"3"}), listed(f.高级表格1));
+    EXPECT_TRUE(platform::shownMessages().empty());
+    typeSearch(f, "文二路");
+    EXPECT_EQ((std::vector<std::string>{"2"}), listed(f.高级表格1));
+    // A key other than Enter does not search.
+    f.编辑框100.setText("李四");
+    testsupport::key(f.编辑框100.widget(), Qt::Key_A);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"2"}), listed(f.高级表格1));
+    typeSearch(f, orderlists::kSearchHint);
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+}
+
+TEST_F(ListSearch, SearchColumnsMatchTogetherWithPhonesInEitherColumnAndTheCustomerByName)
+{
+    run("insert into sysinfo (BH, MC, SZ) values ('rp_search_setting', '', '{\"H\":{\"HHZT\":{\"c\":\"状态\",\"w\":80},"
+        "\"RQ\":{\"c\":\"日期\",\"w\":80},\"DWID\":{\"c\":\"客户\",\"w\":80},\"GDDH\":{\"c\":\"电话\",\"w\":80},"
+        "\"DQPP\":{\"c\":\"品牌\",\"w\":80},\"BOGUS\":{\"c\":\"无此列\",\"w\":80}}}')");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& columns = repairOrderList.searchColumns();
+    ASSERT_EQ((std::vector<std::string>{"DWID", "GDDH", "DQPP", "BOGUS"}), fieldKeys(columns));
+    columns.setFieldText(2, "0571-999");  // order 3's second phone
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"3"}), listed(f.高级表格1));
+    columns.setFieldText(2, "");
+    columns.setFieldText(1, "王小");
+    columns.setFieldText(4, "x' or '1'='1");  // no column of wxsj: left out
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"2"}), listed(f.高级表格1));
+    columns.setFieldText(3, "格力");  // both must match
+    clickSearch(f);
+    EXPECT_TRUE(listed(f.高级表格1).empty());
+    // Enter in the editor puts its text into the current field before searching.
+    columns.setFieldText(1, "");
+    columns.setFieldText(3, "");
+    testsupport::click(f.画板头2.widget(), QPoint(columns.fields()[2].box.empty() ? 0 : std::stoi(columns.fields()[2].box) + 5, 14));
+    forms::pumpEvents();
+    if (columns.getCurrentField() == 3) {
+        f.编辑框2.setText("海尔");
+        testsupport::key(f.编辑框2.widget(), Qt::Key_Return);
+        forms::pumpEvents();
+        EXPECT_EQ("海尔", columns.getFieldText(3));
+        EXPECT_EQ((std::vector<std::string>{"3"}), listed(f.高级表格1));
+    } else {
+        ADD_FAILURE() << "the brand field did not open";
+    }
+}
+
+}  // namespace searchtest
