@@ -1,5 +1,7 @@
 #include "common/dialogs/balloon.h"
 
+#include <QCursor>
+#include <QPoint>
 #include <QWidget>
 #include <algorithm>
 
@@ -99,4 +101,30 @@ void showBalloonTip(const forms::Control& anchor, forms::QTip& tip, const std::s
     const QPoint corner = anchor.widget() ? anchor.widget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     tip.setStemHeight(stemHeight);
     tip.showAt(corner.x() + 10, corner.y(), text);
+}
+
+std::string dateFieldChooserHtml(int extraDates)
+{
+    struct Link {
+        const char* column;
+        const char* caption;
+        bool extra;
+    };
+    static const Link links[] = {
+        {"RQ", "接机日期", false},    {"PGRQ", "派工日期", false}, {"WGRQ", "完工日期", false},
+        {"FJRQ", "发件日期", true},   {"GJRQ", "购机日期", true},  {"YYRQ", "预约日期", true},
+        {"QJRQ", "取消日期", true},   {"WXYGH", "APP确认日期", true}, {"SHRQ", "审核日期", false},
+    };
+    std::string html = "日期选择：<br><br><hr color=red><br>";
+    for (const Link& link : links)
+        if (!link.extra || extraDates == 1)
+            html += std::string("<a event=") + link.column + ">→  " + link.caption + "</a><br><br>";
+    return html;
+}
+
+void showDateFieldChooser(forms::QTip& tip, const forms::Control* anchor, int, int extraDates, int)
+{
+    QPoint at = QCursor::pos();
+    if (anchor && anchor->widget()) at = anchor->widget()->mapToGlobal(QPoint(0, anchor->widget()->height()));
+    tip.showAt(at.x(), at.y(), dateFieldChooserHtml(extraDates));
 }

@@ -32,3 +32,11 @@ void renderStatTiles(forms::QTip& tip, const std::vector<std::string>& items, in
 
 // Shows the text next to the anchor: 10 pixels right of its left edge, level with its top.
 void showBalloonTip(const forms::Control& anchor, forms::QTip& tip, const std::string& text, int stemHeight = 0);
+
+// The pop-up list of an order's date columns under a window's date button; the calling window's
+// link handler receives the chosen column code (RQ, PGRQ, WGRQ, ... SHRQ). extraDates 1 adds
+// FJRQ, GJRQ, YYRQ, QJRQ and WXYGH; the two other switches are kept for the callers and change
+// nothing. Without an anchor the list opens at the mouse pointer.
+void showDateFieldChooser(forms::QTip& tip, const forms::Control* anchor, int firstSwitch, int extraDates,
+                          int thirdSwitch);
+std::string dateFieldChooserHtml(int extraDates);

@@ -261,3 +261,45 @@ TEST(BalloonRendering, ANoteBesideAFieldAndATileMenu)
     EXPECT_TRUE(menu.save(QString::fromStdString(testsupport::renderingPath("", "balloon_tile_menu"))));
     tip.hide();
 }
+
+TEST_F(Balloon, DateFieldChooserShortAndLongLists)
+{
+    const std::string heading = "日期选择：<br><br><hr color=red><br>";
+    const std::string shortList = heading + "<a event=RQ>→  接机日期</a><br><br><a event=PGRQ>→  派工日期</a><br><br>"
+                                            "<a event=WGRQ>→  完工日期</a><br><br><a event=SHRQ>→  审核日期</a><br><br>";
+    for (int extra : {0, 2, -1}) EXPECT_EQ(shortList, dateFieldChooserHtml(extra)) << extra;
+    EXPECT_EQ(heading +
+                  "<a event=RQ>→  接机日期</a><br><br><a event=PGRQ>→  派工日期</a><br><br>"
+                  "<a event=WGRQ>→  完工日期</a><br><br><a event=FJRQ>→  发件日期</a><br><br>"
+                  "<a event=GJRQ>→  购机日期</a><br><br><a event=YYRQ>→  预约日期</a><br><br>"
+                  "<a event=QJRQ>→  取消日期</a><br><br><a event=WXYGH>→  APP确认日期</a><br><br>"
+                  "<a event=SHRQ>→  审核日期</a><br><br>",
+              dateFieldChooserHtml(1));
+}
+
+TEST_F(Balloon, DateFieldChooserOpensUnderItsButtonAndReportsTheColumn)
+{
+    showDateFieldChooser(tip, &field, 1, 1, 1);
+    const QPoint corner = field.widget()->mapToGlobal(QPoint(0, field.widget()->height()));
+    EXPECT_EQ(corner.x(), tip.x());
+    EXPECT_EQ(corner.y(), tip.y());
+    // A second call replaces the list rather than adding to it.
+    showDateFieldChooser(tip, &field, 1, 0, 1);
+    EXPECT_EQ(dateFieldChooserHtml(0), tip.text());
+
+    std::string clicked;
+    tip.on(forms::ev::LinkClicked, [&](const forms::Event& e) {
+        clicked = e.text;
+        return 0;
+    });
+    const QPoint at = tip.view().linkPosition("SHRQ");
+    ASSERT_GE(at.x(), 0);
+    testsupport::click(tip.view().viewport(), at);
+    EXPECT_EQ("SHRQ", clicked);
+
+    QCursor::setPos(421, 312);
+    if (QCursor::pos() != QPoint(421, 312)) GTEST_SKIP() << "this platform does not move the pointer";
+    showDateFieldChooser(tip, nullptr, 1, 1, 1);
+    EXPECT_EQ(421, tip.x());
+    EXPECT_EQ(312, tip.y());
+}
