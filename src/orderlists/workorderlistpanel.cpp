@@ -237,9 +237,14 @@ void WorkOrderListPanel::buildStateFilter()
         const RecordRow& row = rows.at(i);
         forms::CheckBox& box = templateBox->copy();
         const int w = panelTemplate.get()->textWidth(row.get("MC")) + 40;
-        const int colour = static_cast<int>(readNumber(row.get("YS")));
+        // A state without a colour of its own (YS 0 or empty, as a new database ships 已完工 and
+        // the states after it) keeps the strip's colour and leaves its rows in the grid's own
+        // colours, as the settings window treats it; painting 0 would make the rows black.
+        const int ys = static_cast<int>(readNumber(row.get("YS")));
+        const int colour = ys > 0 ? ys : -1;
+        const int boxColour = ys > 0 ? ys : kStripColour;
         box.setCaption(row.get("MC"));
-        box.setBackColour(colour);
+        box.setBackColour(boxColour);
         box.setChecked(row.get("XZ") == "真");
         box.tag = std::to_string(row.getId());
         box.placeIn(*strip);
@@ -254,7 +259,7 @@ void WorkOrderListPanel::buildStateFilter()
         marker.move(box.left() + box.width() - 12, 4, 10, 10);
         marker.setShape(forms::ShapeBox::Circle);
         marker.setFillColour(kMarkerRed);
-        marker.setBackColour(colour);
+        marker.setBackColour(boxColour);
         marker.setVisible(false);
         marker.widget()->raise();
         stateMarkers.emplace_back(&marker);

@@ -72,6 +72,10 @@ TEST_F(ListGrid, ProcessingTimeAuditTickSalesmanAndStateColours)
     const int r = rowOf(f, "1");
     for (int c = 0; c < f.高级表格1.colCount(); ++c) EXPECT_EQ(13434879, f.高级表格1.cellBackground(r, c)) << c;
     EXPECT_EQ(12632256, f.高级表格1.cellBackground(rowOf(f, "4"), 2));  // 取消
+    // A state stored without a colour (YS 0) keeps the strip's colour on its box, not black.
+    forms::CheckBox* done = stateBox(repairOrderList, "已完工");
+    ASSERT_NE(nullptr, done);
+    EXPECT_NE(QColor(Qt::black), done->widget()->palette().color(QPalette::Window));
 
     // A later clock: the open order counts up to the current minute.
     platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 6, 9, 59, 59); });
@@ -253,7 +257,9 @@ TEST_F(ListGrid, ASaveInTheWorkOrderWindowRefreshesItsRow)
     openOrder("3", [&](WorkOrderForm& order) { ASSERT_EQ("", order.saveWorkOrder()) << lastMessage(); });
     EXPECT_EQ(1, rowOf(f, "3"));
     EXPECT_EQ((std::vector<std::string>{"3", "4", "2", "1"}), listed(f.高级表格1));
-    EXPECT_EQ(0, f.高级表格1.cellBackground(1, 1));  // 已完工's colour, 0
+    // 已完工 ships without a colour of its own (YS 0): its row keeps the grid's colours, not black.
+    EXPECT_EQ(-1, f.高级表格1.cellOwnBackground(1, 1));
+    EXPECT_NE(0, f.高级表格1.cellBackground(1, 1));
     // Closed, the list refreshes nothing.
     form.reset();
     EXPECT_FALSE(isOrderListOpen(OrderList::Repair));
