@@ -117,7 +117,7 @@ std::vector<TemplateRow> systemTemplates()
     const std::vector<Field> goodsBody = {{"编号", "pjsj.BH"}, {"名称", "pjsj.MC"}, {"数量", "wxmx.SL"}, {"单价", "wxmx.DJ"}, {"金额", "wxmx.JE"}};
     const std::pair<int, std::pair<const char*, const char*>> goods[] = {
         {2, {"进货单", "JHD"}}, {33, {"进货退货单", "JHTHD"}}, {3, {"销售单", "XSD"}}, {34, {"销售退货单", "XSTHD"}},
-        {6, {"盘点调整单", "PDTZD"}}, {31, {"缺件申请单", "QJSQD"}}, {15, {"员工借件单", "YGJJD"}}, {16, {"员工还件单", "YGHJD"}},
+        {6, {"盘点调整单", "PDDZD"}}, {31, {"缺件申请单", "QJSQD"}}, {15, {"员工借件单", "YGJJD"}}, {16, {"员工还件单", "YGHJD"}},
         {14, {"订购进货单", "DGJHD"}}, {27, {"旧件返厂单", "JJFCD"}}, {8, {"厂家结算单", "CJJSD"}}};
     int id = 2;
     for (const auto& [kind, names] : goods)

@@ -255,4 +255,31 @@ TEST_F(FillTest, PostingKindsTakeTheirLinesFromTheAccountPostings)
     EXPECT_EQ("88", g.text(1, 2));
 }
 
+// Every shipped template fills a document of its kind completely: its references name real columns
+// of the tables its queries join.
+TEST_F(FillTest, EveryShippedTemplateFillsADocumentOfItsKind)
+{
+    run("insert into kjkm (ID,BH,MC) values (900,'6051001','其他业务收入')");
+    for (int id = 1; id <= 17; ++id) {
+        SCOPED_TRACE(id);
+        const std::string kind = scalar("select KID from dylb where ID = " + std::to_string(id));
+        const std::string doc = std::to_string(200 + id);
+        run("insert into wxsj (ID,KID,BH,DWID,HJJE) values (" + doc + ",'" + kind + "','NO-" + doc + "','7',10)");
+        run("insert into wxmx (DJID,PJID,SL,DJ,JE,ZT) values ('" + doc + "','12',1,10,10,'')");
+        run("insert into djfygl (DJID,ZHID,JE,BZ) values ('" + doc + "','900',10,'')");
+        platform::DataSrc g;
+        ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = " + std::to_string(id)), g));
+        const int body = std::stoi(scalar("select HLX from dylb where ID = " + std::to_string(id)));
+        EXPECT_EQ(1, fillDocumentPrintData(std::to_string(id), doc, g, body, kind));
+        EXPECT_TRUE(platform::shownMessages().empty());
+        bool number = false;
+        for (int r = 1; r <= g.rowCount(); ++r)
+            for (int c = 1; c <= g.colCount(); ++c) {
+                EXPECT_EQ(std::string::npos, g.text(r, c).find('%')) << r << "," << c << " " << g.text(r, c);
+                number = number || g.text(r, c) == "NO-" + doc;
+            }
+        EXPECT_TRUE(number);
+    }
+}
+
 }  // namespace printdatatest

@@ -3,6 +3,9 @@
 // templates of a blank database, the preview's PDF read back by pdftotext and sys.ini by iconv.
 #include "printing/documents/printfixture.h"
 
+#include "data/sqltext.h"
+#include "printing/templatetext.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,6 +126,29 @@ TEST_F(PrintThroughWindows, AWorkOrderWithoutPartsLosesItsBodyRow)
     EXPECT_EQ("合计金额大写", previews[0].text(body, 1));
     EXPECT_EQ("零", previews[0].text(body, 2));
     EXPECT_TRUE(shows(pdfText("work_order_no_parts"), "WX-0041"));
+}
+
+// An older database's template whose grid file is not ours prints from its text form.
+TEST_F(PrintThroughWindows, AnOlderTemplatePrintsFromItsText)
+{
+    platform::DataSrc layout;
+    layout.setSize(2, 2);
+    layout.setColumnWidth(1, 600);
+    layout.setText(1, 1, "旧式进货单");
+    layout.setText(1, 2, "%单号_wxsj.BH%");
+    layout.setText(2, 1, "%名称_pjsj.MC%");
+    layout.setPrintInf({2, 1, 100, 100, 100, 100, 0, 0});
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (46, '旧式', '2', '', 'JS.frf', '', '', '',"
+        " X'D0C5CFA2', " + quoteSql(writePrintTemplateText(layout)) + ")");
+    const std::string id = storeDocument("2", "BH|'JH-0046'", {"12:1:10"});
+    expectPreview("older");
+    EXPECT_EQ(1, printWithTemplate("46", id));
+    ASSERT_EQ(1u, previews.size());
+    // An empty HLX: no body row, so the line reference prints empty.
+    EXPECT_EQ("JH-0046", previews[0].text(1, 2));
+    EXPECT_EQ("", previews[0].text(2, 1));
+    EXPECT_EQ(1, previews[0].printInf().orientation);
+    EXPECT_TRUE(shows(pdfText("older"), "旧式进货单"));
 }
 
 }  // namespace printdocumenttest

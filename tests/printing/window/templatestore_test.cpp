@@ -8,6 +8,7 @@
 #include "platform/datasrc.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/gbktext.h"
 #include "platform/forms/app.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -139,6 +140,35 @@ TEST_F(TemplateStore, AFailedSaveShowsWhyAndKeepsTheChanges)
     EXPECT_EQ("改过", grid.text(1, 1));
 }
 
+TEST_F(TemplateStore, TheDatabasesRefusalOfASaveIsShown)
+{
+    ASSERT_EQ(1, open("1"));
+    printTemplateModified = 1;
+    writeElsewhere("create trigger keep before update on dylb begin select raise(abort, 'dylb is kept'); end");
+    EXPECT_EQ(0, savePrintTemplate(designer));
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("dylb is kept")) << messages()[0];
+    EXPECT_EQ(1, printTemplateModified);
+}
+
+TEST_F(TemplateStore, TheShippedTemplatesAsAnotherReaderSeesThem)
+{
+    EXPECT_EQ("17", sqlite("select count(*) from dylb where XT = '1' and BBWB = ''"));
+    EXPECT_EQ("维修单|1|110|WXD.frf|1", sqlite("select MC, KID, LBBM, WJM, XT from dylb where ID = 1"));
+    for (int id = 1; id <= 17; ++id) {
+        SCOPED_TRACE(id);
+        const std::string name = stored("select MC from dylb where ID = " + std::to_string(id));
+        // The name's pinyin initials; working files are found without regard to case.
+        const std::string wjm = stored("select WJM from dylb where ID = " + std::to_string(id));
+        EXPECT_TRUE(platform::equalsIgnoreCaseGbk(makePinyinInitials(name) + ".frf", wjm)) << wjm;
+        platform::DataSrc g;
+        ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = " + std::to_string(id)), g));
+        EXPECT_EQ(name, g.text(2, 1));
+        const int body = std::stoi(stored("select HLX from dylb where ID = " + std::to_string(id)));
+        if (body > 0) { EXPECT_NE(std::string::npos, g.text(body, 1).find('.')) << g.text(body, 1); }
+    }
+}
+
 TEST_F(TemplateStore, AnIdWithoutARowIsAFailedLoad)
 {
     ASSERT_EQ(1, open("1"));
@@ -159,10 +189,11 @@ TEST_F(TemplateStore, SaveAsStoresNamesAsTypedAndReloadsOnlyAfterASave)
 {
     ASSERT_EQ(1, open("1"));
     printTemplateBodyRow = 10;
+    currentPrintTemplateFkid = "F'1";
     typeIntoInputBox("王's 样式");
     savePrintTemplateAs(designer);
     const std::string id = sqlite("select max(ID) from dylb");
-    EXPECT_EQ("王's 样式|1|110|" + makePinyinInitials("王's 样式") + ".frf|10||",
+    EXPECT_EQ("王's 样式|1|110|" + makePinyinInitials("王's 样式") + ".frf|10||F'1",
               sqlite("select MC, KID, LBBM, WJM, HLX, XT, FKID from dylb where ID = " + id));
     EXPECT_EQ(stored("select BZ from dylb where ID = 1"), stored("select BZ from dylb where ID = " + id));
     EXPECT_EQ(id, currentPrintTemplateId);
