@@ -4,6 +4,7 @@
 // prefer it, and the designer never writes it, so a filled one would hide a shop's later edits.
 //
 //   korvel_maketemplates <out.sql>
+#include "data/sqltext.h"
 #include "platform/codepage.h"
 #include "platform/datasrc.h"
 
@@ -132,18 +133,6 @@ std::vector<TemplateRow> systemTemplates()
     return out;
 }
 
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 // The SQL files are UTF-8; korvel_makedb stores their texts as GBK.
 std::string utf8(const std::string& gbk) { return platform::gbkToUtf8(gbk); }
 
@@ -161,8 +150,8 @@ int main(int argc, char** argv)
         const DataSrc grid = layoutOf(t, bodyRow);
         sql += "INSERT INTO dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, S1, S2, D1, I1, BBWB) VALUES (" +
                std::to_string(t.id) + ", '" + utf8(t.name) + "', '" + std::to_string(t.kind) + "', '" + t.category + "', '" +
-               t.file + "', '" + std::to_string(bodyRow) + "', '1', '', X'" + hex(platform::saveGridFile(grid)) +
-               "', '', '', 0, 0, '');\n";
+               t.file + "', '" + std::to_string(bodyRow) + "', '1', '', " + blobSql(platform::saveGridFile(grid)) +
+               ", '', '', 0, 0, '');\n";
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << sql;

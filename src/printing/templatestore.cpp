@@ -31,19 +31,6 @@ namespace {
 
 constexpr int kYesNo = 4, kYes = 5;
 
-// The bytes as an SQL blob literal; hex digits only, so nothing of the bytes can change the statement.
-std::string blobLiteral(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "X'";
-    out.reserve(bytes.size() * 2 + 3);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out + "'";
-}
-
 std::string selectedId(const platform::ListTarget& list) { return std::to_string(list.itemData(list.currentIndex())); }
 
 void clearOpenTemplate()
@@ -76,7 +63,7 @@ std::string storeTemplate(const std::string& id, const std::string& bytes)
         if (rows.count() == 0) return "报表记录已不存在，可能已被删除！";
     }
     const std::string reply = dbConnection.execute("update dylb set HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) +
-                                                   ",BZ=" + blobLiteral(bytes) + " where ID=" + quoteSql(id));
+                                                   ",BZ=" + blobSql(bytes) + " where ID=" + quoteSql(id));
     if (const std::string error = dbConnection.getLastError(); !error.empty()) return error;
     (void)reply;
     return transaction.commit();

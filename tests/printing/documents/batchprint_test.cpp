@@ -94,7 +94,7 @@ TEST_F(BatchPrint, ATemplateTextWinsOverTheGridFileWithItsPageSettings)
     layout.setText(3, 1, "%客户_wxsj.KHXM%");
     layout.setPrintInf({3, 1, 150, 100, 100, 100, 0, 0});
     run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (80, '文本', '1', '110', 'WB.frf', '2', '', '',"
-        " X'" + hexOf(platform::saveGridFile(platform::DataSrc{})) + "', " + quoteSql(writePrintTemplateText(layout)) + ")");
+        " " + blobSql(platform::saveGridFile(platform::DataSrc{})) + ", " + quoteSql(writePrintTemplateText(layout)) + ")");
     batchPrintTemplateId = "80";
     batchPrintOrderIds = {"40", "42"};
     expectPreview("batch_text");

@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "documents/genericdocumentstate.h"
 #include "platform/codepage.h"
@@ -63,17 +64,6 @@ struct DocumentToolbar {
     }
     static void print() { click("print"); }
 };
-
-inline std::string hexOf(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 class PrintThroughWindows : public WorkOrderWindowTest {
 protected:
@@ -137,7 +127,7 @@ protected:
         g.setText(1, 1, mark);
         g.setText(1, 2, "%单号_wxsj.BH%");
         run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (" + std::to_string(id) + ", '" + name +
-            "', '" + kind + "', '" + category + "', 'X.frf', '0', '', '', X'" + hexOf(platform::saveGridFile(g)) + "', '')");
+            "', '" + kind + "', '" + category + "', 'X.frf', '0', '', '', " + blobSql(platform::saveGridFile(g)) + ", '')");
     }
 
     SystemSettings saved;
