@@ -103,7 +103,10 @@ protected:
 
 TEST_F(TemplateStore, LoadAndSaveGoThroughTheWorkingFile)
 {
+    // A load starts the template afresh: edits of the one before do not count for it.
+    printTemplateModified = 1;
     ASSERT_EQ(1, open("1"));
+    EXPECT_EQ(0, printTemplateModified);
     EXPECT_EQ("您现在打开的是：" + dir.gbkPath() + "\\RePort\\WXD.frf", status[0]);
     std::string file;
     ASSERT_TRUE(platform::readFile(workingFile("WXD.frf"), file));
