@@ -4,6 +4,8 @@
 #include "printing/documents/printfixture.h"
 
 #include "data/sqltext.h"
+#include "platform/datasrc.h"
+#include "platform/ini.h"
 #include "printing/templatetext.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,42 @@ TEST_F(PrintThroughWindows, AWorkOrderWithoutPartsLosesItsBodyRow)
     EXPECT_EQ("合计金额大写", previews[0].text(body, 1));
     EXPECT_EQ("零", previews[0].text(body, 2));
     EXPECT_TRUE(shows(pdfText("work_order_no_parts"), "WX-0041"));
+}
+
+// A template of the shop's own: the staff member behind wxsj.wlygname, the destination warehouse
+// behind wxsj.TOKFID, a body row whose first two cells are merged, and a returned line.
+TEST_F(PrintThroughWindows, TheSpecialHeaderFieldsMergedLinesAndTheSignRule)
+{
+    platform::DataSrc g;
+    g.setSize(3, 3);
+    for (int c = 1; c <= 3; ++c) g.setColumnWidth(c, 500);
+    g.setText(1, 1, "业务员：%业务员_wxsj.wlygname%");
+    g.setText(1, 2, "调入：%调入仓库_wxsj.TOKFID%");
+    g.setText(2, 1, "%名称_pjsj.MC%");
+    g.merge(2, 1, 1, 2);
+    g.setText(2, 3, "%数量_wxmx.SL%");
+    g.addBorders({2, 1, 1, 3}, platform::border::All);
+    g.setText(3, 1, "末行");
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (47, '自定', '2', '', 'ZD.frf', '2', '', '', " +
+        blobSql(platform::saveGridFile(g)) + ", '')");
+    platform::writePrivateProfileString("打印选中项", "进销2", "47", sysIniPath);
+    const std::string id = storeDocument("2", "BH, DWID, TOKFID|'JH-0047', '9', '1'", {"12:3:10", "15:-2:4"});
+    open("2", id, [&](GenericDocumentForm&) {
+        expectPreview("special_fields");
+        DocumentToolbar::print();
+    });
+    ASSERT_EQ(1u, previews.size());
+    const platform::DataSrc& p = previews[0];
+    ASSERT_EQ(4, p.rowCount());
+    for (int r : {2, 3}) {
+        EXPECT_EQ((platform::CellArea{r, 1, 1, 2}), p.areaAt(r, 2)) << r;
+        EXPECT_EQ(g.cell(2, 3).borders, p.cell(r, 3).borders) << r;
+    }
+    const std::string text = pdfText("special_fields");
+    for (const char* word : {"业务员：王五", "调入：总仓库", "压缩机", "电容", "末行"})
+        EXPECT_TRUE(shows(text, word)) << word << "\n" << text;
+    EXPECT_EQ("2", p.text(3, 3));
+    EXPECT_EQ(std::string::npos, text.find("-2")) << text;
 }
 
 // An older database's template whose grid file is not ours prints from its text form.
