@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 bool gridFromTemplateText(const std::string& text, platform::DataSrc& grid)
 {
