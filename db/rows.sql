@@ -1,7 +1,7 @@
 -- Rows of a new database, with explicit IDs: fixed IDs are part of the contract between the tables and the program.
 -- The file looks like one on which every fixed upgrade routine has run (xt.Build 19.0618), so none of them runs on it.
 -- Seeded text columns hold '' rather than NULL (NULL fails both XS='真' and XS<>'真'); money and counters hold 0.
--- System print templates (dylb) are not seeded here.
+-- The system print templates (dylb) are made at build time by korvel_maketemplates.
 
 -- The version row: the login compares XTBB with 5.02, the backup refuses to run without it.
 INSERT INTO xt (ID, XTM, XTBB, Build, XTRQ, YXRQ) VALUES

@@ -12,3 +12,16 @@ std::string quoteSql(std::string_view value)
     out.push_back('\'');
     return out;
 }
+
+std::string blobSql(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "X'";
+    out.reserve(bytes.size() * 2 + 3);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    out.push_back('\'');
+    return out;
+}

@@ -7,3 +7,6 @@
 
 // 'value' with every ' inside doubled.
 std::string quoteSql(std::string_view value);
+
+// Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.
+std::string blobSql(std::string_view bytes);

@@ -3,7 +3,9 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "platform/forms/egrid.h"
+#include "printing/batchprint.h"
 #include "printing/paper.h"
+#include "printing/printdocument.h"
 #include "printing/printpreview.h"
 
 #include <algorithm>
@@ -76,4 +78,7 @@ std::unique_ptr<forms::Window> makeGridPrintForm()
 void registerPrintingWindows()
 {
     registerWindow("GridPrintForm", [](const WindowRequest&) { return makeGridPrintForm(); });
+    registerRoutine("printCurrentDocument", [] { printCurrentDocument(documentPrintRequest); });
+    registerRoutine("batchPrintOrders", [] { batchPrintOrders(); });
+    registerRoutine("designBatchPrintTemplate", [] { designBatchPrintTemplate(); });
 }

@@ -20,4 +20,6 @@ GridPrintOptions fitListGridToPaper(platform::DataSrc& grid);
 // The preview window of gridToPrint; none while no list has set it.
 std::unique_ptr<forms::Window> makeGridPrintForm();
 
+// The print windows and the routines printCurrentDocument, batchPrintOrders and
+// designBatchPrintTemplate.
 void registerPrintingWindows();

@@ -350,7 +350,8 @@ TEST_F(SchemaTest, StoresTextAsGbkBytes)
 
     // No Chinese text anywhere may have slipped in as UTF-8: every non-ASCII text is GBK and round-trips.
     for (const auto& [table, columns] : expectedTables()) {
-        Rows rows = db.query("select * from " + table);
+        // dylb.BZ holds the system templates' grid files: bytes, not text.
+        Rows rows = db.query(table == "dylb" ? "select ID,MC,KID,LBBM,WJM,HLX,XT,FKID,S1,S2,D1,I1,BBWB from dylb" : "select * from " + table);
         for (const auto& row : rows)
             for (const auto& v : row) {
                 bool ascii = std::all_of(v.begin(), v.end(), [](unsigned char c) { return c < 0x80; });

@@ -264,14 +264,15 @@ TEST_F(WorkOrderToolbar, PrintSavesFirstWhenAskedAndTheOptionsListTheTemplates)
         ASSERT_EQ(2u, printed.size());
         EXPECT_EQ(scalar("select max(ID) from wxsj"), printed[1].documentId);
 
-        // The options of a kind without templates: the designer and the switch alone.
+        // The options of a blank database: its shipped 维修单, the designer and the switch.
         click(workOrderMainToolbarButtons, "xl2");
         const std::string options = form.气球提示框1.text();
+        EXPECT_NE(std::string::npos, options.find("<a msg=1>")) << options;
         EXPECT_NE(std::string::npos, options.find("<a msg=样式设计>")) << options;
         EXPECT_NE(std::string::npos, options.find("<a msg=打印时保存>")) << options;
         std::size_t links = 0;
         for (std::size_t at = options.find("<a "); at != std::string::npos; at = options.find("<a ", at + 1)) ++links;
-        EXPECT_EQ(2u, links) << options;
+        EXPECT_EQ(3u, links) << options;
     });
     registerRoutine("printCurrentDocument", nullptr);
 }

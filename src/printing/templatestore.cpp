@@ -1,0 +1,244 @@
+#include "printing/templatestore.h"
+
+#include "common/modules/windowinputs.h"
+#include "common/text.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/menu.h"
+#include "platform/targets.h"
+#include "printing/printdocument.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+std::string currentPrintTemplateFile;
+std::string currentPrintTemplateCategory;
+std::string currentPrintTemplateFkid;
+std::string currentPrintTemplateBytes;
+int printTemplateBodyRow = 0;
+int printTemplateModified = 0;
+
+namespace {
+
+constexpr int kYesNo = 4, kYes = 5;
+
+std::string selectedId(const platform::ListTarget& list) { return std::to_string(list.itemData(list.currentIndex())); }
+
+void clearOpenTemplate()
+{
+    currentPrintTemplateId.clear();
+    currentPrintTemplateFile.clear();
+    currentPrintTemplateCategory.clear();
+    currentPrintTemplateFkid.clear();
+    currentPrintTemplateBytes.clear();
+    printTemplateBodyRow = 0;
+}
+
+int failLoad(TemplateDesignerContext& designer, const std::string& text, const std::string& title = std::string())
+{
+    showMessageBox(text, 0, title);
+    designer.grid = platform::DataSrc{};
+    designer.reset(1);
+    return 0;
+}
+
+// Writes the grid's file and stores it with the body row in one transaction; "" or the failure.
+std::string storeTemplate(const std::string& id, const std::string& bytes)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    {
+        QuietReads quiet;
+        const RecordList rows = dbConnection.query("select ID from dylb where ID=" + quoteSql(id));
+        if (!quiet.failure().empty()) return quiet.failure();
+        if (rows.count() == 0) return "报表记录已不存在，可能已被删除！";
+    }
+    const std::string reply = dbConnection.execute("update dylb set HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) +
+                                                   ",BZ=" + blobSql(bytes) + " where ID=" + quoteSql(id));
+    if (const std::string error = dbConnection.getLastError(); !error.empty()) return error;
+    (void)reply;
+    return transaction.commit();
+}
+
+}  // namespace
+
+std::string templateWorkingFile(const std::string& wjm)
+{
+    std::string name = wjm;
+    for (const char separator : {'\\', '/', ':'})
+        if (const std::size_t at = name.rfind(separator); at != std::string::npos) name.erase(0, at + 1);
+    if (name.empty() || name == "." || name == "..") return {};
+    return platform::runFolder() + "\\RePort\\" + name;
+}
+
+int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
+{
+    designer.grid = platform::DataSrc{};
+    designer.reset(0);
+    const RecordRow row = documentTables.queryRow("select ID,WJM,KID,HLX,LBBM,FKID,BBWB from dylb where ID=" + quoteSql(id));
+    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+        showMessageBox(error, 0);
+        return 0;
+    }
+    // A template that is gone is a failed load, never the previous template under the missing ID.
+    if (row.getId() <= 0) {
+        clearOpenTemplate();
+        return failLoad(designer, "报表文件内容为空！", "报表读取失败");
+    }
+    currentPrintTemplateFile = row.get("WJM");
+    currentPrintTemplateKind = row.get("KID");
+    printTemplateBodyRow = static_cast<int>(std::trunc(readNumber(row.get("HLX"))));
+    currentPrintTemplateCategory = row.get("LBBM");
+    currentPrintTemplateFkid = row.get("FKID");
+    currentPrintTemplateBytes = genericTables.readBlob("select BZ from dylb where ID =" + quoteSql(id));
+    const std::string text = row.get("BBWB");
+    if (currentPrintTemplateBytes.empty() && text.empty()) return failLoad(designer, "报表文件内容为空！", "报表读取失败");
+    const std::string path = templateWorkingFile(currentPrintTemplateFile);
+    if (path.empty() || !platform::writeFileAtomic(path, currentPrintTemplateBytes)) return failLoad(designer, "读取文件出错！");
+    platform::DataSrc loaded;
+    // An older database's template that only its text form describes opens from that text; the
+    // next save stores it in our grid file.
+    if (!platform::loadGridFileFrom(path, loaded) && !gridFromTemplateText(text, loaded))
+        return failLoad(designer, "读取文件出错,可能外部数据被改名或删除！");
+    designer.grid = std::move(loaded);
+    designer.setStatus(0, "您现在打开的是：" + platform::runFolder() + "\\RePort\\" + currentPrintTemplateFile);
+    printTemplateModified = 0;
+    designer.refresh();
+    return 1;
+}
+
+int savePrintTemplate(TemplateDesignerContext& designer)
+{
+    const std::string path = templateWorkingFile(currentPrintTemplateFile);
+    if (path.empty() || !platform::saveGridFileTo(designer.grid, path)) {
+        showMessageBox("文件保存失败！", 0);
+        return 0;
+    }
+    std::string bytes;
+    platform::readFile(path, bytes);
+    // Reported after the rollback, so that no other workstation waits on the box.
+    if (const std::string failure = storeTemplate(currentPrintTemplateId, bytes); !failure.empty()) {
+        showMessageBox(failure, 0);
+        return 0;
+    }
+    designer.setStatus(1, "您已经将修改好的表格保存到：" + path);
+    printTemplateModified = 0;
+    showMessageBox("数据保存成功！", 0);
+    return 1;
+}
+
+void savePrintTemplateAs(TemplateDesignerContext& designer)
+{
+    if (!isAboveZero(currentPrintTemplateKind)) {
+        showMessageBox("没有获取到这类型单据ID。", 0);
+        return;
+    }
+    std::string name;
+    if (!forms::inputBox("", "", name)) return;
+    const std::string wjm = makePinyinInitials(name) + ".frf";
+    const std::string result = masterTables.insertPrintTemplateFields(
+        "MC=" + quoteSql(name) + ",KID=" + quoteSql(currentPrintTemplateKind) + ",WJM=" + quoteSql(wjm) +
+        ",LBBM=" + quoteSql(currentPrintTemplateCategory) + ",HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) +
+        ",FKID=" + quoteSql(currentPrintTemplateFkid));
+    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    const long long newId = static_cast<long long>(std::trunc(readNumber(result)));
+    if (newId <= 0) {
+        showMessageBox("保存没有获取到ID。", 0, "另存为：");
+        return;
+    }
+    designer.templateList.setCurrentIndex(designer.templateList.addItem(name, static_cast<int>(newId)));
+    currentPrintTemplateFile = wjm;
+    currentPrintTemplateId = std::to_string(newId);
+    // A failed save keeps the grid and its changes for another try; only a stored template reloads.
+    if (savePrintTemplate(designer) != 1) return;
+    designer.listChanged();
+    printTemplateModified = 0;
+}
+
+void renamePrintTemplate(TemplateDesignerContext& designer)
+{
+    const std::string old = designer.templateList.itemText(designer.templateList.currentIndex());
+    const std::string id = selectedId(designer.templateList);
+    std::string name = old;
+    if (!forms::inputBox("", "", name)) return;
+    const std::string wjm = makePinyinInitials(name) + ".frf";
+    masterTables.updatePrintTemplatesWhere("MC=" + quoteSql(name) + ",WJM=" + quoteSql(wjm) + " where `ID`=" + quoteSql(id));
+    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    const std::string from = templateWorkingFile(makePinyinInitials(old) + ".frf");
+    const std::string to = templateWorkingFile(wjm);
+    // A missing file is no error: the next load writes the working file from BZ.
+    if (!from.empty() && !to.empty() && from != to) platform::renameFile(from, to);
+    designer.reopen();
+}
+
+void deletePrintTemplate(TemplateDesignerContext& designer)
+{
+    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kYesNo) != kYes) return;
+    const std::string id = selectedId(designer.templateList);
+    const RecordRow row = documentTables.queryRow("select * from dylb where ID=" + quoteSql(id));
+    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    if (row.get("XT") == "1") {
+        showMessageBox("系统设定，不能删除！", 0);
+        return;
+    }
+    masterTables.deletePrintTemplatesWhere("ID= " + quoteSql(id));
+    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    if (showMessageBox("是否删除相关文件报表！", kYesNo) == kYes) {
+        const std::string path = templateWorkingFile(row.get("WJM"));
+        if (!path.empty() && platform::fileExists(path) && !platform::removeFile(path)) showMessageBox("文件删除失败！", 0);
+    }
+    platform::ListTarget& list = designer.templateList;
+    std::vector<std::pair<std::string, int>> kept;
+    for (int i = 0; i < list.count(); ++i)
+        if (i != list.currentIndex()) kept.emplace_back(list.itemText(i), list.itemData(i));
+    list.clear();
+    for (const auto& [text, data] : kept) list.addItem(text, data);
+    list.setCurrentIndex(0);
+    designer.listChanged();
+}
+
+void importPrintTemplateFile(TemplateDesignerContext& designer)
+{
+    if (designer.templateList.itemData(designer.templateList.currentIndex()) <= 0) return;
+    if (showMessageBox("确定进入报表导入吗？这会覆盖原报表，并不能恢复！", kYesNo) != kYes) return;
+    designer.fileDialog.setKind(forms::CommonDlg::Open);
+    designer.fileDialog.filter = "frf文件(*.frf)|*.frf";
+    if (!designer.fileDialog.open()) return;
+    std::string bytes;
+    if (!platform::readFile(designer.fileDialog.fileName, bytes) || bytes.empty()) {
+        failLoad(designer, "读取文件出错！");
+        return;
+    }
+    // The imported layout replaces the selected template's grid as unsaved changes: the next save
+    // stores it, closing without saving keeps the stored one.
+    if (selectedId(designer.templateList) != currentPrintTemplateId) designer.listChanged();
+    platform::DataSrc imported;
+    if (!platform::loadGridFile(bytes, imported)) {
+        failLoad(designer, "读取文件出错,可能外部数据被改名或删除！");
+        return;
+    }
+    designer.grid = std::move(imported);
+    printTemplateModified = 1;
+    designer.refresh();
+}
