@@ -107,10 +107,14 @@ ComplaintForm::ComplaintForm()
     选择框新建工单.setCaption("新建维修工单");
     选择夹1.addItem(" 历史返修记录 ");
     选择夹1.addItem("处理");
+    // The page area starts below the tab row.
     表格历史.placeIn(选择夹1, 0);
+    表格历史.move(0, 选择夹1.pageTop(), 选择夹1.width() - 4, 选择夹1.height() - 选择夹1.pageTop() - 4);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&标签处理方法, &编辑框处理方法, &标签处理日期, &编辑框处理日期,
-                                                                    &标签处理人员, &组合框处理人员})
+                                                                    &标签处理人员, &组合框处理人员}) {
         c->placeIn(选择夹1, 1);
+        c->setTop(c->top() + 选择夹1.pageTop());
+    }
     表格历史.setEditable(false);
     按钮保存.setCaption("保存");
     按钮取消.setCaption("取消");

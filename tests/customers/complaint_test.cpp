@@ -237,6 +237,11 @@ TEST_F(ComplaintTest, ComplaintWithAPickedOrderPenalisesItsStaffAndReopensThem)
         typePenalty(w, 1, "50");
         typePenalty(w, 3, "30");
         fillRequired(w);
+        const std::string png = renderingPath("complaint_complaint");
+        ASSERT_TRUE(w.savePng(png));
+        const QImage image = testsupport::readRendering(png);
+        // The complaint shows its 处理 tab with the handling boxes.
+        EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(w.widget(), w.标签处理方法.widget())), 20);
         testsupport::click(w.按钮保存.widget());
         EXPECT_EQ("保存完毕！", messages().back());
     });
@@ -323,7 +328,10 @@ TEST_F(ComplaintTest, NewReworkRecordOpensTheRepeatRepairOrderAndKeepsItsId)
         ASSERT_TRUE(w.savePng(png));
         const QImage image = testsupport::readRendering(png);
         EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(w.widget(), w.表格处罚.widget())), 200);
-        EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(w.widget(), w.表格历史.widget())), 100);
+        // The history grid's header row shows below the tab row, not hidden under it.
+        QRect header = testsupport::areaIn(w.widget(), w.表格历史.widget());
+        header.setHeight(22);
+        EXPECT_GT(testsupport::darkPixels(image, header), 100);
         whenModal([](forms::Window& order) { order.close(); });
         answer(5);
         testsupport::click(w.按钮保存.widget());
