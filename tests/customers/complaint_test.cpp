@@ -4,6 +4,8 @@
 
 #include "customers/complaint.h"
 #include "customers/complaintform.h"
+#include "common/pagehost/pagehost.h"
+#include "platform/forms/drawpanel.h"
 #include "support/renderingcheck.h"
 
 #include <memory>
@@ -145,6 +147,14 @@ TEST_F(ComplaintTest, TypedNumbersTheBatchCannotCarryOrThatAreTakenAreRefused)
     other.set("BH", "T-1");
     EXPECT_EQ("", saveComplaintWithPenalties(other, {}, kReworkPenaltyType));
     EXPECT_EQ("", saveComplaintWithPenalties(first, {}, kComplaintPenaltyType));
+    // A stored record given a number another record of its kind took meanwhile: refused in the same
+    // transaction that would write it.
+    RecordRow second = newRecord(kComplaintKind);
+    ASSERT_EQ("", saveComplaintWithPenalties(second, {}, kComplaintPenaltyType));
+    second.set("BH", "T-1");
+    EXPECT_EQ(kComplaintNumberTakenText, saveComplaintWithPenalties(second, {{"8", "5"}}, kComplaintPenaltyType));
+    EXPECT_EQ("1", sqliteTool("select count(*) from ts where BH = 'T-1' and KID = '35'"));
+    writeElsewhere("delete from ts where ID = " + std::to_string(second.getId()));
     // Deleted meanwhile by another workstation: refused, nothing comes back.
     writeElsewhere("delete from ts where ID = " + std::to_string(first.getId()));
     EXPECT_EQ(kComplaintGoneText, saveComplaintWithPenalties(first, {{"8", "5"}}, kComplaintPenaltyType));
@@ -386,6 +396,48 @@ TEST_F(ComplaintTest, ATakenNumberIsRefusedBeforeTheOrderIsMade)
     });
     openWindow("ComplaintForm");
     EXPECT_EQ("1", sqliteTool("select count(*) from ts"));
+}
+
+TEST_F(ComplaintTest, AWorkOrderPageIsAskedToCloseFirstAndOneThatStaysStopsTheSave)
+{
+    registerStandIns();
+    forms::Window main{"HostForm", 900, 500, "主窗口"};
+    auto& strip = main.add<forms::DrawPanel>("画板选项卡", 1, 0, 880, 30);
+    auto& area = main.add<forms::PageControl>("高级选择夹导航", 1, 30, 880, 400);
+    main.load();
+    pageHost.attach(strip, area, 1);
+    for (const bool stays : {true, false}) {
+        SCOPED_TRACE(stays);
+        auto page = std::make_unique<forms::Window>("WorkOrderForm", 300, 200, "维修工单");
+        // The page's own close question, answered "keep it open" the first time.
+        page->on(forms::ev::CloseQuery, [stays](const forms::Event&) { return stays ? 0 : 1; });
+        pageHost.openPage(std::move(page), 5, 1);
+        complaintKindId = "36";
+        complaintId.clear();
+        complaintOrderId = "5";
+        bool opened = false;
+        whenModal([&opened](forms::Window& window) {
+            ComplaintForm& w = form(window);
+            fillRequired(w);
+            whenModal([&opened](forms::Window& order) {
+                opened = true;
+                savedWorkOrderId = 0;
+                order.close();
+            });
+            answer(5);
+            testsupport::click(w.按钮保存.widget());
+            if (forms::isFormLoaded("ComplaintForm")) w.close();
+        });
+        openWindow("ComplaintForm");
+        EXPECT_EQ(!stays, opened);
+        EXPECT_EQ(stays ? 1 : 0, pageHost.findPage("WorkOrderForm"));
+        EXPECT_EQ(stays ? "0" : "1", sqliteTool("select count(*) from ts"));
+        platform::scriptedModalSteps().clear();
+        platform::scriptedMessageAnswers().clear();
+        if (const int kept = pageHost.findPage("WorkOrderForm")) pageHost.removePage(kept);
+    }
+    pageHost.detach();
+    main.close();
 }
 
 }  // namespace complainttest
