@@ -6,7 +6,12 @@
 #include "customers/complaintform.h"
 #include "common/pagehost/pagehost.h"
 #include "platform/forms/drawpanel.h"
+#include "support/gridinput.h"
 #include "support/renderingcheck.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 
 #include <memory>
 
@@ -60,9 +65,18 @@ protected:
         w.组合框受理人.choose(w.组合框受理人.count() - 1);
         w.组合框类别.setText("服务态度");
     }
+    // Typed into the 处罚 cell as the operator types: a double-click opens the cell's editor.
     static void typePenalty(ComplaintForm& w, int row, const std::string& amount)
     {
-        w.表格处罚.setCellText(row, 4, amount);
+        testsupport::doubleClickCell(w.表格处罚, row, 4);
+        QWidget* editor = nullptr;
+        for (QLineEdit* e : testsupport::gridView(w.表格处罚)->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(nullptr, editor);
+        QTest::keyClicks(editor, forms::toQ(amount));
+        QTest::keyClick(editor, Qt::Key_Return);
+        forms::pumpEvents();
+        EXPECT_EQ(amount, w.表格处罚.cellText(row, 4));
     }
 };
 
