@@ -1,6 +1,8 @@
 #include "customers/customerswindows.h"
 
 #include "common/modules/windowregistry.h"
+#include "customers/complaintform.h"
+#include "customers/complaintlistform.h"
 #include "customers/followuplistform.h"
 #include "customers/followupvisitform.h"
 #include "customers/pointeditform.h"
@@ -15,5 +17,7 @@ void registerCustomerWindows()
     registerWindow("FollowUpListForm", [](const WindowRequest&) { return std::make_unique<FollowUpListForm>(); });
     registerWindow("FollowUpVisitForm", [](const WindowRequest&) { return std::make_unique<FollowUpVisitForm>(); });
     registerWindow("SatisfactionStatsForm", [](const WindowRequest&) { return std::make_unique<SatisfactionStatsForm>(); });
+    registerWindow("ComplaintForm", [](const WindowRequest&) { return std::make_unique<ComplaintForm>(); });
+    registerWindow("ComplaintListForm", [](const WindowRequest&) { return std::make_unique<ComplaintListForm>(); });
     registerWindow("FollowUpPointEditForm", [](const WindowRequest&) { return std::make_unique<FollowUpPointEditForm>(); });
 }

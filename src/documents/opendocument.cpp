@@ -10,10 +10,6 @@
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
 
-namespace {
-
-// One work order at a time: a loaded WorkOrderForm is asked to close first. False when it stays
-// open (its own close handling kept it), so that the order it shows keeps its globals.
 bool closeLoadedWorkOrder()
 {
     const int page = pageHost.findPage("WorkOrderForm");
@@ -21,8 +17,6 @@ bool closeLoadedWorkOrder()
     pageHost.closePageWindow(pageHost.pageWindow(page));
     return pageHost.findPage("WorkOrderForm") == 0;
 }
-
-}  // namespace
 
 void openDocument(const std::string& kindId, const std::string& documentId, int mode, int /*flag*/)
 {

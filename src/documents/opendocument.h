@@ -10,3 +10,7 @@ void openDocument(const std::string& kindId, const std::string& documentId, int 
 // Whether the operator may open documents of the kind as its menu item does: the kind's right
 // "913" + kind ID + "01". A refusal shows kModuleRefusedText.
 bool mayOpenDocumentKind(const std::string& kindId);
+
+// One work order at a time: a WorkOrderForm shown as a page is asked to close first. False when it
+// stays open (its own close handling kept it), so that the order it shows keeps its globals.
+bool closeLoadedWorkOrder();
