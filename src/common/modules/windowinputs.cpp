@@ -41,6 +41,8 @@ int pictureSelectId = 0;
 std::string currentPrintTemplateId;
 std::string currentPrintTemplateKind;
 DocumentPrintRequest documentPrintRequest;
+std::string batchPrintTemplateId;
+std::vector<std::string> batchPrintOrderIds;
 
 std::string documentKindId;
 std::string documentId;

@@ -164,6 +164,11 @@ struct DocumentPrintRequest {
     forms::QTip* balloon = nullptr;
 };
 extern DocumentPrintRequest documentPrintRequest;
+// The batch print of work orders (batchPrintOrders, designBatchPrintTemplate): the item data of the
+// template chosen in BatchOperationsForm's 打印组合框 ("" when no entry is selected) and the IDs of
+// the ticked orders in grid order.
+extern std::string batchPrintTemplateId;
+extern std::vector<std::string> batchPrintOrderIds;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
 // The tab ReminderSettingsForm opens on (1: 提醒设置).
