@@ -155,7 +155,7 @@ void BatchOperationsForm::onBatchOperationsCreated()
         else if (group == "3045") 组合框_服务类型.addItem(row.get("MC"));
     }
     操作.setItemEnabled("删除", checkModuleRight("913103"));
-    派工时间编辑框.setText(formatDate(lastCurrentTime, 2));
+    派工时间编辑框.setText(formatDate(getCurrentDateTime(), 2));
     searchBatchOrders();
     onBatchStateChanged();
 }
@@ -267,7 +267,7 @@ void BatchOperationsForm::batchAssignRepairer()
     showMessageBox("总计派工：" + std::to_string(ids.size()) + " 条");
 }
 
-void BatchOperationsForm::onDispatchTimeDoubleClick() { 派工时间编辑框.setText(formatDate(lastCurrentTime, 2)); }
+void BatchOperationsForm::onDispatchTimeDoubleClick() { 派工时间编辑框.setText(formatDate(getCurrentDateTime(), 2)); }
 
 bool BatchOperationsForm::onDispatchTimeKeyDown(int keyCode)
 {
