@@ -18,10 +18,12 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 #include "platform/gbktext.h"
 
 #include <QCursor>
+#include <QTextDocument>
 #include <QPoint>
 
 #include <algorithm>
@@ -49,6 +51,13 @@ double number(const std::string& text) { return std::atof(text.c_str()); }
 
 // Cuts a grid back to its header row.
 void headerOnly(forms::EGrid& grid) { grid.setRowCount(1); }
+
+// The pager line fills the bar's few pixels without a scroll bar.
+void fitPagerBar(forms::SimpleHtml& bar)
+{
+    bar.view().document()->setDocumentMargin(0);
+    bar.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
 // Every cell right of the tick column read-only, so only the ticks change.
 void lockAllButTicks(forms::EGrid& grid)
@@ -110,6 +119,7 @@ BatchOperationsForm::BatchOperationsForm()
     按钮_派工.setCaption("派工");
     工具条打印.addButton("打印");
     外形框3.setBackColour(0xC0C0C0);
+    fitPagerBar(简单超文本框1);
     高级表格_上.setEditable(true);
     for (const char* entry : {"保内", "过保", "待查", "合约"}) 组合框_保修.addItem(entry);
     for (const char* entry : {"待修", "在修", "待修或在修"}) 工单状态组合框.addItem(entry);
@@ -356,6 +366,7 @@ BatchAuditForm::BatchAuditForm()
     标签2.setText("结算帐户");
     选择框1.setCaption("结算信息条全部用当前厂家和帐户");
     超级按钮1确定.setCaption("确定审核");
+    fitPagerBar(简单超文本框1);
     高级表格1.setEditable(true);
 
     on(forms::ev::Created, [this](const forms::Event&) { onBatchAuditFormCreated(); return 0; });
