@@ -3,13 +3,15 @@
 // by hand in one engine transaction; saving such a stored document again from its window (the
 // stored header read back, the stored lines' stock taken back, the changed header column, the
 // lines posted anew), likewise against its statements by hand; and auditing such a document. On
-// a copy of a shop of 200,000 work orders. Prints the writer's ratios.
+// a copy of a shop of 200,000 work orders. Prints the writer's ratios. Also the batch audit of
+// 1,000 completed work orders against the same statements by hand in one transaction.
 #include "common/oplog.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
+#include "orderlists/batchwork.h"
 #include "handsave.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -202,11 +205,97 @@ void BM_Audit(benchmark::State& state)
     }
 }
 
+// 1,000 completed work orders with a customer, an account and a manufacturer, audited together.
+constexpr int kAuditOrders = 1000;
+constexpr long long kFirstAuditOrder = 900001;
+
+struct BatchAuditSet {
+    DocumentKindRules rules = fillDocumentKindRules("{B:{ip:\"1\",S1:{t:\"\",d:\"o\",a:\"5\",l:\"\"}}}");
+    std::vector<batchwork::AuditRow> rows;
+    std::string balances;  // the two partners' YE before the run, restored after each
+};
+
+const std::string kAuditRange = " between " + std::to_string(kFirstAuditOrder) + " and " + std::to_string(kFirstAuditOrder + kAuditOrders - 1);
+
+BatchAuditSet& batchAuditSet()
+{
+    static BatchAuditSet set = [] {
+        BatchAuditSet s;
+        std::vector<std::string> inserts;
+        for (int i = 0; i < kAuditOrders; ++i) {
+            const std::string id = std::to_string(kFirstAuditOrder + i);
+            inserts.push_back("insert into wxsj (ID,BH,KID,KHXM,WGRQ,SHYG,SH,HHZT,DWID,JSDWID,ZHID,YGID,KFID,CJHJ,BCJS,YHHJ,YHJS) values (" +
+                              id + ",'PS" + id + "','1','客户','2024-03-01 10:00','','1','已完工','1','2','2','2','1',100,80,50,40)");
+            batchwork::AuditRow row;
+            row.position = i + 1;
+            row.key = {id, "1", "2", "2", "2", "1"};
+            row.unitTotal = "100";
+            row.unitSettled = "80";
+            row.userTotal = "50";
+            row.userSettled = "40";
+            s.rows.push_back(row);
+        }
+        genericTables.executeBatch(inserts);
+        s.balances = "update khsj set YE=" + genericTables.queryFirst("select ifnull(YE,0) as YE from khsj where ID=1").get("YE") +
+                     " where ID=1; update khsj set YE=" +
+                     genericTables.queryFirst("select ifnull(YE,0) as YE from khsj where ID=2").get("YE") + " where ID=2;";
+        return s;
+    }();
+    return set;
+}
+
+void resetBatchAudit(sqlite3* db, const BatchAuditSet& set)
+{
+    exec(db, "delete from sfkmx where DJID" + kAuditRange + "; delete from djfygl where DJID" + kAuditRange +
+                 "; update wxsj set SH='1',SHYG='',SHRQ='',HHZT='已完工' where ID" + kAuditRange + ";" + set.balances);
+}
+
+void BM_BatchAudit_Run(benchmark::State& state)
+{
+    BatchAuditSet& set = batchAuditSet();
+    batchwork::AuditChoices choices;
+    choices.rules = &set.rules;
+    for (auto _ : state) {
+        std::string result = batchwork::auditOrders(set.rows, choices);
+        if (!result.empty()) state.SkipWithError(result.c_str());
+        state.PauseTiming();
+        {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            resetBatchAudit(programDatabase.handle(), set);
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_BatchAudit_Hand(benchmark::State& state)
+{
+    BatchAuditSet& set = batchAuditSet();
+    // The statements the run writes, made once: the engine's audit of each order and its settlement update.
+    std::string script = "begin;";
+    for (const batchwork::AuditRow& row : set.rows) {
+        std::vector<std::string> statements;
+        documentEngine.auditDocument({}, row.key.id, "", "1", "1", "2", "2", "1", "50", "40", "", set.rules, "2", "80", "100",
+                                     &statements);
+        for (const std::string& s : statements) script += s + ";";
+        script += "update wxsj set JSDWID = '2',ZHID = '2' where ID = '" + row.key.id + "';";
+    }
+    script += "commit;";
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    for (auto _ : state) {
+        exec(programDatabase.handle(), script);
+        state.PauseTiming();
+        resetBatchAudit(programDatabase.handle(), set);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_Save_Writer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resave_Writer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resave_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAudit_Run)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAudit_Hand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -235,6 +324,10 @@ int main(int argc, char** argv)
             std::printf("\nWriter / the same statements by hand, %s 50-line purchase on %ld orders: %.3f x  (target <= 1.3 x) %s\n",
                         what, kOrders, r, r <= 1.3 ? "ok" : "MISSED");
     }
+    const double audit = reporter.ratio("BM_BatchAudit_Run", "BM_BatchAudit_Hand");
+    if (audit > 0)
+        std::printf("Batch audit of %d work orders / the same statements by hand: %.3f x  (target <= 1.3 x) %s\n", kAuditOrders,
+                    audit, audit <= 1.3 ? "ok" : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include "common/modules/windowregistry.h"
+#include "orderlists/batchforms.h"
 #include "platform/forms/htmlview.h"
 #include "data/rights.h"
 #include "platform/forms/app.h"
@@ -187,4 +188,5 @@ void registerOrderListWindows()
 {
     registerWindow("WorkOrderListForm", [](const WindowRequest&) { return std::make_unique<WorkOrderListForm>(); });
     registerWindow("InstallationListForm", [](const WindowRequest&) { return std::make_unique<InstallationListForm>(); });
+    registerBatchWindows();
 }

@@ -1,0 +1,155 @@
+#include "orderlists/batchwork.h"
+
+#include "common/dates.h"
+#include "common/oplog.h"
+#include "data/record.h"
+#include "data/sqltext.h"
+#include "documents/documentengine.h"
+#include "documents/engineparts.h"
+#include "platform/datetime.h"
+#include "platform/json/jsonobject.h"
+
+
+namespace batchwork {
+
+namespace {
+
+std::string likeClause(const char* column, const std::string& text)
+{
+    return std::string(column) + " like " + quoteSql("%" + text + "%");
+}
+
+std::string failedCheck(int position, const char* text) { return "第 " + std::to_string(position) + text; }
+
+// The chosen value of a combo box as text; -1 stays -1 when nothing is chosen.
+std::string chosenText(int value) { return std::to_string(value); }
+
+}  // namespace
+
+std::string orderSearchSql(const OrderFilters& f)
+{
+    const std::string state = (f.stateIndex == 0 || f.stateIndex == 1) ? " and HHZT = " + quoteSql(f.stateText)
+                                                                        : std::string(" and (HHZT = '待修' or HHZT = '在修')");
+    return "select * from wxsj where " + likeClause("DQPP", f.brand) + " and " + likeClause("WXYXM", f.repairer) + " and " +
+           likeClause("BX", f.warranty) + " and " + likeClause("DQLB", f.category) + " and " + likeClause("XXLY", f.source) +
+           " and " + likeClause("DJLX", f.orderType) + " and " + likeClause("FWLX", f.serviceType) + " and KID = '1'" + state;
+}
+
+std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const Dispatch& d)
+{
+    // The staff row's date is the typed time's date with the present hours and minutes.
+    const std::string staffDate = formatDate(platform::textToDateTime(d.time), 2);
+    std::vector<std::string> statements;
+    for (const std::string& id : orderIds) {
+        statements.push_back("DELETE  FROM wxyg where DJID=" + quoteSql(id));
+        statements.push_back("update wxsj set HHZT='在修',PGRQ=" + quoteSql(d.time) + ",WXYXM=" + quoteSql(d.repairerName) +
+                             ",WXYID=" + quoteSql(d.repairerId) + " where ID =" + quoteSql(id));
+        engine::InsertPairs row("wxyg");
+        row("YGID", d.repairerId)("DJID", id)("WXYTC", "")("WXYQTTC", "")("RQ", staffDate);
+        statements.push_back(row.statement());
+    }
+    return statements;
+}
+
+DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
+{
+    bool deleted = false;
+    const std::string id = quoteSql(orderId);
+    failure = engine::runUnderWriteLock([&]() -> std::string {
+        std::string readFailure;
+        RecordList blockers = engine::readRows("select ID from wxmx where GDID=" + id + " or DJID=" + id +
+                                                   " union all select ID from wxfwxm where DJID=" + id + " limit 1",
+                                               readFailure);
+        if (!readFailure.empty()) return readFailure;
+        if (blockers.count() > 0) return {};
+        RecordList open = engine::readRows("select BH from wxsj where ID=" + id + " and SHYG = '' and KID = '1'", readFailure);
+        if (!readFailure.empty()) return readFailure;
+        if (open.count() == 0) return {};
+        const std::string number = open.at(1).get("BH");
+        std::vector<std::string> batch;
+        for (const char* table : {"wxyg", "wxfwxm", "tctx", "cg_sfkmx", "cg_djfygl"})
+            batch.push_back("delete from " + std::string(table) + " where DJID =" + id);
+        batch.push_back("delete from wxsj where ID=" + id + " and SHYG = '' and KID = '1'");
+        std::string result = engine::runBatch(batch);
+        if (!result.empty()) return result;
+        deleted = true;
+        // A log row that cannot be written does not undo the deletion.
+        writeOperationLog("批量删除单据：单号{" + number + "}", orderId);
+        return {};
+    });
+    if (!failure.empty()) return DeleteOutcome::Failed;
+    return deleted ? DeleteOutcome::Deleted : DeleteOutcome::Skipped;
+}
+
+std::string auditKeyText(const std::string& id, const std::string& partner, const std::string& unit,
+                         const std::string& staff, const std::string& account, const std::string& warehouse)
+{
+    JsonObject key;
+    key.setText("ID", id);
+    key.setText("DWID", partner);
+    key.setText("JSDWID", unit);
+    key.setText("YGID", staff);
+    key.setText("ZHID", account);
+    key.setText("KFID", warehouse);
+    return key.toText();
+}
+
+bool parseAuditKey(const std::string& text, AuditKey& key)
+{
+    JsonObject json;
+    if (!json.parseStrict(text) || json.getType("") != 4) return false;
+    key = {json.getText("ID"), json.getText("DWID"), json.getText("JSDWID"),
+           json.getText("YGID"), json.getText("ZHID"), json.getText("KFID")};
+    return true;
+}
+
+std::string checkAuditRows(std::vector<AuditRow>& rows, const AuditChoices& c)
+{
+    using engine::amount;
+    using engine::isPositiveAmount;
+    using engine::isZeroAmount;
+    for (AuditRow& row : rows) {
+        AuditKey& key = row.key;
+        if (isZeroAmount(amount(key.id))) return failedCheck(row.position, " 条 获取信息ID错误！");
+        if (!isZeroAmount(amount(row.userTotal)) && !isPositiveAmount(amount(key.partner)))
+            return failedCheck(row.position, " 条 有客户结算金额 ，但客户结算信息不存在！");
+        // A tick that replaces the order's own account needs an account to replace it with.
+        const bool takeAccount = c.replaceAll || !isPositiveAmount(amount(key.account));
+        if (takeAccount && c.account <= 0) return failedCheck(row.position, " 条 没有结算的 [帐户] 信息！");
+        if (takeAccount) key.account = chosenText(c.account);
+        const bool takeUnit = c.replaceAll || !isPositiveAmount(amount(key.unit));
+        if (takeUnit && c.manufacturer <= 0) return failedCheck(row.position, " 条 没有结算的 [厂家] 信息！");
+        if (takeUnit) key.unit = chosenText(c.manufacturer);
+        if (isPositiveAmount(amount(row.unitSettled) - amount(row.unitTotal)))
+            return failedCheck(row.position, " 条 厂家结算费用中 [结算金额] 不能大于 [合计金额]！");
+        if (isPositiveAmount(amount(row.userSettled) + amount(row.discount) - amount(row.userTotal)))
+            return failedCheck(row.position, " 条 用户结算费用中 [结算金额+优惠金额] 不能大于 [合计金额]！");
+    }
+    return {};
+}
+
+std::string auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
+{
+    std::string failure = checkAuditRows(rows, c);
+    if (!failure.empty()) return failure;
+    const std::string stateClause = c.nextState.empty() ? std::string() : " , HHZT =" + quoteSql(c.nextState);
+    const std::string now = formatDate(getCurrentDateTime(), 2);
+    return engine::runUnderWriteLock([&]() -> std::string {
+        std::vector<std::string> batch;
+        std::vector<std::string> statements;
+        for (const AuditRow& row : rows) {
+            const AuditKey& k = row.key;
+            statements.clear();
+            std::string refusal = documentEngine.auditDocument({}, k.id, now, "1", k.partner, k.staff, k.account, k.warehouse,
+                                                               row.userTotal, row.userSettled, row.discount, *c.rules, k.unit,
+                                                               row.unitSettled, row.unitTotal, &statements);
+            if (!refusal.empty()) return "第 " + std::to_string(row.position) + " 条 " + refusal;
+            for (std::string& s : statements) batch.push_back(std::move(s));
+            batch.push_back("update wxsj set JSDWID = " + quoteSql(k.unit) + ",ZHID = " + quoteSql(k.account) + stateClause +
+                            " where ID = " + quoteSql(k.id));
+        }
+        return engine::runBatch(batch);
+    });
+}
+
+}  // namespace batchwork
