@@ -133,7 +133,10 @@ TEST_F(BatchWindows, FiltersFilledAndStateRuleEnablesDispatch)
     EXPECT_GE(indexOf(f.组合框_服务类型, "上门"), 0);
     EXPECT_EQ(4, f.组合框_保修.count());
     EXPECT_EQ("待修", f.工单状态组合框.text());
-    EXPECT_EQ(2, f.打印组合框.count());  // repair-order templates only
+    // Repair-order templates only: the shipped 维修单 and the two added here, not the 销售单.
+    EXPECT_EQ(3, f.打印组合框.count());
+    EXPECT_GE(indexOf(f.打印组合框, "维修单A"), 0);
+    EXPECT_EQ(-1, indexOf(f.打印组合框, "销售单"));
     // 待修 orders of kind 1 only; the NULL brand is never listed.
     EXPECT_EQ((std::vector<std::string>{"11", "12", "13"}), listed(f.高级表格_上));
     EXPECT_TRUE(f.按钮_派工.enabled());
