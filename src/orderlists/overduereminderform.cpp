@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTextDocument>
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "orderlists/overduereminders.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 
 PageQuery overduePageQuery;
@@ -66,6 +68,9 @@ OverdueReminderForm::OverdueReminderForm()
     外形框1.setBackColour(0xF7F3F0);
     选择框1.setCaption("打开系统时自动弹出本窗口");
     卷帘式菜单1.setEntryHeight(kEntryHeight);
+    // The pager line fills the bar's few pixels without a scroll bar.
+    简单超文本框1.view().document()->setDocumentMargin(0);
+    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     右键.addItem("修改", [this](const forms::Event&) { openOverdueReminderItem(); return 0; });
     右键.addSeparator();
     // Export has no action of its own.

@@ -17,7 +17,7 @@ protected:
 TEST_F(Lists, StateListHoldsTheOrdersIdUnderTheKindsColumnsHiddenOnesIncluded)
 {
     useThreeColumns();
-    addOrder(31, "O'待", "0", hoursAgo(60));
+    addOrder(31, "O'待", "0", hoursAgo(52));  // 44 hours by the engine's UTC 'now'
     addOrder(32, "O'待", "0", hoursAgo(10));
     addOrder(33, "O'待", "3", hoursAgo(90));
     addOrder(34, "在修", "0", hoursAgo(80));
