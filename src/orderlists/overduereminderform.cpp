@@ -80,7 +80,12 @@ OverdueReminderForm::OverdueReminderForm()
     on(forms::ev::Resized, [this](const forms::Event&) { layoutOverdueReminder(); return 0; });
     卷帘式菜单1.on(forms::ev::EntryClicked, [this](const forms::Event& e) { loadOverdueCategory(e.a); return 0; });
     简单超文本框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) { onOverduePageLink(e.text); return 0; });
-    超级列表框1.on(forms::ev::RightButtonDown, [this](const forms::Event&) { 右键.popup(); return 0; });
+    超级列表框1.on(forms::ev::RightButtonDown, [this](const forms::Event& e) {
+        // The menu acts on the row under the pointer, as the operator sees it; below the rows, on none.
+        超级列表框1.setCurrentIndex(超级列表框1.itemAt(e.a, e.b));
+        右键.popup();
+        return 0;
+    });
 }
 
 void OverdueReminderForm::onOverdueReminderCreated()

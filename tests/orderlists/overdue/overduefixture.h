@@ -134,13 +134,11 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         forms::pumpEvents();
     }
-    // The row chosen with the left button, then a right click on it (-1: below the rows, nothing
-    // chosen) and the menu item.
+    // A right click on the row (-1: below the rows), then the menu item.
     static void chooseMenu(OverdueReminderForm& f, int row, const std::string& item)
     {
         QTreeWidget* t = tree(f);
         const QPoint at = row >= 0 ? QPoint(20, t->visualItemRect(t->topLevelItem(row)).center().y()) : QPoint(20, t->viewport()->height() - 5);
-        if (row >= 0) QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
         platform::scriptedMenuChoices().push_back(item);
         QTest::mouseClick(t->viewport(), Qt::RightButton, {}, at);
         forms::pumpEvents();
