@@ -5,6 +5,7 @@
 #include "finance/financewindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "orderlists/orderlistforms.h"
+#include "orderlists/overduereminderform.h"
 #include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
@@ -24,6 +25,7 @@ void registerModuleWindows()
     registerMasterDataWindows();
     registerWorkOrderWindows();
     registerOrderListWindows();
+    registerOverdueReminderWindow();
     registerAdminWindows();
     registerStaffWindows();
     registerPrintingWindows();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPoint>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -261,6 +262,27 @@ TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
     l.clear();
     EXPECT_EQ(0, l.count());
     EXPECT_EQ(-1, l.currentIndex());
+}
+
+TEST(ListView, AClickPointNamesTheItemUnderIt)
+{
+    Window w("OverdueReminderForm", 300, 200);
+    auto& l = w.add<ListView>("超级列表框1", 0, 0, 300, 200);
+    l.addColumn("单号", 100);
+    l.addItem("WX-1", 1);
+    l.addItem("WX-2", 2);
+    w.load();
+    std::vector<int> at;
+    l.on(ev::RightButtonDown, [&](const Event& e) {
+        at.push_back(l.itemAt(e.a, e.b));
+        return 0;
+    });
+    auto* view = static_cast<QTreeWidget*>(l.widget());
+    const int y = view->visualItemRect(view->topLevelItem(1)).center().y();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, y));
+    // Apart by more than a double-click's time.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, view->viewport()->height() - 3), 1000);
+    EXPECT_EQ((std::vector<int>{1, -1}), at);
 }
 
 TEST(ListView, ARemovedItemTakesItsCellsAndTheRestMoveUp)

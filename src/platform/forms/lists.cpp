@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QPoint>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -112,6 +113,12 @@ ListView::ListView(Window& window, std::string name)
 int ListView::count() const { return list_->topLevelItemCount(); }
 
 int ListView::itemHeight() const { return count() > 0 ? list_->visualItemRect(list_->topLevelItem(0)).height() : 0; }
+
+int ListView::itemAt(int x, int y) const
+{
+    QTreeWidgetItem* item = list_->itemAt(QPoint(x, y));
+    return item ? list_->indexOfTopLevelItem(item) : -1;
+}
 
 void ListView::listPages(const PageControl& pages)
 {

@@ -51,6 +51,8 @@ public:
     void choose(int index);
     // The height of one item row; 0 while the list is empty.
     int itemHeight() const;
+    // The item under the point of the mouse events (x, y of ev::RightButtonDown); -1 for none.
+    int itemAt(int x, int y) const;
     // Makes the list the page navigator of a page control: empties it and lists one item per page,
     // in page order, captioned as the page and carrying its index as its value.
     void listPages(const PageControl& pages);

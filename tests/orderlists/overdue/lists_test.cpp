@@ -1,0 +1,148 @@
+// The lists of the overdue categories: order columns from the work-order kind's layout, the state,
+// follow-up and appointment lists, the stock alarm, the message list and the page links.
+#include "overduefixture.h"
+
+namespace overduelists {
+
+class Lists : public OverdueTest {
+protected:
+    // Three order columns, the last hidden.
+    void useThreeColumns()
+    {
+        run("insert into sysinfo (BH, MC, SZ) values ('wxsj', '', '{\"H\":{\"BH\":{\"c\":\"单号\",\"w\":90},"
+            "\"KHXM\":{\"c\":\"客户\",\"w\":80},\"HHZT\":{\"c\":\"状态\",\"w\":0}}}')");
+    }
+};
+
+TEST_F(Lists, StateListHoldsTheOrdersIdUnderTheKindsColumnsHiddenOnesIncluded)
+{
+    useThreeColumns();
+    addOrder(31, "O'待", "0", hoursAgo(52));  // 44 hours by the engine's UTC 'now'
+    addOrder(32, "O'待", "0", hoursAgo(10));
+    addOrder(33, "O'待", "3", hoursAgo(90));
+    addOrder(34, "在修", "0", hoursAgo(80));
+    OverdueReminderForm& f = openPage();
+    clickEntry(f, entryOf(f, 5));
+    ASSERT_EQ(3, f.超级列表框1.captionedColumnCount());
+    EXPECT_EQ("单号", f.超级列表框1.columnCaption(0));
+    EXPECT_EQ("状态", f.超级列表框1.columnCaption(2));
+    EXPECT_EQ(90, f.超级列表框1.columnWidth(0));
+    EXPECT_EQ(0, f.超级列表框1.columnWidth(2));
+    EXPECT_EQ((std::vector<std::string>{"WX-31|客户31|O'待"}), rows(f));
+    // The row joins ztk, whose ID is 5: the item value is the order's.
+    EXPECT_EQ((std::vector<int>{31}), values(f));
+    EXPECT_EQ(3, overdueColumnKeys.count());
+    EXPECT_EQ("HHZT", overdueColumnKeys.at(3).get("LM"));
+    EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(Lists, TheBuiltInKindDefinitionGivesTheOrderColumns)
+{
+    addOrder(1, "待修", "0", hoursAgo(100));
+    OverdueReminderForm& f = openPage();
+    clickEntry(f, 0);
+    const std::vector<overdue::OrderColumn> columns = overdue::overdueOrderColumns();
+    ASSERT_GT(columns.size(), 3u);
+    ASSERT_EQ(static_cast<int>(columns.size()), f.超级列表框1.captionedColumnCount());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].caption, f.超级列表框1.columnCaption(static_cast<int>(i)));
+        EXPECT_EQ(columns[i].key, overdueColumnKeys.at(static_cast<long long>(i + 1)).get("LM"));
+    }
+    EXPECT_EQ((std::vector<int>{1}), values(f));
+}
+
+TEST_F(Lists, FollowUpAndAppointmentLists)
+{
+    useThreeColumns();
+    systemSettings.setVisitOverdueLimit("7");
+    addOrder(11, "已完工", "0", hoursAgo(0), dayText(-8, " 09:00"), "未回访");
+    addOrder(12, "已完工", "0", hoursAgo(0), dayText(-9, " 09:00"), "");
+    addOrder(13, "已完工", "3", hoursAgo(0), dayText(-9, " 09:00"), "");  // audited: counted, not listed
+    addOrder(14, "已完工", "0", hoursAgo(0), dayText(-3, " 09:00"), "");
+    addOrder(21, "待修", "0", hoursAgo(0), "", "", dayText(0, " 23:59"));
+    addOrder(22, "待修", "0", hoursAgo(0), "", "", dayText(1, " 00:00"));
+    OverdueReminderForm& f = openPage();
+    EXPECT_EQ("已超期回访单_3", f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)));
+    clickEntry(f, entryOf(f, overdue::kFollowUps));
+    EXPECT_EQ((std::vector<int>{12, 11}), values(f));
+    EXPECT_EQ(3, f.超级列表框1.captionedColumnCount());
+    clickEntry(f, entryOf(f, overdue::kAppointments));
+    EXPECT_EQ((std::vector<int>{21}), values(f));
+    EXPECT_EQ((std::vector<std::string>{"WX-21|客户21|待修"}), rows(f));
+}
+
+TEST_F(Lists, StockAlarmBelowTheLowestAndAboveTheHighestOnly)
+{
+    run("insert into pjsj (ID, BH, MC, XH, JLDW, ZDKC, ZXKC, XS) values"
+        " (40, 'P40', '低', 'X', '个', 10, 2, '假'), (41, 'P41', '高', 'X', '个', 10, 2, '假'),"
+        " (42, 'P42', '正在下限', 'X', '个', 10, 2, '假'), (43, 'P43', '正在上限', 'X', '个', 10, 2, '假'),"
+        " (44, 'P44', '同限', 'X', '个', 0, 0, '假'), (45, 'P45', '无库存', 'X', '个', 10, 2, '假'),"
+        " (46, 'P46', '停用', 'X', '个', 10, 2, '真')");
+    run("insert into pjkc (PJID, KFID, Qty) values ('40', '1', 0.5), ('40', '2', 1), ('41', '1', 12), ('42', '1', 2),"
+        " ('43', '1', 4), ('43', '2', 6), ('44', '1', -5), ('46', '1', 0)");
+    OverdueReminderForm& f = openPage();
+    clickEntry(f, entryOf(f, overdue::kStockAlarm));
+    ASSERT_EQ(7, f.超级列表框1.captionedColumnCount());
+    EXPECT_EQ("配件编号", f.超级列表框1.columnCaption(0));
+    EXPECT_EQ("低报警", f.超级列表框1.columnCaption(6));
+    const std::vector<std::string> shown = rows(f);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(0u, shown[0].rfind("P40|低|X|个|1.5|10", 0)) << shown[0];
+    EXPECT_EQ(0u, shown[1].rfind("P41|高|X|个|12|", 0)) << shown[1];
+    EXPECT_EQ(0u, shown[2].rfind("P46|停用|X|个|0|", 0)) << shown[2];
+    // Clicking an order category brings the order columns back.
+    clickEntry(f, 0);
+    EXPECT_NE(7, f.超级列表框1.captionedColumnCount());
+}
+
+TEST_F(Lists, PageLinksKeepTheirCategoryAndTheStockColumnsOnPageTwo)
+{
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 229)"
+        " insert into pjsj (ID, BH, MC, ZDKC, ZXKC) select i, 'Q' || i, '件' || i, 10, 2 from n");
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 229)"
+        " insert into pjkc (PJID, KFID, Qty) select i, '1', 1 from n");
+    for (int i = 0; i < 105; ++i) addOrder(100 + i, "待修", "0", hoursAgo(100 + i));
+    OverdueReminderForm& f = openPage();
+    clickEntry(f, entryOf(f, overdue::kStockAlarm));
+    EXPECT_EQ(100, f.超级列表框1.count());
+    clickLink(f, "page:2");
+    EXPECT_EQ(30, f.超级列表框1.count());
+    EXPECT_EQ(7, f.超级列表框1.captionedColumnCount());
+    EXPECT_EQ("Q200", f.超级列表框1.itemText(0, 0));
+    clickEntry(f, 0);
+    EXPECT_EQ(100, f.超级列表框1.count());
+    clickLink(f, "page:2");
+    EXPECT_EQ(5, f.超级列表框1.count());
+    EXPECT_NE(7, f.超级列表框1.captionedColumnCount());
+    f.onOverduePageLink("pages:1");  // not a page link
+    EXPECT_EQ(5, f.超级列表框1.count());
+}
+
+TEST_F(Lists, MessagesAreNumberedPerPageWithTheirPublisher)
+{
+    currentOperatorId = "9";
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 103)"
+        " insert into xx (ID, MC, YGID, SYGID) select i, '通知' || i, '9', ',9,1,' from n");
+    run("insert into xx (ID, MC, YGID, SYGID) values (200, '别人的', '1', ',9,'), (201, '无收件', '9', ',1,')");
+    run("insert into xx (ID, MC, YGID, SYGID) values (202, '最新', '9', ',9,')");
+    OverdueReminderForm& f = openPage();
+    f.loadOverdueCategory(-1);  // an index outside the entries lists nothing
+    EXPECT_EQ(0, f.超级列表框1.count());
+    // No entry carries the message number: the category is reached by calling it.
+    overduePageQuery.setSql(overdue::messageListStatement(currentOperatorId));
+    f.fillOverdueMessagePage(1);
+    ASSERT_EQ(100, f.超级列表框1.count());
+    EXPECT_EQ((std::vector<std::string>{"编号", "标题", "发布人"}),
+              (std::vector<std::string>{f.超级列表框1.columnCaption(0), f.超级列表框1.columnCaption(1), f.超级列表框1.columnCaption(2)}));
+    EXPECT_EQ("1|最新|王五", rows(f)[0]);
+    EXPECT_EQ(202, f.超级列表框1.itemValue(0));
+    f.fillOverdueMessagePage(2);
+    ASSERT_EQ(4, f.超级列表框1.count());
+    EXPECT_EQ("1|通知4|王五", rows(f)[0]);
+    EXPECT_EQ("4|通知1|王五", rows(f)[3]);
+    run("delete from ygsj where ID = 9");
+    f.fillOverdueMessagePage(2);
+    EXPECT_EQ("1|通知4|", rows(f)[0]);
+}
+
+}  // namespace overduelists
