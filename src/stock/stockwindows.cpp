@@ -4,6 +4,7 @@
 #include "stock/goodslistform.h"
 #include "stock/movetocategoryform.h"
 #include "stock/parteditform.h"
+#include "stock/warehouseforms.h"
 
 #include <memory>
 
@@ -22,4 +23,6 @@ void registerStockWindows()
     registerForm<GoodsListForm>("GoodsListForm");
     registerForm<PartEditForm>("PartEditForm");
     registerForm<MoveToCategoryForm>("MoveToCategoryForm");
+    registerForm<WarehouseListForm>("WarehouseListForm");
+    registerForm<WarehouseEditForm>("WarehouseEditForm");
 }
