@@ -4,6 +4,7 @@
 #include "stock/goodslistform.h"
 #include "stock/movetocategoryform.h"
 #include "stock/parteditform.h"
+#include "stock/stocktakingform.h"
 #include "stock/warehouseforms.h"
 
 #include <memory>
@@ -25,4 +26,5 @@ void registerStockWindows()
     registerForm<MoveToCategoryForm>("MoveToCategoryForm");
     registerForm<WarehouseListForm>("WarehouseListForm");
     registerForm<WarehouseEditForm>("WarehouseEditForm");
+    registerForm<StocktakingForm>("StocktakingForm");
 }
