@@ -41,9 +41,9 @@ StocktakingForm::StocktakingForm()
       countButton(add<forms::Button>("转已盘按钮1", 640, 6, 90, 26)),
       helpButton(add<forms::SuperBtn>("超级按钮2", 740, 6, 40, 26)),
       tabs(add<forms::PageControl>("高级选择夹1", 0, 38, 900, 28)),
-      searchLabel(add<forms::Label>("标签5", 200, 43, 40, 20)),
-      searchBox(add<forms::EditBox>("编辑框1", 240, 41, 150, 22)),
-      searchHint(add<forms::Label>("标签6", 396, 43, 280, 20)),
+      searchLabel(add<forms::Label>("标签5", 220, 43, 40, 20)),
+      searchBox(add<forms::EditBox>("编辑框1", 262, 41, 150, 22)),
+      searchHint(add<forms::Label>("标签6", 420, 43, 300, 20)),
       grid(add<forms::EGrid>("高级表格1", 0, 66, 900, 400)),
       pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 466, 900, 26)),
       kindLabel(add<forms::Label>("标签4", 6, 502, 240, 20)),
@@ -65,6 +65,7 @@ StocktakingForm::StocktakingForm()
     helpButton.setCaption("帮助");
     tabs.addItem(kUncountedTab);
     tabs.addItem(" 已盘点表 ");
+    tabs.setTabsFillRow(false);
     searchLabel.setText("搜索：");
     searchHint.setText("可按配件编号，厂家编号，名称，型号 搜索");
     kindLabel.setText("请选择一种单据（你的盘点调整单）：");
@@ -278,6 +279,8 @@ void StocktakingForm::fillStocktakingGrid(int page)
         if (grid.cellMarkedReadOnly(0, c))
             for (int r = 1; r < grid.rowCount(); ++r) grid.setCellBackground(r, c, kShade);
     pagerBar.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(pagerBar, 26);
+    layoutStocktakingForm();
     hideWaitWindow();
 }
 
