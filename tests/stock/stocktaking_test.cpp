@@ -305,6 +305,34 @@ TEST_F(StocktakingTest, FailedSaveLeavesNothingBehind)
     EXPECT_EQ("20|10.0|8.0|-2.0\n21|4.0|6.0|2.0", sqliteTool("select PJID, DJ, SL, JE from kctzmx order by PJID"));
 }
 
+// Over a thousand counted lines: the parts come in one read that no list of IDs makes deeper.
+TEST_F(StocktakingTest, ThousandsOfCountedLinesAreReadAtOnce)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500)"
+        " insert into pjsj (ID, BH, MC) select 1000 + i, 'PM-' || i, '大量' || i from n");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) select '1', ID, '2', '1', '-1', '0' from pjsj where ID > 1000");
+    const RecordList lines = adjustmentLines("1");
+    EXPECT_EQ(1500, lines.count());
+    EXPECT_EQ("", dbConnection.getLastError());
+    EXPECT_EQ("-1", lines.at(1).get("SL"));
+}
+
+// The restart closes the sheets and deletes the lines together or not at all.
+TEST_F(StocktakingTest, FailedRestartChangesNothing)
+{
+    run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('a', '2019-06-18', '1', '0')");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
+    writeElsewhere("create trigger no_delete before delete on kctzmx begin select raise(abort, 'injected'); end");
+    StocktakingForm f;
+    f.load();
+    testsupport::click(f.optionsButton.widget());
+    answer(5);
+    testsupport::click(f.restartButton.widget());
+    EXPECT_NE(std::string::npos, lastMessage().find("injected"));
+    EXPECT_EQ("0|1", sqliteTool("select group_concat(ZDYGID) from kctz") + "|" + sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ(0, f.warehouseBox.currentIndex());
+}
+
 TEST_F(StocktakingTest, CloseIsRefusedWhileTheDocumentIsFilled)
 {
     StocktakingForm f;

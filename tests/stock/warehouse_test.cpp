@@ -188,14 +188,15 @@ TEST_F(WarehouseTest, EditingKeepsTheKindAndRefusesAnotherWarehousesCode)
         testsupport::click(e.saveButton.widget());
         EXPECT_EQ("编号重复了，请修改！", lastMessage());
         EXPECT_TRUE(e.loaded());
-        e.codeBox.setText("KF-0005");
-        e.nameBox.setText("赵六的库");
+        e.codeBox.setText("KF'0005");
+        e.nameBox.setText("赵六's 库");
         testsupport::click(e.saveButton.widget());
     });
     testsupport::doubleClickCell(f.grid, rowWith(f.grid, "赵六库"), 1);
-    EXPECT_EQ("赵六的库|1|13|12", sqliteTool("select MC, SX1, SXYGID, YGID from kfsj where ID = 5"));
+    // Quotes typed into the fields are stored as typed.
+    EXPECT_EQ("KF'0005|赵六's 库|1|13|12", sqliteTool("select BH, MC, SX1, SXYGID, YGID from kfsj where ID = 5"));
     EXPECT_EQ("7", sqliteTool("select NO from klb where KMC = 'kfsj'"));
-    EXPECT_NE(0, rowWith(f.grid, "赵六的库"));
+    EXPECT_NE(0, rowWith(f.grid, "赵六's 库"));
 }
 
 TEST_F(WarehouseTest, RenderingOfTheListAndTheStaffStoreEditor)
