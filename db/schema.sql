@@ -191,7 +191,8 @@ CREATE TABLE kctz (
 );
 CREATE TABLE kctzmx (
   ID INTEGER PRIMARY KEY,
-  RQ CHAR(20), KFID CHAR(20), PJID CHAR(20), DJ DOUBLE, SL DOUBLE, JE DOUBLE, MDID CHAR(20), ZDYGID CHAR(10)
+  RQ CHAR(20), KFID CHAR(20), PJID CHAR(20), DJ DOUBLE, SL DOUBLE, JE DOUBLE, MDID CHAR(20), ZDYGID CHAR(10),
+  BH CHAR(50), DWID CHAR(20)
 );
 
 -- Stock held by employees: only looked into by the reference check and emptied by the rebuild,
@@ -389,3 +390,4 @@ CREATE INDEX khsj_yddh ON khsj(YDDH);
 -- Operation log of one work order, and of a date range.
 CREATE INDEX czjl_djid ON czjl(DJID);
 CREATE INDEX czjl_rq ON czjl(RQ);
+CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);

@@ -22,6 +22,29 @@ std::set<std::string> schemaNames(sqlite3* db, const std::string& type)
     return names;
 }
 
+bool hasColumn(sqlite3* db, const std::string& table, const std::string& column)
+{
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "pragma table_info(" + table + ")";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return true;  // nothing to learn
+    bool found = false;
+    while (!found && sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* p = sqlite3_column_text(st, 1))
+            found = platform::lowerAsciiGbk(reinterpret_cast<const char*>(p)) == platform::lowerAsciiGbk(column);
+    sqlite3_finalize(st);
+    return found;
+}
+
+// A column that cannot be added now (busy or read-only file) is tried again at the next open.
+void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
+{
+    for (const AddedColumn& c : addedColumns()) {
+        if (!tables.count(c.table) || hasColumn(db, c.table, c.column)) continue;
+        const std::string sql = std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.type;
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+}
+
 }  // namespace
 
 const std::vector<ListIndex>& all()
@@ -55,8 +78,20 @@ const std::vector<ListIndex>& all()
         {"khsj_yddh", "khsj", "YDDH"},
         {"czjl_djid", "czjl", "DJID"},
         {"czjl_rq", "czjl", "RQ"},
+        // The two stocktaking lists join the counted lines of one warehouse by part.
+        {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
     };
     return indexes;
+}
+
+const std::vector<AddedColumn>& addedColumns()
+{
+    // The counted lines name their sheet's year and the part a second time.
+    static const std::vector<AddedColumn> columns = {
+        {"kctzmx", "BH", "CHAR(50)"},
+        {"kctzmx", "DWID", "CHAR(20)"},
+    };
+    return columns;
 }
 
 std::string createStatement(const ListIndex& index)
@@ -71,6 +106,7 @@ std::vector<std::string> createMissing(sqlite3* db)
     std::vector<std::string> made;
     if (!db) return made;
     std::set<std::string> tables = schemaNames(db, "table");
+    addMissingColumns(db, tables);
     std::set<std::string> present = schemaNames(db, "index");
     for (const ListIndex& index : all()) {
         if (present.count(index.name) || !tables.count(index.table)) continue;

@@ -17,12 +17,21 @@ struct ListIndex {
 
 const std::vector<ListIndex>& all();
 
+// Columns that later versions write and older files lack; added when the program opens the file.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+const std::vector<AddedColumn>& addedColumns();
+
 // "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 
 // Creates each index of all() that the file lacks and whose table is there. An index that cannot
 // be made now (a busy or read-only file, a table without the column) is left for the next open:
-// the lists work without it, only slower. Answers the names of the indexes made.
+// the lists work without it, only slower. First adds the addedColumns() the file lacks. Answers the
+// names of the indexes made.
 std::vector<std::string> createMissing(sqlite3* db);
 
 }  // namespace listindexes

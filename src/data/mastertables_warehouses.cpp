@@ -19,6 +19,23 @@ const CreateRule kStoreRule{"insert into mdxx ", "select  * from mdxx ", &SqlBui
 // kfsj: warehouses
 std::string MasterTables::createWarehouse(RecordRow& r) { return createRecord(builder_, kWarehouseRule, r); }
 std::string MasterTables::updateWarehouse(const RecordRow& r) { return updateRecord("update kfsj set ", builder_.buildWarehouseText(r), r); }
+std::string MasterTables::createNumberedWarehouse(RecordRow& r)
+{
+    long long id = 0;
+    std::string error = insertInBatch("_baseid_", "insert into kfsj " + builder_.buildWarehouseText(r) + ";",
+                                      {"update klb set  NO=NO+1,RQ=" + quoteSql(counterDateText()) + " where KMC='kfsj'"}, id);
+    if (!error.empty()) return error;
+    r.setId(id);
+    return std::string();
+}
+std::string MasterTables::deleteUnreferencedWarehouse(std::string_view id)
+{
+    return writeCheckedInTransaction(
+        [id] {
+            return findRecordReference(referenceColumns("KFID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"}), id);
+        },
+        "delete from kfsj where ID=" + quoteSql(id), [] { return std::string(); });
+}
 std::string MasterTables::deleteWarehousesWhere(std::string_view c) { return execute(withText("delete from kfsj where ", c)); }
 RecordRow MasterTables::findWarehouse(std::string_view t) { return find("select  * from kfsj ", t); }
 RecordRow MasterTables::getWarehouse(std::string_view id) { return findWarehouse(idCondition(id)); }

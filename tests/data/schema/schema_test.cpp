@@ -152,7 +152,7 @@ const std::map<std::string, std::string>& expectedTables()
     {"kctz",
         "ID BH RQ DWID YGID ZHID KFID HJJE BCJS YZBM YE JSFS BZ ZDYGID MDID PJID SL ZDYG ZDRQ SHYG SHRQ "},
     {"kctzmx",
-        "ID RQ KFID PJID DJ SL JE MDID ZDYGID "},
+        "ID RQ KFID PJID DJ SL JE MDID ZDYGID BH DWID "},
     {"ygpjkc",
         "ID YGID PJID ZHID KFID DWID JSDWID MDID Qty JJSL Price "},
     {"kjkm",

@@ -184,3 +184,27 @@ TEST_F(OldDatabaseTest, TableMissingFromTheFileIsPassedOver)
 }
 
 }  // namespace
+
+namespace countedlinecolumns {
+
+// A file made before the counted lines carried their sheet's year and the part twice: the table
+// gains both columns when the program opens it, keeps its rows and takes the count's insert.
+TEST_F(OldDatabaseTest, CountedLinesGainTheirColumnsWhenOpened)
+{
+    ASSERT_TRUE(dbConnection.open());
+    run("drop index kctzmx_kfid_pjid");
+    run("drop table kctzmx");
+    run("create table kctzmx (ID INTEGER PRIMARY KEY, RQ CHAR(20), KFID CHAR(20), PJID CHAR(20), DJ DOUBLE, SL DOUBLE,"
+        " JE DOUBLE, MDID CHAR(20), ZDYGID CHAR(10))");
+    run("insert into kctzmx (KFID, PJID, SL) values ('2', '20', '5')");
+    programDatabase.close();
+
+    ASSERT_TRUE(dbConnection.open());
+    run("insert into kctzmx (BH, RQ, KFID, PJID, DWID, ZDYGID) values ('2019', '2019-06-18', '2', '21', '21', '0')");
+    EXPECT_EQ("", dbConnection.getLastError());
+    EXPECT_EQ("20:,21:2019", scalar("select group_concat(PJID || ':' || ifnull(BH, ''), ',') from (select * from kctzmx order by ID)"));
+    EXPECT_EQ(1u, indexNames().count("kctzmx_kfid_pjid"));
+    EXPECT_TRUE(listindexes::createMissing(programDatabase.handle()).empty());
+}
+
+}  // namespace countedlinecolumns

@@ -1,0 +1,397 @@
+#include "stock/stocktakingform.h"
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/waitform.h"
+#include "common/listwindow/listwindow.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/documentdisplay.h"
+#include "documents/documentgrid.h"
+#include "documents/genericdocumentform.h"
+#include "documents/genericdocumentstate.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "stock/stocktakingrules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kBookColumn = 6, kCountedColumn = 7, kDifferenceColumn = 8, kTickColumn = 9, kIdColumn = 10;
+constexpr int kShade = 0xECECEC;
+const char* const kUncountedTab = " 未盘点表 ";
+
+}  // namespace
+
+StocktakingForm::StocktakingForm()
+    : forms::Window("StocktakingForm", 900, 560, "库存盘点"),
+      optionsButton(add<forms::Button>("选项按钮4", 6, 6, 70, 26)),
+      headerLabel(add<forms::Label>("标签1", 86, 11, 420, 20)),
+      countButton(add<forms::Button>("转已盘按钮1", 640, 6, 90, 26)),
+      helpButton(add<forms::SuperBtn>("超级按钮2", 740, 6, 40, 26)),
+      tabs(add<forms::PageControl>("高级选择夹1", 0, 38, 900, 28)),
+      searchLabel(add<forms::Label>("标签5", 220, 43, 40, 20)),
+      searchBox(add<forms::EditBox>("编辑框1", 262, 41, 150, 22)),
+      searchHint(add<forms::Label>("标签6", 420, 43, 300, 20)),
+      grid(add<forms::EGrid>("高级表格1", 0, 66, 900, 400)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 466, 900, 26)),
+      kindLabel(add<forms::Label>("标签4", 6, 502, 240, 20)),
+      kindBox(add<forms::ComboBox>("组合框_单据", 250, 499, 150, 22)),
+      generateButton(add<forms::Button>("生成单据按钮2", 410, 497, 110, 26)),
+      optionsPanel(add<forms::ShapeBox>("分布外形框5", 6, 34, 300, 150)),
+      optionsTitle(add<forms::Label>("标签9", 10, 6, 120, 20)),
+      warehouseLabel(add<forms::Label>("标签2", 10, 36, 70, 20)),
+      warehouseBox(add<forms::ComboBox>("库房组合框", 84, 33, 200, 22)),
+      dateLabel(add<forms::Label>("标签3", 10, 70, 70, 20)),
+      dateBox(add<forms::DatePicker>("日期框1", 84, 67, 200, 22)),
+      restartButton(add<forms::SuperBtn>("超级按钮_重新盘点", 10, 108, 80, 28)),
+      startButton(add<forms::Button>("确定按钮2", 120, 108, 76, 28)),
+      closeOptionsButton(add<forms::Button>("退出按钮3", 206, 108, 76, 28)),
+      balloon(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
+{
+    optionsButton.setCaption("选 项");
+    countButton.setCaption("未盘转已盘");
+    helpButton.setCaption("帮助");
+    tabs.addItem(kUncountedTab);
+    tabs.addItem(" 已盘点表 ");
+    tabs.setTabsFillRow(false);
+    searchLabel.setText("搜索：");
+    searchHint.setText("可按配件编号，厂家编号，名称，型号 搜索");
+    kindLabel.setText("请选择一种单据（你的盘点调整单）：");
+    generateButton.setCaption("生成盘点调整单");
+    optionsTitle.setText("盘点选项");
+    warehouseLabel.setText("盘点仓库：");
+    dateLabel.setText("盘点日期：");
+    restartButton.setCaption("重新盘点");
+    startButton.setCaption("确定");
+    closeOptionsButton.setCaption("退出");
+    for (forms::Control* c : {static_cast<forms::Control*>(&optionsTitle), static_cast<forms::Control*>(&warehouseLabel),
+                              static_cast<forms::Control*>(&warehouseBox), static_cast<forms::Control*>(&dateLabel),
+                              static_cast<forms::Control*>(&dateBox), static_cast<forms::Control*>(&restartButton),
+                              static_cast<forms::Control*>(&startButton), static_cast<forms::Control*>(&closeOptionsButton)})
+        c->placeIn(optionsPanel);
+    optionsPanel.setVisible(false);
+    on(forms::ev::Created, [this](const forms::Event&) { return initStocktakingForm(), 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutStocktakingForm(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseStocktakingForm() ? 0 : 1; });
+    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadOpenStocktakingSheet(), 0; });
+    startButton.on(forms::ev::Clicked, [this](const forms::Event&) { return startStocktaking(), 0; });
+    restartButton.on(forms::ev::Clicked, [this](const forms::Event&) { return restartStocktaking(), 0; });
+    closeOptionsButton.on(forms::ev::Clicked, [this](const forms::Event&) { return closeStocktakingOptions(), 0; });
+    optionsButton.on(forms::ev::Clicked, [this](const forms::Event&) { return showStocktakingOptions(), 0; });
+    helpButton.on(forms::ev::Clicked, [this](const forms::Event&) { return showStocktakingHelp(), 0; });
+    generateButton.on(forms::ev::Clicked, [this](const forms::Event&) { return generateAdjustmentDocument(), 0; });
+    countButton.on(forms::ev::Clicked, [this](const forms::Event&) { return countSelectedParts(), 0; });
+    tabs.on(forms::ev::PageChanged, [this](const forms::Event&) { return queryStocktakingLists(), 0; });
+    searchBox.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        if (e.a == 13) queryStocktakingLists();
+        return 1;
+    });
+    grid.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return onStocktakingCellEdited(), 0; });
+    grid.on(forms::ev::LeftButtonDown, [this](const forms::Event& e) {
+        optionsPanel.setVisible(false);
+        balloon.move(e.a, e.b, balloon.width(), balloon.height());
+        return 0;
+    });
+    pagerBar.on(forms::ev::LinkClicked, [this](const forms::Event& e) {
+        if (e.text.compare(0, 5, "page:") == 0) fillStocktakingGrid(static_cast<int>(readNumber(e.text.substr(5))));
+        return 0;
+    });
+}
+
+void StocktakingForm::initStocktakingForm()
+{
+    setupGridColumns(grid, 22, 1, {40, 90, 90, 120, 90, 80, 70, 70, 70, 50, 0},
+                     {"厂家", "配件编号", "厂家编号", "配件名称", "型号", "单价", "库存数量", "盘点数量", "盈亏数量", "选中", ""});
+    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真' and SX1 = '0' and SX2 = '0'");
+    if (warehouseBox.count() > 0) warehouseBox.setCurrentIndex(0);
+    genericTables.fillCombo("klb", kindBox, "MC", "ID ='6'order by PX");
+    for (forms::Control* c : {static_cast<forms::Control*>(&tabs), static_cast<forms::Control*>(&countButton),
+                              static_cast<forms::Control*>(&kindBox), static_cast<forms::Control*>(&generateButton)})
+        c->setEnabled(false);
+    layoutStocktakingForm();
+}
+
+std::string StocktakingForm::chosenWarehouseId() const
+{
+    const int index = warehouseBox.currentIndex();
+    return index < 0 ? std::string("-1") : std::to_string(warehouseBox.itemData(index));
+}
+
+std::string StocktakingForm::countDate() const { return formatDate(dateBox.value(), 0); }
+
+void StocktakingForm::loadOpenStocktakingSheet()
+{
+    const RecordList open =
+        documentTables.queryList("select * from kctz where ZDYGID ='0' and KFID =" + quoteSql(chosenWarehouseId()));
+    if (open.count() > 0) {
+        dateBox.setEnabled(false);
+        dateBox.setValue(platform::textToDateTime(open.at(1).get("RQ")));
+        restartButton.setEnabled(true);
+    } else {
+        dateBox.setEnabled(true);
+        dateBox.setValue(lastCurrentTime);
+        restartButton.setEnabled(false);
+    }
+}
+
+void StocktakingForm::startStocktaking()
+{
+    if (warehouseBox.currentIndex() < 0) {
+        showMessageBox("请选择库房", 0);
+        return;
+    }
+    stocktakingSheetNo.clear();
+    const std::string id = chosenWarehouseId();
+    const std::string name = warehouseBox.itemText(warehouseBox.currentIndex());
+    const std::string date = countDate();
+    const RecordRow newest = documentTables.queryRow("select * from kctz where KFID = " + quoteSql(id) +
+                                                     " and RQ = " + quoteSql(date) + " order by ID desc limit 0,1");
+    if (!genericTables.getLastError().empty()) return;
+    if (newest.getId() > 0 && newest.get("ZDYGID") == "0") {
+        const int answer = showMessageBox("您是要继续上次盘点吗？\r\n\r\n 1.选择是：继续上次盘点。\r\n2.选择否：会清除上次操作，重新开始。\r\n3.选择取消：退出提示。", 3);
+        if (answer == 5)
+            stocktakingSheetNo = newest.get("BH");
+        else if (answer == 6)
+            restartStocktaking();
+        else
+            return;
+    }
+    if (stocktakingSheetNo.empty()) {
+        const platform::DateTime now = getCurrentDateTime();
+        stocktakingSheetNo = stocktakingSheetNumber(now);
+        const std::string error = insertStocktakingSheet(stocktakingSheetNo, date, id, currentStoreId,
+                                                         currentOperatorName, formatDate(now, 3));
+        if (!error.empty()) showMessageBox(error, 0);
+    }
+    tabs.setEnabled(true);
+    countButton.setEnabled(true);
+    platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", id, sysIniPath);
+    optionsPanel.setVisible(false);
+    headerLabel.setText("盘点仓库：" + name + "      盘点日期：" + date);
+    tabs.setCurrentItem(1);
+    queryStocktakingLists();
+}
+
+void StocktakingForm::restartStocktaking()
+{
+    if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != 5) return;
+    const std::string error = restartStocktakingSheets(chosenWarehouseId());
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        return;
+    }
+    platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", "", sysIniPath);
+    warehouseBox.setCurrentIndex(-1);
+    loadOpenStocktakingSheet();
+    queryStocktakingLists();
+}
+
+void StocktakingForm::showStocktakingOptions()
+{
+    if (warehouseBox.currentIndex() < 0) {
+        const std::string newest = genericTables.lookupValue("kctz", "KFID", " order by ID desc ");
+        if (readNumber(newest) > 0)
+            for (int i = 0; i < warehouseBox.count(); ++i)
+                if (std::to_string(warehouseBox.itemData(i)) == newest) warehouseBox.setCurrentIndex(i);
+    }
+    loadOpenStocktakingSheet();
+    optionsPanel.setVisible(true);
+}
+
+void StocktakingForm::closeStocktakingOptions() { optionsPanel.setVisible(false); }
+
+bool StocktakingForm::canCloseStocktakingForm() const { return stocktakingBusy != 1; }
+
+void StocktakingForm::layoutStocktakingForm()
+{
+    const int w = clientWidth();
+    tabs.setWidth(w);
+    const int gridTop = tabs.top() + tabs.height();
+    const int bottomBar = 34, pager = pagerBar.height();
+    grid.move(0, gridTop, w, std::max(40, clientHeight() - gridTop - pager - bottomBar));
+    pagerBar.move(0, grid.top() + grid.height(), w, pager);
+    const int barTop = pagerBar.top() + pager;
+    kindLabel.setTop(barTop + 8);
+    kindBox.setTop(barTop + 5);
+    generateButton.setTop(barTop + 3);
+}
+
+void StocktakingForm::queryStocktakingLists()
+{
+    const std::string id = chosenWarehouseId();
+    const int last = grid.colCount() - 1;
+    if (tabs.currentItem() == 0) {
+        kindBox.setEnabled(false);
+        generateButton.setEnabled(false);
+        grid.setEditable(true);
+        grid.setReadOnly(0, 0, grid.rowCount() - 1, last, true);
+        grid.setReadOnly(0, kCountedColumn, grid.rowCount() - 1, kCountedColumn, false);
+        grid.setReadOnly(0, kTickColumn, grid.rowCount() - 1, kTickColumn, false);
+        grid.setColumnKind(kTickColumn, forms::column::CheckBox);
+        grid.setColumnWidth(kTickColumn, 40);
+        countButton.setCaption("未盘转已盘");
+        setCaption("库存调整 - - 未盘点表");
+        stocktakingPageQuery.setSql(uncountedListStatement(id, searchBox.text()));
+    } else if (tabs.currentItem() == 1) {
+        kindBox.setEnabled(true);
+        generateButton.setEnabled(true);
+        grid.setReadOnly(0, 0, grid.rowCount() - 1, last, true);
+        countButton.setCaption("已盘删除");
+        setCaption("库存调整 - - 已盘点表");
+        grid.setColumnWidth(kTickColumn, 0);
+        grid.setColumnKind(kTickColumn, forms::column::Text);
+        stocktakingPageQuery.setSql(countedListStatement(id));
+    } else {
+        grid.setRowCount(1);
+        return;
+    }
+    fillStocktakingGrid(0);
+}
+
+void StocktakingForm::fillStocktakingGrid(int page)
+{
+    showWaitWindow(this);
+    grid.setRowCount(1);
+    stocktakingPageQuery.setPageSize(100);
+    stocktakingPageQuery.setPage(page < 1 ? 1 : page);
+    Pager pager = genericTables.loadPage(stocktakingPageQuery);
+    const bool ticking = grid.columnKind(kTickColumn) == forms::column::CheckBox;
+    for (const RecordRow& row : pager.rows()) {
+        const int r = listwindow::appendGridRow(grid);
+        const char* fields[] = {"BH", "PJCB", "MC", "XH", "Price", "Qty", "SL", "JE"};
+        for (int c = 1; c <= 8; ++c) grid.setCellText(r, c, row.get(fields[c - 1]));
+        if (!ticking) grid.setCellText(r, kDifferenceColumn, countDifference(row.get("SL"), row.get("Qty")));
+        grid.setCellText(r, kIdColumn, row.get("ID"));
+    }
+    for (int c = 0; c < grid.colCount(); ++c)
+        if (grid.cellMarkedReadOnly(0, c))
+            for (int r = 1; r < grid.rowCount(); ++r) grid.setCellBackground(r, c, kShade);
+    pagerBar.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(pagerBar, 26);
+    layoutStocktakingForm();
+    hideWaitWindow();
+}
+
+void StocktakingForm::onStocktakingCellEdited()
+{
+    const int r = grid.focusRow(), c = grid.focusCol();
+    if (r < 1) return;
+    if (c == kCountedColumn && !grid.cellText(r, c).empty()) {
+        const std::string difference = countDifference(grid.cellText(r, c), grid.cellText(r, kBookColumn));
+        grid.setCellText(r, kDifferenceColumn, difference);
+        if (std::fabs(readNumber(difference)) > 0.0000001)
+            grid.setCellChecked(r, kTickColumn, true);
+        else
+            showBalloonTip(grid, balloon, "您输入的信息无需调整");
+    } else if (c == kTickColumn && std::fabs(readNumber(grid.cellText(r, kDifferenceColumn))) <= 0.0000001) {
+        showMessageBox("无调整数据！", 0);
+        grid.setCellChecked(r, kTickColumn, false);
+    }
+}
+
+void StocktakingForm::countSelectedParts()
+{
+    if (countButton.caption() == "未盘转已盘")
+        moveTickedRows();
+    else if (countButton.caption() == "已盘删除")
+        deleteCountedRow();
+}
+
+void StocktakingForm::moveTickedRows()
+{
+    if (showMessageBox("确定进行盘点吗？", 4) != 5) return;
+    bool any = false;
+    const std::string id = chosenWarehouseId(), date = countDate();
+    for (int r = 1; r < grid.rowCount();) {
+        if (!grid.cellChecked(r, kTickColumn)) {
+            ++r;
+            continue;
+        }
+        any = true;
+        const std::string error = writeCountedLine({grid.cellText(r, kIdColumn), grid.cellText(r, kBookColumn),
+                                                    grid.cellText(r, kCountedColumn), grid.cellText(r, kDifferenceColumn)},
+                                                   date, id, currentStoreId);
+        if (!error.empty()) {
+            showMessageBox(error, 0);
+            return;
+        }
+        grid.deleteRow(r);
+    }
+    if (!any) showMessageBox("请把需要转换的数据设置为选中状态！", 0);
+}
+
+void StocktakingForm::deleteCountedRow()
+{
+    if (showMessageBox("确定删除已盘点数据吗？", 4) != 5) return;
+    const int r = grid.focusRow();
+    if (r < 1) {
+        showMessageBox("请选择要删除数据！", 0);
+        return;
+    }
+    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), chosenWarehouseId());
+    if (error.empty())
+        grid.deleteRow(r);
+    else
+        showMessageBox(error, 0);
+}
+
+void StocktakingForm::showStocktakingHelp()
+{
+    balloon.showAt(-1, -1,
+                   "第一步：点开[选项]，选择盘点仓库和盘点日期后按[确定]。\r\n\r\n"
+                   "第二步：选择[未盘点表]输入盘点数量，系统自动计算盈亏数量。输入完成点[未盘转已盘]。\r\n\r\n"
+                   "第三步：选择盘点调整单后点[生成盘点调整单]。在弹出的盘点单中如果没有问题直接点保存。");
+}
+
+void StocktakingForm::generateAdjustmentDocument()
+{
+    if (grid.rowCount() < 2) {
+        showMessageBox("无保存数据！", 0);
+        return;
+    }
+    if (kindBox.currentIndex() < 0) {
+        showMessageBox("请选择需要保存的单据！", 0);
+        return;
+    }
+    documentKindId = std::to_string(kindBox.itemData(kindBox.currentIndex()));
+    documentId.clear();
+    openWindow("GenericDocumentForm", {WindowPlacement::Owned, nullptr, ""});
+    forms::pumpEvents();
+    GenericDocumentForm* document = currentDocumentWindow;
+    if (!document) return;
+    stocktakingBusy = 1;
+    forms::EGrid& lines = document->高级表格配件;
+    lines.setRowCount(1);
+    documentRowSourceLineIds.clear();
+    const int partColumn = lines.colCount() - 1;
+    for (const RecordRow& part : adjustmentLines(chosenWarehouseId())) {
+        const int row = appendDocumentGridRow(lines, documentRowSourceLineIds);
+        lines.setCellText(row, 0, std::to_string(row));
+        for (long long k = 1; k <= documentGridColumns.count(); ++k) {
+            const std::string key = documentGridColumns.at(k).get("LM");
+            if (!isDocumentTickColumn(key)) lines.setCellText(row, static_cast<int>(k), part.get(key));
+        }
+        lines.setCellText(row, partColumn, std::to_string(part.getId()));
+    }
+    appendDocumentGridRow(lines, documentRowSourceLineIds);
+    const auto& fields = documentFieldPanel.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].key == "KFID") {
+            documentFieldPanel.setFieldText(static_cast<int>(i) + 1, warehouseBox.itemText(warehouseBox.currentIndex()));
+            documentFieldPanel.setFieldId(static_cast<int>(i) + 1, chosenWarehouseId());
+        }
+    document->recomputeDocumentTotals();
+    stocktakingBusy = 0;
+}

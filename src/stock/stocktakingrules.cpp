@@ -1,0 +1,116 @@
+#include "stock/stocktakingrules.h"
+
+#include "common/dates.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+std::string stocktakingSheetNo;
+int stocktakingBusy = 0;
+
+namespace {
+
+constexpr double kTolerance = 0.0000001;
+
+std::string numberText(double value)
+{
+    if (std::fabs(value) < kTolerance) return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string stocktakingSheetNumber(platform::DateTime now)
+{
+    return formatDate(now, 3) + "-" + std::to_string(platform::splitDateTime(now).second);
+}
+
+std::string sheetYearText(const std::string& sheetNo)
+{
+    std::size_t n = 0;
+    while (n < sheetNo.size() && std::isdigit(static_cast<unsigned char>(sheetNo[n]))) ++n;
+    const std::string digits = sheetNo.substr(0, n);
+    const long long year = digits.empty() ? 0 : std::stoll(digits.substr(0, 15));
+    return std::to_string(year < 0 ? 0 : year);
+}
+
+std::string uncountedListStatement(const std::string& warehouseId, const std::string& search)
+{
+    const std::string id = quoteSql(warehouseId);
+    const std::string like = quoteSql("%" + search + "%");
+    return " select pjsj.ID,pjkc.*,pjsj.BH,pjsj.PJCB,pjsj.MC,pjsj.XH from ((pjsj left join kctzmx on pjsj.id=kctzmx.pjid AND kctzmx.KFID = " +
+           id + ") left join pjkc on pjsj.ID=pjkc.PJID and pjkc.KFID=" + id + ")  where (pjsj.BH like " + like + " or MC like " + like +
+           " or PJCB like " + like + " or XH like " + like + ") AND kctzmx.KFID is null ";
+}
+
+std::string countedListStatement(const std::string& warehouseId)
+{
+    return " select pjsj.*,kctzmx.DJ AS Qty,kctzmx.SL ,kctzmx.JE  from (pjsj join kctzmx on pjsj.id=kctzmx.pjid)  WHERE ZDYGID ='0' and kctzmx.KFID = " +
+           quoteSql(warehouseId);
+}
+
+std::string insertStocktakingSheet(const std::string& sheetNo, const std::string& date, const std::string& warehouseId,
+                                   const std::string& storeId, const std::string& operatorName, const std::string& nowText)
+{
+    documentTables.insertStockCheckFields("BH=" + quoteSql(sheetNo) + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(warehouseId) +
+                                          ",PJID='',SL='0',MDID=" + quoteSql(storeId) + ",ZDYG=" + quoteSql(operatorName) +
+                                          ",ZDRQ=" + quoteSql(nowText) + ",ZDYGID='0';");
+    return genericTables.getLastError();
+}
+
+std::string restartStocktakingSheets(const std::string& warehouseId)
+{
+    const std::string id = quoteSql(warehouseId);
+    genericTables.executeBatch({"update kctz set ZDYGID='3' where ZDYGID='0' and KFID = " + id,
+                                "delete from kctzmx where KFID = " + id + " and PJID <> ''"});
+    return genericTables.getLastError();
+}
+
+std::string writeCountedLine(const CountedLine& line, const std::string& date, const std::string& warehouseId,
+                             const std::string& storeId)
+{
+    documentTables.insertStockCheckLineFields(
+        "BH=" + quoteSql(sheetYearText(stocktakingSheetNo)) + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(warehouseId) +
+        ",DJ=" + quoteSql(line.bookQuantity) + ",SL=" + quoteSql(line.countedQuantity) + ",JE=" + quoteSql(line.difference) +
+        ",MDID=" + quoteSql(storeId) + ",PJID=" + quoteSql(line.partId) + ",ZDYGID='0',DWID=" + quoteSql(line.partId) + ";");
+    return genericTables.getLastError();
+}
+
+std::string deleteCountedLines(const std::string& partId, const std::string& warehouseId)
+{
+    genericTables.executeBatch({"delete from kctzmx where PJID = " + quoteSql(partId) + " and KFID = " + quoteSql(warehouseId) +
+                                " and ZDYGID = '0'"});
+    return genericTables.getLastError();
+}
+
+std::string countDifference(const std::string& counted, const std::string& book)
+{
+    return numberText(readNumber(counted) - readNumber(book));
+}
+
+std::string adjustmentUnitPrice(const RecordRow& part)
+{
+    if (std::fabs(readNumber(part.get("XSJ"))) > kTolerance) return part.get("XSJ");
+    if (std::fabs(readNumber(part.get("JHJ"))) > kTolerance) return part.get("JHJ");
+    return "1";
+}
+
+RecordList adjustmentLines(const std::string& warehouseId)
+{
+    // One join over the warehouse's lines: no list of part IDs, so no expression grows with the count.
+    RecordList lines = documentTables.queryList(countedListStatement(warehouseId) + " order by kctzmx.ID");
+    RecordList out;
+    for (RecordRow part : lines) {
+        part.set("SL", countDifference(part.get("SL"), part.get("Qty")));
+        part.set("DJ", adjustmentUnitPrice(part));
+        out.add(part);
+    }
+    return out;
+}

@@ -1,0 +1,58 @@
+#include "stock/warehouserules.h"
+
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+
+#include <array>
+
+std::string warehouseEditId;
+int warehouseEditMode = 0;
+
+namespace {
+
+std::string flagCaption(const std::string& flag, const std::array<const char*, 2>& captions)
+{
+    const double n = flag.empty() ? 0 : readNumber(flag);
+    if (n == 0) return captions[0];
+    if (n == 1) return captions[1];
+    return std::string();
+}
+
+}  // namespace
+
+std::string warehouseListCondition(const std::string& name, bool includeRetired, int kindIndex, int conditionIndex)
+{
+    std::string where = " where kfsj.MC like " + quoteSql("%" + name + "%");
+    if (!includeRetired) where += " and kfsj.XS <> '真'";
+    if (kindIndex == 1) where += " and SX1 = '0'";
+    if (kindIndex == 2) where += " and SX1 = '1'";
+    if (conditionIndex == 1) where += " and SX2 = '0'";
+    if (conditionIndex == 2) where += " and SX2 = '1'";
+    return where;
+}
+
+std::string warehouseListStatement(const std::string& condition)
+{
+    return " select kfsj.ID as kfid,kfsj.BH,kfsj.MC,KFDZ,kfsj.DH,YGID,LXR,kfsj.BZ,kfsj.XS,SX1,SX2,SXYGID,ygsj.MC as ygmc "
+           "from kfsj left join ygsj on kfsj.SXYGID=ygsj.ID " +
+           condition;
+}
+
+std::string warehouseKindCaption(const std::string& sx1) { return flagCaption(sx1, {"公司库", "员工库"}); }
+std::string warehouseConditionCaption(const std::string& sx2) { return flagCaption(sx2, {"良品", "废品"}); }
+
+std::string storeWarehouse(RecordRow& r, const std::string& editId)
+{
+    if (r.get("MC").empty()) return "请添加名称！";
+    if (r.get("SX1") == "1" && !isAboveZero(r.get("SXYGID"))) return "员工库必须选择相关员工！";
+    const bool existing = isAboveZero(editId);
+    const std::string self = existing ? editId : std::string("0");
+    if (masterTables.findWarehouse(" where BH=" + quoteSql(r.get("BH")) + " and ID<>" + quoteSql(self)).getId() > 0)
+        return "编号重复了，请修改！";
+    if (existing) {
+        r.set("ID", editId);
+        return masterTables.updateWarehouse(r);
+    }
+    return masterTables.createNumberedWarehouse(r);
+}

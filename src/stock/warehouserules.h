@@ -1,0 +1,26 @@
+#pragma once
+// The rules of the warehouse list and editor apart from their windows: the list condition, the
+// captions of the two attributes and the warehouse's save.
+#include <string>
+
+#include "data/record.h"
+
+// Inputs of the warehouse editor, set by the list: the warehouse edited ("" for a new one) and the
+// kind of a new one (1 company new-part store, 2 staff new-part store, 3 company old-part store).
+extern std::string warehouseEditId;
+extern int warehouseEditMode;
+
+// The list's where clause from the filter band: name contains the text, retired ones only with
+// includeRetired, kindIndex / conditionIndex the entries of 属性1 / 属性2 (0 does not filter).
+std::string warehouseListCondition(const std::string& name, bool includeRetired, int kindIndex, int conditionIndex);
+// The list statement with that clause.
+std::string warehouseListStatement(const std::string& condition);
+
+// 公司库 / 员工库 for SX1, 良品 / 废品 for SX2 (an empty flag reads as 0); "" for any other value.
+std::string warehouseKindCaption(const std::string& sx1);
+std::string warehouseConditionCaption(const std::string& sx2);
+
+// The editor's save once its fields are in the record: the name, the staff store's employee, the
+// duplicate code, then the update or the insert with the code counter. "" on success (a new
+// warehouse's ID is then in the record), else the message.
+std::string storeWarehouse(RecordRow& record, const std::string& editId);

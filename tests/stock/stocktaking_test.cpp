@@ -1,0 +1,377 @@
+// Stocktaking: the sheet's start, continuation and restart, the two lists with their typed counts,
+// the counted lines, and the adjustment document made from them and saved with its stock.
+#include "stockfixture.h"
+
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include "common/dates.h"
+#include "documents/documentwindows.h"
+#include "documents/genericdocumentform.h"
+#include "documents/genericdocumentstate.h"
+#include "platform/datetime.h"
+#include "platform/forms/app.h"
+#include "platform/ini.h"
+#include "stock/stocktakingform.h"
+#include "stock/stocktakingrules.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+
+namespace stocktakingtests {
+
+class StocktakingTest : public StockTest {
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 7); });
+        getCurrentDateTime();
+        resetGenericDocumentState();
+        registerDocumentWindows();
+        currentStoreId = "1";
+        currentOperatorName = "张三";
+        stocktakingSheetNo.clear();
+        stocktakingBusy = 0;
+        // Warehouse 3 is a second company new-part store; 1 holds 10 of 铜管 and 4 of 遥控器.
+        run("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (3, 'KF-0003', '城东库', '假', '0', '0')");
+        run("insert into pjkc (PJID, KFID, Qty, Price) values ('20', '1', 10, 5.5), ('21', '1', 4, 2)");
+        run("update pjsj set XSJ = '0', JHJ = '12.5' where ID = 20");
+        run("update pjsj set XSJ = '30', JHJ = '12' where ID = 21");
+    }
+    void TearDown() override
+    {
+        if (currentDocumentWindow) currentDocumentWindow->close();
+        forms::pumpEvents();
+        resetGenericDocumentState();
+        platform::setClockForTesting({});
+        StockTest::TearDown();
+    }
+    static int rowOf(const forms::EGrid& g, const std::string& code)
+    {
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cellText(r, 1) == code) return r;
+        return 0;
+    }
+    // The operator types the quantity into the 盘点数量 cell and presses Enter.
+    static void typeCount(forms::EGrid& g, int row, const char* quantity)
+    {
+        testsupport::clickCell(g, row, 7);
+        QWidget* view = testsupport::gridView(g);
+        testsupport::type(view, quantity);
+        forms::pumpEvents();
+        testsupport::key(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Return);
+        forms::pumpEvents();
+    }
+    // A click on the 选中 check box as the view hands it on.
+    static void toggleTick(forms::EGrid& g, int row)
+    {
+        QAbstractItemModel* m = testsupport::gridView(g)->model();
+        g.setFocusCell(row, 9);
+        m->setData(m->index(row - 1, 9), g.cellChecked(row, 9) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        forms::pumpEvents();
+    }
+    // Opens the window and starts on warehouse 1 at today's date.
+    void start(StocktakingForm& f)
+    {
+        f.load();
+        testsupport::click(f.optionsButton.widget());
+        f.warehouseBox.choose(0);
+        testsupport::click(f.startButton.widget());
+    }
+};
+
+TEST_F(StocktakingTest, SheetNumberAndLineYear)
+{
+    EXPECT_EQ("2019-06-18 14:05-7", stocktakingSheetNumber(platform::makeDateTime(2019, 6, 18, 14, 5, 7)));
+    EXPECT_EQ("2019-06-18 14:05-37", stocktakingSheetNumber(platform::makeDateTime(2019, 6, 18, 14, 5, 37)));
+    EXPECT_EQ("2019", sheetYearText("2019-06-18 14:05-7"));
+    EXPECT_EQ("0", sheetYearText(""));
+}
+
+TEST_F(StocktakingTest, StartContinueAndRestart)
+{
+    StocktakingForm f;
+    f.load();
+    EXPECT_FALSE(f.tabs.enabled());
+    EXPECT_EQ(std::vector<std::string>({"总仓库", "城东库"}), std::vector<std::string>({f.warehouseBox.itemText(0), f.warehouseBox.itemText(1)}));
+    EXPECT_EQ(2, f.warehouseBox.count());
+    testsupport::click(f.optionsButton.widget());
+    f.warehouseBox.setCurrentIndex(-1);
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("请选择库房", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctz"));
+
+    f.warehouseBox.choose(0);
+    testsupport::click(f.optionsButton.widget());
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("2019-06-18 14:05-7|2019-06-18|1||0.0|1|张三|2019-06-18 14:05|0",
+              sqliteTool("select BH, RQ, KFID, PJID, SL, MDID, ZDYG, ZDRQ, ZDYGID from kctz"));
+    EXPECT_EQ(1, f.tabs.currentItem());
+    EXPECT_TRUE(f.tabs.enabled());
+    EXPECT_FALSE(f.optionsPanel.visible());
+    EXPECT_EQ("盘点仓库：总仓库      盘点日期：2019-06-18", f.headerLabel.text());
+    EXPECT_EQ("1", platform::getPrivateProfileString("盘点仓库", "最后盘点仓库ID", "", sysIniPath));
+
+    // Continue: Yes keeps the sheet.
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
+    answer(5);
+    testsupport::click(f.optionsButton.widget());
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("1", sqliteTool("select count(*) from kctz"));
+    EXPECT_EQ("2019-06-18 14:05-7", stocktakingSheetNo);
+
+    // No, then the restart declined: a second open sheet beside the first, the lines kept.
+    answer(6);
+    answer(6);
+    testsupport::click(f.optionsButton.widget());
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("0|0", sqliteTool("select group_concat(ZDYGID, '|') from kctz"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from kctzmx"));
+
+    // No, then the restart confirmed: the old sheets closed, the lines gone, a new open sheet.
+    answer(6);
+    answer(5);
+    testsupport::click(f.optionsButton.widget());
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("3|3|0", sqliteTool("select group_concat(ZDYGID, '|') from (select ZDYGID from kctz order by ID)"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ(-1, f.warehouseBox.currentIndex());
+    EXPECT_EQ("盘点仓库：总仓库      盘点日期：2019-06-18", f.headerLabel.text());
+
+    // The options preselect the warehouse of the newest sheet and show its date, the restart enabled.
+    run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('x', '2019-06-01', '3', '0')");
+    testsupport::click(f.optionsButton.widget());
+    EXPECT_EQ("城东库", f.warehouseBox.itemText(f.warehouseBox.currentIndex()));
+    EXPECT_FALSE(f.dateBox.enabled());
+    EXPECT_EQ("2019-06-01", formatDate(f.dateBox.value(), 0));
+    EXPECT_TRUE(f.restartButton.enabled());
+    EXPECT_TRUE(f.optionsPanel.visible());
+}
+
+TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    EXPECT_EQ("未盘转已盘", f.countButton.caption());
+    // Every part, the retired one too; 铜管 with its book quantity and cost.
+    EXPECT_EQ(6, f.grid.rowCount());
+    const int copper = rowOf(f.grid, "PJ-0001");
+    EXPECT_EQ("10.0", f.grid.cellText(copper, 6));
+    EXPECT_EQ("5.5", f.grid.cellText(copper, 5));
+    // Shading: every column but 盘点数量 and 选中.
+    EXPECT_EQ(0xECECEC, f.grid.cellBackground(copper, 3));
+    EXPECT_NE(0xECECEC, f.grid.cellBackground(copper, 7));
+    EXPECT_NE(0xECECEC, f.grid.cellBackground(copper, 9));
+
+    typeCount(f.grid, copper, "8");
+    EXPECT_EQ("-2", f.grid.cellText(copper, 8));
+    EXPECT_TRUE(f.grid.cellChecked(copper, 9));
+    const int remote = rowOf(f.grid, "PJ-0002");
+    typeCount(f.grid, remote, "4");
+    EXPECT_EQ("0", f.grid.cellText(remote, 8));
+    EXPECT_FALSE(f.grid.cellChecked(remote, 9));
+    toggleTick(f.grid, remote);
+    EXPECT_EQ("无调整数据！", lastMessage());
+    EXPECT_FALSE(f.grid.cellChecked(remote, 9));
+    // A part without stock here: empty book quantity, the difference is the count.
+    const int screw = rowOf(f.grid, "PJ-0005");
+    EXPECT_EQ("", f.grid.cellText(screw, 6));
+    typeCount(f.grid, screw, "3");
+    EXPECT_EQ("3", f.grid.cellText(screw, 8));
+
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("20|2019|2019-06-18|1|10.0|8.0|-2.0|20\n24|2019|2019-06-18|1||3.0|3.0|24",
+              sqliteTool("select PJID, BH, RQ, KFID, DJ, SL, JE, DWID from kctzmx order by PJID"));
+    EXPECT_EQ(4, f.grid.rowCount());
+
+    // Nothing ticked now.
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("请把需要转换的数据设置为选中状态！", lastMessage());
+
+    // The counted list: counted less book, all shaded; 已盘删除 takes a line back.
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    EXPECT_EQ("已盘删除", f.countButton.caption());
+    EXPECT_EQ(3, f.grid.rowCount());
+    EXPECT_EQ("-2", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 8));
+    EXPECT_EQ(0xECECEC, f.grid.cellBackground(1, 7));
+    testsupport::clickCell(f.grid, rowOf(f.grid, "PJ-0005"), 3);
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("20", sqliteTool("select group_concat(PJID) from kctzmx"));
+    EXPECT_EQ(2, f.grid.rowCount());
+}
+
+TEST_F(StocktakingTest, SearchTextIsQuotedAndPagesHoldAHundredRows)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 130)"
+        " insert into pjsj (ID, BH, MC, XSJ) select 100 + i, 'PK-' || i, '批量' || i, '1' from n");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) select '1', ID, '0', '1', '1', '0' from pjsj where ID > 100");
+    StocktakingForm f;
+    start(f);
+    EXPECT_EQ(101, f.grid.rowCount());
+    EXPECT_NE(std::string::npos, f.pagerBar.content().find("page:2"));
+    f.pagerBar.on(forms::ev::LinkClicked, [](const forms::Event&) { return 0; });
+    f.fillStocktakingGrid(2);
+    EXPECT_EQ(31, f.grid.rowCount());
+
+    f.tabs.clickItem(0);
+    f.searchBox.setFocus();
+    testsupport::type(f.searchBox.widget(), "x' or '1'='1");
+    testsupport::key(f.searchBox.widget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ(1, f.grid.rowCount());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(StocktakingTest, GenerationFillsEveryCountedLineAndTheSaveMovesTheStock)
+{
+    // 130 counted lines beside the two with prices: 铜管 counted 8 of 10, 遥控器 6 of 4.
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 130)"
+        " insert into pjsj (ID, BH, MC, XSJ, JHJ) select 100 + i, 'PK-' || i, '批量' || i, '0', '0' from n");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) select '1', ID, '0', '1', '1', '0' from pjsj where ID > 100");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0'), ('1', '21', '4', '6', '2', '0')");
+    StocktakingForm f;
+    start(f);
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    forms::EGrid& lines = currentDocumentWindow->高级表格配件;
+    const int partColumn = lines.colCount() - 1;
+    int slColumn = 0, djColumn = 0;
+    for (long long k = 1; k <= documentGridColumns.count(); ++k) {
+        if (documentGridColumns.at(k).get("LM") == "SL") slColumn = static_cast<int>(k);
+        if (documentGridColumns.at(k).get("LM") == "DJ") djColumn = static_cast<int>(k);
+    }
+    ASSERT_GT(slColumn, 0);
+    ASSERT_GT(djColumn, 0);
+    int filled = 0;
+    for (int r = 1; r < lines.rowCount(); ++r) {
+        const std::string id = lines.cellText(r, partColumn);
+        if (id.empty()) continue;
+        ++filled;
+        if (id == "20") {
+            EXPECT_EQ("-2", lines.cellText(r, slColumn));
+            EXPECT_EQ("12.5", lines.cellText(r, djColumn));
+        }
+        if (id == "21") {
+            EXPECT_EQ("30.0", lines.cellText(r, djColumn));
+        }
+        if (id == "101") {
+            EXPECT_EQ("1", lines.cellText(r, djColumn));
+        }
+    }
+    EXPECT_EQ(132, filled);
+    EXPECT_EQ(static_cast<std::size_t>(lines.rowCount() - 1), documentRowSourceLineIds.size());
+    EXPECT_EQ(0, stocktakingBusy);
+    const int warehouseField = documentFieldPanel.findField("KFID");
+    if (warehouseField > 0) {
+        EXPECT_EQ("1", documentFieldPanel.getFieldId(warehouseField));
+    }
+
+    // The operator names the salesman, then saves.
+    const int salesman = documentFieldPanel.findField("YGID");
+    ASSERT_GT(salesman, 0);
+    documentFieldPanel.setFieldText(salesman, "系统管理员");
+    documentFieldPanel.setFieldId(salesman, "1");
+    EXPECT_EQ("", currentDocumentWindow->saveGenericDocument()) << lastMessage();
+    EXPECT_EQ("8.0\n6.0", sqliteTool("select Qty from pjkc where KFID = '1' and PJID in ('20', '21') order by PJID"));
+    EXPECT_EQ("132", sqliteTool("select count(*) from wxmx where DJID = (select max(ID) from wxsj where KID = '6')"));
+    // Generating leaves the counted lines as they were.
+    EXPECT_EQ("132", sqliteTool("select count(*) from kctzmx where ZDYGID = '0'"));
+}
+
+TEST_F(StocktakingTest, FailedSaveLeavesNothingBehind)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0'), ('1', '21', '4', '6', '2', '0')");
+    StocktakingForm f;
+    start(f);
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    writeElsewhere("create trigger fail_last after insert on wxmx when new.PJID = '21' begin select raise(abort, 'injected'); end");
+    const int salesman = documentFieldPanel.findField("YGID");
+    ASSERT_GT(salesman, 0);
+    documentFieldPanel.setFieldText(salesman, "系统管理员");
+    documentFieldPanel.setFieldId(salesman, "1");
+    const std::string before = sqliteTool("select count(*) from wxsj") + "|" + sqliteTool("select group_concat(Qty) from pjkc");
+    EXPECT_NE("", currentDocumentWindow->saveGenericDocument());
+    EXPECT_EQ(before, sqliteTool("select count(*) from wxsj") + "|" + sqliteTool("select group_concat(Qty) from pjkc"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxmx"));
+    EXPECT_EQ("20|10.0|8.0|-2.0\n21|4.0|6.0|2.0", sqliteTool("select PJID, DJ, SL, JE from kctzmx order by PJID"));
+}
+
+// Over a thousand counted lines: the parts come in one read that no list of IDs makes deeper.
+TEST_F(StocktakingTest, ThousandsOfCountedLinesAreReadAtOnce)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500)"
+        " insert into pjsj (ID, BH, MC) select 1000 + i, 'PM-' || i, '大量' || i from n");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) select '1', ID, '2', '1', '-1', '0' from pjsj where ID > 1000");
+    const RecordList lines = adjustmentLines("1");
+    EXPECT_EQ(1500, lines.count());
+    EXPECT_EQ("", dbConnection.getLastError());
+    EXPECT_EQ("-1", lines.at(1).get("SL"));
+}
+
+// The restart closes the sheets and deletes the lines together or not at all.
+TEST_F(StocktakingTest, FailedRestartChangesNothing)
+{
+    run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('a', '2019-06-18', '1', '0')");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
+    writeElsewhere("create trigger no_delete before delete on kctzmx begin select raise(abort, 'injected'); end");
+    StocktakingForm f;
+    f.load();
+    testsupport::click(f.optionsButton.widget());
+    answer(5);
+    testsupport::click(f.restartButton.widget());
+    EXPECT_NE(std::string::npos, lastMessage().find("injected"));
+    EXPECT_EQ("0|1", sqliteTool("select group_concat(ZDYGID) from kctz") + "|" + sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ(0, f.warehouseBox.currentIndex());
+}
+
+TEST_F(StocktakingTest, CloseIsRefusedWhileTheDocumentIsFilled)
+{
+    StocktakingForm f;
+    f.load();
+    stocktakingBusy = 1;
+    EXPECT_FALSE(f.canCloseStocktakingForm());
+    stocktakingBusy = 0;
+    EXPECT_TRUE(f.canCloseStocktakingForm());
+}
+
+TEST_F(StocktakingTest, RenderingOfBothTabsAndTheAdjustmentDocument)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
+    StocktakingForm f;
+    start(f);
+    f.widget()->resize(960, 560);
+    forms::pumpEvents();
+    const std::string counted = testsupport::renderingPath("stocktaking", "stocktaking_counted");
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(counted)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(counted),
+                                      testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport())), 100);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0002"), "6");
+    const std::string uncounted = testsupport::renderingPath("stocktaking", "stocktaking_uncounted");
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(uncounted)));
+    EXPECT_GT(testsupport::pixelsNear(testsupport::readRendering(uncounted),
+                                      testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport()), qRgb(0xEC, 0xEC, 0xEC), 3), 500);
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    currentDocumentWindow->widget()->resize(900, 560);
+    forms::pumpEvents();
+    const std::string document = testsupport::renderingPath("stocktaking", "adjustment_document");
+    ASSERT_TRUE(currentDocumentWindow->widget()->grab().save(QString::fromStdString(document)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(document),
+                                      testsupport::areaIn(currentDocumentWindow->widget(), testsupport::gridView(currentDocumentWindow->高级表格配件)->viewport())),
+              50);
+}
+
+}  // namespace stocktakingtests
