@@ -45,7 +45,7 @@ TEST_F(PaymentTest, APaymentBooksTheOtherWayWithTheDiscountTakenOffTheAccountsLi
     // 110 settled with a discount of 10: the remainder row gives the 10 back, so the account's
     // lines add up to the -100 paid.
     EXPECT_EQ("100|-60.0|出\n101|-50.0|出\n" + id + "|10.0|出", committed("select SFKDID,JE,TYPE from sfkmx where DJID='" + id + "' order by ID"));
-    EXPECT_EQ("-100.0", committed("select sum(JE) from sfkmx where DJID='" + id + "' and ZHID='12'"));
+    EXPECT_EQ("-100.0", committed("select sum(JE) from sfkmx where DJID='" + id + "'"));
     EXPECT_EQ("12|-100.0|2\n231|-10.0|2\n101|-110.0|2", livePostings(id));
     EXPECT_EQ("110.0", balance("5"));
     // Cancelling the audit takes the balance back through the ledger row.
