@@ -8,6 +8,7 @@
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
 #include "data/windowdata.h"
+#include "common/picker/pickerform.h"
 #include "documents/documentengine.h"
 #include "finance/paymentdocument.h"
 #include "finance/paymentdocumentform.h"
@@ -565,6 +566,52 @@ TEST_F(PaymentWindowTest, AReceiptWithItsOpenItemsAllocatedIsRendered)
     EXPECT_EQ((std::vector<std::string>{"100", "30", "0"}), column(f->高级表格1, 6));
     const QImage shot = testsupport::readRendering(path);
     EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
+    f->close();
+}
+
+}  // namespace paymentwindow
+
+namespace paymentwindow {
+
+TEST_F(PaymentWindowTest, ThePickerAddsAPartnerTheBoxDidNotOfferAndListsItsOpenItems)
+{
+    run("insert into khsj (ID, BH, MC, YE) values (13, 'DW-13', '零余额', 0)");
+    run("insert into wxsj (ID, BH, KID, DWID, RQ, HJJE, YHJE, SHYG, SH) values (110, 'DG-110', '14', '13', '2026-12-10', 15, 0, 'a', '3')");
+    auto f = open("4");
+    whenModal([](forms::Window& w) {
+        pickerResultIds = "13";
+        w.close();
+    });
+    clickButton(f->客户选择超级按钮);
+    EXPECT_EQ("零余额", f->组合框_往来单位_收付.text());
+    EXPECT_EQ((std::vector<std::string>{"DG-110"}), column(f->高级表格1, 1));
+    // Delete on a line empties it, its key included, so that the save leaves it out.
+    testsupport::clickCell(f->高级表格1, 1, 3);
+    testsupport::key(testsupport::gridView(f->高级表格1), Qt::Key_Delete);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"1", "", "", "", "", "", "", ""}), row(f->高级表格1, 1));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, TemplateDesignOpensTheChosenTemplateThroughTheRegistry)
+{
+    run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
+    int opened = 0;
+    registerWindow("PrintTemplateForm", [&](const WindowRequest&) {
+        ++opened;
+        return std::make_unique<forms::Window>("PrintTemplateForm", 200, 100);
+    });
+    whenModal([](forms::Window& w) { w.close(); });
+    auto f = open("4");
+    platform::scriptedMenuChoices().push_back("样式设计");
+    press(f->工具条_收付1, 0, true);
+    EXPECT_EQ(1, opened);
+    EXPECT_EQ("61", currentPrintTemplateId);
+    currentOperatorRow.set("QX", "#0000=1#913407=0#");
+    platform::scriptedMenuChoices().push_back("样式设计");
+    press(f->工具条_收付1, 0, true);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+    EXPECT_EQ(1, opened);
     f->close();
 }
 
