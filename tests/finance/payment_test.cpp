@@ -351,6 +351,10 @@ TEST_F(PaymentWindowTest, AnAuditedDocumentTakesOnlyItsRemarkWithAQuote)
     auto g = open("4", id);
     EXPECT_EQ("3", g->paymentDocumentAuditState);
     typeInto(g->备注编辑框, "王's 收款");
+    currentOperatorRow.set("QX", "#0000=1#913402=0#");
+    EXPECT_EQ(0, g->savePaymentDocument());
+    EXPECT_EQ("对不起，你无权修改单据！", lastMessage());
+    currentOperatorRow.set("QX", "#0000=1#");
     answer(kMessageNo);
     EXPECT_EQ(0, g->savePaymentDocument());
     EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=" + id));
