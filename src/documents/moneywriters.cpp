@@ -69,9 +69,11 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
 
     if (pending == 0) {
         addBalance(batch, header.view("DWID"), balance);
-        double remainder = -balance - allocated;
-        if (!isZeroAmount(remainder)) batch.push_back(ownSettlement(header, reference, remainder, "", letter));
         double signedTotal = incoming ? total : -total, signedDiscount = incoming ? discount : -discount;
+        // The discount settles documents but brings no money: the account's lines of the document
+        // add up to the amount that reached it, as its posting does.
+        double remainder = signedTotal - allocated;
+        if (!isZeroAmount(remainder)) batch.push_back(ownSettlement(header, reference, remainder, "", letter));
         if (isAccount(header.view("ZHID")) && !isZeroAmount(signedTotal))
             batch.push_back(posting(header, reference, header.view("ZHID"), signedTotal, true));
         if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount, true));

@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/paymentdocumentform.h"
 #include "finance/subjectforms.h"
 
 #include <memory>
@@ -23,4 +24,5 @@ void registerFinanceWindows()
     registerForm<SubjectEditForm>("SubjectEditForm");
     registerForm<AccountListForm>("AccountListForm");
     registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
+    registerForm<PaymentDocumentForm>("PaymentDocumentForm");
 }

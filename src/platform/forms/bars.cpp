@@ -1,13 +1,18 @@
 #include "platform/forms/bars.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
@@ -94,6 +99,11 @@ void ToolBar::setButtonEnabled(int index, bool v)
     if (QAction* a = action(index)) a->setEnabled(v);
 }
 
+void ToolBar::setButtonVisible(int index, bool v)
+{
+    if (QAction* a = action(index)) a->setVisible(v);
+}
+
 void ToolBar::setImageList(const ImageList& images)
 {
     images_ = images;
@@ -106,6 +116,55 @@ void ToolBar::clickButton(int index)
 {
     QAction* a = action(index);
     if (a && !a->isSeparator() && a->isEnabled() && enabled()) a->trigger();
+}
+
+namespace {
+
+// Takes presses on the arrow part of a tool button before the button opens its (empty) menu.
+class ArrowWatch : public QObject {
+public:
+    ArrowWatch(QToolButton* button, std::function<void()> pressed) : QObject(button), button_(button), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != button_ || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QStyleOptionToolButton option;
+        option.initFrom(button_);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        const QRect arrow = button_->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button_);
+        if (mouse->button() != Qt::LeftButton || !arrow.contains(mouse->position().toPoint())) return false;
+        if (button_->isEnabled()) pressed_();
+        return true;
+    }
+
+private:
+    QToolButton* button_;
+    std::function<void()> pressed_;
+};
+
+}  // namespace
+
+void ToolBar::setButtonArrow(int index)
+{
+    QAction* a = action(index);
+    if (!a || a->isSeparator() || buttonHasArrow(index)) return;
+    auto* button = qobject_cast<QToolButton*>(bar_->widgetForAction(a));
+    if (!button) return;
+    // The empty menu only makes the style draw the arrow; the watch answers the press.
+    button->setMenu(new QMenu(button));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->installEventFilter(new ArrowWatch(button, [this, index] { raise(ev::ButtonArrowClicked, index); }));
+}
+
+bool ToolBar::buttonHasArrow(int index) const
+{
+    const QAction* a = action(index);
+    const auto* button = a ? qobject_cast<QToolButton*>(bar_->widgetForAction(const_cast<QAction*>(a))) : nullptr;
+    return button && button->menu() != nullptr;
 }
 
 PageControl::PageControl(Window& window, std::string name)

@@ -13,6 +13,11 @@ class QScrollBar;
 
 namespace forms {
 
+namespace ev {
+// ToolBar: the drop-down arrow of button a (separators count) was pressed.
+constexpr int ButtonArrowClicked = 1;
+}  // namespace ev
+
 // Buttons and separators count from 0 together; ev::ButtonClicked gives the button's index.
 // The image list also serves other controls as an icon source.
 class ToolBar : public Control {
@@ -26,12 +31,19 @@ public:
     std::string buttonCaption(int index) const;
     bool buttonEnabled(int index) const;
     void setButtonEnabled(int index, bool v);
+    // A hidden button keeps its index but takes no room.
+    void setButtonVisible(int index, bool v);
 
     const ImageList& imageList() const { return images_; }
     void setImageList(const ImageList& images);
 
     // Presses the button as a click would (raises ev::ButtonClicked when it is an enabled button).
     void clickButton(int index);
+    // Gives the button a drop-down arrow beside it: a press on the arrow raises
+    // ev::ButtonArrowClicked with the button's index instead of the click (the handler pops up
+    // what it likes).
+    void setButtonArrow(int index);
+    bool buttonHasArrow(int index) const;
 
 private:
     QAction* action(int index) const;

@@ -30,18 +30,22 @@ TEST_F(PaymentTest, AReceiptBooksItsLinesRemainderPostingsAndBalance)
     ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("4", {"60", "30"}), rulesOf("ysk"), 0));
     std::string id = h.get("ID");
     EXPECT_EQ("SK20240305-0001", committed("select BH from wxsj where ID=" + id));
-    EXPECT_EQ("100|60.0||进\n101|30.0||进\n" + id + "|20.0|1|进",
+    // The lines on the account add up to the 100 that reached it, not to the 110 settled.
+    EXPECT_EQ("100|60.0||进\n101|30.0||进\n" + id + "|10.0|1|进",
               committed("select SFKDID,JE,JSLB,TYPE from sfkmx where DJID='" + id + "' order by ID"));
     EXPECT_EQ("12|100.0|2\n231|10.0|2\n19|-110.0|2", livePostings(id));
     EXPECT_EQ("-110.0", balance("5"));
 }
 
-TEST_F(PaymentTest, APaymentBooksTheOtherWayWithoutAnEmptyRemainder)
+TEST_F(PaymentTest, APaymentBooksTheOtherWayWithTheDiscountTakenOffTheAccountsLines)
 {
     RecordRow h = header("5", "-100", "10");
     ASSERT_EQ("", documentEngine.writePaymentDocument(h, settled("5", {"-60", "-50"}), rulesOf("yfk"), 0));
     std::string id = h.get("ID");
-    EXPECT_EQ("2", count("sfkmx", "DJID='" + id + "'"));
+    // 110 settled with a discount of 10: the remainder row gives the 10 back, so the account's
+    // lines add up to the -100 paid.
+    EXPECT_EQ("100|-60.0|出\n101|-50.0|出\n" + id + "|10.0|出", committed("select SFKDID,JE,TYPE from sfkmx where DJID='" + id + "' order by ID"));
+    EXPECT_EQ("-100.0", committed("select sum(JE) from sfkmx where DJID='" + id + "'"));
     EXPECT_EQ("12|-100.0|2\n231|-10.0|2\n101|-110.0|2", livePostings(id));
     EXPECT_EQ("110.0", balance("5"));
     // Cancelling the audit takes the balance back through the ledger row.

@@ -1,0 +1,144 @@
+#include "finance/paymentdocument.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "common/session.h"
+#include "documents/engineparts.h"
+
+using engine::amount;
+using engine::plainNumber;
+
+namespace payment {
+
+bool isReceiptSide(const DocumentKindRules& rules) { return rules.getStep1Direction().substr(0, 1) == "o"; }
+
+std::string openItemsSql(const std::string& partnerId, bool receiptSide)
+{
+    const std::string& p = partnerId;
+    // Fixed text: the partner ID comes from a box's item data, an integer.
+    return "SELECT wxsj.ID,wxsj.KID,wxsj.BH,wxsj.RQ,wxsj.BZ,wxsj.JSDWID,CASE WHEN wxsj.dwid='" + p +
+           "' AND wxsj.YHHJ>0  THEN YHHJ WHEN wxsj.JSDWID='" + p +
+           "' AND wxsj.cjhj>0 THEN wxsj.CJHJ ELSE wxsj.HJJE END AS HJJE,SUM(CASE sfkmx.dwid='" + p +
+           "' WHEN 1 THEN sfkmx.je+sfkmx.XJE END) AS sfkx,wxsj.YHJE FROM ((wxsj join klb on wxsj.kid=klb.id) left JOIN sfkmx "
+           "ON sfkmx.sfkdid=wxsj.id)  where (wxsj.DWID ='" + p + "' or wxsj.JSDWID ='" + p + "') and SHYG <>''" +
+           (receiptSide ? " and wxsj.HJJE >=0" : " and wxsj.HJJE <0") +
+           " AND ABS(wxsj.hjje)-ABS(wxsj.YHJE)- ABS(IFNULL (je+xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' GROUP BY "
+           "wxsj.id HAVING (hjje-ABS(SUM(IFNULL (je+xje,0))))<>0";
+}
+
+std::vector<OpenItem> openItemsOf(const RecordList& rows)
+{
+    std::vector<OpenItem> items;
+    for (const RecordRow& row : rows) {
+        const double listed = std::fabs(amount(row.view("HJJE")));
+        if (!engine::isPositiveAmount(listed)) continue;
+        const double open = listed - std::fabs(amount(row.view("sfkx"))) - std::fabs(amount(row.view("YHJE")));
+        items.push_back({row.get("BH"), row.get("RQ"), row.get("BZ"), plainNumber(listed), plainNumber(open),
+                         row.get("ID") + "|" + row.get("KID")});
+    }
+    return items;
+}
+
+std::string allocate(const std::string& amountText, const std::string& discountText, bool automatic,
+                     const std::vector<std::string>& due, std::vector<std::string>& settled)
+{
+    double remaining = amount(amountText) + amount(discountText);
+    settled.resize(due.size());
+    for (std::size_t r = 0; r < due.size(); ++r) {
+        // A remainder within the tolerance is written as 0: the number reader takes no exponent.
+        if (automatic)
+            settled[r] = remaining - amount(due[r]) < -engine::kTolerance ? plainNumber(engine::isZeroAmount(remaining) ? 0 : remaining)
+                                                                         : due[r];
+        remaining -= amount(settled[r]);
+    }
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*f", amountDecimals < 0 ? 2 : amountDecimals, engine::isZeroAmount(remaining) ? 0.0 : remaining);
+    return std::string("可分配金额： ") + shown;
+}
+
+bool isBlankText(const std::string& text)
+{
+    static const std::string fullWidthBlank = "　";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+        } else if (text.compare(i, fullWidthBlank.size(), fullWidthBlank) == 0) {
+            i += fullWidthBlank.size();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isNumberText(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const std::string inner = text.substr(first, last - first + 1);
+    // Only what the number reader takes whole: no exponent.
+    if (inner.find_first_not_of("0123456789+-.") != std::string::npos) return false;
+    char* end = nullptr;
+    std::strtod(inner.c_str(), &end);
+    return end == inner.c_str() + inner.size();
+}
+
+std::string checkTypedNumbers(const std::string& amountCaption, const std::string& amountText,
+                              const std::string& discountText, const std::vector<std::string>& settled)
+{
+    if (!isBlankText(amountText) && !isNumberText(amountText)) return amountCaption + "必须是数字，请重新输入！";
+    if (!isBlankText(discountText) && !isNumberText(discountText)) return "优惠必须是数字，请重新输入！";
+    for (std::size_t r = 0; r < settled.size(); ++r)
+        if (!isBlankText(settled[r]) && !isNumberText(settled[r]))
+            return "第 " + std::to_string(r + 1) + " 行的本次结算必须是数字，请重新输入！";
+    return {};
+}
+
+bool overAllocated(const std::string& amountText, const std::string& discountText, const std::vector<std::string>& settled)
+{
+    double sum = 0;
+    for (const std::string& cell : settled) sum += amount(cell);
+    return sum - (amount(amountText) + amount(discountText)) > engine::kTolerance;
+}
+
+void fillHeader(RecordRow& header, const Entries& e)
+{
+    const std::string total = e.receiptSide ? e.amount : plainNumber(-amount(e.amount));
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"BH", e.number}, {"RQ", e.date}, {"DWID", e.partnerId}, {"KHXM", e.partnerName}, {"YGID", e.handlerId},
+             {"JSFS", e.method}, {"ZHID", e.accountId}, {"HJJE", total}, {"BCJS", total}, {"BZ", e.remark},
+             {"MDID", e.storeId}, {"ZDYG", e.operatorName}, {"ZDRQ", e.now}, {"BY1", "F"}, {"BY2", "F"},
+             {"YHJE", e.discount}, {"SHYG", e.operatorName}, {"SHRQ", e.today}, {"SH", "3"}})
+        header.set(name, value);
+}
+
+RecordList settlementLines(const Entries& e, const std::vector<std::string>& settled, const std::vector<std::string>& keys)
+{
+    RecordList lines;
+    for (std::size_t r = 0; r < settled.size() && r < keys.size(); ++r) {
+        if (engine::isZeroAmount(amount(settled[r]))) continue;
+        const std::size_t bar = keys[r].find('|');
+        if (bar == std::string::npos) continue;
+        RecordRow line;
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+                 {"JE", e.receiptSide ? settled[r] : plainNumber(-amount(settled[r]))},
+                 {"TYPE", e.receiptSide ? "进" : "出"},
+                 {"ZHID", e.accountId},
+                 {"DJID", e.documentId},
+                 {"RQ", e.date},
+                 {"SFKDID", keys[r].substr(0, bar)},
+                 {"SFKDKID", keys[r].substr(bar + 1)},
+                 {"MDID", e.storeId},
+                 {"DWID", e.partnerId},
+                 {"KID", e.kindId}})
+            line.set(name, value);
+        lines.add(line);
+    }
+    return lines;
+}
+
+}  // namespace payment

@@ -1,0 +1,381 @@
+#include "finance/paymentdocumentform.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QWidget>
+
+#include "common/dates.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/modules/windowinputs.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "documents/engineparts.h"
+#include "documents/kindrules.h"
+#include "finance/paymentdocument.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+namespace {
+
+constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
+constexpr int kToolbarHeight = 32;
+constexpr int kGrey = 0x808080, kBlack = 0x000000;
+const char* const kHabitItem = "习惯:保存后新建";
+
+}  // namespace
+
+PaymentDocumentForm::PaymentDocumentForm()
+    : forms::Window("PaymentDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "收付款单据"),
+      工具条_收付(add<forms::ToolBar>("工具条_收付", 0, 0, 330, kToolbarHeight)),
+      工具条_收付1(add<forms::ToolBar>("工具条_收付1", 560, 0, 340, kToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+      标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
+      单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
+      标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
+      日期框(add<forms::DatePicker>("日期框", 315, 7, 130, 22)),
+      标签往来(add<forms::Label>("标签往来", 460, 10, 60, 20)),
+      组合框_往来单位_收付(add<forms::ComboBox>("组合框_往来单位_收付", 520, 7, 200, 22)),
+      客户选择超级按钮(add<forms::SuperBtn>("客户选择超级按钮", 722, 6, 26, 24)),
+      标签业务员(add<forms::Label>("标签业务员", 10, 40, 60, 20)),
+      经手人组合框(add<forms::ComboBox>("经手人组合框", 70, 37, 170, 22)),
+      标签方式(add<forms::Label>("标签方式", 255, 40, 60, 20)),
+      结算方式组合框(add<forms::ComboBox>("结算方式组合框", 315, 37, 130, 22)),
+      标签帐户(add<forms::Label>("标签帐户", 460, 40, 60, 20)),
+      帐户组合框(add<forms::ComboBox>("帐户组合框", 520, 37, 228, 22)),
+      标签8(add<forms::Label>("标签8", 10, 70, 60, 20)),
+      收款金额编辑框(add<forms::EditBox>("收款金额编辑框", 70, 67, 170, 22)),
+      标签优惠(add<forms::Label>("标签优惠", 255, 70, 60, 20)),
+      优惠编辑框(add<forms::EditBox>("优惠编辑框", 315, 67, 130, 22)),
+      选择框自动分配(add<forms::CheckBox>("选择框自动分配", 460, 68, 90, 20)),
+      标签打印(add<forms::Label>("标签打印", 560, 70, 40, 20)),
+      打印组合框(add<forms::ComboBox>("打印组合框", 600, 67, 148, 22)),
+      图片框1(add<forms::PicBox>("图片框1", 790, 6, 90, 40)),
+      标签9(add<forms::Label>("标签9", 760, 70, 135, 20)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 340)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kClientWidth, 40)),
+      标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
+      备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 820, 22)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
+      菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
+      菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
+      菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &组合框_往来单位_收付, &客户选择超级按钮, &标签业务员, &经手人组合框,
+             &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签8, &收款金额编辑框, &标签优惠, &优惠编辑框, &选择框自动分配,
+             &标签打印, &打印组合框, &图片框1, &标签9})
+        c->placeIn(外形框1);
+    标签1.placeIn(外形框2);
+    备注编辑框.placeIn(外形框2);
+    标签单号.setText("单据编号");
+    标签日期.setText("单据日期");
+    标签往来.setText("往来单位");
+    标签业务员.setText("业 务 员");
+    标签方式.setText("方式");
+    标签帐户.setText("结算帐户");
+    标签8.setText("收款金额");
+    标签优惠.setText("优惠：");
+    标签打印.setText("打印");
+    标签1.setText("摘要：");
+    选择框自动分配.setCaption("自动分配");
+    选择框自动分配.setChecked(true);
+    客户选择超级按钮.setCaption("…");
+    标签9.setTextColour(0x0000FF);
+    透明标签_关闭.setText("\n数据正在保存，请稍候......");
+    透明标签_关闭.setAlignment(2);
+    透明标签_关闭.setFont(std::string(), 20, true);
+    透明标签_关闭.setVisible(false);
+
+    // Indexes as the window's definition numbers them: separators fill the gaps.
+    for (int i = 0; i <= 24; ++i) {
+        if (i == 1)
+            工具条_收付.addButton("新建", -1, "输入新单据");
+        else if (i == 3)
+            工具条_收付.addButton("上一张", -1, "上一张");
+        else if (i == 4)
+            工具条_收付.addButton("下一张", -1, "下一张");
+        else if (i == 24)
+            工具条_收付.addButton("关闭", -1, "关闭");
+        else if (i == 0 || i == 2 || i == 5)
+            工具条_收付.addSeparator();
+        else
+            工具条_收付.setButtonVisible(工具条_收付.addButton(std::string(), -1, std::string()), false);
+    }
+    工具条_收付.setButtonArrow(1);
+    工具条_收付1.addButton("打印", -1, "打印单据");
+    工具条_收付1.addSeparator();
+    工具条_收付1.addButton("保存", -1, "保存单据");
+    工具条_收付1.addButton("审核", -1, "审核确认取消");
+    for (int i : {0, 2, 3}) 工具条_收付1.setButtonArrow(i);
+
+    菜单新建.addItem("直接输入新单据", [this](const forms::Event&) { return newPaymentDocument(), 0; });
+    菜单打印.addItem("打印预览", [this](const forms::Event&) { return printPaymentDocument(), 0; });
+    菜单打印.addItem("样式设计", [this](const forms::Event&) { return designPaymentPrintTemplate(), 0; });
+    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewPaymentDocument(), 0; });
+    菜单保存.addItem(kHabitItem, [this](const forms::Event&) { return togglePaymentSaveHabit(), 0; });
+    菜单审核.addItem("审核单据");
+    菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelPaymentDocumentAudit(), 0; });
+
+    on(forms::ev::Created, [this](const forms::Event&) { return initPaymentDocumentForm(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return onPaymentDocumentCloseQuery() ? 1 : 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutPaymentDocumentForm(), 0; });
+    工具条_收付.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browsePaymentDocuments(e.a), 0; });
+    工具条_收付.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onPaymentNavigationToolbarArrow(e.a), 0; });
+    工具条_收付1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onPaymentDocumentToolbar(e.a), 0; });
+    工具条_收付1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onPaymentActionToolbarArrow(e.a), 0; });
+    组合框_往来单位_收付.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadOpenItemsOfPartner(), 0; });
+    客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickPaymentPartner(), 0; });
+    选择框自动分配.on(forms::ev::Clicked, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
+    收款金额编辑框.on(forms::ev::TextChanged, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
+    优惠编辑框.on(forms::ev::TextChanged, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
+    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
+    高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onPaymentGridKeyDown(e.a);
+        return 1;
+    });
+    经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onPaymentHandlerKeyUp(e.a);
+        return 1;
+    });
+}
+
+forms::Picture PaymentDocumentForm::auditStamp()
+{
+    QImage image(73, 31, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor red(220, 0, 0);
+    painter.setPen(QPen(red, 2.5));
+    painter.drawEllipse(QRectF(2, 2, 69, 27));
+    QFont font = painter.font();
+    font.setPixelSize(17);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, 0, 73, 31), Qt::AlignCenter, forms::toQ("审核"));
+    painter.end();
+    return forms::Picture(image);
+}
+
+bool PaymentDocumentForm::receiptSide() const { return payment::isReceiptSide(paymentDocumentRules); }
+
+void PaymentDocumentForm::tell(const std::string& text) { showMessageBox(text, 0, std::string()); }
+
+void PaymentDocumentForm::lockInputs(bool locked)
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&组合框_往来单位_收付, &帐户组合框, &经手人组合框, &结算方式组合框,
+                                                                    &收款金额编辑框, &优惠编辑框, &客户选择超级按钮, &单号编辑框,
+                                                                    &日期框, &选择框自动分配})
+        c->setEnabled(!locked);
+}
+
+void PaymentDocumentForm::initPaymentDocumentForm()
+{
+    lockInputs(false);
+    for (forms::ComboBox* box : {&组合框_往来单位_收付, &经手人组合框, &结算方式组合框, &帐户组合框}) {
+        box->setCurrentIndex(-1);
+        box->tag.clear();
+    }
+    收款金额编辑框.setText(std::string());
+    备注编辑框.setText(std::string());
+    paymentDocumentAuditState.clear();
+    图片框1.setPicture(forms::Picture());
+    透明标签_关闭.widget()->raise();
+
+    paymentDocumentKind = masterTables.getDocumentKind(paymentKindId);
+    if (paymentDocumentKind.get("MC").empty()) {
+        tell("无此类单据");
+        close();
+        return;
+    }
+    loadLayoutSetting(paymentDocumentKind.get("KMC"), paymentDocumentRules, true);
+    if (paymentDocumentRules.getStep1Direction().empty()) {
+        tell("未能正常获取步骤信息");
+        close();
+        return;
+    }
+    setupGridColumns(高级表格1, 22, 1, {25, 120, 110, 240, 80, 80, 80, 0},
+                     {"No", "单据编号", "单据日期", "备注", "开单金额", "未结算金额", "本次结算", "ID"});
+    高级表格1.setReadOnly(0, 1, 0, 4, true);
+    菜单保存.setChecked(kHabitItem, platform::getPrivateProfileString("保存新增", "收付新增", "", sysIniPath) == "真");
+
+    const bool receipt = receiptSide();
+    masterTables.fillCustomerList(组合框_往来单位_收付, receipt ? " where YE>'0'" : " where YE<'0'");
+    组合框_往来单位_收付.setCurrentIndex(-1);
+    标签8.setText(receipt ? "收款金额" : "付款金额");
+    masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
+    帐户组合框.setCurrentIndex(-1);
+    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'", engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
+    const std::string kindId = paymentDocumentKind.get("ID");
+    打印组合框.clear();
+    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID = " + quoteSql(kindId));
+    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
+    结算方式组合框.setCurrentIndex(-1);
+
+    paymentDocumentBrowseFilter = " where KID=" + quoteSql(paymentKindId);
+    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId))
+        paymentDocumentBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
+
+    if (engine::isPositiveId(paymentDocumentId)) {
+        paymentDocumentHeader = documentTables.getDocument(paymentDocumentId);
+    } else {
+        RecordRow header;
+        header.set("BH", "[自动]");
+        header.set("NO", "0");
+        header.set("RQ", formatDate(getCurrentDateTime(), 2));
+        header.set("KID", kindId);
+        header.set("MDID", currentStoreId);
+        paymentDocumentHeader = header;
+    }
+    loadPaymentDocument();
+    setCaption(paymentDocumentKind.get("MC"));
+}
+
+void PaymentDocumentForm::loadPaymentDocument()
+{
+    const RecordRow& header = paymentDocumentHeader;
+    单号编辑框.setText(header.get("BH"));
+    日期框.setValue(platform::textToDateTime(header.get("RQ")));
+    selectComboRecordById(组合框_往来单位_收付, header.get("DWID"), "khsj");
+    selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
+    selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
+    收款金额编辑框.setText(header.get("HJJE").empty() ? std::string()
+                                                      : engine::plainNumber(std::fabs(engine::amount(header.get("HJJE")))));
+    const std::string method = header.get("JSFS");
+    结算方式组合框.setCurrentIndex(-1);
+    for (int i = 0; i < 结算方式组合框.count(); ++i)
+        if (结算方式组合框.itemText(i).compare(0, method.size(), method) == 0) {
+            结算方式组合框.setCurrentIndex(i);
+            break;
+        }
+    备注编辑框.setText(header.get("BZ"));
+    优惠编辑框.setText(header.get("YHJE"));
+    paymentDocumentAuditState = header.get("SH");
+
+    forms::EGrid& grid = 高级表格1;
+    grid.setRowCount(1);
+    if (header.getId() > 0) {
+        const bool audited = paymentDocumentAuditState == "3";
+        const std::string id = quoteSql(paymentDocumentId);
+        const RecordList lines =
+            audited ? documentTables.listPaymentDetailsBySql(
+                          " select sfkmx.*,wxsj.BH,wxsj.HJJE,wxsj.BZ as WXBZ  from sfkmx join wxsj on sfkmx.SFKDID = wxsj.id where "
+                          "sfkmx.DJID = " + id + " and sfkmx.SFKDID<>sfkmx.DJID")
+                    : documentTables.listPendingDocumentFeesBySql(
+                          " select cg_sfkmx.*,wxsj.BH,wxsj.HJJE,wxsj.BZ as WXBZ  from cg_sfkmx join wxsj on cg_sfkmx.SFKDID = "
+                          "wxsj.id where cg_sfkmx.DJID = " + id);
+        for (const RecordRow& line : lines) {
+            const int row = grid.rowCount();
+            grid.setRowCount(row + 1);
+            grid.setCellText(row, 0, std::to_string(row));
+            grid.setCellText(row, 1, line.get("BH"));
+            grid.setCellText(row, 2, line.get("RQ"));
+            grid.setCellText(row, 3, line.get("WXBZ"));
+            grid.setCellText(row, 4, engine::plainNumber(std::fabs(engine::amount(line.get("HJJE")))));
+            grid.setCellText(row, 6, engine::plainNumber(std::fabs(engine::amount(line.get("JE")))));
+            grid.setCellText(row, 7, line.get("SFKDID") + "|" + line.get("SFKDKID"));
+        }
+        const int lastRow = grid.rowCount() - 1;
+        lockInputs(audited);
+        图片框1.setPicture(audited ? auditStamp() : forms::Picture());
+        if (lastRow >= 1) {
+            if (audited)
+                grid.setReadOnly(1, 0, lastRow, 7, true);
+            else
+                grid.setReadOnly(1, 1, lastRow, 4, true);
+            for (int r = 1; r <= lastRow; ++r)
+                for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kGrey : kBlack);
+        }
+        // The stored amounts stay: only the label is recomputed (the automatic spread would
+        // replace them from the open amounts, which a loaded line does not carry).
+        std::vector<std::string> settled = gridColumn(6);
+        标签9.setText(payment::allocate(收款金额编辑框.text(), 优惠编辑框.text(), false, gridColumn(5), settled));
+    }
+    if (!grid.cellText(grid.rowCount() - 1, grid.colCount() - 1).empty()) {
+        const int row = grid.rowCount();
+        grid.setRowCount(row + 1);
+        grid.setReadOnly(row, 0, row, grid.colCount() - 1, false);
+    }
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 4, true);
+}
+
+std::vector<std::string> PaymentDocumentForm::gridColumn(int col) const
+{
+    std::vector<std::string> cells;
+    for (int r = 1; r < 高级表格1.rowCount(); ++r) cells.push_back(高级表格1.cellText(r, col));
+    return cells;
+}
+
+void PaymentDocumentForm::loadOpenItemsOfPartner()
+{
+    const int partner = 组合框_往来单位_收付.itemData(组合框_往来单位_收付.currentIndex());
+    if (partner <= 0) return;
+    showWaitWindow(nullptr);
+    const RecordList rows = documentTables.listPaymentDetailsBySql(payment::openItemsSql(std::to_string(partner), receiptSide()));
+    forms::EGrid& grid = 高级表格1;
+    grid.setRowCount(1);
+    for (const payment::OpenItem& item : payment::openItemsOf(rows)) {
+        const int row = grid.rowCount();
+        grid.setRowCount(row + 1);
+        grid.setReadOnly(row, 0, row, grid.colCount() - 1, false);
+        int col = 0;
+        for (const std::string& text : {std::to_string(row), item.number, item.date, item.remark, item.amount, item.open,
+                                        std::string(), item.key})
+            grid.setCellText(row, col++, text);
+    }
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 4, true);
+    hideWaitWindow();
+}
+
+void PaymentDocumentForm::allocatePaymentAutomatically()
+{
+    std::vector<std::string> settled = gridColumn(6);
+    const bool automatic = 选择框自动分配.checked();
+    标签9.setText(payment::allocate(收款金额编辑框.text(), 优惠编辑框.text(), automatic, gridColumn(5), settled));
+    if (!automatic) return;
+    for (std::size_t r = 0; r < settled.size(); ++r) 高级表格1.setCellText(static_cast<int>(r) + 1, 6, settled[r]);
+}
+
+void PaymentDocumentForm::onPaymentGridKeyDown(int keyCode)
+{
+    const int row = 高级表格1.focusRow();
+    if (keyCode != 46 || row <= 0) return;
+    for (int c = 1; c < 高级表格1.colCount(); ++c) 高级表格1.setCellText(row, c, std::string());
+}
+
+void PaymentDocumentForm::onPaymentHandlerKeyUp(int keyCode)
+{
+    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
+}
+
+bool PaymentDocumentForm::onPaymentDocumentCloseQuery() const { return !透明标签_关闭.visible(); }
+
+void PaymentDocumentForm::layoutPaymentDocumentForm()
+{
+    const int w = clientWidth(), h = clientHeight();
+    工具条_收付1.move(w - 工具条_收付1.width(), 0, 工具条_收付1.width(), kToolbarHeight);
+    外形框1.move(0, 32, w, 100);
+    const int gridTop = 外形框1.top() + 外形框1.height() + 4;
+    高级表格1.move(0, gridTop, w, h - 外形框1.height() - 外形框2.height() - kToolbarHeight - 10);
+    外形框2.move(0, 高级表格1.top() + 高级表格1.height() + 4, w, 外形框2.height());
+    备注编辑框.setWidth(外形框2.width() - 标签1.width() - 10);
+    透明标签_关闭.move(0, 0, w, h);
+}

@@ -1,0 +1,622 @@
+// The receipt and payment document: the partner's open items, the allocation, the save with its
+// checks and postings, browsing, the save habit, printing and cancelling the audit; on copies of
+// the new database with a salesman, two partners and their documents added.
+#include "financefixture.h"
+
+#include "common/modules/windowinputs.h"
+#include "common/dialogs/messagebox.h"
+#include "common/modules/windowregistry.h"
+#include "data/rights.h"
+#include "data/windowdata.h"
+#include "common/picker/pickerform.h"
+#include "documents/documentengine.h"
+#include "finance/paymentdocument.h"
+#include "finance/paymentdocumentform.h"
+#include "platform/ini.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace paymentwindow {
+
+using payment::allocate;
+
+class PaymentWindowTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        currentOperatorRow.set("QX", "#0000=1#");
+        currentOperatorName = "管理员";
+        currentOperatorId = "7";
+        currentStoreId = "1";
+        run("insert into ygsj (ID, BH, MC, YWY, XS) values (7, 'YG-7', '王业务', '真', '假')");
+        run("insert into khsj (ID, BH, MC, YE) values (11, 'DW-11', '华达电器', 230), (12, 'DW-12', '远方配件', -90)");
+        // Audited documents of partner 11 (kind 14): a plain one, one listed by YHHJ and partly
+        // settled, one where 11 is the settlement partner (CJHJ), a negative one, one settled in
+        // full; and ones never listed: unaudited, zero, a receipt.
+        run("insert into wxsj (ID, BH, KID, DWID, JSDWID, RQ, BZ, HJJE, YHHJ, CJHJ, YHJE, SHYG, SH, MDID) values "
+            "(101, 'DG-101', '14', '11', '', '2026-12-01', '空调', 100, 0, 0, 0, 'a', '3', '1'),"
+            "(102, 'DG-102', '14', '11', '', '2026-12-02', '冰箱', 80, 70, 0, 0, 'a', '3', '1'),"
+            "(103, 'DG-103', '14', '99', '11', '2026-12-03', '保修', 500, 0, 60, 0, 'a', '3', '1'),"
+            "(104, 'DG-104', '14', '11', '', '2026-12-04', '', 40, 0, 0, 0, '', '1', '1'),"
+            "(105, 'DG-105', '14', '11', '', '2026-12-05', '', 0, 0, 0, 0, 'a', '3', '1'),"
+            "(106, 'SK-106', '4', '11', '', '2026-12-06', '', 25, 0, 0, 0, 'a', '3', '1'),"
+            "(107, 'DG-107', '14', '11', '', '2026-12-07', '退', -40, 0, 0, 0, 'a', '3', '1'),"
+            "(108, 'DG-108', '14', '11', '', '2026-12-08', '', 30, 0, 0, 0, 'a', '3', '1'),"
+            "(109, 'DG-109', '14', '12', '', '2026-12-09', '进货', -90, 0, 0, 0, 'a', '3', '1')");
+        run("insert into sfkmx (DJID, SFKDID, DWID, JE, XJE) values ('900', '102', '11', 20, 0), ('901', '108', '11', 30, 0)");
+        run("insert into djfygl (DJID, ZHID, DWID, JE) values ('q1', '19', '11', 230), ('q2', '101', '12', 90)");
+    }
+
+    std::unique_ptr<PaymentDocumentForm> open(const std::string& kind, const std::string& id = std::string())
+    {
+        paymentKindId = kind;
+        paymentDocumentId = id;
+        auto f = std::make_unique<PaymentDocumentForm>();
+        f->load();
+        forms::pumpEvents();
+        return f;
+    }
+    static void choosePartner(PaymentDocumentForm& f, int partnerId)
+    {
+        for (int i = 0; i < f.组合框_往来单位_收付.count(); ++i)
+            if (f.组合框_往来单位_收付.itemData(i) == partnerId) f.组合框_往来单位_收付.choose(i);
+        forms::pumpEvents();
+    }
+    static void chooseAccount(PaymentDocumentForm& f, int accountId)
+    {
+        for (int i = 0; i < f.帐户组合框.count(); ++i)
+            if (f.帐户组合框.itemData(i) == accountId) f.帐户组合框.choose(i);
+    }
+    static std::vector<std::string> row(const forms::EGrid& g, int r)
+    {
+        std::vector<std::string> out;
+        for (int c = 0; c < g.colCount(); ++c) out.push_back(g.cellText(r, c));
+        return out;
+    }
+    static std::vector<std::string> column(const forms::EGrid& g, int c)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rowCount(); ++r) out.push_back(g.cellText(r, c));
+        return out;
+    }
+    // The toolbar button by index, pressed with the mouse: on its arrow or on its face.
+    static void press(forms::ToolBar& bar, int index, bool arrow)
+    {
+        auto* tb = static_cast<QToolBar*>(bar.widget());
+        QList<QAction*> actions = tb->actions();
+        auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(actions.at(index)));
+        ASSERT_NE(nullptr, button);
+        testsupport::click(button, arrow ? QPoint(button->width() - 4, button->height() / 2) : QPoint(6, button->height() / 2));
+        forms::pumpEvents();
+    }
+    // A receipt of 11 on the cash account 2, handler 7, with the amount and discount typed.
+    void fillReceipt(PaymentDocumentForm& f, const std::string& amount, const std::string& discount = std::string())
+    {
+        choosePartner(f, 11);
+        chooseAccount(f, 2);
+        typeInto(f.收款金额编辑框, amount);
+        if (!discount.empty()) typeInto(f.优惠编辑框, discount);
+        forms::pumpEvents();
+    }
+    static std::string iconvToUtf8(const std::string& path)
+    {
+        std::string out;
+        if (FILE* pipe = popen(("iconv -f GBK -t UTF-8 '" + path + "'").c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+    std::string partnerBalanceAgainstPostings(const std::string& partner)
+    {
+        return sqliteTool("select (select YE from khsj where ID=" + partner +
+                          ") - (select ifnull(sum(JE),0) from djfygl where DWID='" + partner +
+                          "' and ZHID='19') + (select ifnull(sum(JE),0) from djfygl where DWID='" + partner + "' and ZHID='101')");
+    }
+};
+
+// ---- open items and allocation, without the window ----
+
+TEST(PaymentAllocation, ServesRowsGreedilyOrOnlyRecomputesTheLabel)
+{
+    struct Case {
+        const char *amount, *discount;
+        bool automatic;
+        std::vector<std::string> due, settledBefore, settledAfter;
+        const char* label;
+    } cases[] = {
+        {"100", "", true, {"60", "70"}, {"", ""}, {"60", "40"}, "可分配金额： 0.00"},
+        {"200", "", true, {"60", "70"}, {"", ""}, {"60", "70"}, "可分配金额： 70.00"},
+        {"80", "20", true, {"60", "70"}, {"", ""}, {"60", "40"}, "可分配金额： 0.00"},
+        {"60.00000001", "", true, {"60.00000002", "5"}, {"", ""}, {"60.00000002", "0"}, "可分配金额： 0.00"},
+        {"100", "", false, {"60", "70"}, {"", "30"}, {"", "30"}, "可分配金额： 70.00"},
+        {"abc", "", true, {"60"}, {""}, {"0"}, "可分配金额： 0.00"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> settled = c.settledBefore;
+        EXPECT_EQ(c.label, allocate(c.amount, c.discount, c.automatic, c.due, settled)) << c.amount;
+        EXPECT_EQ(c.settledAfter, settled) << c.amount;
+    }
+}
+
+TEST(PaymentAllocation, NumberChecksNameTheFieldOrRow)
+{
+    EXPECT_EQ("", payment::checkTypedNumbers("收款金额", " 100.00 ", "", {"", "60", "-5.5"}));
+    EXPECT_EQ("收款金额必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "1e2", "", {}));
+    EXPECT_EQ("收款金额必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "1OO", "", {}));
+    EXPECT_EQ("优惠必须是数字，请重新输入！", payment::checkTypedNumbers("付款金额", "5", "x", {}));
+    EXPECT_EQ("第 2 行的本次结算必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "5", "", {"1", "6元"}));
+    EXPECT_TRUE(payment::isBlankText(" 　 "));
+    EXPECT_FALSE(payment::overAllocated("100", "10", {"60", "50"}));
+    EXPECT_TRUE(payment::overAllocated("100", "10", {"60", "51"}));
+}
+
+TEST_F(PaymentWindowTest, OpenItemsOfEachSideWithTheirAmounts)
+{
+    auto f = open("4");
+    EXPECT_EQ("收款金额", f->标签8.text());
+    // The receipt side offers partners with a positive balance only.
+    EXPECT_EQ(1, [&] {
+        int n = 0;
+        for (int i = 0; i < f->组合框_往来单位_收付.count(); ++i) n += f->组合框_往来单位_收付.itemData(i) > 0;
+        return n;
+    }());
+    choosePartner(*f, 11);
+    const forms::EGrid& g = f->高级表格1;
+    EXPECT_EQ((std::vector<std::string>{"DG-101", "DG-102", "DG-103"}), column(g, 1));
+    EXPECT_EQ((std::vector<std::string>{"1", "DG-101", "2026-12-01", "空调", "100", "100", "", "101|14"}), row(g, 1));
+    EXPECT_EQ((std::vector<std::string>{"2", "DG-102", "2026-12-02", "冰箱", "70", "50", "", "102|14"}), row(g, 2));
+    EXPECT_EQ((std::vector<std::string>{"3", "DG-103", "2026-12-03", "保修", "60", "60", "", "103|14"}), row(g, 3));
+    EXPECT_TRUE(g.cellReadOnly(1, 4));
+    EXPECT_FALSE(g.cellReadOnly(1, 6));
+    f->close();
+
+    auto p = open("5");
+    EXPECT_EQ("付款金额", p->标签8.text());
+    p->组合框_往来单位_收付.setCurrentIndex(-1);
+    addRecordToCombo("khsj", p->组合框_往来单位_收付, "11");
+    p->loadOpenItemsOfPartner();
+    EXPECT_EQ((std::vector<std::string>{"DG-107"}), column(p->高级表格1, 1));
+    EXPECT_EQ("40", p->高级表格1.cellText(1, 4));
+    p->close();
+}
+
+TEST_F(PaymentWindowTest, TypingTheAmountAllocatesTickedAndLeavesHandEntriesUnticked)
+{
+    auto f = open("4");
+    fillReceipt(*f, "150");
+    EXPECT_EQ((std::vector<std::string>{"100", "50", "0"}), column(f->高级表格1, 6));
+    EXPECT_EQ("可分配金额： 0.00", f->标签9.text());
+    clickButton(f->选择框自动分配);
+    f->高级表格1.setCellText(1, 6, "30");
+    f->高级表格1.setCellText(2, 6, "");
+    f->高级表格1.setCellText(3, 6, "");
+    typeInto(f->收款金额编辑框, "100");
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"30", "", ""}), column(f->高级表格1, 6));
+    EXPECT_EQ("可分配金额： 70.00", f->标签9.text());
+    f->close();
+}
+
+// ---- saving ----
+
+TEST_F(PaymentWindowTest, AReceiptIsStoredAuditedWithLinesPostingsAndBalance)
+{
+    auto f = open("4");
+    fillReceipt(*f, "140.00", "10");
+    EXPECT_EQ((std::vector<std::string>{"100", "50", "0"}), column(f->高级表格1, 6));
+    ASSERT_EQ(1, f->savePaymentDocument());
+    const std::string id = paymentDocumentId;
+    EXPECT_EQ("140.0|140.0|10.0|3|管理员|11|华达电器|7|2|F", sqliteTool("select HJJE,BCJS,YHJE,SH,SHYG,DWID,KHXM,YGID,ZHID,BY1 from wxsj where ID=" + id));
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_NE("[自动]", sqliteTool("select BH from wxsj where ID=" + id));
+    EXPECT_EQ("101|100.0|进|2\n102|50.0|进|2\n" + id + "|-10.0|进|2",
+              sqliteTool("select SFKDID,JE,TYPE,ZHID from sfkmx where DJID='" + id + "' order by ID"));
+    // The account's lines equal its posting: the discount brought no money.
+    EXPECT_EQ("140.0", sqliteTool("select sum(JE) from sfkmx where DJID='" + id + "' and ZHID='2'"));
+    EXPECT_EQ("140.0", sqliteTool("select sum(JE) from djfygl where DJID='" + id + "' and ZHID='2'"));
+    EXPECT_EQ("80.0", sqliteTool("select YE from khsj where ID=11"));
+    EXPECT_EQ("0.0", partnerBalanceAgainstPostings("11"));
+    // DG-101 leaves the open items; DG-102, settled up to its YHHJ, stays listed with nothing
+    // open, since the statement's HAVING compares with its HJJE.
+    f->loadOpenItemsOfPartner();
+    EXPECT_EQ((std::vector<std::string>{"DG-102", "DG-103"}), column(f->高级表格1, 1));
+    EXPECT_EQ("0", f->高级表格1.cellText(1, 5));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, APaymentIsStoredNegatedWithOutgoingLines)
+{
+    auto f = open("5");
+    choosePartner(*f, 12);
+    chooseAccount(*f, 4);
+    typeInto(f->收款金额编辑框, "90");
+    forms::pumpEvents();
+    ASSERT_EQ(1, f->savePaymentDocument());
+    const std::string id = paymentDocumentId;
+    EXPECT_EQ("-90.0|-90.0", sqliteTool("select HJJE,BCJS from wxsj where ID=" + id));
+    EXPECT_EQ("109|-90.0|出", sqliteTool("select SFKDID,JE,TYPE from sfkmx where DJID='" + id + "'"));
+    EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=12"));
+    EXPECT_EQ("0.0", partnerBalanceAgainstPostings("12"));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, AmountZeroNeedsNoAccount)
+{
+    auto f = open("4");
+    choosePartner(*f, 11);
+    typeInto(f->收款金额编辑框, "0");
+    typeInto(f->优惠编辑框, "5");
+    forms::pumpEvents();
+    ASSERT_EQ(1, f->savePaymentDocument());
+    EXPECT_EQ("-1", sqliteTool("select ZHID from wxsj where ID=" + paymentDocumentId));
+    EXPECT_EQ("-1", sqliteTool("select distinct ZHID from sfkmx where DJID='" + paymentDocumentId + "'"));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, RefusalsWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PaymentDocumentForm&)> prepare;
+        const char* balloonAt;  // "" when a message box refuses
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no partner", [](PaymentDocumentForm& f) { f.组合框_往来单位_收付.setCurrentIndex(-1); }, "组合框_往来单位_收付", ""},
+        {"no handler", [](PaymentDocumentForm& f) {
+             f.经手人组合框.setFocus();
+             testsupport::key(f.经手人组合框.widget(), Qt::Key_Delete);
+         }, "经手人组合框", ""},
+        {"blank amount", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "　"); }, "收款金额编辑框", ""},
+        {"no account", [](PaymentDocumentForm& f) { f.帐户组合框.setCurrentIndex(-1); }, "帐户组合框", ""},
+        {"over-allocated", [](PaymentDocumentForm& f) { f.高级表格1.setCellText(3, 6, "1"); }, "", "本次结算金额超过了可分配的总金额"},
+        {"amount not a number", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "1OO"); }, "", "收款金额必须是数字，请重新输入！"},
+        {"cell not a number", [](PaymentDocumentForm& f) {
+             clickButton(f.选择框自动分配);
+             f.高级表格1.setCellText(2, 6, "五十");
+         }, "", "第 2 行的本次结算必须是数字，请重新输入！"},
+        {"no right to add", [](PaymentDocumentForm&) { currentOperatorRow.set("QX", "#0000=1#913401=0#"); }, "", "对不起，你无权新增单据！"},
+    };
+    for (const Case& c : cases) {
+        currentOperatorRow.set("QX", "#0000=1#");
+        platform::clearShownMessages();
+        auto f = open("4");
+        fillReceipt(*f, "150");
+        c.prepare(*f);
+        forms::pumpEvents();
+        EXPECT_EQ(0, f->savePaymentDocument()) << c.name;
+        if (*c.balloonAt) {
+            EXPECT_TRUE(f->气球提示框1.shown()) << c.name;
+            EXPECT_NE(std::string::npos, f->气球提示框1.text().find("此信息不能为空,请输入或选择！")) << c.name;
+            forms::Control* at = f->find(c.balloonAt);
+            ASSERT_NE(nullptr, at);
+            EXPECT_EQ(at->screenLeft() + 10, f->气球提示框1.x()) << c.name;
+        } else {
+            EXPECT_EQ(c.message, lastMessage()) << c.name;
+        }
+        EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='4' and ID<>106")) << c.name;
+        f->透明标签_关闭.setVisible(false);
+        f->close();
+    }
+}
+
+TEST_F(PaymentWindowTest, ADuplicateNumberOfTheSameKindIsRefusedAndOfAnotherKindIsNot)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH) values (300, 'SK-DUP', '4', '11', 5, '3'), (301, 'FK-DUP', '5', '12', -5, '3')");
+    auto f = open("4");
+    fillReceipt(*f, "10");
+    typeInto(f->单号编辑框, "SK-DUP");
+    EXPECT_EQ(0, f->savePaymentDocument());
+    EXPECT_EQ("编号不能重复，请重新输入唯一的编号！", lastMessage());
+    f->透明标签_关闭.setVisible(false);
+    typeInto(f->单号编辑框, "FK-DUP");
+    EXPECT_EQ(1, f->savePaymentDocument());
+    EXPECT_EQ("FK-DUP", sqliteTool("select BH from wxsj where ID=" + paymentDocumentId));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, AFailureInsideTheBatchWritesNothingAndKeepsTheEntries)
+{
+    run("create trigger fail_second after insert on sfkmx when new.SFKDID = '102' begin select raise(abort, 'second line'); end");
+    auto f = open("4");
+    fillReceipt(*f, "150");
+    EXPECT_EQ(0, f->savePaymentDocument());
+    EXPECT_NE(std::string::npos, lastMessage().find("second line"));
+    EXPECT_EQ("0|0|230.0", sqliteTool("select (select count(*) from wxsj where KID='4' and ID<>106), (select count(*) from sfkmx where DJID not in ('900','901')), (select YE from khsj where ID=11)"));
+    EXPECT_EQ("150", f->收款金额编辑框.text());
+    EXPECT_EQ((std::vector<std::string>{"100", "50", "0"}), column(f->高级表格1, 6));
+    EXPECT_EQ("", paymentDocumentId);
+    f->透明标签_关闭.setVisible(false);
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, AnAuditedDocumentTakesOnlyItsRemarkWithAQuote)
+{
+    auto f = open("4");
+    fillReceipt(*f, "100");
+    ASSERT_EQ(1, f->savePaymentDocument());
+    const std::string id = paymentDocumentId;
+    f->close();
+    auto g = open("4", id);
+    EXPECT_EQ("3", g->paymentDocumentAuditState);
+    typeInto(g->备注编辑框, "王's 收款");
+    currentOperatorRow.set("QX", "#0000=1#913402=0#");
+    EXPECT_EQ(0, g->savePaymentDocument());
+    EXPECT_EQ("对不起，你无权修改单据！", lastMessage());
+    currentOperatorRow.set("QX", "#0000=1#");
+    answer(kMessageNo);
+    EXPECT_EQ(0, g->savePaymentDocument());
+    EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=" + id));
+    answer(kMessageYes);
+    EXPECT_EQ(0, g->savePaymentDocument());
+    EXPECT_EQ("保存成功！", lastMessage());
+    EXPECT_EQ("王's 收款", stored("select BZ from wxsj where ID=" + id));
+    EXPECT_EQ("100.0", sqliteTool("select HJJE from wxsj where ID=" + id));
+    g->透明标签_关闭.setVisible(false);
+    g->close();
+}
+
+// ---- the toolbars, browsing, habit, print and cancel ----
+
+TEST_F(PaymentWindowTest, BrowsingFromANewDocumentAndAtBothEnds)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SK-1', '4', '11', 5, '3', '1', '2026-12-10'), "
+        "(301, 'SK-2', '4', '11', 6, '3', '1', '2026-12-11'), (302, 'FK-1', '5', '12', -6, '3', '1', '2026-12-11')");
+    auto f = open("4");
+    press(f->工具条_收付, 4, false);
+    EXPECT_EQ("已是最后一条数据了！", lastMessage());
+    press(f->工具条_收付, 3, false);
+    EXPECT_EQ("SK-2", f->单号编辑框.text());
+    EXPECT_EQ("301", paymentDocumentId);
+    press(f->工具条_收付, 3, false);
+    EXPECT_EQ("SK-1", f->单号编辑框.text());
+    press(f->工具条_收付, 3, false);
+    EXPECT_EQ("SK-106", f->单号编辑框.text());
+    press(f->工具条_收付, 3, false);
+    EXPECT_EQ("已是第一条数据了！", lastMessage());
+    EXPECT_EQ("SK-106", f->单号编辑框.text());
+    EXPECT_EQ("106", paymentDocumentId);
+    press(f->工具条_收付, 1, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("", paymentDocumentId);
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, TheHabitDecidesWhatFollowsAToolbarSaveAndSaveAndNewAlwaysGoesOn)
+{
+    auto f = open("4");
+    platform::scriptedMenuChoices().push_back("习惯:保存后新建");
+    press(f->工具条_收付1, 2, true);
+    EXPECT_TRUE(f->菜单保存.checked("习惯:保存后新建"));
+    // The habit as another program reads the GBK file.
+    const std::string utf8 = iconvToUtf8(dir.file("sys.ini"));
+    const std::u8string section = u8"[保存新增]", key = u8"收付新增=真";
+    EXPECT_NE(std::string::npos, utf8.find(std::string(section.begin(), section.end()))) << utf8;
+    EXPECT_NE(std::string::npos, utf8.find(std::string(key.begin(), key.end()))) << utf8;
+    fillReceipt(*f, "10");
+    press(f->工具条_收付1, 2, false);
+    EXPECT_TRUE(f->loaded());
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("", paymentDocumentId);
+    EXPECT_FALSE(f->透明标签_关闭.visible());
+
+    fillReceipt(*f, "10");
+    platform::scriptedMenuChoices().push_back("直接保存并新建");
+    press(f->工具条_收付1, 2, true);
+    EXPECT_EQ("2", sqliteTool("select count(*) from wxsj where KID='4' and ID<>106"));
+    EXPECT_EQ("", paymentDocumentId);
+    EXPECT_FALSE(f->透明标签_关闭.visible());
+
+    platform::scriptedMenuChoices().push_back("习惯:保存后新建");
+    press(f->工具条_收付1, 2, true);
+    fillReceipt(*f, "10");
+    press(f->工具条_收付1, 2, false);
+    EXPECT_FALSE(f->loaded());
+}
+
+TEST_F(PaymentWindowTest, ClosingIsRefusedWhileTheSavingNoticeShows)
+{
+    auto f = open("4");
+    f->透明标签_关闭.setVisible(true);
+    EXPECT_FALSE(f->askToClose());
+    EXPECT_TRUE(f->loaded());
+    f->透明标签_关闭.setVisible(false);
+    EXPECT_TRUE(f->askToClose());
+}
+
+TEST_F(PaymentWindowTest, PrintRefusalsAndTheRequestHandedToThePrintingRoutine)
+{
+    run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
+    int printed = 0;
+    DocumentPrintRequest seen;
+    registerRoutine("printCurrentDocument", [&] {
+        ++printed;
+        seen = documentPrintRequest;
+    });
+    auto f = open("4");
+    EXPECT_EQ("收款单", f->打印组合框.text());
+    press(f->工具条_收付1, 0, false);
+    EXPECT_EQ("请先保存数据！", lastMessage());
+    fillReceipt(*f, "10");
+    ASSERT_EQ(1, f->savePaymentDocument());
+    f->透明标签_关闭.setVisible(false);
+    platform::scriptedMenuChoices().push_back("打印预览");
+    press(f->工具条_收付1, 0, true);
+    ASSERT_EQ(1, printed);
+    EXPECT_EQ("61", seen.templateId);
+    EXPECT_EQ(paymentDocumentId, seen.documentId);
+    EXPECT_EQ(f.get(), seen.window);
+    // A new document started and a stored one browsed to prints again.
+    press(f->工具条_收付, 1, false);
+    press(f->工具条_收付, 3, false);
+    press(f->工具条_收付1, 0, false);
+    EXPECT_EQ(2, printed);
+    f->打印组合框.setCurrentIndex(-1);
+    press(f->工具条_收付1, 0, false);
+    EXPECT_EQ("选择报表名称！", lastMessage());
+    currentOperatorRow.set("QX", "#0000=1#913406=0#");
+    f->打印组合框.setCurrentIndex(0);
+    press(f->工具条_收付1, 0, false);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+    EXPECT_EQ(2, printed);
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, CancellingTheAuditRefusedDeclinedAndDone)
+{
+    auto f = open("4");
+    fillReceipt(*f, "150");
+    ASSERT_EQ(1, f->savePaymentDocument());
+    f->透明标签_关闭.setVisible(false);
+    const std::string id = paymentDocumentId;
+
+    currentOperatorRow.set("QX", "#0000=1#899104=0#");
+    platform::scriptedMenuChoices().push_back("取消审核");
+    press(f->工具条_收付1, 3, true);
+    EXPECT_EQ("对不起，你无权审核/取消单据！", lastMessage());
+    currentOperatorRow.set("QX", "#0000=1#");
+
+    answer(kMessageNo);
+    platform::scriptedMenuChoices().push_back("取消审核");
+    const std::size_t before = messageCount();
+    press(f->工具条_收付1, 3, true);
+    EXPECT_EQ(before + 1, messageCount());  // the engine's question only
+    EXPECT_EQ("3", sqliteTool("select SH from wxsj where ID=" + id));
+
+    answer(kMessageYes);
+    platform::scriptedMenuChoices().push_back("取消审核");
+    press(f->工具条_收付1, 3, true);
+    EXPECT_EQ("1", sqliteTool("select SH from wxsj where ID=" + id));
+    EXPECT_EQ("230.0", sqliteTool("select YE from khsj where ID=11"));
+    EXPECT_EQ((std::vector<std::string>{"DG-101", "DG-102", "DG-103"}), column(f->高级表格1, 1));
+    EXPECT_EQ("50", f->高级表格1.cellText(2, 5));
+
+    platform::scriptedMenuChoices().push_back("取消审核");
+    press(f->工具条_收付1, 3, true);
+    EXPECT_EQ("未审核单据，不需反审核！", lastMessage());
+    f->close();
+}
+
+// ---- the look ----
+
+TEST_F(PaymentWindowTest, AnAuditedDocumentKeepsItsSettledAmountsLockedAndGreyAndIsRendered)
+{
+    auto p = open("5");
+    choosePartner(*p, 12);
+    chooseAccount(*p, 4);
+    typeInto(p->收款金额编辑框, "90");
+    forms::pumpEvents();
+    ASSERT_EQ(1, p->savePaymentDocument());
+    const std::string id = paymentDocumentId;
+    p->close();
+
+    auto f = open("5", id);
+    const forms::EGrid& g = f->高级表格1;
+    EXPECT_EQ("90", f->收款金额编辑框.text());
+    EXPECT_EQ((std::vector<std::string>{"1", "DG-109", g.cellText(1, 2), "进货", "90", "", "90", "109|14"}), row(g, 1));
+    EXPECT_EQ("可分配金额： 0.00", f->标签9.text());
+    EXPECT_FALSE(f->组合框_往来单位_收付.enabled());
+    EXPECT_FALSE(f->收款金额编辑框.enabled());
+    EXPECT_TRUE(f->备注编辑框.enabled());
+    EXPECT_TRUE(g.cellReadOnly(1, 6));
+    EXPECT_EQ(0x808080, g.cellTextColour(1, 6));
+    EXPECT_FALSE(f->图片框1.picture().empty());
+    EXPECT_EQ(73, f->图片框1.picture().width());
+    // The blank row after the lines takes input.
+    EXPECT_FALSE(g.cellReadOnly(2, 6));
+    f->widget()->show();
+    forms::pumpEvents();
+    const std::string path = renderingPath("payment_audited");
+    ASSERT_TRUE(f->savePng(path));
+    const QImage shot = testsupport::readRendering(path);
+    EXPECT_GT(testsupport::pixelsNear(shot, testsupport::areaIn(f->widget(), f->图片框1.widget()), qRgb(220, 0, 0), 60), 20);
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, APendingDocumentShowsItsPendingLinesEditable)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, YHJE, SH, MDID, RQ, ZHID, YGID) values (310, 'SK-P', '4', '11', 40, 0, '1', '1', '2026-12-12', '2', '7')");
+    run("insert into cg_sfkmx (DJID, SFKDID, SFKDKID, JE, RQ) values ('310', '101', '14', 40, '2026-12-12')");
+    auto f = open("4", "310");
+    EXPECT_EQ("DG-101", f->高级表格1.cellText(1, 1));
+    EXPECT_EQ("40", f->高级表格1.cellText(1, 6));
+    EXPECT_FALSE(f->高级表格1.cellReadOnly(1, 6));
+    EXPECT_TRUE(f->高级表格1.cellReadOnly(1, 3));
+    EXPECT_EQ(0x000000, f->高级表格1.cellTextColour(1, 6));
+    EXPECT_TRUE(f->收款金额编辑框.enabled());
+    EXPECT_TRUE(f->图片框1.picture().empty());
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, AReceiptWithItsOpenItemsAllocatedIsRendered)
+{
+    auto f = open("4");
+    fillReceipt(*f, "120", "10");
+    f->widget()->show();
+    forms::pumpEvents();
+    const std::string path = renderingPath("payment_receipt_allocated");
+    ASSERT_TRUE(f->savePng(path));
+    EXPECT_EQ((std::vector<std::string>{"100", "30", "0"}), column(f->高级表格1, 6));
+    const QImage shot = testsupport::readRendering(path);
+    EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
+    f->close();
+}
+
+}  // namespace paymentwindow
+
+namespace paymentwindow {
+
+TEST_F(PaymentWindowTest, ThePickerAddsAPartnerTheBoxDidNotOfferAndListsItsOpenItems)
+{
+    run("insert into khsj (ID, BH, MC, YE) values (13, 'DW-13', '零余额', 0)");
+    run("insert into wxsj (ID, BH, KID, DWID, RQ, HJJE, YHJE, SHYG, SH) values (110, 'DG-110', '14', '13', '2026-12-10', 15, 0, 'a', '3')");
+    auto f = open("4");
+    whenModal([](forms::Window& w) {
+        pickerResultIds = "13";
+        w.close();
+    });
+    clickButton(f->客户选择超级按钮);
+    EXPECT_EQ("零余额", f->组合框_往来单位_收付.text());
+    EXPECT_EQ((std::vector<std::string>{"DG-110"}), column(f->高级表格1, 1));
+    // Delete on a line empties it, its key included, so that the save leaves it out.
+    testsupport::clickCell(f->高级表格1, 1, 3);
+    testsupport::key(testsupport::gridView(f->高级表格1), Qt::Key_Delete);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"1", "", "", "", "", "", "", ""}), row(f->高级表格1, 1));
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, TemplateDesignOpensTheChosenTemplateThroughTheRegistry)
+{
+    run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
+    int opened = 0;
+    registerWindow("PrintTemplateForm", [&](const WindowRequest&) {
+        ++opened;
+        return std::make_unique<forms::Window>("PrintTemplateForm", 200, 100);
+    });
+    whenModal([](forms::Window& w) { w.close(); });
+    auto f = open("4");
+    platform::scriptedMenuChoices().push_back("样式设计");
+    press(f->工具条_收付1, 0, true);
+    EXPECT_EQ(1, opened);
+    EXPECT_EQ("61", currentPrintTemplateId);
+    currentOperatorRow.set("QX", "#0000=1#913407=0#");
+    platform::scriptedMenuChoices().push_back("样式设计");
+    press(f->工具条_收付1, 0, true);
+    EXPECT_EQ("您无权操作此模块！", lastMessage());
+    EXPECT_EQ(1, opened);
+    f->close();
+}
+
+}  // namespace paymentwindow
