@@ -4,6 +4,8 @@
 #include "stock/goodslistform.h"
 #include "stock/movetocategoryform.h"
 #include "stock/parteditform.h"
+#include "stock/stockforms.h"
+#include "stock/stockledgerform.h"
 
 #include <memory>
 
@@ -22,4 +24,7 @@ void registerStockWindows()
     registerForm<GoodsListForm>("GoodsListForm");
     registerForm<PartEditForm>("PartEditForm");
     registerForm<MoveToCategoryForm>("MoveToCategoryForm");
+    registerForm<BookStockForm>("BookStockForm");
+    registerForm<StaffStockForm>("StaffStockForm");
+    registerForm<StockLedgerForm>("StockLedgerForm");
 }
