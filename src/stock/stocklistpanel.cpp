@@ -94,14 +94,17 @@ void StockListPanel::build()
     barButtons.clear();
     forms::DrawPanel& bar = *buttonPanel.get();
     buildToolbar(bar, barButtons, *buttonTemplate.get(), "库存按钮", toolbarIconSource());
-    int width = 0;
+    // The panel is as wide as every button, hidden ones too; the shown ones stand side by side.
+    int width = 0, left = 0;
     for (const auto& ref : barButtons) {
         forms::SuperBtn* b = ref.get();
         if (!b) continue;
         b->setHeight(kBarHeight);
         b->placeIn(bar);
-        b->move(width, 0, b->width(), kBarHeight);
-        if (b->tag == "jgfs" && storeKind == "1") b->setVisible(false);
+        b->move(left, 0, b->width(), kBarHeight);
+        const bool hidden = b->tag == "jgfs" && storeKind == "1";
+        if (hidden) b->setVisible(false);
+        if (!hidden) left += b->width();
         width += b->width();
     }
     bar.setWidth(width + 50);
