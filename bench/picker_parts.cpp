@@ -10,6 +10,7 @@
 #include "platform/forms/app.h"
 #include "plainread.h"
 #include "ratioreporter.h"
+#include "partsshop.h"
 #include "shopdata.h"
 
 #include <benchmark/benchmark.h>
@@ -18,49 +19,6 @@
 #include <iostream>
 
 namespace {
-
-namespace fs = std::filesystem;
-constexpr long kParts = 100000;
-constexpr long kWarehouses = 3;
-
-fs::path partsShop()
-{
-    fs::path build = shopdata::executableFolder().parent_path();
-    fs::path folder = build / "benchdata" / ("parts" + std::to_string(kParts));
-    fs::path file = folder / "kv_data.wdb";
-    if (fs::exists(file)) return file;
-    fs::create_directories(folder);
-    fs::path part = folder / "kv_data.wdb.part";
-    fs::copy_file(build / "run" / "kv_data.wdb", part, fs::copy_options::overwrite_existing);
-    std::fprintf(stderr, "making a shop of %ld parts in %s ...\n", kParts, file.string().c_str());
-    sqlite3* db = nullptr;
-    if (sqlite3_open(part.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the shop");
-    shopdata::exec(db, "pragma journal_mode=off; pragma synchronous=off; begin; delete from kfsj");
-    {
-        shopdata::Inserter ins(db, "insert into kfsj (ID,BH,MC,XS,SX1,SX2) values (?,?,?,?,?,?)");
-        for (long w = 1; w <= kWarehouses; ++w)
-            (ins << std::to_string(w) << "KF" + shopdata::pad(w, 2) << "仓库" + std::to_string(w) << "假" << (w == 2 ? "1" : "0") << "0")
-                .run();
-    }
-    std::mt19937 rng(20261213);
-    {
-        shopdata::Inserter ins(db, "insert into pjsj (ID,BH,PJCB,MC,XH,XSJ,LBBM,PJFL,PPID,XS) values (?,?,?,?,?,?,?,?,?,?)");
-        shopdata::Inserter stock(db, "insert into pjkc (PJID,KFID,Qty,JJSL,Price) values (?,?,?,?,?)");
-        for (long i = 1; i <= kParts; ++i) {
-            (ins << std::to_string(i) << "PJ" + shopdata::pad(i, 6) << "C" + shopdata::pad(i * 31 % 1000000, 7) << "配件" + std::to_string(i)
-                 << "XH-" + std::to_string(i % 300) << std::to_string(30 + i % 90) + ".5" << shopdata::pad(i % 40, 8)
-                 << std::to_string(1 + i % 4) << std::to_string(i % 25) << (i % 50 ? "假" : "真"))
-                .run();
-            // One part in ten has no stock left anywhere.
-            for (long w = 1; w <= kWarehouses; ++w)
-                (stock << std::to_string(i) << std::to_string(w) << std::to_string(i % 10 ? rng() % 50 : 0) << "0" << "12.25").run();
-        }
-    }
-    shopdata::exec(db, "commit");
-    sqlite3_close(db);
-    fs::rename(part, file);
-    return file;
-}
 
 std::string stockStatement()
 {
@@ -111,13 +69,13 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     forms::ensureApplication();
-    const fs::path file = partsShop();
+    const std::filesystem::path file = partsshop::partsShop();
     platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return 1;
     }
-    std::cout << "shop: " << kParts << " parts in " << kWarehouses << " warehouses, " << dbConnection.countRows(stockStatement())
+    std::cout << "shop: " << partsshop::kParts << " parts in " << partsshop::kWarehouses << " warehouses, " << dbConnection.countRows(stockStatement())
               << " of them with stock\n";
 
     RatioReporter reporter;

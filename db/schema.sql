@@ -376,6 +376,8 @@ CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
 CREATE INDEX wxmx_pjid_rq ON wxmx(PJID,RQ);
 -- The parts applied for on a work order.
 CREATE INDEX wxmx_gdid ON wxmx(GDID);
+-- The stock lists: each part's stock rows in a row, so the sums per part need no sort.
+CREATE INDEX pjkc_pjid ON pjkc(PJID,KFID,Qty,JJSL,Price);
 -- Service lines of a document; the list of orders that can be deleted.
 CREATE INDEX wxfwxm_djid ON wxfwxm(DJID);
 -- Settlement lines of a document, and the documents a settlement settles.

@@ -69,6 +69,8 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
         {"wxmx_pjid_rq", "wxmx", "PJID,RQ"},
         {"wxmx_gdid", "wxmx", "GDID"},
+        // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
+        {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
         {"wxfwxm_djid", "wxfwxm", "DJID"},
         {"sfkmx_djid", "sfkmx", "DJID"},
         {"sfkmx_sfkdid", "sfkmx", "SFKDID"},

@@ -9,6 +9,7 @@
 #include "printing/gridprintform.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
+#include "common/dialogs/dateconditionform.h"
 #include "customers/customerswindows.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
@@ -32,6 +33,7 @@ void registerModuleWindows()
     registerFinanceWindows();
     registerCustomerWindows();
     registerStockWindows();
+    registerDateConditionForm();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     registerShellRoutines();

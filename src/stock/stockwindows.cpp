@@ -6,6 +6,8 @@
 #include "stock/parteditform.h"
 #include "stock/stocktakingform.h"
 #include "stock/warehouseforms.h"
+#include "stock/stockforms.h"
+#include "stock/stockledgerform.h"
 
 #include <memory>
 
@@ -27,4 +29,7 @@ void registerStockWindows()
     registerForm<WarehouseListForm>("WarehouseListForm");
     registerForm<WarehouseEditForm>("WarehouseEditForm");
     registerForm<StocktakingForm>("StocktakingForm");
+    registerForm<BookStockForm>("BookStockForm");
+    registerForm<StaffStockForm>("StaffStockForm");
+    registerForm<StockLedgerForm>("StockLedgerForm");
 }

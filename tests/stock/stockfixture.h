@@ -16,6 +16,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/lists.h"
 #include "stock/stockwindows.h"
+#include "common/dialogs/dateconditionform.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -31,6 +32,7 @@ protected:
         FreshDbTest::SetUp();
         forms::setEndWhenNoWindowLeft(false);
         registerStockWindows();
+        registerDateConditionForm();
         listPageSize = 100;
         sysIniPath = dir.gbkPath() + "\\sys.ini";
         RecordRow admin;

@@ -91,3 +91,9 @@ std::string orderPickerPartnerId;
 std::string orderPickerResult;
 int savedWorkOrderId = 0;
 std::string permissionsEmployeeId;
+
+std::string dateConditionStart;
+std::string dateConditionEnd;
+std::string ledgerPartId;
+int ledgerWarehouseKind = 0;
+std::string ledgerWarehouseId;

@@ -178,3 +178,14 @@ extern std::string editedDocumentKindId;
 // PermissionsForm: the one employee whose rights it shows, whatever his flags; empty for every
 // operator. The window empties it when it goes.
 extern std::string permissionsEmployeeId;
+
+// DateConditionForm: the range it hands back, the first day as year-month-day and the last day
+// followed by " 23:59"; both empty when the operator cancelled.
+extern std::string dateConditionStart;
+extern std::string dateConditionEnd;
+// StockLedgerForm: the pjsj ID of the part, the kind of warehouses (0 company new-part, 1 staff
+// new-part, any other value old-part) and one kfsj ID (empty: every warehouse of the kind). The
+// window empties the part and the warehouse when it goes.
+extern std::string ledgerPartId;
+extern int ledgerWarehouseKind;
+extern std::string ledgerWarehouseId;
