@@ -10,12 +10,14 @@
 #include "common/dialogs/dateconditionform.h"
 #include "common/dates.h"
 #include "platform/forms/html.h"
+#include "platform/forms/htmlview.h"
 #include "stock/stockforms.h"
 #include "stock/stockledgerform.h"
 #include "stock/stockviews.h"
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <QTest>
 
