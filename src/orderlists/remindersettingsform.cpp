@@ -56,15 +56,15 @@ std::string listTemplatesHtml(const RecordList& rows)
 ReminderSettingsForm::ReminderSettingsForm()
     : forms::Window("ReminderSettingsForm", 470, 420),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 0, 0, 460, 380)),
-      标签列数(add<forms::Label>("标签列数", 16, 16, 110, 20)),
-      组合框1(add<forms::ComboBox>("组合框1", 130, 14, 70, 22)),
-      标签提示(add<forms::Label>("标签提示", 210, 16, 230, 20)),
-      标签列字段(add<forms::Label>("标签列字段", 16, 50, 140, 20)),
-      超级按钮列设置(add<forms::SuperBtn>("超级按钮列设置", 160, 46, 70, 26)),
-      分组框模板(add<forms::GroupBox>("分组框模板", 10, 84, 430, 250)),
+      标签列数(add<forms::Label>("标签列数", 16, 46, 110, 20)),
+      组合框1(add<forms::ComboBox>("组合框1", 130, 44, 70, 22)),
+      标签提示(add<forms::Label>("标签提示", 210, 46, 230, 20)),
+      标签列字段(add<forms::Label>("标签列字段", 16, 80, 140, 20)),
+      超级按钮列设置(add<forms::SuperBtn>("超级按钮列设置", 160, 76, 70, 26)),
+      分组框模板(add<forms::GroupBox>("分组框模板", 10, 114, 430, 250)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 8, 20, 414, 190)),
       超级按钮新增模板(add<forms::SuperBtn>("超级按钮新增模板", 330, 214, 90, 26)),
-      分组框提醒(add<forms::GroupBox>("分组框提醒", 10, 10, 430, 250)),
+      分组框提醒(add<forms::GroupBox>("分组框提醒", 10, 40, 430, 250)),
       选择框维修确认关闭(add<forms::CheckBox>("选择框维修确认关闭", 20, 26, 300, 22)),
       选择框维修确认转换(add<forms::CheckBox>("选择框维修确认转换", 44, 52, 300, 22)),
       选择框预约关闭3(add<forms::CheckBox>("选择框预约关闭3", 20, 82, 300, 22)),
@@ -72,7 +72,7 @@ ReminderSettingsForm::ReminderSettingsForm()
       选择框来电关闭2(add<forms::CheckBox>("选择框来电关闭2", 20, 142, 300, 22)),
       选择框微信关闭(add<forms::CheckBox>("选择框微信关闭", 20, 172, 300, 22)),
       选择框门店接单关闭(add<forms::CheckBox>("选择框门店接单关闭", 20, 202, 300, 22)),
-      按钮确定(add<forms::Button>("按钮确定", 180, 280, 90, 28))
+      按钮确定(add<forms::Button>("按钮确定", 180, 310, 90, 28))
 {
     高级选择夹1.addItem("维修检测设置");
     高级选择夹1.addItem("弹出提醒设置");
