@@ -12,6 +12,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/listwindow.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -759,6 +760,13 @@ void WorkOrderListPanel::onToolbar(forms::Control* source)
     if (tag == "批量操作") return openBatchOperations();
     if (tag == "发送短信") return openSmsSend();
     if (tag == "sz") return showTemplateMenu();
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    if (tag == "print") return listwindow::printListGrid(*grid);
+    if (tag == "导出") {
+        listwindow::exportListGrid(*grid);
+        return;
+    }
 }
 
 void WorkOrderListPanel::deleteSelectedOrders()
@@ -812,7 +820,11 @@ void WorkOrderListPanel::onSearchAreaMenu(const std::string& command)
     if (starts("edit:")) return editTemplate(after("edit:"));
     if (starts("del:")) return deleteTemplate(after("del:"));
     if (command == "searchcols") return setSearchArrangement();
-    if (command == "dcbb" || command == "dcqb" || starts("wxmx_")) return;
+    if (command == "dcbb") {
+        if (forms::EGrid* grid = orderGrid.get()) listwindow::exportListGrid(*grid);
+        return;
+    }
+    if (command == "dcqb" || starts("wxmx_")) return;
     writeIni("查询日期", "维修查询日期", command);
     const std::string caption = dateFieldCaption(command);
     writeIni("查询日期", "维修查询日期名称", caption);

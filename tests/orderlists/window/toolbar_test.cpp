@@ -383,6 +383,20 @@ TEST_F(ListToolbar, ServiceProgressIsSavedWithAQuoteAndShownInTheKfColumn)
     EXPECT_EQ(before, f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2));
 }
 
+TEST_F(ListToolbar, PrintHandsTheOrderGridToThePrintWindow)
+{
+    auto& f = repairList();
+    forms::EGrid* printed = nullptr;
+    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+        printed = gridToPrint;
+        return std::make_unique<forms::Window>("GridPrintForm", 200, 100);
+    });
+    press(*tagged(f.panel(), "print"));
+    registerWindow("GridPrintForm", WindowFactory());
+    EXPECT_EQ(&f.高级表格1, printed);
+    EXPECT_EQ(nullptr, gridToPrint);
+}
+
 TEST_F(ListToolbar, RenderingOfTheTemplateMenu)
 {
     addTemplates();
