@@ -1,5 +1,6 @@
 #include "admin/adminwindows.h"
 
+#include "admin/columnlayoutform.h"
 #include "admin/passwordchangeform.h"
 #include "admin/permissionsform.h"
 #include "admin/systemsettingsform.h"
@@ -12,4 +13,5 @@ void registerAdminWindows()
     registerWindow("PermissionsForm", [](const WindowRequest&) { return std::make_unique<PermissionsForm>(); });
     registerPasswordChangeForm();
     registerSystemSettingsForm();
+    registerColumnLayoutForm();
 }

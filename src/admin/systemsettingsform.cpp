@@ -477,7 +477,7 @@ void SystemSettingsForm::chooseRecordingFolder()
 
 void SystemSettingsForm::openReminderSettings()
 {
-    reminderSettingsTab = 1;
+    reminderSettingsPage = 1;
     openWindow("ReminderSettingsForm", {WindowPlacement::Modal, this, ""});
 }
 

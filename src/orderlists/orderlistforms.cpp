@@ -2,8 +2,10 @@
 
 #include <QTextDocument>
 
+#include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "orderlists/batchforms.h"
+#include "orderlists/remindersettingsform.h"
 #include "platform/forms/htmlview.h"
 #include "data/rights.h"
 #include "platform/forms/app.h"
@@ -76,7 +78,8 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
     });
     编辑框100.on(forms::ev::KeyDown, [this](const forms::Event& e) { panel_.onSearchEnterKey(e.a); return 1; });
     编辑框2.on(forms::ev::KeyDown, [this](const forms::Event& e) { return panel_.onSearchKey(e.a, e.b); });
-    超级按钮复制用.on(forms::ev::Clicked, [this](const forms::Event&) { panel_.onToolbar(); return 0; });
+    超级按钮复制用.on(forms::ev::Clicked, [this](const forms::Event& e) { panel_.onToolbar(e.source); return 0; });
+    气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) { panel_.onSearchAreaMenu(e.text); return 0; });
     选择框_状态.on(forms::ev::Clicked, [this](const forms::Event& e) { panel_.onStateFilterClick(e.source); return 0; });
     简单超文本框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) { panel_.onPageLink(e.text); return 0; });
     高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { panel_.openSelectedOrder(); return 0; });
@@ -141,14 +144,18 @@ WorkOrderListForm::WorkOrderListForm()
         if (checkModuleRight("21016", 1)) openWindow("StoreDispatchForm", {WindowPlacement::Modal, nullptr, std::string()});
         return 0;
     });
-    右键.addItem("服务进度");
+    右键.addItem("服务进度", to(&WorkOrderListPanel::openServiceProgress));
     右键.addItem("图片管理", to(&WorkOrderListPanel::openPictures));
     右键.addItem("工单操作日志", to(&WorkOrderListPanel::openOrderLog));
     右键.addSeparator();
     右键.addItem("转至安装单", [](const forms::Event&) { repairOrderList.convertOrderKind(1); return 0; });
     for (int i = 1; i <= 6; ++i) 列配置.addItem("模板" + std::to_string(i));
     列配置.addSeparator();
-    列配置.addItem("设置");
+    列配置.addItem("设置", [](const forms::Event&) {
+        reminderSettingsPage = 0;
+        openWindow("ReminderSettingsForm", {WindowPlacement::Modal, nullptr, std::string()});
+        return 0;
+    });
     右键.addSubmenu("列配置", 列配置);
     右键.addSeparator();
     右键.addItem(kTotalsItem, [this](const forms::Event&) { repairOrderList.toggleTotals(右键, kTotalsItem); return 0; });
@@ -160,6 +167,9 @@ WorkOrderListForm::WorkOrderListForm()
         右键.setChecked(kRepairerSortItem, iniOther("维修维修员排序") == "真");
         return 0;
     });
+    高级表格1.on(forms::ev::CurrentCellChanged, [](const forms::Event&) { repairOrderList.showOrderParts(); return 0; });
+    高级表格配件.on(forms::ev::CurrentCellChanged, [](const forms::Event&) { repairOrderList.onPartsLink(); return 0; });
+    高级表格配件.on(forms::ev::CellEditEnded, [](const forms::Event&) { repairOrderList.onPartsCodeEntry(); return 0; });
     画板复制用.on(forms::ev::LeftButtonUp, [](const forms::Event& e) { repairOrderList.togglePartsPanel(e.source); return 0; });
     气球提示框1.on(forms::ev::TipShown, [this](const forms::Event&) { 高级表格配件.setEnabled(false); return 0; });
     气球提示框1.on(forms::ev::TipHidden, [this](const forms::Event&) { 高级表格配件.setEnabled(true); return 0; });
@@ -189,4 +199,5 @@ void registerOrderListWindows()
     registerWindow("WorkOrderListForm", [](const WindowRequest&) { return std::make_unique<WorkOrderListForm>(); });
     registerWindow("InstallationListForm", [](const WindowRequest&) { return std::make_unique<InstallationListForm>(); });
     registerBatchWindows();
+    registerReminderSettingsForm();
 }

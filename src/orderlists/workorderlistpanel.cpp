@@ -5,10 +5,14 @@
 #include <QWidget>
 
 #include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/oplog.h"
+#include "orderlists/listactions.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/listwindow.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -40,6 +44,8 @@
 #include "workorders/documentpictures.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -317,7 +323,6 @@ void WorkOrderListPanel::layout()
     }
 }
 
-void WorkOrderListPanel::onToolbar() {}
 
 void WorkOrderListPanel::setSearchAreaExpanded(bool expanded)
 {
@@ -717,4 +722,297 @@ void WorkOrderListPanel::clearAppConfirmation()
         "update wxsj set WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00' where ID = " + quoteSql(id),
         [] { return std::string(kOrderGone); });
     showMessageBox(error.empty() ? "清除完成" : error, 0);
+}
+
+// --- toolbar, balloon commands, templates, parts lines, service progress ---
+
+namespace {
+
+bool showsIcon(const forms::SuperBtn& button, OrderListIcon icon)
+{
+    return button.picture(forms::SuperBtn::Normal).image() == orderListIcon(icon).image();
+}
+
+}  // namespace
+
+void WorkOrderListPanel::onToolbar(forms::Control* source)
+{
+    auto* button = dynamic_cast<forms::SuperBtn*>(source);
+    if (!button) return;
+    if (showsIcon(*button, OrderListIcon::Expand) || showsIcon(*button, OrderListIcon::Collapse)) {
+        const bool expand = showsIcon(*button, OrderListIcon::Expand);
+        setSearchAreaExpanded(expand);
+        writeIni("其它", "搜索区高度" + listKind, expand ? "真" : "假");
+        layout();
+        return;
+    }
+    if (showsIcon(*button, OrderListIcon::Date)) {
+        if (forms::QTip* tip = balloonTip.get()) showDateFieldChooser(*tip, button, 0, 1, 0);
+        return;
+    }
+    if (showsIcon(*button, OrderListIcon::Clear)) {
+        if (forms::EditBox* editor = searchColumnEditor.get()) editor->setText(std::string());
+        for (int i = 1; i <= searchColumnPanel.getFieldCount(); ++i) searchColumnPanel.setFieldText(i, std::string());
+        return;
+    }
+    const std::string& tag = button->tag;
+    if (tag == "xz") return newOrder();
+    if (tag == "edit") return editSelectedOrder();
+    if (tag == "del") return deleteSelectedOrders();
+    if (tag == "联系卡") return openContactCard();
+    if (tag == "回访") return openFollowUp();
+    if (tag == "返修") return openRepeatRepair();
+    if (tag == "批量操作") return openBatchOperations();
+    if (tag == "发送短信") return openSmsSend();
+    if (tag == "sz") return showTemplateMenu();
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    if (tag == "print") return listwindow::printListGrid(*grid);
+    if (tag == "导出") {
+        listwindow::exportListGrid(*grid);
+        return;
+    }
+}
+
+void WorkOrderListPanel::deleteSelectedOrders()
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid || !checkModuleRight("913103", 1)) return;
+    if (grid->focusRow() == 0) return;
+    const int last = grid->colCount() - 1;
+    std::vector<std::string> ids;
+    const int first = std::max(1, grid->selectionFirstRow());
+    for (int r = first; r <= grid->selectionLastRow() && r < grid->rowCount(); ++r) ids.push_back(grid->cellText(r, last));
+    const std::string condition = orderlists::selectedOrdersCondition(ids);
+    if (condition.empty()) return showSelectionBalloon();
+    const RecordList deletable = documentTables.queryList(orderlists::deletableOrdersStatement(condition));
+    const long long n = static_cast<long long>(ids.size()), m = deletable.count();
+    if (showMessageBox(orderlists::deleteQuestion(n, m), 4) != 5) return;
+    for (long long i = 1; i <= m; ++i) {
+        const RecordRow& order = deletable.at(i);
+        const std::string id = order.get("ID");
+        // The order and what hangs on it go together; the log tells only of a deletion that happened.
+        if (const std::string error = orderlists::deleteOrderWithDependents(id); !error.empty()) {
+            showMessageBox(error, 0);
+            break;
+        }
+        writeOperationLog("删除单据：单号{" + order.get("BH") + "}", id);
+        for (int r = std::max(1, grid->selectionFirstRow()); r < grid->rowCount(); ++r)
+            if (readNumber(grid->cellText(r, last)) == readNumber(id)) {
+                grid->deleteRow(r);
+                break;
+            }
+    }
+    grid->setFocusCell(0, 0);
+}
+
+void WorkOrderListPanel::showTemplateMenu()
+{
+    forms::QTip* tip = balloonTip.get();
+    if (!tip) return;
+    const RecordList rows = masterTables.listSystemSettings(" where BH = 'rp_templet_setting'");
+    const QPoint at = QCursor::pos();
+    tip->showAt(at.x(), at.y(), orderlists::templateMenuHtml(rows, ini("列调整模板", "维修模板" + listKind)));
+}
+
+void WorkOrderListPanel::onSearchAreaMenu(const std::string& command)
+{
+    if (forms::QTip* tip = balloonTip.get()) tip->hide();
+    auto after = [&command](const char* prefix) { return command.substr(std::string(prefix).size()); };
+    auto starts = [&command](const char* prefix) { return command.rfind(prefix, 0) == 0; };
+    if (starts("lpzmb_")) return chooseTemplate(after("lpzmb_"));
+    if (command == "searchcol") return editSearchColumns();
+    if (starts("edit:")) return editTemplate(after("edit:"));
+    if (starts("del:")) return deleteTemplate(after("del:"));
+    if (command == "searchcols") return setSearchArrangement();
+    if (command == "dcbb") {
+        if (forms::EGrid* grid = orderGrid.get()) listwindow::exportListGrid(*grid);
+        return;
+    }
+    if (command == "dcqb" || starts("wxmx_")) return;
+    writeIni("查询日期", "维修查询日期", command);
+    const std::string caption = dateFieldCaption(command);
+    writeIni("查询日期", "维修查询日期名称", caption);
+    if (forms::CheckBox* box = dateCheckBox.get()) box->setCaption(caption);
+}
+
+void WorkOrderListPanel::chooseTemplate(const std::string& id)
+{
+    if (readNumber(id) <= 0) return;
+    const RecordRow row = masterTables.findSystemSetting(" where ID =" + quoteSql(id));
+    if (row.get("MC").empty()) return;
+    writeIni("列调整模板", "维修模板" + listKind, row.get("MC"));
+    search();
+}
+
+void WorkOrderListPanel::editTemplate(const std::string& id)
+{
+    columnLayoutName.clear();
+    columnLayoutArgument = id;
+    columnLayoutKey = "rp_templet_setting";
+    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, host(), std::string()});
+    const std::string result = columnLayoutKey;
+    if (readNumber(result) <= 0) return;
+    chooseTemplate(result);
+}
+
+void WorkOrderListPanel::deleteTemplate(const std::string& id)
+{
+    if (readNumber(id) <= 0) {
+        showMessageBox("没有获取到删除信息ID", 0);
+        return;
+    }
+    if (showMessageBox("确定要删除当前模板信息吗？", 4) != 5) return;
+    masterTables.deleteSystemSetting(id);
+    if (const std::string error = genericTables.getLastError(); !error.empty()) showMessageBox(error, 0);
+}
+
+void WorkOrderListPanel::editSearchColumns()
+{
+    columnLayoutName.clear();
+    columnLayoutArgument.clear();
+    columnLayoutKey = "rp_search_setting";
+    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, host(), std::string()});
+    if (readNumber(columnLayoutKey) <= 0) return;
+    const RecordRow row = masterTables.findSystemSetting(" where BH ='rp_search_setting'");
+    if (!genericTables.getLastError().empty()) return;
+    searchColumnPanel.loadLayout(row.get("SZ"), "H", 0, 1);
+    for (int i = searchColumnPanel.getFieldCount(); i >= 1; --i)
+        if (orderlists::isHeaderCoveredKey(searchColumnPanel.getFieldKey(i))) searchColumnPanel.removeField(i);
+    layout();
+}
+
+void WorkOrderListPanel::setSearchArrangement()
+{
+    std::string text;
+    if (!forms::inputBox("输入0：按设置的宽度值接顺序显示\r\n\r\n大于0：按输入数值平分列后显示", "单据头排列", text)) return;
+    const double n = readNumber(text);
+    if (n < 0) {
+        showMessageBox("输入数值不能小于 0 ", 0);
+        return;
+    }
+    writeIni("维修检测", "搜索区排列方式", text);
+    searchColumnPanel.setOptionMode(static_cast<int>(n));
+    layout();
+}
+
+namespace {
+
+constexpr int kPartsCodeColumn = 3, kPartsNameColumn = 4, kPartsQuantityColumn = 5, kPartsPriceColumn = 6;
+constexpr const char* kOperation = "操作";
+
+std::string absoluteQuantity(const RecordRow& line)
+{
+    const double n = std::abs(readNumber(line.get("SL")) + readNumber(line.get("XSL")));
+    if (n == static_cast<double>(static_cast<long long>(n))) return std::to_string(static_cast<long long>(n));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", n);
+    return text;
+}
+
+}  // namespace
+
+void WorkOrderListPanel::showOrderParts()
+{
+    forms::DrawPanel* parts = partsPanel.get();
+    forms::EGrid *grid = orderGrid.get(), *lines = partsGrid.get();
+    if (!parts || !grid || !lines || parts->height() <= 1) return;
+    showWaitWindow(host());
+    if (forms::SimpleHtml* pager = pagerView.get()) {
+        std::string marked = pagerText;
+        const std::string rowText = "，第[" + std::to_string(grid->focusRow()) + "]行";
+        for (std::size_t at = marked.find('#'); at != std::string::npos; at = marked.find('#', at + rowText.size()))
+            marked.replace(at, 1, rowText);
+        pager->setContent(marked);
+    }
+    lines->setRowCount(1);
+    const int keyColumn = lines->colCount() - 1, operationColumn = lines->colCount() - 2;
+    if (grid->focusRow() >= 0) {
+        const std::string id = grid->cellText(grid->focusRow(), grid->colCount() - 1);
+        const RecordList rows = documentTables.queryList(orderlists::orderPartsStatement(id));
+        for (long long i = 1; i <= rows.count(); ++i) {
+            const RecordRow& line = rows.at(i);
+            const int r = lines->rowCount();
+            lines->setRowCount(r + 1);
+            const std::string cells[] = {line.get("S1"), line.get("S2"), line.get("pjcb"), line.get("MC"), absoluteQuantity(line),
+                                         line.get("DJ"), line.get("SM"), line.get("S3"), line.get("S4"),
+                                         orderlists::partsStateText(line.get("TDWID")), line.get("TYGID"), line.get("TPPID")};
+            for (int c = 1; c <= 12; ++c) lines->setCellText(r, c, cells[c - 1]);
+            lines->setCellText(r, operationColumn, kOperation);
+            lines->setCellText(r, keyColumn, line.get("pjid") + "|" + line.get("mxid"));
+        }
+    }
+    const int entry = lines->rowCount();
+    lines->setRowCount(entry + 1);
+    lines->setCellText(entry, operationColumn, kOperation);
+    lines->setEditable(true);
+    lines->setReadOnly(0, 0, entry, keyColumn, true);
+    lines->setReadOnly(entry, kPartsCodeColumn, entry, kPartsCodeColumn, false);
+    lines->setReadOnly(entry, kPartsQuantityColumn, entry, kPartsPriceColumn, false);
+    hideWaitWindow();
+}
+
+void WorkOrderListPanel::onPartsLink()
+{
+    forms::EGrid *grid = orderGrid.get(), *lines = partsGrid.get();
+    forms::QTip* tip = balloonTip.get();
+    if (!grid || !lines || !tip) return;
+    const int r = lines->focusRow(), c = lines->focusCol();
+    if (r <= 0 || grid->focusRow() <= 0 || lines->cellText(r, c) != kOperation) return;
+    const std::string key = lines->cellText(r, lines->colCount() - 1);
+    // Off the cell, so that the next click on it raises the event again.
+    lines->setFocusCell(r, c - 1);
+    forms::pumpEvents();
+    const RecordRow line = documentTables.queryRow("select * from wxmx where ID = " + quoteSql(getKeyPart(key, 2)));
+    if (!genericTables.getLastError().empty()) return;
+    const QPoint at = QCursor::pos();
+    tip->showAt(at.x(), at.y(), orderlists::partsLineMenu(line.get("TDWID"), line.getId() > 0));
+}
+
+void WorkOrderListPanel::onPartsCodeEntry()
+{
+    forms::EGrid* lines = partsGrid.get();
+    if (!lines) return;
+    const int r = lines->focusRow(), c = lines->focusCol();
+    const std::string code = lines->cellText(r, c);
+    if (c != kPartsCodeColumn || code.find_first_not_of(' ') == std::string::npos) return;
+    const RecordList parts = documentTables.queryList("select * from pjsj where PJCB = " + quoteSql(code) + " LIMIT 0,2");
+    if (parts.count() == 0) {
+        showMessageBox("编码不存在！", 0);
+        return;
+    }
+    if (parts.count() > 1) {
+        showMessageBox("检测到有多个相同编码的配件，请输入完整编码！", 0);
+        return;
+    }
+    const RecordRow& part = parts.at(1);
+    const int keyColumn = lines->colCount() - 1;
+    for (int row = 1; row < lines->rowCount(); ++row) {
+        if (part.getId() > 0 && getKeyPart(lines->cellText(row, keyColumn), 1) == std::to_string(part.getId())) {
+            showMessageBox("相同配件已存在，不能再添加！", 0);
+            lines->setCellText(r, c, std::string());
+            return;
+        }
+    }
+    lines->setCellText(r, kPartsNameColumn, part.get("MC"));
+    lines->setCellText(r, kPartsQuantityColumn, "1");
+    lines->setCellText(r, kPartsPriceColumn, part.get("WXJ"));
+    lines->setCellText(r, keyColumn, std::to_string(part.getId()));
+}
+
+void WorkOrderListPanel::openServiceProgress()
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid || !rowSelected()) {
+        showMessageBox("此功能需要选择一条工单！", 0);
+        return;
+    }
+    const int row = grid->focusRow();
+    serviceProgressOrderId = grid->cellText(row, grid->colCount() - 1);
+    serviceProgressText.clear();
+    serviceProgressSaved = 0;
+    openWindow("ServiceProgressForm", {WindowPlacement::Modal, host(), std::string()});
+    if (serviceProgressSaved != 1) return;
+    for (long long k = 1; k <= columnList.count(); ++k)
+        if (columnList.at(k).get("LM") == "KF") grid->setCellText(row, static_cast<int>(k), serviceProgressText);
 }

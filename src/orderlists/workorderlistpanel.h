@@ -65,8 +65,21 @@ public:
     void buildStateFilter();
     void setStateMarkerVisible(const std::string& state, bool visible);
     void layout();
-    // The list toolbar's buttons; their commands come with the toolbar's own routines.
-    void onToolbar();
+    // A click on any copy of the template button (the event's source): the search-area buttons are
+    // told apart by their picture, the toolbar's by their tag.
+    void onToolbar(forms::Control* source);
+    // A link of the list's balloon: template and search-area commands, exports, parts-line
+    // commands (ignored) and, for anything else, a date-field code.
+    void onSearchAreaMenu(const std::string& command);
+    void deleteSelectedOrders();
+    // The parts lines of the order under the cursor (repair list, panel open), a line's link menu,
+    // and a typed part code looked up.
+    void showOrderParts();
+    void onPartsLink();
+    void onPartsCodeEntry();
+    // 服务进度 of the order under the cursor; its KF cells take the saved note.
+    void openServiceProgress();
+    void showTemplateMenu();
     void setSearchAreaExpanded(bool expanded);
     void search();
     // The list statement without its order by; hides the marker of every ticked state. Also keeps
@@ -133,6 +146,11 @@ private:
     bool rowSelected() const;
     bool idSelected() const;
     void showSelectionBalloon();
+    void chooseTemplate(const std::string& id);
+    void editTemplate(const std::string& id);
+    void deleteTemplate(const std::string& id);
+    void editSearchColumns();
+    void setSearchArrangement();
     // Colours the row by its state's box; a state without a box leaves the row as it is.
     void colourRow(int row, const std::string& state);
     void writeProcessingTime(int row, const RecordRow& order);

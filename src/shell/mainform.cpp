@@ -377,6 +377,8 @@ void MainForm::onMainToolbarButton(forms::SuperBtn& button)
         return;
     }
     if (tag == "xl1") {
+        // Never the last opener's row: the toolbar has one layout.
+        columnLayoutArgument.clear();
         columnLayoutKey = "toolbar";
         openWindow("ColumnLayoutForm");
         for (const auto& ref : mainToolbarButtons)

@@ -237,7 +237,7 @@ void NoticePopupForm::onNoticePopupDestroyed()
 void NoticePopupForm::openReminderSettingsFromNotice()
 {
     if (!checkModuleRight("1121", 1)) return;
-    reminderSettingsTab = 1;
+    reminderSettingsPage = 1;
     openWindow("ReminderSettingsForm");
 }
 

@@ -5,6 +5,7 @@
 #include "workorders/missingpartsform.h"
 #include "workorders/orderpicturesform.h"
 #include "workorders/referencedlinesform.h"
+#include "workorders/serviceprogressform.h"
 #include "workorders/workorderdetailform.h"
 #include "workorders/workorderform.h"
 #include "workorders/workorderpickerform.h"
@@ -25,5 +26,6 @@ void registerWorkOrderWindows()
         return std::make_unique<OrderPicturesForm>();
     });
     registerWindow("WorkOrderDetailForm", [](const WindowRequest&) { return std::make_unique<WorkOrderDetailForm>(); });
+    registerServiceProgressForm();
     registerWindow("WorkOrderPickerForm", [](const WindowRequest& r) { return std::make_unique<WorkOrderPickerForm>(r.tag); });
 }

@@ -50,7 +50,7 @@ protected:
         registerAdminWindows();
         sysIniPath = dir.gbkPath() + "\\sys.ini";
         systemSettingsTab = 0;
-        reminderSettingsTab = 0;
+        reminderSettingsPage = 0;
         editedDocumentKindId.clear();
         systemSettings = masterTables.loadSystemInfo();
     }
@@ -596,7 +596,7 @@ TEST_F(SystemSettingsTest, TheReminderButtonOpensItsWindowOnTheSwitches)
 {
     int seenTab = -1;
     registerWindow("ReminderSettingsForm", [&seenTab](const WindowRequest&) {
-        seenTab = reminderSettingsTab;
+        seenTab = reminderSettingsPage;
         return std::make_unique<forms::Window>("ReminderSettingsForm", 300, 200, "提醒设置");
     });
     auto form = open();

@@ -308,11 +308,11 @@ TEST_F(NoticeTest, TheSettingsButtonNeedsRight1121)
 {
     currentOperatorRow.set("ID", "5");
     currentOperatorRow.set("QX", "#0000=1#1121=0#");
-    reminderSettingsTab = 0;
+    reminderSettingsPage = 0;
     QTest::mouseClick(form->超级按钮关弹窗1.widget(), Qt::LeftButton);
     ASSERT_EQ(1u, platform::shownMessages().size());
     EXPECT_EQ("您无权操作此模块！", platform::shownMessages()[0].text);
-    EXPECT_EQ(0, reminderSettingsTab);
+    EXPECT_EQ(0, reminderSettingsPage);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ int repairItemSaved = 0;
 
 std::string storeEditId;
 int systemSettingsTab = 0;
-int reminderSettingsTab = 0;
+int reminderSettingsPage = 0;
 std::string editedDocumentKindId;
 RecordList customerConflictRows;
 int customerConflictChoice = 0;
@@ -55,6 +55,10 @@ std::string moveToMode;
 
 std::string columnLayoutKey;
 std::string columnLayoutArgument;
+std::string columnLayoutName;
+std::string serviceProgressOrderId;
+std::string serviceProgressText;
+int serviceProgressSaved = 0;
 
 forms::EGrid* gridToPrint = nullptr;
 

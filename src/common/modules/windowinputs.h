@@ -80,6 +80,13 @@ extern std::string moveToMode;
 // saved a layout, and the window's argument ("basis").
 extern std::string columnLayoutKey;
 extern std::string columnLayoutArgument;
+// The layout's name, written into the text and into a new row's MC; the window empties it.
+extern std::string columnLayoutName;
+// ServiceProgressForm: the order whose note it edits, and the note as saved (empty until a save).
+extern std::string serviceProgressOrderId;
+extern std::string serviceProgressText;
+// 1 once ServiceProgressForm saved (an empty note is a note too); the opener sets it to 0.
+extern int serviceProgressSaved;
 
 // The grid that GridPrintForm prints, set by a list's print command while the window is open.
 extern forms::EGrid* gridToPrint;
@@ -171,8 +178,8 @@ extern std::string batchPrintTemplateId;
 extern std::vector<std::string> batchPrintOrderIds;
 // The page SystemSettingsForm opens on (3: backup); the window puts it back to 0 when it closes.
 extern int systemSettingsTab;
-// The tab ReminderSettingsForm opens on (1: 提醒设置).
-extern int reminderSettingsTab;
+// The page ReminderSettingsForm opens on (0: 维修检测设置, 1: 弹出提醒设置); the window puts it back to 0.
+extern int reminderSettingsPage;
 // DocumentTypeSettingsForm: the klb ID of the kind it edits.
 extern std::string editedDocumentKindId;
 // PermissionsForm: the one employee whose rights it shows, whatever his flags; empty for every

@@ -1,0 +1,129 @@
+#include "orderlists/listactions.h"
+
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/gbktext.h"
+
+namespace orderlists {
+
+namespace {
+
+constexpr const char* kNotDeletable = "\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！";
+constexpr std::size_t kTemplateNameBytes = 28;
+
+}  // namespace
+
+std::string selectedOrdersCondition(const std::vector<std::string>& ids)
+{
+    std::string condition;
+    for (const std::string& id : ids) condition += " or wxsj.ID = " + quoteSql(id);
+    if (condition.empty()) return condition;
+    return " and (" + condition.substr(3) + ")";
+}
+
+std::string deletableOrdersStatement(const std::string& condition)
+{
+    return " SELECT wxsj.bh as BH,wxsj.id as ID FROM ((wxsj LEFT JOIN wxmx ON wxsj.id = wxmx.djid) LEFT JOIN wxfwxm ON "
+           "wxsj.id = wxfwxm.djid) WHERE wxmx.djid IS NULL AND wxfwxm.djid IS NULL AND wxsj.SH <>'3'" +
+           condition;
+}
+
+std::string deleteQuestion(long long selected, long long deletable)
+{
+    if (deletable == selected) return "是否确认删除 " + std::to_string(selected) + "条 数据？";
+    if (deletable > 0 && deletable < selected)
+        return "是否确认删除 " + std::to_string(deletable) + "条 数据？ 其中 " + std::to_string(selected - deletable) +
+               " 条不能删除！" + kNotDeletable;
+    return std::string("被选择数据不能删除！") + kNotDeletable;
+}
+
+std::string deleteOrderWithDependents(const std::string& id)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    {
+        QuietReads quiet;
+        const RecordList still = documentTables.queryList(deletableOrdersStatement(" and wxsj.ID = " + quoteSql(id)));
+        if (!quiet.failure().empty()) return quiet.failure();
+        if (still.count() == 0) return "当前工单已不存在或已不能删除！";
+    }
+    const std::string key = quoteSql(id);
+    for (const std::string& statement :
+         {"delete from wxsj where ID =" + key, "delete from wxyg where DJID =" + key, "delete from tctx where DJID =" + key,
+          "delete from cg_sfkmx where DJID =" + key, "delete from cg_djfygl where DJID =" + key})
+        if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
+    return transaction.commit();
+}
+
+std::string templateMenuHtml(const RecordList& templates, const std::string& currentName)
+{
+    std::string rows;
+    for (long long i = 1; i <= templates.count(); ++i) {
+        const RecordRow& row = templates.at(i);
+        const std::string id = std::to_string(row.getId());
+        const std::string mark = row.get("MC") == currentName ? "√ " : "   ";
+        rows += "<tr hight=30px><td>" + mark + "<a event=lpzmb_" + id + "><font size=11pt>" + row.get("MC") +
+                "</font></a></td><td></td><td>   <a event=edit:" + id +
+                "><image index=0 style=g hotstyle=l></a></td><td <font size=16pt></font></td><td>   <a event=del:" + id +
+                "><image index=1 style=g hotstyle=l></a></td><td <font size=16pt></font></td></tr>";
+    }
+    if (templates.count() == 0)
+        rows += std::string("<tr hight=30px><td><a event=lpzmb_><font size=11pt>") + (currentName == "默认模板" ? "√ " : "") +
+                "默认模板</font></a></td><td></td><td>   <a event=edit:><image index=0 style=g hotstyle=l></a></td><td <font "
+                "size=16pt></font></td><td>   </td><td <font size=16pt></font></td></tr>";
+    rows += "<tr hight=30px><td  colspan=6><a event=><font size=11pt><hr color=#C0C0C0></font></a></td></tr>"
+            "<tr hight=30px><td><a event=searchcol><font size=11pt>搜索区设置</font></a></td><td></td><td>   <a "
+            "event=searchcols><image index=0 style=g hotstyle=l></a></td><td <font size=12pt></font></td><td>  </td><td <font "
+            "size=16pt></font></td></tr>";
+    return "<table border=0>" + rows + "</table>";
+}
+
+std::string partsStateText(const std::string& tdwid)
+{
+    static const char* const states[] = {"未申请", "申请(未入库)", "申请(已入库)", "员工借出", "退新", "退旧", "核销或已用\r\n"};
+    const double n = readNumber(tdwid);
+    if (n < 1 || n > 7) return std::string();
+    return states[static_cast<int>(n) - 1];
+}
+
+std::string partsLineMenu(const std::string& tdwid, bool lineFound)
+{
+    static const std::string apply =
+        "<a event =wxmx_入库>申请</a></br><hr></br><a event =wxmx_出库>员工借件</a></br><hr></br><a event =wxmx_删除>删除</a>";
+    std::string menu;
+    if (tdwid.empty())
+        menu = lineFound ? apply : "<a event =wxmx_保存>保存</a>";
+    else if (tdwid == "1")
+        menu = apply;
+    else if (tdwid == "2")
+        menu = "等待签收入库中";
+    else if (tdwid == "3")
+        menu = "<a event =wxmx_出库>员工出库</a>";
+    else if (tdwid == "4")
+        menu = "<a event =wxmx_退旧>退旧</a></br><hr></br><a event =wxmx_退新>退新</a></br><hr></br><a event =wxmx_核销>核销</a>";
+    if (menu.find("保存") == std::string::npos) menu += "</br><hr></br><a event =wxmx_备注>备注</a>";
+    return menu;
+}
+
+std::string orderPartsStatement(const std::string& orderId)
+{
+    const std::string id = quoteSql(orderId);
+    return "select wxmx.ID as mxid,wxmx.*,pjsj.MC,pjsj.BH as pjbh,pjsj.PJCB as pjcb,pjsj.ID as pjid from wxmx join pjsj on "
+           "wxmx.PJID = pjsj.ID where GDID = " + id + " and DJID =" + id + " LIMIT 0,10";
+}
+
+std::string cutTemplateName(const std::string& name)
+{
+    std::size_t end = 0;
+    while (end < name.size()) {
+        const std::size_t next = end + platform::gbkCharLength(name, end);
+        if (next > kTemplateNameBytes) break;
+        end = next;
+    }
+    return name.substr(0, end);
+}
+
+}  // namespace orderlists

@@ -1,0 +1,34 @@
+#pragma once
+// The list toolbar's, template menu's and parts lines' work without a window: the texts they show
+// and the writes they make.
+#include <string>
+#include <vector>
+
+#include "data/record.h"
+
+namespace orderlists {
+
+// " and ( wxsj.ID = '12' or wxsj.ID = '15')" for the IDs, "" for none; each ID quoted.
+std::string selectedOrdersCondition(const std::vector<std::string>& ids);
+// The deletable orders among them: no parts line, no service line, not audited.
+std::string deletableOrdersStatement(const std::string& condition);
+// The question before deleting: n selected, m of them deletable.
+std::string deleteQuestion(long long selected, long long deletable);
+// Deletes the order with its staff lines, reminders and pending postings in one write, after
+// looking again under the lock that it is still deletable. "" on success.
+std::string deleteOrderWithDependents(const std::string& id);
+
+// The "sz" balloon menu of the templates, the current one marked.
+std::string templateMenuHtml(const RecordList& templates, const std::string& currentName);
+
+// The state text of a parts line's TDWID ("" for empty, 0 or above 7).
+std::string partsStateText(const std::string& tdwid);
+// The link menu of a parts line by its TDWID; lineFound false for the entry row.
+std::string partsLineMenu(const std::string& tdwid, bool lineFound);
+// The parts lines of an order shown in the list, at most 10.
+std::string orderPartsStatement(const std::string& orderId);
+
+// The first whole GBK characters of the name within 28 bytes.
+std::string cutTemplateName(const std::string& name);
+
+}  // namespace orderlists

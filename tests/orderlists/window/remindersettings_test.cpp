@@ -1,0 +1,98 @@
+// The reminder and list settings window: the switches written at once to sys.ini, the arrangement
+// combo, the template list (28-byte names, six at most, rename, delete) on its first page.
+#include "orderlists/window/orderlistfixture.h"
+
+#include "orderlists/remindersettingsform.h"
+#include "support/renderingcheck.h"
+
+#include <QPixmap>
+
+#include <memory>
+#include <string>
+
+namespace remindersettingstest {
+
+class ReminderSettings : public OrderListTest {
+protected:
+    std::unique_ptr<ReminderSettingsForm> openPage(int page)
+    {
+        reminderSettingsPage = page;
+        auto f = std::make_unique<ReminderSettingsForm>();
+        f->load();
+        f->showNormal();
+        forms::pumpEvents();
+        return f;
+    }
+    std::string stored(const std::string& sql) { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
+    static void answerInput(const std::string& text)
+    {
+        platform::scriptedModalSteps().push_back([text](forms::Window& w) {
+            w.findAs<forms::EditBox>("编辑框_输入")->setText(text);
+            w.findAs<forms::Button>("按钮_确定")->click();
+        });
+    }
+};
+
+TEST_F(ReminderSettings, SwitchesAreReadOnPageOneAndWrittenAtOnce)
+{
+    setIni("提醒设置", "微信提醒关闭", "真");
+    setIni("提醒设置", "来电提醒关闭", "假");
+    auto f = openPage(1);
+    EXPECT_EQ(1, f->高级选择夹1.currentItem());
+    EXPECT_TRUE(f->选择框微信关闭.checked());
+    EXPECT_FALSE(f->选择框来电关闭2.checked());
+    EXPECT_FALSE(f->选择框短信关闭1.checked());
+    clickBox(f->选择框微信关闭);
+    EXPECT_EQ("假", ini("提醒设置", "微信提醒关闭"));
+    clickBox(f->选择框短信关闭1);
+    EXPECT_EQ("真", ini("提醒设置", "短信提醒关闭"));
+    EXPECT_EQ("<none>", ini("维修检测", "搜索区排列方式"));
+    const std::string path = testsupport::renderingPath("orderlists", "reminder_settings_switches");
+    ASSERT_TRUE(f->widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path),
+                                      testsupport::areaIn(f->widget(), f->选择框微信关闭.widget())), 20);
+    f.reset();
+    EXPECT_EQ(0, reminderSettingsPage);
+}
+
+TEST_F(ReminderSettings, TheListPageArrangesAndKeepsTemplates)
+{
+    run("insert into sysinfo (ID, BH, MC, SZ) values (901, 'rp_templet_setting', '" + std::string(27, 'a') + "', ''),"
+        " (902, 'rp_templet_setting', '" + std::string(26, 'b') + "中文', '')");
+    auto f = openPage(0);
+    EXPECT_EQ(0, f->高级选择夹1.currentItem());
+    EXPECT_EQ("6", f->组合框1.itemText(f->组合框1.currentIndex()));
+    const std::string html = f->简单超文本框1.content();
+    EXPECT_NE(std::string::npos, html.find(std::string(27, 'a') + "</font></a>   </td>"));
+    EXPECT_NE(std::string::npos, html.find(std::string(26, 'b') + "中...</font></a></td>"));
+    f->组合框1.choose(3);
+    forms::pumpEvents();
+    EXPECT_EQ("3", ini("维修检测", "搜索区排列方式"));
+
+    // Rename with a quote, stored as typed.
+    answerInput("前台'一");
+    f->onListTemplateLink("修改:901");
+    EXPECT_EQ("前台'一", stored("select MC from sysinfo where ID=901"));
+    // Added up to six, then refused.
+    for (const char* name : {"c1", "c2", "c3", "c4"}) {
+        answerInput(name);
+        testsupport::click(f->超级按钮新增模板.widget());
+        forms::pumpEvents();
+    }
+    EXPECT_EQ("6", stored("select count(*) from sysinfo where BH='rp_templet_setting'"));
+    EXPECT_EQ("c4", ini("列调整模板", "维修模板"));
+    platform::clearShownMessages();
+    testsupport::click(f->超级按钮新增模板.widget());
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"模板最多只能建6个。"}, shownTexts());
+    platform::scriptedMessageAnswers().push_back(5);
+    f->onListTemplateLink("删除:902");
+    EXPECT_EQ("", stored("select ID from sysinfo where ID=902"));
+    EXPECT_EQ(5, f->templates().count());
+    const std::string path = testsupport::renderingPath("orderlists", "reminder_settings_lists");
+    ASSERT_TRUE(f->widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path),
+                                      testsupport::areaIn(f->widget(), f->简单超文本框1.widget())), 50);
+}
+
+}  // namespace remindersettingstest

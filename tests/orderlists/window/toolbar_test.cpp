@@ -1,0 +1,430 @@
+// The list toolbar, the balloon commands and template menu, the parts lines and the service
+// progress of the repair list, driven by clicks; stored rows read back with the sqlite3 program,
+// sys.ini through iconv.
+#include "orderlists/window/orderlistfixture.h"
+
+#include "admin/columnlayoutform.h"
+#include "admin/adminwindows.h"
+#include "orderlists/listactions.h"
+#include "platform/codepage.h"
+#include "data/tablepatterns.h"
+#include "support/gridinput.h"
+#include "support/renderingcheck.h"
+#include "workorders/serviceprogressform.h"
+#include "workorders/workorderwindows.h"
+
+#include <QPixmap>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace toolbartest {
+
+class ListToolbar : public OrderListTest {
+protected:
+    void SetUp() override
+    {
+        OrderListTest::SetUp();
+        registerAdminWindows();
+        registerWorkOrderWindows();
+    }
+    void TearDown() override
+    {
+        columnLayoutKey.clear();
+        columnLayoutArgument.clear();
+        serviceProgressOrderId.clear();
+        OrderListTest::TearDown();
+    }
+    std::string stored(const std::string& sql) { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
+    // sys.ini as an independent reader sees it, in UTF-8.
+    std::string iniText()
+    {
+        std::string out;
+        if (FILE* p = ::popen(("iconv -f GBK -t UTF-8 '" + dir.file("sys.ini") + "'").c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+    static forms::SuperBtn* tagged(const WorkOrderListPanel& panel, const std::string& tag)
+    {
+        for (const auto& ref : panel.toolbar())
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
+        return nullptr;
+    }
+    static void press(forms::SuperBtn& b)
+    {
+        testsupport::click(b.widget());
+        forms::pumpEvents();
+    }
+    static void link(OrderListForm& f, const std::string& command)
+    {
+        f.气球提示框1.raise(forms::ev::LinkClicked, 0, 0, command);
+        forms::pumpEvents();
+    }
+    static void answerInput(const std::string& text)
+    {
+        platform::scriptedModalSteps().push_back([text](forms::Window& w) {
+            w.findAs<forms::EditBox>("编辑框_输入")->setText(text);
+            w.findAs<forms::Button>("按钮_确定")->click();
+        });
+    }
+    void addTemplates()
+    {
+        run("insert into sysinfo (ID, BH, MC, SZ) values"
+            " (801, 'rp_templet_setting', '前台', '{\"H\":{\"BH\":{\"c\":\"单号\",\"w\":90},\"KHXM\":{\"c\":\"客户\",\"w\":80}}}'),"
+            " (802, 'rp_templet_setting', '后台', '{\"H\":{\"BH\":{\"c\":\"单号\",\"w\":90},\"KF\":{\"c\":\"服务进度\",\"w\":140}}}'),"
+            " (803, 'rp_templet_setting', '全部', '')");
+    }
+};
+
+TEST_F(ListToolbar, TheSearchToggleClearAndDateButtonsAreToldApartByTheirPicture)
+{
+    auto& f = repairList();
+    WorkOrderListPanel& panel = f.panel();
+    ASSERT_TRUE(panel.clearButton()->visible());
+    press(*panel.toggleButton());
+    EXPECT_FALSE(panel.clearButton()->visible());
+    EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度=假")));
+    press(*panel.toggleButton());
+    EXPECT_TRUE(panel.clearButton()->visible());
+    EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度=真")));
+    EXPECT_EQ(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度1=")));
+
+    if (panel.searchColumns().getFieldCount() >= 1) panel.searchColumns().setFieldText(1, "王");
+    press(*panel.clearButton());
+    for (int i = 1; i <= panel.searchColumns().getFieldCount(); ++i) EXPECT_EQ("", panel.searchColumns().getFieldText(i));
+
+    press(*panel.dateButton());
+    EXPECT_TRUE(f.气球提示框1.shown());
+    EXPECT_NE(std::string::npos, f.气球提示框1.text().find("WGRQ"));
+    link(f, "WGRQ");
+    EXPECT_FALSE(f.气球提示框1.shown());
+    EXPECT_EQ("WGRQ", ini("查询日期", "维修查询日期"));
+    EXPECT_EQ("完工日期", ini("查询日期", "维修查询日期名称"));
+    EXPECT_EQ("完工日期", panel.dateBox()->caption());
+    // Parts-line commands and the exports change nothing here.
+    link(f, "wxmx_入库");
+    EXPECT_EQ("WGRQ", ini("查询日期", "维修查询日期"));
+
+    auto& g = installationList();
+    press(*g.panel().toggleButton());
+    EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度1=假")));
+}
+
+TEST_F(ListToolbar, DeleteAsksWithTheDeletableCountAndRemovesDependentRows)
+{
+    run("insert into wxyg (DJID, YGID) values ('1', '9'), ('3', '9')");
+    run("insert into tctx (DJID, NR) values ('1', '提醒')");
+    run("insert into cg_djfygl (DJID, JE) values ('1', 5)");
+    run("insert into cg_sfkmx (DJID, JE) values ('1', 5)");
+    run("insert into wxfwxm (DJID) values ('3')");
+    auto& f = repairList();
+    forms::SuperBtn* del = tagged(f.panel(), "del");
+    ASSERT_NE(nullptr, del);
+
+    // Without the right nothing is asked.
+    currentOperatorRow.clear();
+    currentOperatorRow.set("ID", "8");
+    currentOperatorRow.set("QX", "");
+    platform::clearShownMessages();
+    selectRow(f, 1);
+    press(*del);
+    EXPECT_EQ(std::vector<std::string>{"您无权操作此模块！"}, shownTexts());
+    EXPECT_EQ("4", stored("select count(*) from wxsj where KID='1' and ifnull(ZH,'')<>'1'"));
+
+    currentOperatorRow.set("ID", "1");
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    const int row1 = static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1;
+    const int row3 = static_cast<int>(std::find(ids.begin(), ids.end(), "3") - ids.begin()) + 1;
+    ASSERT_LE(row1, static_cast<int>(ids.size()));
+    ASSERT_LE(row3, static_cast<int>(ids.size()));
+    f.高级表格1.setRangeSelection(true);
+    selectRow(f, std::min(row1, row3));
+    QTest::mouseClick(view(f)->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(f, std::max(row1, row3), 1).center());
+    forms::pumpEvents();
+    ASSERT_EQ(std::min(row1, row3), f.高级表格1.selectionFirstRow());
+    ASSERT_EQ(std::max(row1, row3), f.高级表格1.selectionLastRow());
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(6);
+    press(*del);
+    ASSERT_EQ(1u, shownTexts().size());
+    EXPECT_NE(std::string::npos, shownTexts()[0].find(" 条不能删除！"));
+    EXPECT_EQ("4", stored("select count(*) from wxsj where KID='1' and ifnull(ZH,'')<>'1'"));
+
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(5);
+    selectRow(f, std::min(row1, row3));
+    QTest::mouseClick(view(f)->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(f, std::max(row1, row3), 1).center());
+    forms::pumpEvents();
+    press(*del);
+    EXPECT_EQ("", stored("select ID from wxsj where ID=1"));
+    EXPECT_EQ("3", stored("select ID from wxsj where ID=3"));
+    EXPECT_EQ("0|0|0|0", stored("select (select count(*) from wxyg where DJID='1')||'|'||(select count(*) from tctx where "
+                                "DJID='1')||'|'||(select count(*) from cg_djfygl where DJID='1')||'|'||(select count(*) from "
+                                "cg_sfkmx where DJID='1')"));
+    EXPECT_EQ("1", stored("select count(*) from wxyg where DJID='3'"));
+    EXPECT_EQ("删除单据：单号{WX-001}", stored("select SZ from czjl where DJID='1'"));
+    const std::vector<std::string> after = listed(f.高级表格1);
+    EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), "1"));
+    EXPECT_EQ(0, f.高级表格1.focusRow());
+}
+
+TEST_F(ListToolbar, AFailedDeleteKeepsTheOrderAndWritesNoLog)
+{
+    run("create trigger refuse before delete on cg_djfygl begin select raise(abort, 'postings locked'); end");
+    run("insert into cg_djfygl (DJID, JE) values ('1', 5)");
+    auto& f = repairList();
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    selectRow(f, static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1);
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(5);
+    press(*tagged(f.panel(), "del"));
+    ASSERT_EQ(2u, shownTexts().size());
+    EXPECT_NE(std::string::npos, shownTexts()[1].find("postings locked"));
+    EXPECT_EQ("1", stored("select ID from wxsj where ID=1"));
+    EXPECT_EQ("0", stored("select count(*) from czjl where DJID='1'"));
+}
+
+TEST_F(ListToolbar, TheTemplateMenuMarksChoosesEditsAndDeletes)
+{
+    auto& f = repairList();
+    forms::SuperBtn* sz = tagged(f.panel(), "sz");
+    ASSERT_NE(nullptr, sz);
+    press(*sz);
+    ASSERT_TRUE(f.气球提示框1.shown());
+    EXPECT_NE(std::string::npos, f.气球提示框1.text().find("<a event=lpzmb_><font size=11pt>默认模板</font>"));
+    EXPECT_EQ(std::string::npos, f.气球提示框1.text().find("event=del:"));
+    link(f, "lpzmb_");
+    EXPECT_EQ("<none>", ini("列调整模板", "维修模板"));
+
+    addTemplates();
+    setIni("列调整模板", "维修模板", "后台");
+    press(*sz);
+    const std::string menu = f.气球提示框1.text();
+    EXPECT_NE(std::string::npos, menu.find("√ <a event=lpzmb_802>"));
+    EXPECT_NE(std::string::npos, menu.find("   <a event=lpzmb_801>"));
+    EXPECT_NE(std::string::npos, menu.find("<a event=del:803>"));
+    link(f, "lpzmb_801");
+    EXPECT_EQ("前台", ini("列调整模板", "维修模板"));
+    EXPECT_GT(column(f.panel(), "KHXM"), 0);
+    EXPECT_EQ(-1, column(f.panel(), "KF"));
+
+    // Editing a template through the editor makes it current.
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        auto& editor = static_cast<ColumnLayoutForm&>(w);
+        editor.高级表格1.setFocusCell(1, 2);
+        editor.saveColumnTemplate();
+    });
+    link(f, "edit:802");
+    EXPECT_EQ("后台", ini("列调整模板", "维修模板"));
+    EXPECT_GT(column(f.panel(), "KF"), 0);
+
+    platform::clearShownMessages();
+    link(f, "del:");
+    EXPECT_EQ(std::vector<std::string>{"没有获取到删除信息ID"}, shownTexts());
+    platform::scriptedMessageAnswers().push_back(5);
+    link(f, "del:802");
+    EXPECT_EQ("", stored("select ID from sysinfo where ID=802"));
+    EXPECT_EQ("后台", ini("列调整模板", "维修模板"));
+}
+
+TEST_F(ListToolbar, SearchColumnsAreRebuiltWithoutTheHeaderDatesAndArranged)
+{
+    auto& f = repairList();
+    platform::scriptedModalSteps().push_back([](forms::Window& w) { static_cast<ColumnLayoutForm&>(w).saveColumnTemplate(); });
+    link(f, "searchcol");
+    const std::string id = stored("select ID from sysinfo where BH='rp_search_setting'");
+    ASSERT_FALSE(id.empty());
+    FieldPanel& fields = f.panel().searchColumns();
+    ASSERT_GT(fields.getFieldCount(), 0);
+    for (int i = 1; i <= fields.getFieldCount(); ++i)
+        for (const char* key : {"RQ", "PGRQ", "WGRQ", "FJRQ", "HHZT"}) EXPECT_NE(key, fields.getFieldKey(i));
+
+    platform::clearShownMessages();
+    answerInput("-1");
+    link(f, "searchcols");
+    EXPECT_EQ(std::vector<std::string>{"输入数值不能小于 0 "}, shownTexts());
+    EXPECT_EQ("<none>", ini("维修检测", "搜索区排列方式"));
+    answerInput("0");
+    link(f, "searchcols");
+    EXPECT_EQ("0", ini("维修检测", "搜索区排列方式"));
+    answerInput("3");
+    link(f, "searchcols");
+    EXPECT_EQ("3", ini("维修检测", "搜索区排列方式"));
+}
+
+TEST_F(ListToolbar, PartsLinesOfTheSelectedOrder)
+{
+    run("insert into pjsj (ID, BH, PJCB, MC, WXJ) values (35, 'P35', 'A-1', '压缩机', 300), (36, 'P36', 'B-1', '电容', 12),"
+        " (37, 'P37', 'B-1', '电容2', 13), (38, 'P38', 'C-1', '风扇', 40)");
+    std::string values;
+    for (int i = 1; i <= 12; ++i)
+        values += std::string(values.empty() ? "" : ",") + "(" + std::to_string(800 + i) + ", '1', '1', 35, " +
+                  (i == 1 ? "-2, 0" : "1, 0") + ", '" + (i == 2 ? "2" : i == 3 ? "6" : "") + "', '备" + std::to_string(i) + "')";
+    run("insert into wxmx (ID, DJID, GDID, PJID, SL, XSL, TDWID, SM) values " + values);
+    auto& f = repairList();
+    forms::EGrid& parts = f.高级表格配件;
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    const int row1 = static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1;
+
+    // Folded: nothing happens.
+    selectRow(f, row1);
+    EXPECT_EQ(1, parts.rowCount());
+    // Open the panel, then move onto the order.
+    f.panel().togglePartsPanel(f.panel().parts());  // height 0: a click cannot reach it yet
+    ASSERT_EQ(150, f.panel().parts()->height());
+    selectRow(f, row1 == 1 ? 2 : 1);
+    selectRow(f, row1);
+    ASSERT_EQ(12, parts.rowCount());
+    EXPECT_EQ("2", parts.cellText(1, 5));
+    EXPECT_EQ("A-1", parts.cellText(1, 3));
+    EXPECT_EQ("35|801", parts.cellText(1, 14));
+    EXPECT_EQ("申请(未入库)", parts.cellText(2, 10));
+    EXPECT_EQ("退旧", parts.cellText(3, 10));
+    EXPECT_EQ("操作", parts.cellText(11, 13));
+    EXPECT_EQ("", parts.cellText(11, 14));
+    EXPECT_FALSE(parts.cellReadOnly(11, 3));
+    EXPECT_TRUE(parts.cellReadOnly(1, 3));
+    if (f.panel().pagerMarked().find('#') != std::string::npos) {
+        EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("，第[" + std::to_string(row1) + "]行"));
+    }
+
+    // The line menus by state.
+    testsupport::clickCell(parts, 2, 13);
+    EXPECT_EQ(orderlists::partsLineMenu("2", true), f.气球提示框1.text());
+    EXPECT_EQ("等待签收入库中</br><hr></br><a event =wxmx_备注>备注</a>", f.气球提示框1.text());
+    f.气球提示框1.hide();
+    forms::pumpEvents();
+    // The entry row lies below the panel's visible rows: the cursor is moved there as the keys do.
+    parts.setFocusCell(11, 13);
+    forms::pumpEvents();
+    EXPECT_EQ("<a event =wxmx_保存>保存</a>", f.气球提示框1.text());
+    EXPECT_FALSE(parts.enabled());  // while the balloon shows
+    f.气球提示框1.hide();
+    forms::pumpEvents();
+    EXPECT_TRUE(parts.enabled());
+    f.气球提示框1.hide();
+    forms::pumpEvents();
+
+    // Typed codes: none, twice, once, already listed.
+    auto typeCode = [&](const std::string& code) {
+        platform::clearShownMessages();
+        parts.setFocusCell(11, 3);
+        parts.setCellText(11, 3, code);
+        f.panel().onPartsCodeEntry();
+    };
+    typeCode("Z-9");
+    EXPECT_EQ(std::vector<std::string>{"编码不存在！"}, shownTexts());
+    typeCode("B-1");
+    EXPECT_EQ(std::vector<std::string>{"检测到有多个相同编码的配件，请输入完整编码！"}, shownTexts());
+    typeCode("A-1");
+    EXPECT_EQ(std::vector<std::string>{"相同配件已存在，不能再添加！"}, shownTexts());
+    EXPECT_EQ("", parts.cellText(11, 3));
+    typeCode("C-1");
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_EQ("风扇", parts.cellText(11, 4));
+    EXPECT_EQ("1", parts.cellText(11, 5));
+    EXPECT_EQ(40, readNumber(parts.cellText(11, 6)));
+    EXPECT_EQ("38", parts.cellText(11, 14));
+
+    // A click on the lines reaches the panel too and folds it (the list's own rule): opened again.
+    if (f.panel().parts()->height() != 150) f.panel().togglePartsPanel(f.panel().parts());
+    parts.setFocusCell(1, 13);
+    forms::pumpEvents();
+    ASSERT_TRUE(f.气球提示框1.shown());
+    EXPECT_EQ(orderlists::partsLineMenu("", true), f.气球提示框1.text());
+    f.widget()->grab().save(QString::fromStdString(testsupport::renderingPath("orderlists", "list_parts_panel")));
+    const std::string path = testsupport::renderingPath("orderlists", "parts_line_menu");
+    f.气球提示框1.popup()->grab().save(QString::fromStdString(path));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::readRendering(path).rect()), 30);
+}
+
+TEST_F(ListToolbar, ServiceProgressIsSavedWithAQuoteAndShownInTheKfColumn)
+{
+    addTemplates();
+    setIni("列调整模板", "维修模板", "后台");
+    auto& f = repairList();
+    const int kf = column(f.panel(), "KF");
+    ASSERT_GT(kf, 0);
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    const int row1 = static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1;
+    selectRow(f, row1);
+    platform::clearShownMessages();
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        auto& p = static_cast<ServiceProgressForm&>(w);
+        p.编辑框1.setText("等配件'到货\\");
+        p.按钮确定.click();
+    });
+    chooseMenu(f, "服务进度");
+    EXPECT_EQ("等配件'到货\\", stored("select KF from wxsj where ID=1"));
+    EXPECT_EQ("等配件'到货\\", f.高级表格1.cellText(row1, kf));
+
+    // Closed without 确定: nothing changes.
+    platform::scriptedModalSteps().push_back([](forms::Window& w) { static_cast<ServiceProgressForm&>(w).编辑框1.setText("x"); });
+    chooseMenu(f, "服务进度");
+    EXPECT_EQ("等配件'到货\\", stored("select KF from wxsj where ID=1"));
+
+    // A template without KF: saved, no cell changes.
+    setIni("列调整模板", "维修模板", "前台");
+    clickSearch(f);
+    selectRow(f, row1);
+    const std::string before = f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2);
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        auto& p = static_cast<ServiceProgressForm&>(w);
+        p.编辑框1.setText("");
+        p.按钮确定.click();
+    });
+    chooseMenu(f, "服务进度");
+    EXPECT_EQ("", stored("select KF from wxsj where ID=1"));
+    EXPECT_EQ(before, f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2));
+}
+
+TEST_F(ListToolbar, PrintHandsTheOrderGridToThePrintWindow)
+{
+    auto& f = repairList();
+    forms::EGrid* printed = nullptr;
+    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+        printed = gridToPrint;
+        return std::make_unique<forms::Window>("GridPrintForm", 200, 100);
+    });
+    press(*tagged(f.panel(), "print"));
+    registerWindow("GridPrintForm", WindowFactory());
+    EXPECT_EQ(&f.高级表格1, printed);
+    EXPECT_EQ(nullptr, gridToPrint);
+}
+
+TEST_F(ListToolbar, RenderingOfTheTemplateMenu)
+{
+    addTemplates();
+    setIni("列调整模板", "维修模板", "前台");
+    auto& f = repairList();
+    press(*tagged(f.panel(), "sz"));
+    ASSERT_TRUE(f.气球提示框1.shown());
+    const std::string path = testsupport::renderingPath("orderlists", "template_menu");
+    ASSERT_TRUE(f.气球提示框1.popup()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::readRendering(path).rect()), 100);
+}
+
+TEST(ListActionTexts, DeleteQuestionsStatesAndNames)
+{
+    EXPECT_EQ("是否确认删除 2条 数据？", orderlists::deleteQuestion(2, 2));
+    EXPECT_EQ("是否确认删除 1条 数据？ 其中 2 条不能删除！\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！",
+              orderlists::deleteQuestion(3, 1));
+    EXPECT_EQ("被选择数据不能删除！\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！",
+              orderlists::deleteQuestion(3, 0));
+    EXPECT_EQ(" and ( wxsj.ID = '12' or wxsj.ID = '1''5')", orderlists::selectedOrdersCondition({"12", "1'5"}));
+    EXPECT_EQ("", orderlists::selectedOrdersCondition({}));
+    EXPECT_EQ("", orderlists::partsStateText("0"));
+    EXPECT_EQ("", orderlists::partsStateText("8"));
+    EXPECT_EQ("核销或已用\r\n", orderlists::partsStateText("7"));
+    EXPECT_EQ("</br><hr></br><a event =wxmx_备注>备注</a>", orderlists::partsLineMenu("6", true));
+    // 28 bytes: a double-byte character across the limit is left out whole.
+    EXPECT_EQ(std::string(27, 'a'), orderlists::cutTemplateName(std::string(27, 'a') + "中文"));
+    EXPECT_EQ(std::string(26, 'a') + "中", orderlists::cutTemplateName(std::string(26, 'a') + "中文"));
+}
+
+}  // namespace toolbartest
