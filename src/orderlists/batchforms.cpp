@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QTextDocument>
 #include <QPoint>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,7 +138,13 @@ BatchOperationsForm::BatchOperationsForm()
     高级表格_上.on(forms::ev::CellClicked, [this](const forms::Event& e) { onBatchGridHeaderClick(e.a, e.b); return 0; });
     高级表格_上.on(forms::ev::RightButtonDown, [this](const forms::Event&) { onBatchGridRightClick(); return 0; });
     打印组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onBatchTemplateChanged(); return 0; });
+    工具条打印.setButtonArrow(0);
     工具条打印.on(forms::ev::ButtonClicked, [this](const forms::Event&) { runBatchPrint("batchPrintOrders"); return 0; });
+    工具条打印.on(forms::ev::ButtonArrowClicked, [this](const forms::Event&) {
+        const QPoint below = 工具条打印.widget()->mapToGlobal(QPoint(0, 工具条打印.height()));
+        onBatchPrintDropDown(below.x(), below.y());
+        return 0;
+    });
 }
 
 void BatchOperationsForm::onBatchOperationsCreated()

@@ -7,10 +7,13 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "orderlists/batchforms.h"
+#include "platform/dialogs.h"
 #include "support/renderingcheck.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolBar>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -268,6 +271,23 @@ TEST_F(BatchWindows, PrintRunsTheRoutineWithTemplateAndTickedOrders)
     forms::pumpEvents();
     EXPECT_EQ((std::vector<std::string>{"11", "13"}), seen);
     EXPECT_EQ("32", templateSeen);
+
+    // The button's arrow offers 打印预览 and 样式设计, each running its routine with the same inputs.
+    bool designed = false;
+    registerRoutine("designBatchPrintTemplate", [&] { designed = true; });
+    seen.clear();
+    auto* bar = static_cast<QToolBar*>(f.工具条打印.widget());
+    QWidget* button = bar->widgetForAction(bar->actions().at(0));
+    ASSERT_NE(nullptr, button);
+    platform::scriptedMenuChoices().push_back("样式设计");
+    testsupport::click(button, QPoint(button->width() - 4, button->height() / 2));
+    forms::pumpEvents();
+    EXPECT_TRUE(designed);
+    EXPECT_TRUE(seen.empty());
+    platform::scriptedMenuChoices().push_back("打印预览");
+    testsupport::click(button, QPoint(button->width() - 4, button->height() / 2));
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"11", "13"}), seen);
 }
 
 TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
