@@ -437,6 +437,8 @@ TEST_F(PaymentWindowTest, ClosingIsRefusedWhileTheSavingNoticeShows)
 
 TEST_F(PaymentWindowTest, PrintRefusalsAndTheRequestHandedToThePrintingRoutine)
 {
+    // The shop's one receipt template in place of the one a new database ships, so it is preselected.
+    run("delete from dylb where KID = '4'");
     run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
     int printed = 0;
     DocumentPrintRequest seen;
@@ -599,6 +601,8 @@ TEST_F(PaymentWindowTest, ThePickerAddsAPartnerTheBoxDidNotOfferAndListsItsOpenI
 
 TEST_F(PaymentWindowTest, TemplateDesignOpensTheChosenTemplateThroughTheRegistry)
 {
+    // The shop's one receipt template in place of the one a new database ships, so it is preselected.
+    run("delete from dylb where KID = '4'");
     run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
     int opened = 0;
     registerWindow("PrintTemplateForm", [&](const WindowRequest&) {
