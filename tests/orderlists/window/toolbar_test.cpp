@@ -154,6 +154,16 @@ TEST_F(ListToolbar, TheExportMenuWritesThisPageOrEveryFoundOrder)
     ASSERT_EQ(1u, page.size());
     ASSERT_EQ(3u, page[0].rows.size());
     EXPECT_EQ("WX-003", page[0].rows[1][1].text);
+    // The 导出 button does the same.
+    forms::SuperBtn* exportButton = tagged(panel, "导出");
+    ASSERT_NE(nullptr, exportButton);
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\按钮.xlsx");
+    press(*exportButton);
+    const auto same = testsupport::readWorkbookIndependently(dir.file(platform::gbkToUtf8("按钮.xlsx")));
+    ASSERT_EQ(1u, same.size());
+    ASSERT_EQ(3u, same[0].rows.size());
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < page[0].rows[r].size(); ++c) EXPECT_EQ(page[0].rows[r][c].text, same[0].rows[r][c].text);
 
     // 导出搜索全部数据: declined, then cancelled at the file dialog, writes nothing.
     const std::string all = dir.gbkPath() + "\\全部.xlsx";
