@@ -315,6 +315,10 @@ TEST_F(IncomeExpenseTest, AnAuditedDocumentTakesOnlyItsRemarkWithAQuote)
     f->close();
     auto g = open("7", id);
     typeInto(g->备注编辑框, "王's 收入");
+    currentOperatorRow.set("QX", "#0000=1#913702=0#");
+    EXPECT_EQ(0, g->saveIncomeExpenseDocument(0));
+    EXPECT_EQ("对不起，你无权修改单据！", lastMessage());
+    currentOperatorRow.set("QX", "#0000=1#");
     answer(kMessageNo);
     EXPECT_EQ(0, g->saveIncomeExpenseDocument(0));
     EXPECT_EQ("此单已审核，只能修改[备注]栏，是否继续保存？", lastMessage());
@@ -354,6 +358,14 @@ TEST_F(IncomeExpenseTest, BrowsingWithinTheKindAndTheOperatorsStore)
     EXPECT_EQ("[自动]", g->单号编辑框.text());
     EXPECT_EQ("", incomeExpenseDocumentId);
     g->close();
+
+    // Without right 90011 an operator of store 1 browses every store's documents.
+    currentStoreId = "1";
+    currentOperatorRow.set("QX", "#0000=1#90011=0#");
+    auto h = open("7", "303");
+    press(h->工具条_收支, 3, false);
+    EXPECT_EQ("SR-2", h->单号编辑框.text());
+    h->close();
 }
 
 TEST_F(IncomeExpenseTest, TheHabitDecidesWhatFollowsAToolbarSave)

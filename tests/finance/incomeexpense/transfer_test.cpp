@@ -5,7 +5,9 @@
 #include "common/dates.h"
 #include "data/documenttables.h"
 #include "documents/engineparts.h"
+#include "documents/opendocument.h"
 #include "finance/transferdocument.h"
+#include "finance/incomeexpenseform.h"
 #include "finance/transferdocumentform.h"
 #include "platform/ini.h"
 #include "support/renderingcheck.h"
@@ -335,6 +337,20 @@ TEST_F(TransferTest, ATransferIsRendered)
     EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(g->widget(), g->高级表格1.widget())), 200);
     EXPECT_GT(testsupport::pixelsNear(shot, testsupport::areaIn(g->widget(), g->图片框1.widget()), qRgb(220, 0, 0), 60), 20);
     g->close();
+}
+
+TEST_F(TransferTest, OpeningADocumentOfEachKindReachesItsWindowByName)
+{
+    std::vector<std::string> seen;
+    for (const char* kind : {"7", "21", "38"}) {
+        whenModal([&seen](forms::Window& w) {
+            if (auto* f = dynamic_cast<IncomeExpenseForm*>(&w)) seen.push_back(f->caption() + "|" + f->单号编辑框.text());
+            if (auto* f = dynamic_cast<TransferDocumentForm*>(&w)) seen.push_back(f->caption() + "|" + f->单号编辑框.text());
+            w.close();
+        });
+        openDocument(kind, std::string());
+    }
+    EXPECT_EQ((std::vector<std::string>{"日常收入单   制单：|[自动]", "日常支出单   制单：|[自动]", "转账|[自动]"}), seen);
 }
 
 }  // namespace transfertest
