@@ -3,8 +3,10 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/incomeexpenseform.h"
 #include "finance/paymentdocumentform.h"
 #include "finance/subjectforms.h"
+#include "finance/transferdocumentform.h"
 
 #include <memory>
 
@@ -25,4 +27,6 @@ void registerFinanceWindows()
     registerForm<AccountListForm>("AccountListForm");
     registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
+    registerForm<IncomeExpenseForm>("IncomeExpenseForm");
+    registerForm<TransferDocumentForm>("TransferDocumentForm");
 }
