@@ -52,7 +52,7 @@ bool chosen(const forms::ComboBox& box) { return box.currentIndex() > 0 && box.i
 using namespace contactcardedit;
 
 ContactCardEditForm::ContactCardEditForm()
-    : forms::Window("ContactCardEditForm", 560, 440, "客户联系卡 - 编辑"),
+    : forms::Window("ContactCardEditForm", 560, 470, "客户联系卡 - 编辑"),
       工具条_进销(add<forms::ToolBar>("工具条_进销", 0, 0, 560, 28)),
       标签通知日期(label(*this, "标签通知日期", 10, 40, 58, "通知日期")),
       通知时间编辑框1(add<forms::EditBox>("通知时间编辑框1", 70, 38, 150, 22)),
