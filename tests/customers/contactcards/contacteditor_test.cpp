@@ -314,3 +314,23 @@ TEST_F(ContactEditorTest, ACardOpenedByTheNoticeLinkKeepsItsOrder)
 }
 
 }  // namespace contacteditortest
+
+namespace contacteditortest {
+
+TEST_F(ContactEditorTest, TheCategoryIsTheFirstEntryBeginningWithTheStoredName)
+{
+    writeElsewhere("insert into jcxx (ID, BH, MC, PPID, BZ, LBBM, I1) values (90, '', 'Vip回访', '', '', '3070', 0)");
+    writeElsewhere("update khlx set LB = 'vIP' where ID = 3");
+    auto w = openEditor("3", "5");
+    EXPECT_EQ("Vip回访", w->类别组合框.itemText(w->类别组合框.currentIndex()));
+
+    // The prefix is compared by characters: half of a two-byte character is no prefix.
+    forms::ComboBox& box = w->类别组合框;
+    EXPECT_EQ(1, box.selectByPrefix("取机"));
+    const std::string half = std::string("报价").substr(0, 3);
+    box.setCurrentIndex(0);
+    EXPECT_EQ(-1, box.selectByPrefix(half));
+    EXPECT_EQ(0, box.currentIndex());
+}
+
+}  // namespace contacteditortest
