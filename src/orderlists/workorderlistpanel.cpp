@@ -641,7 +641,7 @@ void WorkOrderListPanel::openContactCard()
 {
     if (!rowSelected()) return showSelectionBalloon();
     if (!checkModuleRight("2201")) return;
-    contactCardOrderId = selectedIdText();
+    contactListOrderId = selectedIdText();
     openWindow("ContactCardListForm", {WindowPlacement::Modal, nullptr, std::string()});
 }
 
