@@ -3,6 +3,8 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/openingbalanceeditform.h"
+#include "finance/openingbalancelistform.h"
 #include "finance/paymentdocumentform.h"
 #include "finance/subjectforms.h"
 
@@ -25,4 +27,6 @@ void registerFinanceWindows()
     registerForm<AccountListForm>("AccountListForm");
     registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
+    registerForm<OpeningBalanceListForm>("OpeningBalanceListForm");
+    registerForm<OpeningBalanceEditForm>("OpeningBalanceEditForm");
 }
