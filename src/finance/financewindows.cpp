@@ -3,9 +3,11 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/dailyincomeexpenseform.h"
 #include "finance/openingbalanceeditform.h"
 #include "finance/openingbalancelistform.h"
 #include "finance/paymentdocumentform.h"
+#include "finance/receivablespayablesform.h"
 #include "finance/subjectforms.h"
 
 #include <memory>
@@ -29,4 +31,6 @@ void registerFinanceWindows()
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
     registerForm<OpeningBalanceListForm>("OpeningBalanceListForm");
     registerForm<OpeningBalanceEditForm>("OpeningBalanceEditForm");
+    registerForm<ReceivablesPayablesForm>("ReceivablesPayablesForm");
+    registerForm<DailyIncomeExpenseListForm>("DailyIncomeExpenseListForm");
 }
