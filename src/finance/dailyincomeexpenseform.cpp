@@ -67,6 +67,8 @@ void DailyIncomeExpenseListForm::initDailyIncomeExpenseListForm()
         isAboveZero(currentStoreId) ? std::optional<int>(static_cast<int>(readNumber(currentStoreId))) : std::nullopt;
     genericTables.fillCombo("mdxx", storeBox, "MC", "", ownStore);
     storeBox.insertItem(0, "所有门店", -1);
+    // An operator without a listed store sees what the query then takes: every store.
+    if (storeBox.currentIndex() < 0) storeBox.setCurrentIndex(0);
     const bool anyStore = checkModuleRight("90012", 0);
     storeBox.setVisible(anyStore);
     storeLabel.setVisible(anyStore);

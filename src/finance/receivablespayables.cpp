@@ -96,10 +96,10 @@ std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
 
 std::string ledgerPageSql(const LedgerRange& range, int page)
 {
-    return "select djfygl.ID, djfygl.RQ, djfygl.DJID, djfygl.ZHID, djfygl.JE, djfygl.BZ, wxsj.BH, ygsj.MC as YGMC from djfygl "
-           "left join wxsj on wxsj.ID = djfygl.DJID left join ygsj on ygsj.ID = djfygl.YGID where " +
+    // The page is cut from the postings first, so that the rows before it are never joined.
+    return "select d.ID, d.RQ, d.DJID, d.ZHID, d.JE, d.BZ, wxsj.BH, ygsj.MC as YGMC from (select djfygl.* from djfygl where " +
            rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " + std::to_string(pageOffset(page)) + "," +
-           std::to_string(kLedgerPageSize);
+           std::to_string(kLedgerPageSize) + ") d left join wxsj on wxsj.ID = d.DJID left join ygsj on ygsj.ID = d.YGID";
 }
 
 std::string ledgerFiguresSql(const LedgerRange& range, int page)

@@ -202,7 +202,7 @@ void ReceivablesPayablesForm::showPartnerLedger()
     const int row = partnerGrid.focusRow();
     if (row <= 0 || row >= partnerGrid.rowCount()) return;
     ledgerPartnerId = partnerGrid.cellText(row, partnerGrid.colCount() - 1);
-    ledgerRange_ = {ledgerPartnerId, formatDate(fromDate.value(), 0), formatDate(toDate.value(), 0)};
+    setLedgerRange({ledgerPartnerId, formatDate(fromDate.value(), 0), formatDate(toDate.value(), 0)});
     fillPartnerLedger(1);
 }
 

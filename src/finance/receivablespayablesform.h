@@ -56,7 +56,9 @@ public:
     void fillPartnerBalances(const std::string& condition, int page);
     void onPartnerGridRowChanged();
     void showPartnerLedger();
+    // One page of the ledger of the range last chosen (setLedgerRange).
     void fillPartnerLedger(int page);
+    void setLedgerRange(const receivables::LedgerRange& range) { ledgerRange_ = range; }
     void openPartnerLedgerDocument();
     void showPartnerGridMenu();
     void confirmPartnerBalanceRepair();
