@@ -211,6 +211,28 @@ TEST_F(OpeningWindowsTest, APartsEditorChecksEachWarehouseAndShowsItsStoredFigur
     f->close();
 }
 
+TEST_F(OpeningWindowsTest, WithoutAWarehouseOfHisTheOperatorCannotEnterStock)
+{
+    auto f = openList();
+    currentOperatorRow.set("QX", "#0000=1#9111=0#9112=0#9113=0#");
+    editRow(*f, 4, [&](OpeningBalanceEditForm& e) {
+        EXPECT_EQ(0, e.warehouseBox.count());
+        EXPECT_TRUE(e.noticeLabel.visible());
+        EXPECT_EQ("请先选择库房名称！", e.noticeLabel.text());
+        EXPECT_FALSE(e.newQuantityBox.enabled());
+        EXPECT_FALSE(e.okButton.enabled());
+    });
+    // An empty new quantity counts 0 and posts as typed.
+    currentOperatorRow.set("QX", "#0000=1#");
+    editRow(*f, 4, [&](OpeningBalanceEditForm& e) {
+        typeInto(e.oldQuantityBox, "3");
+        clickButton(e.okButton);
+        EXPECT_FALSE(e.loaded());
+    });
+    EXPECT_EQ("''|3.0", sqliteTool("select quote(SL), JE from qc where PJID = '8'"));
+    f->close();
+}
+
 TEST_F(OpeningWindowsTest, EachRefusalOfTheEditorKeepsItOpenWithNothingWritten)
 {
     struct Case {

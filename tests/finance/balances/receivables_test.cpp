@@ -326,6 +326,32 @@ TEST_F(ReceivablesTest, AFailedRepairLeavesTheBalanceAndEveryBalanceFollowsItsPo
     f->close();
 }
 
+TEST_F(ReceivablesTest, TheSplitterResizesTheGridsAndTheLedgerSortsAndExports)
+{
+    auto f = openWindowUnderTest();
+    testsupport::clickCell(f->partnerGrid, rowOf(f->partnerGrid, "DW-40"), 1);
+    setRange(*f, day(2000, 1, 1), day(2026, 12, 14));
+    const int ledgerHeight = f->ledgerGrid.height();
+    f->splitter.dragTo(f->splitter.position() - 100);
+    forms::pumpEvents();
+    EXPECT_EQ(f->partnerGrid.top() + f->partnerGrid.height(), f->pagerBar.top());
+    EXPECT_EQ(f->middleBand.top() + f->middleBand.height(), f->ledgerGrid.top());
+    EXPECT_EQ(ledgerHeight + 100, f->ledgerGrid.height());
+    clickHeader(f->ledgerGrid, 2);
+    const std::vector<std::string> once = column(f->ledgerGrid, 2);
+    clickHeader(f->ledgerGrid, 2);
+    const std::vector<std::string> twice = column(f->ledgerGrid, 2);
+    EXPECT_EQ(std::vector<std::string>(once.rbegin(), once.rend()), twice);
+    platform::scriptedMenuChoices().push_back("导出明细");
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\ledger.xlsx");
+    testsupport::clickCell(f->ledgerGrid, 1, 1, Qt::RightButton);
+    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("ledger.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    EXPECT_EQ(5u, book[0].rows.size());
+    EXPECT_EQ("余额", book[0].rows[0][6].text);
+    f->close();
+}
+
 TEST_F(ReceivablesTest, TheLedgerPageAndItsSumsReadTheIndexWithoutASort)
 {
     const receivables::LedgerRange range{"40", "2026-12-01", "2026-12-14"};
