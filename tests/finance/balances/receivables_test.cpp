@@ -111,7 +111,9 @@ TEST_F(ReceivablesTest, TickBoxesPartnerBoxAndStoreRuleNarrowTheList)
     clickButton(f->customersBox);
     EXPECT_EQ((std::vector<std::string>{"DW-41", ""}), column(f->partnerGrid, 0));
     clickButton(f->manufacturersBox);
-    // One partner through the picker; both boxes clear, so the picker offers every partner.
+    // One partner through the picker; both boxes clear, so the picker offers every partner, whatever
+    // an earlier opener left in its filter.
+    pickerFilter = " and CJBZ='真'";
     whenModal([](forms::Window& w) {
         EXPECT_EQ("", pickerFilter);
         pickerResultIds = "44";
