@@ -386,6 +386,8 @@ CREATE INDEX sfkmx_sfkdid ON sfkmx(SFKDID);
 -- Postings of a document, and a partner's postings.
 CREATE INDEX djfygl_djid ON djfygl(DJID);
 CREATE INDEX djfygl_dwid ON djfygl(DWID,ZHID);
+-- A partner's postings in date order: the pages of its ledger and the sums before them.
+CREATE INDEX djfygl_dwid_rq ON djfygl(DWID,RQ);
 -- The call log names its callers by telephone number.
 CREATE INDEX khsj_gddh ON khsj(GDDH);
 CREATE INDEX khsj_yddh ON khsj(YDDH);

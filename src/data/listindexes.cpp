@@ -76,6 +76,8 @@ const std::vector<ListIndex>& all()
         {"sfkmx_sfkdid", "sfkmx", "SFKDID"},
         {"djfygl_djid", "djfygl", "DJID"},
         {"djfygl_dwid", "djfygl", "DWID,ZHID"},
+        // A partner's ledger: its postings in date order, so that a page and the sums before it need no sort.
+        {"djfygl_dwid_rq", "djfygl", "DWID,RQ"},
         {"khsj_gddh", "khsj", "GDDH"},
         {"khsj_yddh", "khsj", "YDDH"},
         {"czjl_djid", "czjl", "DJID"},

@@ -18,6 +18,9 @@
 
 class SystemSettings;
 
+// The refusal of an opening balance for an item that already has movements.
+inline constexpr std::string_view kOpeningUsedText = "当前项目已使用，不能做期初！";
+
 class MasterTables {
 public:
     // ---- parts (mastertables_parts.cpp) ----
@@ -240,6 +243,12 @@ public:
     RecordList listRepairArticles(std::string_view text = {});
     // qc (mastertables_accounts.cpp): opening balances
     RecordRow findOpeningBalance(std::string_view text = {});
+    // Books the opening balance the record (qc columns) names: a part's stock in one warehouse
+    // (PJID), an account's amount (ZHID) or a partner's balance (DWID), with its opening posting row
+    // (KID '25', DJID 'qc') and its qc row, in one write transaction that first checks, quietly,
+    // that the item has no movement but its own opening rows. "" when booked; else the refusal
+    // kOpeningUsedText, "没有选择项！" or the engine's text, with nothing written. Shows nothing.
+    std::string postOpeningBalance(const RecordRow& record);
     // ldrz (mastertables_followup.cpp): call log
     std::string insertCallLogFields(std::string_view fields);
     std::string updateCallLogsWhere(std::string_view text);

@@ -3,8 +3,12 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/dailyincomeexpenseform.h"
 #include "finance/incomeexpenseform.h"
+#include "finance/openingbalanceeditform.h"
+#include "finance/openingbalancelistform.h"
 #include "finance/paymentdocumentform.h"
+#include "finance/receivablespayablesform.h"
 #include "finance/subjectforms.h"
 #include "finance/transferdocumentform.h"
 
@@ -29,4 +33,8 @@ void registerFinanceWindows()
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
     registerForm<IncomeExpenseForm>("IncomeExpenseForm");
     registerForm<TransferDocumentForm>("TransferDocumentForm");
+    registerForm<OpeningBalanceListForm>("OpeningBalanceListForm");
+    registerForm<OpeningBalanceEditForm>("OpeningBalanceEditForm");
+    registerForm<ReceivablesPayablesForm>("ReceivablesPayablesForm");
+    registerForm<DailyIncomeExpenseListForm>("DailyIncomeExpenseListForm");
 }

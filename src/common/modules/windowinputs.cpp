@@ -13,6 +13,8 @@ RecordRow partnerEditRecord;
 int partnerEditSaved = 0;
 std::string subjectEditParent;
 int subjectSaved = 0;
+int openingBalanceKind = 0;
+std::string openingBalanceItemId;
 
 std::string regionPickerResult;
 

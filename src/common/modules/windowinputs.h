@@ -35,6 +35,9 @@ extern RecordRow partEditRow;
 extern std::string subjectEditParent;
 // SubjectEditForm: 0 when it opens, 1 once it has saved a subject; the opener refreshes on 1.
 extern int subjectSaved;
+// OpeningBalanceEditForm: the kind of the item (0 part, 1 partner, 2 account) and its ID.
+extern int openingBalanceKind;
+extern std::string openingBalanceItemId;
 
 // The region path RegionTreeForm returns; empty when nothing was chosen.
 extern std::string regionPickerResult;

@@ -1,0 +1,219 @@
+#include "finance/openingbalanceeditform.h"
+
+#include "common/dates.h"
+#include "common/modules/windowinputs.h"
+#include "common/session.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "finance/openingbalance.h"
+#include "finance/openingbalancelistform.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int kRed = 0x0000FF;
+const char* const kItemPrefix = "调整对象：　";
+
+}  // namespace
+
+OpeningBalanceEditForm::OpeningBalanceEditForm()
+    : forms::Window("OpeningBalanceEditForm", 380, 310, "期初设置"),
+      itemLabel(add<forms::Label>("标签8", 12, 8, 350, 22)),
+      pages(add<forms::PageControl>("高级选择夹1", 8, 34, 360, 170)),
+      warehouseLabel(add<forms::Label>("标签1", 16, 12, 100, 22)),
+      warehouseBox(add<forms::ComboBox>("组合框1", 120, 10, 200, 24)),
+      newLabel(add<forms::Label>("标签2", 16, 44, 100, 22)),
+      newQuantityBox(add<forms::EditBox>("编辑框新数量", 120, 42, 200, 24)),
+      oldLabel(add<forms::Label>("标签3", 16, 76, 100, 22)),
+      oldQuantityBox(add<forms::EditBox>("编辑框旧数量", 120, 74, 200, 24)),
+      costLabel(add<forms::Label>("标签4", 16, 108, 100, 22)),
+      costBox(add<forms::EditBox>("编辑框成本", 120, 106, 200, 24)),
+      receivableLabel(add<forms::Label>("标签5", 16, 24, 100, 22)),
+      receivableBox(add<forms::EditBox>("编辑框应收款", 120, 22, 200, 24)),
+      payableLabel(add<forms::Label>("标签6", 16, 64, 100, 22)),
+      payableBox(add<forms::EditBox>("编辑框应付款", 120, 62, 200, 24)),
+      amountLabel(add<forms::Label>("标签7", 16, 40, 100, 22)),
+      amountBox(add<forms::EditBox>("编辑框5", 120, 38, 200, 24)),
+      noticeLabel(add<forms::Label>("标签9", 12, 210, 350, 22)),
+      okButton(add<forms::Button>("按钮确定", 180, 240, 86, 28)),
+      cancelButton(add<forms::Button>("按钮取消", 276, 240, 86, 28))
+{
+    pages.addItem("配件");
+    pages.addItem("客户");
+    pages.addItem("帐户");
+    const std::pair<forms::Control*, int> placed[] = {
+        {&warehouseLabel, opening::kPart},     {&warehouseBox, opening::kPart},       {&newLabel, opening::kPart},
+        {&newQuantityBox, opening::kPart},     {&oldLabel, opening::kPart},           {&oldQuantityBox, opening::kPart},
+        {&costLabel, opening::kPart},          {&costBox, opening::kPart},            {&receivableLabel, opening::kPartner},
+        {&receivableBox, opening::kPartner},   {&payableLabel, opening::kPartner},    {&payableBox, opening::kPartner},
+        {&amountLabel, opening::kAccount},     {&amountBox, opening::kAccount}};
+    for (const auto& [control, page] : placed) {
+        control->placeIn(pages, page);
+        // The positions given count from the top of the page, below the tab row.
+        control->setTop(control->top() + pages.pageTop());
+    }
+    warehouseLabel.setText("库房名称");
+    newLabel.setText("期初新件数量");
+    oldLabel.setText("期初旧件数量");
+    costLabel.setText("期初成本单价");
+    receivableLabel.setText("期初应收款");
+    payableLabel.setText("期初应付款");
+    amountLabel.setText("期初金额");
+    noticeLabel.setText(std::string(kOpeningUsedText));
+    noticeLabel.setTextColour(kRed);
+    noticeLabel.setVisible(false);
+    okButton.setCaption("确定");
+    cancelButton.setCaption("取消");
+    setClosesOnEscape(true);
+    on(forms::ev::Created, [this](const forms::Event&) { return initOpeningBalanceEditForm(), 0; });
+    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadPartOpeningBalance(), 0; });
+    okButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveOpeningBalance(), 0; });
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return cancelOpeningBalanceEdit(), 0; });
+}
+
+void OpeningBalanceEditForm::initOpeningBalanceEditForm()
+{
+    if (openingBalanceItemId.empty()) {
+        showMessageBox("数据传送错误！", 0);
+        close();
+        return;
+    }
+    const int kind = openingBalanceKind;
+    pages.setCurrentItem(kind);
+    // The window edits the one item it was opened for: the other pages stay shut.
+    for (int p = 0; p < pages.itemCount(); ++p) pages.setItemEnabled(p, p == kind);
+    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真'");
+    warehouseBox.setCurrentIndex(0);
+    const std::string condition = "ID =" + quoteSql(openingBalanceItemId);
+    if (kind == opening::kPart) {
+        setCaption("配件期初设置");
+        itemLabel.setText(kItemPrefix + genericTables.lookupValue("pjsj", "MC", condition));
+        loadPartOpeningBalance();
+    } else if (kind == opening::kPartner) {
+        setCaption("应收应付期初设置");
+        itemLabel.setText(kItemPrefix + genericTables.lookupValue("khsj", "MC", condition));
+        loadPartnerOrAccountOpeningBalance("DWID");
+    } else {
+        setCaption("帐户期初设置");
+        itemLabel.setText(kItemPrefix + genericTables.lookupValue("kjkm", "MC", condition));
+        loadPartnerOrAccountOpeningBalance("ZHID");
+    }
+}
+
+void OpeningBalanceEditForm::enableInputs(bool enabled)
+{
+    const std::initializer_list<forms::Control*> inputs{&newQuantityBox, &oldQuantityBox, &costBox, &receivableBox,
+                                                        &payableBox,     &amountBox,      &okButton};
+    for (forms::Control* c : inputs) c->setEnabled(enabled);
+    if (enabled) noticeLabel.setVisible(false);
+}
+
+void OpeningBalanceEditForm::showNotice(const std::string& text)
+{
+    enableInputs(false);
+    noticeLabel.setText(text);
+    noticeLabel.setVisible(true);
+}
+
+void OpeningBalanceEditForm::loadPartOpeningBalance()
+{
+    forms::showWaitCursor();
+    enableInputs(true);
+    const int index = warehouseBox.currentIndex();
+    const int warehouse = index >= 0 ? warehouseBox.itemData(index) : 0;
+    if (warehouse <= 0) {
+        showNotice("请先选择库房名称！");
+        forms::restoreCursor();
+        return;
+    }
+    const std::string warehouseId = std::to_string(warehouse);
+    if (opening::partUsedIn(openingBalanceItemId, warehouseId)) showNotice(std::string(kOpeningUsedText));
+    const RecordRow stored = masterTables.findOpeningBalance(" where PJID =" + quoteSql(openingBalanceItemId) +
+                                                           " and KFID =" + quoteSql(warehouseId));
+    if (stored.getId() > 0) {
+        newQuantityBox.setText(stored.get("SL"));
+        oldQuantityBox.setText(stored.get("JE"));
+        costBox.setText(stored.get("DJ"));
+        openingBalanceRecord = stored;
+    } else {
+        // The boxes keep what they hold: the figures go to the newly chosen warehouse on 确定.
+        openingBalanceRecord = RecordRow();
+        openingBalanceRecord.set("PJID", openingBalanceItemId);
+    }
+    forms::restoreCursor();
+}
+
+void OpeningBalanceEditForm::loadPartnerOrAccountOpeningBalance(const std::string& keyColumn)
+{
+    forms::showWaitCursor();
+    enableInputs(true);
+    if (opening::itemUsed(keyColumn, openingBalanceItemId)) {
+        showNotice(std::string(kOpeningUsedText));
+        for (forms::EditBox* box : {&receivableBox, &payableBox, &amountBox}) box->setText(std::string());
+    }
+    const RecordRow stored = masterTables.findOpeningBalance(" where  " + keyColumn + " =" + quoteSql(openingBalanceItemId));
+    if (stored.getId() > 0) {
+        const std::string figure = stored.get("SL");
+        const double value = engine::amount(figure);
+        (value < -engine::kTolerance ? payableBox : receivableBox).setText(engine::plainNumber(std::fabs(value)));
+        amountBox.setText(figure);
+        openingBalanceRecord = stored;
+    } else {
+        openingBalanceRecord = RecordRow();
+        openingBalanceRecord.set(keyColumn, openingBalanceItemId);
+    }
+    forms::restoreCursor();
+}
+
+void OpeningBalanceEditForm::saveOpeningBalance()
+{
+    const int kind = openingBalanceKind;
+    RecordRow record = openingBalanceRecord;
+    std::string refused;
+    if (kind == opening::kPart) {
+        const int index = warehouseBox.currentIndex();
+        refused = opening::checkPartFigures(newQuantityBox.text(), oldQuantityBox.text(), costBox.text(),
+                                            index >= 0 && warehouseBox.itemData(index) > 0);
+        if (refused.empty()) {
+            record.set("SL", newQuantityBox.text());
+            record.set("JE", oldQuantityBox.text());
+            record.set("DJ", costBox.text());
+            record.set("KFID", std::to_string(warehouseBox.itemData(index)));
+        }
+    } else if (kind == opening::kPartner) {
+        std::string balance;
+        refused = opening::checkPartnerFigures(receivableBox.text(), payableBox.text(), balance);
+        record.set("SL", balance);
+    } else {
+        refused = opening::checkAccountFigure(amountBox.text());
+        record.set("SL", amountBox.text());
+    }
+    if (!refused.empty()) {
+        showMessageBox(refused, 0);
+        return;
+    }
+    record.set("RQ", formatDate(lastCurrentTime, 0));
+    record.set("ZDYGID", currentOperatorId);
+    record.set("MDID", currentStoreId);
+    if (std::string failed = masterTables.postOpeningBalance(record); !failed.empty()) {
+        showMessageBox(failed, 0);
+        return;
+    }
+    openingBalanceRecord = record;
+    if (OpeningBalanceListForm* list = OpeningBalanceListForm::open) {
+        const int row = list->grid.focusRow();
+        const std::string figure = record.get("SL");
+        if (row > 0 && row < list->grid.rowCount()) list->grid.setCellText(row, opening::postedFigureColumn(kind, figure), figure);
+    }
+    close();
+}
+
+void OpeningBalanceEditForm::cancelOpeningBalanceEdit() { close(); }

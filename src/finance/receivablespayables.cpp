@@ -1,0 +1,181 @@
+#include "finance/receivablespayables.h"
+
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <string>
+#include <vector>
+
+namespace receivables {
+
+namespace {
+
+// A stored amount as the engine gives it back: a tiny balance comes as "5.0e-08", which the
+// program's number reader would take for 5.
+double storedAmount(std::string_view text)
+{
+    const std::string value(text);
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    return end == value.c_str() ? 0 : v;
+}
+
+// Keeps a total as the text the list carries: "" until something is added to it.
+void addTo(std::string& total, double value) { total = engine::plainNumber(engine::amount(total) + value); }
+
+// The postings of the range, by the posting's own date. ZHID is kept off the partner-and-subject
+// index so that the one that reads the partner's postings in date order serves the statement.
+std::string rangeCondition(const LedgerRange& range)
+{
+    return "djfygl.DWID =" + quoteSql(range.partnerId) + " and +djfygl.ZHID in ('19','101') and djfygl.RQ >=" +
+           quoteSql(range.from) + " and djfygl.RQ <=" + quoteSql(range.to + " 23:59");
+}
+
+long long pageOffset(int page) { return static_cast<long long>(page < 1 ? 0 : page - 1) * kLedgerPageSize; }
+
+}  // namespace
+
+std::string partnerCondition(const PartnerFilter& filter)
+{
+    std::string condition = "XS <>'真'";
+    if (!filter.partnerId.empty()) condition += " and ID =" + quoteSql(filter.partnerId);
+    if (filter.restrictToStore) condition += "and MDID=" + quoteSql(filter.storeId);
+    switch (filter.balanceFilter) {
+    case kNotZero: condition += "and YE <>'0'"; break;
+    case kReceivable: condition += "and YE >'0'"; break;
+    case kPayable: condition += "and YE <'0'"; break;
+    default: break;
+    }
+    if (filter.customers)
+        condition += "and KFBZ='真'";
+    else if (filter.manufacturers)
+        condition += "and CJBZ='真'";
+    return condition;
+}
+
+std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::string receivable, payable;
+    for (const RecordRow& p : partners) {
+        std::vector<std::string> cells(kPartnerColumns);
+        cells[0] = p.get("BH");
+        cells[1] = p.get("MC");
+        const double balance = storedAmount(p.view("YE"));
+        const std::string shown = engine::plainNumber(std::fabs(balance));
+        if (engine::isPositiveAmount(balance)) {
+            cells[2] = shown;
+            addTo(receivable, std::fabs(balance));
+        } else {
+            cells[3] = shown;
+            addTo(payable, std::fabs(balance));
+        }
+        cells[5] = p.get("GDDH");
+        cells[6] = p.get("YDDH");
+        cells[7] = p.get("LXDZ");
+        cells[8] = p.get("ID");
+        rows.push_back(std::move(cells));
+    }
+    if (rows.empty()) return rows;
+    std::vector<std::string> totals(kPartnerColumns);
+    totals[1] = "合计：";
+    totals[2] = receivable;
+    totals[3] = payable;
+    totals[7] = "差额：" + engine::plainNumber(engine::amount(receivable) - engine::amount(payable));
+    totals[8] = kTotalsRowId;
+    rows.push_back(std::move(totals));
+    return rows;
+}
+
+std::string ledgerPageSql(const LedgerRange& range, int page)
+{
+    // The page is cut from the postings first, so that the rows before it are never joined.
+    return "select d.ID, d.RQ, d.DJID, d.ZHID, d.JE, d.BZ, wxsj.BH, ygsj.MC as YGMC from (select djfygl.* from djfygl where " +
+           rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " + std::to_string(pageOffset(page)) + "," +
+           std::to_string(kLedgerPageSize) + ") d left join wxsj on wxsj.ID = d.DJID left join ygsj on ygsj.ID = d.YGID";
+}
+
+std::string ledgerFiguresSql(const LedgerRange& range, int page)
+{
+    const std::string partner = quoteSql(range.partnerId);
+    return "select (select ifnull(sum(case ZHID when '19' then JE when '101' then -JE else 0 end), 0) from djfygl where DWID =" +
+           partner + " and RQ <" + quoteSql(range.from) +
+           ") as BEFORE, (select ifnull(sum(case ZHID when '19' then JE else -JE end), 0) from (select djfygl.ZHID, djfygl.JE "
+           "from djfygl where " +
+           rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " + std::to_string(pageOffset(page)) +
+           ")) as AHEAD, (select count(*) from djfygl where " + rangeCondition(range) + ") as TOTAL";
+}
+
+LedgerPage readLedgerPage(const LedgerRange& range, int page)
+{
+    LedgerPage result;
+    const RecordRow figures = documentTables.queryRow(ledgerFiguresSql(range, page));
+    if (std::string error = dbConnection.getLastError(); !error.empty()) {
+        result.error = error;
+        return result;
+    }
+    result.before = storedAmount(figures.view("BEFORE"));
+    result.pageStart = result.before + storedAmount(figures.view("AHEAD"));
+    result.total = static_cast<long long>(engine::amount(figures.view("TOTAL")));
+    result.rows = documentTables.queryList(ledgerPageSql(range, page));
+    result.error = dbConnection.getLastError();
+    return result;
+}
+
+std::string twoDecimals(double value)
+{
+    if (engine::isZeroAmount(value)) value = 0;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
+
+std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
+{
+    std::vector<std::vector<std::string>> rows;
+    double balance = page.pageStart;
+    for (const RecordRow& r : page.rows) {
+        const double amount = storedAmount(r.view("JE"));
+        const bool increase = r.view("ZHID") == "19";
+        balance += increase ? amount : -amount;
+        rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), r.get("BZ"), r.get("YGMC"), increase ? twoDecimals(amount) : std::string(),
+                        increase ? std::string() : twoDecimals(-amount), twoDecimals(balance), r.get("DJID")});
+    }
+    return rows;
+}
+
+RepairResult repairPartnerBalance(const std::string& partnerId)
+{
+    RepairResult result;
+    result.error = engine::runUnderWriteLock([&] {
+        const RecordRow partner = documentTables.queryRow(" select * from khsj where ID =" + quoteSql(partnerId));
+        if (partner.getId() <= 0) return std::string();
+        result.storedBalance = partner.get("YE");
+        double total = 0;
+        for (const RecordRow& posting : documentTables.queryList(" select * from djfygl where (ZHID = '101' or ZHID = '19') and DWID =" +
+                                                                 quoteSql(partnerId))) {
+            if (posting.view("ZHID") == "19") total += storedAmount(posting.view("JE"));
+            if (posting.view("ZHID") == "101") total -= storedAmount(posting.view("JE"));
+        }
+        result.postingsTotal = twoDecimals(total);
+        if (std::fabs(total - storedAmount(result.storedBalance)) <= engine::kTolerance) {
+            result.outcome = "此单位数据正确不需要更新。";
+            return std::string();
+        }
+        const std::string failed = masterTables.updateCustomersWhere("YE=" + quoteSql(result.postingsTotal) + " where ID=" + quoteSql(partnerId));
+        if (!failed.empty()) return failed;
+        result.outcome = "此单位余额数据不正确已更新并成功！";
+        return std::string();
+    });
+    if (!result.error.empty()) result.outcome.clear();
+    return result;
+}
+
+}  // namespace receivables
