@@ -3,10 +3,13 @@
 // the dispatch itself checked with the sqlite3 program.
 #include "orderlists/handover/handoverfixture.h"
 
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 #include "support/treeinput.h"
 
 #include <QPoint>
+#include <QtTest/QTest>
+#include "platform/forms/htmlview.h"
 #include <QTreeWidget>
 
 namespace dispatchtest {
@@ -120,7 +123,11 @@ TEST_F(StoreDispatch, PagesOfAHundred)
     auto& f = openDispatch();
     search(f, "", false);
     EXPECT_EQ(101, f.高级表格1.rowCount());
-    f.onStoreDispatchPageLink("page:2");
+    forms::HtmlView& bar = f.简单超文本框1.view();
+    const QPoint at = bar.linkPosition("page:2");
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(bar.viewport(), Qt::LeftButton, {}, at);
+    forms::pumpEvents();
     EXPECT_EQ(33, f.高级表格1.rowCount());  // 132 orders
     EXPECT_EQ(2, storeDispatchQuery.getPage());
     f.onStoreDispatchPageLink("other:1");
@@ -187,6 +194,26 @@ TEST_F(StoreDispatch, AFailingBatchKeepsRowsAndTicks)
     EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
     EXPECT_TRUE(f.高级表格1.cellChecked(1, 0));
     EXPECT_EQ("", db("select PDBMID from wxsj where ID = 21"));
+}
+
+TEST_F(StoreDispatch, FailingReadsAreShownAndListNothing)
+{
+    auto& f = openDispatch();
+    search(f, "", false);
+    ASSERT_EQ(3, f.高级表格1.rowCount());
+    platform::clearShownMessages();
+    {
+        testsupport::ReadHook hook;
+        hook.failNextReadOf("wxsj");
+        press(f.超级按钮1搜索);
+    }
+    EXPECT_FALSE(platform::shownMessages().empty());
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    // A store list that cannot be read closes the window.
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("mdxx");
+    auto& again = openDispatch();
+    EXPECT_FALSE(again.widget()->isVisible());
 }
 
 TEST_F(StoreDispatch, RenderingWithAStoreChosen)

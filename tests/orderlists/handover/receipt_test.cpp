@@ -3,6 +3,7 @@
 // operator without a store.
 #include "orderlists/handover/handoverfixture.h"
 
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 namespace receipttest {
@@ -38,6 +39,15 @@ TEST_F(OrderReceipt, ListsTheOrdersWaitingForTheStore)
     EXPECT_TRUE(f.高级表格1.cellReadOnly(1, 2));
     EXPECT_EQ(" 接单 ", f.工具条1.buttonCaption(1));
     EXPECT_EQ("退出", f.工具条1.buttonCaption(6));
+}
+
+TEST_F(OrderReceipt, AFailingListIsShownAndEmpty)
+{
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("wxsj");
+    auto& f = openReceipt();
+    EXPECT_FALSE(platform::shownMessages().empty());
+    EXPECT_EQ(1, f.高级表格1.rowCount());
 }
 
 TEST_F(OrderReceipt, AnOperatorWithoutAStoreSeesNothing)
