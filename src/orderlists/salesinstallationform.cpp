@@ -184,8 +184,9 @@ void SalesInstallationForm::createInstallationOrders(int index)
         auto cell = [&](int c) { return 高级表格2.cellText(r, c); };
         rows.push_back({cell(2), cell(3), cell(5), cell(6), cell(7), cell(8), cell(9), cell(10), cell(last - 1), cell(last)});
     }
-    // The clock's last reading first: reading the time now moves it on.
-    const std::string clock = formatDate(lastCurrentTime, 2);
+    // The clock's last reading first: reading the time now moves it on. Before the clock's first
+    // reading there is none, and the empty date would number the orders outside today's series.
+    const std::string clock = formatDate(lastCurrentTime == platform::kEmptyDate ? getCurrentDateTime() : lastCurrentTime, 2);
     const std::string failure =
         documentEngine.insertDocumentHeaders(handover::installationHeaders(rows, formatDate(getCurrentDateTime(), 2), clock));
     if (!failure.empty()) {

@@ -140,6 +140,8 @@ TEST_F(SalesInstallation, SplitCancelRefusalRemovalAndRefresh)
 
 TEST_F(SalesInstallation, MakesNumberedInstallationOrdersThatGoToTheRepairList)
 {
+    // No clock reading yet (no main window): the time now stands in.
+    lastCurrentTime = platform::kEmptyDate;
     auto& f = openSales();
     // Nothing to make: the balloon points at the upper grid.
     pressTool(f.工具条1, 0);
