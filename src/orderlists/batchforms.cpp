@@ -15,15 +15,14 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "orderlists/batchwork.h"
+#include "orderlists/tickgrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
-#include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 #include "platform/gbktext.h"
 
 #include <QCursor>
-#include <QTextDocument>
 #include <QPoint>
 #include <QWidget>
 
@@ -52,19 +51,6 @@ double number(const std::string& text) { return std::atof(text.c_str()); }
 
 // Cuts a grid back to its header row.
 void headerOnly(forms::EGrid& grid) { grid.setRowCount(1); }
-
-// The pager line fills the bar's few pixels without a scroll bar.
-void fitPagerBar(forms::SimpleHtml& bar)
-{
-    bar.view().document()->setDocumentMargin(0);
-    bar.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-// Every cell right of the tick column read-only, so only the ticks change.
-void lockAllButTicks(forms::EGrid& grid)
-{
-    if (grid.rowCount() > 1) grid.setReadOnly(1, 1, grid.rowCount() - 1, grid.colCount() - 1, true);
-}
 
 }  // namespace
 
@@ -247,16 +233,7 @@ void BatchOperationsForm::onBatchStateChanged()
     searchBatchOrders();
 }
 
-std::vector<std::string> BatchOperationsForm::tickedOrderIds() const
-{
-    std::vector<std::string> ids;
-    const int last = 高级表格_上.colCount() - 1;
-    for (int r = 1; r < 高级表格_上.rowCount(); ++r) {
-        const std::string id = 高级表格_上.cellText(r, last);
-        if (高级表格_上.cellChecked(r, 0) && number(id) > 0) ids.push_back(id);
-    }
-    return ids;
-}
+std::vector<std::string> BatchOperationsForm::tickedOrderIds() const { return tickedGridIds(高级表格_上); }
 
 void BatchOperationsForm::batchAssignRepairer()
 {

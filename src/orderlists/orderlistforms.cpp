@@ -5,6 +5,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "orderlists/batchforms.h"
+#include "orderlists/handoverforms.h"
 #include "orderlists/remindersettingsform.h"
 #include "platform/forms/htmlview.h"
 #include "data/rights.h"
@@ -200,4 +201,5 @@ void registerOrderListWindows()
     registerWindow("InstallationListForm", [](const WindowRequest&) { return std::make_unique<InstallationListForm>(); });
     registerBatchWindows();
     registerReminderSettingsForm();
+    registerHandOverWindows();
 }

@@ -17,6 +17,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
+#include "orderlists/handover.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/gbktext.h"
@@ -35,6 +36,8 @@ void buildMainMenu(MainForm& form);
 namespace {
 // The 来电 tab of the navigation strip (index from 0) and the entry of the 来电 menu that shows the box's state.
 constexpr int kCallerIdTab = 10;
+// 接单提醒 (tab 13, index from 0): picture 35 while no order waits for the store.
+constexpr int kReceiptTab = 12;
 constexpr const char* kCallerIdMenuItem = "未启用来电显示";
 constexpr const char* kBackupMenuItem = "系统数据备份";
 }  // namespace
@@ -172,6 +175,7 @@ void MainForm::onMainFormCreated()
 
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
+    handover::setReceiptTabIdler([this] { 高级选择夹导航上.setItemImage(kReceiptTab, 35); });
     amountDecimals = 2;
     const std::string background = platform::runFolder() + "\\bjtp.jpg";
     QImage image;
@@ -228,6 +232,7 @@ void MainForm::onMainFormDestroyed()
     // A main window that goes after its successor has opened (log in again) leaves that one alone.
     if (!pageHost.attachedTo(画板选项卡)) return;
     setPageOpener(nullptr);
+    handover::setReceiptTabIdler(nullptr);
     pageHost.detach();
     setCallerIdStatusHandler(nullptr);
     exitBackupOffered = nullptr;

@@ -1,0 +1,172 @@
+#include "orderlists/handover.h"
+
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/documenttables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "platform/gbktext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace handover {
+
+namespace {
+
+constexpr const char* kSalesSearchHint = "请输入:客户姓名，电话，地址，品牌";
+
+bool isAboveZero(const std::string& text) { return std::atof(text.c_str()) > 0.0000001; }
+
+// " and (a like '%t%' or b like '%t%' ...)" over the columns, t quoted once.
+std::string anyColumnLike(const std::vector<const char*>& columns, const std::string& text)
+{
+    const std::string like = quoteSql("%" + text + "%");
+    std::string clause;
+    for (const char* column : columns) clause += (clause.empty() ? " and (" : " or ") + std::string(column) + " like " + like;
+    return clause + ")";
+}
+
+std::string quotedList(const std::vector<std::string>& values)
+{
+    std::string list;
+    for (const std::string& v : values) list += (list.empty() ? "(" : ",") + quoteSql(v);
+    return list + ")";
+}
+
+ReceiptTabIdler& receiptTabIdler()
+{
+    static ReceiptTabIdler idler;
+    return idler;
+}
+
+}  // namespace
+
+std::string dispatchSearchSql(bool redispatch, const std::string& text)
+{
+    std::string condition = redispatch ? " and PDBMID > '0'" : " and PDBMID <= 0";
+    // A typed text looks at every pending order, so the tick box no longer applies.
+    if (!platform::trimBlanks(text).empty()) condition = anyColumnLike({"KHXM", "GDDH", "YDDH", "LXDZ", "DQPP"}, text);
+    return "select * from wxsj where HHZT ='待修' and KID ='1' and SH <>'3'" + condition;
+}
+
+std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const std::string& storeId,
+                                            const std::string& storeName, const std::string& now)
+{
+    std::vector<std::string> statements;
+    for (const std::string& id : orderIds) {
+        statements.push_back("update wxsj set PDBMID =" + quoteSql(storeId) + ",PDRQ =" + quoteSql(now) +
+                             ",JDYID ='',JDRQ ='0000-00-00' where ID = " + quoteSql(id));
+        engine::InsertPairs notice("tctx");
+        notice("DJID", id)("RQ", now)("TXSZ", "按小时{1}")("NR", "【派单到】" + storeName)("TXRQ", now)("KID", "派单")("S1", "");
+        statements.push_back(notice.statement());
+    }
+    return statements;
+}
+
+std::string receivableOrdersSql(const std::string& storeId)
+{
+    if (!isAboveZero(storeId)) return {};
+    return "select * from wxsj where PDBMID=" + quoteSql(storeId) + " and PDBMID > 0 and JDYID='' limit 300";
+}
+
+ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std::string& storeId,
+                             const std::string& operatorId, const std::string& now)
+{
+    ReceiptOutcome outcome;
+    if (orderIds.empty()) return outcome;
+    if (!isAboveZero(storeId)) {
+        outcome.notWaiting = static_cast<int>(orderIds.size());
+        return outcome;
+    }
+    const std::string store = quoteSql(storeId);
+    const std::string waiting = " and PDBMID=" + store + " and JDYID=''";
+    outcome.failure = engine::runUnderWriteLock([&]() -> std::string {
+        std::string failure;
+        const RecordList still = engine::readRows("select ID from wxsj where ID in " + quotedList(orderIds) + waiting, failure);
+        if (!failure.empty()) return failure;
+        std::vector<std::string> batch;
+        for (const std::string& id : orderIds) {
+            const bool isWaiting = std::any_of(still.begin(), still.end(), [&](const RecordRow& row) {
+                return std::to_string(row.getId()) == id || row.get("ID") == id;
+            });
+            if (!isWaiting) continue;
+            batch.push_back("update wxsj set MDID=" + store + ",JDYID=" + quoteSql(operatorId) + ",JDRQ=" + quoteSql(now) +
+                            " where ID=" + quoteSql(id) + waiting);
+            batch.push_back("delete from tctx where DJID =" + quoteSql(id) + " AND KID ='派单'");
+            ++outcome.received;
+        }
+        if (batch.empty()) return {};
+        return engine::runBatch(batch);
+    });
+    if (!outcome.failure.empty()) outcome.received = 0;
+    else outcome.notWaiting = static_cast<int>(orderIds.size()) - outcome.received;
+    return outcome;
+}
+
+std::string receiptMessage(const ReceiptOutcome& outcome)
+{
+    const std::string left = std::to_string(outcome.notWaiting) + " 条工单已被接收或已改派，未做接收。";
+    if (outcome.received == 0) return "所选的 " + left;
+    if (outcome.notWaiting == 0) return "此单已成功接收！";
+    return "此单已成功接收！\r\n\r\n另有 " + left;
+}
+
+void setReceiptTabIdler(ReceiptTabIdler idler) { receiptTabIdler() = std::move(idler); }
+
+void markReceiptTabIdleWhenNothingWaits(const std::string& storeId)
+{
+    // A copy: the main window may go while it marks.
+    const ReceiptTabIdler idler = receiptTabIdler();
+    if (!idler) return;
+    if (isAboveZero(storeId)) {
+        const RecordRow row = documentTables.queryRow("select ID from wxsj where PDBMID=" + quoteSql(storeId) +
+                                                      " and JDYID='' limit 1");
+        // A failed look leaves the mark: orders may still wait.
+        if (!dbConnection.getLastError().empty() || row.getId() > 0) return;
+    }
+    idler();
+}
+
+std::string salesNeedingInstallationSql(const std::string& text)
+{
+    std::string filter;
+    if (!text.empty() && text != kSalesSearchHint)
+        filter = anyColumnLike({"wxsj.KHXM", "wxsj.GDDH", "wxsj.YDDH", "wxsj.DQPP", "wxsj.LXDZ"}, text);
+    return "SELECT wxmx.id,wxsj.bh,pjsj.mc,pjsj.xh,wxmx.xsl,wxmx.sl,khsj.mc AS khmc,khsj.gddh,khsj.yddh,khsj.lxdz,khsj.ID as khid "
+           "FROM (((wxsj JOIN wxmx ON wxsj.id = wxmx.djid) JOIN pjsj ON wxmx.pjid =pjsj.id) LEFT JOIN khsj ON wxsj.dwid =khsj.id) "
+           "WHERE wxmx.id NOT IN (SELECT wxsj.s1 FROM wxsj WHERE wxsj.s1=wxmx.id) AND wxmx.xaz ='真' and wxsj.shyg<>''" +
+           filter + " GROUP BY wxmx.id";
+}
+
+std::string salesQuantityText(const std::string& sl, const std::string& xsl)
+{
+    // Stored as numbers: shown as the shop writes them, 3 rather than 3.0.
+    const double chosen = std::atof(sl.c_str()) != 0 ? std::atof(sl.c_str()) : std::atof(xsl.c_str());
+    std::string shown = engine::plainNumber(chosen);
+    shown.erase(std::remove(shown.begin(), shown.end(), '-'), shown.end());
+    return shown;
+}
+
+RecordList installationHeaders(const std::vector<InstallationRow>& rows, const std::string& now, const std::string& clock)
+{
+    RecordList headers;
+    for (const InstallationRow& r : rows) {
+        RecordRow h;
+        const std::pair<const char*, std::string> values[] = {
+            {"KID", "1"}, {"BH", "[自动]"}, {"NO", "0"}, {"RQ", now}, {"ZDRQ", clock}, {"ZDYG", currentOperatorName},
+            {"YGID", currentOperatorId}, {"MDID", currentStoreId}, {"DWID", r.customerId}, {"KHXM", r.customerName},
+            {"GDDH", r.phone}, {"YDDH", r.mobile}, {"LXDZ", r.address}, {"DQPP", r.brand}, {"DQXH", r.model},
+            {"GMSD", r.shop}, {"GJRQ", r.purchaseDate}, {"S1", r.salesLineId}, {"DJLX", "安装"}, {"XXLY", "销售安装"},
+            {"HHZT", "待修"}, {"BX", "保内"}, {"PGRQ", "0000-00-00 00:00"}, {"WGRQ", "0000-00-00 00:00"}, {"BY1", "F"},
+            {"BY2", "F"}, {"ZH", "0"}};
+        for (const auto& [column, value] : values) h.set(column, value);
+        headers.add(std::move(h));
+    }
+    return headers;
+}
+
+}  // namespace handover

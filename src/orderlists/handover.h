@@ -1,0 +1,61 @@
+#pragma once
+// The work behind the hand-over windows, kept apart from them: the dispatch of repair orders to
+// another store, their receipt there, and installation orders made from sales lines that need
+// installing. Every outside value (typed text, a store's name, a grid cell) enters the statements
+// through quoteSql.
+#include "data/record.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace handover {
+
+// The dispatch list: pending, unaudited repair orders. A typed text (not blank after trimming)
+// matches name, telephones, address or brand among all pending orders, dispatched or not; without
+// one, redispatch lists the orders already dispatched, else those never dispatched.
+std::string dispatchSearchSql(bool redispatch, const std::string& text);
+
+// Per order: its hand-over columns set for the store, then one "派单" notice row; now is the
+// dispatch time (year-month-day hours:minutes).
+std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const std::string& storeId,
+                                            const std::string& storeName, const std::string& now);
+
+// The orders waiting for the operator's store, at most 300; "" for an operator without a store,
+// who is offered nothing to receive.
+std::string receivableOrdersSql(const std::string& storeId);
+
+struct ReceiptOutcome {
+    std::string failure;  // the database's text; nothing was written
+    int received = 0;
+    int notWaiting = 0;   // ticked orders received or re-dispatched meanwhile, left alone
+};
+// Receives the orders into the operator's store under the write lock: only those still waiting
+// for that store are taken over, and their "派单" notices deleted, all in one batch.
+ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std::string& storeId,
+                             const std::string& operatorId, const std::string& now);
+// The text the operator reads after a receipt that wrote nothing wrong.
+std::string receiptMessage(const ReceiptOutcome& outcome);
+
+// The main window's receipt tab goes idle (picture 35) through this hook, which the main window
+// installs while it exists; without one (tests, no main window) nothing is marked.
+using ReceiptTabIdler = std::function<void()>;
+void setReceiptTabIdler(ReceiptTabIdler idler);
+// After a receipt emptied the list: marks the tab idle when no order waits for the store any more.
+void markReceiptTabIdleWhenNothingWaits(const std::string& storeId);
+
+// The sales lines that need installing and have no order yet; the typed text (not the hint, not
+// empty) matches any of customer name, telephones, brand or address of the sales document.
+std::string salesNeedingInstallationSql(const std::string& text);
+// The quantity shown for a sales line: sl when its number is not 0, else xsl, without any "-".
+std::string salesQuantityText(const std::string& sl, const std::string& xsl);
+
+// The cells of one row of the installation grid that an order takes.
+struct InstallationRow {
+    std::string brand, model, customerName, phone, mobile, address, shop, purchaseDate, customerId, salesLineId;
+};
+// One installation order header ("[自动]" numbered by the batch) per row, in order; now is the
+// creation time and clock the main window's last clock reading, both year-month-day hours:minutes.
+RecordList installationHeaders(const std::vector<InstallationRow>& rows, const std::string& now, const std::string& clock);
+
+}  // namespace handover

@@ -1,0 +1,237 @@
+// The store dispatch window: opened from the repair list under its right, the store tree without
+// retired stores, the search in both modes and with a typed text, Enter, paging, the refusals and
+// the dispatch itself checked with the sqlite3 program.
+#include "orderlists/handover/handoverfixture.h"
+
+#include "support/readhook.h"
+#include "support/renderingcheck.h"
+#include "support/treeinput.h"
+
+#include <QPoint>
+#include <QtTest/QTest>
+#include "platform/forms/htmlview.h"
+#include <QTreeWidget>
+
+namespace dispatchtest {
+
+class StoreDispatch : public HandOverTest {
+protected:
+    StoreDispatchForm& openDispatch() { return openWindowed<StoreDispatchForm>(); }
+    static void chooseStore(StoreDispatchForm& f, int index)
+    {
+        QTreeWidgetItem* item = testsupport::treeItem(f.树型框1, index);
+        ASSERT_NE(nullptr, item);
+        auto* view = static_cast<QTreeWidget*>(f.树型框1.widget());
+        testsupport::click(view->viewport(), view->visualItemRect(item).center());
+        forms::pumpEvents();
+    }
+    static void search(StoreDispatchForm& f, const std::string& text, bool redispatch)
+    {
+        f.编辑框1.setText(text);
+        if (f.选择框改派.checked() != redispatch) {
+            testsupport::click(f.选择框改派.widget(), QPoint(6, f.选择框改派.height() / 2));
+            forms::pumpEvents();
+        }
+        press(f.超级按钮1搜索);
+    }
+    static std::vector<std::string> ids(const StoreDispatchForm& f) { return column(f.高级表格1, 6); }
+};
+
+TEST_F(StoreDispatch, OpensFromTheRepairListOnlyWithItsRight)
+{
+    auto& list = repairList();
+    currentOperatorRow.clear();
+    currentOperatorRow.set("ID", "8");
+    currentOperatorRow.set("QX", "#2111=1#");
+    platform::clearShownMessages();
+    chooseMenu(list, "派单 至 门店");
+    EXPECT_EQ((std::vector<std::string>{"您无权操作此模块！"}), shownTexts());
+    for (const auto& m : platform::shownModals()) EXPECT_NE("StoreDispatchForm", m.form);
+
+    currentOperatorRow.set("QX", "#2111=1#21016=1#");
+    platform::clearShownMessages();
+    bool opened = false;
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto* f = dynamic_cast<StoreDispatchForm*>(&w);
+        ASSERT_NE(nullptr, f);
+        opened = true;
+        // The stores not retired, none chosen, and nothing listed before a search.
+        EXPECT_EQ(2, f->树型框1.count());
+        EXPECT_EQ("城东店", f->树型框1.itemCaption(0));
+        EXPECT_EQ(3, f->树型框1.itemValue(1));
+        EXPECT_EQ(-1, f->树型框1.selectedIndex());
+        EXPECT_EQ(1, f->高级表格1.rowCount());
+        EXPECT_EQ((std::vector<std::string>{"", "客户名称", "电话", "地址", "信息来源", "保修", "ID"}), captions(f->高级表格1));
+        EXPECT_EQ(0, f->高级表格1.columnWidth(6));
+    });
+    chooseMenu(list, "派单 至 门店");
+    platform::scriptedModalSteps().clear();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(StoreDispatch, SearchesNeverDispatchedOrDispatchedOrdersAndATypedTextOverAll)
+{
+    auto& f = openDispatch();
+    search(f, "", false);
+    EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
+    EXPECT_EQ((std::vector<std::string>{"李四", "0571-111", "文三路1号", "电话", "保内"}),
+              (std::vector<std::string>{f.高级表格1.cellText(1, 1), f.高级表格1.cellText(1, 2), f.高级表格1.cellText(1, 3),
+                                        f.高级表格1.cellText(1, 4), f.高级表格1.cellText(1, 5)}));
+    // Only the ticks can change.
+    EXPECT_TRUE(f.高级表格1.cellReadOnly(1, 1));
+    EXPECT_FALSE(f.高级表格1.cellReadOnly(1, 0));
+    search(f, "", true);
+    EXPECT_EQ((std::vector<std::string>{"23"}), ids(f));
+    // A typed text replaces the tick box's condition: dispatched or not, in either state of the box.
+    for (bool redispatch : {true, false}) {
+        search(f, "0571", redispatch);
+        EXPECT_EQ((std::vector<std::string>{"21", "22", "23"}), ids(f)) << redispatch;
+    }
+    search(f, "海尔", false);
+    EXPECT_EQ((std::vector<std::string>{"23"}), ids(f));
+    // A quote is matched as typed and neither breaks nor widens the statement.
+    search(f, "O'N", true);
+    EXPECT_EQ((std::vector<std::string>{"22"}), ids(f));
+    search(f, "x' or '1'='1", false);
+    EXPECT_TRUE(ids(f).empty());
+    EXPECT_TRUE(platform::shownMessages().empty());
+    // Blanks alone are no text.
+    search(f, "   ", false);
+    EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
+}
+
+TEST_F(StoreDispatch, EnterSearchesOtherKeysDoNot)
+{
+    auto& f = openDispatch();
+    f.编辑框1.setFocus();
+    testsupport::typeGbk(f.编辑框1.widget(), "美的");
+    forms::pumpEvents();
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    testsupport::key(f.编辑框1.widget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"22"}), ids(f));
+}
+
+TEST_F(StoreDispatch, PagesOfAHundred)
+{
+    std::string values;
+    for (int i = 0; i < 130; ++i)
+        values += (values.empty() ? "" : ",") + std::string("(") + std::to_string(100 + i) +
+                  ", '1', '张', '待修', '0', '')";
+    run("insert into wxsj (ID, KID, KHXM, HHZT, SH, PDBMID) values " + values);
+    auto& f = openDispatch();
+    search(f, "", false);
+    EXPECT_EQ(101, f.高级表格1.rowCount());
+    forms::HtmlView& bar = f.简单超文本框1.view();
+    const QPoint at = bar.linkPosition("page:2");
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(bar.viewport(), Qt::LeftButton, {}, at);
+    forms::pumpEvents();
+    EXPECT_EQ(33, f.高级表格1.rowCount());  // 132 orders
+    EXPECT_EQ(2, storeDispatchQuery.getPage());
+    f.onStoreDispatchPageLink("other:1");
+    EXPECT_EQ(33, f.高级表格1.rowCount());
+}
+
+TEST_F(StoreDispatch, RefusalsAndTheNoAnswerChangeNothing)
+{
+    auto& f = openDispatch();
+    search(f, "", false);
+    tick(f.高级表格1, 1);
+    press(f.超级按钮1确定);
+    EXPECT_EQ("您还没有选择门店信息！", lastMessage());
+    tick(f.高级表格1, 1);  // untick again
+    chooseStore(f, 1);
+    EXPECT_EQ(1, f.树型框1.selectedIndex());
+    press(f.超级按钮1确定);
+    EXPECT_EQ("您还没有选择需要派的工单！", lastMessage());
+    tick(f.高级表格1, 2);
+    platform::scriptedMessageAnswers().push_back(kNo);
+    press(f.超级按钮1确定);
+    EXPECT_EQ("确定要派单到门店：城西店 吗？", lastMessage());
+    EXPECT_EQ(4, platform::shownMessages().back().type);
+    EXPECT_EQ(3, f.高级表格1.rowCount());
+    EXPECT_TRUE(f.高级表格1.cellChecked(2, 0));
+    EXPECT_EQ("|", db("select PDBMID, JDYID from wxsj where ID = 22"));
+    EXPECT_EQ("0", db("select count(*) from tctx"));
+}
+
+TEST_F(StoreDispatch, TwoOrdersDispatchedInOneBatchLeaveTheGrid)
+{
+    // 23 is dispatched again; its earlier notice stays.
+    run("insert into tctx (DJID, KID, NR) values ('23', '派单', '【派单到】城西店')");
+    run("insert into mdxx (ID, BH, MC, XS) values (5, 'MD5', '北''山店', '假')");
+    auto& f = openDispatch();
+    search(f, "0571", false);
+    ASSERT_EQ((std::vector<std::string>{"21", "22", "23"}), ids(f));
+    tick(f.高级表格1, 1);
+    tick(f.高级表格1, 3);
+    chooseStore(f, 2);
+    ASSERT_EQ("北'山店", f.树型框1.itemCaption(2));
+    platform::scriptedMessageAnswers().push_back(kYes);
+    press(f.超级按钮1确定);
+    EXPECT_EQ((std::vector<std::string>{"确定要派单到门店：北'山店 吗？"}), shownTexts());
+    EXPECT_EQ((std::vector<std::string>{"22"}), ids(f));
+    EXPECT_EQ("21|5|2024-03-05 10:30||0000-00-00|2\n22|||||2\n23|5|2024-03-05 10:30||0000-00-00|2",
+              db("select ID, PDBMID, PDRQ, JDYID, JDRQ, MDID from wxsj where ID in (21, 22, 23) order by ID"));
+    EXPECT_EQ("21|2024-03-05 10:30|按小时{1}|【派单到】北'山店|2024-03-05 10:30|派单|\n"
+              "23|2024-03-05 10:30|按小时{1}|【派单到】北'山店|2024-03-05 10:30|派单|",
+              db("select DJID, RQ, TXSZ, NR, TXRQ, KID, S1 from tctx where RQ = '2024-03-05 10:30' order by DJID"));
+    EXPECT_EQ("2", db("select count(*) from tctx where DJID = '23' and KID = '派单'"));
+}
+
+TEST_F(StoreDispatch, AFailingBatchKeepsRowsAndTicks)
+{
+    run("create trigger refuse before insert on tctx begin select raise(abort, '通知写入失败'); end");
+    auto& f = openDispatch();
+    search(f, "", false);
+    tick(f.高级表格1, 1);
+    chooseStore(f, 0);
+    platform::scriptedMessageAnswers().push_back(kYes);
+    press(f.超级按钮1确定);
+    EXPECT_NE(std::string::npos, lastMessage().find("通知写入失败")) << testing::PrintToString(shownTexts());
+    EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
+    EXPECT_TRUE(f.高级表格1.cellChecked(1, 0));
+    EXPECT_EQ("", db("select PDBMID from wxsj where ID = 21"));
+}
+
+TEST_F(StoreDispatch, FailingReadsAreShownAndListNothing)
+{
+    auto& f = openDispatch();
+    search(f, "", false);
+    ASSERT_EQ(3, f.高级表格1.rowCount());
+    platform::clearShownMessages();
+    {
+        testsupport::ReadHook hook;
+        hook.failNextReadOf("wxsj");
+        press(f.超级按钮1搜索);
+    }
+    EXPECT_FALSE(platform::shownMessages().empty());
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    // A store list that cannot be read closes the window.
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("mdxx");
+    auto& again = openDispatch();
+    EXPECT_FALSE(again.widget()->isVisible());
+}
+
+TEST_F(StoreDispatch, RenderingWithAStoreChosen)
+{
+    auto& f = openDispatch();
+    f.setOuterSize(900, 560);
+    search(f, "", false);
+    chooseStore(f, 1);
+    tick(f.高级表格1, 2);
+    const std::string path = testsupport::renderingPath("orderlists", "storedispatch");
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(path)));
+    const QImage image = testsupport::readRendering(path);
+    ASSERT_FALSE(image.isNull());
+    // The chosen store is highlighted in the tree, and the grid shows its rows' text.
+    const QRect tree = testsupport::areaIn(f.widget(), f.树型框1.widget());
+    EXPECT_GT(testsupport::darkPixels(image, tree), 20);
+    const QRect grid = testsupport::areaIn(f.widget(), f.高级表格1.widget());
+    EXPECT_GT(testsupport::darkPixels(image, grid), 200);
+}
+
+}  // namespace dispatchtest
