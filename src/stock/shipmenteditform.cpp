@@ -15,6 +15,7 @@
 #include "platform/gbktext.h"
 #include "stock/shipping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -86,6 +87,8 @@ void ShipmentEditForm::initShipmentEditForm()
         组合框货运方式.setCurrentIndex(-1);
         appendAddNewEntry(组合框货运方式);
     }
+    选择夹1.move(0, 0, clientWidth(), kTabHeight);
+    高级表格1.move(0, kTabHeight, clientWidth(), std::max(0, clientHeight() - kTabHeight));
     setupGridColumns(高级表格1, 2, 1, {40, 100, 100, 200, 100, 80, 0}, {"", "编号", "厂编号", "名称", "型号", "数量", "ID"});
     masterTables.fillCustomerList(组合框物流单位, " where WLBZ ='真'");
     组合框物流单位.setCurrentIndex(-1);

@@ -230,6 +230,35 @@ TEST_F(FreightListTest, AppointmentFromTheToolbarLeavesTheDocumentWaiting)
     EXPECT_TRUE(f.工具条1.buttonEnabled(4));
 }
 
+TEST_F(FreightListTest, DoubleClickOpensTheDocumentOfTheRow)
+{
+    registerWindow("GenericDocumentForm", [](const WindowRequest&) {
+        return std::make_unique<forms::Window>("GenericDocumentForm", 300, 200, "单据");
+    });
+    FreightListForm f;
+    f.load();
+    testsupport::doubleClickCell(f.高级表格1, rowOf(f.高级表格1, "101"), 2);
+    ASSERT_EQ(1u, platform::shownModals().size());
+    EXPECT_EQ("GenericDocumentForm", platform::shownModals().back().form);
+    EXPECT_EQ("101", documentId);
+    EXPECT_EQ("3", documentKindId);
+}
+
+TEST_F(FreightListTest, ShowsTheFirstHundredDocumentsOnly)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 105) insert into wxsj (ID, BH, KID, DWID, RQ, SH, "
+        "HFJG, FJPH, HFNR, HFSM) select 2000 + i, 'M-' || i, '3', '11', '2026-12-13', '3', '', case i when 105 then 'LAST' else '' end, "
+        "'', '' from n");
+    run("insert into wxmx (DJID, PJID, KFID, SL, XSL, XHY) select ID, '20', '1', 0, -1, '真' from wxsj where ID > 2000");
+    FreightListForm f;
+    f.load();
+    ASSERT_EQ(101, f.高级表格1.rowCount());
+    EXPECT_EQ(-1, rowOf(f.高级表格1, "2105"));
+    typeInto(f.编辑框运单号, "LAST");
+    search(f);
+    EXPECT_EQ((std::vector<std::string>{"2105"}), ids(f));
+}
+
 TEST_F(FreightListTest, AnEmptyListOpensNothing)
 {
     run("update wxsj set SH = '1' where ID > 0");

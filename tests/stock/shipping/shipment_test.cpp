@@ -284,7 +284,6 @@ TEST_F(ShipmentTest, TheCalendarDropsDownOnRequestAndGivesItsDateWithTheHoursOfN
 TEST_F(ShipmentTest, EditorRenderings)
 {
     auto ship = openEditor(0);
-    ship->setOuterSize(660, 380);
     typeInto(ship->编辑框货运单号, "SF-100");
     chooseByData(ship->组合框物流单位, 31);
     forms::pumpEvents();
@@ -293,6 +292,7 @@ TEST_F(ShipmentTest, EditorRenderings)
     const QImage shipped = testsupport::readRendering(shipPath);
     EXPECT_GT(testsupport::darkPixels(shipped, testsupport::areaIn(ship->widget(), ship->高级表格1.widget())), 200);
     EXPECT_GT(testsupport::darkPixels(shipped, testsupport::areaIn(ship->widget(), ship->编辑框货运单号.widget())), 20);
+    EXPECT_EQ(ship->clientWidth(), ship->高级表格1.width());
 
     auto appointment = openEditor(1);
     const std::string appointmentPath = renderingPath("appointment");
