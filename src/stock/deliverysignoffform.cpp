@@ -79,7 +79,9 @@ void DeliverySignOffForm::initDeliverySignOffForm()
 {
     setupGridColumns(高级表格1, 22, 1, {40, 120, 200, 100, 60, 90, 0, 0}, {"行号", "编号", "货品名称", "型号", "单位", "开单数量", "", "id"});
     genericTables.fillCombo("ygsj", 组合框签单员, "MC", "YWY ='真' and XS <>'真'", -1);
-    编辑框签收时间.setText(formatDate(lastCurrentTime, 2));
+    // Read the clock afresh: before the main window's clock timer first runs, the last reading is
+    // still the empty date.
+    编辑框签收时间.setText(formatDate(getCurrentDateTime(), 2));
     const std::string state = genericTables.lookupValue("wxsj", "HFJG", "ID = " + quoteSql(signOffDocumentId));
     if (state == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != 5) {
         close();

@@ -190,6 +190,7 @@ TEST_F(ShipmentTest, SignOffStoresTheSignerAndTheDateWithTheHoursOfNow)
     auto f = openSignOff("103");
     EXPECT_EQ(0u, messageCount());
     EXPECT_EQ("收发货编辑", f->caption());
+    EXPECT_EQ("2026-12-14 15:42", f->编辑框签收时间.text());
     EXPECT_EQ("华达电器", f->编辑框客户名称.text());
     EXPECT_EQ("张先生", f->编辑框联系人.text());
     EXPECT_EQ("0571-1234", f->编辑框电话.text());
