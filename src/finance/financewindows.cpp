@@ -4,6 +4,7 @@
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
 #include "finance/dailyincomeexpenseform.h"
+#include "finance/freightsettlementform.h"
 #include "finance/incomeexpenseform.h"
 #include "finance/openingbalanceeditform.h"
 #include "finance/openingbalancelistform.h"
@@ -37,4 +38,5 @@ void registerFinanceWindows()
     registerForm<OpeningBalanceEditForm>("OpeningBalanceEditForm");
     registerForm<ReceivablesPayablesForm>("ReceivablesPayablesForm");
     registerForm<DailyIncomeExpenseListForm>("DailyIncomeExpenseListForm");
+    registerForm<FreightSettlementForm>("FreightSettlementForm");
 }

@@ -1,9 +1,12 @@
 #include "stock/stockwindows.h"
 
 #include "common/modules/windowregistry.h"
+#include "stock/deliverysignoffform.h"
+#include "stock/freightlistform.h"
 #include "stock/goodslistform.h"
 #include "stock/movetocategoryform.h"
 #include "stock/parteditform.h"
+#include "stock/shipmenteditform.h"
 #include "stock/stocktakingform.h"
 #include "stock/warehouseforms.h"
 #include "stock/stockforms.h"
@@ -32,4 +35,7 @@ void registerStockWindows()
     registerForm<BookStockForm>("BookStockForm");
     registerForm<StaffStockForm>("StaffStockForm");
     registerForm<StockLedgerForm>("StockLedgerForm");
+    registerForm<FreightListForm>("FreightListForm");
+    registerForm<ShipmentEditForm>("ShipmentEditForm");
+    registerForm<DeliverySignOffForm>("DeliverySignOffForm");
 }

@@ -104,3 +104,7 @@ std::string dateConditionEnd;
 std::string ledgerPartId;
 int ledgerWarehouseKind = 0;
 std::string ledgerWarehouseId;
+int shipmentEditMode = 0;
+std::string shipmentDocumentId;
+std::string signOffDocumentId;
+std::string freightSettlementDocumentId;

@@ -201,3 +201,9 @@ extern std::string dateConditionEnd;
 extern std::string ledgerPartId;
 extern int ledgerWarehouseKind;
 extern std::string ledgerWarehouseId;
+// The shipping desk's editors: ShipmentEditForm's mode (0 ship out, 1 the appointment) and the
+// wxsj ID each of ShipmentEditForm, DeliverySignOffForm and FreightSettlementForm works on.
+extern int shipmentEditMode;
+extern std::string shipmentDocumentId;
+extern std::string signOffDocumentId;
+extern std::string freightSettlementDocumentId;

@@ -91,6 +91,10 @@ std::string ToolBar::buttonCaption(int index) const
     const QAction* a = action(index);
     return a ? fromQ(a->text()) : std::string();
 }
+void ToolBar::setButtonCaption(int index, const std::string& caption)
+{
+    if (QAction* a = action(index)) a->setText(toQ(caption));
+}
 bool ToolBar::buttonEnabled(int index) const
 {
     const QAction* a = action(index);
@@ -326,6 +330,12 @@ QWidget* PageControl::containerWidget(int page)
     if (page < 0) page = currentItem();
     if (page < 0 || page >= static_cast<int>(area.pages.size())) return widget();
     return area.pages[static_cast<std::size_t>(page)];
+}
+
+void PageControl::placeOnPage(Control& control, int index)
+{
+    control.setTop(control.top() + pageTop());
+    control.placeIn(*this, index);
 }
 
 void PageControl::placeWindow(Window& window, int index)

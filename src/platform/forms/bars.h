@@ -29,6 +29,7 @@ public:
     int addSeparator();
     int buttonCount() const { return static_cast<int>(actions_.size()); }
     std::string buttonCaption(int index) const;
+    void setButtonCaption(int index, const std::string& caption);
     bool buttonEnabled(int index) const;
     void setButtonEnabled(int index, bool v);
     // A hidden button keeps its index but takes no room.
@@ -96,6 +97,8 @@ public:
     // The item's tab in the control's coordinates; false outside.
     bool itemRect(int index, int& left, int& top, int& right, int& bottom) const;
 
+    // Moves the control onto the item's page, its top then counting from below the tab row.
+    void placeOnPage(Control& control, int index = 0);
     // Places a window on the item's page (-1: the current page) as a borderless child filling it.
     void placeWindow(Window& window, int index = -1);
 

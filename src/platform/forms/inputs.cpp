@@ -1,6 +1,7 @@
 #include "platform/forms/inputs.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -219,6 +220,33 @@ void DatePicker::choose(platform::DateTime value)
 {
     if (!enabled() || !platform::isValidDateTime(value) || platform::isEmptyDate(value)) return;
     edit_->setDate(toQDate(value));
+}
+
+void DatePicker::dropDown()
+{
+    if (!enabled()) return;
+    QCalendarWidget* calendar = edit_->calendarWidget();
+    if (!calendar) return;
+    if (!calendar->property("korvelPicks").toBool()) {
+        calendar->setProperty("korvelPicks", true);
+        // A click on the date already held changes nothing in the box, yet the operator picked it.
+        auto picked = [this](QDate d) {
+            if (d == edit_->date()) raise(ev::DateChanged);
+        };
+        QObject::connect(calendar, &QCalendarWidget::clicked, connections(), picked);
+        QObject::connect(calendar, &QCalendarWidget::activated, connections(), picked);
+    }
+    calendar->setSelectedDate(edit_->date());
+    QWidget* popup = calendar->window();
+    popup->move(edit_->mapToGlobal(QPoint(0, edit_->height())));
+    popup->show();
+    calendar->setFocus();
+}
+
+bool DatePicker::droppedDown() const
+{
+    const QCalendarWidget* calendar = edit_->calendarWidget();
+    return calendar && calendar->window() != edit_->window() && calendar->window()->isVisible();
 }
 
 RichEdit::RichEdit(Window& window, std::string name)

@@ -118,6 +118,11 @@ public:
     void setValue(platform::DateTime value);
     // Sets the date as the operator would (raises ev::DateChanged when it changes).
     void choose(platform::DateTime value);
+    // Drops the calendar down from code, as Alt and the down arrow would; also for a hidden box,
+    // whose calendar then opens under where the box stands. A date clicked there raises
+    // ev::DateChanged even when it is the date the box holds.
+    void dropDown();
+    bool droppedDown() const;
 
 private:
     QDateEdit* edit_;

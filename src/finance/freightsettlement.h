@@ -1,0 +1,37 @@
+#pragma once
+// The freight settlement of a shipped document, apart from its window: the fee booked as a payable
+// of the logistics company (a djfygl row on subject 101 with FYLX "7", the company's balance lowered
+// by the fee), replacing any earlier settlement of the document, in one batch.
+#include <string>
+#include <string_view>
+
+namespace freight {
+
+inline constexpr const char* kNoCompanyText = "物流结算单位不能空！";
+inline constexpr const char* kFeeNotNumberText = "结算费用必须输入数字！";
+inline constexpr const char* kNotShippedText = "此单还未发货，请先发货！";
+
+struct Settlement {
+    std::string documentId;
+    std::string kindId;
+    std::string companyId;
+    std::string fee;
+    std::string operatorId;
+    std::string storeId;
+    // The day booked, yyyy-mm-dd.
+    std::string date;
+};
+
+// "" when the company and the fee may be booked; else the message for the operator.
+std::string settlementRefusal(std::string_view companyId, const std::string& fee);
+
+// The earlier settlement rows of the document with that company, for the question on opening.
+std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId);
+
+// Books the settlement in one transaction, after reading the stored document inside it: a
+// document still waiting to ship is refused (kNotShippedText); the document's earlier freight rows
+// go, their amounts given back to their companies' balances; the new row and the company's balance
+// follow, and the header takes only the company (BFHR). "" when done, else the message.
+std::string settleFreight(const Settlement& s);
+
+}  // namespace freight

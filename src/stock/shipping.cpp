@@ -1,0 +1,112 @@
+#include "stock/shipping.h"
+
+#include "common/dates.h"
+#include "data/documenttables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/documentengine.h"
+#include "documents/engineparts.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace shipping {
+
+std::string shipmentSearchSql(const ShipmentFilter& f)
+{
+    std::string where = " where wxmx.XHY='真' and wxsj.RQ>=" + quoteSql(formatDate(f.start, 0)) +
+                        " and wxsj.RQ<=" + quoteSql(formatDate(f.end, 1)) + " and wxsj.SH ='3'";
+    if (f.stateIndex == 1)
+        where += " and ifnull(wxsj.HFJG,'')=''";
+    else if (f.stateIndex > 1)
+        where += " and HFJG =" + std::to_string(f.stateValue);
+    if (f.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(f.partnerId));
+    if (f.companyId > 0) where += " and wxsj.BFHR = " + quoteSql(std::to_string(f.companyId));
+    where += " and wxsj.FJPH like " + quoteSql("%" + f.waybill + "%") + " and wxsj.HFNR like " +
+             quoteSql("%" + f.plate + "%") + " and wxsj.HFSM like " + quoteSql("%" + f.remark + "%");
+    return " select * from wxsj join wxmx on wxsj.id=wxmx.djid " + where + " group by wxsj.ID ";
+}
+
+std::string shippingStateText(std::string_view state)
+{
+    if (state == "2") return "已发货";
+    if (state == "3") return "已签收";
+    return "等待发货";
+}
+
+std::string processingHoursText(std::string_view documentDate, std::string_view signOffTime, platform::DateTime now)
+{
+    platform::DateTime end = platform::textToDateTime(signOffTime);
+    if (platform::isEmptyDate(end)) {
+        const platform::DateTimeParts p = platform::splitDateTime(now);
+        end = platform::makeDateTime(p.year, p.month, p.day, p.hour, p.minute);
+    }
+    const double days = platform::dateTimeToSerial(end) - platform::dateTimeToSerial(platform::textToDateTime(documentDate));
+    // Whole minutes first, so that a span of exactly 26 hours is not read as 25.9999.
+    const long long minutes = std::llround(days * 24 * 60);
+    return std::to_string(minutes / 60) + "小时";
+}
+
+FreightButtons freightButtons(const RecordRow& document)
+{
+    FreightButtons b;
+    if (document.getId() <= 0) return b;
+    const std::string state = document.get("HFJG");
+    if (state == "2" && document.get("KID") == "3") {
+        b.firstCaption = kSignOffCaption;
+        b.firstEnabled = true;
+    } else if (state.empty()) {
+        b.firstCaption = kShipCaption;
+        b.firstEnabled = true;
+        b.appointmentEnabled = true;
+    }
+    return b;
+}
+
+std::string shipmentLinesSql(std::string_view documentId)
+{
+    return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid from wxmx join pjsj on "
+           "wxmx.PJID=pjsj.ID where XHY = '真' and wxmx.djid =" +
+           quoteSql(documentId);
+}
+
+std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentFields& f)
+{
+    return "update wxsj set HFXS=" + quoteSql(f.freightMode) + ",HFSM=" + quoteSql(f.remark) + ",FJPH=" + quoteSql(f.waybill) +
+           ",BFHR=" + quoteSql(f.companyId) + ",HFJG='2',FJRQ=" + quoteSql(f.shipTime) + ",HFNR=" + quoteSql(f.plate) +
+           " where ID =" + quoteSql(documentId);
+}
+
+std::string shipDocument(std::string_view documentId, const RecordList& lines, const ShipmentFields& fields)
+{
+    return engine::runUnderWriteLock([&]() -> std::string {
+        std::string failure;
+        const RecordRow stored = engine::readDocument(documentId, failure);
+        if (!failure.empty()) return failure;
+        if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+        // Shipped meanwhile elsewhere: its lines' stock is posted already.
+        if (!stored.get("HFJG").empty()) return kAlreadyShippedText;
+        return documentEngine.updateReturnedQuantities(lines, {shipmentHeaderStatement(documentId, fields)});
+    });
+}
+
+std::string appointmentRefusal(platform::DateTime appointment, platform::DateTime now)
+{
+    if (platform::dateTimeToSerial(appointment) < platform::dateTimeToSerial(now))
+        return "预约时间必须大于当前时间：" + formatDate(now, 0);
+    return {};
+}
+
+std::string setAppointment(std::string_view documentId, platform::DateTime appointment)
+{
+    return documentTables.updateDocumentsWhere("YYRQ=" + quoteSql(formatDate(appointment, 0)) + " where ID =" + quoteSql(documentId));
+}
+
+std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime)
+{
+    return documentTables.updateDocumentsWhere("HFRY =" + quoteSql(signerName) + ",WGRQ=" + quoteSql(formatDate(signTime, 2)) +
+                                               ",HFJG='3' where ID=" + quoteSql(documentId));
+}
+
+}  // namespace shipping
