@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTextEdit>
 
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
@@ -204,16 +203,5 @@ void DatePicker::choose(platform::DateTime value)
     if (!enabled() || !platform::isValidDateTime(value) || platform::isEmptyDate(value)) return;
     edit_->setDate(toQDate(value));
 }
-
-RichEdit::RichEdit(Window& window, std::string name)
-    : Control(window, std::move(name), new QTextEdit(window.widget())), edit_(static_cast<QTextEdit*>(widget()))
-{
-    edit_->setAcceptRichText(false);
-    watch(edit_->viewport());
-}
-std::string RichEdit::text() const { return fromQ(edit_->toPlainText()); }
-void RichEdit::setText(const std::string& text) { edit_->setPlainText(toQ(text)); }
-bool RichEdit::readOnly() const { return edit_->isReadOnly(); }
-void RichEdit::setReadOnly(bool v) { edit_->setReadOnly(v); }
 
 }  // namespace forms
