@@ -6,6 +6,7 @@
 #include "common/modules/windowregistry.h"
 #include "orderlists/batchforms.h"
 #include "orderlists/remindersettingsform.h"
+#include "orderlists/repairassistantform.h"
 #include "platform/forms/htmlview.h"
 #include "data/rights.h"
 #include "platform/forms/app.h"
@@ -200,4 +201,5 @@ void registerOrderListWindows()
     registerWindow("InstallationListForm", [](const WindowRequest&) { return std::make_unique<InstallationListForm>(); });
     registerBatchWindows();
     registerReminderSettingsForm();
+    registerRepairAssistantWindow();
 }

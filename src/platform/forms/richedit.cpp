@@ -1,7 +1,9 @@
 // RichEdit: the formatted remark box, its RTF content and its character and paragraph formats.
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QStringList>
 #include <QTextBlock>
@@ -31,12 +33,25 @@ namespace {
 double pixels(int points) { return points * 4.0 / 3.0; }
 int points(double pixels) { return static_cast<int>(std::lround(pixels * 3.0 / 4.0)); }
 
+// Keeps a right-button press on the text area from reaching the box behind it as well, where the
+// press would be raised a second time.
+class RightPressStop : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    }
+};
+
 }  // namespace
 
 RichEdit::RichEdit(Window& window, std::string name)
     : Control(window, std::move(name), new QTextEdit(window.widget())), edit_(static_cast<QTextEdit*>(widget()))
 {
     edit_->setAcceptRichText(false);
+    // Installed first, so it runs after the runtime's own events have been raised.
+    edit_->viewport()->installEventFilter(new RightPressStop(connections()));
     watch(edit_->viewport());
     QObject::connect(edit_, &QTextEdit::cursorPositionChanged, connections(), [this] { raise(ev::SelectionChanged); });
     QObject::connect(edit_, &QTextEdit::selectionChanged, connections(), [this] { raise(ev::SelectionChanged); });
