@@ -113,6 +113,7 @@ RepairAssistantForm::RepairAssistantForm()
       附件右键(add<forms::Menu>("附件右键", 0, 0, 0, 0))
 {
     外形框搜索.setFillColour(0xFFFFFF);
+    颜色选择器_背景色.setColour(0xFFFFFF);
     超级按钮_字段选择.setCaption("…");
     for (int i = 0; i < knowledge::kGroupCount; ++i) 卷帘式菜单1.addEntry(knowledge::groupName(i), i);
     卷帘式菜单1.setEntryHeight(kHeaderHeight);
@@ -406,7 +407,9 @@ void RepairAssistantForm::showRepairNoteAttachments()
     }
     const RecordList rows = knowledge::listAttachments(std::to_string(id));
     const int h = 画板1.textHeight("删除");
-    std::string html = "<table border=0 width=140><tr>";
+    // The row tables take the width their blocks need: one of 140 pixels would squeeze them all
+    // into a single block's room.
+    std::string html = "<table border=0><tr>";
     int x = 0, height = 2 * h + 20;
     for (long long i = 1; i <= rows.count(); ++i) {
         const RecordRow& row = rows.at(i);
@@ -415,7 +418,7 @@ void RepairAssistantForm::showRepairNoteAttachments()
         if (x > 简单超文本框1.width()) {
             x = 0;
             height += 2 * h + 30;
-            html += "</tr></table><hr><table border=0 width=140><tr>";
+            html += "</tr></table><hr><table border=0><tr>";
         }
         html += "<td></td><td bgcolor = #33CC00><table border=0 bgcolor = #33CC00 width=140><tr><td rowspan=2><image index=0></td>"
                 "<td ></td><td ><a event=del_" + pid + ">删除</a></td></tr><tr><td ><a event=show_" + pid + ">" +
