@@ -307,7 +307,11 @@ void RepairAssistantForm::emptyNoteFields()
     编辑框备注.setText("");
     storedRemark_.clear();
     storedRemarkForm_.clear();
+    storedPins_.clear();
     shownRemark_ = 编辑框备注.text();
+    // No pins of an entry shown before stay behind for this one.
+    resetPinGrid();
+    setPinCount();
 }
 
 void RepairAssistantForm::resetPinGrid()
@@ -344,13 +348,13 @@ void RepairAssistantForm::showSelectedRepairNote()
         编辑框位置.setText(row.get("FJ"));
         storedRemark_ = row.get("BZ");
         storedRemarkForm_ = row.get("I1");
+        storedPins_ = row.get("YJ");
         const knowledge::Remark remark = knowledge::storedRemark(storedRemark_, storedRemarkForm_);
         编辑框备注.setRichText(remark.rich);
         编辑框备注.setText(remark.text);
         编辑框备注.setRichText(true);
         shownRemark_ = 编辑框备注.text();
         if (卷帘式菜单1.currentEntry() == knowledge::kChipGroup) {
-            resetPinGrid();
             for (const knowledge::PinRow& pin : knowledge::parsePinTable(row.get("YJ"))) {
                 const int r = 高级表格1.rowCount();
                 高级表格1.setRowCount(r + 1);
@@ -388,6 +392,9 @@ void RepairAssistantForm::applyRepairAssistantMode()
         box->setBackColour(back);
     }
     编辑框备注.setBackColour(back);
+    // Besides the swallowed keys: text that arrives without a key (an input method, a drop) must
+    // not change the remark while browsing either; the mouse still selects and copies.
+    编辑框备注.setReadOnly(!editing);
     const int lastRow = 高级表格1.rowCount() - 1;
     高级表格1.setEditable(editing);
     if (lastRow >= 1) {
@@ -524,8 +531,6 @@ void RepairAssistantForm::onNoteToolbarClick(int index)
     switch (index) {
     case kNew:
         emptyNoteFields();
-        resetPinGrid();
-        setPinCount();
         外形框1.tag = "新增";
         简单超文本框1.setContent("");
         超级按钮1.setEnabled(false);
@@ -575,7 +580,8 @@ void RepairAssistantForm::saveRepairNote()
     fields.name = 编辑框名称.text();
     fields.models = 编辑框机型.text();
     fields.location = 编辑框位置.text();
-    fields.pinText = knowledge::buildPinTable(rows);
+    // Pins are edited only in 集成电路; elsewhere the entry keeps what it had.
+    fields.pinText = 卷帘式菜单1.currentEntry() == knowledge::kChipGroup ? knowledge::buildPinTable(rows) : storedPins_;
     fields.remark = 编辑框备注.text();
     // A remark left as shown goes back as it was stored, with what the reader could not show.
     if (m == "修改" && fields.remark == shownRemark_) {

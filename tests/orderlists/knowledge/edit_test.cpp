@@ -68,6 +68,24 @@ TEST_F(Edit, InsertingRowsIsLimitedAndEnterAddsOnlyOnTheLastRowWhileEditing)
     EXPECT_EQ(std::to_string(2 + knowledge::kMaxInsertedPinRows), f.脚数编辑框.text());
 }
 
+TEST_F(Edit, PinsOfAChipShownBeforeNeverReachAnEntryOfAnotherGroup)
+{
+    addNote(1, 1, "芯片", "", "", "1", "", "1 @a @ @ #2 @b @ @ #");
+    addNote(2, 0, "经验", "", "", "1", "", "5 @旧 @ @ #");
+    RepairAssistantForm& f = open();
+    clickGroup(f, 1);
+    EXPECT_EQ(3, f.高级表格1.rowCount());
+    clickGroup(f, 0);
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    press(f.工具条资料, RepairAssistantForm::kEdit);
+    press(f.工具条资料, RepairAssistantForm::kSave);
+    EXPECT_EQ("5 @旧 @ @ #", stored("select YJ from wxzl where ID=2"));
+    press(f.工具条资料, RepairAssistantForm::kNew);
+    typeInto(f.编辑框名称, "新");
+    press(f.工具条资料, RepairAssistantForm::kSave);
+    EXPECT_EQ("|1", sqliteTool("select YJ, LBBM from wxzl where MC='新'"));
+}
+
 TEST_F(Edit, APinCellWithASeparatorIsRefusedWithItsRow)
 {
     addNote(1, 1, "芯片", "", "", "1", "", "1 @a @ @ #2 @b @ @ #");

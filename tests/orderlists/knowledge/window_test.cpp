@@ -111,6 +111,13 @@ TEST_F(Window, ChipEntriesShowTheirPinsAndOtherGroupsNever)
     EXPECT_EQ("输入", f.高级表格1.cellText(2, 1));
     EXPECT_EQ("", f.高级表格1.cellText(2, 2));  // a short row
     EXPECT_EQ("电压(V)", f.高级表格1.cellText(0, 2));
+    // Browsing: the pin cells are read-only on light yellow.
+    EXPECT_TRUE(f.高级表格1.cellReadOnly(1, 1));
+    EXPECT_EQ(0xD2FFFF, f.高级表格1.cellBackground(1, 1));
+    press(f.工具条资料, RepairAssistantForm::kEdit);
+    EXPECT_FALSE(f.高级表格1.cellReadOnly(2, 3));
+    EXPECT_EQ(0xFFFFFF, f.高级表格1.cellBackground(2, 3));
+    press(f.工具条资料, RepairAssistantForm::kCancel);
     clickItem(f, 1);
     EXPECT_EQ(1, f.高级表格1.rowCount());
     EXPECT_EQ("0", f.脚数编辑框.text());
