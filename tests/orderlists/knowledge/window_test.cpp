@@ -2,6 +2,8 @@
 // each stored remark form is shown, the pin table, and the browse and edit modes with their rights.
 #include "knowledgefixture.h"
 
+#include "common/modules/windowregistry.h"
+#include "orderlists/orderlistforms.h"
 #include "platform/base64.h"
 
 namespace knowledgewindow {
@@ -167,6 +169,20 @@ TEST_F(Window, ModesFollowTheRightsWithTheirBackgroundsAndCaption)
     currentOperatorRow.set("ID", "1");
     clickGroup(f, 0);
     EXPECT_TRUE(f.工具条资料.buttonEnabled(RepairAssistantForm::kEdit));
+}
+
+TEST_F(Window, TheMainMenuAndTheOrderToolbarOpenItByName)
+{
+    registerOrderListWindows();
+    ASSERT_TRUE(isWindowRegistered("RepairAssistantForm"));
+    addNote(1, 0, "压缩机", "海尔");
+    openWindow("RepairAssistantForm", {WindowPlacement::Owned, nullptr, std::string()});
+    forms::pumpEvents();
+    auto* opened = forms::findLoadedForm("RepairAssistantForm");
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ("维修资料－－浏览", opened->caption());
+    opened->close();
+    forms::pumpEvents();
 }
 
 }  // namespace knowledgewindow
