@@ -9,7 +9,7 @@ packages=(
   duktape-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   libjpeg-dev libpng-dev libboost-regex-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev
   nlohmann-json3-dev fonts-noto-cjk fonts-wqy-microhei libsodium-dev
-  python3-openpyxl python3-xlwt file qt6-translations-l10n poppler-utils
+  python3-openpyxl python3-xlwt file qt6-translations-l10n poppler-utils unrtf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "orderlists/batchforms.h"
 #include "orderlists/handoverforms.h"
 #include "orderlists/remindersettingsform.h"
+#include "orderlists/repairassistantform.h"
 #include "platform/forms/htmlview.h"
 #include "data/rights.h"
 #include "platform/forms/app.h"
@@ -202,4 +203,5 @@ void registerOrderListWindows()
     registerBatchWindows();
     registerReminderSettingsForm();
     registerHandOverWindows();
+    registerRepairAssistantWindow();
 }

@@ -16,6 +16,7 @@ std::deque<std::string> menuChoices;
 std::deque<std::string> fileChoices;
 std::deque<std::string> folderChoices;
 std::deque<int> colourChoices;
+std::deque<FontChoice> fontChoices;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void clearShownMessages()
     fileChoices.clear();
     folderChoices.clear();
     colourChoices.clear();
+    fontChoices.clear();
 }
 
 void setModalWindowsBlock(bool block) { modalBlocks = block; }
@@ -49,6 +51,7 @@ std::deque<std::string>& scriptedMenuChoices() { return menuChoices; }
 std::deque<std::string>& scriptedFileChoices() { return fileChoices; }
 std::deque<std::string>& scriptedFolderChoices() { return folderChoices; }
 std::deque<int>& scriptedColourChoices() { return colourChoices; }
+std::deque<FontChoice>& scriptedFontChoices() { return fontChoices; }
 
 }  // namespace platform
 

@@ -57,5 +57,14 @@ std::deque<std::string>& scriptedFileChoices();
 // negative value cancels).
 std::deque<std::string>& scriptedFolderChoices();
 std::deque<int>& scriptedColourChoices();
+// Font dialogs take the next scripted font (none, or an empty face, cancels). Effects: 1 bold,
+// 2 italic, 4 underline, 8 strikeout; the colour is 0x00BBGGRR.
+struct FontChoice {
+    std::string face;
+    int size = 0;
+    int effects = 0;
+    int colour = 0;
+};
+std::deque<FontChoice>& scriptedFontChoices();
 
 }  // namespace platform

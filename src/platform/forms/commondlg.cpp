@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
@@ -78,6 +80,7 @@ std::string CommonDlg::withDefaultExtension(const std::string& name) const
 
 bool CommonDlg::open()
 {
+    if (kind_ == Font) return openFont();
     if (!platform::modalWindowsBlock()) {
         platform::shownModals().push_back({name(), title});
         std::string choice;
@@ -93,6 +96,35 @@ bool CommonDlg::open()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
     fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
+    return true;
+}
+
+bool CommonDlg::openFont()
+{
+    platform::FontChoice choice;
+    if (!platform::modalWindowsBlock()) {
+        platform::shownModals().push_back({name(), title});
+        if (!takeScripted(platform::scriptedFontChoices(), choice) || choice.face.empty()) return false;
+    } else {
+        QFont start(toQ(fontFace));
+        if (fontSize > 0) start.setPointSize(fontSize);
+        start.setBold(fontEffects & 1);
+        start.setItalic(fontEffects & 2);
+        start.setUnderline(fontEffects & 4);
+        start.setStrikeOut(fontEffects & 8);
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, start, window().widget(), toQ(title));
+        if (!ok) return false;
+        choice.face = fromQ(font.family());
+        choice.size = font.pointSize();
+        choice.effects = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+        // The toolkit's dialog offers no colour: the one set beforehand stays.
+        choice.colour = fontColour;
+    }
+    fontFace = choice.face;
+    fontSize = choice.size;
+    fontEffects = choice.effects;
+    fontColour = choice.colour;
     return true;
 }
 

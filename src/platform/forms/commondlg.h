@@ -1,5 +1,5 @@
 #pragma once
-// The common dialogs: CommonDlg (open and save files; file names are GBK paths with "\", as the
+// The common dialogs: CommonDlg (open and save files, and choose a font; file names are GBK paths with "\", as the
 // program names files), the folder dialog and the colour picker. Each passes the dialog seam
 // (platform/dialogs.h): in recording mode it takes the next scripted answer and nothing blocks.
 #include <string>
@@ -13,7 +13,8 @@ namespace forms {
 
 class CommonDlg : public Control {
 public:
-    enum Kind { Open = 0, Save = 1 };
+    // Font: the font dialog, which starts from and answers the font fields below.
+    enum Kind { Open = 0, Save = 1, Font = 2 };
 
     CommonDlg(Window& window, std::string name);
 
@@ -30,8 +31,15 @@ public:
     bool mustExist = true;
     // The chosen file; set beforehand, the name the dialog starts with.
     std::string fileName;
+    // The font dialog's font: face, size in points, effects (1 bold, 2 italic, 4 underline,
+    // 8 strikeout) and colour (0x00BBGGRR); set beforehand, the font it starts with.
+    std::string fontFace;
+    int fontSize = 0;
+    int fontEffects = 0;
+    int fontColour = 0;
 
-    // Opens the dialog; true with fileName set when a file was chosen, false when cancelled.
+    // Opens the dialog; true with fileName (or the font fields) set when a file (or a font) was
+    // chosen, false when cancelled.
     bool open();
     // Gives the toolkit's file dialog the title, mode, filters, extension and start as open() does.
     void setUp(QFileDialog& dialog) const;
@@ -39,6 +47,7 @@ public:
 private:
     Kind kind_ = Open;
     std::string withDefaultExtension(const std::string& name) const;
+    bool openFont();
 };
 
 // Asks for a folder; answers it as a real path (GBK, "/" between folders), or "" when cancelled.

@@ -8,8 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QRadioButton>
-#include <QTextEdit>
+#include <QWidget>
 
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
@@ -248,16 +249,5 @@ bool DatePicker::droppedDown() const
     const QCalendarWidget* calendar = edit_->calendarWidget();
     return calendar && calendar->window() != edit_->window() && calendar->window()->isVisible();
 }
-
-RichEdit::RichEdit(Window& window, std::string name)
-    : Control(window, std::move(name), new QTextEdit(window.widget())), edit_(static_cast<QTextEdit*>(widget()))
-{
-    edit_->setAcceptRichText(false);
-    watch(edit_->viewport());
-}
-std::string RichEdit::text() const { return fromQ(edit_->toPlainText()); }
-void RichEdit::setText(const std::string& text) { edit_->setPlainText(toQ(text)); }
-bool RichEdit::readOnly() const { return edit_->isReadOnly(); }
-void RichEdit::setReadOnly(bool v) { edit_->setReadOnly(v); }
 
 }  // namespace forms

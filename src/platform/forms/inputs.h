@@ -1,5 +1,6 @@
 #pragma once
 // Input controls: ComboBox, CheckBox, RadioBox, GroupBox, TransLabel, DatePicker and RichEdit.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,30 @@ private:
     bool setting_ = false;
 };
 
-// A multi-line text box for longer remarks.
+// The character format of a rich-edit selection; all fields are applied together.
+struct RichCharFormat {
+    static constexpr std::uint32_t kAutoColour = 0xFF000000;
+    enum Effect { Bold = 1, Italic = 2, Underline = 4, Strikeout = 8, Protected = 16 };
+    std::string face;
+    int size = 0;    // points
+    int offset = 0;  // vertical offset in points (kept, not shown)
+    int effects = 0;
+    std::uint32_t colour = kAutoColour;  // 0x00BBGGRR, or kAutoColour
+};
+
+// The paragraph format of the selected paragraphs; indents in points.
+struct RichParaFormat {
+    enum Alignment { Left = 1, Centre = 2, Right = 3 };
+    bool bullets = false;
+    int startIndent = 0;
+    int rightIndent = 0;
+    int offset = 0;  // hanging: the lines after the first start this much further in
+    int alignment = Left;
+};
+
+// A multi-line text box for longer remarks, with formatted text. Its content is read and written
+// as RTF (platform/forms/rtf.h) while the rich-text flag is set, else as plain text.
+// ev::SelectionChanged is raised whenever the caret or the selection moves.
 class RichEdit : public Control {
 public:
     RichEdit(Window& window, std::string name);
@@ -139,8 +163,31 @@ public:
     bool readOnly() const;
     void setReadOnly(bool v);
 
+    bool richText() const { return richText_; }
+    void setRichText(bool v) { richText_ = v; }
+    // The content as the operator sees it, whatever the content format.
+    std::string plainText() const;
+
+    RichCharFormat selectionCharFormat() const;
+    // Applies to the selection, or, without one, to what is typed next at the caret.
+    void setSelectionCharFormat(const RichCharFormat& format);
+    RichParaFormat selectionParaFormat() const;
+    void setSelectionParaFormat(const RichParaFormat& format);
+
+    // Selects the characters from start to end (counted in characters, from 0); start == end
+    // puts the caret there.
+    void select(int start, int end);
+    std::string selectedText() const;
+    void undo();
+    void cut();
+    void copy();
+    void paste();
+    int backColour() const;
+    QTextEdit& editor() const { return *edit_; }
+
 private:
     QTextEdit* edit_;
+    bool richText_ = false;
 };
 
 }  // namespace forms

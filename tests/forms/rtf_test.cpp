@@ -1,0 +1,211 @@
+// The RTF reader and writer of the remark box: text the rich-edit control wrote, read with its
+// formats; written RTF read back alike, and read by unrtf, which shares no code with ours.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "forms/qtapp.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/rtf.h"
+#include "support/testsupport.h"
+
+namespace rtftest {
+
+// As the rich-edit control writes it: 宋体 as the font, \fs18, a centred heading "标题", "红色" bold
+// in colour 1 (red), then a bulleted paragraph "项目".
+const std::string kControlRtf =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+    "\\'cb\\'ce\\'cc\\'e5;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "{\\*\\generator Riched20 5.50.99.2014;}\\viewkind4\\uc1\\pard\\qc\\lang2052\\f0\\fs18 \\'b1\\'ea\\'cc\\'e2\\par\r\n"
+    "\\pard\\cf1\\b \\'ba\\'ec\\'c9\\'ab\\cf0\\b0  normal\\par\r\n"
+    "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li360 \\'cf\\'ee\\'c4\\'bf\\par\r\n"
+    "}\r\n";
+
+QString family(const QTextCharFormat& f) { return f.property(QTextFormat::FontFamilies).toStringList().value(0); }
+
+std::vector<QTextFragment> fragments(const QTextBlock& block)
+{
+    std::vector<QTextFragment> out;
+    for (auto it = block.begin(); !it.atEnd(); ++it) out.push_back(it.fragment());
+    return out;
+}
+
+std::string roundTrip(const std::string& rtfText)
+{
+    QTextDocument document;
+    forms::rtf::read(rtfText, document);
+    return forms::rtf::write(document);
+}
+
+// unrtf --html of the text; "" when unrtf is missing.
+std::string unrtfHtml(const std::string& rtfText)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/remark.rtf";
+    testsupport::writeFile(file, rtfText);
+    std::string out;
+    if (FILE* p = ::popen(("unrtf --html '" + file + "' 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// unrtf writes characters beyond ASCII as &#N; entities.
+QString decodeEntities(const std::string& html)
+{
+    QString text = QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
+    static const QRegularExpression entity(QStringLiteral("&#(\\d+);"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = entity.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        out += QChar(static_cast<char16_t>(m.captured(1).toInt()));
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+// The text stands inside an open tag that is not closed before it.
+bool inside(const QString& html, const QString& open, const QString& close, const QString& text)
+{
+    const qsizetype at = html.indexOf(text);
+    if (at < 0) return false;
+    const qsizetype opened = html.lastIndexOf(open, at);
+    return opened >= 0 && html.lastIndexOf(close, at) < opened;
+}
+
+bool unrtfInstalled() { return std::system("command -v unrtf >/dev/null 2>&1") == 0; }
+
+TEST(RtfCodec, ReadsWhatTheRichEditControlWroteWithItsFormats)
+{
+    QTextDocument document;
+    forms::rtf::read(kControlRtf, document);
+    ASSERT_EQ(3, document.blockCount());
+    EXPECT_EQ(forms::toQ("标题\n红色 normal\n项目"), document.toPlainText());
+
+    const QTextBlock heading = document.begin();
+    EXPECT_EQ(Qt::AlignHCenter, heading.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+    const QTextCharFormat headingFormat = fragments(heading).at(0).charFormat();
+    EXPECT_EQ(forms::toQ("宋体"), family(headingFormat));
+    EXPECT_DOUBLE_EQ(9.0, headingFormat.fontPointSize());
+    EXPECT_FALSE(headingFormat.fontWeight() > QFont::Medium);
+
+    const auto line2 = fragments(heading.next());
+    ASSERT_EQ(2u, line2.size());
+    EXPECT_EQ(forms::toQ("红色"), line2[0].text());
+    EXPECT_TRUE(line2[0].charFormat().fontWeight() > QFont::Medium);
+    EXPECT_EQ(QColor(255, 0, 0), line2[0].charFormat().foreground().color());
+    EXPECT_FALSE(line2[1].charFormat().fontWeight() > QFont::Medium);
+    EXPECT_FALSE(line2[1].charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(Qt::AlignLeft, heading.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+
+    // The bullet's own text (\pntext) is not content; the paragraph is a bulleted one.
+    const QTextBlock item = heading.next().next();
+    ASSERT_NE(nullptr, item.textList());
+    EXPECT_EQ(QTextListFormat::ListDisc, item.textList()->format().style());
+    EXPECT_DOUBLE_EQ(24.0, item.blockFormat().leftMargin());
+    EXPECT_DOUBLE_EQ(-24.0, item.blockFormat().textIndent());
+    EXPECT_EQ(nullptr, heading.textList());
+}
+
+TEST(RtfCodec, WrittenRtfReadsBackTheSameAndWritesTheSame)
+{
+    const std::string first = roundTrip(kControlRtf);
+    EXPECT_NE(std::string::npos, first.find("\\ansicpg936"));
+    EXPECT_NE(std::string::npos, first.find("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;"));
+    EXPECT_NE(std::string::npos, first.find("\\red255\\green0\\blue0;"));
+    EXPECT_NE(std::string::npos, first.find("\\qc"));
+    EXPECT_NE(std::string::npos, first.find("\\fs18"));
+    EXPECT_NE(std::string::npos, first.find("\\'b1\\'ea\\'cc\\'e2"));
+    EXPECT_EQ(first, roundTrip(first));
+
+    QTextDocument a, b;
+    forms::rtf::read(kControlRtf, a);
+    forms::rtf::read(first, b);
+    EXPECT_EQ(a.toPlainText(), b.toPlainText());
+    EXPECT_NE(nullptr, b.lastBlock().textList());
+}
+
+TEST(RtfCodec, EscapesTabsLineBreaksAndCharactersOutsideGbk)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    // U+0E01 has no GBK form; "€" has (0x80 in code page 936).
+    cursor.insertText(QStringLiteral(u"a\\b{c}\td") + QChar(0x2028) + QStringLiteral(u"e\u0E01\u20AC"));
+    const std::string written = forms::rtf::write(document);
+    EXPECT_NE(std::string::npos, written.find("a\\\\b\\{c\\}\\tab d\\line e\\u3585?\\'80"));
+    QTextDocument back;
+    forms::rtf::read(written, back);
+    EXPECT_EQ(document.toPlainText(), back.toPlainText());
+
+    // \ucN: the N characters after \u are the fallback for other readers.
+    forms::rtf::read("{\\rtf1\\ansi\\ansicpg936 x\\uc2\\u8364\\'80\\'80y\\uc0\\u8364 z}", back);
+    EXPECT_EQ(QStringLiteral(u"x\u20ACy\u20ACz"), back.toPlainText());
+}
+
+TEST(RtfCodec, SkipsPicturesObjectsAndUnknownWordsKeepingTheText)
+{
+    const std::string withPicture =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\uc1\\pard\\f0\\fs18 "
+        "\\'ce\\'ac{\\pict\\wmetafile8\\picw2117\\pich1270 0100090000036e04\\'ab{\\bin3 }}}}}\\'d0\\'de"
+        "{\\object\\objemb{\\*\\objdata 0105000002}{\\result text}}\\frobnicate12 {\\*\\unknowndest gone} ok\\par}";
+    QTextDocument document;
+    forms::rtf::read(withPicture, document);
+    EXPECT_EQ(forms::toQ("维修 ok"), document.toPlainText());
+}
+
+TEST(RtfCodec, PlainTextIsTakenAsItIs)
+{
+    QTextDocument document;
+    forms::rtf::read("不是RTF {\\b 文本}", document);
+    EXPECT_EQ(forms::toQ("不是RTF {\\b 文本}"), document.toPlainText());
+    EXPECT_FALSE(forms::rtf::looksLikeRtf("不是RTF"));
+    EXPECT_TRUE(forms::rtf::looksLikeRtf("  {\\rtf1}"));
+}
+
+TEST(RtfCodec, UnrtfReadsTheWrittenTextWithItsFormats)
+{
+    if (!unrtfInstalled()) GTEST_SKIP() << "unrtf is not installed (scripts/deps.sh installs it)";
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat plain;
+    auto insert = [&](const char* text, auto set) {
+        QTextCharFormat f = plain;
+        set(f);
+        cursor.insertText(forms::toQ(text), f);
+    };
+    insert("粗体", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); });
+    insert("斜体", [](QTextCharFormat& f) { f.setFontItalic(true); });
+    insert("下划线", [](QTextCharFormat& f) { f.setFontUnderline(true); });
+    insert("红色", [](QTextCharFormat& f) { f.setForeground(QColor(255, 0, 0)); });
+    insert("蓝色", [](QTextCharFormat& f) { f.setForeground(QColor(0, 0, 255)); });
+    const QString html = decodeEntities(unrtfHtml(forms::rtf::write(document)));
+    ASSERT_FALSE(html.isEmpty());
+    const std::string shown = html.toStdString();
+    EXPECT_TRUE(inside(html, QStringLiteral("<b>"), QStringLiteral("</b>"), forms::toQ("粗体"))) << shown;
+    EXPECT_FALSE(inside(html, QStringLiteral("<b>"), QStringLiteral("</b>"), forms::toQ("斜体"))) << shown;
+    EXPECT_TRUE(inside(html, QStringLiteral("<i>"), QStringLiteral("</i>"), forms::toQ("斜体"))) << shown;
+    EXPECT_TRUE(inside(html, QStringLiteral("<u>"), QStringLiteral("</u>"), forms::toQ("下划线"))) << shown;
+    EXPECT_TRUE(html.contains(forms::toQ("<font color=\"#ff0000\">红色"))) << shown;
+    EXPECT_TRUE(html.contains(forms::toQ("<font color=\"#0000ff\">蓝色"))) << shown;
+}
+
+}  // namespace rtftest
