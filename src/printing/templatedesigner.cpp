@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ constexpr int kYes = 5, kNo = 6;
 constexpr int kVirtualDelete = 46;
 constexpr const char* kModifiedQuestion = "内容被修改，是否保存？";
 
-constexpr int kMenuHeight = 22, kBarHeight = 30, kStatusHeight = 22;
+constexpr int kMenuHeight = 26, kBarHeight = 30, kStatusHeight = 22;
 
 // The menu items that are usable only while a template is open.
 const char* const kTemplateItems[] = {"保存", "另存为样式...", "添加行", "添加列", "删除行", "删除列",
@@ -266,8 +267,8 @@ void PrintTemplateForm::buildFieldPanel()
         list->placeIn(高级选择夹1, page);
         list->setLeft(2);
         list->setTop(2);
-        list->addColumn("名称", 150);
-        list->addColumn("", 140);
+        list->addColumn("名称", 140);
+        list->addColumn("", 130);
     }
     选择框1.setCaption("保留");
     选择框1.placeIn(画板1);
@@ -400,7 +401,7 @@ void PrintTemplateForm::loadPrintTemplateForm()
         const int first = 报表列表组合框.itemData(0);
         if (first > 0) currentPrintTemplateId = std::to_string(first);
     }
-    if (isAboveZero(currentPrintTemplateId)) loadPrintTemplate(store_, currentPrintTemplateId);
+    if (isAboveZero(currentPrintTemplateId) && loadPrintTemplate(store_, currentPrintTemplateId) == 1) showTemplatePageSettings();
     if (!isAboveZero(currentPrintTemplateKind)) {
         forms::restoreCursor();
         showMessageBox("未能获取正确的打印单据ID ，加载失败", 0);
@@ -423,7 +424,7 @@ void PrintTemplateForm::onTemplateListChanged()
         }
     }
     currentPrintTemplateId = std::to_string(报表列表组合框.itemData(报表列表组合框.currentIndex()));
-    loadPrintTemplate(store_, currentPrintTemplateId);
+    if (loadPrintTemplate(store_, currentPrintTemplateId) == 1) showTemplatePageSettings();
 }
 
 int PrintTemplateForm::onTemplateDesignerCloseQuery()
@@ -696,6 +697,24 @@ int PrintTemplateForm::onTemplateGridKey(int key)
 }
 
 void PrintTemplateForm::showCellMenu() { 行格编辑.popup(); }
+
+void PrintTemplateForm::showTemplatePageSettings()
+{
+    // The panel starts from what the template prints with, so that a preview keeps it.
+    const platform::PrintInf& inf = cells_.printInf();
+    组合框纸张类型.setCurrentIndex(0);
+    for (int i = 0; i < 组合框纸张类型.count(); ++i)
+        if (组合框纸张类型.itemData(i) == inf.paper && inf.paper != 0) 组合框纸张类型.setCurrentIndex(i);
+    外形框1.setVisible(false);
+    (inf.orientation == 1 ? 单选框横 : 单选框纵).setChecked(true);
+    auto mm = [](int tenths) {
+        return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(std::abs(tenths % 10)) : std::string());
+    };
+    编辑框上边距.setText(mm(inf.top));
+    编辑框下边距.setText(mm(inf.bottom));
+    编辑框左边距.setText(mm(inf.left));
+    编辑框右边距.setText(mm(inf.right));
+}
 
 void PrintTemplateForm::applyPagePanel()
 {

@@ -77,6 +77,7 @@ public:
     void addCustomPaper();
     void cancelCustomPaper();
     void applyPagePanel();
+    void showTemplatePageSettings();
 
 private:
     platform::CellArea block() const;

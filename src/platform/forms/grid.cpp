@@ -82,7 +82,7 @@ protected:
         }
         if (grid_.top_ > 0) {
             const platform::CellArea block{grid_.top_, grid_.left_, grid_.rows_, grid_.cols_};
-            p.fillRect(rectOf(block), QColor(0x33, 0x66, 0xCC, 40));
+            p.fillRect(rectOf(block).united(rectOf(s.areaAt(grid_.top_, grid_.left_))), QColor(0x33, 0x66, 0xCC, 40));
             p.setPen(QPen(QColor(0x20, 0x40, 0xA0), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(rectOf(s.areaAt(grid_.top_, grid_.left_)).adjusted(1, 1, -1, -1));

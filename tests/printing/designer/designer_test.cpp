@@ -43,6 +43,13 @@ TEST_F(Designer, OpensOnTheKindsTemplateFromBothWindowsAndWithOnlyAnIdOrNothing)
         EXPECT_TRUE(f.工具条1.enabled());
         EXPECT_GT(f.超级列表框表头.count(), 0);
         EXPECT_EQ(9, f.超级列表框信息.count());
+        // Resizing keeps the bars across the client width and the grid on the status bar.
+        f.setOuterSize(820, 560);
+        QApplication::processEvents();
+        EXPECT_EQ(f.clientWidth(), f.工具条3.width());
+        EXPECT_EQ(f.clientWidth(), f.表格1.width());
+        EXPECT_EQ(f.状态条1.top(), f.表格1.top() + f.表格1.height());
+        EXPECT_EQ(f.clientHeight(), f.状态条1.top() + f.状态条1.height());
     });
     EXPECT_EQ(1, designerOpened);
     // Closing leaves the next opener a clean start.
@@ -466,8 +473,19 @@ TEST_F(Designer, PaperListCustomPaperAndPreviewWithThePagePanel)
 {
     workstationCustomPapers.clear();
     designFromDocument("2", [&](PrintTemplateForm& f) {
+        // A preview from an untouched panel keeps the template's paper, orientation and margins.
+        platform::PrintInf landscape = f.cells().printInf();
+        landscape.orientation = 1;
+        landscape.top = 125;
+        f.cells().setPrintInf(landscape);
+        f.showTemplatePageSettings();
+        expectPreview("designer_untouched");
+        clickTool(f.工具条1, PrintTemplateForm::PreviewButton);
+        EXPECT_EQ(landscape, f.cells().printInf());
+
         testsupport::click(f.按钮页面设置.widget());
         EXPECT_TRUE(f.画板2.visible());
+        EXPECT_EQ("12.5", f.编辑框上边距.text());
         forms::ComboBox& papers = f.组合框纸张类型;
         EXPECT_EQ("", papers.itemText(0));
         EXPECT_EQ("自定义纸张", papers.itemText(papers.count() - 1));
@@ -553,8 +571,14 @@ TEST_F(Designer, RenderingsOfTheTemplateTheFieldPanelAndThePagePanel)
         ASSERT_TRUE(f.savePng(open));
         const QImage shown = testsupport::readRendering(open);
         const QRect grid = testsupport::areaIn(f.widget(), f.表格1.viewport());
-        EXPECT_GT(testsupport::darkPixels(shown, grid), 500);
-        EXPECT_GT(testsupport::pixelsNear(shown, grid, qRgb(255, 255, 255), 8), grid.width() * grid.height() / 4);
+        // The template's cells are drawn on white paper with its texts; the rest is the grey desk.
+        const platform::DataSrc& g = f.cells();
+        const QRect sheet(grid.topLeft() + QPoint(f.表格1.cellX(1), f.表格1.cellY(1)),
+                          QSize(f.表格1.cellX(g.colCount() + 1) - f.表格1.cellX(1), f.表格1.cellY(g.rowCount() + 1) - f.表格1.cellY(1)));
+        EXPECT_GT(testsupport::darkPixels(shown, sheet), 500);
+        EXPECT_GT(testsupport::pixelsNear(shown, sheet, qRgb(255, 255, 255), 8), sheet.width() * sheet.height() / 2);
+        const QRect desk(sheet.right() + 10, sheet.top(), grid.right() - sheet.right() - 20, sheet.height());
+        EXPECT_EQ(desk.width() * desk.height(), testsupport::pixelsNear(shown, desk, qRgb(0xE8, 0xE8, 0xE8), 2));
 
         testsupport::click(f.超级按钮选择字段.widget());
         const std::string panel = testsupport::renderingPath("printing", "designer_field_panel");
