@@ -347,12 +347,12 @@ void PrintTemplateForm::bindEvents()
     bind(颜色选择器1, forms::ev::ColourChosen, [this](const forms::Event&) {
         if (const platform::CellArea b = block(); b.row > 0) cells_.setTextColour(b, static_cast<platform::CellColour>(颜色选择器1.colour()));
         颜色选择器1.setVisible(false);
-        表格1.refresh();
+        gridChanged();
     });
     bind(颜色选择器2, forms::ev::ColourChosen, [this](const forms::Event&) {
         if (const platform::CellArea b = block(); b.row > 0) cells_.setBackground(b, static_cast<platform::CellColour>(颜色选择器2.colour()));
         颜色选择器2.setVisible(false);
-        表格1.refresh();
+        gridChanged();
     });
     bind(表格1, forms::ev::CurrentCellChanged, [this](const forms::Event&) { refreshFormattingState(); });
     bind(表格1, forms::ev::CellEditEnded, [](const forms::Event&) { printTemplateModified = 1; });
@@ -367,6 +367,15 @@ void PrintTemplateForm::bindEvents()
     bind(超级按钮2, forms::ev::Clicked, [this](const forms::Event&) { onPickFieldMenu(); });
     for (forms::ListView* list : {&超级列表框表头, &超级列表框表体, &超级列表框信息})
         bind(*list, forms::ev::DoubleClick, [this, list](const forms::Event&) { pickTemplateField(*list); });
+    // The operator drags the field panel by its free area: pressed at one point, let go at another.
+    bind(画板1, forms::ev::LeftButtonDown, [this](const forms::Event& e) {
+        dragFrom_ = {e.a, e.b};
+    });
+    bind(画板1, forms::ev::LeftButtonUp, [this](const forms::Event& e) {
+        if (dragFrom_.first < 0) return;
+        画板1.move(画板1.left() + e.a - dragFrom_.first, 画板1.top() + e.b - dragFrom_.second, 画板1.width(), 画板1.height());
+        dragFrom_ = {-1, -1};
+    });
     bind(按钮页面设置, forms::ev::Clicked, [this](const forms::Event&) {
         画板2.setVisible(true);
         画板2.widget()->raise();
@@ -376,6 +385,15 @@ void PrintTemplateForm::bindEvents()
     bind(按钮_增加自定义纸, forms::ev::Clicked, [this](const forms::Event&) { addCustomPaper(); });
     bind(按钮_增加自定义纸1, forms::ev::Clicked, [this](const forms::Event&) { cancelCustomPaper(); });
     bind(按钮纸张确定, forms::ev::Clicked, [this](const forms::Event&) { applyPagePanel(); });
+}
+
+void PrintTemplateForm::gridChanged()
+{
+    // The grid's change notification: every edit of the cells, their formats and the grid's
+    // shape counts, so that closing or switching asks before it is lost. A column width is the
+    // one change that does not.
+    printTemplateModified = 1;
+    表格1.refresh();
 }
 
 platform::CellArea PrintTemplateForm::block() const
@@ -549,7 +567,7 @@ void PrintTemplateForm::onTemplateDesignerToolbar(int index)
     }
     default: return;
     }
-    表格1.refresh();
+    gridChanged();
 }
 
 void PrintTemplateForm::applyFontSize()
@@ -557,7 +575,7 @@ void PrintTemplateForm::applyFontSize()
     const platform::CellArea b = block();
     if (b.row <= 0) return;
     cells_.setFontSize(b, static_cast<int>(std::trunc(readNumber(字号组合框.itemText(字号组合框.currentIndex())))));
-    表格1.refresh();
+    gridChanged();
 }
 
 void PrintTemplateForm::applyZoom() { 表格1.setZoom(zoomOfEntry(缩放组合框.itemText(缩放组合框.currentIndex()))); }
@@ -595,23 +613,25 @@ void PrintTemplateForm::onTemplateGridToolbar(int index)
     }
     default: return;
     }
-    表格1.refresh();
+    gridChanged();
 }
 
 void PrintTemplateForm::addTemplateRows()
 {
     int count = 0;
     forms::inputBox("请输入要添加的行数", "添加行", count);
-    if (count > 0) cells_.insertRows(表格1.currentRow() + 1, count);
-    表格1.refresh();
+    if (count <= 0) return;
+    cells_.insertRows(表格1.currentRow() + 1, count);
+    gridChanged();
 }
 
 void PrintTemplateForm::addTemplateColumns()
 {
     int count = 0;
     forms::inputBox("请输入要添加的列数", "添加列", count);
-    if (count > 0) cells_.insertCols(表格1.currentCol() + 1, count);
-    表格1.refresh();
+    if (count <= 0) return;
+    cells_.insertCols(表格1.currentCol() + 1, count);
+    gridChanged();
 }
 
 void PrintTemplateForm::deleteTemplateRows(bool fromToolbar)
@@ -627,7 +647,7 @@ void PrintTemplateForm::deleteTemplateRows(bool fromToolbar)
     if (b.row <= 0) return;
     // The grid keeps at least one row.
     cells_.deleteRows(b.row, std::min(b.rows, cells_.rowCount() - 1));
-    表格1.refresh();
+    gridChanged();
 }
 
 void PrintTemplateForm::deleteTemplateColumns(bool fromToolbar)
@@ -642,7 +662,7 @@ void PrintTemplateForm::deleteTemplateColumns(bool fromToolbar)
     const platform::CellArea b = block();
     if (b.row <= 0) return;
     cells_.deleteCols(b.col, std::min(b.cols, cells_.colCount() - 1));
-    表格1.refresh();
+    gridChanged();
 }
 
 void PrintTemplateForm::setTemplateRowHeight()
@@ -692,7 +712,7 @@ int PrintTemplateForm::onTemplateGridKey(int key)
     if (picture)
         for (int r = b.row; r <= b.lastRow(); ++r)
             for (int c = b.col; c <= b.lastCol(); ++c) cells_.setKind(r, c, platform::kCellText);
-    表格1.refresh();
+    gridChanged();
     return 0;
 }
 

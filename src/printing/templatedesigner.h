@@ -2,7 +2,9 @@
 // PrintTemplateForm (打印模板设置): the print template designer. The operator picks a template of
 // a document kind, lays out its cells, picks the kind's fields into them, sets paper and margins,
 // previews and saves; the store operations are the template store's.
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/datasrc.h"
 #include "platform/forms/window.h"
@@ -81,6 +83,7 @@ public:
 
 private:
     platform::CellArea block() const;
+    void gridChanged();
     void buildMenus();
     void buildToolbars();
     void buildFieldPanel();
@@ -91,6 +94,7 @@ private:
     platform::DataSrc cells_;
     PrintFieldCatalogue catalogue_;
     bool fieldButtonDown_ = false;
+    std::pair<int, int> dragFrom_ = {-1, -1};
 
 public:
     forms::MenuBar& 菜单栏;

@@ -104,6 +104,19 @@ TEST_F(Designer, SwitchingAndClosingAskBeforeChangesAreLost)
         EXPECT_EQ("40", currentPrintTemplateId);
         EXPECT_EQ("简易样式", f.cells().text(1, 1));
         EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = 2 and instr(BZ, 'abc') > 0"));
+        // 是: the changes are stored before the other template opens.
+        clickCell(f, 1, 2);
+        testsupport::type(f.表格1.viewport(), "kept");
+        testsupport::key(f.表格1.viewport(), Qt::Key_Return);
+        answer(kYes);
+        f.报表列表组合框.choose(0);
+        EXPECT_EQ("数据保存成功！", messages().back());
+        EXPECT_EQ("2", currentPrintTemplateId);
+        platform::DataSrc saved;
+        ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = 40"), saved));
+        EXPECT_EQ("kept", saved.text(1, 2));
+        f.报表列表组合框.choose(1);
+        EXPECT_EQ("40", currentPrintTemplateId);
 
         // Closing with changes: 取消 keeps the window; 是 with a failing save keeps it too.
         clickCell(f, 1, 1);
@@ -120,6 +133,47 @@ TEST_F(Designer, SwitchingAndClosingAskBeforeChangesAreLost)
         EXPECT_TRUE(f.askToClose());
     });
     EXPECT_EQ(1, designerOpened);
+}
+
+TEST_F(Designer, AFailedLoadDisablesTheEditingAndAnImportBringsItsLayout)
+{
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (41, 'KongYang', '2', '', 'K.frf', '0', '', '', '', '')");
+    platform::DataSrc imported;
+    imported.setSize(2, 2);
+    imported.setText(1, 1, "导入的样式");
+    ASSERT_TRUE(platform::saveGridFileTo(imported, dir.gbkPath() + "\\imported.frf"));
+    designFromDocument("2", [&](PrintTemplateForm& f) {
+        ASSERT_EQ(2, f.报表列表组合框.count());
+        const int empty = f.报表列表组合框.itemText(0) == "KongYang" ? 0 : 1;
+        f.报表列表组合框.choose(empty);
+        EXPECT_EQ("报表文件内容为空！", messages().back());
+        EXPECT_FALSE(f.工具条1.enabled());
+        EXPECT_FALSE(f.字号组合框.enabled());
+        EXPECT_FALSE(f.文件菜单.itemEnabled("保存"));
+        EXPECT_FALSE(f.表格属性菜单.itemEnabled("添加行"));
+        EXPECT_TRUE(f.文件菜单.itemEnabled("导入"));
+        EXPECT_TRUE(f.报表列表组合框.enabled());
+        EXPECT_EQ(1, f.cells().rowCount() * f.cells().colCount());
+        EXPECT_EQ("您现在还没有打开任何文件", f.状态条1.partText(0));
+
+        // The other template opens and everything is usable again; an import replaces its layout.
+        f.报表列表组合框.choose(1 - empty);
+        EXPECT_TRUE(f.工具条1.enabled());
+        EXPECT_TRUE(f.文件菜单.itemEnabled("保存"));
+        answer(kYes);
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\imported.frf");
+        menu(f, "文件", "导入");
+        EXPECT_EQ("导入的样式", f.cells().text(1, 1));
+        EXPECT_EQ(1, printTemplateModified);
+
+        // The field panel is dragged by its free area.
+        testsupport::click(f.超级按钮选择字段.widget());
+        const int left = f.画板1.left(), top = f.画板1.top();
+        QTest::mousePress(f.画板1.widget(), Qt::LeftButton, {}, QPoint(100, 8));
+        QTest::mouseRelease(f.画板1.widget(), Qt::LeftButton, {}, QPoint(60, 28));
+        EXPECT_EQ(left - 40, f.画板1.left());
+        EXPECT_EQ(top + 20, f.画板1.top());
+    });
 }
 
 TEST_F(Designer, SaveAsksToOverwriteAndTheMenusRenameDeleteAndSaveAs)
@@ -232,8 +286,8 @@ TEST_F(Designer, FormattingFollowsTheCurrentCellAndActsOnTheBlock)
         f.字号组合框.choose(19);  // "72"
         EXPECT_EQ(72, g.cell(3, 2).fontSize);
         EXPECT_NE(72, g.cell(2, 2).fontSize);
-        // Formatting alone does not mark the template modified.
-        EXPECT_EQ(0, printTemplateModified);
+        // Formatting is a change the operator is asked about before it is lost.
+        EXPECT_EQ(1, printTemplateModified);
 
         // Borders on a 3 x 3 block.
         for (int r = 1; r <= g.rowCount(); ++r)
@@ -291,7 +345,8 @@ TEST_F(Designer, RowsColumnsSizesMergesPicturesAndTheDeleteKey)
         EXPECT_EQ(7, g.colCount());
 
         // Row height marks the template modified, column width does not; 0 changes nothing.
-        EXPECT_EQ(0, printTemplateModified);
+        EXPECT_EQ(1, printTemplateModified);
+        printTemplateModified = 0;
         typeIntoInputBox("250");
         menu(f, "表格属性", "列宽");
         EXPECT_EQ(250, g.columnWidth(1));
