@@ -125,6 +125,7 @@ PrintTemplateForm::PrintTemplateForm()
              [this] { onTemplateListChanged(); },
              [this] { refreshFormattingState(); }}
 {
+    setClosesOnEscape(true);
     表格1.setSource(&cells_);
     表格1.setCellPainter([](QPainter& painter, const platform::DataSrc& grid, double scale) {
         GridPrintOptions options;

@@ -128,9 +128,11 @@ TEST_F(Designer, SwitchingAndClosingAskBeforeChangesAreLost)
         answer(kYes);
         EXPECT_FALSE(f.askToClose());
         EXPECT_TRUE(f.loaded());
-        // 否 lets it go.
+        // Escape asks the same; 否 lets it go.
+        clickCell(f, 1, 1);
         answer(kNo);
-        EXPECT_TRUE(f.askToClose());
+        testsupport::key(f.表格1.viewport(), Qt::Key_Escape);
+        EXPECT_FALSE(f.loaded());
     });
     EXPECT_EQ(1, designerOpened);
 }
