@@ -469,6 +469,12 @@ TEST_F(Designer, RowTypesAndPicksFromTheFieldPanel)
         g.setText(body, 1, "%数量_wxmx.SL%");
         g.setText(1, 3, "%单号_wxsj.BH%");
         f.表格1.refresh();
+        // Nothing selected yet: the cell's menu offers no field.
+        ASSERT_EQ(0, f.表格1.currentRow());
+        EXPECT_EQ(0, f.行类型组合框.currentIndex());
+        platform::scriptedMenuChoices().push_back("选择字段");
+        rightClickCell(f, 1, 1);
+        EXPECT_FALSE(f.画板1.visible());
         // The panel opens under its button from the cell's menu.
         clickCell(f, 1, 1);
         platform::scriptedMenuChoices().push_back("选择字段");
