@@ -11,6 +11,7 @@
 #include "printing/paper.h"
 #include "printing/paperlist.h"
 #include "printing/pdfcheck.h"
+#include "printing/printsettings.h"
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
@@ -590,6 +591,17 @@ TEST_F(Designer, PaperListCustomPaperAndPreviewWithThePagePanel)
         EXPECT_FALSE(f.画板2.visible());
         EXPECT_EQ(1, f.cells().printInf().orientation);
         EXPECT_EQ(50, f.cells().printInf().left);
+
+        // 打印设置 opens the grid's own print settings.
+        platform::scriptedModalSteps().push_back([](forms::Window& w) {
+            auto* settings = dynamic_cast<PrintSettingsForm*>(&w);
+            ASSERT_NE(nullptr, settings);
+            EXPECT_TRUE(settings->landscape.checked());
+            settings->topBox.setText("22");
+            testsupport::click(settings->okButton.widget());
+        });
+        menu(f, "文件", "打印设置");
+        EXPECT_EQ(220, f.cells().printInf().top);
     });
     const pdfcheck::PdfInfo info = pdfcheck::pdfInfo(dir.path() + "/designer_preview.pdf");
     EXPECT_GE(info.pages, 1);
