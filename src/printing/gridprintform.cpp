@@ -7,6 +7,7 @@
 #include "printing/paper.h"
 #include "printing/printdocument.h"
 #include "printing/printpreview.h"
+#include "printing/templatedesigner.h"
 
 #include <algorithm>
 #include <string>
@@ -78,6 +79,7 @@ std::unique_ptr<forms::Window> makeGridPrintForm()
 void registerPrintingWindows()
 {
     registerWindow("GridPrintForm", [](const WindowRequest&) { return makeGridPrintForm(); });
+    registerWindow("PrintTemplateForm", [](const WindowRequest&) { return makePrintTemplateForm(); });
     registerRoutine("printCurrentDocument", [] { printCurrentDocument(documentPrintRequest); });
     registerRoutine("batchPrintOrders", [] { batchPrintOrders(); });
     registerRoutine("designBatchPrintTemplate", [] { designBatchPrintTemplate(); });

@@ -1,7 +1,13 @@
 #include "platform/forms/menu.h"
 
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -240,6 +246,22 @@ bool inputBox(const std::string& prompt, const std::string& title, std::string& 
     f.edit.setText(text);
     if (f.showModal() != 1) return false;
     text = f.edit.text();
+    return true;
+}
+
+bool inputBox(const std::string& prompt, const std::string& title, int& value)
+{
+    InputForm f;
+    f.setCaption(title);
+    f.prompt.setText(prompt);
+    f.edit.setText(std::to_string(value));
+    if (auto* line = qobject_cast<QLineEdit*>(f.edit.widget())) line->setValidator(new QIntValidator(line));
+    if (f.showModal() != 1) return false;
+    const std::string text = f.edit.text();
+    // What the validator let through that is no whole number yet ("", "-") counts as 0.
+    char* end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 10);
+    value = static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
     return true;
 }
 

@@ -91,5 +91,7 @@ private:
 
 // The input box: a prompt, an edit box and 确定/取消. True and the typed text when confirmed.
 bool inputBox(const std::string& prompt, const std::string& title, std::string& text);
+// Whole-number mode: only a whole number can be typed; true and the number when confirmed.
+bool inputBox(const std::string& prompt, const std::string& title, int& value);
 
 }  // namespace forms
