@@ -23,6 +23,16 @@ double readNumber(std::string_view text)
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
     }
     if (!digits) return 0.0;
+    // The engine gives tiny or huge REAL values back with an exponent ("5.55e-17", "1.0e+15"):
+    // read without it, a rounding residue would count as 5.55.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
     return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
 }
 

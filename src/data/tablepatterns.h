@@ -12,7 +12,7 @@
 #include <vector>
 
 // A text read as a number the way the windows read one: blanks, a sign, digits and a decimal
-// part at its start; a text that does not begin with a number reads as 0.
+// part at its start, and an exponent after them; a text that does not begin with a number reads as 0.
 double readNumber(std::string_view text);
 // True when the text reads as a number above the tolerance 0.0000001.
 bool isAboveZero(std::string_view text);

@@ -49,7 +49,7 @@ std::string allocate(const std::string& amountText, const std::string& discountT
     double remaining = amount(amountText) + amount(discountText);
     settled.resize(due.size());
     for (std::size_t r = 0; r < due.size(); ++r) {
-        // A remainder within the tolerance is written as 0: the number reader takes no exponent.
+        // A remainder within the tolerance is written as 0, never as a rounding residue.
         if (automatic)
             settled[r] = remaining - amount(due[r]) < -engine::kTolerance ? plainNumber(engine::isZeroAmount(remaining) ? 0 : remaining)
                                                                          : due[r];
@@ -80,7 +80,7 @@ bool isNumberText(const std::string& text)
     const std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     if (first == std::string::npos) return false;
     const std::string inner = text.substr(first, last - first + 1);
-    // Only what the number reader takes whole: no exponent.
+    // Plain decimals only: a typed amount has no exponent.
     if (inner.find_first_not_of("0123456789+-.") != std::string::npos) return false;
     char* end = nullptr;
     std::strtod(inner.c_str(), &end);

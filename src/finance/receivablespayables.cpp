@@ -4,6 +4,7 @@
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 
 #include <cmath>
@@ -16,16 +17,6 @@
 namespace receivables {
 
 namespace {
-
-// A stored amount as the engine gives it back: a tiny balance comes as "5.0e-08", which the
-// program's number reader would take for 5.
-double storedAmount(std::string_view text)
-{
-    const std::string value(text);
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    return end == value.c_str() ? 0 : v;
-}
 
 // Keeps a total as the text the list carries: "" until something is added to it.
 void addTo(std::string& total, double value) { total = engine::plainNumber(engine::amount(total) + value); }
@@ -68,7 +59,7 @@ std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
         std::vector<std::string> cells(kPartnerColumns);
         cells[0] = p.get("BH");
         cells[1] = p.get("MC");
-        const double balance = storedAmount(p.view("YE"));
+        const double balance = readNumber(p.view("YE"));
         const std::string shown = engine::plainNumber(std::fabs(balance));
         if (engine::isPositiveAmount(balance)) {
             cells[2] = shown;
@@ -121,8 +112,8 @@ LedgerPage readLedgerPage(const LedgerRange& range, int page)
         result.error = error;
         return result;
     }
-    result.before = storedAmount(figures.view("BEFORE"));
-    result.pageStart = result.before + storedAmount(figures.view("AHEAD"));
+    result.before = readNumber(figures.view("BEFORE"));
+    result.pageStart = result.before + readNumber(figures.view("AHEAD"));
     result.total = static_cast<long long>(engine::amount(figures.view("TOTAL")));
     result.rows = documentTables.queryList(ledgerPageSql(range, page));
     result.error = dbConnection.getLastError();
@@ -142,7 +133,7 @@ std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
     std::vector<std::vector<std::string>> rows;
     double balance = page.pageStart;
     for (const RecordRow& r : page.rows) {
-        const double amount = storedAmount(r.view("JE"));
+        const double amount = readNumber(r.view("JE"));
         const bool increase = r.view("ZHID") == "19";
         balance += increase ? amount : -amount;
         rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), r.get("BZ"), r.get("YGMC"), increase ? twoDecimals(amount) : std::string(),
@@ -161,11 +152,11 @@ RepairResult repairPartnerBalance(const std::string& partnerId)
         double total = 0;
         for (const RecordRow& posting : documentTables.queryList(" select * from djfygl where (ZHID = '101' or ZHID = '19') and DWID =" +
                                                                  quoteSql(partnerId))) {
-            if (posting.view("ZHID") == "19") total += storedAmount(posting.view("JE"));
-            if (posting.view("ZHID") == "101") total -= storedAmount(posting.view("JE"));
+            if (posting.view("ZHID") == "19") total += readNumber(posting.view("JE"));
+            if (posting.view("ZHID") == "101") total -= readNumber(posting.view("JE"));
         }
         result.postingsTotal = twoDecimals(total);
-        if (std::fabs(total - storedAmount(result.storedBalance)) <= engine::kTolerance) {
+        if (std::fabs(total - readNumber(result.storedBalance)) <= engine::kTolerance) {
             result.outcome = "此单位数据正确不需要更新。";
             return std::string();
         }

@@ -237,14 +237,15 @@ TEST_F(WorkOrderRowsTest, OtherFeesAreWrittenSoThatTheyReadBackAsTyped)
     grids.otherFees.push_back({"4", " 上 门 ", " 3 ", "用户 结算"});
     grids.otherFees.push_back({"5", "a--b", "1e1", "用户结算"});
     assemble();
-    EXPECT_EQ("运费-12.5-用户结算 运-费--5-厂家结算 上门-3-用户结算 a--b-1-用户结算 ", workOrderHeader.get("HJFXX"));
-    EXPECT_EQ("11.50", workOrderHeader.get("QTF"));
+    // "1e1" is read with its exponent, as every stored number is.
+    EXPECT_EQ("运费-12.5-用户结算 运-费--5-厂家结算 上门-3-用户结算 a--b-10-用户结算 ", workOrderHeader.get("HJFXX"));
+    EXPECT_EQ("20.50", workOrderHeader.get("QTF"));
 
     const std::vector<std::vector<std::string>> back = splitOtherFees(workOrderHeader.get("HJFXX"));
     const std::vector<std::vector<std::string>> expected = {{"运费", "12.5", "用户结算"},
                                                             {"运-费", "-5", "厂家结算"},
                                                             {"上门", "3", "用户结算"},
-                                                            {"a--b", "1", "用户结算"}};
+                                                            {"a--b", "10", "用户结算"}};
     EXPECT_EQ(expected, back);
 
     grids.otherFees.resize(1);
