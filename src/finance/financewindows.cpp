@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/manufacturersettlementform.h"
 #include "finance/paymentdocumentform.h"
 #include "finance/subjectforms.h"
 
@@ -25,4 +26,5 @@ void registerFinanceWindows()
     registerForm<AccountListForm>("AccountListForm");
     registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
+    registerForm<ManufacturerSettlementForm>("ManufacturerSettlementForm");
 }

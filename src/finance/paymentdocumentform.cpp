@@ -3,11 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-#include <QPen>
 #include <QWidget>
 
 #include "common/dates.h"
@@ -24,6 +19,7 @@
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
 #include "documents/kindrules.h"
+#include "finance/documentlook.h"
 #include "finance/paymentdocument.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/datetime.h"
@@ -98,10 +94,7 @@ PaymentDocumentForm::PaymentDocumentForm()
     选择框自动分配.setChecked(true);
     客户选择超级按钮.setCaption("…");
     标签9.setTextColour(0x0000FF);
-    透明标签_关闭.setText("\n数据正在保存，请稍候......");
-    透明标签_关闭.setAlignment(2);
-    透明标签_关闭.setFont(std::string(), 20, true);
-    透明标签_关闭.setVisible(false);
+    setupSavingNotice(透明标签_关闭);
 
     // Indexes as the window's definition numbers them: separators fill the gaps.
     for (int i = 0; i <= 24; ++i) {
@@ -156,23 +149,7 @@ PaymentDocumentForm::PaymentDocumentForm()
     });
 }
 
-forms::Picture PaymentDocumentForm::auditStamp()
-{
-    QImage image(73, 31, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor red(220, 0, 0);
-    painter.setPen(QPen(red, 2.5));
-    painter.drawEllipse(QRectF(2, 2, 69, 27));
-    QFont font = painter.font();
-    font.setPixelSize(17);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRectF(0, 0, 73, 31), Qt::AlignCenter, forms::toQ("审核"));
-    painter.end();
-    return forms::Picture(image);
-}
+forms::Picture PaymentDocumentForm::auditStamp() { return financeAuditStamp(); }
 
 bool PaymentDocumentForm::receiptSide() const { return payment::isReceiptSide(paymentDocumentRules); }
 
