@@ -2,6 +2,7 @@
 // collected through the work-order picker with their fees, order and totals.
 #include "settlementfixture.h"
 
+#include "documents/opendocument.h"
 #include "finance/manufacturersettlement.h"
 
 namespace settlementwindow {
@@ -64,6 +65,44 @@ TEST_F(SettlementTest, ANewSettlementShowsBlankRowsTheStateTheHabitAndNoSettings
     EXPECT_TRUE(f->toolbarButton("sh")->enabled());
     EXPECT_TRUE(f->图片框1.picture().empty());
     f->close();
+}
+
+TEST_F(SettlementTest, AStoredSettlementOpensByItsKindWithItsHeaderAndOrders)
+{
+    auto f = open();
+    fillSettlement(*f);
+    chooseIn(f->帐户组合框, 4);
+    f->结算方式组合框.choose(1);
+    const std::string method = f->结算方式组合框.text();
+    typeInto(f->本次结算编辑框, "80");
+    ASSERT_EQ("", f->saveManufacturerSettlement());
+    const std::string id = settlementDocumentId;
+    f->close();
+
+    bool seen = false;
+    whenModal([&](forms::Window& w) {
+        auto& g = dynamic_cast<ManufacturerSettlementForm&>(w);
+        seen = true;
+        EXPECT_EQ(sqliteTool("select BH from wxsj where ID=" + id), g.单号编辑框.text());
+        EXPECT_EQ("美的厂家", g.往来单位组合框.text());
+        EXPECT_EQ("王业务", g.经手人组合框.text());
+        EXPECT_EQ("基本存款户", g.帐户组合框.text());
+        EXPECT_EQ(method, g.结算方式组合框.text());
+        EXPECT_EQ("80", g.本次结算编辑框.text());
+        EXPECT_EQ((std::vector<std::string>{"103", "102", "101"}), column(g.高级表格1, 16));
+        EXPECT_EQ("250", g.应付金额编辑框.text());
+        EXPECT_EQ("3", g.编辑框_数量.text());
+        EXPECT_TRUE(g.往来单位组合框.enabled());
+        EXPECT_EQ(0x000000, g.高级表格1.cellTextColour(1, 1));
+        // Closing waits while the saving notice shows.
+        g.透明标签_关闭.setVisible(true);
+        EXPECT_FALSE(g.askToClose());
+        g.透明标签_关闭.setVisible(false);
+        w.close();
+    });
+    openDocument("8", id, 0, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ("ManufacturerSettlementForm", platform::shownModals().back().form);
 }
 
 TEST_F(SettlementTest, WithoutTheModuleRightTheWindowClosesAtOnce)
