@@ -238,6 +238,8 @@ void ManufacturerSettlementForm::loadManufacturerSettlement()
     selectComboRecordById(往来单位组合框, header.get("DWID"), "khsj");
     selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
     selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
+    // A settlement without a method (a new one) shows none, not the method of the one shown before.
+    if (header.get("JSFS").empty()) 结算方式组合框.setCurrentIndex(-1);
     selectByPrefix(结算方式组合框, header.get("JSFS"));
     本次结算编辑框.setText(header.get("BCJS").empty() ? std::string() : engine::plainNumber(engine::amount(header.get("BCJS"))));
     settlementAuditState = header.get("SH");

@@ -77,6 +77,9 @@ TEST_F(SettlementTest, AStoredSettlementOpensByItsKindWithItsHeaderAndOrders)
     typeInto(f->本次结算编辑框, "80");
     ASSERT_EQ("", f->saveManufacturerSettlement());
     const std::string id = settlementDocumentId;
+    clickTag(*f, "xz");
+    EXPECT_EQ(-1, f->结算方式组合框.currentIndex());
+    EXPECT_EQ("", f->本次结算编辑框.text());
     f->close();
 
     bool seen = false;
