@@ -1,6 +1,5 @@
 // ManufacturerSettlementForm: the save with its checks, the audit and its cancellation, the toolbar,
 // browsing, printing, the habit items and the grid's pop-up items.
-#include <cmath>
 #include <string>
 #include <vector>
 
