@@ -50,14 +50,21 @@ std::string exportCellText(const forms::EGrid& grid, int row, int col)
     return cleanExportText(grid.cellText(row, col));
 }
 
-bool ExcelExchange::exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet)
+bool askWorkbookPath(forms::CommonDlg& saveDialog, std::string& fileName)
 {
     saveDialog.setKind(forms::CommonDlg::Save);
     saveDialog.filter = "EXCEL文件|*.xlsx";
     saveDialog.defaultExtension = "*.xlsx";
     saveDialog.overwritePrompt = true;
     if (!saveDialog.open()) return false;
-    const std::string fileName = saveDialog.fileName;
+    fileName = saveDialog.fileName;
+    return true;
+}
+
+bool ExcelExchange::exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet)
+{
+    std::string fileName;
+    if (!askWorkbookPath(saveDialog, fileName)) return false;
 
     forms::showWaitCursor();
     const int rows = grid.rowCount();

@@ -36,6 +36,9 @@ void setExcelConnectionTemplates(ExcelExchange& exchange);
 // The program's one exchange object, used by the import wizard.
 extern ExcelExchange excelExchange;
 
+// Asks where a workbook (.xlsx) goes; false when the operator cancels.
+bool askWorkbookPath(forms::CommonDlg& saveDialog, std::string& fileName);
+
 // Exports through a temporary ExcelExchange; the callers pass the main window's save dialog and
 // progress bar.
 bool exportGridToExcel(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet);

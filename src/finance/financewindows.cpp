@@ -3,9 +3,11 @@
 #include "common/modules/windowregistry.h"
 #include "finance/accountlistform.h"
 #include "finance/categoryform.h"
+#include "finance/incomeexpenseform.h"
 #include "finance/manufacturersettlementform.h"
 #include "finance/paymentdocumentform.h"
 #include "finance/subjectforms.h"
+#include "finance/transferdocumentform.h"
 
 #include <memory>
 
@@ -26,5 +28,7 @@ void registerFinanceWindows()
     registerForm<AccountListForm>("AccountListForm");
     registerForm<IncomeExpenseCategoryForm>("IncomeExpenseCategoryForm");
     registerForm<PaymentDocumentForm>("PaymentDocumentForm");
+    registerForm<IncomeExpenseForm>("IncomeExpenseForm");
+    registerForm<TransferDocumentForm>("TransferDocumentForm");
     registerForm<ManufacturerSettlementForm>("ManufacturerSettlementForm");
 }

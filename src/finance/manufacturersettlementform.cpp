@@ -1,7 +1,6 @@
 #include "finance/manufacturersettlementform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 
 #include "common/dialogs/gridsetup.h"
@@ -23,7 +22,7 @@
 #include "documents/engineparts.h"
 #include "documents/kindrules.h"
 #include "documents/savehabit.h"
-#include "finance/documentlook.h"
+#include "finance/documentwindowparts.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/dialogs.h"
@@ -36,26 +35,6 @@ constexpr int kToolbarHeight = 41, kHeaderHeight = 68, kFooterHeight = 66;
 constexpr int kGrey = 0x808080, kBlack = 0x000000;
 const char* const kSettlementOrderTag = "厂家结算";
 const char* const kAuditItem = "审核单据";
-
-// Case-blind prefix test, as a combo box's prefix search finds an entry.
-bool beginsWith(const std::string& text, const std::string& prefix)
-{
-    if (prefix.size() > text.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
-// Selects the first entry that begins with the text; an empty text or no match keeps the box as it is.
-void selectByPrefix(forms::ComboBox& box, const std::string& text)
-{
-    if (text.empty()) return;
-    for (int i = 0; i < box.count(); ++i)
-        if (beginsWith(box.itemText(i), text)) {
-            box.setCurrentIndex(i);
-            return;
-        }
-}
 
 }  // namespace
 
@@ -122,7 +101,7 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
     本次结算编辑框.setEditable(true);
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
-    setupSavingNotice(透明标签_关闭);
+    moneydoc::setupSavingNotice(透明标签_关闭);
 
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return saveAndNewSettlement(), 0; });
     菜单保存.addSeparator();
@@ -198,8 +177,7 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     genericTables.fillCombo("ygsj", 经手人组合框, "MC", "YWY='真' and XS<>'真'");
     genericTables.fillCombo("jcxx", 结算方式组合框, "MC", "LBBM = '3040'");
     genericTables.fillCombo("ztk", 工单状态组合框, "MC", "ID >= '5' and ID <> '9' and MC <> ''");
-    工单状态组合框.setCurrentIndex(-1);
-    selectByPrefix(工单状态组合框, systemSettings.getSettlementOrderState());
+    moneydoc::selectMethod(工单状态组合框, systemSettings.getSettlementOrderState());
 
     settlementBrowseFilter = " where KID=" + quoteSql(settlementKindId);
 
@@ -238,9 +216,7 @@ void ManufacturerSettlementForm::loadManufacturerSettlement()
     selectComboRecordById(往来单位组合框, header.get("DWID"), "khsj");
     selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
     selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
-    // A settlement without a method (a new one) shows none, not the method of the one shown before.
-    if (header.get("JSFS").empty()) 结算方式组合框.setCurrentIndex(-1);
-    selectByPrefix(结算方式组合框, header.get("JSFS"));
+    moneydoc::selectMethod(结算方式组合框, header.get("JSFS"));
     本次结算编辑框.setText(header.get("BCJS").empty() ? std::string() : engine::plainNumber(engine::amount(header.get("BCJS"))));
     settlementAuditState = header.get("SH");
 
@@ -278,7 +254,7 @@ void ManufacturerSettlementForm::loadSettledOrders(const std::string& condition,
 void ManufacturerSettlementForm::applyAuditLook()
 {
     const bool locked = audited();
-    图片框1.setPicture(locked ? financeAuditStamp() : forms::Picture());
+    图片框1.setPicture(locked ? moneydoc::auditStamp() : forms::Picture());
     for (forms::Control* c : std::initializer_list<forms::Control*>{&往来单位组合框, &帐户组合框, &经手人组合框, &结算方式组合框,
                                                                     &应付金额编辑框, &本次结算编辑框, &客户选择超级按钮, &单号编辑框,
                                                                     &日期框})

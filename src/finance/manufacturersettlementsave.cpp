@@ -17,6 +17,7 @@
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "documents/savehabit.h"
+#include "finance/documentwindowparts.h"
 #include "finance/manufacturersettlement.h"
 #include "finance/manufacturersettlementform.h"
 #include "platform/datetime.h"
@@ -30,8 +31,6 @@ const char* const kRequired = "此信息不能为空,请输入！";
 const char* const kHabitNew = "习惯:保存后新建";
 const char* const kHabitClose = "习惯:保存后关闭";
 const char* const kNoAuditRight = "对不起，你无权审核/取消单据！";
-
-int selectedData(const forms::ComboBox& box) { return box.currentIndex() < 0 ? -1 : box.itemData(box.currentIndex()); }
 
 // The notice shows while the routine runs, and goes on every path.
 class SavingNotice {
@@ -59,18 +58,18 @@ void notify(forms::Window& window, forms::QTip& tip, const std::string& text)
 
 std::string ManufacturerSettlementForm::checkSettlementEntries()
 {
-    if (selectedData(往来单位组合框) <= 0) {
+    if (moneydoc::selectedData(往来单位组合框) <= 0) {
         showBalloonTip(往来单位组合框, 气球提示框1, kRequired);
         return "取消";
     }
-    if (selectedData(经手人组合框) <= 0) {
+    if (moneydoc::selectedData(经手人组合框) <= 0) {
         showBalloonTip(经手人组合框, 气球提示框1, kRequired);
         return "取消";
     }
     const std::string settledNow = 本次结算编辑框.text();
     std::string notANumber = settlement::checkSettleNow(settledNow);
     if (!notANumber.empty()) return notANumber;
-    if (selectedData(帐户组合框) <= 0 && !engine::isZeroAmount(engine::amount(settledNow))) {
+    if (moneydoc::selectedData(帐户组合框) <= 0 && !engine::isZeroAmount(engine::amount(settledNow))) {
         showBalloonTip(帐户组合框, 气球提示框1, kRequired);
         return "取消";
     }
@@ -110,13 +109,13 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
         return "单据重复";
     }
 
-    const int account = selectedData(帐户组合框);
+    const int account = moneydoc::selectedData(帐户组合框);
     settlement::Entries entries;
     entries.number = 单号编辑框.text();
     entries.date = formatDate(日期框.value(), 0);
-    entries.partnerId = std::to_string(selectedData(往来单位组合框));
+    entries.partnerId = std::to_string(moneydoc::selectedData(往来单位组合框));
     entries.partnerName = 往来单位组合框.text();
-    entries.handlerId = std::to_string(selectedData(经手人组合框));
+    entries.handlerId = std::to_string(moneydoc::selectedData(经手人组合框));
     entries.method = 结算方式组合框.text();
     entries.accountId = account > 0 ? std::to_string(account) : "-1";
     entries.total = 应付金额编辑框.text();
@@ -172,12 +171,12 @@ void ManufacturerSettlementForm::auditManufacturerSettlement()
 
 std::string ManufacturerSettlementForm::postManufacturerSettlement()
 {
-    const int account = selectedData(帐户组合框);
+    const int account = moneydoc::selectedData(帐户组合框);
     settlement::LineEntries entries;
     entries.documentId = settlementDocumentId;
     entries.now = formatDate(getCurrentDateTime(), 2);
     entries.storeId = currentStoreId;
-    entries.partnerId = std::to_string(selectedData(往来单位组合框));
+    entries.partnerId = std::to_string(moneydoc::selectedData(往来单位组合框));
     entries.kindId = settlementKind.get("ID");
     entries.accountId = account > 0 ? std::to_string(account) : "-1";
     const RecordList lines = settlement::receiptLines(entries, gridRows(), feeTicks());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+
 #include <QWidget>
 
 #include "common/dates.h"
@@ -19,9 +20,8 @@
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
 #include "documents/kindrules.h"
-#include "finance/documentlook.h"
+#include "finance/documentwindowparts.h"
 #include "finance/paymentdocument.h"
-#include "platform/forms/qtbridge.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -31,7 +31,7 @@ namespace {
 constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kToolbarHeight = 32;
 constexpr int kGrey = 0x808080, kBlack = 0x000000;
-const char* const kHabitItem = "习惯:保存后新建";
+using moneydoc::kSaveHabitItem;
 
 }  // namespace
 
@@ -94,35 +94,16 @@ PaymentDocumentForm::PaymentDocumentForm()
     选择框自动分配.setChecked(true);
     客户选择超级按钮.setCaption("…");
     标签9.setTextColour(0x0000FF);
-    setupSavingNotice(透明标签_关闭);
+    moneydoc::setupSavingNotice(透明标签_关闭);
 
-    // Indexes as the window's definition numbers them: separators fill the gaps.
-    for (int i = 0; i <= 24; ++i) {
-        if (i == 1)
-            工具条_收付.addButton("新建", -1, "输入新单据");
-        else if (i == 3)
-            工具条_收付.addButton("上一张", -1, "上一张");
-        else if (i == 4)
-            工具条_收付.addButton("下一张", -1, "下一张");
-        else if (i == 24)
-            工具条_收付.addButton("关闭", -1, "关闭");
-        else if (i == 0 || i == 2 || i == 5)
-            工具条_收付.addSeparator();
-        else
-            工具条_收付.setButtonVisible(工具条_收付.addButton(std::string(), -1, std::string()), false);
-    }
-    工具条_收付.setButtonArrow(1);
-    工具条_收付1.addButton("打印", -1, "打印单据");
-    工具条_收付1.addSeparator();
-    工具条_收付1.addButton("保存", -1, "保存单据");
-    工具条_收付1.addButton("审核", -1, "审核确认取消");
-    for (int i : {0, 2, 3}) 工具条_收付1.setButtonArrow(i);
+    moneydoc::buildNavigationToolbar(工具条_收付);
+    moneydoc::buildActionToolbar(工具条_收付1);
 
     菜单新建.addItem("直接输入新单据", [this](const forms::Event&) { return newPaymentDocument(), 0; });
     菜单打印.addItem("打印预览", [this](const forms::Event&) { return printPaymentDocument(), 0; });
     菜单打印.addItem("样式设计", [this](const forms::Event&) { return designPaymentPrintTemplate(), 0; });
     菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewPaymentDocument(), 0; });
-    菜单保存.addItem(kHabitItem, [this](const forms::Event&) { return togglePaymentSaveHabit(), 0; });
+    菜单保存.addItem(kSaveHabitItem, [this](const forms::Event&) { return togglePaymentSaveHabit(), 0; });
     菜单审核.addItem("审核单据");
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelPaymentDocumentAudit(), 0; });
 
@@ -149,7 +130,7 @@ PaymentDocumentForm::PaymentDocumentForm()
     });
 }
 
-forms::Picture PaymentDocumentForm::auditStamp() { return financeAuditStamp(); }
+forms::Picture PaymentDocumentForm::auditStamp() { return moneydoc::auditStamp(); }
 
 bool PaymentDocumentForm::receiptSide() const { return payment::isReceiptSide(paymentDocumentRules); }
 
@@ -191,7 +172,7 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     setupGridColumns(高级表格1, 22, 1, {25, 120, 110, 240, 80, 80, 80, 0},
                      {"No", "单据编号", "单据日期", "备注", "开单金额", "未结算金额", "本次结算", "ID"});
     高级表格1.setReadOnly(0, 1, 0, 4, true);
-    菜单保存.setChecked(kHabitItem, platform::getPrivateProfileString("保存新增", "收付新增", "", sysIniPath) == "真");
+    菜单保存.setChecked(kSaveHabitItem, moneydoc::saveHabitOn("收付新增"));
 
     const bool receipt = receiptSide();
     masterTables.fillCustomerList(组合框_往来单位_收付, receipt ? " where YE>'0'" : " where YE<'0'");
@@ -236,13 +217,7 @@ void PaymentDocumentForm::loadPaymentDocument()
     selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
     收款金额编辑框.setText(header.get("HJJE").empty() ? std::string()
                                                       : engine::plainNumber(std::fabs(engine::amount(header.get("HJJE")))));
-    const std::string method = header.get("JSFS");
-    结算方式组合框.setCurrentIndex(-1);
-    for (int i = 0; i < 结算方式组合框.count(); ++i)
-        if (结算方式组合框.itemText(i).compare(0, method.size(), method) == 0) {
-            结算方式组合框.setCurrentIndex(i);
-            break;
-        }
+    moneydoc::selectMethod(结算方式组合框, header.get("JSFS"));
     备注编辑框.setText(header.get("BZ"));
     优惠编辑框.setText(header.get("YHJE"));
     paymentDocumentAuditState = header.get("SH");

@@ -21,6 +21,7 @@
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
+#include "finance/documentwindowparts.h"
 #include "finance/paymentdocument.h"
 #include "finance/paymentdocumentform.h"
 #include "platform/datetime.h"
@@ -31,9 +32,8 @@
 namespace {
 
 const char* const kRequired = "此信息不能为空,请输入或选择！";
-const char* const kHabitItem = "习惯:保存后新建";
 
-int selectedData(const forms::ComboBox& box) { return box.itemData(box.currentIndex()); }
+using moneydoc::selectedData;
 
 }  // namespace
 
@@ -76,9 +76,9 @@ int PaymentDocumentForm::savePaymentDocument()
     透明标签_关闭.setVisible(true);
     forms::pumpEvents();
     const std::string kindId = paymentDocumentKind.get("ID");
-    const bool stored = engine::isPositiveId(paymentDocumentId);
-    if (!checkModuleRight("913" + kindId + (stored ? "02" : "01"))) {
-        tell(stored ? "对不起，你无权修改单据！" : "对不起，你无权新增单据！");
+    const std::string refusal = moneydoc::saveRightRefusal(kindId, engine::isPositiveId(paymentDocumentId), false);
+    if (!refusal.empty()) {
+        tell(refusal);
         return 0;
     }
     if (paymentDocumentAuditState == "3") {
@@ -135,7 +135,7 @@ void PaymentDocumentForm::onPaymentDocumentToolbar(int button)
         // The notice goes first: a window that closes next must not meet it.
         透明标签_关闭.setVisible(false);
         if (saved != 1) return;
-        if (platform::getPrivateProfileString("保存新增", "收付新增", "", sysIniPath) == "真")
+        if (moneydoc::saveHabitOn("收付新增"))
             browsePaymentDocuments(1);
         else
             close();
@@ -190,43 +190,16 @@ void PaymentDocumentForm::saveAndNewPaymentDocument()
     透明标签_关闭.setVisible(false);
 }
 
-void PaymentDocumentForm::togglePaymentSaveHabit()
-{
-    const bool ticked = !菜单保存.checked(kHabitItem);
-    菜单保存.setChecked(kHabitItem, ticked);
-    platform::writePrivateProfileString("保存新增", "收付新增", ticked ? "真" : "假", sysIniPath);
-}
+void PaymentDocumentForm::togglePaymentSaveHabit() { moneydoc::toggleSaveHabit(菜单保存, "收付新增"); }
 
 void PaymentDocumentForm::designPaymentPrintTemplate()
 {
-    if (!checkModuleRight("913" + paymentDocumentKind.get("ID") + "07", 1)) return;
-    if (打印组合框.currentIndex() < 0 || selectedData(打印组合框) <= 0) {
-        tell("选择报表名称！");
-        return;
-    }
-    currentPrintTemplateId = std::to_string(selectedData(打印组合框));
-    currentPrintTemplateKind = paymentDocumentKind.get("ID");
-    openWindow("PrintTemplateForm", {WindowPlacement::Modal, this, std::string()});
+    moneydoc::designPrintTemplate(打印组合框, paymentDocumentKind.get("ID"), *this);
 }
 
 void PaymentDocumentForm::printPaymentDocument()
 {
-    const std::string kindId = paymentDocumentKind.get("ID");
-    if (!checkModuleRight("913" + kindId + "06", 1)) return;
-    if (打印组合框.currentIndex() < 0 || selectedData(打印组合框) <= 0) {
-        tell("选择报表名称！");
-        return;
-    }
-    // The shown document's stored ID decides, not the window's "新增" mark: a document saved or
-    // browsed to after a new one prints.
-    if (!engine::isPositiveId(paymentDocumentId)) {
-        tell("请先保存数据！");
-        return;
-    }
-    documentPrintRequest = DocumentPrintRequest{std::to_string(selectedData(打印组合框)), std::string(), paymentDocumentId,
-                                                masterTables.listPrintTemplates(" where KID = " + quoteSql(kindId)), this,
-                                                &气球提示框1};
-    runRoutine("printCurrentDocument");
+    moneydoc::printDocument(打印组合框, paymentDocumentKind.get("ID"), paymentDocumentId, *this, 气球提示框1);
 }
 
 void PaymentDocumentForm::cancelPaymentDocumentAudit()

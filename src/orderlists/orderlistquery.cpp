@@ -128,6 +128,23 @@ std::string orderListSortClause(bool oldestFirst, bool byRepairer)
     return " order by wxsj.id desc";
 }
 
+std::string exportAllStatement(const std::vector<std::string>& columnKeys, const std::string& listStatement,
+                               const ColumnCheck& isColumn)
+{
+    std::string columns;
+    for (const std::string& name : columnKeys) {
+        const std::string key = listColumnName(name);
+        if (isColumn(key)) columns += (columns.empty() ? "wxsj." : ",wxsj.") + key;
+    }
+    if (columns.empty()) columns = "wxsj.ID";
+    // The first "where": a searched text holding the word would make the last one fall inside a value.
+    const std::size_t where = listStatement.find("where");
+    // The search may name the repairer's table, so the join stays.
+    return "select " + columns + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " +
+           (where == std::string::npos ? std::string() : listStatement.substr(where)) + " order by wxsj.ID desc limit " +
+           std::to_string(kExportAllLimit);
+}
+
 std::string orderTotalsStatement(const std::string& listStatement)
 {
     const std::size_t where = listStatement.find("where");

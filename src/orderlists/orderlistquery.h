@@ -69,6 +69,12 @@ std::string orderListStatement(const std::vector<std::string>& columnNames, cons
 // " order by wxsj.id", " order by wxsj.WXYXM" or " order by wxsj.id desc": the first switch wins.
 std::string orderListSortClause(bool oldestFirst, bool byRepairer);
 
+// Every order the list statement finds (its text from the first "where"), newest first and at most
+// 10,000, with the columns named (DWID as the customer's name; keys that are no column left out).
+inline constexpr int kExportAllLimit = 10000;
+std::string exportAllStatement(const std::vector<std::string>& columnKeys, const std::string& listStatement,
+                               const ColumnCheck& isColumn);
+
 // The totals statement over every order the list statement finds (its text from the first "where").
 std::string orderTotalsStatement(const std::string& listStatement);
 // The cells the pager bar's row ends with, from the totals row (sums read in double precision).

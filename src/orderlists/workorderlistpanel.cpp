@@ -11,6 +11,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/excelexchange.h"
 #include "common/layouts/gridcolumnlayout.h"
 #include "common/listwindow/listwindow.h"
 #include "common/layouts/layoutdefaults.h"
@@ -41,6 +42,7 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 #include "platform/ini.h"
+#include "platform/workbook/workbook.h"
 #include "workorders/documentpictures.h"
 
 #include <algorithm>
@@ -100,6 +102,18 @@ forms::Picture orderListIcon(OrderListIcon icon)
             if (x < 2 || x > 13 || y < 2 || y > 13) return -1;
             if (y <= 4) return red;
             return x == 2 || x == 13 || y == 13 || (x % 3 == 2 && y % 3 == 1) ? ink : 0xFFFFFF;
+        });
+    case OrderListIcon::Edit:  // a pencil lying from bottom left to top right
+        return drawnIcon([](int x, int y) {
+            const int d = x + y - 15;
+            if (std::abs(d) > 2 || x < 2 || x > 13) return -1;
+            return x <= 4 ? 0x404040 : (x >= 11 ? 0x8080FF : 0x00A0E0);
+        });
+    case OrderListIcon::Delete:  // a bin
+        return drawnIcon([](int x, int y) {
+            if (y == 3 && x >= 3 && x <= 12) return red;
+            if (y >= 5 && y <= 13 && x >= 4 && x <= 11) return x == 4 || x == 11 || y == 13 || x % 2 == 1 ? red : -1;
+            return -1;
         });
     }
     return forms::Picture();
@@ -627,7 +641,7 @@ void WorkOrderListPanel::openContactCard()
 {
     if (!rowSelected()) return showSelectionBalloon();
     if (!checkModuleRight("2201")) return;
-    contactCardOrderId = selectedIdText();
+    contactListOrderId = selectedIdText();
     openWindow("ContactCardListForm", {WindowPlacement::Modal, nullptr, std::string()});
 }
 
@@ -765,6 +779,7 @@ void WorkOrderListPanel::onToolbar(forms::Control* source)
     if (tag == "批量操作") return openBatchOperations();
     if (tag == "发送短信") return openSmsSend();
     if (tag == "sz") return showTemplateMenu();
+    if (tag == "导出_xl2") return showExportMenu();
     forms::EGrid* grid = orderGrid.get();
     if (!grid) return;
     if (tag == "print") return listwindow::printListGrid(*grid);
@@ -812,7 +827,52 @@ void WorkOrderListPanel::showTemplateMenu()
     if (!tip) return;
     const RecordList rows = masterTables.listSystemSettings(" where BH = 'rp_templet_setting'");
     const QPoint at = QCursor::pos();
+    // Other pop-ups of the tip bring pictures of their own.
+    forms::ImageList pictures(16, 16);
+    pictures.add(orderListIcon(OrderListIcon::Edit), -1);
+    pictures.add(orderListIcon(OrderListIcon::Delete), -1);
+    tip->setImageList(pictures);
     tip->showAt(at.x(), at.y(), orderlists::templateMenuHtml(rows, ini("列调整模板", "维修模板" + listKind)));
+}
+
+void WorkOrderListPanel::showExportMenu()
+{
+    forms::QTip* tip = balloonTip.get();
+    if (!tip) return;
+    // The panel template is drawn on only when copies are made at opening.
+    renderIconButtonPanel(*tip, {"导出本表'dcbb'", "导出搜索全部数据'dcqb'"}, 0, 0, panelTemplate.get());
+}
+
+void WorkOrderListPanel::exportAllFound()
+{
+    forms::Window* window = host();
+    if (!window) return;
+    if (showMessageBox("此功能会大量消耗系统资源，请尽量减少搜索出的数量。当前最多导出1万条数据，是否继续导出？", 4) != 5) return;
+    std::string fileName;
+    if (!askWorkbookPath(listwindow::exportDialog(*window), fileName)) return;
+    std::vector<std::string> keys, captions;
+    for (long long i = 1; i <= columnList.count(); ++i) {
+        const std::string key = orderlists::listColumnName(columnList.at(i).get("LM"));
+        if (!orderlists::isOrderColumn(key)) continue;
+        keys.push_back(key);
+        captions.push_back(columnList.at(i).get("SZMC"));
+    }
+    const std::string statement = orderlists::exportAllStatement(keys, buildQuery(), orderlists::isOrderColumn);
+    showWaitWindow(window);
+    const RecordList orders = documentTables.queryList(statement);
+    std::string error = genericTables.getLastError();
+    bool written = false;
+    if (error.empty()) {
+        // The workbook replaces the chosen file only when it is complete.
+        platform::WorkbookWriter book(fileName);
+        for (std::size_t c = 0; c < captions.size(); ++c) book.setText(0, static_cast<int>(c), captions[c]);
+        for (long long r = 1; r <= orders.count(); ++r)
+            for (std::size_t c = 0; c < keys.size(); ++c)
+                book.setText(static_cast<int>(r), static_cast<int>(c), cleanExportText(orders.at(r).get(keys[c])));
+        written = book.finish();
+    }
+    hideWaitWindow();
+    showMessageBox(!error.empty() ? error : (written ? "导出成功！" : "导出失败"), 0);
 }
 
 void WorkOrderListPanel::onSearchAreaMenu(const std::string& command)
@@ -829,7 +889,8 @@ void WorkOrderListPanel::onSearchAreaMenu(const std::string& command)
         if (forms::EGrid* grid = orderGrid.get()) listwindow::exportListGrid(*grid);
         return;
     }
-    if (command == "dcqb" || starts("wxmx_")) return;
+    if (command == "dcqb") return exportAllFound();
+    if (starts("wxmx_")) return;
     writeIni("查询日期", "维修查询日期", command);
     const std::string caption = dateFieldCaption(command);
     writeIni("查询日期", "维修查询日期名称", caption);

@@ -72,6 +72,8 @@ public:
     // commands (ignored) and, for anything else, a date-field code.
     void onSearchAreaMenu(const std::string& command);
     void deleteSelectedOrders();
+    void showExportMenu();
+    void exportAllFound();
     // The parts lines of the order under the cursor (repair list, panel open), a line's link menu,
     // and a typed part code looked up.
     void showOrderParts();
@@ -203,5 +205,5 @@ extern WorkOrderListPanel installationOrderList;
 void setRepairListStateMarker(const std::string& state, bool visible);
 
 // The five distinct pictures of the header buttons.
-enum class OrderListIcon { Expand, Collapse, Clear, Settings, Date };
+enum class OrderListIcon { Expand, Collapse, Clear, Settings, Date, Edit, Delete };
 forms::Picture orderListIcon(OrderListIcon icon);

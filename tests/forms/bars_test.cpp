@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRect>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -58,6 +60,65 @@ TEST(ToolBar, ButtonsAndSeparatorsCountTogether)
     EXPECT_EQ(" 新增 ", bar.buttonCaption(2));
     EXPECT_FALSE(bar.buttonEnabled(0));
     EXPECT_EQ("", bar.buttonCaption(1));
+}
+
+TEST(ToolBar, CheckButtonsToggleAndAGroupKeepsOneButtonDown)
+{
+    Window w("PrintTemplateForm", 800, 200);
+    auto& bar = w.add<ToolBar>("工具条1", 0, 0, 780, 28);
+    const int left = bar.addButton("左对齐");
+    const int centre = bar.addButton("居中");
+    const int right = bar.addButton("右对齐");
+    bar.addSeparator();
+    const int bold = bar.addButton("字体加粗");
+    const int italic = bar.addButton("字体倾斜");
+    const int plain = bar.addButton("保存");
+    for (int i : {left, centre, right}) bar.setButtonStyle(i, ToolBar::ButtonStyle::CheckGroup);
+    for (int i : {bold, italic}) bar.setButtonStyle(i, ToolBar::ButtonStyle::Check);
+    bar.setButtonChecked(left, true);
+    w.load();
+    w.showNormal();
+    pumpEvents();
+
+    // What the handler sees is the state after the press.
+    std::vector<std::vector<bool>> seen;
+    bar.on(ev::ButtonClicked, [&](const Event&) {
+        seen.push_back({bar.buttonChecked(left), bar.buttonChecked(centre), bar.buttonChecked(right),
+                        bar.buttonChecked(bold), bar.buttonChecked(italic)});
+        return 0;
+    });
+    auto* qbar = static_cast<QToolBar*>(bar.widget());
+    auto press = [&](int index) {
+        testsupport::click(qbar->widgetForAction(qbar->actions().at(index)));
+        pumpEvents();
+    };
+    press(right);
+    press(right);  // a second press leaves it down
+    press(bold);
+    press(italic);
+    press(bold);
+    press(plain);
+    ASSERT_EQ(6u, seen.size());
+    EXPECT_EQ((std::vector<bool>{false, false, true, false, false}), seen[0]);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false, false}), seen[1]);
+    EXPECT_EQ((std::vector<bool>{false, false, true, true, false}), seen[2]);
+    EXPECT_EQ((std::vector<bool>{false, false, true, true, true}), seen[3]);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false, true}), seen[4]);
+    EXPECT_FALSE(bar.buttonChecked(plain));
+
+    // The program sets states without an event and without touching the group's others.
+    bar.setButtonChecked(centre, true);
+    EXPECT_EQ(6u, seen.size());
+    EXPECT_TRUE(bar.buttonChecked(right));
+    bar.clickButton(left);
+    EXPECT_TRUE(bar.buttonChecked(left));
+    EXPECT_FALSE(bar.buttonChecked(centre));
+    EXPECT_FALSE(bar.buttonChecked(right));
+
+    // A separator ends a group: the check buttons beyond it are not released by the group.
+    EXPECT_TRUE(bar.buttonChecked(italic));
+    bar.setButtonStyle(italic, ToolBar::ButtonStyle::Plain);
+    EXPECT_FALSE(bar.buttonChecked(italic));
 }
 
 TEST(ToolBar, ItsImageListIsAnIconSourceForOtherControls)

@@ -118,6 +118,20 @@ TEST(OrderListStatement, SortOrderFirstSwitchWins)
     EXPECT_EQ("RQ", dateColumnOf("ZDRQ"));
 }
 
+TEST(OrderListExport, EveryFoundOrderNewestFirstWithTheTemplatesColumns)
+{
+    const auto isColumn = [](const std::string& name) { return name != "NOPE"; };
+    // A searched text holding "where" stays inside its quotes.
+    EXPECT_EQ("select wxsj.BH,wxsj.KHXM,wxsj.ID from wxsj left join ygsj on wxsj.YGID = ygsj.ID where KID ='1' and "
+              "(KHXM like '%where%') order by wxsj.ID desc limit 10000",
+              exportAllStatement({"BH", "DWID", "NOPE", "ID"},
+                                 "select ygsj.MC as ygmc,wxsj.BH from wxsj left join ygsj on wxsj.YGID = ygsj.ID where KID ='1' "
+                                 "and (KHXM like '%where%')",
+                                 isColumn));
+    EXPECT_EQ("select wxsj.ID from wxsj left join ygsj on wxsj.YGID = ygsj.ID  order by wxsj.ID desc limit 10000",
+              exportAllStatement({"NOPE"}, "select a from wxsj", isColumn));
+}
+
 TEST(OrderListTotals, StatementCellsAndPagerBar)
 {
     const std::string totals = orderTotalsStatement("select a from wxsj  where KID ='1' and (HHZT = 'where') order by wxsj.id desc");

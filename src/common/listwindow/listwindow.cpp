@@ -150,11 +150,16 @@ bool exportOrPrint(forms::EGrid& grid, int button)
 
 bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == 5; }
 
+forms::CommonDlg& exportDialog(forms::Window& window)
+{
+    auto* dialog = window.findAs<forms::CommonDlg>("通用对话框2");
+    return dialog ? *dialog : window.add<forms::CommonDlg>("通用对话框2", 0, 0, 0, 0);
+}
+
 bool exportListGrid(forms::EGrid& grid)
 {
     forms::Window& window = grid.window();
-    auto* dialog = window.findAs<forms::CommonDlg>("通用对话框2");
-    if (!dialog) dialog = &window.add<forms::CommonDlg>("通用对话框2", 0, 0, 0, 0);
+    forms::CommonDlg* dialog = &exportDialog(window);
     auto* progress = window.findAs<forms::ProgressBar>("进度条1");
     if (!progress) {
         progress = &window.add<forms::ProgressBar>("进度条1", 0, 0, 0, 0);

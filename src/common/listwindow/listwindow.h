@@ -11,6 +11,7 @@
 #include "data/record.h"
 
 namespace forms {
+class CommonDlg;
 class EGrid;
 class SimpleHtml;
 class ToolBar;
@@ -78,6 +79,8 @@ bool exportOrPrint(forms::EGrid& grid, int button);
 // "是否确认删除数据？" with Yes and No; true on Yes.
 bool confirmDelete();
 
+// The window's save dialog for exports, made on first use.
+forms::CommonDlg& exportDialog(forms::Window& window);
 // Saves the grid as a workbook the operator names (the window's save dialog and progress bar,
 // made on first use).
 bool exportListGrid(forms::EGrid& grid);

@@ -71,6 +71,7 @@ std::string smsOrderId;
 std::string workOrderSourceTag;
 std::string contactCardId;
 std::string contactCardOrderId;
+std::string contactListOrderId;
 std::string visitOrderId;
 std::string operationLogDocumentId;
 std::string wechatNoticeId;

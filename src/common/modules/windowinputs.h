@@ -108,6 +108,8 @@ extern std::string workOrderSourceTag;
 // ContactCardEditForm: the khlx row to edit (empty: a new card) and the order a new card is for.
 extern std::string contactCardId;
 extern std::string contactCardOrderId;
+// ContactCardListForm: the order whose cards it lists.
+extern std::string contactListOrderId;
 // FollowUpVisitForm: the order visited. OperationLogForm: the document whose log it shows.
 extern std::string visitOrderId;
 extern std::string operationLogDocumentId;

@@ -66,9 +66,10 @@ int ToolBar::addButton(const std::string& caption, int image, const std::string&
     const int index = buttonCount();
     QAction* a = bar_->addAction(iconOf(images_, image), toQ(caption));
     a->setToolTip(toQ(tip.empty() ? caption : tip));
-    QObject::connect(a, &QAction::triggered, connections(), [this, index] { raise(ev::ButtonClicked, index); });
+    QObject::connect(a, &QAction::triggered, connections(), [this, index] { pressed(index); });
     actions_.push_back(a);
     imageOf_.push_back(image);
+    styles_.push_back(ButtonStyle::Plain);
     return index;
 }
 
@@ -76,6 +77,7 @@ int ToolBar::addSeparator()
 {
     actions_.push_back(bar_->addSeparator());
     imageOf_.push_back(-1);
+    styles_.push_back(ButtonStyle::Plain);
     return buttonCount() - 1;
 }
 
@@ -110,6 +112,43 @@ void ToolBar::setImageList(const ImageList& images)
     bar_->setIconSize(QSize(images.imageWidth(), images.imageHeight()));
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (!actions_[i]->isSeparator()) actions_[i]->setIcon(iconOf(images_, imageOf_[i]));
+}
+
+void ToolBar::setButtonStyle(int index, ButtonStyle style)
+{
+    QAction* a = action(index);
+    if (!a || a->isSeparator()) return;
+    styles_[static_cast<std::size_t>(index)] = style;
+    a->setCheckable(style != ButtonStyle::Plain);
+    if (style == ButtonStyle::Plain) a->setChecked(false);
+}
+
+ToolBar::ButtonStyle ToolBar::buttonStyle(int index) const
+{
+    return action(index) ? styles_[static_cast<std::size_t>(index)] : ButtonStyle::Plain;
+}
+
+bool ToolBar::buttonChecked(int index) const
+{
+    const QAction* a = action(index);
+    return a && a->isCheckable() && a->isChecked();
+}
+
+void ToolBar::setButtonChecked(int index, bool v)
+{
+    QAction* a = action(index);
+    if (a && a->isCheckable()) a->setChecked(v);
+}
+
+void ToolBar::pressed(int index)
+{
+    if (buttonStyle(index) == ButtonStyle::CheckGroup) {
+        // A group's pressed button never pops up by a second press.
+        action(index)->setChecked(true);
+        for (int i = index - 1; i >= 0 && buttonStyle(i) == ButtonStyle::CheckGroup; --i) action(i)->setChecked(false);
+        for (int i = index + 1; i < buttonCount() && buttonStyle(i) == ButtonStyle::CheckGroup; ++i) action(i)->setChecked(false);
+    }
+    raise(ev::ButtonClicked, index);
 }
 
 void ToolBar::clickButton(int index)

@@ -45,11 +45,23 @@ public:
     void setButtonArrow(int index);
     bool buttonHasArrow(int index) const;
 
+    // A check button toggles with each press. Adjacent check-group buttons (no separator or other
+    // button between them) form one group: the pressed one stays down and the others come up.
+    // The press raises ev::ButtonClicked after the states have changed.
+    enum class ButtonStyle { Plain, Check, CheckGroup };
+    void setButtonStyle(int index, ButtonStyle style);
+    ButtonStyle buttonStyle(int index) const;
+    bool buttonChecked(int index) const;
+    // Sets the state as the program does: no event, and the group's others are left alone.
+    void setButtonChecked(int index, bool v);
+
 private:
     QAction* action(int index) const;
+    void pressed(int index);
     QToolBar* bar_;
     std::vector<QAction*> actions_;
     std::vector<int> imageOf_;
+    std::vector<ButtonStyle> styles_;
     ImageList images_;
 };
 

@@ -108,6 +108,22 @@ void ComboBox::choose(int index)
     emit box_->activated(index);
 }
 
+int ComboBox::selectByPrefix(const std::string& prefix)
+{
+    const std::string wanted = platform::lowerAsciiGbk(prefix);
+    for (int i = 0; i < count(); ++i) {
+        const std::string text = platform::lowerAsciiGbk(itemText(i));
+        if (text.compare(0, wanted.size(), wanted) != 0) continue;
+        // A prefix that ends inside a two-byte character is none.
+        std::size_t end = 0;
+        while (end < wanted.size()) end += platform::gbkCharLength(text, end);
+        if (end != wanted.size()) continue;
+        setCurrentIndex(i);
+        return i;
+    }
+    return -1;
+}
+
 void ComboBox::dropDown() { box_->showPopup(); }
 bool ComboBox::droppedDown() const { return box_->view() && box_->view()->isVisible(); }
 void ComboBox::closePopup() { box_->hidePopup(); }

@@ -46,6 +46,9 @@ public:
 
     // Chooses the entry as the operator would (raises ev::SelectionChanged).
     void choose(int index);
+    // Selects the first entry whose text begins with the prefix, letters compared without case
+    // (no selection change event); answers its index, or -1 with the selection left as it was.
+    int selectByPrefix(const std::string& prefix);
     // Drops the list down from code, as a click on the arrow would (ev::DropDown first); also for
     // a hidden box, whose list then opens where the box stands.
     void dropDown();

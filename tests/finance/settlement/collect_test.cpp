@@ -78,7 +78,8 @@ TEST_F(SettlementTest, AStoredSettlementOpensByItsKindWithItsHeaderAndOrders)
     ASSERT_EQ("", f->saveManufacturerSettlement());
     const std::string id = settlementDocumentId;
     clickTag(*f, "xz");
-    EXPECT_EQ(-1, f->结算方式组合框.currentIndex());
+    // A new settlement starts with the first method, as the other money documents do.
+    EXPECT_EQ(f->结算方式组合框.itemText(0), f->结算方式组合框.text());
     EXPECT_EQ("", f->本次结算编辑框.text());
     f->close();
 

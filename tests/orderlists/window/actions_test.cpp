@@ -33,7 +33,7 @@ protected:
         complaintKindId.clear();
         complaintId.clear();
         complaintOrderId.clear();
-        contactCardOrderId.clear();
+        contactListOrderId.clear();
         visitOrderId.clear();
         smsOrderId.clear();
         smsMessageId.clear();
@@ -45,7 +45,7 @@ protected:
     static std::string inputsOf(const std::string& name)
     {
         if (name == "ComplaintForm") return complaintKindId + "," + complaintId + "," + complaintOrderId;
-        if (name == "ContactCardListForm") return contactCardOrderId;
+        if (name == "ContactCardListForm") return contactListOrderId;
         if (name == "FollowUpVisitForm") return visitOrderId;
         if (name == "SmsSendForm") return smsOrderId + "," + smsMessageId;
         if (name == "OperationLogForm") return operationLogDocumentId;

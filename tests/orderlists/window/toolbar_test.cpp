@@ -94,9 +94,12 @@ TEST_F(ListToolbar, TheSearchToggleClearAndDateButtonsAreToldApartByTheirPicture
     EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度=真")));
     EXPECT_EQ(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度1=")));
 
-    if (panel.searchColumns().getFieldCount() >= 1) panel.searchColumns().setFieldText(1, "王");
+    ASSERT_GE(panel.searchColumns().getFieldCount(), 1);
+    panel.searchColumns().setFieldText(1, "王");
+    f.编辑框2.setText("王");
     press(*panel.clearButton());
     for (int i = 1; i <= panel.searchColumns().getFieldCount(); ++i) EXPECT_EQ("", panel.searchColumns().getFieldText(i));
+    EXPECT_EQ("", f.编辑框2.text());
 
     press(*panel.dateButton());
     EXPECT_TRUE(f.气球提示框1.shown());
@@ -106,6 +109,8 @@ TEST_F(ListToolbar, TheSearchToggleClearAndDateButtonsAreToldApartByTheirPicture
     EXPECT_EQ("WGRQ", ini("查询日期", "维修查询日期"));
     EXPECT_EQ("完工日期", ini("查询日期", "维修查询日期名称"));
     EXPECT_EQ("完工日期", panel.dateBox()->caption());
+    EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("维修查询日期=WGRQ")));
+    EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("维修查询日期名称=完工日期")));
     // Parts-line commands and the exports change nothing here.
     link(f, "wxmx_入库");
     EXPECT_EQ("WGRQ", ini("查询日期", "维修查询日期"));
@@ -113,6 +118,92 @@ TEST_F(ListToolbar, TheSearchToggleClearAndDateButtonsAreToldApartByTheirPicture
     auto& g = installationList();
     press(*g.panel().toggleButton());
     EXPECT_NE(std::string::npos, iniText().find(platform::gbkToUtf8("搜索区高度1=假")));
+}
+
+TEST_F(ListToolbar, TheExportMenuWritesThisPageOrEveryFoundOrder)
+{
+    run("insert into sysinfo (ID, BH, MC, SZ) values (804, 'rp_templet_setting', '导出', "
+        "'{\"H\":{\"BH\":{\"c\":\"单号\",\"w\":90},\"DWID\":{\"c\":\"客户\",\"w\":80},"
+        "\"NOPE\":{\"c\":\"无此列\",\"w\":50},\"LXDZ\":{\"c\":\"地址\",\"w\":120}}}')");
+    run("update wxsj set LXDZ = '文二路2号' || char(13) || char(10) || '二楼' where ID = 2");
+    setIni("列调整模板", "维修模板", "导出");
+    listPageSize = 2;
+    auto& f = repairList();
+    WorkOrderListPanel& panel = f.panel();
+    forms::CheckBox* cancelled = stateBox(panel, "取消");
+    ASSERT_NE(nullptr, cancelled);
+    clickBox(*cancelled);
+    clickSearch(f);
+    ASSERT_EQ((std::vector<std::string>{"3", "2"}), listed(f.高级表格1));  // page 1 of orders 3, 2, 1
+
+    forms::SuperBtn* arrow = tagged(panel, "导出_xl2");
+    ASSERT_NE(nullptr, arrow);
+    press(*arrow);
+    ASSERT_TRUE(f.气球提示框1.shown());
+    EXPECT_NE(std::string::npos, f.气球提示框1.text().find("msg=dcbb"));
+    EXPECT_NE(std::string::npos, f.气球提示框1.text().find("msg=dcqb"));
+    EXPECT_EQ(2, f.气球提示框1.imageList().count());
+    const std::string menuPath = testsupport::renderingPath("orderlists", "export_menu");
+    ASSERT_TRUE(f.气球提示框1.popup()->grab().save(QString::fromStdString(menuPath)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(menuPath), testsupport::readRendering(menuPath).rect()), 30);
+
+    // 导出本表: the page as the grid shows it.
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\本页.xlsx");
+    link(f, "dcbb");
+    const auto page = testsupport::readWorkbookIndependently(dir.file(platform::gbkToUtf8("本页.xlsx")));
+    ASSERT_EQ(1u, page.size());
+    ASSERT_EQ(3u, page[0].rows.size());
+    EXPECT_EQ("WX-003", page[0].rows[1][1].text);
+    // The 导出 button does the same.
+    forms::SuperBtn* exportButton = tagged(panel, "导出");
+    ASSERT_NE(nullptr, exportButton);
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\按钮.xlsx");
+    press(*exportButton);
+    const auto same = testsupport::readWorkbookIndependently(dir.file(platform::gbkToUtf8("按钮.xlsx")));
+    ASSERT_EQ(1u, same.size());
+    ASSERT_EQ(3u, same[0].rows.size());
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < page[0].rows[r].size(); ++c) EXPECT_EQ(page[0].rows[r][c].text, same[0].rows[r][c].text);
+
+    // 导出搜索全部数据: declined, then cancelled at the file dialog, writes nothing.
+    const std::string all = dir.gbkPath() + "\\全部.xlsx";
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(6);
+    link(f, "dcqb");
+    platform::scriptedMessageAnswers().push_back(5);
+    link(f, "dcqb");
+    EXPECT_FALSE(platform::fileExists(all));
+    ASSERT_EQ(2u, shownTexts().size());
+    EXPECT_EQ("此功能会大量消耗系统资源，请尽量减少搜索出的数量。当前最多导出1万条数据，是否继续导出？", shownTexts()[0]);
+
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(5);
+    platform::scriptedFileChoices().push_back(all);
+    link(f, "dcqb");
+    EXPECT_EQ("导出成功！", shownTexts().back());
+    const auto book = testsupport::readWorkbookIndependently(dir.file(platform::gbkToUtf8("全部.xlsx")));
+    ASSERT_EQ(1u, book.size());
+    const auto& rows = book[0].rows;
+    // Every found order, newest first, beyond the page; the customer's name for DWID; no column
+    // that wxsj lacks; line breaks taken out as in every export; the hidden ID last, as listed.
+    ASSERT_EQ(4u, rows.size());
+    auto texts = [](const std::vector<testsupport::ReadCell>& row) {
+        std::vector<std::string> out;
+        for (const auto& c : row) out.push_back(c.text);
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"单号", "客户", "地址", "ID"}), texts(rows[0]));
+    EXPECT_EQ((std::vector<std::string>{"WX-003", "O'Neil", "文一路3号", "3"}), texts(rows[1]));
+    EXPECT_EQ((std::vector<std::string>{"WX-002", "王小二", "文二路2号二楼", "2"}), texts(rows[2]));
+    EXPECT_EQ((std::vector<std::string>{"WX-001", "李四", "文三路1号", "1"}), texts(rows[3]));
+
+    // A file that cannot be written: the message, and no file.
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(5);
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\没有\\全部.xlsx");
+    link(f, "dcqb");
+    EXPECT_EQ("导出失败", shownTexts().back());
+    EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\没有\\全部.xlsx"));
 }
 
 TEST_F(ListToolbar, DeleteAsksWithTheDeletableCountAndRemovesDependentRows)
@@ -194,11 +285,28 @@ TEST_F(ListToolbar, TheTemplateMenuMarksChoosesEditsAndDeletes)
     auto& f = repairList();
     forms::SuperBtn* sz = tagged(f.panel(), "sz");
     ASSERT_NE(nullptr, sz);
+    // The date chooser before it leaves pictures of its own in the tip: the menu brings its edit
+    // and delete pictures back.
+    press(*f.panel().dateButton());
     press(*sz);
     ASSERT_TRUE(f.气球提示框1.shown());
     EXPECT_NE(std::string::npos, f.气球提示框1.text().find("<a event=lpzmb_><font size=11pt>默认模板</font>"));
     EXPECT_EQ(std::string::npos, f.气球提示框1.text().find("event=del:"));
+    ASSERT_EQ(2, f.气球提示框1.imageList().count());
+    EXPECT_EQ(orderListIcon(OrderListIcon::Edit).image(), f.气球提示框1.imageList().at(0).image());
+    EXPECT_EQ(orderListIcon(OrderListIcon::Delete).image(), f.气球提示框1.imageList().at(1).image());
     link(f, "lpzmb_");
+    EXPECT_EQ("<none>", ini("列调整模板", "维修模板"));
+
+    // The default row's edit opens the editor on the built-in layout; closed unsaved, nothing changes.
+    int editorRows = 0;
+    platform::scriptedModalSteps().push_back([&editorRows](forms::Window& w) {
+        editorRows = static_cast<ColumnLayoutForm&>(w).高级表格1.rowCount();
+        w.close();
+    });
+    link(f, "edit:");
+    EXPECT_GT(editorRows, 5);
+    EXPECT_EQ("0", stored("select count(*) from sysinfo where BH='rp_templet_setting'"));
     EXPECT_EQ("<none>", ini("列调整模板", "维修模板"));
 
     addTemplates();
@@ -255,6 +363,11 @@ TEST_F(ListToolbar, SearchColumnsAreRebuiltWithoutTheHeaderDatesAndArranged)
     answerInput("3");
     link(f, "searchcols");
     EXPECT_EQ("3", ini("维修检测", "搜索区排列方式"));
+    EXPECT_EQ(3, f.panel().searchColumns().columnsPerRow());
+
+    // The installation list takes the shared arrangement up when it builds its header.
+    auto& g = installationList();
+    EXPECT_EQ(3, g.panel().searchColumns().columnsPerRow());
 }
 
 TEST_F(ListToolbar, PartsLinesOfTheSelectedOrder)

@@ -1,0 +1,88 @@
+#include "customers/contactcard.h"
+
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+
+#include <vector>
+
+namespace contactcard {
+
+constexpr const char* kCapture = "_khlxid_";
+
+std::string ownReminders(const std::string& cardId)
+{
+    return "delete from tctx where DJID =" + quoteSql(cardId) + " and KID =" + quoteSql(kContactReminderKind);
+}
+
+}  // namespace contactcard
+
+using namespace contactcard;
+
+bool reminderStillDue(const std::string& nextTime, platform::DateTime now)
+{
+    platform::DateTime due = 0;
+    if (!platform::parseDateTime(nextTime, due) || platform::isEmptyDate(due)) return false;
+    if (!platform::parseDateTime(nextTime + ":59", due)) return false;
+    return platform::dateTimeToSerial(due) >= platform::dateTimeToSerial(platform::truncateToSecond(now));
+}
+
+std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platform::DateTime now)
+{
+    const bool isNew = card.getId() <= 0;
+    const std::string id = isNew ? std::string() : std::to_string(card.getId());
+    std::string reply;
+    const std::string failure = engine::runUnderWriteLock([&]() -> std::string {
+        std::vector<std::string> batch;
+        if (isNew) {
+            RecordRow fresh = card;
+            fresh.set("ID", "");
+            batch.push_back(std::string(kCapture) + "insert into khlx " + sqlBuilder.buildCustomerContactText(fresh));
+        } else {
+            std::string readFailure;
+            const RecordList stored = engine::readRows("select ID from khlx where ID =" + quoteSql(id), readFailure);
+            if (!readFailure.empty()) return readFailure;
+            if (stored.count() == 0) return kContactCardGoneText;
+            batch.push_back(ownReminders(id));
+            batch.push_back("update khlx set " + sqlBuilder.buildCustomerContactText(card) + " where ID =" + quoteSql(id));
+        }
+        if (!reminder.view("TXSZ").empty() && reminderStillDue(reminder.get("TXRQ"), now)) {
+            reminder.set("DJID", isNew ? std::string(kCapture) : id);
+            reminder.set("KID", kContactReminderKind);
+            batch.push_back("insert into tctx " + sqlBuilder.buildReminderText(reminder));
+        }
+        return engine::runBatch(batch, &reply);
+    });
+    if (!failure.empty()) return failure;
+    if (isNew) {
+        const std::string newId = documentTables.replyValue(reply, kCapture);
+        if (engine::isPositiveId(newId)) {
+            card.set("ID", newId);
+            if (reminder.view("DJID") == kCapture) reminder.set("DJID", newId);
+        }
+    }
+    return {};
+}
+
+std::string deleteContactCard(const std::string& cardId)
+{
+    return engine::runUnderWriteLock([&]() -> std::string {
+        return engine::runBatch({"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)});
+    });
+}
+
+RecordList contactCardsOfOrder(const std::string& orderId, std::string& failure)
+{
+    return engine::readRows("select khlx.*, ygsj.MC as ygmc from khlx left join ygsj on ygsj.ID = khlx.YGID where khlx.DJID=" +
+                                quoteSql(orderId) + " order by khlx.ID",
+                            failure);
+}
+
+std::string neighbourContactCard(const std::string& orderId, const std::string& cardId, bool forward)
+{
+    const RecordRow row = documentTables.findCustomerContact(" where DJID=" + quoteSql(orderId) + (forward ? " and ID>" : " and ID<") +
+                                                             quoteSql(cardId) + (forward ? " ORDER BY ID asc limit 0,1" : " ORDER BY ID desc limit 0,1"));
+    return row.getId() > 0 ? std::to_string(row.getId()) : std::string();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Contact cards (khlx) without their windows: the save of a card with its reminder row (tctx of
+// kind "khlx") as one batch, the delete that takes the card's reminders along, the cards of an
+// order for the list, and the step to a neighbouring card of the same order.
+#include <string>
+
+#include "data/record.h"
+#include "platform/datetime.h"
+
+inline constexpr const char* kContactReminderKind = "khlx";
+inline constexpr const char* kContactCardGoneText = "更新数据时获取原数据失败！";
+
+// Writes the card (ID above 0: updated after it was read again inside the transaction; otherwise
+// inserted, and the record receives its new ID) and replaces the card's own reminder rows by the
+// reminder when its rule is set and its next time, to the end of that minute, is not before now.
+// The reminder's DJID is set to the card. "" or the failure, given after the rollback.
+std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platform::DateTime now);
+
+// Whether a reminder row is written for that next time at the moment now.
+bool reminderStillDue(const std::string& nextTime, platform::DateTime now);
+
+// The card and its reminder rows in one batch: "" or the failure.
+std::string deleteContactCard(const std::string& cardId);
+
+// The cards of the order in stored order, each with its handler's name as "ygmc"; failure receives
+// the read's message.
+RecordList contactCardsOfOrder(const std::string& orderId, std::string& failure);
+
+// The ID of the order's card nearest below (forward false) or above the ID; "" when there is none.
+// An ID that is no number (a new card) lies above every card.
+std::string neighbourContactCard(const std::string& orderId, const std::string& cardId, bool forward);

@@ -1,0 +1,133 @@
+#include "customers/contactcardlistform.h"
+
+#include "common/dialogs/gridsetup.h"
+#include "common/listwindow/listwindow.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
+#include "customers/contactcard.h"
+#include "data/documenttables.h"
+#include "data/rights.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+namespace contactcardlist {
+
+constexpr int kHeaderTop = 34;
+constexpr int kGridTop = 92;
+constexpr const char* kDeleteQuestion = "此操作将在信息库中删除一条记录，您确认吗？";
+
+forms::Label& label(forms::Window& w, const char* name, int l, int t, const char* text)
+{
+    auto& lb = w.add<forms::Label>(name, l, t, 58, 20);
+    lb.setText(text);
+    return lb;
+}
+
+}  // namespace contactcardlist
+
+using namespace contactcardlist;
+
+ContactCardListForm::ContactCardListForm()
+    : forms::Window("ContactCardListForm", 640, 440, "客户联系卡"),
+      工具条1(add<forms::ToolBar>("工具条1", 0, 0, 640, 28)),
+      标签维修单号(label(*this, "标签维修单号", 10, kHeaderTop + 2, "维修单号")),
+      维修单号编辑框(add<forms::EditBox>("维修单号编辑框", 70, kHeaderTop, 140, 22)),
+      标签客户名称(label(*this, "标签客户名称", 220, kHeaderTop + 2, "客户名称")),
+      客户名称编辑框(add<forms::EditBox>("客户名称编辑框", 280, kHeaderTop, 140, 22)),
+      标签品牌(label(*this, "标签品牌", 430, kHeaderTop + 2, "品    牌")),
+      编辑框1(add<forms::EditBox>("编辑框1", 490, kHeaderTop, 140, 22)),
+      标签型号(label(*this, "标签型号", 10, kHeaderTop + 30, "型    号")),
+      编辑框2(add<forms::EditBox>("编辑框2", 70, kHeaderTop + 28, 140, 22)),
+      标签联系方式(label(*this, "标签联系方式", 220, kHeaderTop + 30, "联系方式")),
+      联系编辑框1(add<forms::EditBox>("联系编辑框1", 280, kHeaderTop + 28, 140, 22)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kGridTop, 640, 348))
+{
+    setClosesOnEscape(true);
+    listwindow::addListToolbarButtons(工具条1, " 修改 ", "关闭");
+    for (forms::EditBox* box : {&维修单号编辑框, &客户名称编辑框, &编辑框1, &编辑框2, &联系编辑框1}) box->setReadOnly(true);
+    高级表格1.setEditable(false);
+
+    using forms::Event;
+    namespace ev = forms::ev;
+    on(ev::Created, [this](const Event&) { return initContactCardListForm(), 0; });
+    on(ev::Resized, [this](const Event&) {
+        工具条1.setWidth(clientWidth());
+        高级表格1.move(0, kGridTop, clientWidth(), std::max(0, clientHeight() - kGridTop));
+        return 0;
+    });
+    工具条1.on(ev::ButtonClicked, [this](const Event& e) { return handleContactCardToolbar(e.a), 0; });
+    高级表格1.on(ev::DoubleClick, [this](const Event&) { return handleContactCardToolbar(listwindow::kEditButton), 0; });
+}
+
+void ContactCardListForm::initContactCardListForm()
+{
+    setupGridColumns(高级表格1, 22, 1, {90, 200, 100, 80, 120, 0}, {"通知日期", "通知内容", "通知人员", "回复日期", "回复内容", ""});
+    const RecordRow order = documentTables.getDocument(contactListOrderId);
+    维修单号编辑框.setText(order.get("BH"));
+    客户名称编辑框.setText(order.get("KHXM"));
+    编辑框1.setText(order.get("DQPP"));
+    编辑框2.setText(order.get("DQXH"));
+    联系编辑框1.setText(order.get("GDDH"));
+    fillContactCardList();
+}
+
+void ContactCardListForm::fillContactCardList()
+{
+    高级表格1.setRowCount(1);
+    std::string failure;
+    const RecordList cards = contactCardsOfOrder(contactListOrderId, failure);
+    if (!failure.empty()) return (void)showMessageBox(failure);
+    for (const RecordRow& card : cards) {
+        const int row = listwindow::appendGridRow(高级表格1);
+        int column = 0;
+        for (const char* field : {"TZRQ", "TZNR", "ygmc", "HFRQ", "HFNR", "ID"}) 高级表格1.setCellText(row, column++, card.get(field));
+    }
+}
+
+void ContactCardListForm::handleContactCardToolbar(int index)
+{
+    switch (index) {
+    case listwindow::kNewButton:
+        if (checkModuleRight("2202")) openEditor(true);
+        break;
+    case listwindow::kEditButton:
+        if (checkModuleRight("2203") && 高级表格1.focusRow() > 0) openEditor(false);
+        break;
+    case listwindow::kDeleteButton:
+        if (checkModuleRight("2204")) listwindow::deleteCurrentRow(高级表格1, [this](const std::string& id) { return deleteCard(id); });
+        break;
+    case listwindow::kExportButton:
+        if (checkModuleRight("2206")) listwindow::exportListGrid(高级表格1);
+        break;
+    case listwindow::kPrintButton:
+        if (checkModuleRight("2207")) listwindow::printListGrid(高级表格1);
+        break;
+    case listwindow::kCloseButton:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void ContactCardListForm::openEditor(bool isNew)
+{
+    contactCardOrderId = contactListOrderId;
+    if (isNew)
+        contactCardId.clear();
+    else
+        contactCardId = listwindow::currentIdText(高级表格1);
+    openWindow("ContactCardEditForm", {WindowPlacement::Modal, this, isNew ? "新增" : "修改"});
+}
+
+bool ContactCardListForm::deleteCard(const std::string& id)
+{
+    if (showMessageBox(kDeleteQuestion, 1, "警告") != 0) return false;
+    const std::string failure = deleteContactCard(id);
+    if (failure.empty()) return true;
+    showMessageBox(failure);
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the money document windows (receipts and payments, income and expense, transfers) share:
+// the audit stamp, their two toolbars, the save rights, the after-save habit in sys.ini, the
+// choice of the settlement method, and printing and template design through the registry.
+#include <string>
+
+#include "platform/forms/bars.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/inputs.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/html.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/window.h"
+
+namespace moneydoc {
+
+// The picture of the audit stamp: a red oval reading 审核, 73 × 31 pixels.
+forms::Picture auditStamp();
+
+// The full-window notice "数据正在保存，请稍候......", hidden until a save shows it.
+void setupSavingNotice(forms::TransLabel& notice);
+
+// The item data of the box's selected entry; 0 when none is selected.
+int selectedData(const forms::ComboBox& box);
+
+// The navigation toolbar: 1 "新建" (with a drop-down arrow), 3 "上一张", 4 "下一张", 24 "关闭", the
+// indexes between them taken by separators and hidden buttons.
+void buildNavigationToolbar(forms::ToolBar& bar);
+// The action toolbar: 0 "打印", 2 "保存", 3 "审核", each with a drop-down arrow.
+void buildActionToolbar(forms::ToolBar& bar);
+
+// The refusal of a save the operator's rights do not allow ("" when allowed): 913 + kind + 01 for
+// a new document, 02 for a stored one, and with audit also 04.
+std::string saveRightRefusal(const std::string& kindId, bool stored, bool audit);
+
+// The after-save habit of sys.ini [保存新增] under the key: "真" ticks the menu's item.
+bool saveHabitOn(const char* key);
+// Reverses the tick of the menu's habit item and writes it under the key as "真" or "假".
+void toggleSaveHabit(forms::Menu& menu, const char* key);
+extern const char* const kSaveHabitItem;
+
+// Selects the first entry of the box whose text begins with the method (none when none does).
+void selectMethod(forms::ComboBox& box, const std::string& method);
+
+// Print preview of the stored document with the template chosen in the box, through the
+// printing routine: the right 913 + kind + 06, a chosen template ("选择报表名称！") and a stored
+// document shown ("请先保存数据！") come first.
+void printDocument(const forms::ComboBox& templates, const std::string& kindId, const std::string& documentId,
+                   forms::Window& window, forms::QTip& balloon);
+// The template designer for the template chosen in the box: the right 913 + kind + 07 and a chosen
+// template ("选择报表名称！") come first.
+void designPrintTemplate(const forms::ComboBox& templates, const std::string& kindId, forms::Window& window);
+
+}  // namespace moneydoc

@@ -1,0 +1,350 @@
+#include "finance/incomeexpenseform.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include <QWidget>
+
+#include "common/dates.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/modules/windowinputs.h"
+#include "common/picker/pickerform.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "documents/engineparts.h"
+#include "documents/kindrules.h"
+#include "finance/documentwindowparts.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
+constexpr int kToolbarHeight = 32;
+constexpr int kGrey = 0x808080, kBlack = 0x000000;
+constexpr int kAmountColumn = 3, kIdColumn = 5;
+
+}  // namespace
+
+IncomeExpenseForm::IncomeExpenseForm()
+    : forms::Window("IncomeExpenseForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "收 支 单"),
+      工具条_收支(add<forms::ToolBar>("工具条_收支", 0, 0, 330, kToolbarHeight)),
+      工具条_收支1(add<forms::ToolBar>("工具条_收支1", 560, 0, 340, kToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+      标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
+      单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
+      标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
+      日期框(add<forms::DatePicker>("日期框", 315, 7, 130, 22)),
+      标签往来(add<forms::Label>("标签往来", 460, 10, 60, 20)),
+      往来单位组合框(add<forms::ComboBox>("往来单位组合框", 520, 7, 200, 22)),
+      客户选择超级按钮(add<forms::SuperBtn>("客户选择超级按钮", 722, 6, 26, 24)),
+      标签业务员(add<forms::Label>("标签业务员", 10, 40, 60, 20)),
+      经手人组合框(add<forms::ComboBox>("经手人组合框", 70, 37, 170, 22)),
+      标签方式(add<forms::Label>("标签方式", 255, 40, 60, 20)),
+      结算方式组合框(add<forms::ComboBox>("结算方式组合框", 315, 37, 130, 22)),
+      标签帐户(add<forms::Label>("标签帐户", 460, 40, 60, 20)),
+      帐户组合框(add<forms::ComboBox>("帐户组合框", 520, 37, 228, 22)),
+      标签结算(add<forms::Label>("标签结算", 10, 70, 60, 20)),
+      本次结算编辑框(add<forms::ComboBox>("本次结算编辑框", 70, 67, 170, 22)),
+      标签优惠(add<forms::Label>("标签优惠", 255, 70, 60, 20)),
+      优惠编辑框(add<forms::EditBox>("优惠编辑框", 315, 67, 130, 22)),
+      标签合计(add<forms::Label>("标签合计", 460, 70, 60, 20)),
+      应付金额编辑框(add<forms::EditBox>("应付金额编辑框", 520, 67, 100, 22)),
+      标签打印(add<forms::Label>("标签打印", 630, 70, 40, 20)),
+      打印组合框(add<forms::ComboBox>("打印组合框", 670, 67, 120, 22)),
+      图片框1(add<forms::PicBox>("图片框1", 790, 6, 90, 40)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 340)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kClientWidth, 40)),
+      标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
+      备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 820, 22)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
+      菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
+      菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
+      菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员, &经手人组合框,
+             &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签优惠, &优惠编辑框, &标签合计,
+             &应付金额编辑框, &标签打印, &打印组合框, &图片框1})
+        c->placeIn(外形框1);
+    标签1.placeIn(外形框2);
+    备注编辑框.placeIn(外形框2);
+    标签单号.setText("单据编号");
+    标签日期.setText("单据日期");
+    标签往来.setText("往来单位");
+    标签业务员.setText("业 务 员");
+    标签方式.setText("结算方式");
+    标签帐户.setText("帐户：");
+    标签结算.setText("结算：");
+    标签优惠.setText("优惠：");
+    标签合计.setText("合计金额");
+    标签打印.setText("打印");
+    标签1.setText("摘要：");
+    客户选择超级按钮.setCaption("…");
+    本次结算编辑框.setEditable(true);
+    透明标签_关闭.setText("\n数据正在保存，请稍候......");
+    透明标签_关闭.setAlignment(2);
+    透明标签_关闭.setFont(std::string(), 20, true);
+    透明标签_关闭.setVisible(false);
+
+    moneydoc::buildNavigationToolbar(工具条_收支);
+    moneydoc::buildActionToolbar(工具条_收支1);
+
+    菜单打印.addItem("打印预览", [this](const forms::Event&) { return onIncomeExpensePrintPreview(), 0; });
+    菜单打印.addItem("样式设计", [this](const forms::Event&) { return onIncomeExpenseTemplateDesign(), 0; });
+    菜单新建.addItem("直接输入单据", [this](const forms::Event&) { return newIncomeExpenseDocument(), 0; });
+    菜单保存.addItem("保存并新建", [this](const forms::Event&) { return onIncomeExpenseSaveAndNewMenu(), 0; });
+    菜单保存.addItem("另存为草稿", [this](const forms::Event&) { return onIncomeExpenseSaveDraftMenu(), 0; });
+    菜单保存.addSeparator();
+    菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return onIncomeExpenseSaveNewHabitMenu(), 0; });
+    菜单审核.addItem("取消审核", [this](const forms::Event&) { return onIncomeExpenseUnauditMenu(), 0; });
+
+    on(forms::ev::Created, [this](const forms::Event&) { return initIncomeExpenseForm(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseIncomeExpenseForm() ? 1 : 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutIncomeExpenseForm(), 0; });
+    工具条_收支.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browseIncomeExpenseDocuments(e.a), 0; });
+    工具条_收支.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onIncomeExpenseNavigationArrow(e.a), 0; });
+    工具条_收支1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onIncomeExpenseActionToolbar(e.a), 0; });
+    工具条_收支1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onIncomeExpenseActionArrow(e.a), 0; });
+    客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickIncomeExpensePartner(), 0; });
+    本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onIncomeExpenseSettleChoice(), 0; });
+    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return recomputeIncomeExpenseTotal(), 0; });
+    高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { return pickIncomeExpenseSubject(), 0; });
+    高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onIncomeExpenseGridKey(e.a);
+        return 1;
+    });
+    往来单位组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onIncomeExpensePartnerKey(e.a);
+        return 1;
+    });
+    经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onIncomeExpenseHandlerKey(e.a);
+        return 1;
+    });
+}
+
+bool IncomeExpenseForm::incomeSide() const { return incomeexpense::incomeSide(incomeExpenseKindRules); }
+
+void IncomeExpenseForm::tell(const std::string& text) { showMessageBox(text, 0, std::string()); }
+
+void IncomeExpenseForm::enableInputs(bool enabled)
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&往来单位组合框, &帐户组合框, &经手人组合框, &结算方式组合框,
+                                                                    &本次结算编辑框, &应付金额编辑框, &优惠编辑框, &客户选择超级按钮,
+                                                                    &单号编辑框, &日期框})
+        c->setEnabled(enabled);
+}
+
+void IncomeExpenseForm::initIncomeExpenseForm()
+{
+    for (forms::ComboBox* box : {&往来单位组合框, &帐户组合框, &经手人组合框, &结算方式组合框}) box->setCurrentIndex(-1);
+    本次结算编辑框.setText(std::string());
+    应付金额编辑框.setText(std::string());
+    备注编辑框.setText(std::string());
+    incomeExpenseAuditState.clear();
+    enableInputs(true);
+    图片框1.setPicture(forms::Picture());
+    透明标签_关闭.widget()->raise();
+
+    incomeExpenseKind = masterTables.getDocumentKind(incomeExpenseKindId);
+    if (incomeExpenseKind.get("MC").empty()) {
+        tell("无此类单据");
+        close();
+        return;
+    }
+    loadLayoutSetting(incomeExpenseKind.get("KMC"), incomeExpenseKindRules, true);
+    if (incomeExpenseKindRules.getStep1Direction().empty()) {
+        tell("未能正常获取步骤信息");
+        close();
+        return;
+    }
+    setupGridColumns(高级表格1, 22, 1, {40, 100, 220, 70, 300, 0}, {"No", "编号", "收支名称", "金额", "备注", "ID"});
+    高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
+
+    masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
+    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'");
+    往来单位组合框.clear();
+    masterTables.fillCustomerList(往来单位组合框, " where DWLX=" + quoteSql(incomeExpenseKind.get("MC")) + " and XS <> '真'");
+    const std::string kindId = incomeExpenseKind.get("ID");
+    打印组合框.clear();
+    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID = " + quoteSql(kindId));
+    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
+    本次结算编辑框.clear();
+    本次结算编辑框.addItem("＝货款合计");
+    本次结算编辑框.addItem("＝零");
+
+    incomeExpenseBrowseFilter = " where wxsj.KID=" + quoteSql(incomeExpenseKindId);
+    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId))
+        incomeExpenseBrowseFilter += " and wxsj.MDID =" + quoteSql(currentStoreId);
+    菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("收支新增"));
+
+    if (engine::isPositiveId(incomeExpenseDocumentId)) {
+        incomeExpenseHeader = documentTables.getDocument(incomeExpenseDocumentId);
+    } else {
+        RecordRow header;
+        header.set("BH", "[自动]");
+        header.set("NO", "0");
+        header.set("RQ", formatDate(getCurrentDateTime(), 2));
+        header.set("MDID", currentStoreId);
+        incomeExpenseHeader = header;
+    }
+    loadIncomeExpenseDocument();
+    setCaption(incomeExpenseKind.get("MC") + "   制单：" + incomeExpenseHeader.get("ZDYG"));
+}
+
+void IncomeExpenseForm::appendEmptyRow()
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.rowCount();
+    grid.setRowCount(row + 1);
+    grid.setReadOnly(row, 0, row, grid.colCount() - 1, false);
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
+}
+
+void IncomeExpenseForm::loadIncomeExpenseDocument()
+{
+    const RecordRow& header = incomeExpenseHeader;
+    for (forms::ComboBox* box : {&往来单位组合框, &经手人组合框, &帐户组合框}) box->setCurrentIndex(-1);
+    单号编辑框.setText(header.get("BH"));
+    日期框.setValue(platform::textToDateTime(header.get("RQ")));
+    selectComboRecordById(往来单位组合框, header.get("DWID"), "khsj");
+    selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
+    selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
+    moneydoc::selectMethod(结算方式组合框, header.get("JSFS"));
+    if (header.get("JSFS").empty()) 结算方式组合框.setCurrentIndex(-1);
+    本次结算编辑框.setText(engine::plainNumber(std::fabs(engine::amount(header.get("BCJS")))));
+    incomeExpenseAuditState = header.get("SH");
+    备注编辑框.setText(header.get("BZ"));
+
+    forms::EGrid& grid = 高级表格1;
+    grid.setRowCount(1);
+    const bool audited = incomeExpenseAuditState == "3";
+    if (engine::isPositiveId(incomeExpenseDocumentId)) {
+        const std::string sql = incomeexpense::linesSql(incomeExpenseDocumentId, audited);
+        const RecordList lines = audited ? documentTables.listDocumentFeesBySql(sql) : documentTables.listPendingDocumentFeesBySql(sql);
+        for (const RecordRow& line : lines) {
+            const int row = grid.rowCount();
+            grid.setRowCount(row + 1);
+            int col = 1;
+            for (const std::string& text : {line.get("kjkmbh"), line.get("kjkmmc"), engine::plainNumber(engine::amount(line.get("JE"))),
+                                            line.get("BZ"), line.get("ID")})
+                grid.setCellText(row, col++, text);
+        }
+    }
+    const int lastRow = grid.rowCount() - 1;
+    enableInputs(!audited);
+    图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
+    图片框1.setVisible(audited);
+    if (lastRow >= 1) {
+        grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, audited);
+        for (int r = 1; r <= lastRow; ++r)
+            for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kGrey : kBlack);
+    }
+    if (!grid.cellText(lastRow, kIdColumn).empty()) appendEmptyRow();
+    // Nothing of an audited document's grid is saved: its blank row takes no input either.
+    if (audited) grid.setReadOnly(1, 0, grid.rowCount() - 1, grid.colCount() - 1, true);
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
+    recomputeIncomeExpenseTotal();
+}
+
+void IncomeExpenseForm::recomputeIncomeExpenseTotal()
+{
+    std::vector<std::string> amounts;
+    for (int r = 1; r < 高级表格1.rowCount(); ++r) {
+        amounts.push_back(高级表格1.cellText(r, kAmountColumn));
+        高级表格1.setCellText(r, 0, std::to_string(r));
+    }
+    应付金额编辑框.setText(incomeexpense::amountText(incomeexpense::sumOf(amounts)));
+}
+
+std::vector<incomeexpense::Row> IncomeExpenseForm::gridRows() const
+{
+    std::vector<incomeexpense::Row> rows;
+    for (int r = 1; r < 高级表格1.rowCount(); ++r)
+        rows.push_back({高级表格1.cellText(r, 2), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
+                        高级表格1.cellText(r, kIdColumn)});
+    return rows;
+}
+
+void IncomeExpenseForm::pickIncomeExpenseSubject()
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.focusRow();
+    if (incomeExpenseAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
+    pickerResultIds.clear();
+    openPickerForm(incomeexpense::subjectRoot(incomeSide()), this);
+    if (pickerResultIds.empty()) return;
+    const RecordRow subject = masterTables.getAccount(pickerResultIds);
+    if (subject.getId() <= 0) return;
+    grid.setCellText(row, 1, subject.get("BH"));
+    grid.setCellText(row, 2, subject.get("MC"));
+    grid.setCellText(row, kIdColumn, std::to_string(subject.getId()));
+    grid.setFocusCell(row, kAmountColumn);
+    appendEmptyRow();
+    recomputeIncomeExpenseTotal();
+}
+
+void IncomeExpenseForm::onIncomeExpenseGridKey(int keyCode)
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.focusRow();
+    if (row <= 0) return;
+    if (keyCode == 46) {
+        for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
+        recomputeIncomeExpenseTotal();
+    }
+    if (row == grid.rowCount() - 1 && incomeExpenseAuditState != "3") appendEmptyRow();
+}
+
+void IncomeExpenseForm::onIncomeExpensePartnerKey(int keyCode)
+{
+    if (keyCode == 46) 往来单位组合框.setCurrentIndex(-1);
+}
+
+void IncomeExpenseForm::onIncomeExpenseHandlerKey(int keyCode)
+{
+    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
+}
+
+void IncomeExpenseForm::pickIncomeExpensePartner()
+{
+    pickerResultIds.clear();
+    openPickerForm("khsj", this);
+    if (pickerResultIds.empty()) return;
+    addRecordToCombo("khsj", 往来单位组合框, firstPickedId(pickerResultIds));
+}
+
+void IncomeExpenseForm::onIncomeExpenseSettleChoice()
+{
+    const std::string chosen = 本次结算编辑框.itemText(本次结算编辑框.currentIndex());
+    if (chosen == "＝货款合计")
+        本次结算编辑框.setText(应付金额编辑框.text());
+    else if (chosen == "＝零")
+        本次结算编辑框.setText("0");
+}
+
+bool IncomeExpenseForm::canCloseIncomeExpenseForm()
+{
+    if (透明标签_关闭.visible()) return false;
+    return confirmIncomeExpenseChanges() == 1;
+}
+
+void IncomeExpenseForm::layoutIncomeExpenseForm()
+{
+    const int w = clientWidth(), h = clientHeight();
+    工具条_收支1.move(w - 工具条_收支1.width(), 0, 工具条_收支1.width(), kToolbarHeight);
+    外形框1.move(0, 32, w, 100);
+    高级表格1.move(0, 外形框1.top() + 外形框1.height() + 4, w, h - 外形框1.height() - 外形框2.height() - kToolbarHeight - 10);
+    外形框2.move(0, 高级表格1.top() + 高级表格1.height() + 4, w, 外形框2.height());
+    备注编辑框.setWidth(外形框2.width() - 标签1.width() - 10);
+    透明标签_关闭.move(0, 0, w, h);
+}

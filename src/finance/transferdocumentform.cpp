@@ -1,0 +1,313 @@
+#include "finance/transferdocumentform.h"
+
+#include <initializer_list>
+
+#include <QWidget>
+
+#include "common/dates.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/modules/windowinputs.h"
+#include "common/picker/pickerform.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/windowdata.h"
+#include "documents/engineparts.h"
+#include "documents/kindrules.h"
+#include "finance/documentwindowparts.h"
+#include "finance/incomeexpense.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kClientWidth = 800, kClientHeight = 520, kFrameWidth = 6, kFrameHeight = 28;
+constexpr int kToolbarHeight = 32;
+constexpr int kBlack = 0x000000;
+constexpr int kAmountColumn = 3, kIdColumn = 5;
+
+}  // namespace
+
+TransferDocumentForm::TransferDocumentForm()
+    : forms::Window("TransferDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "转账"),
+      工具条_转账(add<forms::ToolBar>("工具条_转账", 0, 0, 330, kToolbarHeight)),
+      工具条_转账1(add<forms::ToolBar>("工具条_转账1", 460, 0, 340, kToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+      标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
+      单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
+      标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
+      日期框(add<forms::DatePicker>("日期框", 315, 7, 130, 22)),
+      标签业务员(add<forms::Label>("标签业务员", 460, 10, 60, 20)),
+      经手人组合框(add<forms::ComboBox>("经手人组合框", 520, 7, 170, 22)),
+      标签方式(add<forms::Label>("标签方式", 10, 40, 60, 20)),
+      结算方式组合框(add<forms::ComboBox>("结算方式组合框", 70, 37, 170, 22)),
+      标签帐户(add<forms::Label>("标签帐户", 255, 40, 60, 20)),
+      帐户组合框(add<forms::ComboBox>("帐户组合框", 315, 37, 200, 22)),
+      标签合计(add<forms::Label>("标签合计", 10, 70, 60, 20)),
+      应付金额编辑框(add<forms::EditBox>("应付金额编辑框", 70, 67, 170, 22)),
+      标签结算(add<forms::Label>("标签结算", 255, 70, 60, 20)),
+      本次结算编辑框(add<forms::ComboBox>("本次结算编辑框", 315, 67, 130, 22)),
+      标签打印(add<forms::Label>("标签打印", 460, 70, 40, 20)),
+      打印组合框(add<forms::ComboBox>("打印组合框", 520, 67, 170, 22)),
+      图片框1(add<forms::PicBox>("图片框1", 700, 40, 90, 40)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 300)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 440, kClientWidth, 40)),
+      标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
+      备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 720, 22)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
+      菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
+      菜单单据(add<forms::Menu>("菜单单据", 0, 0, 0, 0)),
+      菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
+      菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
+             &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1})
+        c->placeIn(外形框1);
+    标签1.placeIn(外形框2);
+    备注编辑框.placeIn(外形框2);
+    标签单号.setText("单据编号");
+    标签日期.setText("单据日期");
+    标签业务员.setText("业 务 员");
+    标签方式.setText("    方式");
+    标签帐户.setText("付款帐户");
+    标签合计.setText("合计金额");
+    标签结算.setText("结算：");
+    标签打印.setText("打印");
+    标签1.setText("摘要：");
+    本次结算编辑框.setEditable(true);
+    透明标签_关闭.setText("\n数据正在保存，请稍候......");
+    透明标签_关闭.setAlignment(2);
+    透明标签_关闭.setFont(std::string(), 20, true);
+    透明标签_关闭.setVisible(false);
+
+    moneydoc::buildNavigationToolbar(工具条_转账);
+    moneydoc::buildActionToolbar(工具条_转账1);
+
+    菜单打印.addItem("打印预览", [this](const forms::Event&) { return printTransferDocument(), 0; });
+    菜单打印.addItem("样式设计", [this](const forms::Event&) { return designTransferPrintTemplate(), 0; });
+    // No way of choosing another kind is given: the item does nothing.
+    菜单单据.addItem("选择单据类型");
+    菜单新建.addItem("直接输入新单据", [this](const forms::Event&) { return newTransferDocument(), 0; });
+    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewTransferDocument(), 0; });
+    菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return toggleTransferSaveHabit(), 0; });
+    菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelTransferAudit(), 0; });
+
+    on(forms::ev::Created, [this](const forms::Event&) { return initTransferDocumentForm(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseTransferDocumentForm() ? 1 : 0; });
+    on(forms::ev::Resized, [this](const forms::Event&) { return layoutTransferDocumentForm(), 0; });
+    工具条_转账.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browseTransferDocuments(e.a), 0; });
+    工具条_转账.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferNavigationArrow(e.a), 0; });
+    工具条_转账1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onTransferActionToolbar(e.a), 0; });
+    工具条_转账1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferActionArrow(e.a), 0; });
+    帐户组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return 本次结算编辑框.setFocus(), 0; });
+    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event& e) {
+        if (e.b == kAmountColumn) recomputeTransferTotals();
+        return 0;
+    });
+    高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { return pickTransferLineAccount(), 0; });
+    高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onTransferGridKey(e.a);
+        return 1;
+    });
+    经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        onTransferHandlerKey(e.a);
+        return 1;
+    });
+}
+
+void TransferDocumentForm::tell(const std::string& text) { showMessageBox(text, 0, std::string()); }
+
+bool TransferDocumentForm::payingSide() const { return transferKindRules.getStep1Direction().substr(0, 1) == "i"; }
+
+void TransferDocumentForm::enableInputs(bool enabled)
+{
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&帐户组合框, &经手人组合框, &结算方式组合框, &应付金额编辑框,
+                                                                    &本次结算编辑框, &单号编辑框, &日期框})
+        c->setEnabled(enabled);
+}
+
+void TransferDocumentForm::initTransferDocumentForm()
+{
+    透明标签_关闭.widget()->raise();
+    for (forms::ComboBox* box : {&帐户组合框, &经手人组合框, &结算方式组合框}) box->setCurrentIndex(-1);
+    应付金额编辑框.setText(std::string());
+    本次结算编辑框.setText(std::string());
+    备注编辑框.setText(std::string());
+    enableInputs(true);
+    图片框1.setVisible(false);
+    图片框1.setPicture(forms::Picture());
+
+    transferKindRow = masterTables.getDocumentKind(transferKindId);
+    if (transferKindRow.get("MC").empty()) {
+        tell("无此类单据");
+        close();
+        return;
+    }
+    loadLayoutSetting(transferKindRow.get("KMC"), transferKindRules, true);
+    if (transferKindRules.getStep1Direction().empty()) {
+        tell("未能正常获取步骤信息");
+        close();
+        return;
+    }
+    setupGridColumns(高级表格1, 22, 1, {30, 110, 210, 100, 180, 0}, {"No", "帐户编号", "帐户名称", "收款金额", "备注", "ID"});
+    高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
+    菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("转账新增"));
+
+    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'");
+    const std::string kindId = transferKindRow.get("ID");
+    打印组合框.clear();
+    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID=" + quoteSql(kindId));
+    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
+    masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
+
+    transferBrowseFilter = " where KID =" + quoteSql(kindId);
+    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId)) transferBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
+
+    if (engine::isPositiveId(transferDocumentId)) {
+        transferHeader = documentTables.getDocument(transferDocumentId);
+    } else {
+        RecordRow header;
+        header.set("BH", "[自动]");
+        header.set("NO", "0");
+        header.set("RQ", formatDate(getCurrentDateTime(), 2));
+        header.set("KID", kindId);
+        header.set("MDID", currentStoreId);
+        transferHeader = header;
+    }
+    loadTransferDocument();
+    高级表格1.setFocusCell(1, kAmountColumn);
+}
+
+void TransferDocumentForm::appendEmptyRow()
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.rowCount();
+    grid.setRowCount(row + 1);
+    // Nothing of an audited transfer's grid is saved: its blank row takes no input either.
+    grid.setReadOnly(row, 0, row, grid.colCount() - 1, transferAuditState == "3");
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
+}
+
+void TransferDocumentForm::loadTransferDocument()
+{
+    const RecordRow& header = transferHeader;
+    经手人组合框.setCurrentIndex(-1);
+    帐户组合框.setCurrentIndex(-1);
+    单号编辑框.setText(header.get("BH"));
+    日期框.setValue(platform::textToDateTime(header.get("RQ")));
+    selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
+    selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
+    moneydoc::selectMethod(结算方式组合框, header.get("JSFS"));
+    if (header.get("JSFS").empty()) 结算方式组合框.setCurrentIndex(-1);
+    本次结算编辑框.setText(header.get("BCJS"));
+    备注编辑框.setText(header.get("BZ"));
+    transferAuditState = header.get("SH");
+
+    forms::EGrid& grid = 高级表格1;
+    grid.setRowCount(1);
+    const bool audited = transferAuditState == "3";
+    if (engine::isPositiveId(transferDocumentId)) {
+        const std::string sql = transfer::linesSql(transferDocumentId, audited);
+        const RecordList lines = audited ? documentTables.listDocumentFeesBySql(sql) : documentTables.listPendingDocumentFeesBySql(sql);
+        for (const RecordRow& line : lines) {
+            const int row = grid.rowCount();
+            grid.setRowCount(row + 1);
+            int col = 1;
+            for (const std::string& text : {line.get("kjkmbh"), line.get("kjkmmc"), engine::plainNumber(engine::amount(line.get("JE"))),
+                                            line.get("BZ"), line.get("ID")})
+                grid.setCellText(row, col++, text);
+        }
+    }
+    const int lastRow = grid.rowCount() - 1;
+    图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
+    图片框1.setVisible(audited);
+    enableInputs(!audited);
+    if (lastRow >= 1) grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, audited);
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, kBlack);
+    if (!grid.cellText(lastRow, kIdColumn).empty()) appendEmptyRow();
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
+    // Whatever cell the cursor stands in: browsing must not keep the previous transfer's total.
+    recomputeTransferTotals();
+}
+
+void TransferDocumentForm::recomputeTransferTotals()
+{
+    forms::EGrid& grid = 高级表格1;
+    double sum = 0;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (grid.cellText(r, kIdColumn).empty()) continue;
+        sum += engine::amount(grid.cellText(r, kAmountColumn));
+        grid.setCellText(r, 0, std::to_string(r));
+    }
+    const std::string total = incomeexpense::amountText(sum);
+    应付金额编辑框.setText(total);
+    本次结算编辑框.setText(total);
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
+}
+
+std::vector<transfer::Row> TransferDocumentForm::gridRows() const
+{
+    std::vector<transfer::Row> rows;
+    for (int r = 1; r < 高级表格1.rowCount(); ++r)
+        rows.push_back({高级表格1.cellText(r, 1), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
+                        高级表格1.cellText(r, kIdColumn)});
+    return rows;
+}
+
+void TransferDocumentForm::pickTransferLineAccount()
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.focusRow();
+    if (transferAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
+    pickerResultIds.clear();
+    openPickerForm("kjkm", this);
+    if (pickerResultIds.empty()) return;
+    const RecordRow account = masterTables.getAccount(pickerResultIds);
+    if (account.getId() > 0) {
+        grid.setCellText(row, 1, account.get("BH"));
+        grid.setCellText(row, 2, account.get("MC"));
+        grid.setCellText(row, kIdColumn, std::to_string(account.getId()));
+        grid.setFocusCell(row, kAmountColumn);
+        appendEmptyRow();
+    }
+    recomputeTransferTotals();
+}
+
+void TransferDocumentForm::onTransferGridKey(int keyCode)
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.focusRow();
+    if (row <= 0) return;
+    if (keyCode == 46) {
+        for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
+        recomputeTransferTotals();
+    }
+    if (row == grid.rowCount() - 1) appendEmptyRow();
+}
+
+void TransferDocumentForm::onTransferHandlerKey(int keyCode)
+{
+    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
+}
+
+bool TransferDocumentForm::canCloseTransferDocumentForm() const { return !透明标签_关闭.visible(); }
+
+void TransferDocumentForm::layoutTransferDocumentForm()
+{
+    const int w = clientWidth(), h = clientHeight();
+    工具条_转账1.move(w - 工具条_转账1.width(), 0, 工具条_转账1.width(), kToolbarHeight);
+    外形框1.move(0, kToolbarHeight, w, 外形框1.height());
+    外形框2.move(0, h - 外形框2.height(), w, 外形框2.height());
+    const int gridTop = 外形框1.top() + 外形框1.height() + 4;
+    高级表格1.move(0, gridTop, w, 外形框2.top() - 4 - gridTop);
+    备注编辑框.setWidth(外形框2.width() - 标签1.width() - 20);
+    透明标签_关闭.move(0, 0, w, h);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Contact cards on their own database: two orders, salesmen and one who is not, the two categories
+// of a new database, cards of both orders; the operator 张三 (7) with every right.
+#include "../customersfixture.h"
+
+#include "support/testsupport.h"
+
+#include <cstdio>
+#include <string>
+
+class ContactCardTest : public CustomersTest {
+protected:
+    void SetUp() override
+    {
+        CustomersTest::SetUp();
+        writeElsewhere("insert into ygsj (ID, BH, MC, XS, YWY) values (7, 'G7', '张三', '假', '真'), (8, 'G8', '李四', '假', '真'), "
+                       "(9, 'G9', '王五', '假', '假'), (10, 'G10', '离职', '真', '真')");
+        writeElsewhere("insert into wxsj (ID, BH, KHXM, DQPP, DQXH, GDDH) values (5, 'WX-0005', '刘一', '格力', 'KFR-35', '020-1234'), "
+                       "(6, 'WX-0006', '陈二', '美的', 'M1', '')");
+        writeElsewhere("insert into khlx (ID, RQ, TZRQ, TZNR, HFRQ, HFNR, LB, DJID, YGID, ZDYG, ZDRQ, TXSZ) values "
+                       "(3, '', '2026-03-01 09:00', '机器修好了', '2026-03-01 10:00', '明天来取', '取机通知', '5', '8', '李四', '2026-03-01 09:00', ''),"
+                       "(4, '', '2026-03-02 09:00', '别的单', '0000-00-00 00:00', '', '报价通知', '6', '8', '李四', '2026-03-02 09:00', ''),"
+                       "(7, '', '2026-03-03 09:00', '每周提醒', '0000-00-00 00:00', '', '报价通知', '5', '10', '王五', '2026-03-03 09:00', "
+                       "'按周{星期三}按周{星期一}时间{09:30}'),"
+                       "(9, '', '2026-03-04 09:00', '已删员工', '0000-00-00 00:00', '', '旧分类', '5', '99', '李四', '2026-03-04 09:00', '')");
+        currentOperatorId = "7";
+        currentOperatorName = "张三";
+        contactCardId.clear();
+        contactCardOrderId.clear();
+        contactListOrderId.clear();
+    }
+    void TearDown() override
+    {
+        contactCardId.clear();
+        contactCardOrderId.clear();
+        contactListOrderId.clear();
+        customerConflictRows = RecordList();
+        customerConflictChoice = 0;
+        CustomersTest::TearDown();
+    }
+    // A column as the sqlite3 program reads it, turned from GBK into UTF-8 by iconv: readers that
+    // share no code with the program.
+    std::string gbkColumnByTools(const std::string& sql)
+    {
+        const std::string script = dir.file("query.sql");
+        testsupport::writeFile(script, sql + ";\n");
+        const std::string command = "sqlite3 -readonly -batch -noheader '" + dir.file("kv_data.wdb") + "' < '" + script +
+                                    "' | iconv -f GBK -t UTF-8 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+            pclose(pipe);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+};
