@@ -84,14 +84,12 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
     forms::pumpEvents();
     const std::string kindId = settlementKind.get("ID");
     const bool stored = engine::isPositiveId(settlementDocumentId);
-    if (!checkModuleRight("913" + kindId + (stored ? "02" : "01")))
-        return stored ? "对不起，你无权修改单据！" : "对不起，你无权新增单据！";
+    if (std::string refusal = moneydoc::saveRightRefusal(kindId, stored, false); !refusal.empty()) return refusal;
     if (audited()) {
         if (showMessageBox("此单已审核，只能修改[备注]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
         return documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text());
     }
-    std::string refusal = checkSettlementEntries();
-    if (!refusal.empty()) return refusal;
+    if (std::string refusal = checkSettlementEntries(); !refusal.empty()) return refusal;
 
     recomputeSettlementTotals();
     std::vector<std::string> orderIds;
