@@ -62,9 +62,11 @@ public:
     std::string writeTransferDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules);
     // A manufacturer settlement: header, and the repair orders with these IDs linked to it (JSBH,
     // JSLB, JSDWID; moved to the target state when one is given). A stored settlement first sets
-    // free the orders it held. "没有可保存的明细数据" without orders.
+    // free the orders it held. "没有可保存的明细数据" without orders. With loaded (the header as the
+    // window loaded it) a stored settlement is refused when it was deleted or audited meanwhile,
+    // and only the header columns the window changed are written.
     std::string writeSettlementDocument(RecordRow& header, const std::vector<std::string>& orderIds,
-                                        std::string_view targetState = {});
+                                        std::string_view targetState = {}, const RecordRow* loaded = nullptr);
     // Audits a stored settlement with the orders its lines (one sfkmx row per order) name: the
     // lines, the account, discount, charges, cost and receivable postings, the manufacturer's
     // balance, and the audit marks of the settlement and its orders. Refuses a settlement already

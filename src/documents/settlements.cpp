@@ -81,17 +81,30 @@ std::string DocumentEngine::writeTransferDocument(RecordRow& header, const Recor
 }
 
 std::string DocumentEngine::writeSettlementDocument(RecordRow& header, const std::vector<std::string>& orderIds,
-                                                    std::string_view targetState)
+                                                    std::string_view targetState, const RecordRow* loaded)
 {
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
 
     std::vector<std::string> batch;
     std::string reference;
-    std::string failure = addHeader(header, batch, reference, [&batch](const RecordRow&, const std::string& id) {
-        // Unlinked first, so that the orders still listed are linked again below and the others stay free.
+    // Unlinked first, so that the orders still listed are linked again below and the others stay free.
+    auto unlink = [&batch](const std::string& id) {
         batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
-    });
+    };
+    std::string failure;
+    if (loaded && isAboveZero(header.get("ID"))) {
+        // A settlement audited meanwhile on another workstation keeps its audit and postings.
+        RecordRow stored;
+        reference = header.get("ID");
+        failure = checkStoredHeader(reference, loaded, stored);
+        if (!failure.empty()) return failure;
+        unlink(reference);
+        std::string update = storedHeaderUpdate(header, loaded);
+        if (!update.empty()) batch.push_back(std::move(update));
+    } else {
+        failure = addHeader(header, batch, reference, [&unlink](const RecordRow&, const std::string& id) { unlink(id); });
+    }
     if (!failure.empty()) return failure;
     if (orderIds.empty()) return "没有可保存的明细数据";
 

@@ -40,6 +40,14 @@ forms::Picture auditStamp()
     return forms::Picture(image);
 }
 
+void setupSavingNotice(forms::TransLabel& notice)
+{
+    notice.setText("\n数据正在保存，请稍候......");
+    notice.setAlignment(2);
+    notice.setFont(std::string(), 20, true);
+    notice.setVisible(false);
+}
+
 int selectedData(const forms::ComboBox& box) { return box.itemData(box.currentIndex()); }
 
 void buildNavigationToolbar(forms::ToolBar& bar)

@@ -17,6 +17,9 @@ namespace moneydoc {
 // The picture of the audit stamp: a red oval reading 审核, 73 × 31 pixels.
 forms::Picture auditStamp();
 
+// The full-window notice "数据正在保存，请稍候......", hidden until a save shows it.
+void setupSavingNotice(forms::TransLabel& notice);
+
 // The item data of the box's selected entry; 0 when none is selected.
 int selectedData(const forms::ComboBox& box);
 

@@ -6,6 +6,7 @@
 #include "finance/dailyincomeexpenseform.h"
 #include "finance/freightsettlementform.h"
 #include "finance/incomeexpenseform.h"
+#include "finance/manufacturersettlementform.h"
 #include "finance/openingbalanceeditform.h"
 #include "finance/openingbalancelistform.h"
 #include "finance/paymentdocumentform.h"
@@ -39,4 +40,5 @@ void registerFinanceWindows()
     registerForm<ReceivablesPayablesForm>("ReceivablesPayablesForm");
     registerForm<DailyIncomeExpenseListForm>("DailyIncomeExpenseListForm");
     registerForm<FreightSettlementForm>("FreightSettlementForm");
+    registerForm<ManufacturerSettlementForm>("ManufacturerSettlementForm");
 }

@@ -94,10 +94,7 @@ PaymentDocumentForm::PaymentDocumentForm()
     选择框自动分配.setChecked(true);
     客户选择超级按钮.setCaption("…");
     标签9.setTextColour(0x0000FF);
-    透明标签_关闭.setText("\n数据正在保存，请稍候......");
-    透明标签_关闭.setAlignment(2);
-    透明标签_关闭.setFont(std::string(), 20, true);
-    透明标签_关闭.setVisible(false);
+    moneydoc::setupSavingNotice(透明标签_关闭);
 
     moneydoc::buildNavigationToolbar(工具条_收付);
     moneydoc::buildActionToolbar(工具条_收付1);

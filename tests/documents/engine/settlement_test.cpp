@@ -87,6 +87,28 @@ TEST_F(SettlementTest, WhatIsRefusedWritesNothing)
     EXPECT_EQ("0", count("wxsj", "ID=102 and JSBH<>''"));
 }
 
+TEST_F(SettlementTest, WithTheLoadedHeaderOnlyChangedColumnsAreWrittenAndAnAuditMeanwhileIsKept)
+{
+    RecordRow h = saved({"101", "102"});
+    const std::string id = h.get("ID");
+    const RecordRow loaded = stored(id);
+    // Another workstation writes a column this window does not change.
+    run("update wxsj set FJ='附件' where ID=" + id);
+    RecordRow again = loaded;
+    again.set("BZ", "改");
+    ASSERT_EQ("", documentEngine.writeSettlementDocument(again, {"102"}, {}, &loaded));
+    EXPECT_EQ("改|附件", committed("select BZ,FJ from wxsj where ID=" + id));
+    EXPECT_EQ("101||||已修\n102|" + id + "|厂家结算|5|已修\n103||||已修", links());
+
+    const RecordRow shown = stored(id);
+    run("update wxsj set SH='3',SHYG='李会计' where ID=" + id);
+    RecordRow late = shown;
+    late.set("BZ", "晚了");
+    EXPECT_EQ("此单已由【李会计】审核，只能修改备注，请重新打开此单！", documentEngine.writeSettlementDocument(late, {"103"}, {}, &shown));
+    EXPECT_EQ("3|改", committed("select SH,BZ from wxsj where ID=" + id));
+    EXPECT_EQ("101||||已修\n102|" + id + "|厂家结算|5|已修\n103||||已修", links());
+}
+
 TEST_F(SettlementTest, ADuplicateNumberLeavesNeitherHeaderNorLinks)
 {
     RecordRow first = header();

@@ -1,0 +1,232 @@
+#include "finance/manufacturersettlement.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+#include <utility>
+
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+#include "finance/paymentdocument.h"
+#include "platform/gbktext.h"
+
+using engine::amount;
+using engine::plainNumber;
+
+namespace settlement {
+
+const std::vector<int>& columnWidths()
+{
+    static const std::vector<int> widths = {25, 80, 80, 80, 70, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 0};
+    return widths;
+}
+
+const std::vector<std::string>& columnCaptions()
+{
+    static const std::vector<std::string> captions = {"No",   "编号",   "厂派编号", "单据类型", "保修卡号", "牌名型号",
+                                                      "机号1", "机号2", "检查费",   "其它费",   "材料费",   "服务费",
+                                                      "客户名称", "电话", "地址",   "完工日期", ""};
+    return captions;
+}
+
+const std::vector<FeeOption>& feeOptions()
+{
+    static const std::vector<FeeOption> options = {{"9995_01", "计算<检查费>", kInspectionColumn},
+                                                   {"9995_03", "计算<其它费>", kOtherColumn},
+                                                   {"9995_02", "计算<材料费>", kMaterialColumn},
+                                                   {"", "计算<服务费>", kServiceColumn}};
+    return options;
+}
+
+const FeeOption* feeOptionOfKey(const std::string& key)
+{
+    if (key.empty()) return nullptr;
+    for (const FeeOption& option : feeOptions())
+        if (key == option.key) return &option;
+    return nullptr;
+}
+
+bool FeeTicks::counts(int column) const
+{
+    switch (column) {
+    case kInspectionColumn: return inspection;
+    case kOtherColumn: return other;
+    case kMaterialColumn: return material;
+    case kServiceColumn: return service;
+    default: return false;
+    }
+}
+
+std::string orderCondition(const std::vector<std::string>& ids)
+{
+    if (ids.empty()) return {};
+    std::string list;
+    for (const std::string& id : ids) {
+        if (!list.empty()) list += ",";
+        list += quoteSql(id);
+    }
+    return "wxsj.ID in (" + list + ")";
+}
+
+std::string ordersSql(const std::string& condition)
+{
+    return "select wxsj.ID,wxsj.BH,wxsj.CPBH,wxsj.DJLX,wxsj.BXKH,wxsj.DQPP,wxsj.DQXH,wxsj.JH1,wxsj.JH2,wxsj.KHXM,wxsj.GDDH,"
+           "wxsj.LXDZ,wxsj.WGRQ,case when wxsj.JCFJSLX='真' then wxsj.JCF else 0 end as JCF,wxsj.QTF,"
+           "ifnull((select sum(wxmx.JE) from wxmx where wxmx.DJID=wxsj.ID and wxmx.ZT='厂家结算'),0) as CLF,"
+           "ifnull((select sum(wxfwxm.FWJE) from wxfwxm where wxfwxm.DJID=wxsj.ID and wxfwxm.JSLX='厂家结算'),0) as FWJE "
+           "from wxsj where " + condition + " order by wxsj.ID";
+}
+
+namespace {
+
+// A fee as the grid shows it: a number without trailing zeros, an empty one left empty.
+std::string feeText(std::string_view text)
+{
+    if (platform::trimBlanks(text).empty()) return {};
+    return plainNumber(amount(text));
+}
+
+}  // namespace
+
+std::vector<std::string> orderCells(const RecordRow& o)
+{
+    return {std::string(),
+            o.get("BH"),
+            o.get("CPBH"),
+            o.get("DJLX"),
+            o.get("BXKH"),
+            o.get("DQPP") + " " + o.get("DQXH"),
+            o.get("JH1"),
+            o.get("JH2"),
+            feeText(o.view("JCF")),
+            feeText(o.view("QTF")),
+            plainNumber(std::fabs(amount(o.view("CLF")))),
+            feeText(o.view("FWJE")),
+            o.get("KHXM"),
+            o.get("GDDH"),
+            o.get("LXDZ"),
+            o.get("WGRQ"),
+            o.get("ID")};
+}
+
+std::vector<std::string> newOrderIds(const std::string& pickerResult, const std::vector<std::string>& listedIds)
+{
+    std::set<std::string> seen(listedIds.begin(), listedIds.end());
+    std::vector<std::string> ids;
+    std::size_t start = 0;
+    while (start <= pickerResult.size()) {
+        std::size_t end = pickerResult.find('#', start);
+        if (end == std::string::npos) end = pickerResult.size();
+        std::string id = pickerResult.substr(start, end - start);
+        // An empty piece would stand for a blank grid row.
+        if (!id.empty() && seen.insert(id).second) ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::string countedFees(const std::vector<std::string>& cells, const FeeTicks& ticks)
+{
+    std::string sum;
+    for (const FeeOption& option : feeOptions()) {
+        if (!ticks.counts(option.column)) continue;
+        const std::string cell = option.column < static_cast<int>(cells.size()) ? cells[option.column] : std::string();
+        sum = plainNumber(amount(sum) + amount(cell));
+    }
+    return sum;
+}
+
+Totals totals(const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks)
+{
+    Totals result;
+    for (const std::vector<std::string>& cells : rows) {
+        const std::string fees = countedFees(cells, ticks);
+        if (!fees.empty()) result.total = plainNumber(amount(result.total) + amount(fees));
+        if (kIdColumn < static_cast<int>(cells.size()) && !cells[kIdColumn].empty()) ++result.count;
+    }
+    return result;
+}
+
+std::string checkSettleNow(const std::string& text)
+{
+    if (payment::isBlankText(text) || payment::isNumberText(text)) return {};
+    return "本次结算必须是数字，请重新输入！";
+}
+
+bool numberTaken(const std::string& kindId, const std::string& number, const std::string& documentId)
+{
+    const std::string found = genericTables.lookupValue(
+        "wxsj", "ID", "KID=" + quoteSql(kindId) + " and BH=" + quoteSql(number) + " and ID<>" + quoteSql(documentId));
+    return engine::isPositiveId(found);
+}
+
+namespace {
+
+std::string signedAmount(const std::string& text, bool paymentSide)
+{
+    return paymentSide ? plainNumber(-amount(text)) : text;
+}
+
+}  // namespace
+
+void fillHeader(RecordRow& header, const Entries& e)
+{
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"BH", e.number},
+             {"RQ", e.date},
+             {"DWID", e.partnerId},
+             {"KHXM", e.partnerName},
+             {"YGID", e.handlerId},
+             {"JSFS", e.method},
+             {"ZHID", e.accountId},
+             {"HJJE", signedAmount(e.total, e.paymentSide)},
+             {"BCJS", signedAmount(e.settledNow, e.paymentSide)},
+             {"BZ", e.remark},
+             {"MDID", e.storeId},
+             {"ZDYG", e.operatorName},
+             {"ZDRQ", e.now},
+             {"KID", e.kindId},
+             {"BY1", "F"},
+             {"BY2", "F"}})
+        header.set(name, value);
+}
+
+RecordList receiptLines(const LineEntries& e, const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks)
+{
+    RecordList lines;
+    for (const std::vector<std::string>& cells : rows) {
+        if (kIdColumn >= static_cast<int>(cells.size()) || cells[kIdColumn].empty()) continue;
+        RecordRow line;
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+                 {"DJID", e.documentId},
+                 {"RQ", e.now},
+                 {"JE", "0"},
+                 {"XJE", countedFees(cells, ticks)},
+                 {"SFKDID", cells[kIdColumn]},
+                 {"SFKDKID", "1"},
+                 {"MDID", e.storeId},
+                 {"TYPE", "进"},
+                 {"DWID", e.partnerId},
+                 {"KID", e.kindId},
+                 {"ZHID", e.accountId},
+                 {"JSLB", "1"}})
+            line.set(name, value);
+        lines.add(line);
+    }
+    return lines;
+}
+
+std::string storeFeeOption(const FeeOption& option, bool ticked)
+{
+    const std::string value = ticked ? "真" : "假";
+    const std::string key = quoteSql(option.key);
+    if (engine::isPositiveId(genericTables.lookupValue("sysinfo", "ID", "BH=" + key)))
+        masterTables.updateSystemSettingsWhere("SZ=" + quoteSql(value) + " where BH=" + key);
+    else
+        masterTables.insertSystemSettingFields("BH=" + key + ",SZ=" + quoteSql(value) + ",MC=" + quoteSql(option.caption));
+    return genericTables.getLastError();
+}
+
+}  // namespace settlement

@@ -1,0 +1,313 @@
+// ManufacturerSettlementForm: the save with its checks, the audit and its cancellation, the toolbar,
+// browsing, printing, the habit items and the grid's pop-up items.
+#include <string>
+#include <vector>
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
+#include "common/listwindow/listwindow.h"
+#include "common/modules/windowinputs.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/rights.h"
+#include "documents/documentbrowse.h"
+#include "documents/documentengine.h"
+#include "documents/engineparts.h"
+#include "documents/savehabit.h"
+#include "finance/documentwindowparts.h"
+#include "finance/manufacturersettlement.h"
+#include "finance/manufacturersettlementform.h"
+#include "platform/datetime.h"
+#include "platform/forms/app.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+
+namespace {
+
+const char* const kRequired = "此信息不能为空,请输入！";
+const char* const kHabitNew = "习惯:保存后新建";
+const char* const kHabitClose = "习惯:保存后关闭";
+const char* const kNoAuditRight = "对不起，你无权审核/取消单据！";
+
+// The notice shows while the routine runs, and goes on every path.
+class SavingNotice {
+public:
+    explicit SavingNotice(forms::TransLabel& notice) : notice_(notice)
+    {
+        notice_.setVisible(true);
+        forms::pumpEvents();
+    }
+    ~SavingNotice() { notice_.setVisible(false); }
+    SavingNotice(const SavingNotice&) = delete;
+    SavingNotice& operator=(const SavingNotice&) = delete;
+
+private:
+    forms::TransLabel& notice_;
+};
+
+// A balloon in the middle of the window.
+void notify(forms::Window& window, forms::QTip& tip, const std::string& text)
+{
+    tip.showAt(window.left() + (window.clientWidth() - 120) / 2, window.top() + (window.clientHeight() - 30) / 2, text);
+}
+
+}  // namespace
+
+std::string ManufacturerSettlementForm::checkSettlementEntries()
+{
+    if (moneydoc::selectedData(往来单位组合框) <= 0) {
+        showBalloonTip(往来单位组合框, 气球提示框1, kRequired);
+        return "取消";
+    }
+    if (moneydoc::selectedData(经手人组合框) <= 0) {
+        showBalloonTip(经手人组合框, 气球提示框1, kRequired);
+        return "取消";
+    }
+    const std::string settledNow = 本次结算编辑框.text();
+    std::string notANumber = settlement::checkSettleNow(settledNow);
+    if (!notANumber.empty()) return notANumber;
+    if (moneydoc::selectedData(帐户组合框) <= 0 && !engine::isZeroAmount(engine::amount(settledNow))) {
+        showBalloonTip(帐户组合框, 气球提示框1, kRequired);
+        return "取消";
+    }
+    return {};
+}
+
+std::string ManufacturerSettlementForm::saveManufacturerSettlement()
+{
+    SavingNotice notice(透明标签_关闭);
+    // An edit still open is committed by the focus leaving it.
+    高级表格1.setFocus();
+    forms::pumpEvents();
+    const std::string kindId = settlementKind.get("ID");
+    const bool stored = engine::isPositiveId(settlementDocumentId);
+    if (std::string refusal = moneydoc::saveRightRefusal(kindId, stored, false); !refusal.empty()) return refusal;
+    if (audited()) {
+        if (showMessageBox("此单已审核，只能修改[备注]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
+        return documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text());
+    }
+    if (std::string refusal = checkSettlementEntries(); !refusal.empty()) return refusal;
+
+    recomputeSettlementTotals();
+    std::vector<std::string> orderIds;
+    // From the bottom up, as the listing put the newest on top.
+    const std::vector<std::vector<std::string>> rows = gridRows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (!(*row)[settlement::kIdColumn].empty()) orderIds.push_back((*row)[settlement::kIdColumn]);
+    if (orderIds.empty()) return "无保存明细！";
+    if (engine::isZeroAmount(engine::amount(应付金额编辑框.text())) &&
+        showMessageBox("无合计金额，是否继续保存？", 4, "提示") != kMessageYes)
+        return "取消";
+    if (settlement::numberTaken(kindId, 单号编辑框.text(), settlementDocumentId)) {
+        showMessageBox("编号不能重复，请重新输入唯一的编号！", 0, std::string());
+        单号编辑框.setFocus();
+        return "单据重复";
+    }
+
+    const int account = moneydoc::selectedData(帐户组合框);
+    settlement::Entries entries;
+    entries.number = 单号编辑框.text();
+    entries.date = formatDate(日期框.value(), 0);
+    entries.partnerId = std::to_string(moneydoc::selectedData(往来单位组合框));
+    entries.partnerName = 往来单位组合框.text();
+    entries.handlerId = std::to_string(moneydoc::selectedData(经手人组合框));
+    entries.method = 结算方式组合框.text();
+    entries.accountId = account > 0 ? std::to_string(account) : "-1";
+    entries.total = 应付金额编辑框.text();
+    entries.settledNow = 本次结算编辑框.text();
+    entries.remark = 备注编辑框.text();
+    entries.kindId = kindId;
+    entries.storeId = currentStoreId;
+    entries.operatorName = currentOperatorName;
+    entries.now = formatDate(getCurrentDateTime(), 2);
+    entries.paymentSide = settlementKindRules.getStep1Direction().substr(0, 1) == "i";
+
+    RecordRow header = settlementHeader;
+    settlement::fillHeader(header, entries);
+    // The chosen order state is not handed on: the orders keep theirs.
+    const std::string result = documentEngine.writeSettlementDocument(header, orderIds, {}, stored ? &settlementHeader : nullptr);
+    if (!result.empty()) return result;
+    settlementHeader = header;
+    settlementDocumentId = std::to_string(header.getId());
+    notify(*this, 气球提示框1, "  数据保存成功！  ");
+    return {};
+}
+
+void ManufacturerSettlementForm::auditManufacturerSettlement()
+{
+    // Refused before the save could ask about the remark: the postings are booked once.
+    const bool storedAudited =
+        engine::isPositiveId(settlementDocumentId) && documentTables.getDocument(settlementDocumentId).get("SH") == "3";
+    if (audited() || storedAudited) {
+        tell("当前单据已审核，不能重复审核！");
+        return;
+    }
+    if (!checkModuleRight("913" + settlementKind.get("ID") + "04")) {
+        tell(kNoAuditRight);
+        return;
+    }
+    showWaitWindow(nullptr);
+    std::string result = saveManufacturerSettlement();
+    if (result.empty()) {
+        result = postManufacturerSettlement();
+        if (result.empty()) {
+            loadManufacturerSettlement();
+            notify(*this, 气球提示框1, "数据审核成功！");
+        } else {
+            // The settlement stays saved: show what it holds now.
+            loadManufacturerSettlement();
+            tell(result);
+        }
+    } else if (result != "取消") {
+        tell(result);
+    }
+    hideWaitWindow();
+}
+
+std::string ManufacturerSettlementForm::postManufacturerSettlement()
+{
+    const int account = moneydoc::selectedData(帐户组合框);
+    settlement::LineEntries entries;
+    entries.documentId = settlementDocumentId;
+    entries.now = formatDate(getCurrentDateTime(), 2);
+    entries.storeId = currentStoreId;
+    entries.partnerId = std::to_string(moneydoc::selectedData(往来单位组合框));
+    entries.kindId = settlementKind.get("ID");
+    entries.accountId = account > 0 ? std::to_string(account) : "-1";
+    const RecordList lines = settlement::receiptLines(entries, gridRows(), feeTicks());
+    return documentEngine.auditSettlementDocument(settlementHeader, lines, settlementKindRules);
+}
+
+void ManufacturerSettlementForm::cancelManufacturerSettlementAudit()
+{
+    if (!checkModuleRight("899104")) {
+        tell(kNoAuditRight);
+        return;
+    }
+    showWaitWindow(nullptr);
+    const std::string result = documentEngine.unauditDocument(settlementDocumentId);
+    if (result.empty()) {
+        loadManufacturerSettlement();
+        notify(*this, 气球提示框1, "数据取消审核成功！");
+    } else if (result != "取消") {
+        tell(result);
+    }
+    hideWaitWindow();
+}
+
+void ManufacturerSettlementForm::onSettlementToolbar(const std::string& tag)
+{
+    if (tag == "xz") {
+        settlementDocumentId.clear();
+        settlementHeader = RecordRow();
+        loadManufacturerSettlement();
+    } else if (tag == "pre" || tag == "next") {
+        const std::string id = browseSettlements(tag == "pre" ? -1 : 1);
+        if (!engine::isPositiveId(id)) return;
+        settlementDocumentId = id;
+        loadManufacturerSettlement();
+    } else if (tag == "print") {
+        printSettlement();
+    } else if (tag == "save") {
+        saveFromToolbar();
+    } else if (tag == "xl3") {
+        菜单保存.popup();
+    } else if (tag == "sh") {
+        auditManufacturerSettlement();
+    } else if (tag == "xl4") {
+        菜单审核.popup();
+    } else if (tag == "sz") {
+        菜单设置.popup();
+    }
+}
+
+std::string ManufacturerSettlementForm::browseSettlements(int direction)
+{
+    const RecordRow row = documentTables.findDocument(browseDocumentSql(settlementBrowseFilter, settlementDocumentId, direction));
+    if (row.getId() <= 0) {
+        tell(browseEndMessage(direction));
+        return {};
+    }
+    return std::to_string(row.getId());
+}
+
+void ManufacturerSettlementForm::saveFromToolbar()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveManufacturerSettlement();
+    if (!result.empty()) {
+        if (result != "取消") tell(result);
+        hideWaitWindow();
+        return;
+    }
+    notify(*this, 气球提示框1, "   数据保存成功！   ");
+    if (菜单保存.checked(kHabitNew)) {
+        settlementDocumentId.clear();
+        loadManufacturerSettlement();
+    } else if (菜单保存.checked(kHabitClose)) {
+        hideWaitWindow();
+        close();
+        return;
+    } else {
+        loadManufacturerSettlement();
+    }
+    hideWaitWindow();
+}
+
+void ManufacturerSettlementForm::printSettlement()
+{
+    const std::string autoSave =
+        platform::getPrivateProfileString("进销" + settlementKind.get("ID"), "打印自动保存", "", sysIniPath);
+    if (autoSave == "真" && !audited()) {
+        const std::string result = saveManufacturerSettlement();
+        if (result == "取消") return;
+        if (!result.empty()) {
+            tell(result);
+            return;
+        }
+    }
+    listwindow::printListGrid(高级表格1);
+}
+
+void ManufacturerSettlementForm::saveAndNewSettlement()
+{
+    showWaitWindow(nullptr);
+    const std::string result = saveManufacturerSettlement();
+    if (result.empty()) {
+        settlementDocumentId.clear();
+        loadManufacturerSettlement();
+    } else if (result != "取消") {
+        tell(result);
+    }
+    hideWaitWindow();
+}
+
+void ManufacturerSettlementForm::toggleSettlementSaveNewHabit()
+{
+    setSaveHabit(菜单保存, kHabitNew, 菜单保存, kHabitClose, settlementKind.get("ID"));
+}
+
+void ManufacturerSettlementForm::toggleSettlementSaveCloseHabit()
+{
+    setSaveHabit(菜单保存, kHabitClose, 菜单保存, kHabitNew, settlementKind.get("ID"));
+}
+
+void ManufacturerSettlementForm::insertSettlementGridRow()
+{
+    forms::EGrid& grid = 高级表格1;
+    const int row = grid.focusRow();
+    if (row <= 0) return;
+    insertGridRowAt(grid, row);
+    grid.setReadOnly(0, 0, grid.rowCount() - 1, grid.colCount() - 1, true);
+}
+
+void ManufacturerSettlementForm::deleteSettlementGridRow()
+{
+    const int row = 高级表格1.focusRow();
+    if (row > 0) 高级表格1.deleteRow(row);
+}
+
+void ManufacturerSettlementForm::exportSettlementGrid() { listwindow::exportListGrid(高级表格1); }

@@ -1,0 +1,201 @@
+// The manufacturer settlement's toolbar: save by each habit, save and new, browsing to both ends,
+// printing with and without the automatic save, the export, and the renderings.
+#include "settlementfixture.h"
+
+namespace settlementtoolbar {
+
+using settlementwindow::SettlementTest;
+
+class SettlementToolbarTest : public SettlementTest {
+protected:
+    void SetUp() override
+    {
+        SettlementTest::SetUp();
+        registerWindow("GridPrintForm", [](const WindowRequest&) {
+            printedGrid = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
+        });
+        printedGrid = nullptr;
+    }
+    static inline forms::EGrid* printedGrid = nullptr;
+    std::string settlements() { return sqliteTool("select count(*) from wxsj where KID='8'"); }
+};
+
+TEST_F(SettlementToolbarTest, TheToolbarSaveFollowsTheHabitStoredInSysIni)
+{
+    auto f = open();
+    // No habit: the saved settlement is shown again with its number.
+    fillSettlement(*f);
+    clickTag(*f, "save");
+    EXPECT_EQ("   数据保存成功！   ", f->气球提示框1.text());
+    EXPECT_EQ("1", settlements());
+    EXPECT_EQ(sqliteTool("select BH from wxsj where KID='8'"), f->单号编辑框.text());
+    EXPECT_EQ((std::vector<std::string>{"103", "102", "101"}), column(f->高级表格1, 16));
+    EXPECT_FALSE(f->透明标签_关闭.visible());
+
+    chooseFromTool(*f, "xl3", "习惯:保存后新建");
+    EXPECT_TRUE(f->菜单保存.checked("习惯:保存后新建"));
+    const std::string utf8 = iconvToUtf8(dir.file("sys.ini"));
+    const std::u8string section = u8"[ 单据：8]", key = u8"习惯保存后=习惯:保存后新建";
+    EXPECT_NE(std::string::npos, utf8.find(std::string(section.begin(), section.end()))) << utf8;
+    EXPECT_NE(std::string::npos, utf8.find(std::string(key.begin(), key.end()))) << utf8;
+    // The habit: a new settlement follows.
+    clickTag(*f, "xz");
+    chooseManufacturer(*f, "22");
+    chooseIn(f->经手人组合框, 7);
+    pickOrders(*f, 1, "104");
+    clickTag(*f, "save");
+    EXPECT_EQ("2", settlements());
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("", settlementDocumentId);
+    EXPECT_EQ("0", f->编辑框_数量.text());
+
+    // 习惯:保存后关闭 unticks the other item and stores its own caption; the save closes the window.
+    chooseFromTool(*f, "xl3", "习惯:保存后关闭");
+    EXPECT_FALSE(f->菜单保存.checked("习惯:保存后新建"));
+    EXPECT_EQ("习惯:保存后关闭", platform::getPrivateProfileString(" 单据：8", "习惯保存后", "", sysIniPath));
+    chooseFromTool(*f, "xl3", "习惯:保存后关闭");
+    EXPECT_EQ("", platform::getPrivateProfileString(" 单据：8", "习惯保存后", "", sysIniPath));
+    chooseFromTool(*f, "xl3", "习惯:保存后关闭");
+    run("insert into wxsj (ID, BH, KID, JSDWID, SH, JSBH, QTF) values (150, 'WX-150', '1', '21', '', '', 7)");
+    chooseManufacturer(*f, "21");
+    chooseIn(f->经手人组合框, 7);
+    pickOrders(*f, 1, "150");
+    clickTag(*f, "save");
+    EXPECT_EQ("3", settlements());
+    EXPECT_FALSE(f->loaded());
+}
+
+TEST_F(SettlementToolbarTest, SaveAndNewStartsANewSettlementOnlyWhenSaved)
+{
+    auto f = open();
+    fillSettlement(*f);
+    currentOperatorRow.set("QX", "#0000=1#913801=0#");
+    chooseFromTool(*f, "xl3", "保存并新建");
+    EXPECT_EQ("对不起，你无权新增单据！", lastMessage());
+    EXPECT_EQ("3", f->编辑框_数量.text());
+    EXPECT_EQ("0", settlements());
+    currentOperatorRow.set("QX", "#0000=1#");
+    chooseFromTool(*f, "xl3", "保存并新建");
+    EXPECT_EQ("1", settlements());
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("0", f->编辑框_数量.text());
+    f->close();
+}
+
+TEST_F(SettlementToolbarTest, BrowsingStaysWithinTheKindAndStopsAtBothEnds)
+{
+    run("insert into wxsj (ID, BH, KID, SH, RQ) values (300, 'JS-1', '8', '', '2026-12-10'), (301, 'SK-1', '4', '3', '2026-12-10'), "
+        "(302, 'JS-2', '8', '', '2026-12-11')");
+    auto f = open();
+    clickTag(*f, "next");
+    EXPECT_EQ("已是最后一条数据了！", lastMessage());
+    clickTag(*f, "pre");
+    EXPECT_EQ("JS-2", f->单号编辑框.text());
+    clickTag(*f, "pre");
+    EXPECT_EQ("JS-1", f->单号编辑框.text());
+    clickTag(*f, "pre");
+    EXPECT_EQ("已是第一条数据了！", lastMessage());
+    EXPECT_EQ("JS-1", f->单号编辑框.text());
+    EXPECT_EQ("300", settlementDocumentId);
+    clickTag(*f, "next");
+    EXPECT_EQ("JS-2", f->单号编辑框.text());
+    clickTag(*f, "xz");
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("", settlementDocumentId);
+    f->close();
+}
+
+TEST_F(SettlementToolbarTest, PrintingSavesFirstWhenAskedAndPrintsTheGrid)
+{
+    platform::writePrivateProfileString("进销8", "打印自动保存", "真", sysIniPath);
+    auto f = open();
+    clickTag(*f, "print");
+    // Nothing to save yet: the balloon at the manufacturer box, nothing printed.
+    EXPECT_NE(std::string::npos, f->气球提示框1.text().find("此信息不能为空,请输入！"));
+    EXPECT_EQ(nullptr, printedGrid);
+    fillSettlement(*f);
+    clickTag(*f, "print");
+    EXPECT_EQ(&f->高级表格1, printedGrid);
+    EXPECT_EQ("GridPrintForm", platform::shownModals().back().form);
+    EXPECT_EQ("1", settlements());
+
+    // An audited settlement prints at once, without a save.
+    f->auditManufacturerSettlement();
+    printedGrid = nullptr;
+    const std::size_t shown = messageCount();
+    clickTag(*f, "print");
+    EXPECT_EQ(&f->高级表格1, printedGrid);
+    EXPECT_EQ(shown, messageCount());
+    f->close();
+}
+
+TEST_F(SettlementToolbarTest, TheExportIsReadBackByAnotherProgram)
+{
+    auto f = open();
+    fillSettlement(*f);
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\settlement.xlsx");
+    testsupport::clickCell(f->高级表格1, 1, 1);
+    platform::scriptedMenuChoices().push_back("导出");
+    testsupport::clickCell(f->高级表格1, 1, 1, Qt::RightButton);
+    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("settlement.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    ASSERT_GE(book[0].rows.size(), 4u);
+    EXPECT_EQ("编号", book[0].rows[0][1].text);
+    EXPECT_EQ("WX-103", book[0].rows[1][1].text);
+    EXPECT_EQ("WX-101", book[0].rows[3][1].text);
+    EXPECT_NE(std::string::npos, book[0].rows[3][10].text.find("50")) << book[0].rows[3][10].text;
+    f->close();
+}
+
+TEST_F(SettlementToolbarTest, TheGridMenuOffersRowsOnlyOnADataRowOfAnUnauditedSettlement)
+{
+    auto f = open();
+    fillSettlement(*f);
+    platform::scriptedMenuChoices().push_back("");
+    testsupport::clickCell(f->高级表格1, 1, 1, Qt::RightButton);
+    EXPECT_TRUE(f->菜单右键.itemEnabled("删除行"));
+    f->auditManufacturerSettlement();
+    platform::scriptedMenuChoices().push_back("");
+    testsupport::clickCell(f->高级表格1, 1, 1, Qt::RightButton);
+    EXPECT_FALSE(f->菜单右键.itemEnabled("插入行"));
+    EXPECT_FALSE(f->菜单右键.itemEnabled("删除行"));
+    // No picker on an audited settlement either.
+    const std::size_t modals = platform::shownModals().size();
+    testsupport::doubleClickCell(f->高级表格1, 5, 1);
+    EXPECT_EQ(modals, platform::shownModals().size());
+    f->close();
+}
+
+// ---- the look ----
+
+TEST_F(SettlementToolbarTest, ASettlementWithOrdersAndAnAuditedOneAreRendered)
+{
+    auto f = open();
+    fillSettlement(*f);
+    chooseIn(f->帐户组合框, 2);
+    typeInto(f->本次结算编辑框, "100");
+    typeInto(f->备注编辑框, "十二月保修结算");
+    f->widget()->show();
+    forms::pumpEvents();
+    const std::string path = renderingPath("settlement_orders");
+    ASSERT_TRUE(f->savePng(path));
+    QImage shot = testsupport::readRendering(path);
+    EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(f->widget(), f->高级表格1.widget())), 300);
+    EXPECT_LT(testsupport::pixelsNear(shot, testsupport::areaIn(f->widget(), f->图片框1.widget()), qRgb(220, 0, 0), 60), 5);
+
+    f->auditManufacturerSettlement();
+    ASSERT_EQ("3", f->settlementAuditState);
+    forms::pumpEvents();
+    const std::string audited = renderingPath("settlement_audited");
+    ASSERT_TRUE(f->savePng(audited));
+    shot = testsupport::readRendering(audited);
+    EXPECT_GT(testsupport::pixelsNear(shot, testsupport::areaIn(f->widget(), f->图片框1.widget()), qRgb(220, 0, 0), 60), 20);
+    EXPECT_FALSE(f->往来单位组合框.enabled());
+    EXPECT_FALSE(f->本次结算编辑框.enabled());
+    EXPECT_TRUE(f->备注编辑框.enabled());
+    EXPECT_TRUE(f->工单状态组合框.enabled());
+    f->close();
+}
+
+}  // namespace settlementtoolbar
