@@ -1,6 +1,7 @@
 #include "customers/contactcardeditform.h"
 
 #include "common/dates.h"
+#include "common/dialogs/messagebox.h"
 #include "common/dialogs/datesegment.h"
 #include "common/modules/windowinputs.h"
 #include "common/quickadd.h"
@@ -24,6 +25,8 @@ constexpr int kNewButton = 1, kPreviousButton = 3, kNextButton = 4;
 constexpr int kPanelOpen = 100, kPanelClosed = 24;
 constexpr int kWeekBoxWidth = 67, kMonthBoxWidth = 38, kBoxGap = 5;
 constexpr const char* kNewCaption = "客户联系卡 - 新增";
+// The question the other document windows ask before unsaved content is dropped.
+constexpr const char* kUnsavedQuestion = "内容已改变，是否保存？";
 
 forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
 {
@@ -107,14 +110,20 @@ ContactCardEditForm::ContactCardEditForm()
     namespace ev = forms::ev;
     on(ev::Created, [this](const Event&) { return initContactCardEditForm(), 0; });
     按钮1.on(ev::Clicked, [this](const Event&) { return saveContactCard(), 0; });
-    按钮2.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+    按钮2.on(ev::Clicked, [this](const Event&) { return askToClose(), 0; });
+    on(ev::CloseQuery, [this](const Event&) { return confirmContactCardLeave() ? 1 : 0; });
     工具条_进销.on(ev::ButtonClicked, [this](const Event& e) { return onContactCardToolbar(e.a), 0; });
     类别组合框.on(ev::SelectionChanged, [this](const Event&) {
+        contactCardChanged = true;
         quickAddListEntry("3070", 类别组合框, "客户联系卡类别");
         return 0;
     });
-    选择框提醒.on(ev::Clicked, [this](const Event&) { return onReminderSwitchClicked(), 0; });
-    组合框提醒项目.on(ev::SelectionChanged, [this](const Event&) { return onReminderKindChanged(), 0; });
+    选择框提醒.on(ev::Clicked, [this](const Event&) { return contactCardChanged = true, onReminderSwitchClicked(), 0; });
+    组合框提醒项目.on(ev::SelectionChanged, [this](const Event&) { return contactCardChanged = true, onReminderKindChanged(), 0; });
+    const auto edited = [this](const Event&) { return contactCardChanged = true, 0; };
+    for (forms::EditBox* box : {&通知时间编辑框1, &回复时间编辑框, &编辑框2, &编辑框6, &编辑框循环次数}) box->on(ev::TextChanged, edited);
+    for (forms::ComboBox* box : {&经手人组合框, &组合框提醒时间}) box->on(ev::SelectionChanged, edited);
+    日期框1.on(ev::DateChanged, edited);
     for (forms::EditBox* box : {&通知时间编辑框1, &回复时间编辑框}) {
         box->on(ev::DoubleClick, [box](const Event&) { return box->setText(formatDate(lastCurrentTime, 2)), 0; });
         box->on(ev::KeyDown, [box](const Event& e) { return selectDateTimeSegment(*box, e.a) ? 1 : 0; });
@@ -169,6 +178,24 @@ void ContactCardEditForm::loadContactCard()
     组合框提醒时间.setText(rule.timeText);
     setCaption(stored ? "客户联系卡 - " + card.get("ZDYG") : std::string(kNewCaption));
     onReminderSwitchClicked();
+    // Filling the boxes above raised the flag: the card as loaded is unchanged.
+    markContactCardClean();
+}
+
+void ContactCardEditForm::markContactCardClean()
+{
+    contactCardChanged = false;
+    cleanReminderTime = 组合框提醒时间.text();
+}
+
+bool ContactCardEditForm::contactCardEdited() const { return contactCardChanged || 组合框提醒时间.text() != cleanReminderTime; }
+
+bool ContactCardEditForm::confirmContactCardLeave()
+{
+    if (!contactCardEdited()) return true;
+    const int answer = showMessageBox(kUnsavedQuestion, 3, std::string());
+    if (answer == kMessageNo) return true;
+    return answer == kMessageYes && storeContactCard();
 }
 
 void ContactCardEditForm::onReminderSwitchClicked()
@@ -222,6 +249,7 @@ void ContactCardEditForm::buildReminderDayBoxes(const std::string& countText)
         const std::string caption = kind == kReminderWeekly ? weekdayCaption(i) : std::to_string(i);
         box.setCaption(caption);
         box.setChecked(reminderDayListed(loadedReminderRule, kind, caption));
+        box.on(forms::ev::Clicked, [this](const forms::Event&) { return contactCardChanged = true, 0; });
         if (i > 1) {
             left += width + kBoxGap;
             if (left + width >= 外形框1.width()) {
@@ -244,9 +272,15 @@ std::vector<forms::CheckBox*> ContactCardEditForm::dayBoxes() const
 
 void ContactCardEditForm::saveContactCard()
 {
-    if (编辑框2.text().empty()) return (void)showMessageBox("请输入通知内容!");
-    if (!chosen(经手人组合框)) return (void)showMessageBox("请选择 经手人 ！");
-    if (!chosen(类别组合框)) return (void)showMessageBox("请选择 类别 ！");
+    if (storeContactCard()) close();
+}
+
+bool ContactCardEditForm::storeContactCard()
+{
+    const auto refuse = [](const std::string& text) { return showMessageBox(text), false; };
+    if (编辑框2.text().empty()) return refuse("请输入通知内容!");
+    if (!chosen(经手人组合框)) return refuse("请选择 经手人 ！");
+    if (!chosen(类别组合框)) return refuse("请选择 类别 ！");
     const platform::DateTime now = getCurrentDateTime();
     BuiltReminder built;
     if (选择框提醒.checked()) {
@@ -257,7 +291,7 @@ void ContactCardEditForm::saveContactCard()
         input.date = 日期框1.value();
         input.countText = 编辑框循环次数.text();
         input.timeText = 组合框提醒时间.text();
-        if (!buildReminderRule(input, now, built)) return (void)showMessageBox(kBadReminderTimeText);
+        if (!buildReminderRule(input, now, built)) return refuse(kBadReminderTimeText);
         if (input.kind == kReminderYearly) 编辑框循环次数.setText(built.countText);
     }
     RecordRow& card = editedContactCard;
@@ -282,15 +316,16 @@ void ContactCardEditForm::saveContactCard()
     reminder.set("KID", kContactReminderKind);
     reminder.set("TXRQ", built.nextTime);
     const std::string failure = saveContactWithReminder(card, reminder, now);
-    if (!failure.empty()) return (void)showMessageBox(failure);
+    if (!failure.empty()) return refuse(failure);
     if (auto* list = dynamic_cast<ContactCardListForm*>(forms::findLoadedForm("ContactCardListForm"))) list->fillContactCardList();
-    close();
+    markContactCardClean();
+    return true;
 }
 
 void ContactCardEditForm::onContactCardToolbar(int index)
 {
     if (index == kNewButton) {
-        if (!checkModuleRight("2201", 1)) return;
+        if (!checkModuleRight("2201", 1) || !confirmContactCardLeave()) return;
         contactCardId.clear();
         return loadContactCard();
     }
@@ -298,6 +333,7 @@ void ContactCardEditForm::onContactCardToolbar(int index)
     const bool forward = index == kNextButton;
     const std::string neighbour = neighbourContactCard(contactCardOrder, contactCardId, forward);
     if (neighbour.empty()) return (void)showMessageBox(forward ? "已是最后条记录了。" : "已是第一条记录了。");
+    if (!confirmContactCardLeave()) return;
     contactCardId = neighbour;
     loadContactCard();
 }

@@ -49,6 +49,10 @@ public:
     std::string contactCardOrder;
     // Names of the day boxes made for the current kind, in creation order.
     std::vector<std::string> reminderDayBoxes;
+    // Raised by the operator's edits, lowered by a load and a save. The reminder time box reports
+    // no typing, so its text is compared with the one of the last load or save instead.
+    bool contactCardChanged = false;
+    std::string cleanReminderTime;
 
     void initContactCardEditForm();
     void loadContactCard();
@@ -56,6 +60,12 @@ public:
     void onReminderKindChanged();
     void buildReminderDayBoxes(const std::string& countText);
     void saveContactCard();
+    // The checks and the write of saveContactCard without closing: true when the card was saved.
+    bool storeContactCard();
+    void markContactCardClean();
+    bool contactCardEdited() const;
+    // Before the shown card is replaced or the window closes: true when the caller may go on.
+    bool confirmContactCardLeave();
     void onContactCardToolbar(int index);
     // The day boxes that exist, in creation order.
     std::vector<forms::CheckBox*> dayBoxes() const;

@@ -16,25 +16,9 @@ namespace contacteditortest {
 
 class ContactEditorTest : public ContactCardTest {
 protected:
-    std::unique_ptr<ContactCardEditForm> openEditor(const std::string& cardId, const std::string& orderId)
-    {
-        contactCardId = cardId;
-        contactCardOrderId = orderId;
-        auto w = std::make_unique<ContactCardEditForm>();
-        w->load();
-        forms::pumpEvents();
-        return w;
-    }
     static void click(forms::Control& c)
     {
         testsupport::click(c.widget());
-        forms::pumpEvents();
-    }
-    static void typeTime(ContactCardEditForm& w, const std::string& text)
-    {
-        auto* edit = static_cast<QComboBox*>(w.组合框提醒时间.widget())->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, forms::toQ(text));
         forms::pumpEvents();
     }
     static void typeContent(ContactCardEditForm& w, const std::string& text) { typeInto(w.编辑框2, text); }

@@ -3,9 +3,15 @@
 // of a new database, cards of both orders; the operator 张三 (7) with every right.
 #include "../customersfixture.h"
 
+#include "customers/contactcardeditform.h"
 #include "support/testsupport.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class ContactCardTest : public CustomersTest {
@@ -54,6 +60,24 @@ protected:
         }
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
+    }
+    // The editor opened as its openers do: card (empty for a new one) and order named first.
+    std::unique_ptr<ContactCardEditForm> openEditor(const std::string& cardId, const std::string& orderId)
+    {
+        contactCardId = cardId;
+        contactCardOrderId = orderId;
+        auto w = std::make_unique<ContactCardEditForm>();
+        w->load();
+        forms::pumpEvents();
+        return w;
+    }
+    // Typed into the reminder time box's own line, key by key.
+    static void typeTime(ContactCardEditForm& w, const std::string& text)
+    {
+        auto* edit = static_cast<QComboBox*>(w.组合框提醒时间.widget())->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, forms::toQ(text));
+        forms::pumpEvents();
     }
     static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 };
