@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QRectF>
 
+#include "common/dialogs/messagebox.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -144,6 +145,33 @@ void designPrintTemplate(const forms::ComboBox& templates, const std::string& ki
     currentPrintTemplateId = std::to_string(templateId);
     currentPrintTemplateKind = kindId;
     openWindow("PrintTemplateForm", {WindowPlacement::Modal, &window, std::string()});
+}
+
+void onOperatorEdit(std::initializer_list<forms::Control*> controls, const std::function<void()>& changed)
+{
+    const forms::Handler raise = [changed](const forms::Event&) { return changed(), 0; };
+    for (forms::Control* c : controls) {
+        if (dynamic_cast<forms::EditBox*>(c)) {
+            c->on(forms::ev::TextChanged, raise);
+        } else if (dynamic_cast<forms::ComboBox*>(c)) {
+            c->on(forms::ev::SelectionChanged, raise);
+            c->on(forms::ev::EditChanged, raise);
+        } else if (dynamic_cast<forms::DatePicker*>(c)) {
+            c->on(forms::ev::DateChanged, raise);
+        }
+    }
+}
+
+int confirmChanges(const int& changed, forms::TransLabel& notice, const std::function<bool()>& save)
+{
+    if (changed != 1) return 1;
+    const int answer = showMessageBox("内容已改变，是否保存？", 3, std::string());
+    if (answer == kMessageNo) return 1;
+    if (answer != kMessageYes) return 0;  // 取消, or the box closed without a button
+    notice.setVisible(true);
+    const bool saved = save();
+    notice.setVisible(false);
+    return saved || changed != 1 ? 1 : 0;
 }
 
 }  // namespace moneydoc

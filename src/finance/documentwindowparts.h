@@ -2,6 +2,8 @@
 // What the money document windows (receipts and payments, income and expense, transfers) share:
 // the audit stamp, their two toolbars, the save rights, the after-save habit in sys.ini, the
 // choice of the settlement method, and printing and template design through the registry.
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/forms/bars.h"
@@ -50,5 +52,15 @@ void printDocument(const forms::ComboBox& templates, const std::string& kindId, 
 // The template designer for the template chosen in the box: the right 913 + kind + 07 and a chosen
 // template ("选择报表名称！") come first.
 void designPrintTemplate(const forms::ComboBox& templates, const std::string& kindId, forms::Window& window);
+
+// Runs `changed` whenever the operator changes one of the controls: types in an edit box or an
+// editable combo, chooses a combo entry or a date. An edit box also reports the program's own
+// writes, so a window lowers its flag after loading. Binds those events: a control with a handler
+// of its own raises the flag there instead.
+void onOperatorEdit(std::initializer_list<forms::Control*> controls, const std::function<void()>& changed);
+// The question before typed content is dropped: with `changed` 0 answers 1 at once; otherwise
+// "内容已改变，是否保存？" with 是, 否 and 取消: 取消 answers 0, 否 1, 是 runs the save under the saving
+// notice and answers 1 when it saved (or left nothing unsaved), else 0.
+int confirmChanges(const int& changed, forms::TransLabel& notice, const std::function<bool()>& save);
 
 }  // namespace moneydoc

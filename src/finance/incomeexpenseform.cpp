@@ -114,8 +114,14 @@ IncomeExpenseForm::IncomeExpenseForm()
     工具条_收支1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onIncomeExpenseActionToolbar(e.a), 0; });
     工具条_收支1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onIncomeExpenseActionArrow(e.a), 0; });
     客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickIncomeExpensePartner(), 0; });
+    moneydoc::onOperatorEdit({&单号编辑框, &日期框, &往来单位组合框, &经手人组合框, &结算方式组合框, &帐户组合框, &本次结算编辑框,
+                              &优惠编辑框, &备注编辑框},
+                             [this] { incomeExpenseChanged = 1; });
     本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onIncomeExpenseSettleChoice(), 0; });
-    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return recomputeIncomeExpenseTotal(), 0; });
+    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) {
+        incomeExpenseChanged = 1;
+        return recomputeIncomeExpenseTotal(), 0;
+    });
     高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { return pickIncomeExpenseSubject(), 0; });
     高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         onIncomeExpenseGridKey(e.a);
@@ -153,6 +159,8 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     enableInputs(true);
     图片框1.setPicture(forms::Picture());
     透明标签_关闭.widget()->raise();
+    // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
+    incomeExpenseChanged = 0;
 
     incomeExpenseKind = masterTables.getDocumentKind(incomeExpenseKindId);
     if (incomeExpenseKind.get("MC").empty()) {
@@ -254,6 +262,8 @@ void IncomeExpenseForm::loadIncomeExpenseDocument()
     if (audited) grid.setReadOnly(1, 0, grid.rowCount() - 1, grid.colCount() - 1, true);
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
     recomputeIncomeExpenseTotal();
+    // The boxes just filled report their writes as edits: what is shown now is what is stored.
+    incomeExpenseChanged = 0;
 }
 
 void IncomeExpenseForm::recomputeIncomeExpenseTotal()
@@ -291,6 +301,7 @@ void IncomeExpenseForm::pickIncomeExpenseSubject()
     grid.setFocusCell(row, kAmountColumn);
     appendEmptyRow();
     recomputeIncomeExpenseTotal();
+    incomeExpenseChanged = 1;
 }
 
 void IncomeExpenseForm::onIncomeExpenseGridKey(int keyCode)
@@ -301,18 +312,23 @@ void IncomeExpenseForm::onIncomeExpenseGridKey(int keyCode)
     if (keyCode == 46) {
         for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
         recomputeIncomeExpenseTotal();
+        incomeExpenseChanged = 1;
     }
     if (row == grid.rowCount() - 1 && incomeExpenseAuditState != "3") appendEmptyRow();
 }
 
 void IncomeExpenseForm::onIncomeExpensePartnerKey(int keyCode)
 {
-    if (keyCode == 46) 往来单位组合框.setCurrentIndex(-1);
+    if (keyCode != 46) return;
+    往来单位组合框.setCurrentIndex(-1);
+    incomeExpenseChanged = 1;
 }
 
 void IncomeExpenseForm::onIncomeExpenseHandlerKey(int keyCode)
 {
-    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
+    if (keyCode != 46) return;
+    经手人组合框.setCurrentIndex(-1);
+    incomeExpenseChanged = 1;
 }
 
 void IncomeExpenseForm::pickIncomeExpensePartner()
@@ -321,10 +337,12 @@ void IncomeExpenseForm::pickIncomeExpensePartner()
     openPickerForm("khsj", this);
     if (pickerResultIds.empty()) return;
     addRecordToCombo("khsj", 往来单位组合框, firstPickedId(pickerResultIds));
+    incomeExpenseChanged = 1;
 }
 
 void IncomeExpenseForm::onIncomeExpenseSettleChoice()
 {
+    incomeExpenseChanged = 1;
     const std::string chosen = 本次结算编辑框.itemText(本次结算编辑框.currentIndex());
     if (chosen == "＝货款合计")
         本次结算编辑框.setText(应付金额编辑框.text());

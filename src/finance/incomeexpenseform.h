@@ -65,7 +65,7 @@ public:
     RecordRow incomeExpenseHeader;
     std::string incomeExpenseAuditState;
     std::string incomeExpenseBrowseFilter;
-    // Nothing raises it: browsing and closing never ask about unsaved edits.
+    // 1 once the operator changed the document shown; loading and saving lower it.
     int incomeExpenseChanged = 0;
 
     void initIncomeExpenseForm();

@@ -74,7 +74,9 @@ int IncomeExpenseForm::saveIncomeExpenseDocument(int draft)
         if (showMessageBox("此单已审核，只能修改[备注]栏，是否继续保存？", 4, "提示") != kMessageYes) return 0;
         const std::string result = documentEngine.writeRemark(incomeExpenseDocumentId, 备注编辑框.text());
         tell(result.empty() ? "保存成功！" : result);
-        return result.empty() ? 1 : 0;
+        if (!result.empty()) return 0;
+        incomeExpenseChanged = 0;
+        return 1;
     }
     recomputeIncomeExpenseTotal();
     if (!checkHeader()) return 0;
@@ -126,6 +128,7 @@ int IncomeExpenseForm::saveIncomeExpenseDocument(int draft)
         return 0;
     }
     incomeExpenseHeader = header;
+    incomeExpenseChanged = 0;
     气球提示框1.showAt(left() + (clientWidth() - 100) / 2, top() + (clientHeight() - 30) / 2, "   数据保存成功！   ");
     return 1;
 }
@@ -190,12 +193,15 @@ void IncomeExpenseForm::browseIncomeExpenseDocuments(int button)
         incomeExpenseDocumentId = std::to_string(row.getId());
         loadIncomeExpenseDocument();
     } else if (button == 24) {
-        close();
+        // Through the close query, which asks about typed content.
+        askToClose();
     }
 }
 
 void IncomeExpenseForm::newIncomeExpenseDocument()
 {
+    // After a save the flag is down, so only typed content that is not stored asks here.
+    if (confirmIncomeExpenseChanges() == 0) return;
     incomeExpenseDocumentId.clear();
     initIncomeExpenseForm();
 }
@@ -204,14 +210,7 @@ void IncomeExpenseForm::onIncomeExpenseSaveNewHabitMenu() { moneydoc::toggleSave
 
 int IncomeExpenseForm::confirmIncomeExpenseChanges()
 {
-    if (incomeExpenseChanged != 1) return 1;
-    const int answer = showMessageBox("内容已改变，是否保存？", 3, std::string());
-    if (answer == kMessageCancel) return 0;
-    if (answer == kMessageNo) return 1;
-    透明标签_关闭.setVisible(true);
-    const int saved = saveIncomeExpenseDocument(0);
-    透明标签_关闭.setVisible(false);
-    return saved == 1 ? 1 : 0;
+    return moneydoc::confirmChanges(incomeExpenseChanged, 透明标签_关闭, [this] { return saveIncomeExpenseDocument(0) == 1; });
 }
 
 void IncomeExpenseForm::onIncomeExpensePrintPreview()

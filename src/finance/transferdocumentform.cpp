@@ -105,8 +105,14 @@ TransferDocumentForm::TransferDocumentForm()
     工具条_转账.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferNavigationArrow(e.a), 0; });
     工具条_转账1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onTransferActionToolbar(e.a), 0; });
     工具条_转账1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferActionArrow(e.a), 0; });
-    帐户组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return 本次结算编辑框.setFocus(), 0; });
+    moneydoc::onOperatorEdit({&单号编辑框, &日期框, &经手人组合框, &结算方式组合框, &本次结算编辑框, &备注编辑框},
+                             [this] { transferChanged = 1; });
+    帐户组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
+        transferChanged = 1;
+        return 本次结算编辑框.setFocus(), 0;
+    });
     高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event& e) {
+        transferChanged = 1;
         if (e.b == kAmountColumn) recomputeTransferTotals();
         return 0;
     });
@@ -142,6 +148,8 @@ void TransferDocumentForm::initTransferDocumentForm()
     enableInputs(true);
     图片框1.setVisible(false);
     图片框1.setPicture(forms::Picture());
+    // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
+    transferChanged = 0;
 
     transferKindRow = masterTables.getDocumentKind(transferKindId);
     if (transferKindRow.get("MC").empty()) {
@@ -236,6 +244,8 @@ void TransferDocumentForm::loadTransferDocument()
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
     // Whatever cell the cursor stands in: browsing must not keep the previous transfer's total.
     recomputeTransferTotals();
+    // The boxes just filled report their writes as edits: what is shown now is what is stored.
+    transferChanged = 0;
 }
 
 void TransferDocumentForm::recomputeTransferTotals()
@@ -277,6 +287,7 @@ void TransferDocumentForm::pickTransferLineAccount()
         grid.setCellText(row, kIdColumn, std::to_string(account.getId()));
         grid.setFocusCell(row, kAmountColumn);
         appendEmptyRow();
+        transferChanged = 1;
     }
     recomputeTransferTotals();
 }
@@ -289,16 +300,23 @@ void TransferDocumentForm::onTransferGridKey(int keyCode)
     if (keyCode == 46) {
         for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
         recomputeTransferTotals();
+        transferChanged = 1;
     }
     if (row == grid.rowCount() - 1) appendEmptyRow();
 }
 
 void TransferDocumentForm::onTransferHandlerKey(int keyCode)
 {
-    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
+    if (keyCode != 46) return;
+    经手人组合框.setCurrentIndex(-1);
+    transferChanged = 1;
 }
 
-bool TransferDocumentForm::canCloseTransferDocumentForm() const { return !透明标签_关闭.visible(); }
+bool TransferDocumentForm::canCloseTransferDocumentForm()
+{
+    if (透明标签_关闭.visible()) return false;
+    return confirmTransferChanges() == 1;
+}
 
 void TransferDocumentForm::layoutTransferDocumentForm()
 {

@@ -58,6 +58,8 @@ public:
     RecordRow transferHeader;
     std::string transferAuditState;
     std::string transferBrowseFilter;
+    // 1 once the operator changed the transfer shown; loading and saving lower it.
+    int transferChanged = 0;
 
     void initTransferDocumentForm();
     void loadTransferDocument();
@@ -77,7 +79,9 @@ public:
     void toggleTransferSaveHabit();
     void onTransferGridKey(int keyCode);
     void onTransferHandlerKey(int keyCode);
-    bool canCloseTransferDocumentForm() const;
+    // 1 when the transfer shown may be left (nothing typed, saved, or the operator said so).
+    int confirmTransferChanges();
+    bool canCloseTransferDocumentForm();
     void layoutTransferDocumentForm();
 
 private:

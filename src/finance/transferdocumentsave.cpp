@@ -44,6 +44,8 @@ bool TransferDocumentForm::saveTransferDocument()
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return false;
         const std::string result = documentEngine.writeRemark(transferDocumentId, 备注编辑框.text());
         tell(result.empty() ? "保存成功！" : result);
+        // Only the remark was open to change: once it is stored nothing typed is left unsaved.
+        if (result.empty()) transferChanged = 0;
         return false;
     }
     if (selectedData(经手人组合框) <= 0) {
@@ -99,6 +101,7 @@ bool TransferDocumentForm::saveTransferDocument()
     }
     transferHeader = header;
     transferDocumentId = std::to_string(header.getId());
+    transferChanged = 0;
     return true;
 }
 
@@ -144,6 +147,7 @@ void TransferDocumentForm::browseTransferDocuments(int button)
     if (button == 1) {
         newTransferDocument();
     } else if (button == 3 || button == 4) {
+        if (confirmTransferChanges() == 0) return;
         const int direction = button == 3 ? -1 : 1;
         const RecordRow row = documentTables.findDocument(browseDocumentSql(transferBrowseFilter, transferDocumentId, direction));
         if (row.getId() == 0) {
@@ -154,15 +158,23 @@ void TransferDocumentForm::browseTransferDocuments(int button)
         transferDocumentId = std::to_string(row.getId());
         loadTransferDocument();
     } else if (button == 24) {
-        close();
+        // Through the close query, which asks about typed content.
+        askToClose();
     }
 }
 
 void TransferDocumentForm::newTransferDocument()
 {
+    // After a save the flag is down, so only typed content that is not stored asks here.
+    if (confirmTransferChanges() == 0) return;
     高级表格1.setRowCount(1);
     transferDocumentId.clear();
     initTransferDocumentForm();
+}
+
+int TransferDocumentForm::confirmTransferChanges()
+{
+    return moneydoc::confirmChanges(transferChanged, 透明标签_关闭, [this] { return saveTransferDocument(); });
 }
 
 void TransferDocumentForm::toggleTransferSaveHabit() { moneydoc::toggleSaveHabit(菜单保存, "转账新增"); }

@@ -57,6 +57,8 @@ constexpr int Tick = 0;
 constexpr int SelectionChanged = 0;
 // ComboBox: its list is about to drop down (a handler may refill it first)
 constexpr int DropDown = 1;
+// ComboBox (editable): the operator typed in its edit part; the program's setText raises nothing
+constexpr int EditChanged = 2;
 // TreeBox: the operator finished editing a label, a = item index, text = the new label (shown
 // already); answer RefuseLabel refuses it and the caption from before the edit comes back
 constexpr int LabelEditEnded = 1;

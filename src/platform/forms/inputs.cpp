@@ -92,7 +92,13 @@ bool ComboBox::editable() const { return box_->isEditable(); }
 void ComboBox::setEditable(bool v)
 {
     box_->setEditable(v);
-    if (v) box_->setInsertPolicy(QComboBox::NoInsert);
+    if (!v) return;
+    box_->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit* line = box_->lineEdit();
+    if (!line || line->property("korvelEdits").toBool()) return;
+    line->setProperty("korvelEdits", true);
+    // textEdited, not editTextChanged: the program's own setText must raise nothing.
+    QObject::connect(line, &QLineEdit::textEdited, connections(), [this] { raise(ev::EditChanged); });
 }
 std::string ComboBox::text() const { return fromQ(box_->currentText()); }
 void ComboBox::setText(const std::string& text)

@@ -411,6 +411,153 @@ TEST_F(IncomeExpenseTest, ClosingIsRefusedWhileTheSavingNoticeShows)
     EXPECT_TRUE(f->askToClose());
 }
 
+// ---- nothing typed is dropped without a question ----
+
+TEST_F(IncomeExpenseTest, EveryKindOfEditAsksBeforeBrowsingAway)
+{
+    const std::vector<std::pair<const char*, std::function<void(IncomeExpenseForm&)>>> edits = {
+        {"number", [](IncomeExpenseForm& f) { typeInto(f.单号编辑框, "SR-9"); }},
+        {"date", [](IncomeExpenseForm& f) {
+             testsupport::click(f.日期框.widget());
+             testsupport::key(f.日期框.widget(), Qt::Key_Up);
+         }},
+        {"partner", [](IncomeExpenseForm& f) { choose(f.往来单位组合框, 11); }},
+        {"partner picker", [this](IncomeExpenseForm& f) {
+             whenModal([this](forms::Window& w) {
+                 pickerResultIds = "13";
+                 w.close();
+             });
+             clickButton(f.客户选择超级按钮);
+         }},
+        {"handler", [](IncomeExpenseForm& f) { choose(f.经手人组合框, 7); }},
+        {"method", [](IncomeExpenseForm& f) { f.结算方式组合框.choose(0); }},
+        {"account", [](IncomeExpenseForm& f) { choose(f.帐户组合框, 2); }},
+        {"settle-now typed", [](IncomeExpenseForm& f) { typeInto(f.本次结算编辑框, "20"); }},
+        {"settle-now chosen", [](IncomeExpenseForm& f) { f.本次结算编辑框.choose(1); }},
+        {"discount", [](IncomeExpenseForm& f) { typeInto(f.优惠编辑框, "1"); }},
+        {"subject", [this](IncomeExpenseForm& f) { pickInGrid(f.高级表格1, 1, "221"); }},
+        {"line remark", [](IncomeExpenseForm& f) { typeIntoCell(f.高级表格1, 1, 4, "零星"); }},
+        {"remark", [](IncomeExpenseForm& f) { typeInto(f.备注编辑框, "摘要"); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        auto f = open("7");
+        EXPECT_EQ(0, f->incomeExpenseChanged);
+        edit(*f);
+        forms::pumpEvents();
+        const int before = questionsAsked();
+        answer(kMessageCancel);
+        press(f->工具条_收支, 3, false);
+        EXPECT_EQ(before + 1, questionsAsked());
+        EXPECT_EQ("", incomeExpenseDocumentId);
+        EXPECT_EQ(1, f->incomeExpenseChanged);
+        answer(kMessageNo);
+        EXPECT_TRUE(f->askToClose());
+    }
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='7'"));
+}
+
+TEST_F(IncomeExpenseTest, TheQuestionBeforeBrowsingNewAndClosingAndItsAnswers)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SR-1', '7', '11', 5, '1', '1', '2026-12-10'), "
+        "(303, 'SR-3', '7', '11', 7, '1', '1', '2026-12-12')");
+    // Loading and browsing with nothing typed ask nothing.
+    auto f = open("7", "303");
+    press(f->工具条_收支, 3, false);
+    EXPECT_EQ("SR-1", f->单号编辑框.text());
+    press(f->工具条_收支, 4, false);
+    press(f->工具条_收支, 1, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    press(f->工具条_收支, 3, false);
+    EXPECT_EQ("SR-3", f->单号编辑框.text());
+    EXPECT_EQ(0, questionsAsked());
+
+    // 取消 stays on the document with what was typed, for each way of leaving it.
+    typeInto(f->备注编辑框, "未存");
+    for (int button : {3, 4, 1, 24}) {
+        answer(kMessageCancel);
+        press(f->工具条_收支, button, false);
+        EXPECT_TRUE(f->loaded());
+        EXPECT_EQ("SR-3", f->单号编辑框.text());
+        EXPECT_EQ("未存", f->备注编辑框.text());
+    }
+    answer(kMessageCancel);
+    platform::scriptedMenuChoices().push_back("直接输入单据");
+    press(f->工具条_收支, 1, true);
+    EXPECT_EQ("SR-3", f->单号编辑框.text());
+    EXPECT_EQ(5, questionsAsked());
+    // 否 goes on and stores nothing; the document reached is shown unchanged, so nothing is asked.
+    answer(kMessageNo);
+    press(f->工具条_收支, 3, false);
+    EXPECT_EQ("SR-1", f->单号编辑框.text());
+    EXPECT_EQ("", stored("select ifnull(BZ,'') from wxsj where ID=303"));
+    press(f->工具条_收支, 4, false);
+    EXPECT_EQ(6, questionsAsked());
+    typeInto(f->备注编辑框, "未存");
+    answer(kMessageNo);
+    press(f->工具条_收支, 1, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("", f->备注编辑框.text());
+
+    // 是 with a save that refuses (no partner) stays; with one that succeeds goes on.
+    typeInto(f->备注编辑框, "新收入");
+    answer(kMessageYes);
+    press(f->工具条_收支, 3, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("新收入", f->备注编辑框.text());
+    EXPECT_FALSE(f->透明标签_关闭.visible());
+    fill(*f, 11, {{"221", "40"}});
+    answer(kMessageYes);
+    press(f->工具条_收支, 3, false);
+    const std::string id = sqliteTool("select ID from wxsj where BZ='新收入'");
+    EXPECT_EQ("3|40.0", sqliteTool("select SH, HJJE from wxsj where ID=" + id));
+    EXPECT_EQ(id, incomeExpenseDocumentId);  // the newest document, reached by 上一张
+    EXPECT_FALSE(f->透明标签_关闭.visible());
+    EXPECT_EQ(9, questionsAsked());
+
+    // Right after a save nothing is asked: toolbar save with the habit, then browse and close.
+    menu(f->工具条_收支1, 2, "习惯:保存后新建");
+    press(f->工具条_收支, 1, false);
+    fill(*f, 11, {{"221", "10"}});
+    press(f->工具条_收支1, 2, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    fill(*f, 11, {{"221", "10"}});
+    menu(f->工具条_收支1, 2, "保存并新建");
+    EXPECT_EQ("2", sqliteTool("select count(*) from wxsj where KID='7' and ID > " + id));
+    press(f->工具条_收支, 3, false);
+    press(f->工具条_收支, 24, false);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(9, questionsAsked());
+}
+
+TEST_F(IncomeExpenseTest, ClosingWithTypedContentAsksAndAnAuditedRemarkIsSavedOnYes)
+{
+    auto f = open("7");
+    typeIntoCell(f->高级表格1, 1, 3, "15");
+    answer(kMessageCancel);
+    EXPECT_FALSE(f->askToClose());
+    EXPECT_EQ("15", f->高级表格1.cellText(1, 3));
+    answer(kMessageNo);
+    EXPECT_TRUE(f->askToClose());
+    EXPECT_EQ(2, questionsAsked());
+
+    auto g = open("7");
+    fill(*g, 11, {{"221", "100"}}, "100");
+    const std::string id = saveNew(*g, 0);
+    EXPECT_TRUE(g->askToClose());
+    auto h = open("7", id);
+    EXPECT_TRUE(h->askToClose());  // an audited document loaded and left alone
+    EXPECT_EQ(2, questionsAsked());
+    auto k = open("7", id);
+    typeInto(k->备注编辑框, "补记");
+    answer(kMessageYes);
+    answer(kMessageYes);  // 此单已审核，只能修改[备注]栏，是否继续保存？
+    EXPECT_TRUE(k->askToClose());
+    EXPECT_FALSE(k->loaded());
+    EXPECT_EQ("补记", stored("select BZ from wxsj where ID=" + id));
+    EXPECT_EQ(3, questionsAsked());
+}
+
 TEST_F(IncomeExpenseTest, CancellingTheAuditAndSavingAgainTwiceLeavesNothingPending)
 {
     auto f = open("7");

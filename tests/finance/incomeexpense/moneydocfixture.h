@@ -98,6 +98,13 @@ protected:
         return out;
     }
     static std::string utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
+    // How often the window asked before dropping typed content.
+    static int questionsAsked()
+    {
+        int n = 0;
+        for (const std::string& m : messages()) n += m == "内容已改变，是否保存？" ? 1 : 0;
+        return n;
+    }
 
     std::string seenMode;
 };

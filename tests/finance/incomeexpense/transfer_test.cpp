@@ -267,6 +267,91 @@ TEST_F(TransferTest, BrowsingRecomputesTheTotalsAndTheKindMenuItemDoesNothing)
     h->close();
 }
 
+TEST_F(TransferTest, EveryKindOfEditAsksBeforeBrowsingAway)
+{
+    const std::vector<std::pair<const char*, std::function<void(TransferDocumentForm&)>>> edits = {
+        {"number", [](TransferDocumentForm& f) { typeInto(f.单号编辑框, "ZZ-9"); }},
+        {"date", [](TransferDocumentForm& f) {
+             testsupport::click(f.日期框.widget());
+             testsupport::key(f.日期框.widget(), Qt::Key_Up);
+         }},
+        {"handler", [](TransferDocumentForm& f) { choose(f.经手人组合框, 7); }},
+        {"method", [](TransferDocumentForm& f) { f.结算方式组合框.choose(0); }},
+        {"paying account", [](TransferDocumentForm& f) { choose(f.帐户组合框, 2); }},
+        {"settled typed", [](TransferDocumentForm& f) { typeInto(f.本次结算编辑框, "20"); }},
+        {"line account", [this](TransferDocumentForm& f) { pickInGrid(f.高级表格1, 1, "4"); }},
+        {"line remark", [](TransferDocumentForm& f) { typeIntoCell(f.高级表格1, 1, 4, "备用金"); }},
+        {"remark", [](TransferDocumentForm& f) { typeInto(f.备注编辑框, "摘要"); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        auto f = open();
+        EXPECT_EQ(0, f->transferChanged);
+        edit(*f);
+        forms::pumpEvents();
+        const int before = questionsAsked();
+        answer(kMessageCancel);
+        press(f->工具条_转账, 3, false);
+        EXPECT_EQ(before + 1, questionsAsked());
+        EXPECT_EQ("", transferDocumentId);
+        EXPECT_EQ(1, f->transferChanged);
+        answer(kMessageNo);
+        EXPECT_TRUE(f->askToClose());
+    }
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='38'"));
+}
+
+TEST_F(TransferTest, TheQuestionBeforeBrowsingNewAndClosingAndItsAnswers)
+{
+    auto f = open();
+    fill(*f, {{"4", "300"}});
+    const std::string first = saveNew(*f);
+    EXPECT_TRUE(f->askToClose());  // right after a save
+    auto g = open(first);
+    press(g->工具条_转账, 1, false);
+    EXPECT_EQ(0, questionsAsked());  // loaded, then left untouched
+
+    // 取消 keeps what was typed, for each way of leaving it; 否 drops it.
+    fill(*g, {{"5", "80"}});
+    for (int button : {3, 4, 1, 24}) {
+        answer(kMessageCancel);
+        press(g->工具条_转账, button, false);
+        EXPECT_TRUE(g->loaded());
+        EXPECT_EQ("[自动]", g->单号编辑框.text());
+        EXPECT_EQ("80", g->高级表格1.cellText(1, 3));
+    }
+    answer(kMessageCancel);
+    platform::scriptedMenuChoices().push_back("直接输入新单据");
+    press(g->工具条_转账, 1, true);
+    EXPECT_EQ("80", g->高级表格1.cellText(1, 3));
+    answer(kMessageNo);
+    press(g->工具条_转账, 3, false);
+    EXPECT_EQ(first, transferDocumentId);
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj where KID='38'"));
+    EXPECT_EQ(6, questionsAsked());
+
+    // 是 saves the new transfer and then goes on.
+    press(g->工具条_转账, 1, false);
+    fill(*g, {{"5", "80"}});
+    answer(kMessageYes);
+    press(g->工具条_转账, 3, false);
+    const std::string second = sqliteTool("select max(ID) from wxsj where KID='38'");
+    EXPECT_NE(first, second);
+    EXPECT_EQ("3|80.0", sqliteTool("select SH, abs(HJJE) from wxsj where ID=" + second));
+    EXPECT_EQ(first, transferDocumentId);  // saved as the newest, then one back
+    EXPECT_FALSE(g->透明标签_关闭.visible());
+    EXPECT_EQ(7, questionsAsked());
+
+    // An audited transfer takes only its remark: 是 stores it and the window closes.
+    typeInto(g->备注编辑框, "补记");
+    answer(kMessageYes);
+    answer(kMessageYes);  // 此单已审核，只能修改[摘要]栏，是否继续保存？
+    EXPECT_TRUE(g->askToClose());
+    EXPECT_FALSE(g->loaded());
+    EXPECT_EQ("补记", stored("select BZ from wxsj where ID=" + first));
+    EXPECT_EQ(8, questionsAsked());
+}
+
 TEST_F(TransferTest, TheHabitAndSaveAndNew)
 {
     auto f = open();
