@@ -21,6 +21,14 @@
 
 namespace moneydoc {
 
+std::string loadDocumentKind(const std::string& kindId, RecordRow& kind, DocumentKindRules& rules)
+{
+    kind = masterTables.getDocumentKind(kindId);
+    if (kind.get("MC").empty()) return "无此类单据";
+    loadLayoutSetting(kind.get("KMC"), rules, true);
+    return rules.getStep1Direction().empty() ? "未能正常获取步骤信息" : std::string();
+}
+
 const char* const kSaveHabitItem = "习惯:保存后新建";
 
 forms::Picture auditStamp()

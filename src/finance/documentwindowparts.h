@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/record.h"
+#include "documents/kindrules.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
@@ -15,6 +17,10 @@
 #include "platform/forms/window.h"
 
 namespace moneydoc {
+
+// The document kind and its rules (from the kind's layout text); the text to show before the
+// window closes when either is missing ("无此类单据", "未能正常获取步骤信息"), else "".
+std::string loadDocumentKind(const std::string& kindId, RecordRow& kind, DocumentKindRules& rules);
 
 // The picture of the audit stamp: a red oval reading 审核, 73 × 31 pixels.
 forms::Picture auditStamp();

@@ -162,15 +162,8 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
     incomeExpenseChanged = 0;
 
-    incomeExpenseKind = masterTables.getDocumentKind(incomeExpenseKindId);
-    if (incomeExpenseKind.get("MC").empty()) {
-        tell("无此类单据");
-        close();
-        return;
-    }
-    loadLayoutSetting(incomeExpenseKind.get("KMC"), incomeExpenseKindRules, true);
-    if (incomeExpenseKindRules.getStep1Direction().empty()) {
-        tell("未能正常获取步骤信息");
+    if (const std::string refusal = moneydoc::loadDocumentKind(incomeExpenseKindId, incomeExpenseKind, incomeExpenseKindRules); !refusal.empty()) {
+        tell(refusal);
         close();
         return;
     }

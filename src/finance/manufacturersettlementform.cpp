@@ -146,15 +146,8 @@ forms::SuperBtn* ManufacturerSettlementForm::toolbarButton(const std::string& ta
 
 void ManufacturerSettlementForm::initManufacturerSettlementForm()
 {
-    settlementKind = masterTables.getDocumentKind(settlementKindId);
-    if (settlementKind.get("MC").empty()) {
-        tell("无此类单据");
-        close();
-        return;
-    }
-    loadLayoutSetting(settlementKind.get("KMC"), settlementKindRules, true);
-    if (settlementKindRules.getStep1Direction().empty()) {
-        tell("未能正常获取步骤信息");
+    if (const std::string refusal = moneydoc::loadDocumentKind(settlementKindId, settlementKind, settlementKindRules); !refusal.empty()) {
+        tell(refusal);
         close();
         return;
     }

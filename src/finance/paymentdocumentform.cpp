@@ -157,15 +157,8 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     图片框1.setPicture(forms::Picture());
     透明标签_关闭.widget()->raise();
 
-    paymentDocumentKind = masterTables.getDocumentKind(paymentKindId);
-    if (paymentDocumentKind.get("MC").empty()) {
-        tell("无此类单据");
-        close();
-        return;
-    }
-    loadLayoutSetting(paymentDocumentKind.get("KMC"), paymentDocumentRules, true);
-    if (paymentDocumentRules.getStep1Direction().empty()) {
-        tell("未能正常获取步骤信息");
+    if (const std::string refusal = moneydoc::loadDocumentKind(paymentKindId, paymentDocumentKind, paymentDocumentRules); !refusal.empty()) {
+        tell(refusal);
         close();
         return;
     }

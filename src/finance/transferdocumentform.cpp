@@ -151,15 +151,8 @@ void TransferDocumentForm::initTransferDocumentForm()
     // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
     transferChanged = 0;
 
-    transferKindRow = masterTables.getDocumentKind(transferKindId);
-    if (transferKindRow.get("MC").empty()) {
-        tell("无此类单据");
-        close();
-        return;
-    }
-    loadLayoutSetting(transferKindRow.get("KMC"), transferKindRules, true);
-    if (transferKindRules.getStep1Direction().empty()) {
-        tell("未能正常获取步骤信息");
+    if (const std::string refusal = moneydoc::loadDocumentKind(transferKindId, transferKindRow, transferKindRules); !refusal.empty()) {
+        tell(refusal);
         close();
         return;
     }
