@@ -40,6 +40,19 @@ double settledOrdersCost(const std::string& orderIds, std::string& failure)
     return cost;
 }
 
+// The numbers of the listed orders another workstation settled or audited since they were picked:
+// linked to another settlement, or audited while not linked to this one (own: this settlement's
+// ID, empty for a new one). Orders already linked to this settlement stay as they are.
+std::string ordersTakenMeanwhile(const std::vector<std::string>& orderIds, const std::string& own, std::string& failure)
+{
+    const RecordList taken = readRows("select BH from wxsj where ID in " + idList(orderIds) + " and ((ifnull(JSBH,'') <> '' and JSBH <> " +
+                                          quoteSql(own) + ") or (ifnull(JSBH,'') = '' and SH = '3')) order by ID",
+                                      failure);
+    std::string numbers;
+    for (const RecordRow& order : taken) numbers += (numbers.empty() ? "" : "、") + order.get("BH");
+    return numbers;
+}
+
 }  // namespace
 
 std::string DocumentEngine::writeTransferDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules)
@@ -107,6 +120,11 @@ std::string DocumentEngine::writeSettlementDocument(RecordRow& header, const std
     }
     if (!failure.empty()) return failure;
     if (orderIds.empty()) return "没有可保存的明细数据";
+    // An order is settled once: one settled or audited elsewhere since it was picked is not taken over.
+    const std::string own = isAboveZero(header.get("ID")) ? header.get("ID") : std::string();
+    const std::string taken = ordersTakenMeanwhile(orderIds, own, failure);
+    if (!failure.empty()) return failure;
+    if (!taken.empty()) return "工单 " + taken + " 已被其他结算单结算或已审核，请重新收集工单！";
 
     std::string state(platform::trimBlanks(targetState));
     std::string statePart = state.empty() ? std::string() : ",HHZT=" + quoteSql(state);

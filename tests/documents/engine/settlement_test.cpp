@@ -122,6 +122,25 @@ TEST_F(SettlementTest, ADuplicateNumberLeavesNeitherHeaderNorLinks)
     EXPECT_EQ("101|" + first.get("ID") + "|厂家结算|5|已修\n102||||已修\n103||||已修", links());
 }
 
+TEST_F(SettlementTest, AnOrderSettledOrAuditedElsewhereSincePickedIsNotTakenOver)
+{
+    // Another workstation settled 102 and audited 103 after this settlement listed them.
+    RecordRow other = saved({"102"});
+    run("update wxsj set SH='3' where ID=103");
+    const std::string before = links();
+    RecordRow h = header();
+    EXPECT_EQ("工单 WX-102、WX-103 已被其他结算单结算或已审核，请重新收集工单！", documentEngine.writeSettlementDocument(h, {"101", "102", "103"}));
+    EXPECT_EQ(before, links());
+    EXPECT_EQ("1", committed("select count(*) from wxsj where KID='8'"));
+
+    // Its own orders stay its own when it is saved again, even once one of them is audited.
+    run("update wxsj set SH='3' where ID=102");
+    RecordRow again = other;
+    EXPECT_EQ("", documentEngine.writeSettlementDocument(again, {"102", "101"}));
+    const std::string id = other.get("ID");
+    EXPECT_EQ("101|" + id + "|厂家结算|5|已修\n102|" + id + "|厂家结算|5|已修\n103||||已修", links());
+}
+
 TEST_F(SettlementTest, AnOrderIdIsAValueNeverACondition)
 {
     RecordRow h = header();

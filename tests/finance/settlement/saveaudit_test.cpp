@@ -58,6 +58,20 @@ TEST_F(SettlementSaveTest, ASaveNumbersTheSettlementAndLinksItsOrdersKeepingThei
     f->close();
 }
 
+TEST_F(SettlementSaveTest, AnOrderSettledElsewhereAfterItWasListedRefusesTheSave)
+{
+    auto f = open();
+    fillSettlement(*f);
+    // Another workstation settles 102 while this window lists it.
+    run("update wxsj set JSBH='777', JSLB='厂家结算', JSDWID='21' where ID=102");
+    const std::string number = sqliteTool("select BH from wxsj where ID=102");
+    const std::string before = links();
+    EXPECT_EQ("工单 " + number + " 已被其他结算单结算或已审核，请重新收集工单！", f->saveManufacturerSettlement());
+    EXPECT_EQ(before, links());
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='8'"));
+    f->close();
+}
+
 TEST_F(SettlementSaveTest, EachRefusalOfTheSaveWritesNothing)
 {
     struct Case {
