@@ -8,5 +8,18 @@
 // 'value' with every ' inside doubled.
 std::string quoteSql(std::string_view value);
 
+// Each value quoted, joined by commas: the inside of an "in (...)" list, which unlike a chain of
+// "or" terms has no depth limit.
+template <class Values>
+std::string quotedList(const Values& values)
+{
+    std::string list;
+    for (const auto& value : values) {
+        if (!list.empty()) list += ",";
+        list += quoteSql(value);
+    }
+    return list;
+}
+
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.
 std::string blobSql(std::string_view bytes);

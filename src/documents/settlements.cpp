@@ -17,17 +17,8 @@ using namespace engine;
 
 namespace {
 
-// "(ID='a',ID='b',...)" as an in-list of wxsj IDs. An in-list, unlike a chain of "or" terms, has
-// no depth limit, so a settlement of a thousand orders still runs.
-std::string idList(const std::vector<std::string>& ids)
-{
-    std::string list = "(";
-    for (const std::string& id : ids) {
-        if (list.size() > 1) list += ",";
-        list += quoteSql(id);
-    }
-    return list + ")";
-}
+// "('a','b',...)": a settlement of a thousand orders still runs.
+std::string idList(const std::vector<std::string>& ids) { return "(" + quotedList(ids) + ")"; }
 
 // The cost of the settled orders' parts: the unit cost of every line leaving stock times the
 // quantity it left with (an order stores that quantity negative). Mirror lines into the second

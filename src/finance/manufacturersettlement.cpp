@@ -62,12 +62,7 @@ bool FeeTicks::counts(int column) const
 std::string orderCondition(const std::vector<std::string>& ids)
 {
     if (ids.empty()) return {};
-    std::string list;
-    for (const std::string& id : ids) {
-        if (!list.empty()) list += ",";
-        list += quoteSql(id);
-    }
-    return "wxsj.ID in (" + list + ")";
+    return "wxsj.ID in (" + quotedList(ids) + ")";
 }
 
 std::string ordersSql(const std::string& condition)

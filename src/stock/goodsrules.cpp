@@ -56,9 +56,7 @@ std::string goodsKindCondition(const std::string& kindName)
     std::set<std::string> matching{kindName};
     for (const char* text : stored)
         if (normalizeGoodsKind(text) == kindName) matching.insert(text);
-    std::string list;
-    for (const std::string& text : matching) list += (list.empty() ? "" : ",") + quoteSql(text);
-    return " and PJFL in (" + list + ")";
+    return " and PJFL in (" + quotedList(matching) + ")";
 }
 
 std::string goodsCategoryStatement(int nodeValue)

@@ -4,6 +4,9 @@
 #include "data/sqltext.h"
 
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 TEST(SqlBuilderAssignments, ExamplesGiveTheirInsertText)
 {
@@ -40,6 +43,13 @@ TEST(SqlBuilderAssignments, DoubleByteTrailBackslashDoesNotEscapeTheQuote)
 {
     std::string name = "MC='\xB1\x5C',BZ='x'";
     EXPECT_EQ("(MC,BZ) values ('\xB1\x5C','x')", sqlBuilder.buildInsertText(name));
+}
+
+TEST(SqlText, QuotedListsKeepEachValueInsideItsQuotes)
+{
+    EXPECT_EQ("", quotedList(std::vector<std::string>{}));
+    EXPECT_EQ("'12','1''5'", quotedList(std::vector<std::string>{"12", "1'5"}));
+    EXPECT_EQ("'a','b'", quotedList(std::set<std::string>{"b", "a"}));
 }
 
 TEST(SqlBuilderColumns, InsertOrUpdateFormByTheRecordsId)
