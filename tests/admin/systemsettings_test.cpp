@@ -319,12 +319,7 @@ TEST_F(SystemSettingsTest, SysIniHoldsTheElevenKeysAsAnIndependentReaderSeesThem
     pressOk(*form);
     ASSERT_EQ(messages(), std::vector<std::string>{"保存完毕"});
 
-    std::string text;
-    if (FILE* p = ::popen(("iconv -f GBK -t UTF-8 '" + dir.file("sys.ini") + "'").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
-        ::pclose(p);
-    }
+    const std::string text = testsupport::gbkFileAsUtf8(dir.file("sys.ini"));
     for (const char* line : {"[来电录音]", "起用来电显示盒=真", "线路数=2", "线路类型=1", "录音启用=真", "弹出窗口方式=假",
                              "[短信]", "起用短信=真", "[安装维修]", "工单移动按表=假", "[其它]", "检查数据库=真",
                              "键鼠无动作=15", "[窗口]", "工单窗口弹出模式=真"})

@@ -15,6 +15,7 @@
 #include "platform/ini.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
+#include "support/testsupport.h"
 
 #include <QTableView>
 #include <QToolBar>
@@ -107,16 +108,7 @@ protected:
         if (!discount.empty()) typeInto(f.优惠编辑框, discount);
         forms::pumpEvents();
     }
-    static std::string iconvToUtf8(const std::string& path)
-    {
-        std::string out;
-        if (FILE* pipe = popen(("iconv -f GBK -t UTF-8 '" + path + "'").c_str(), "r")) {
-            char buf[4096];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-            pclose(pipe);
-        }
-        return out;
-    }
+    static std::string iconvToUtf8(const std::string& path) { return testsupport::gbkFileAsUtf8(path); }
     std::string partnerBalanceAgainstPostings(const std::string& partner)
     {
         return sqliteTool("select (select YE from khsj where ID=" + partner +

@@ -14,6 +14,7 @@
 #include "stock/stockforms.h"
 #include "stock/stockledgerform.h"
 #include "stock/stockviews.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -87,16 +88,7 @@ protected:
     // A UTF-8 text, as iconv gives it back (the program's own literals are GBK).
     static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
     // sys.ini as an independent reader sees it: iconv from GBK.
-    std::string iniText()
-    {
-        std::string out;
-        FILE* pipe = popen(("iconv -f GBK -t UTF-8 '" + dir.file("sys.ini") + "'").c_str(), "r");
-        if (!pipe) return out;
-        char buffer[512];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-        return out;
-    }
+    std::string iniText() { return testsupport::gbkFileAsUtf8(dir.file("sys.ini")); }
     // The date dialog confirms the range typed by the operator.
     static void confirmRange(const std::string& start, const std::string& end)
     {

@@ -91,6 +91,17 @@ std::string readFile(const std::string& nativePath)
     return s.str();
 }
 
+std::string gbkFileAsUtf8(const std::string& nativePath)
+{
+    std::string out;
+    if (FILE* p = ::popen(("iconv -f GBK -t UTF-8 '" + nativePath + "'").c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
 std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
 {
     std::string out;

@@ -49,6 +49,10 @@ std::string renderingPath(const std::string& folder, const std::string& name);
 std::string ownExecutableFileName();
 
 std::string readFile(const std::string& nativePath);
+// A GBK file as the iconv program converts it to UTF-8 (empty when it cannot run), the reader
+// that checks sys.ini and other files the program writes without our own code.
+std::string gbkFileAsUtf8(const std::string& nativePath);
+
 // What the sqlite3 command-line program, a reader that shares no code with ours, prints for one
 // statement on a database file (errors included), without the last line break.
 std::string sqlite3Says(const std::string& nativePath, const std::string& sql);

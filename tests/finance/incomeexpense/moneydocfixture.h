@@ -12,6 +12,7 @@
 #include "platform/forms/egrid.h"
 #include "platform/forms/inputs.h"
 #include "support/gridinput.h"
+#include "support/testsupport.h"
 
 #include <QToolBar>
 #include <QToolButton>
@@ -87,16 +88,7 @@ protected:
         testsupport::key(testsupport::gridView(grid), Qt::Key_Return);
         forms::pumpEvents();
     }
-    static std::string iconvToUtf8(const std::string& path)
-    {
-        std::string out;
-        if (FILE* pipe = popen(("iconv -f GBK -t UTF-8 '" + path + "'").c_str(), "r")) {
-            char buf[4096];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-            pclose(pipe);
-        }
-        return out;
-    }
+    static std::string iconvToUtf8(const std::string& path) { return testsupport::gbkFileAsUtf8(path); }
     static std::string utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
     // How often the window asked before dropping typed content.
     static int questionsAsked()

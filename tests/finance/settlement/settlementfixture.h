@@ -14,6 +14,7 @@
 #include "platform/ini.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
+#include "support/testsupport.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -133,16 +134,7 @@ protected:
         platform::scriptedMenuChoices().push_back(item);
         clickTag(f, tag);
     }
-    static std::string iconvToUtf8(const std::string& path)
-    {
-        std::string out;
-        if (FILE* pipe = popen(("iconv -f GBK -t UTF-8 '" + path + "'").c_str(), "r")) {
-            char buf[4096];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-            pclose(pipe);
-        }
-        return out;
-    }
+    static std::string iconvToUtf8(const std::string& path) { return testsupport::gbkFileAsUtf8(path); }
     std::string balanceAgainstPostings(const std::string& partner)
     {
         return sqliteTool("select (select YE from khsj where ID=" + partner + ") - (select ifnull(sum(JE),0) from djfygl where DWID='" +

@@ -12,6 +12,7 @@
 #include "support/renderingcheck.h"
 #include "workorders/serviceprogressform.h"
 #include "workorders/workorderwindows.h"
+#include "support/testsupport.h"
 
 #include <QPixmap>
 
@@ -39,16 +40,7 @@ protected:
     }
     std::string stored(const std::string& sql) { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
     // sys.ini as an independent reader sees it, in UTF-8.
-    std::string iniText()
-    {
-        std::string out;
-        if (FILE* p = ::popen(("iconv -f GBK -t UTF-8 '" + dir.file("sys.ini") + "'").c_str(), "r")) {
-            char buf[4096];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-            ::pclose(p);
-        }
-        return out;
-    }
+    std::string iniText() { return testsupport::gbkFileAsUtf8(dir.file("sys.ini")); }
     static forms::SuperBtn* tagged(const WorkOrderListPanel& panel, const std::string& tag)
     {
         for (const auto& ref : panel.toolbar())
