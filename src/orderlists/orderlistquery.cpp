@@ -17,13 +17,6 @@ namespace orderlists {
 
 namespace {
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string likeAnywhere(const std::string& text) { return quoteSql("%" + text + "%"); }
 
 std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
@@ -37,13 +30,13 @@ bool isOrderColumn(const std::string& name)
         const RecordList rows = genericTables.queryList("select upper(name) as name from pragma_table_info('wxsj')");
         for (long long i = 1; i <= rows.count(); ++i) columns.insert(rows.at(i).get("name"));
     }
-    return columns.count(upperAscii(name)) != 0;
+    return columns.count(platform::upperAsciiGbk(name)) != 0;
 }
 
 std::string dateColumnOf(const std::string& setting)
 {
     static const char* const offered[] = {"PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "WXYGH", "SHRQ"};
-    const std::string upper = upperAscii(setting);
+    const std::string upper = platform::upperAsciiGbk(setting);
     for (const char* name : offered)
         if (upper == name) return setting;
     return "RQ";

@@ -10,12 +10,12 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/menu.h"
+#include "platform/gbktext.h"
 
 #include <QPoint>
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -42,9 +42,7 @@ std::string resultColumn(const RecordRow& row, const std::string& name)
 {
     std::string value = row.get(name);
     if (!value.empty()) return value;
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return row.get(upper);
+    return row.get(platform::upperAsciiGbk(name));
 }
 
 }  // namespace
