@@ -12,14 +12,6 @@ namespace {
 
 const CreateRule kAccountRule{"insert into kjkm ", "select  * from Kjkm ", &SqlBuilder::buildAccountText};
 
-// A number as the windows write one: an integer without a point, else its shortest digits.
-std::string numberText(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
 }  // namespace
 
 // kjkm: accounts
@@ -33,16 +25,16 @@ std::string MasterTables::saveAccount(RecordRow& r)
     double link = readNumber(r.view("FXMBH"));
     if (link > 0.0000001) {
         // The parent is named by its node number; the link stored is that node number.
-        std::string node = numberText(link);
+        std::string node = storedNumberText(link);
         r.set("FXMBH", findAccount(" where XMBH =" + quoteSql(node)).getId() > 0 ? node : "");
     } else {
-        r.set("FXMBH", numberText(std::fabs(link)));
+        r.set("FXMBH", storedNumberText(std::fabs(link)));
     }
     RecordRow parent = findAccount(" where ID =" + quoteSql(r.view("FXMBH")));
     std::string direction = parent.get("FX");
     r.set("FX", direction == "借方" || direction == "贷方" ? direction : "借方");
     RecordRow sibling = findAccount(" where BH =" + quoteSql(parent.view("BH")) + " ORDER BY id desc");
-    if (sibling.getId() > 0) r.set("PX", numberText(readNumber(sibling.view("PX")) + 1));
+    if (sibling.getId() > 0) r.set("PX", storedNumberText(readNumber(sibling.view("PX")) + 1));
 
     long long id = 0;
     std::string error = insertInBatch("_kjkmid_", "insert into kjkm " + builder_.buildAccountText(r) + ";",

@@ -18,13 +18,6 @@ constexpr double kTolerance = 0.0000001;
 // What marks an opening row of wxmx, sfkmx and djfygl: it stands apart from every document.
 constexpr std::string_view kOpeningRow = " AND KID = '25' AND DJID = 'qc'";
 
-std::string numberText(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
 // Whether the table holds a row of column = id other than an opening row; the read runs quietly
 // under the caller's write lock.
 bool movesOtherThanOpening(std::string_view table, std::string_view column, std::string_view id, std::string_view more = {})
@@ -102,7 +95,7 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
                         builder_.buildValues(balance > kTolerance
                                                  ? " ZHID ='19' , KID='25',JE =" + quoteSql(amount) + ",RQ =" + quoteSql(today) +
                                                        ",DJID='qc',DWID=" + quoteSql(partnerId)
-                                                 : " ZHID ='101' , KID='25',JE =" + quoteSql(numberText(balance == 0 ? 0 : -balance)) +
+                                                 : " ZHID ='101' , KID='25',JE =" + quoteSql(storedNumberText(balance == 0 ? 0 : -balance)) +
                                                        ",RQ ='2000-01-01',DJID='qc',DWID=" + quoteSql(partnerId)));
     }
     // Always a new qc row: one loaded from an earlier row still carries that row's ID.

@@ -36,6 +36,13 @@ double readNumber(std::string_view text)
     return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
 }
 
+std::string storedNumberText(double value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
 bool isAboveZero(std::string_view text) { return readNumber(text) > 0.0000001; }
 
 namespace tablepattern {

@@ -15,6 +15,9 @@
 // part at its start, and an exponent after them; a text that does not begin with a number reads as 0.
 double readNumber(std::string_view text);
 // True when the text reads as a number above the tolerance 0.0000001.
+// A number as the windows write one: an integer without a point, else its digits (up to 15).
+std::string storedNumberText(double value);
+
 bool isAboveZero(std::string_view text);
 
 namespace tablepattern {
