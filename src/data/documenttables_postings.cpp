@@ -41,7 +41,9 @@ RecordRow DocumentTables::findPaymentDetail(std::string_view t) { return find(" 
 RecordList DocumentTables::listPaymentDetailsBySql(std::string_view sql) { return list(sql, ""); }
 double DocumentTables::sumAccountMovements(std::string_view accountId, std::string_view storeId, std::string& failure)
 {
-    const std::string store = readNumber(storeId) > 0.0000001 ? " and MDID =" + quoteSql(storeId) : std::string();
+    // An account's opening amount belongs to no store: it counts in every store's balance.
+    const std::string store =
+        readNumber(storeId) > 0.0000001 ? " and (MDID =" + quoteSql(storeId) + " or (KID = '25' and DJID = 'qc'))" : std::string();
     const std::string sum =
         dbConnection.queryValueQuietly("select sum(JE) as JE from sfkmx where ZHID =" + quoteSql(accountId) + store, failure);
     return failure.empty() ? readNumber(sum) : 0;

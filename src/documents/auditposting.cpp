@@ -2,6 +2,7 @@
 #include "documents/documentengine.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "common/oplog.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -102,10 +103,11 @@ std::string readStockPosting(const RecordRow& header, bool& moved, std::string& 
 std::string DocumentEngine::adjustCustomerBalance(std::string_view partnerId, double change)
 {
     if (!isAboveZero(partnerId)) return {};
-    // A change within the tolerance would have no sign and no valid statement: it adds nothing.
-    std::string text = isZeroAmount(change) ? std::string("+0") : plainNumber(change);
-    if (isPositiveAmount(change)) text = "+" + text;
-    return "update khsj set YE= ifnull(YE,0)" + text + " where ID =" + quoteSql(partnerId);
+    // A change that is zero in cents would have no sign and no valid statement: it adds nothing.
+    // The sum is kept in cents, so that floating residue never leaves a balance just off zero.
+    std::string text = isZeroMoney(change) ? std::string("+0") : moneyNumber(change);
+    if (change > 0 && !isZeroMoney(change)) text = "+" + text;
+    return "update khsj set YE= round(ifnull(YE,0)" + text + ",2) where ID =" + quoteSql(partnerId);
 }
 
 std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_view documentId, std::string_view /*auditTime*/,
@@ -128,14 +130,14 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
         InsertPairs row("sfkmx");
         row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", nowStamp())("SFKDID", documentId);
-        row("SFKDKID", kindId)("JE", plainNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
+        row("SFKDKID", kindId)("JE", moneyNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
         row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
         batch.push_back(row.statement());
     };
     auto posting = [&](std::string_view account, std::string_view party, double value) {
         InsertPairs row("djfygl");
         row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
-        row("RQ", nowStamp())("JE", plainNumber(value))("MDID", currentStoreId);
+        row("RQ", nowStamp())("JE", moneyNumber(value))("MDID", currentStoreId);
         batch.push_back(row.statement());
     };
     auto addBalance = [&](std::string_view party, double change) {

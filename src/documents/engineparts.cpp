@@ -1,6 +1,7 @@
 #include "documents/engineparts.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -76,7 +77,7 @@ std::string posting(const RecordRow& header, std::string_view reference, std::st
 {
     InsertPairs row("djfygl");
     row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", "");
-    row("KID", header.view("KID"))("RQ", nowStamp())("JE", plainNumber(value));
+    row("KID", header.view("KID"))("RQ", nowStamp())("JE", moneyNumber(value));
     if (withStore) row("MDID", currentStoreId);
     return row.statement();
 }

@@ -340,10 +340,9 @@ void GenericDocumentForm::lockByAuditState(bool audited)
 
 void GenericDocumentForm::recomputeDocumentTotals()
 {
-    // The total shows as its lines do, with the amount column's decimals.
-    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns))
-        应付金额编辑框.setText(forms::shownNumber(
-            *total, 高级表格配件.columnDecimals(documentGridColumn(documentGridColumns, "JE"))));
+    // The total is the plain sum of the lines, unrounded: it is what the save stores as HJJE, and
+    // the amount column only shows its cells with fewer decimals.
+    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns)) 应付金额编辑框.setText(*total);
 }
 
 void recomputeDocumentTotals()

@@ -1,4 +1,5 @@
 // The writers of the money documents: receipts and payments, daily income and expense.
+#include "common/money.h"
 #include "documents/documentengine.h"
 
 #include "common/oplog.h"
@@ -26,7 +27,7 @@ void addBalance(std::vector<std::string>& batch, std::string_view partnerId, dou
 std::string ownSettlement(const RecordRow& header, std::string_view reference, double value, std::string_view remark,
                           char letter)
 {
-    const std::string amountText = plainNumber(value);
+    const std::string amountText = moneyNumber(value);
     return receiptLine(header, reference, {header.view("ZHID"), amountText, remark, ownLineType(letter), header.view("KID")});
 }
 
@@ -89,18 +90,19 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
     if (!transaction.error().empty()) return transaction.error();
     const char letter = directionLetter(rules);
     const bool incoming = letter == 'o';
-    // The open part of a document: the total less what is settled now.
+    // The open part of a document: the total less what is settled now and what is given off; the
+    // settled amount carries the kind's sign, the discount is a size whatever its sign.
     auto openPart = [incoming](double total, double settled, double discount) {
-        return incoming ? total - std::fabs(settled - discount) : -(total - std::fabs(settled + discount));
+        const double open = total - std::fabs(settled) - std::fabs(discount);
+        return incoming ? open : -open;
     };
 
     std::vector<std::string> batch;
     std::string reference;
     std::string failure = addHeader(header, batch, reference, [&](const RecordRow& stored, const std::string& id) {
         if (stored.get("SH") == "3") {
-            double storedTotal = std::fabs(amount(stored.view("HJJE"))), storedSettled = amount(stored.view("BCJS"));
-            double open = storedTotal - std::fabs(storedSettled - amount(stored.view("YHJE")));
-            addBalance(batch, stored.view("DWID"), incoming ? -open : open);
+            const double open = openPart(std::fabs(amount(stored.view("HJJE"))), amount(stored.view("BCJS")), amount(stored.view("YHJE")));
+            addBalance(batch, stored.view("DWID"), -open);
         }
         batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
         batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));

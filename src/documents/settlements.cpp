@@ -3,6 +3,7 @@
 #include "documents/documentengine.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -150,7 +151,7 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, con
 
     if (isAccount(header.view("ZHID")) && !isZeroAmount(settledNow)) {
         batch.push_back(posting(header, id, header.view("ZHID"), settledNow));
-        const std::string settledText = plainNumber(settledNow);
+        const std::string settledText = moneyNumber(settledNow);
         batch.push_back(receiptLine(header, id, {header.view("ZHID"), settledText, "", ownLineType(directionLetter(rules)), "1"}));
     }
     if (!isZeroAmount(discount)) batch.push_back(posting(header, id, "231", discount));

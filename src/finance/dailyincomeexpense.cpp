@@ -1,5 +1,6 @@
 #include "finance/dailyincomeexpense.h"
 
+#include "common/money.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "finance/receivablespayables.h"
@@ -41,7 +42,7 @@ std::vector<SummaryRow> summaryRows(const RecordList& subjects)
         }
         rows.push_back({{"", code, s.get("MC"), s.get("JE"), ""}, false});
         subtotal += engine::amount(s.view("JE"));
-        rows[heading].cells[3] = receivables::twoDecimals(subtotal);
+        rows[heading].cells[3] = twoDecimalText(subtotal);
     }
     return rows;
 }

@@ -168,7 +168,7 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     菜单保存.setChecked(kSaveHabitItem, moneydoc::saveHabitOn("收付新增"));
 
     const bool receipt = receiptSide();
-    masterTables.fillCustomerList(组合框_往来单位_收付, receipt ? " where YE>'0'" : " where YE<'0'");
+    masterTables.fillCustomerList(组合框_往来单位_收付, receipt ? " where round(YE,2)>0" : " where round(YE,2)<0");
     组合框_往来单位_收付.setCurrentIndex(-1);
     标签8.setText(receipt ? "收款金额" : "付款金额");
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");

@@ -1,5 +1,6 @@
 #include "finance/receivablespayables.h"
 
+#include "common/money.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
@@ -19,7 +20,7 @@ namespace receivables {
 namespace {
 
 // Keeps a total as the text the list carries: "" until something is added to it.
-void addTo(std::string& total, double value) { total = engine::plainNumber(engine::amount(total) + value); }
+void addTo(std::string& total, double value) { total = moneyNumber(engine::amount(total) + value); }
 
 // The postings of the range, by the posting's own date. ZHID is kept off the partner-and-subject
 // index so that the one that reads the partner's postings in date order serves the statement.
@@ -39,9 +40,10 @@ std::string partnerCondition(const PartnerFilter& filter)
     if (!filter.partnerId.empty()) condition += " and ID =" + quoteSql(filter.partnerId);
     if (filter.restrictToStore) condition += "and MDID=" + quoteSql(filter.storeId);
     switch (filter.balanceFilter) {
-    case kNotZero: condition += "and YE <>'0'"; break;
-    case kReceivable: condition += "and YE >'0'"; break;
-    case kPayable: condition += "and YE <'0'"; break;
+    // Compared in cents, so that a balance left a residue off zero counts as zero.
+    case kNotZero: condition += "and round(YE,2) <>0 "; break;
+    case kReceivable: condition += "and round(YE,2) >0 "; break;
+    case kPayable: condition += "and round(YE,2) <0 "; break;
     default: break;
     }
     if (filter.customers)
@@ -59,9 +61,9 @@ std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
         std::vector<std::string> cells(kPartnerColumns);
         cells[0] = p.get("BH");
         cells[1] = p.get("MC");
-        const double balance = readNumber(p.view("YE"));
-        const std::string shown = engine::plainNumber(std::fabs(balance));
-        if (engine::isPositiveAmount(balance)) {
+        const double balance = roundMoney(readNumber(p.view("YE")));
+        const std::string shown = moneyNumber(std::fabs(balance));
+        if (balance > 0) {
             cells[2] = shown;
             addTo(receivable, std::fabs(balance));
         } else {
@@ -79,7 +81,7 @@ std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
     totals[1] = "合计：";
     totals[2] = receivable;
     totals[3] = payable;
-    totals[7] = "差额：" + engine::plainNumber(engine::amount(receivable) - engine::amount(payable));
+    totals[7] = "差额：" + moneyNumber(engine::amount(receivable) - engine::amount(payable));
     totals[8] = kTotalsRowId;
     rows.push_back(std::move(totals));
     return rows;
@@ -120,14 +122,6 @@ LedgerPage readLedgerPage(const LedgerRange& range, int page)
     return result;
 }
 
-std::string twoDecimals(double value)
-{
-    if (engine::isZeroAmount(value)) value = 0;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    return buf;
-}
-
 std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
 {
     std::vector<std::vector<std::string>> rows;
@@ -136,8 +130,8 @@ std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
         const double amount = readNumber(r.view("JE"));
         const bool increase = r.view("ZHID") == "19";
         balance += increase ? amount : -amount;
-        rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), r.get("BZ"), r.get("YGMC"), increase ? twoDecimals(amount) : std::string(),
-                        increase ? std::string() : twoDecimals(-amount), twoDecimals(balance), r.get("DJID")});
+        rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), r.get("BZ"), r.get("YGMC"), increase ? twoDecimalText(amount) : std::string(),
+                        increase ? std::string() : twoDecimalText(-amount), twoDecimalText(balance), r.get("DJID")});
     }
     return rows;
 }
@@ -155,8 +149,10 @@ RepairResult repairPartnerBalance(const std::string& partnerId)
             if (posting.view("ZHID") == "19") total += readNumber(posting.view("JE"));
             if (posting.view("ZHID") == "101") total -= readNumber(posting.view("JE"));
         }
-        result.postingsTotal = twoDecimals(total);
-        if (std::fabs(total - readNumber(result.storedBalance)) <= engine::kTolerance) {
+        result.postingsTotal = twoDecimalText(total);
+        // A stored balance is right only when it is the postings' total in cents: one that is off
+        // by a floating residue is rewritten too.
+        if (readNumber(result.storedBalance) == roundMoney(total)) {
             result.outcome = "此单位数据正确不需要更新。";
             return std::string();
         }

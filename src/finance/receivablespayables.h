@@ -51,9 +51,6 @@ struct LedgerPage {
 LedgerPage readLedgerPage(const LedgerRange& range, int page);
 // The ledger grid's rows: date, number, remark, employee, increase, decrease, balance, document.
 std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page);
-// A number with exactly two decimals, no grouping.
-std::string twoDecimals(double value);
-
 // Checks the partner's stored balance against its postings and rewrites it when they differ, in
 // one write transaction: "" with nothing done when the partner is gone, else the outcome line
 // ("此单位数据正确不需要更新。" or "此单位余额数据不正确已更新并成功！"). A failure is in error

@@ -5,6 +5,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/money.h"
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
 #include "common/picker/pickersearch.h"
@@ -217,7 +218,7 @@ void ReceivablesPayablesForm::fillPartnerLedger(int page)
         showMessageBox(ledger.error, 0);
         return;
     }
-    openingLabel.setText("此前余额：" + receivables::twoDecimals(ledger.before));
+    openingLabel.setText("此前余额：" + twoDecimalText(ledger.before));
     writeRows(ledgerGrid, receivables::ledgerRows(ledger));
     Pager pager;
     pager.setCurrentPage(std::max(page, 1));

@@ -1,6 +1,7 @@
 #include "orderlists/orderlistquery.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"

@@ -5,6 +5,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
+#include "common/money.h"
 #include "common/pagerbar.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"

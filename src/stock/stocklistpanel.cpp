@@ -10,6 +10,7 @@
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/money.h"
 #include "common/pagerbar.h"
 #include "common/picker/fieldpicker.h"
 #include "common/session.h"

@@ -1,5 +1,6 @@
 #include "stock/stockviews.h"
 
+#include "common/money.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"

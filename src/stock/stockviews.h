@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/record.h"
-#include "workorders/workorderfees.h"  // twoDecimalText
+#include "common/money.h"
 
 // One field of the stock search header as the search reads it.
 struct StockSearchField {

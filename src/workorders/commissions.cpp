@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/money.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/sqltext.h"

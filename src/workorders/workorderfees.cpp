@@ -1,6 +1,7 @@
 #include "workorders/workorderfees.h"
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/money.h"
 #include "data/tablepatterns.h"
 #include "documents/documentgrid.h"
 #include "documents/engineparts.h"
@@ -86,17 +87,6 @@ double allOtherFeeAmounts(const forms::EGrid& grid)
 std::string fieldText(const FieldPanel& panel, const char* key) { return panel.getFieldText(panel.findField(key)); }
 
 }  // namespace
-
-std::string twoDecimalText(double value)
-{
-    // Cents, halves away from zero; the tolerance keeps 1.005 (stored as 1.00499...) at 1.01.
-    const double cents = std::floor(std::fabs(value) * 100.0 + 0.5 + kTolerance);
-    const bool negative = value < 0 && cents > 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%.0f.%02d", negative ? "-" : "", std::floor(cents / 100.0),
-                  static_cast<int>(std::fmod(cents, 100.0)));
-    return buffer;
-}
 
 void recomputeWorkOrderFigures(const WorkOrderFigureView& view)
 {

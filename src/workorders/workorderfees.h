@@ -39,9 +39,6 @@ struct WorkOrderFigureView {
     const std::string& auditState;        // "3": audited, the figures are frozen
 };
 
-// Rounded to two decimals, halves away from zero, always with two decimals: 25.00, -3.10.
-std::string twoDecimalText(double value);
-
 // A charge is the manufacturer's only when its settlement text is exactly this.
 inline constexpr std::string_view kMakerSettles = "厂家结算";
 inline constexpr std::string_view kCustomerSettles = "用户结算";

@@ -5,6 +5,7 @@
 
 #include "common/dates.h"
 #include "common/modules/windowinputs.h"
+#include "common/money.h"
 #include "documents/documentsave.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"

@@ -3,6 +3,7 @@
 #include "financefixture.h"
 
 #include "data/documenttables.h"
+#include "data/mastertables.h"
 #include "finance/accountlistform.h"
 #include "finance/balancepass.h"
 #include "finance/subjectforms.h"
@@ -80,6 +81,30 @@ TEST_F(AccountListTest, ListsByCodeWithChildMarksAndTheBalanceOfTheOperatorsStor
         f.close();
     }
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(AccountListTest, AnAccountsOpeningAmountCountsInEveryStore)
+{
+    // Opened at 300 by an operator of no store; store 1 took in 100.25 + 3.1, store 2 paid 40.5.
+    RecordRow opening;
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"ZHID", "2"}, {"SL", "300"}, {"RQ", "2026-12-14"}, {"MDID", ""}})
+        opening.set(name, value);
+    ASSERT_EQ("", masterTables.postOpeningBalance(opening));
+    const std::string db = dir.file("kv_data.wdb");
+    ASSERT_EQ("300.0|", testsupport::sqlite3Says(db, "select JE, ifnull(MDID, '') from sfkmx where KID = '25' and ZHID = '2'"));
+    const std::pair<const char*, const char*> cases[] = {{"", "362.85"}, {"1", "403.35"}, {"2", "259.50"}};
+    for (const auto& [store, shown] : cases) {
+        currentStoreId = store;
+        AccountListForm f;
+        f.load();
+        f.waitForBalances();
+        EXPECT_EQ(shown, f.grid.cellText(2, 3)) << store;
+        if (std::string(store) == "2") EXPECT_TRUE(f.savePng(renderingPath("accounts-opening-in-store-2")));
+        f.close();
+    }
+    // Each store's figure is the opening and its own movements; the company's the opening and all.
+    EXPECT_EQ("362.85", testsupport::sqlite3Says(db, "select printf('%.2f', 300 + (select sum(JE) from sfkmx where ZHID = '2' and MDID = '1') + "
+                                                     "(select sum(JE) from sfkmx where ZHID = '2' and MDID = '2'))"));
 }
 
 TEST_F(AccountListTest, CashAndBankAddUnderTheirRootAndTheListShowsTheNewAccount)

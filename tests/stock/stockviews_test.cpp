@@ -1,5 +1,6 @@
 // The stock views: the book and staff stock windows with their panel, the stock ledger and the
 // date range dialog, driven as the operator drives them.
+#include "common/money.h"
 #include "stock/stockfixture.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"

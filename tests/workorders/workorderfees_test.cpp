@@ -8,16 +8,6 @@ namespace {
 
 using figurestest::FiguresTest;
 
-TEST(TwoDecimalText, RoundsHalvesAwayFromZeroAndKeepsTwoDecimals)
-{
-    const std::vector<std::pair<double, std::string>> cases = {
-        {25, "25.00"},        {0, "0.00"},      {-3.1, "-3.10"},   {1.005, "1.01"},          {2.675, "2.68"},
-        {-2.675, "-2.68"},    {-0.001, "0.00"}, {0.125, "0.13"},   {1234567.891, "1234567.89"}, {99.995, "100.00"},
-        {155.0 / 100, "1.55"}, {-0.005, "-0.01"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(text, twoDecimalText(value)) << value;
-}
-
 class Fees : public FiguresTest {
 protected:
     // Services 30 and parts 2 x 25 = 50, all settled by the customer.

@@ -127,7 +127,7 @@ TEST_F(AuditTest, HandedBackStatementsChangeNothing)
     EXPECT_EQ("insert into sfkmx (DJID,ZHID,DWID,KID,RQ,SFKDID,SFKDKID,JE,BZ,MDID,JSLB,TYPE) values ('" + id + "','2','7','3','2024-03-05 10:00','" +
                   id + "','3','60','','2','2','进');",
               statements[0]);
-    EXPECT_EQ("update khsj set YE= ifnull(YE,0)+30 where ID ='7'", statements[6]);
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+30,2) where ID ='7'", statements[6]);
     EXPECT_EQ("0", count("djfygl"));
     EXPECT_EQ("", committed("select SH from wxsj where ID=" + id));
 }
@@ -144,12 +144,15 @@ TEST_F(AuditTest, AnAuditedDocumentIsNotPostedTwice)
 
 TEST_F(AuditTest, BalanceStatementsCarryTheirSign)
 {
-    EXPECT_EQ("update khsj set YE= ifnull(YE,0)+120.5 where ID ='7'", documentEngine.adjustCustomerBalance("7", 120.5));
-    EXPECT_EQ("update khsj set YE= ifnull(YE,0)-5 where ID ='12'", documentEngine.adjustCustomerBalance("12", -5));
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+120.5,2) where ID ='7'", documentEngine.adjustCustomerBalance("7", 120.5));
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)-5,2) where ID ='12'", documentEngine.adjustCustomerBalance("12", -5));
     EXPECT_EQ("", documentEngine.adjustCustomerBalance("", 5));
     EXPECT_EQ("", documentEngine.adjustCustomerBalance("0", 5));
-    EXPECT_EQ("update khsj set YE= ifnull(YE,0)+0 where ID ='7'", documentEngine.adjustCustomerBalance("7", 0.00000001));
-    EXPECT_EQ("update khsj set YE= ifnull(YE,0)+1 where ID ='7'' or ''1''=''1'", documentEngine.adjustCustomerBalance("7' or '1'='1", 1));
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+0,2) where ID ='7'", documentEngine.adjustCustomerBalance("7", 0.00000001));
+    // Kept in cents: a change below half a cent adds nothing, one of 1.005 a cent more.
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+0,2) where ID ='7'", documentEngine.adjustCustomerBalance("7", 0.004));
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+1.01,2) where ID ='7'", documentEngine.adjustCustomerBalance("7", 1.005));
+    EXPECT_EQ("update khsj set YE= round(ifnull(YE,0)+1,2) where ID ='7'' or ''1''=''1'", documentEngine.adjustCustomerBalance("7' or '1'='1", 1));
 }
 
 TEST_F(AuditTest, CancellingAnOverpaidDocumentRestoresTheBalanceExactly)

@@ -184,3 +184,34 @@ TEST_F(IncomeExpenseTest, CancelAndSaveAgainLeavesNoPendingLinesBehind)
         EXPECT_EQ("300.0", balance("7"));
     }
 }
+
+TEST_F(IncomeExpenseTest, ADiscountSettlesThePartThatIsNotPaid)
+{
+    // Total 100, settled 90, 10 given off: nothing stays owed, either way, and saving the audited
+    // document again takes back exactly what it booked.
+    struct Case {
+        const char *kind, *code, *subject, *total, *settled, *discount, *postings;
+    };
+    const Case cases[] = {
+        {"7", "sr", "221", "100", "90", "10", "221|60.0\n221|40.0\n12|90.0\n231|10.0"},
+        {"21", "zc", "232", "-100", "-90", "10", "232|60.0\n232|40.0\n12|-90.0\n231|-10.0"},
+        // The discount as a negative text counts by its size.
+        {"21", "zc", "232", "-100", "-90", "-10", "232|60.0\n232|40.0\n12|-90.0\n231|-10.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.discount);
+        run("update khsj set YE=0 where ID=7");
+        RecordRow h = header(c.kind, c.total, c.settled);
+        h.set("YHJE", c.discount);
+        RecordList given = list({row({{"ZHID", c.subject}, {"JE", "60"}}), row({{"ZHID", c.subject}, {"JE", "40"}})});
+        ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(h, given, rulesOf(c.code), 0));
+        const std::string id = h.get("ID");
+        const std::string db = dir.file("kv_data.wdb");
+        EXPECT_EQ(c.postings, testsupport::sqlite3Says(db, "select ZHID, JE from djfygl where DJID='" + id + "' order by ID"));
+        EXPECT_EQ("0.0", testsupport::sqlite3Says(db, "select YE from khsj where ID=7"));
+        RecordRow again = stored(id);
+        ASSERT_EQ("", documentEngine.writeIncomeExpenseDocument(again, given, rulesOf(c.code), 0));
+        EXPECT_EQ("0.0", testsupport::sqlite3Says(db, "select YE from khsj where ID=7"));
+        EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from djfygl where DJID='" + id + "' and ZHID in ('19','101')"));
+    }
+}

@@ -71,7 +71,7 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_EQ(2, form.高级表格配件.rowCount());
         EXPECT_EQ("1", form.高级表格配件.cellText(1, 0));
         EXPECT_TRUE(financeRowHidden(form));
-        EXPECT_EQ("0.00", form.应付金额编辑框.text());
+        EXPECT_EQ("0", form.应付金额编辑框.text());
         EXPECT_EQ("0", form.本次结算编辑框.text());
         EXPECT_FALSE(form.图形按钮_审核图.visible());
         EXPECT_FALSE(form.标签关联工单.visible());
@@ -123,7 +123,7 @@ TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)
         EXPECT_EQ("12", grid.cellText(1, 11));
         EXPECT_EQ("15", grid.cellText(2, 11));
         EXPECT_EQ("", grid.cellText(3, 11));
-        EXPECT_EQ("120.50", form.应付金额编辑框.text());
+        EXPECT_EQ("120.5", form.应付金额编辑框.text());
         EXPECT_EQ("20", form.本次结算编辑框.text());
         EXPECT_EQ("上门安装", form.备注编辑框.text());
         EXPECT_TRUE(form.标签关联工单.visible());
@@ -153,7 +153,7 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
             EXPECT_FALSE(control->enabled()) << control->name();
         EXPECT_FALSE(form.菜单单据.itemEnabled("引用单据"));
         EXPECT_TRUE(form.备注编辑框.enabled());
-        EXPECT_EQ("550.00", form.应付金额编辑框.text());
+        EXPECT_EQ("550", form.应付金额编辑框.text());
         form.savePng(testsupport::renderingPath("documents", "audited-sales"));
 
         // Back to a new document in the same window: everything is editable again.

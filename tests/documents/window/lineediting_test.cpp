@@ -154,7 +154,7 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         // No price name chosen yet on this workstation: no unit price.
         EXPECT_EQ((Texts{"", "", "", ""}), column(form, kPrice));
         EXPECT_EQ((Texts{"1", "2", "3", "4"}), column(form, 0));
-        EXPECT_EQ("0.00", form.应付金额编辑框.text());
+        EXPECT_EQ("0", form.应付金额编辑框.text());
         EXPECT_EQ((Texts{"", "", "", ""}), documentRowSourceLineIds);
 
         // The chooser on 单价 of row 1 lists the names of the kind, none ticked.
@@ -171,7 +171,7 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_FALSE(form.气球提示框1.shown());
         EXPECT_EQ((Texts{"850.0", "", "", ""}), column(form, kPrice));
         EXPECT_EQ((Texts{"850", "0", "0", "0"}), column(form, kAmount));
-        EXPECT_EQ("850.00", form.应付金额编辑框.text());
+        EXPECT_EQ("850", form.应付金额编辑框.text());
         EXPECT_EQ("p2", platform::getPrivateProfileString("单价名称", "2", "", sysIniPath));
 
         // Now p2 is ticked, and the refresh prices every row by it.
@@ -179,22 +179,22 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_NE(std::string::npos, form.气球提示框1.text().find("<a event=p2>√  设置进货单价</a>"));
         clickPriceEntry(form, "刷新全部单价");
         EXPECT_EQ((Texts{"850.0", "12.5", "30.0", ""}), column(form, kPrice));
-        EXPECT_EQ("892.50", form.应付金额编辑框.text());
+        EXPECT_EQ("892.5", form.应付金额编辑框.text());
 
         typeIntoCell(form, 2, kQuantity, "3");
         EXPECT_EQ("37.5", form.高级表格配件.cellText(2, kAmount));
-        EXPECT_EQ("917.50", form.应付金额编辑框.text());
+        EXPECT_EQ("917.5", form.应付金额编辑框.text());
 
         // A negative quantity is refused: the cell emptied, its amount out of the total.
         typeIntoCell(form, 3, kQuantity, "-2");
         EXPECT_EQ((Texts{"数量和单价不能输入负数！"}), messages());
         EXPECT_EQ("", form.高级表格配件.cellText(3, kQuantity));
         EXPECT_EQ("0", form.高级表格配件.cellText(3, kAmount));
-        EXPECT_EQ("887.50", form.应付金额编辑框.text());
+        EXPECT_EQ("887.5", form.应付金额编辑框.text());
         typeIntoCell(form, 1, kPrice, "-1");
         EXPECT_EQ(2u, messages().size());
         EXPECT_EQ("", form.高级表格配件.cellText(1, kPrice));
-        EXPECT_EQ("37.50", form.应付金额编辑框.text());
+        EXPECT_EQ("37.5", form.应付金额编辑框.text());
         form.savePng(testsupport::renderingPath("documents", "purchase-lines-priced"));
     });
 }
@@ -207,7 +207,7 @@ TEST_F(LineEditing, APickedPartGetsThePriceOfTheRememberedName)
         pickInPicker({"PJ-0015"});
         doubleClickCell(form, 1, kName);
         EXPECT_EQ((Texts{"20.0", ""}), column(form, kPrice));
-        EXPECT_EQ("20.00", form.应付金额编辑框.text());
+        EXPECT_EQ("20", form.应付金额编辑框.text());
     });
 }
 
@@ -428,7 +428,7 @@ TEST_F(LineEditing, SettleNowTakesTheTotalOrZero)
     platform::writePrivateProfileString("单价名称", "3", "p3", sysIniPath);
     open("3", "", [&](GenericDocumentForm& form) {
         typeIntoCell(form, 1, kCode, "PJ-0012");
-        ASSERT_EQ("120.00", form.应付金额编辑框.text());
+        ASSERT_EQ("120", form.应付金额编辑框.text());
         form.本次结算编辑框.setText("35");
         form.本次结算编辑框.choose(0);
         EXPECT_EQ("120", form.本次结算编辑框.text());
@@ -467,7 +467,7 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
         EXPECT_EQ((Texts{"数量和单价不能输入负数！"}), messages());
         typeIntoCell(form, 3, kQuantity, "2");
         EXPECT_EQ((Texts{"850", "50", "60", "0"}), column(form, kAmount));
-        EXPECT_EQ("960.00", form.应付金额编辑框.text());
+        EXPECT_EQ("960", form.应付金额编辑框.text());
         platform::clearShownMessages();
 
         toolbar("save");

@@ -121,7 +121,7 @@ TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
 {
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
-        EXPECT_EQ("236.50", form.应付金额编辑框.text());
+        EXPECT_EQ("236.5", form.应付金额编辑框.text());
         click("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("   数据保存成功！   ", form.气球提示框1.text());
@@ -144,6 +144,21 @@ TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
         EXPECT_EQ("1", stock("16"));
         // Shown again as stored: the number and the lines.
         EXPECT_EQ("16", form.高级表格配件.cellText(3, form.高级表格配件.colCount() - 1));
+    });
+}
+
+TEST_F(DocumentSave, ThePayableTotalIsTheUnroundedSumOfTheLinesAndIsStoredSo)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", {{"12", "3", "0.333"}, {"15", "1", "61.5"}});
+        // The amount column shows two decimals; the total is the plain sum.
+        EXPECT_EQ("62.499", form.应付金额编辑框.text());
+        form.savePng(testsupport::renderingPath("documents", "purchase-unrounded-total"));
+        click("save");
+        const std::string db = dir.file("kv_data.wdb");
+        EXPECT_EQ("-62.499", testsupport::sqlite3Says(db, "select HJJE from wxsj where KID = '2'"));
+        EXPECT_EQ("62.499", testsupport::sqlite3Says(db, "select sum(JE) from wxmx where DJID = (select ID from wxsj where KID = '2')"));
+        EXPECT_EQ("62.499", form.应付金额编辑框.text());
     });
 }
 

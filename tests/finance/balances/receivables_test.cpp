@@ -5,8 +5,11 @@
 
 #include "common/modules/windowregistry.h"
 #include "common/modules/windowinputs.h"
+#include "common/money.h"
 #include "common/picker/pickerform.h"
 #include "common/picker/pickersearch.h"
+#include "documents/documentengine.h"
+#include "documents/kindrules.h"
 #include "finance/receivablespayablesform.h"
 #include "support/renderingcheck.h"
 
@@ -77,13 +80,12 @@ TEST_F(ReceivablesTest, BalanceFiltersSplitTheBalanceAndTotalTheRows)
     auto f = openWindowUnderTest();
     EXPECT_EQ("应收应付管理", f->caption());
     EXPECT_EQ("2026-12-01", formatDate(f->fromDate.value(), 0));
-    // 不为零: the near-zero balance is not zero to the database and counts as payable.
-    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-41", "DW-43", "DW-44", ""}), column(f->partnerGrid, 0));
+    // 不为零: a balance that is zero in cents is zero.
+    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-41", "DW-44", ""}), column(f->partnerGrid, 0));
     EXPECT_EQ((std::vector<std::string>{"DW-40", "客户甲", "280", "", "", "0311-40", "139", "石家庄", "40"}), row(f->partnerGrid, 1));
     EXPECT_EQ("120", f->partnerGrid.cellText(2, 3));
-    EXPECT_EQ("5e-08", f->partnerGrid.cellText(3, 3));
     const int totals = f->partnerGrid.rowCount() - 1;
-    EXPECT_EQ((std::vector<std::string>{"", "合计：", "330", "120.00000005", "", "", "", "差额：209.99999995", "-1"}), row(f->partnerGrid, totals));
+    EXPECT_EQ((std::vector<std::string>{"", "合计：", "330", "120", "", "", "", "差额：210", "-1"}), row(f->partnerGrid, totals));
     EXPECT_EQ(0x0000FF, f->partnerGrid.cellTextColour(totals, 0));
     EXPECT_EQ(0x0000FF, f->partnerGrid.cellTextColour(totals, 8));
 
@@ -91,13 +93,15 @@ TEST_F(ReceivablesTest, BalanceFiltersSplitTheBalanceAndTotalTheRows)
         int filter;
         std::vector<std::string> codes;
     };
-    for (const Case& c : {Case{1, {"DW-40", "DW-43", "DW-44", ""}}, Case{2, {"DW-41", ""}},
+    for (const Case& c : {Case{1, {"DW-40", "DW-44", ""}}, Case{2, {"DW-41", ""}},
                           Case{3, {"KH-000001", "DW-40", "DW-41", "DW-42", "DW-43", "DW-44", ""}}}) {
         chooseFilter(*f, c.filter);
         EXPECT_EQ(c.codes, column(f->partnerGrid, 0)) << c.filter;
     }
     // A zero balance shows 0 as payable.
     EXPECT_EQ("0", f->partnerGrid.cellText(rowOf(f->partnerGrid, "DW-42"), 3));
+    // So does one that is zero in cents, without an exponent.
+    EXPECT_EQ("0", f->partnerGrid.cellText(rowOf(f->partnerGrid, "DW-43"), 3));
     f->close();
 }
 
@@ -105,9 +109,9 @@ TEST_F(ReceivablesTest, TickBoxesPartnerBoxAndStoreRuleNarrowTheList)
 {
     auto f = openWindowUnderTest();
     clickButton(f->customersBox);
-    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-43", "DW-44", ""}), column(f->partnerGrid, 0));
+    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-44", ""}), column(f->partnerGrid, 0));
     clickButton(f->manufacturersBox);  // both: customers only
-    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-43", "DW-44", ""}), column(f->partnerGrid, 0));
+    EXPECT_EQ((std::vector<std::string>{"DW-40", "DW-44", ""}), column(f->partnerGrid, 0));
     clickButton(f->customersBox);
     EXPECT_EQ((std::vector<std::string>{"DW-41", ""}), column(f->partnerGrid, 0));
     clickButton(f->manufacturersBox);
@@ -126,7 +130,7 @@ TEST_F(ReceivablesTest, TickBoxesPartnerBoxAndStoreRuleNarrowTheList)
     clickButton(f->pickerButton);
     EXPECT_EQ((std::vector<std::string>{"DW-44", ""}), column(f->partnerGrid, 0));
     f->partnerBox.choose(0);
-    EXPECT_EQ(5, f->partnerGrid.rowCount() - 1);
+    EXPECT_EQ(4, f->partnerGrid.rowCount() - 1);
     f->close();
 
     currentStoreId = "1";
@@ -143,7 +147,7 @@ TEST_F(ReceivablesTest, SortsKeepTheTotalsRowLastAndRedAndCompareAmountsAsNumber
 {
     run("update khsj set YE = 1000 where ID = 44");
     auto f = openWindowUnderTest();
-    chooseFilter(*f, 1);  // receivables: 280, 5e-08 (payable), 1000
+    chooseFilter(*f, 1);  // receivables: 280, 1000
     clickHeader(f->partnerGrid, 2);
     std::vector<std::string> amounts = column(f->partnerGrid, 2);
     const int last = f->partnerGrid.rowCount() - 1;
@@ -153,12 +157,12 @@ TEST_F(ReceivablesTest, SortsKeepTheTotalsRowLastAndRedAndCompareAmountsAsNumber
     const std::vector<std::string> again = column(f->partnerGrid, 2);
     EXPECT_EQ("-1", f->partnerGrid.cellText(last, 8));
     // One direction then the other, as numbers: 1000 is the largest though "1000" < "280" as text.
-    const std::vector<std::string> up{"", "280", "1000"}, down{"1000", "280", ""};
+    const std::vector<std::string> up{"280", "1000"}, down{"1000", "280"};
     EXPECT_TRUE((std::vector<std::string>(amounts.begin(), amounts.end() - 1) == up &&
                  std::vector<std::string>(again.begin(), again.end() - 1) == down) ||
                 (std::vector<std::string>(amounts.begin(), amounts.end() - 1) == down &&
                  std::vector<std::string>(again.begin(), again.end() - 1) == up))
-        << amounts[0] << "," << amounts[1] << "," << amounts[2];
+        << amounts[0] << "," << amounts[1];
     clickHeader(f->partnerGrid, 1);
     EXPECT_EQ("合计：", f->partnerGrid.cellText(last, 1));
     f->close();
@@ -173,20 +177,20 @@ TEST_F(ReceivablesTest, PageLinksPageThePartnerListAndExportIsReadBack)
     auto f = openWindowUnderTest();
     EXPECT_EQ(101, f->partnerGrid.rowCount() - 1);  // 100 partners and the totals row
     clickLink(f->pagerBar, "page:2");
-    // 不为零: four partners of the fixture and 140 more, 100 on the first page.
-    EXPECT_EQ(45, f->partnerGrid.rowCount() - 1);
-    EXPECT_EQ("P-596", f->partnerGrid.cellText(1, 0));
-    EXPECT_EQ("-1", f->partnerGrid.cellText(45, 8));
+    // 不为零: three partners of the fixture and 140 more, 100 on the first page.
+    EXPECT_EQ(44, f->partnerGrid.rowCount() - 1);
+    EXPECT_EQ("P-597", f->partnerGrid.cellText(1, 0));
+    EXPECT_EQ("-1", f->partnerGrid.cellText(44, 8));
 
     platform::scriptedMenuChoices().push_back("导出");
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\partners.xlsx");
     testsupport::clickCell(f->partnerGrid, 1, 1, Qt::RightButton);
     const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("partners.xlsx"));
     ASSERT_EQ(1u, book.size());
-    ASSERT_EQ(46u, book[0].rows.size());
+    ASSERT_EQ(45u, book[0].rows.size());
     EXPECT_EQ("单位编号", book[0].rows[0][0].text);
-    EXPECT_EQ("P-596", book[0].rows[1][0].text);
-    EXPECT_EQ("合计：", book[0].rows[45][1].text);
+    EXPECT_EQ("P-597", book[0].rows[1][0].text);
+    EXPECT_EQ("合计：", book[0].rows[44][1].text);
     f->close();
 }
 
@@ -249,7 +253,7 @@ TEST_F(ReceivablesTest, ALedgerPageContinuesTheBalanceOfThePageBefore)
     clickLink(f->ledgerPagerBar, "page:2");
     ASSERT_EQ(51, f->ledgerGrid.rowCount());
     // Row 101 is posting 101: 101 is not a multiple of 3, so it raises the balance.
-    EXPECT_EQ(receivables::twoDecimals(std::stod(endOfPage1) + 101), f->ledgerGrid.cellText(1, 6));
+    EXPECT_EQ(twoDecimalText(std::stod(endOfPage1) + 101), f->ledgerGrid.cellText(1, 6));
     EXPECT_EQ(sqliteTool("select printf('%.2f', YE) from khsj where ID = 42"), f->ledgerGrid.cellText(50, 6));
     f->close();
 }
@@ -299,11 +303,7 @@ TEST_F(ReceivablesTest, TheRepairIsOfferedToOperatorOneOnlyAndRewritesAWrongBala
     repairRow(*f, rowOf(f->partnerGrid, "DW-40"));
     EXPECT_EQ("完成:\r\n\r\n客户余额:280.0\r\n单据合计金额:280.00\r\n\r\n此单位数据正确不需要更新。", lastMessage());
 
-    // A balance within the tolerance of its postings is left; one whose postings make 0 is
-    // rewritten and leaves the 不为零 list.
-    repairRow(*f, rowOf(f->partnerGrid, "DW-43"));
-    EXPECT_NE(std::string::npos, lastMessage().find("此单位数据正确不需要更新。"));
-    EXPECT_EQ("5.0e-08", sqliteTool("select YE from khsj where ID = 43"));
+    // One whose postings make 0 is rewritten and leaves the 不为零 list.
     run("update khsj set YE = 75 where ID = 42");
     clickButton(f->queryButton);
     repairRow(*f, rowOf(f->partnerGrid, "DW-42"));
@@ -311,6 +311,71 @@ TEST_F(ReceivablesTest, TheRepairIsOfferedToOperatorOneOnlyAndRewritesAWrongBala
     EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID = 42"));
     EXPECT_EQ(0, rowOf(f->partnerGrid, "DW-42"));
     f->close();
+}
+
+TEST_F(ReceivablesTest, TenReceiptsOfOneTenthAgainstAnOpeningOfOneLeaveTheBalanceAtZero)
+{
+    run("insert into khsj (ID, BH, MC, XS, MDID, KFBZ, YE) values (46, 'DW-46', '十次收款', '假', '1', '真', 0)");
+    ASSERT_EQ("", masterTables.postOpeningBalance(record({{"DWID", "46"}, {"SL", "1"}})));
+    DocumentKindRules rules;
+    loadLayoutSetting("ysk", rules, true);
+    for (int i = 0; i < 10; ++i) {
+        RecordRow h;
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"BH", "[自动]"}, {"KID", "4"}, {"DWID", "46"}, {"HJJE", "0.1"},
+                                          {"BCJS", "0.1"}, {"YHJE", ""}, {"ZHID", "12"}, {"SH", "3"}, {"RQ", "2026-12-14"},
+                                          {"ZDRQ", "2026-12-14 09:30"}})
+            h.set(name, value);
+        ASSERT_EQ("", documentEngine.writePaymentDocument(h, {}, rules, 0));
+    }
+    // The balance is kept in cents; only the floating sum of the postings carries a residue.
+    EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID = 46"));
+    EXPECT_EQ("0.0", sqliteTool("select round(sum(case ZHID when '19' then JE else -JE end), 2) from djfygl where DWID = '46' and ZHID in ('19', '101')"));
+    auto f = openWindowUnderTest();
+    EXPECT_EQ(0, rowOf(f->partnerGrid, "DW-46"));
+    chooseFilter(*f, 3);
+    const int row = rowOf(f->partnerGrid, "DW-46");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ("0", f->partnerGrid.cellText(row, 3));
+    repairRow(*f, rowOf(f->partnerGrid, "DW-46"));
+    EXPECT_NE(std::string::npos, lastMessage().find("此单位数据正确不需要更新。")) << lastMessage();
+    f->close();
+}
+
+TEST_F(ReceivablesTest, ABalanceLeftAResidueOffZeroCountsAsZeroAndIsRepaired)
+{
+    // What ten receipts of 0.1 against an opening of 1 left in the balance before it was kept in cents.
+    run("insert into khsj (ID, BH, MC, XS, MDID, KFBZ, YE) values (46, 'DW-46', '十次收款', '假', '1', '真', 1.387778780781e-16)");
+    auto f = openWindowUnderTest();
+    EXPECT_EQ(0, rowOf(f->partnerGrid, "DW-46"));
+    for (int filter : {1, 2}) {
+        chooseFilter(*f, filter);
+        EXPECT_EQ(0, rowOf(f->partnerGrid, "DW-46")) << filter;
+    }
+    chooseFilter(*f, 3);
+    const int row = rowOf(f->partnerGrid, "DW-46");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ("", f->partnerGrid.cellText(row, 2));
+    EXPECT_EQ("0", f->partnerGrid.cellText(row, 3));
+    const std::string difference = f->partnerGrid.cellText(f->partnerGrid.rowCount() - 1, 7);
+    EXPECT_EQ(std::string::npos, difference.find('e')) << difference;
+    EXPECT_TRUE(f->savePng(renderingPath("receivables-residue-as-zero")));
+    repairRow(*f, row);
+    EXPECT_NE(std::string::npos, lastMessage().find("此单位余额数据不正确已更新并成功！")) << lastMessage();
+    EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID = 46"));
+    f->close();
+}
+
+TEST(LedgerFigures, AmountsRoundHalvesAwayFromZeroLikeEveryOtherWindow)
+{
+    RecordRow posting;
+    posting.set("ZHID", "19");
+    posting.set("JE", "2.675");
+    receivables::LedgerPage page;
+    page.rows.add(posting);
+    const auto rows = receivables::ledgerRows(page);
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("2.68", rows[0][4]);
+    EXPECT_EQ("2.68", rows[0][6]);
 }
 
 TEST_F(ReceivablesTest, AFailedRepairLeavesTheBalanceAndEveryBalanceFollowsItsPostingsAfterwards)

@@ -1,0 +1,30 @@
+#include "common/money.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr double kNudge = 0.0000001;
+}  // namespace
+
+double roundMoney(double value)
+{
+    const double cents = std::floor(std::fabs(value) * 100.0 + 0.5 + kNudge);
+    if (cents == 0) return 0;
+    return (value < 0 ? -cents : cents) / 100.0;
+}
+
+std::string twoDecimalText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", roundMoney(value));
+    return buffer;
+}
+
+std::string moneyNumber(double value)
+{
+    std::string text = twoDecimalText(value);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
