@@ -142,7 +142,8 @@ void printDocument(const forms::ComboBox& templates, const std::string& kindId, 
     documentPrintRequest = DocumentPrintRequest{std::to_string(templateId), std::string(), documentId,
                                                 masterTables.listPrintTemplates(" where KID = " + quoteSql(kindId)), &window,
                                                 &balloon};
-    runRoutine("printCurrentDocument");
+    // These windows print with the chosen template directly and remember nothing.
+    runRoutine("printWithTemplate");
 }
 
 void designPrintTemplate(const forms::ComboBox& templates, const std::string& kindId, forms::Window& window)

@@ -428,8 +428,9 @@ struct GridFileReader {
         if (!ok || merges > left() / 16) return false;
         for (std::uint32_t i = 0; i < merges; ++i) {
             CellArea m{i32(), i32(), i32(), i32()};
-            if (m.row < 1 || m.col < 1 || m.rows < 1 || m.cols < 1 || m.rows > rows || m.cols > cols ||
-                m.lastRow() > rows || m.lastCol() > cols || m.rows * m.cols < 2)
+            // Bounds checked without forming row + rows, which a forged file can overflow.
+            if (m.row < 1 || m.col < 1 || m.rows < 1 || m.cols < 1 || m.row > rows || m.col > cols ||
+                m.rows > rows - m.row + 1 || m.cols > cols - m.col + 1 || (m.rows == 1 && m.cols == 1))
                 return false;
             for (const CellArea& o : g.merges_)
                 if (o.meets(m)) return false;

@@ -33,21 +33,30 @@ void appendGrid(platform::DataSrc& out, int& used, const platform::DataSrc& part
 
 }  // namespace
 
-platform::DataSrc assembleBatchPrint(const platform::DataSrc& templateGrid, const std::string& templateId,
-                                     const std::vector<std::string>& orderIds, int bodyRow, const std::string& kind)
+std::vector<platform::DataSrc> assembleBatchPrint(const platform::DataSrc& templateGrid, const std::string& templateId,
+                                                  const std::vector<std::string>& orderIds, int bodyRow, const std::string& kind)
 {
-    platform::DataSrc out;
-    out.setSize(1, templateGrid.colCount());
-    for (int c = 1; c <= templateGrid.colCount(); ++c) out.setColumnWidth(c, templateGrid.columnWidth(c));
-    out.setPrintInf(templateGrid.printInf());
+    auto emptyRun = [&templateGrid] {
+        platform::DataSrc out;
+        out.setSize(1, templateGrid.colCount());
+        for (int c = 1; c <= templateGrid.colCount(); ++c) out.setColumnWidth(c, templateGrid.columnWidth(c));
+        out.setPrintInf(templateGrid.printInf());
+        return out;
+    };
+    std::vector<platform::DataSrc> runs(1, emptyRun());
     int used = 0;
     for (const std::string& orderId : orderIds) {
         // Each copy is filled on its own, so its lines land under it whatever came before.
         platform::DataSrc copy = templateGrid;
         fillDocumentPrintData(templateId, orderId, copy, bodyRow, kind);
-        appendGrid(out, used, copy);
+        // A copy that no longer fits the print grid begins the next run, so that no row is lost.
+        if (used > 0 && copy.rowCount() > platform::kMaxGridRows - used) {
+            runs.push_back(emptyRun());
+            used = 0;
+        }
+        appendGrid(runs.back(), used, copy);
     }
-    return out;
+    return runs;
 }
 
 void batchPrintOrders()
@@ -74,9 +83,11 @@ void batchPrintOrders()
         return;
     }
     forms::showWaitCursor();
-    const platform::DataSrc out = assembleBatchPrint(templateGrid, id, batchPrintOrderIds, bodyRow, kind);
+    const std::vector<platform::DataSrc> runs = assembleBatchPrint(templateGrid, id, batchPrintOrderIds, bodyRow, kind);
     forms::restoreCursor();
-    showPrintPreview(out);
+    if (runs.size() > 1)
+        showMessageBox("所选单据超过一次可打印的行数，将分" + std::to_string(runs.size()) + "次预览打印，请逐次打印。", 0);
+    for (const platform::DataSrc& run : runs) showPrintPreview(run);
 }
 
 void designBatchPrintTemplate()

@@ -7,10 +7,11 @@
 
 #include "platform/datasrc.h"
 
-// The copies of the template, each filled with its order, one after another; the output grid has
-// the template's columns and print settings (one empty row without orders).
-platform::DataSrc assembleBatchPrint(const platform::DataSrc& templateGrid, const std::string& templateId,
-                                     const std::vector<std::string>& orderIds, int bodyRow, const std::string& kind);
+// The copies of the template, each filled with its order, one after another, in runs that each fit
+// the print grid's rows (a copy is never split); every run has the template's columns and print
+// settings (one run of one empty row without orders).
+std::vector<platform::DataSrc> assembleBatchPrint(const platform::DataSrc& templateGrid, const std::string& templateId,
+                                                  const std::vector<std::string>& orderIds, int bodyRow, const std::string& kind);
 
 void batchPrintOrders();
 void designBatchPrintTemplate();

@@ -81,6 +81,9 @@ void registerPrintingWindows()
     registerWindow("GridPrintForm", [](const WindowRequest&) { return makeGridPrintForm(); });
     registerWindow("PrintTemplateForm", [](const WindowRequest&) { return makePrintTemplateForm(); });
     registerRoutine("printCurrentDocument", [] { printCurrentDocument(documentPrintRequest); });
+    registerRoutine("printWithTemplate", [] {
+        printWithTemplate(documentPrintRequest.templateId, documentPrintRequest.documentId, documentPrintRequest.window);
+    });
     registerRoutine("batchPrintOrders", [] { batchPrintOrders(); });
     registerRoutine("designBatchPrintTemplate", [] { designBatchPrintTemplate(); });
 }

@@ -18,7 +18,9 @@ struct PaperChoice {
 std::vector<PaperChoice> designerPaperChoices();
 void fillPaperList(forms::ComboBox& box);
 
-// Keeps a paper of the name (GBK) and size (whole millimetres) among the workstation's papers,
-// replacing one of that name in one step; 1 when kept, 0 (the old paper kept) for an empty name or
-// a size that is not above 0.
+// Keeps a paper of the name (GBK) and size (whole millimetres) among the workstation's papers and
+// in sys.ini, replacing one of that name in one step; 1 when kept, 0 (the old papers kept) for an
+// empty name, a size that is not above 0 or a sys.ini that cannot be written.
 int registerSpoolerForm(const std::string& name, int width, int height);
+// The workstation's papers as sys.ini keeps them, read at start.
+void loadWorkstationCustomPapers();

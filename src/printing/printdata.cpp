@@ -1,5 +1,6 @@
 #include "printing/printdata.h"
 
+#include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,9 +81,11 @@ std::string systemDateText()
     return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day);
 }
 
+// The total and the settled amount read as the window shows them, without the stored sign.
 std::string capitalAmount(const std::string& documentId, std::string_view column)
 {
-    return toCapitalNumerals(readNumber(lookupById("wxsj", column, documentId)));
+    const double value = readNumber(lookupById("wxsj", column, documentId));
+    return toCapitalNumerals(column == "CLF" ? value : std::fabs(value));
 }
 
 // The value of the first placeholder the cell holds; false when it holds none.
@@ -134,17 +139,74 @@ bool failed()
     return true;
 }
 
+// The number a text holds when it holds nothing else.
+std::optional<double> wholeNumber(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+enum class Figure { None, Quantity, Money };
+
+// What the column of a reference holds: quantities (SL, XSL, TYSL), money (amounts, prices and the
+// fees and settlements of a header), or something else, printed as stored.
+Figure figureOf(const std::string& reference)
+{
+    const std::size_t dot = reference.find('.');
+    const std::string column = dot == std::string::npos ? reference : reference.substr(dot + 1);
+    if (column.size() >= 2 && column.ends_with("ID")) return Figure::None;
+    if (holds(column, "SL")) return Figure::Quantity;
+    if (holds(column, "JE") || holds(column, "DJ")) return Figure::Money;
+    for (const char* fee : {"BCJS", "CLF", "JCF", "QTF", "FWF", "YE"})
+        if (column == fee) return Figure::Money;
+    return Figure::None;
+}
+
+// Every quantity prints in its plain form without a trailing ".0", every amount with the shop's
+// decimals, whether the database gave it as stored or the sign rule turned it.
+std::string printedFigure(Figure figure, double value)
+{
+    char buf[64];
+    if (figure == Figure::Money) {
+        const int decimals = amountDecimals < 0 ? 0 : amountDecimals > 6 ? 6 : amountDecimals;
+        const double scale = std::pow(10.0, decimals);
+        const double size = std::floor(std::fabs(value) * scale + 0.5 + kTolerance) / scale;
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, size == 0 ? 0.0 : value < 0 ? -size : size);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.13g", value == 0 ? 0.0 : value);
+    }
+    return buf;
+}
+
+std::string printedValue(const std::string& reference, const std::string& value)
+{
+    const Figure figure = figureOf(reference);
+    const std::optional<double> number = figure == Figure::None ? std::nullopt : wholeNumber(value);
+    return number ? printedFigure(figure, *number) : value;
+}
+
 // Quantities and amounts of returned goods and other negative lines print positive, except for
 // the stocktaking adjustment (kind 6), where the sign is the point.
-std::string signedLineValue(const std::string& alias, const std::string& value, const std::string& kind)
+std::string signedLineValue(const std::string& reference, const std::string& value, const std::string& kind)
 {
-    if (!holds(alias, "SL") && !holds(alias, "JE")) return value;
+    const std::string alias = aliasOf(reference);
+    if (!holds(alias, "SL") && !holds(alias, "JE")) return printedValue(reference, value);
     const double number = readNumber(value);
-    if (number >= -kTolerance) return value;
-    const double shown = kind == "6" ? number : std::fabs(number);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.13g", shown);
-    return buf;
+    if (number >= -kTolerance || kind == "6") return printedValue(reference, value);
+    return printedFigure(figureOf(reference) == Figure::None ? Figure::Quantity : figureOf(reference), std::fabs(number));
+}
+
+// The document's totals as its window shows them: without the sign that the direction of an
+// incoming kind gives them in storage.
+bool isShownUnsigned(const std::string& alias) { return alias == "wxsjHJJE" || alias == "wxsjBCJS" || alias == "wxsjYHJE"; }
+
+std::string headerValue(const std::string& reference, const std::string& value)
+{
+    const std::optional<double> number = isShownUnsigned(aliasOf(reference)) ? wholeNumber(value) : std::nullopt;
+    return number ? printedFigure(Figure::Money, std::fabs(*number)) : printedValue(reference, value);
 }
 
 bool isHeaderReference(std::string_view reference)
@@ -317,7 +379,7 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
                     else if (alias == "wxsjTOKFID")
                         value = lookupById("kfsj", "MC", first.get("wxsjTOKFID"));
                     else if (isHeaderReference(cell.reference()))
-                        value = first.get(alias);
+                        value = headerValue(cell.reference(), first.get(alias));
                     grid.setText(r, c, cell.filledWith(value));
                 }
             }
@@ -350,7 +412,7 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
             if (!cell.marked()) continue;
             const std::string reference = cell.reference();
             const std::string alias = aliasOf(reference);
-            const std::string value = isLineReference(reference, postings) ? signedLineValue(alias, line.get(alias), kind) : "";
+            const std::string value = isLineReference(reference, postings) ? signedLineValue(reference, line.get(alias), kind) : "";
             grid.setText(bodyRow + i, c, cell.filledWith(value));
         }
     }

@@ -80,8 +80,14 @@ std::string templateWorkingFile(const std::string& wjm)
     return platform::runFolder() + "\\RePort\\" + name;
 }
 
+namespace {
+// The template whose layout the grid holds: set by a load that succeeded, empty after any other.
+std::string openedTemplateId;
+}  // namespace
+
 int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
 {
+    openedTemplateId.clear();
     designer.grid = platform::DataSrc{};
     designer.reset(0);
     const RecordRow row = documentTables.queryRow("select ID,WJM,KID,HLX,LBBM,FKID,BBWB from dylb where ID=" + quoteSql(id));
@@ -113,6 +119,7 @@ int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
     designer.setStatus(0, "您现在打开的是：" + platform::runFolder() + "\\RePort\\" + currentPrintTemplateFile);
     printTemplateModified = 0;
     designer.refresh();
+    openedTemplateId = std::to_string(static_cast<long long>(std::trunc(readNumber(id))));
     return 1;
 }
 
@@ -233,6 +240,9 @@ void importPrintTemplateFile(TemplateDesignerContext& designer)
     // The imported layout replaces the selected template's grid as unsaved changes: the next save
     // stores it, closing without saving keeps the stored one.
     if (selectedId(designer.templateList) != currentPrintTemplateId) designer.listChanged();
+    // Only into the template the operator chose, once it opened: after 取消 at the question, or a
+    // failed load, the grid holds another template or none, and a save would overwrite it.
+    if (openedTemplateId.empty() || openedTemplateId != selectedId(designer.templateList)) return;
     platform::DataSrc imported;
     if (!platform::loadGridFile(bytes, imported)) {
         failLoad(designer, "读取文件出错,可能外部数据被改名或删除！");

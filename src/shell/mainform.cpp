@@ -23,6 +23,7 @@
 #include "platform/gbktext.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
+#include "printing/paperlist.h"
 #include "shell/callerid.h"
 #include "shell/exitform.h"
 #include "shell/globals.h"
@@ -177,6 +178,7 @@ void MainForm::onMainFormCreated()
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
     handover::setReceiptTabIdler([this] { 高级选择夹导航上.setItemImage(kReceiptTab, 35); });
     amountDecimals = 2;
+    loadWorkstationCustomPapers();
     const std::string background = platform::runFolder() + "\\bjtp.jpg";
     QImage image;
     std::string bytes;

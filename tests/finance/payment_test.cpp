@@ -12,7 +12,9 @@
 #include "documents/documentengine.h"
 #include "finance/paymentdocument.h"
 #include "finance/paymentdocumentform.h"
+#include "platform/codepage.h"
 #include "platform/ini.h"
+#include "printing/gridprintform.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
@@ -434,7 +436,7 @@ TEST_F(PaymentWindowTest, PrintRefusalsAndTheRequestHandedToThePrintingRoutine)
     run("insert into dylb (ID, MC, KID) values (61, '收款单', '4')");
     int printed = 0;
     DocumentPrintRequest seen;
-    registerRoutine("printCurrentDocument", [&] {
+    registerRoutine("printWithTemplate", [&] {
         ++printed;
         seen = documentPrintRequest;
     });
@@ -464,6 +466,31 @@ TEST_F(PaymentWindowTest, PrintRefusalsAndTheRequestHandedToThePrintingRoutine)
     press(f->工具条_收付1, 0, false);
     EXPECT_EQ("您无权操作此模块！", lastMessage());
     EXPECT_EQ(2, printed);
+    f->close();
+}
+
+TEST_F(PaymentWindowTest, PrintingAReceiptRemembersNoTemplate)
+{
+    registerPrintingWindows();
+    platform::writePrivateProfileString("保存新增", "收付新增", "假", sysIniPath);
+    auto f = open("4");
+    ASSERT_GE(f->打印组合框.currentIndex(), 0);
+    fillReceipt(*f, "10");
+    ASSERT_EQ(1, f->savePaymentDocument());
+    f->透明标签_关闭.setVisible(false);
+    int previews = 0;
+    whenModal([&](forms::Window& w) {
+        EXPECT_EQ("PrintPreviewForm", w.formName());
+        ++previews;
+        w.close();
+    });
+    platform::scriptedMenuChoices().push_back("打印预览");
+    press(f->工具条_收付1, 0, true);
+    EXPECT_EQ(1, previews);
+    const std::string ini = iconvToUtf8(dir.file("sys.ini"));
+    EXPECT_EQ(std::string::npos, ini.find("=" + std::to_string(f->打印组合框.itemData(f->打印组合框.currentIndex())))) << ini;
+    EXPECT_EQ(std::string::npos, ini.find(platform::gbkToUtf8("打印选中项"))) << ini;
+    registerRoutine("printWithTemplate", {});
     f->close();
 }
 

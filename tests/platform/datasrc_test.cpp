@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 using platform::CellArea;
@@ -269,4 +271,49 @@ TEST(GridFile, OversizedOrInconsistentContentIsRefusedEvenWithAGoodChecksum)
     EXPECT_EQ(two, target);
     EXPECT_FALSE(platform::loadGridFile(std::string(), target));
     EXPECT_FALSE(platform::loadGridFile(std::string(1000, 'K'), target));
+}
+
+TEST(GridFile, ForgedMergesAtEveryBoundAreRefusedWithoutOverflow)
+{
+    auto seal = [](const std::string& payload) {
+        std::string out("KVPGRID\x1A", 8);
+        auto put = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        put(1);
+        put(static_cast<std::uint32_t>(payload.size()));
+        put(static_cast<std::uint32_t>(
+            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()))));
+        return out + payload;
+    };
+    // A 3 x 3 grid whose one merged area takes its last two rows and columns; the area's four
+    // numbers follow the print settings, the widths, the heights and the merge count.
+    DataSrc three = grid(3, 3);
+    three.merge(2, 2, 2, 2);
+    const std::string payload = platform::saveGridFile(three).substr(20);
+    const std::size_t at = 40 + 4 * 3 + 4 * 3 + 4;
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int row, col, rows, cols;
+        bool loads;
+    };
+    const Case cases[] = {
+        {2, 2, 2, 2, true},         {1, 1, 3, 3, true},        {3, 1, 1, 3, true},        {1, 3, 3, 1, true},
+        {kMax, 1, 2, 1, false},     {kMax, 1, 1, 2, false},    {1, kMax, 2, 1, false},    {1, kMax, 1, 2, false},
+        {kMax, kMax, 2, 2, false},  {2, 2, kMax, 2, false},    {2, 2, 2, kMax, false},    {kMax, kMax, kMax, kMax, false},
+        {3, 3, 2, 1, false},        {3, 3, 1, 2, false},       {2, 2, 3, 2, false},       {2, 2, 2, 3, false},
+        {4, 1, 1, 2, false},        {1, 4, 2, 1, false},       {0, 1, 2, 2, false},       {1, 0, 2, 2, false},
+        {1, 1, 0, 2, false},        {1, 1, 2, 0, false},       {kMin, 1, 2, 2, false},    {1, 1, kMin, 2, false},
+        {-1, 1, 3, 2, false},       {1, 1, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string forged = payload;
+        const int values[] = {c.row, c.col, c.rows, c.cols};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 4; ++i)
+                forged[at + 4 * k + i] = static_cast<char>((static_cast<std::uint32_t>(values[k]) >> (8 * i)) & 0xFF);
+        DataSrc target;
+        EXPECT_EQ(c.loads, platform::loadGridFile(seal(forged), target)) << c.row << "," << c.col << " " << c.rows << "x" << c.cols;
+        if (c.loads) EXPECT_EQ((CellArea{c.row, c.col, c.rows, c.cols}), target.merges().at(0));
+    }
 }

@@ -128,12 +128,12 @@ TEST_F(FillTest, TheExampleFillsHeaderLinesAndPlaceholders)
     EXPECT_EQ("单号：JH-50", g.text(2, 2));
     // Three lines in line order without the DB line; the returned quantity prints positive.
     EXPECT_EQ("压缩机", g.text(3, 1));
-    // Values that are not negative keep their stored text (the engine's text of a REAL column).
-    EXPECT_EQ("2.0", g.text(3, 2));
+    // Every quantity prints in one form, whatever text the database gave it ("2.0" for a REAL).
+    EXPECT_EQ("2", g.text(3, 2));
     EXPECT_EQ("电容", g.text(4, 1));
     EXPECT_EQ("2.5", g.text(4, 2));
     EXPECT_EQ("电容", g.text(5, 1));
-    EXPECT_EQ("3.0", g.text(5, 2));
+    EXPECT_EQ("3", g.text(5, 2));
     for (int r = 3; r <= 5; ++r) EXPECT_EQ(g.cell(3, 1).borders, g.cell(r, 1).borders) << r;
     EXPECT_EQ(11, g.cell(5, 1).borders & 11);
     EXPECT_EQ("大写：壹仟贰佰叁拾肆点伍", g.text(6, 1));
@@ -252,7 +252,8 @@ TEST_F(FillTest, PostingKindsTakeTheirLinesFromTheAccountPostings)
     ASSERT_EQ(1, fillDocumentPrintData("1", "60", g, 1, "7"));
     ASSERT_EQ(2, g.rowCount());
     EXPECT_EQ("其他业务收入", g.text(1, 1));
-    EXPECT_EQ("88", g.text(1, 2));
+    // An amount prints with the shop's decimals.
+    EXPECT_EQ("88.00", g.text(1, 2));
 }
 
 // Every shipped template fills a document of its kind completely: its references name real columns

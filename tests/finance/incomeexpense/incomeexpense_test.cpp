@@ -605,7 +605,7 @@ TEST_F(IncomeExpenseTest, PrintRefusalsAndThePrintRequest)
     run("insert into dylb (ID, MC, KID) values (71, '收入单', '7')");
     int printed = 0;
     DocumentPrintRequest seen;
-    registerRoutine("printCurrentDocument", [&] {
+    registerRoutine("printWithTemplate", [&] {
         ++printed;
         seen = documentPrintRequest;
     });

@@ -378,7 +378,7 @@ TEST_F(TransferTest, PrintRefusalsAndThePrintRequest)
     run("insert into dylb (ID, MC, KID) values (81, '转账单', '38')");
     int printed = 0;
     DocumentPrintRequest seen;
-    registerRoutine("printCurrentDocument", [&] {
+    registerRoutine("printWithTemplate", [&] {
         ++printed;
         seen = documentPrintRequest;
     });

@@ -5,6 +5,7 @@
 
 #include "common/modules/windowregistry.h"
 #include "data/sqltext.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/forms/drawpanel.h"
 #include "printing/fieldcatalogue.h"
@@ -176,6 +177,53 @@ TEST_F(Designer, AFailedLoadDisablesTheEditingAndAnImportBringsItsLayout)
         QTest::mouseRelease(f.画板1.widget(), Qt::LeftButton, {}, QPoint(60, 28));
         EXPECT_EQ(left - 40, f.画板1.left());
         EXPECT_EQ(top + 20, f.画板1.top());
+    });
+}
+
+TEST_F(Designer, AnImportGoesOnlyIntoTheTemplateChosenWhenItOpened)
+{
+    addTemplate(40, "2", "简易进货单", "简易样式");
+    platform::DataSrc imported;
+    imported.setSize(2, 2);
+    imported.setText(1, 1, "导入的样式");
+    ASSERT_TRUE(platform::saveGridFileTo(imported, dir.gbkPath() + "\\imported.frf"));
+    designFromDocument("2", [&](PrintTemplateForm& f) {
+        clickCell(f, 1, 1);
+        testsupport::type(f.表格1.viewport(), "abc");
+        testsupport::key(f.表格1.viewport(), Qt::Key_Return);
+        // 取消 while switching: the list names the other template, the grid still holds this one.
+        answer(kCancel);
+        f.报表列表组合框.choose(1);
+        ASSERT_EQ("2", currentPrintTemplateId);
+        // The import asks to leave the changes again; 取消 once more stops it.
+        const std::size_t shown = messages().size();
+        answer(kYes);
+        answer(kCancel);
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\imported.frf");
+        menu(f, "文件", "导入");
+        EXPECT_EQ(shown + 2, messages().size());
+        EXPECT_EQ("abc", f.cells().text(1, 1));
+        EXPECT_EQ("2", currentPrintTemplateId);
+        // Neither template took the imported layout.
+        answer(kYes);
+        menu(f, "文件", "保存");
+        platform::DataSrc stored2, stored40;
+        ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = 2"), stored2));
+        ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = 40"), stored40));
+        EXPECT_EQ("abc", stored2.text(1, 1));
+        EXPECT_EQ("简易样式", stored40.text(1, 1));
+        EXPECT_EQ("0", sqlite("select count(*) from dylb where instr(BZ, X'B5BCC8EBB5C4D1F9CABD') > 0"));
+        // Answered 否, the chosen template opens and takes the import.
+        answer(kYes);
+        answer(kNo);
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\imported.frf");
+        clickCell(f, 1, 1);
+        testsupport::type(f.表格1.viewport(), "x");
+        testsupport::key(f.表格1.viewport(), Qt::Key_Return);
+        menu(f, "文件", "导入");
+        EXPECT_EQ("40", currentPrintTemplateId);
+        EXPECT_EQ("导入的样式", f.cells().text(1, 1));
+        printTemplateModified = 0;
     });
 }
 
@@ -607,6 +655,40 @@ TEST_F(Designer, PaperListCustomPaperAndPreviewWithThePagePanel)
     EXPECT_GE(info.pages, 1);
     EXPECT_NEAR(841.89, info.width, 1);
     EXPECT_NEAR(595.28, info.height, 1);
+    workstationCustomPapers.clear();
+}
+
+TEST_F(Designer, ACustomPaperIsKeptInSysIniForTheNextStart)
+{
+    workstationCustomPapers.clear();
+    designFromDocument("2", [&](PrintTemplateForm& f) {
+        testsupport::click(f.按钮页面设置.widget());
+        forms::ComboBox& papers = f.组合框纸张类型;
+        papers.choose(papers.count() - 1);
+        f.编辑框1.setText("票据纸=A");
+        f.编辑框2.setText("210");
+        f.编辑框3.setText("93");
+        testsupport::click(f.按钮_增加自定义纸.widget());
+        EXPECT_EQ("票据纸=A", papers.itemText(papers.currentIndex()));
+    });
+    const std::string ini = testsupport::gbkFileAsUtf8(dir.file("sys.ini"));
+    EXPECT_NE(std::string::npos, ini.find(platform::gbkToUtf8("[自定义纸张]"))) << ini;
+    EXPECT_NE(std::string::npos, ini.find(platform::gbkToUtf8("名称1=票据纸=A"))) << ini;
+    // The next start reads them back before any window lists them.
+    workstationCustomPapers.clear();
+    loadWorkstationCustomPapers();
+    ASSERT_EQ(1u, workstationCustomPapers.size());
+    EXPECT_EQ("票据纸=A", workstationCustomPapers[0].name);
+    EXPECT_EQ(2100, workstationCustomPapers[0].width);
+    EXPECT_EQ(930, workstationCustomPapers[0].height);
+    designFromDocument("2", [&](PrintTemplateForm& f) {
+        forms::ComboBox& papers = f.组合框纸张类型;
+        EXPECT_EQ("票据纸=A", papers.itemText(papers.count() - 2));
+        EXPECT_EQ("自定义纸张", papers.itemText(papers.count() - 1));
+        testsupport::click(f.按钮页面设置.widget());
+        papers.choose(papers.count() - 2);
+        EXPECT_TRUE(f.savePng(testsupport::renderingPath("printing", "designer-custom-paper-after-restart")));
+    });
     workstationCustomPapers.clear();
 }
 

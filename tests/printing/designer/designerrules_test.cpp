@@ -1,9 +1,11 @@
 // The designer's rules without a window: pick texts, the field search of the row types, the size
 // and zoom lists, the paper list and the workstation's custom papers.
+#include "common/session.h"
 #include "platform/datasrc.h"
 #include "printing/paper.h"
 #include "printing/paperlist.h"
 #include "printing/templatedesignerrules.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,9 @@ TEST(DesignerRules, SizeAndZoomLists)
 
 TEST(DesignerRules, PaperListAndCustomPapersReplacedInOneStep)
 {
+    testsupport::TempDir dir;
+    const std::string savedIni = sysIniPath;
+    sysIniPath = dir.gbkPath() + "\\sys.ini";
     workstationCustomPapers.clear();
     std::vector<PaperChoice> list = designerPaperChoices();
     EXPECT_EQ((PaperChoice{"", 0}), list.front());
@@ -62,6 +67,16 @@ TEST(DesignerRules, PaperListAndCustomPapersReplacedInOneStep)
     ASSERT_EQ(1, registerSpoolerForm("Label 60", 62, 40));
     ASSERT_EQ(1u, workstationCustomPapers.size());
     EXPECT_EQ(620, workstationCustomPapers[0].width);
+    // What sys.ini keeps is what the next start reads.
+    workstationCustomPapers.clear();
+    loadWorkstationCustomPapers();
+    ASSERT_EQ(1u, workstationCustomPapers.size());
+    EXPECT_EQ(620, workstationCustomPapers[0].width);
+    // A paper that sys.ini cannot keep is not offered either.
+    sysIniPath = dir.gbkPath() + "\\gone\\sys.ini";
+    EXPECT_EQ(0, registerSpoolerForm("Label 80", 80, 40));
+    EXPECT_EQ(1u, workstationCustomPapers.size());
+    sysIniPath = savedIni;
     workstationCustomPapers.clear();
 }
 

@@ -110,6 +110,42 @@ TEST_F(BatchPrint, ATemplateTextWinsOverTheGridFileWithItsPageSettings)
     EXPECT_TRUE(shows(pdfText("batch_text"), "WX-0042"));
 }
 
+TEST_F(BatchPrint, OrdersPastTheGridsRowsPrintInRunsAndNoneIsLost)
+{
+    // A template of 101 rows whose last row names the order, and 100 orders: 10,100 rows.
+    platform::DataSrc g;
+    g.setSize(101, 2);
+    g.setText(1, 1, "批量");
+    g.setText(101, 2, "%单号_wxsj.BH%");
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (82, '长样式', '1', '', 'C.frf', '0', '', '', " +
+        blobSql(platform::saveGridFile(g)) + ", '')");
+    std::string values;
+    for (int i = 100; i < 200; ++i) {
+        if (i > 100) values += ",";
+        values += "(" + std::to_string(i) + ", 'PL-" + std::to_string(i) + "', '1', '2')";
+    }
+    run("insert into wxsj (ID, BH, KID, MDID) values " + values);
+    batchPrintTemplateId = "82";
+    for (int i = 100; i < 200; ++i) batchPrintOrderIds.push_back(std::to_string(i));
+    platform::scriptedModalSteps().push_back([this](forms::Window& w) {
+        auto* preview = dynamic_cast<PrintPreviewForm*>(&w);
+        ASSERT_NE(nullptr, preview) << w.formName();
+        previews.push_back(preview->grid());
+        w.close();
+    });
+    expectPreview("batch_second_run");
+    runRoutine("batchPrintOrders");
+    EXPECT_EQ(std::vector<std::string>{"所选单据超过一次可打印的行数，将分2次预览打印，请逐次打印。"}, messages());
+    ASSERT_EQ(2u, previews.size());
+    // 99 whole copies in the first run, the hundredth in the second.
+    EXPECT_EQ(99 * 101, previews[0].rowCount());
+    EXPECT_EQ(101, previews[1].rowCount());
+    EXPECT_EQ("PL-100", previews[0].text(101, 2));
+    EXPECT_EQ("PL-198", previews[0].text(99 * 101, 2));
+    EXPECT_EQ("PL-199", previews[1].text(101, 2));
+    EXPECT_TRUE(shows(pdfText("batch_second_run"), "PL-199")) << pdfText("batch_second_run");
+}
+
 TEST_F(BatchPrint, RefusalsTheRightAndTheDesigner)
 {
     std::vector<std::string> designer;

@@ -166,6 +166,42 @@ TEST_F(PrintThroughWindows, TheSpecialHeaderFieldsMergedLinesAndTheSignRule)
     EXPECT_EQ(std::string::npos, text.find("-2")) << text;
 }
 
+TEST_F(PrintThroughWindows, APurchasePrintsTheFiguresItsWindowShowsInOneForm)
+{
+    platform::DataSrc g;
+    g.setSize(3, 3);
+    for (int c = 1; c <= 3; ++c) g.setColumnWidth(c, 500);
+    g.setText(1, 1, "合计：%合计_wxsj.HJJE%");
+    g.setText(1, 2, "%合计金额大写%");
+    g.setText(1, 3, "结算：%结算_wxsj.BCJS%");
+    g.setText(2, 1, "%数量_wxmx.SL%");
+    g.setText(2, 2, "%单价_wxmx.DJ%");
+    g.setText(2, 3, "%金额_wxmx.JE%");
+    g.setText(3, 1, "电话：%电话_khsj.GDDH%");
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (48, '数字', '2', '', 'SZ.frf', '2', '', '', " +
+        blobSql(platform::saveGridFile(g)) + ", '')");
+    run("update khsj set GDDH = '020-8888' where ID = 5");
+    platform::writePrivateProfileString("打印选中项", "进销2", "48", sysIniPath);
+    // A purchase of 250 as its save stores it: the totals negated, the lines as typed.
+    const std::string id = storeDocument("2", "BH, DWID, HJJE, BCJS|'JH-0250', '5', -250, -100", {"12:2:100", "16:1:54.5", "15:-1:4.5"});
+    open("2", id, [&](GenericDocumentForm&) {
+        expectPreview("purchase_figures");
+        DocumentToolbar::print();
+    });
+    ASSERT_EQ(1u, previews.size());
+    const platform::DataSrc& p = previews[0];
+    EXPECT_EQ("合计：250.00", p.text(1, 1));
+    EXPECT_EQ("贰佰伍拾", p.text(1, 2));
+    EXPECT_EQ("结算：100.00", p.text(1, 3));
+    const std::vector<std::vector<std::string>> lines = {{"2", "100.00", "200.00"}, {"1", "54.50", "54.50"}, {"1", "4.50", "4.50"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(lines[r][c], p.text(2 + r, 1 + c)) << r << "," << c;
+    EXPECT_EQ("电话：020-8888", p.text(5, 1));
+    const std::string text = pdfText("purchase_figures");
+    for (const char* word : {"合计：250.00", "贰佰伍拾", "200.00", "54.50", "4.50"}) EXPECT_TRUE(shows(text, word)) << word << "\n" << text;
+    for (const char* absent : {"负", "-250", ".0 ", "2.0", "100.0 "}) EXPECT_FALSE(shows(text, absent)) << absent << "\n" << text;
+}
+
 // An older database's template whose grid file is not ours prints from its text form.
 TEST_F(PrintThroughWindows, AnOlderTemplatePrintsFromItsText)
 {
