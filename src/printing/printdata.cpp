@@ -151,17 +151,18 @@ std::optional<double> wholeNumber(const std::string& text)
 
 enum class Figure { None, Quantity, Money };
 
-// What the column of a reference holds: quantities (SL, XSL, TYSL), money (amounts, prices and the
-// fees and settlements of a header), or something else, printed as stored.
+// What the column of a reference holds: quantities (SL, XSL, TYSL and the stock figures), money
+// (amounts, prices, fees, settlements and balances), or something else, printed as stored.
 Figure figureOf(const std::string& reference)
 {
     const std::size_t dot = reference.find('.');
     const std::string column = dot == std::string::npos ? reference : reference.substr(dot + 1);
-    if (column.size() >= 2 && column.ends_with("ID")) return Figure::None;
-    if (holds(column, "SL")) return Figure::Quantity;
-    if (holds(column, "JE") || holds(column, "DJ")) return Figure::Money;
-    for (const char* fee : {"BCJS", "CLF", "JCF", "QTF", "FWF", "YE"})
-        if (column == fee) return Figure::Money;
+    if (column.ends_with("SL")) return Figure::Quantity;
+    for (const char* stock : {"KC", "ZDKC", "ZXKC", "QC"})
+        if (column == stock) return Figure::Quantity;
+    if (column.ends_with("JE")) return Figure::Money;
+    for (const char* money : {"DJ", "CBDJ", "BCJS", "CLF", "JCF", "QTF", "FWF", "YE", "JHJ", "WXJ", "XSJ", "XJHJ", "XWXJ", "XXSJ"})
+        if (column == money) return Figure::Money;
     return Figure::None;
 }
 
