@@ -17,6 +17,20 @@ namespace border = platform::border;
 
 namespace datasrctest {
 
+// A grid file around the payload as an outsider could make it: the header with a correct checksum.
+std::string seal(const std::string& payload)
+{
+    std::string out("KVPGRID\x1A", 8);
+    auto put = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(1);
+    put(static_cast<std::uint32_t>(payload.size()));
+    put(static_cast<std::uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()))));
+    return out + payload;
+}
+
 DataSrc grid(int rows, int cols)
 {
     DataSrc g;
@@ -224,17 +238,6 @@ TEST(GridFile, EveryTruncationAndEveryFlippedByteIsRefused)
 TEST(GridFile, OversizedOrInconsistentContentIsRefusedEvenWithAGoodChecksum)
 {
     // Payloads as an outsider could make them, sealed with a correct checksum.
-    auto seal = [](const std::string& payload) {
-        std::string out("KVPGRID\x1A", 8);
-        auto put = [&](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        put(1);
-        put(static_cast<std::uint32_t>(payload.size()));
-        put(static_cast<std::uint32_t>(
-            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()))));
-        return out + payload;
-    };
     auto setU32 = [](std::string& s, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
@@ -275,17 +278,6 @@ TEST(GridFile, OversizedOrInconsistentContentIsRefusedEvenWithAGoodChecksum)
 
 TEST(GridFile, ForgedMergesAtEveryBoundAreRefusedWithoutOverflow)
 {
-    auto seal = [](const std::string& payload) {
-        std::string out("KVPGRID\x1A", 8);
-        auto put = [&](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        put(1);
-        put(static_cast<std::uint32_t>(payload.size()));
-        put(static_cast<std::uint32_t>(
-            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()))));
-        return out + payload;
-    };
     // A 3 x 3 grid whose one merged area takes its last two rows and columns; the area's four
     // numbers follow the print settings, the widths, the heights and the merge count.
     DataSrc three = grid(3, 3);

@@ -117,8 +117,7 @@ TEST_F(BatchPrint, OrdersPastTheGridsRowsPrintInRunsAndNoneIsLost)
     g.setSize(101, 2);
     g.setText(1, 1, "批量");
     g.setText(101, 2, "%单号_wxsj.BH%");
-    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (82, '长样式', '1', '', 'C.frf', '0', '', '', " +
-        blobSql(platform::saveGridFile(g)) + ", '')");
+    storeTemplate(82, "1", "长样式", g, 0);
     std::string values;
     for (int i = 100; i < 200; ++i) {
         if (i > 100) values += ",";

@@ -134,9 +134,7 @@ TEST_F(PrintThroughWindows, AWorkOrderWithoutPartsLosesItsBodyRow)
 // behind wxsj.TOKFID, a body row whose first two cells are merged, and a returned line.
 TEST_F(PrintThroughWindows, TheSpecialHeaderFieldsMergedLinesAndTheSignRule)
 {
-    platform::DataSrc g;
-    g.setSize(3, 3);
-    for (int c = 1; c <= 3; ++c) g.setColumnWidth(c, 500);
+    platform::DataSrc g = templateGrid(3, 3);
     g.setText(1, 1, "业务员：%业务员_wxsj.wlygname%");
     g.setText(1, 2, "调入：%调入仓库_wxsj.TOKFID%");
     g.setText(2, 1, "%名称_pjsj.MC%");
@@ -144,8 +142,7 @@ TEST_F(PrintThroughWindows, TheSpecialHeaderFieldsMergedLinesAndTheSignRule)
     g.setText(2, 3, "%数量_wxmx.SL%");
     g.addBorders({2, 1, 1, 3}, platform::border::All);
     g.setText(3, 1, "末行");
-    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (47, '自定', '2', '', 'ZD.frf', '2', '', '', " +
-        blobSql(platform::saveGridFile(g)) + ", '')");
+    storeTemplate(47, "2", "自定", g, 2);
     platform::writePrivateProfileString("打印选中项", "进销2", "47", sysIniPath);
     const std::string id = storeDocument("2", "BH, DWID, TOKFID|'JH-0047', '9', '1'", {"12:3:10", "15:-2:4"});
     open("2", id, [&](GenericDocumentForm&) {
@@ -168,9 +165,7 @@ TEST_F(PrintThroughWindows, TheSpecialHeaderFieldsMergedLinesAndTheSignRule)
 
 TEST_F(PrintThroughWindows, APurchasePrintsTheFiguresItsWindowShowsInOneForm)
 {
-    platform::DataSrc g;
-    g.setSize(3, 3);
-    for (int c = 1; c <= 3; ++c) g.setColumnWidth(c, 500);
+    platform::DataSrc g = templateGrid(3, 3);
     g.setText(1, 1, "合计：%合计_wxsj.HJJE%");
     g.setText(1, 2, "%合计金额大写%");
     g.setText(1, 3, "结算：%结算_wxsj.BCJS%");
@@ -178,8 +173,7 @@ TEST_F(PrintThroughWindows, APurchasePrintsTheFiguresItsWindowShowsInOneForm)
     g.setText(2, 2, "%单价_wxmx.DJ%");
     g.setText(2, 3, "%金额_wxmx.JE%");
     g.setText(3, 1, "电话：%电话_khsj.GDDH%");
-    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (48, '数字', '2', '', 'SZ.frf', '2', '', '', " +
-        blobSql(platform::saveGridFile(g)) + ", '')");
+    storeTemplate(48, "2", "数字", g, 2);
     run("update khsj set GDDH = '020-8888' where ID = 5");
     platform::writePrivateProfileString("打印选中项", "进销2", "48", sysIniPath);
     // A purchase of 250 as its save stores it: the totals negated, the lines as typed.

@@ -126,8 +126,23 @@ protected:
         g.setSize(1, 2);
         g.setText(1, 1, mark);
         g.setText(1, 2, "%单号_wxsj.BH%");
+        storeTemplate(id, kind, name, g, 0, category);
+    }
+    // The grid stored as a template of the kind with that body row.
+    void storeTemplate(int id, const std::string& kind, const std::string& name, const platform::DataSrc& g, int bodyRow,
+                       const std::string& category = "")
+    {
         run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (" + std::to_string(id) + ", '" + name +
-            "', '" + kind + "', '" + category + "', 'X.frf', '0', '', '', " + blobSql(platform::saveGridFile(g)) + ", '')");
+            "', '" + kind + "', '" + category + "', 'X.frf', '" + std::to_string(bodyRow) + "', '', '', " +
+            blobSql(platform::saveGridFile(g)) + ", '')");
+    }
+    // A grid of the size whose columns are 50 mm wide.
+    static platform::DataSrc templateGrid(int rows, int cols)
+    {
+        platform::DataSrc g;
+        g.setSize(rows, cols);
+        for (int c = 1; c <= cols; ++c) g.setColumnWidth(c, 500);
+        return g;
     }
 
     SystemSettings saved;
