@@ -91,7 +91,7 @@ BENCHMARK(BM_SaveNoSync_Hand)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     std::filesystem::path shop = shopdata::shopDatabase(2000);
     std::filesystem::path folder = shop.parent_path().parent_path() / "batch";
     std::filesystem::create_directories(folder);
@@ -105,11 +105,7 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name, const std::string& a, const std::string& b) {
-        double r = reporter.ratio(a, b);
-        if (r <= 0) return;
-        std::printf("%-44s %.3f x  (target <= 1.3 x) %s\n", name, r, r <= 1.3 ? "ok" : "MISSED");
-    };
+    auto ratio = [&](const char* name, const std::string& a, const std::string& b) { reporter.printRatio(name, a, b, 1.3); };
     std::printf("\nRatios, executeBatch / the same statements by hand, measured in this run:\n");
     ratio("50-line document, stock and number", "BM_Save_Executor", "BM_Save_Hand");
     ratio("  the same with synchronous=OFF", "BM_SaveNoSync_Executor", "BM_SaveNoSync_Hand");

@@ -172,7 +172,7 @@ BENCHMARK(BM_CountRows_Hand)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     const long orders = shopdata::takeOrdersArgument(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
 
     // The shop is kept as a file from before the list indexes; the runs read a copy of it that the
     // connection has given them, made once as well.
@@ -236,9 +236,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name, const std::string& a, const std::string& b, double target) {
-        double r = reporter.ratio(a, b);
-        if (r <= 0) return;
-        std::printf("%-34s %.3f x  (target <= %.1f x) %s\n", name, r, target, r <= target ? "ok" : "MISSED");
+        reporter.printRatio(name, a, b, target);
     };
     std::printf("\nRatios, data layer / plain engine, measured in this run:\n");
     ratio("queryList, one 100-row page", "BM_Page100_Layer", "BM_Page100_Plain", 1.5);
@@ -259,7 +257,7 @@ int main(int argc, char** argv)
         ratio("  page newest first / key walk", "BM_SearchPage/" + n, "BM_SearchKeyWalk/" + n, 3.0);
         ratio("  countRows / hand count", "BM_SearchCount/" + n, "BM_SearchHandCount/" + n, 1.5);
     }
-    if (reporter.times.count("BM_SearchTotals")) std::printf("(a) totals statement: %.2f ms\n", reporter.times["BM_SearchTotals"]);
+    if (reporter.ran("BM_SearchTotals")) std::printf("(a) totals statement: %.2f ms CPU\n", reporter.cpuMilliseconds("BM_SearchTotals"));
     benchmark::Shutdown();
     return 0;
 }

@@ -89,7 +89,7 @@ BENCHMARK(BM_LoadTree10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     const std::string file = treeDatabase();
     platform::setRunFolderForTesting(platform::fromNativePath(fs::path(file).parent_path().string()));
     if (!dbConnection.open()) {
@@ -98,11 +98,9 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.times["BM_LoadTree1000"], large = reporter.times["BM_LoadTree10000"];
-    const double r = reporter.ratio("BM_LoadTree10000", "BM_LoadTree1000");
-    if (r > 0)
-        std::printf("\nloadTree: 1,000 categories %.3f ms, 10,000 categories %.3f ms, ratio %.2f x (target <= 15 x) %s\n",
-                    small, large, r, r <= 15 ? "ok" : "MISSED");
+    std::printf("\nloadTree: 1,000 categories %.3f ms, 10,000 categories %.3f ms (CPU)\n", reporter.cpuMilliseconds("BM_LoadTree1000"),
+                reporter.cpuMilliseconds("BM_LoadTree10000"));
+    reporter.printRatio("10,000 categories / 1,000", "BM_LoadTree10000", "BM_LoadTree1000", 15);
     benchmark::Shutdown();
     return 0;
 }

@@ -301,7 +301,7 @@ BENCHMARK(BM_BatchAudit_Hand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     std::filesystem::path shop = shopdata::shopDatabase(kOrders);
     std::filesystem::path folder = shop.parent_path().parent_path() / "engine";
     std::filesystem::create_directories(folder);
@@ -317,17 +317,11 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [writer, hand, what] : {std::tuple{"BM_Save_Writer", "BM_Save_Hand", "new"},
-                                             std::tuple{"BM_Resave_Writer", "BM_Resave_Hand", "stored"}}) {
-        double r = reporter.ratio(writer, hand);
-        if (r > 0)
-            std::printf("\nWriter / the same statements by hand, %s 50-line purchase on %ld orders: %.3f x  (target <= 1.3 x) %s\n",
-                        what, kOrders, r, r <= 1.3 ? "ok" : "MISSED");
-    }
-    const double audit = reporter.ratio("BM_BatchAudit_Run", "BM_BatchAudit_Hand");
-    if (audit > 0)
-        std::printf("Batch audit of %d work orders / the same statements by hand: %.3f x  (target <= 1.3 x) %s\n", kAuditOrders,
-                    audit, audit <= 1.3 ? "ok" : "MISSED");
+    std::printf("\nWriter / the same statements by hand, 50-line purchase on %ld orders:\n", kOrders);
+    reporter.printRatio("new document", "BM_Save_Writer", "BM_Save_Hand", 1.3);
+    reporter.printRatio("stored document", "BM_Resave_Writer", "BM_Resave_Hand", 1.3);
+    std::printf("Batch audit / the same statements by hand:\n");
+    reporter.printRatio(std::to_string(kAuditOrders) + " completed work orders", "BM_BatchAudit_Run", "BM_BatchAudit_Hand", 1.3);
     benchmark::Shutdown();
     return 0;
 }

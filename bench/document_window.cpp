@@ -87,7 +87,7 @@ BENCHMARK(BM_OpenDocument_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     std::filesystem::path shop = shopdata::shopDatabase(kOrders);
     std::filesystem::path folder = shop.parent_path().parent_path() / "documentwindow";
@@ -106,12 +106,13 @@ int main(int argc, char** argv)
     saleId = storeSale();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double r = reporter.ratio("BM_OpenDocument_Window", "BM_OpenDocument_Sqlite");
-    const auto window = reporter.times.find("BM_OpenDocument_Window");
-    if (r > 0 && window != reporter.times.end())
-        std::printf("\nOpening a %d-line sale in the window / reading it with sqlite3, on %ld orders: %.1f x; the window "
-                    "takes %.1f ms (target < 100 ms) %s\n",
-                    kLines, kOrders, r, window->second, window->second < 100 ? "ok" : "MISSED");
+    if (reporter.ratio("BM_OpenDocument_Window", "BM_OpenDocument_Sqlite") > 0) {
+        const double window = reporter.cpuMilliseconds("BM_OpenDocument_Window");
+        std::printf("\nOpening a %d-line sale in the window / reading it with sqlite3, on %ld orders: %.1f x (for comparison)\n",
+                    kLines, kOrders, reporter.ratio("BM_OpenDocument_Window", "BM_OpenDocument_Sqlite"));
+        std::printf("The window takes %.1f ms CPU (target < 100 ms) %s; wall %.1f ms\n", window, window < 100 ? "ok" : "MISSED",
+                    reporter.wallSeconds("BM_OpenDocument_Window") * 1e3);
+    }
     benchmark::Shutdown();
     return 0;
 }

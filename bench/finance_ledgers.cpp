@@ -170,7 +170,7 @@ BENCHMARK(BM_Partners_Last_Hand)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const std::string file = shopFile();
     platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("KORVEL_BENCH_ORDERS")) setenv("KORVEL_BENCH_ORDERS", "1000000", 0);
     const long orders = shopdata::takeOrdersArgument(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
 
     double upgradeSeconds = -1;
     const std::string file = shopdata::indexedShopDatabase(orders, upgradeSeconds);

@@ -4,6 +4,8 @@
 #include "platform/json/jsonobject.h"
 #include "platform/codepage.h"
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -150,38 +152,25 @@ BENCHMARK(BM_Read50_nlohmann);
 BENCHMARK(BM_Write_JsonObject);
 BENCHMARK(BM_Write_nlohmann);
 
-// Keeps every run's time per iteration so that the ratios can be printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    RatioReporter::initialize(argc, argv);
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.nanoseconds;
     auto ratio = [&](const char* what, const std::string& ours, const std::string& native) {
-        if (t.count(ours) && t.count(native) && t[native] > 0)
-            std::printf("%-28s JsonObject %10.0f ns  nlohmann %10.0f ns  ratio %6.1fx\n", what, t[ours], t[native],
-                        t[ours] / t[native]);
+        if (reporter.ratio(ours, native) > 0)
+            std::printf("%-28s JsonObject %10.0f ns  nlohmann %10.0f ns  ratio %6.1fx (CPU)\n", what, reporter.cpuSeconds(ours) * 1e9,
+                        reporter.cpuSeconds(native) * 1e9, reporter.ratio(ours, native));
     };
     std::printf("\nLayout of %d columns, %zu bytes (GBK)\n", kColumns, gbkLayout().size());
     ratio("parse (evaluated)", "BM_Parse_JsonObject", "BM_Parse_nlohmann");
     ratio("parse (strict)", "BM_Parse_JsonObjectStrict", "BM_Parse_nlohmann");
     ratio("50 path reads", "BM_Read50_JsonObject", "BM_Read50_nlohmann");
     ratio("serialise", "BM_Write_JsonObject", "BM_Write_nlohmann");
-    if (t.count("BM_Construct_JsonObject"))
-        std::printf("%-28s JsonObject %10.0f ns (one engine per object)\n", "construct", t["BM_Construct_JsonObject"]);
+    if (reporter.ran("BM_Construct_JsonObject"))
+        std::printf("%-28s JsonObject %10.0f ns (one engine per object)\n", "construct", reporter.cpuSeconds("BM_Construct_JsonObject") * 1e9);
     benchmark::Shutdown();
     return 0;
 }

@@ -67,7 +67,7 @@ BENCHMARK(BM_PickerPage_Window)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const std::filesystem::path file = partsshop::partsShop();
     platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
@@ -81,9 +81,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name, const std::string& a, const std::string& b, double target) {
-        const double r = reporter.ratio(a, b);
-        if (r <= 0) return;
-        std::printf("%-40s %.3f x  (target <= %.1f x) %s\n", name, r, target, r <= target ? "ok" : "MISSED");
+        reporter.printRatio(name, a, b, target);
     };
     std::printf("\nOne page of the parts picker with stock sums, against sqlite3 alone:\n");
     ratio("data layer (page and count) / sqlite3", "BM_PickerPage_Layer", "BM_PickerPage_Plain", 1.5);

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     forms::ensureApplication();
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     const std::filesystem::path folder = shopdata::executableFolder().parent_path() / "benchdata" / "print";
     if (!makeDatabase(folder)) {
         std::cerr << "cannot make the database in " << folder.string() << "\n";
@@ -133,9 +133,7 @@ int main(int argc, char** argv)
     if (!dbConnection.open()) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double r = reporter.ratio("BM_PrintDocumentThroughTemplate", "BM_DrawFilledCells");
-    if (r > 0)
-        std::printf("%-44s %.3f x  (target <= 2 x) %s\n", "200-line document through its template / painter", r, r <= 2 ? "ok" : "MISSED");
+    reporter.printRatio("200-line document through its template / painter", "BM_PrintDocumentThroughTemplate", "BM_DrawFilledCells", 2);
     benchmark::Shutdown();
     return 0;
 }

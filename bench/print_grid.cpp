@@ -71,12 +71,10 @@ BENCHMARK(BM_ParseTemplateText);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double r = reporter.ratio("BM_SaveAndLoadGridFile", "BM_ParseTemplateText");
-    if (r > 0)
-        std::printf("%-44s %.3f x  (target <= 3 x) %s\n", "template file save+load / XML parse", r, r <= 3 ? "ok" : "MISSED");
+    reporter.printRatio("template file save+load / XML parse", "BM_SaveAndLoadGridFile", "BM_ParseTemplateText", 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,35 +1,115 @@
 #pragma once
-// A console reporter that keeps each benchmark's real time per iteration, so that a program can
-// print ratios measured in its own run.
+// The one reporter of the benchmark programs. The machines are shared, so a ratio compares the CPU
+// time per iteration of both sides (each the median over the repetitions of the run, five unless
+// --benchmark_repetitions says otherwise); the wall-clock ratio is printed beside it for reference.
+// Work a benchmark does in child processes is added to its CPU time through the counter
+// kChildCpuCounter (seconds per iteration, see childCpuSeconds()).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+inline constexpr const char* kChildCpuCounter = "child_cpu_s";
+
+// CPU seconds used so far by the waited-for child processes.
+inline double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Parses the benchmark flags. Unless told otherwise, a run repeats every benchmark five times in
+    // random order, so that both sides of a ratio meet the same load of the machine.
+    static void initialize(int argc, char** argv)
+    {
+        static std::vector<char*> args;
+        static char repetitions[] = "--benchmark_repetitions=5";
+        static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+        args.assign(argv, argv + argc);
+        auto given = [&](const char* flag) {
+            return std::any_of(args.begin(), args.end(), [&](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+        };
+        const bool repeated = given("--benchmark_repetitions"), interleaved = given("--benchmark_enable_random_interleaving");
+        if (!repeated) args.push_back(repetitions);
+        if (!interleaved) args.push_back(interleaving);
+        int count = static_cast<int>(args.size());
+        args.push_back(nullptr);
+        benchmark::Initialize(&count, args.data());
+    }
+
+    // Keeps every repetition's times; shows the single runs only when there is one, the aggregates otherwise.
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // a's time over b's, or 0 when either did not run.
-    double ratio(const std::string& a, const std::string& b) const
-    {
-        auto ia = times.find(a), ib = times.find(b);
-        if (ia == times.end() || ib == times.end() || ib->second <= 0) return 0;
-        return ia->second / ib->second;
+        std::vector<Run> shown;
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration) {
+                if (!r.error_occurred && r.iterations > 0) {
+                    const double n = static_cast<double>(r.iterations);
+                    double cpu = r.cpu_accumulated_time / n;
+                    auto child = r.counters.find(kChildCpuCounter);
+                    if (child != r.counters.end()) cpu += child->second.value;
+                    Samples& s = samples[r.run_name.str()];
+                    s.cpu.push_back(cpu);
+                    s.wall.push_back(r.real_accumulated_time / n);
+                }
+                if (r.repetitions <= 1 || r.error_occurred) shown.push_back(r);
+            } else {
+                shown.push_back(r);
+            }
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
-    // One line: the ratio of a to b against its target, "ok" or "MISSED"; nothing when either did not run.
-    void printRatio(const char* name, const std::string& a, const std::string& b, double target) const
+    // Median CPU (or wall) seconds per iteration of a benchmark, or 0 when it did not run.
+    double cpuSeconds(const std::string& name) const { return median(name, &Samples::cpu); }
+    double wallSeconds(const std::string& name) const { return median(name, &Samples::wall); }
+    double cpuMilliseconds(const std::string& name) const { return cpuSeconds(name) * 1e3; }
+    bool ran(const std::string& name) const { return cpuSeconds(name) > 0 || wallSeconds(name) > 0; }
+
+    // a's median CPU time over b's, or 0 when either did not run.
+    double ratio(const std::string& a, const std::string& b) const { return quotient(cpuSeconds(a), cpuSeconds(b)); }
+    double wallRatio(const std::string& a, const std::string& b) const { return quotient(wallSeconds(a), wallSeconds(b)); }
+
+    // "<name> <ratio> x  (target <= <limit> x) ok|MISSED", the CPU ratio, then the wall ratio for
+    // reference; nothing when either side did not run. Returns the CPU ratio.
+    double printRatio(const std::string& name, const std::string& a, const std::string& b, double target) const
     {
         const double r = ratio(a, b);
-        if (r > 0) std::printf("%-34s %.3f x  (target <= %.1f x) %s\n", name, r, target, r <= target ? "ok" : "MISSED");
+        if (r > 0)
+            std::printf("%-44s %.3f x  (target <= %.1f x) %s   wall %.3f x\n", name.c_str(), r, target, r <= target ? "ok" : "MISSED",
+                        wallRatio(a, b));
+        return r;
+    }
+    // The same line for a ratio worked out by the program (its sides measured in CPU time too).
+    static void printFigure(const std::string& name, double r, double target, double wall)
+    {
+        if (r > 0)
+            std::printf("%-44s %.3f x  (target <= %.1f x) %s   wall %.3f x\n", name.c_str(), r, target, r <= target ? "ok" : "MISSED",
+                        wall);
     }
 
-    std::map<std::string, double> times;
+private:
+    struct Samples {
+        std::vector<double> cpu, wall;
+    };
+    static double quotient(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
+    double median(const std::string& name, std::vector<double> Samples::*which) const
+    {
+        auto it = samples.find(name);
+        if (it == samples.end() || (it->second.*which).empty()) return 0;
+        std::vector<double> v = it->second.*which;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    std::map<std::string, Samples> samples;
 };

@@ -23,11 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 extern char** environ;
 
@@ -58,14 +60,17 @@ double startOnce(const std::string& program, const char* argument = nullptr)
     return std::chrono::duration<double, std::milli>(shown - begun).count();
 }
 
+// The started program's CPU time counts as the benchmark's, through the child counter.
 void startUntilShown(benchmark::State& state, const std::string& program, const char* argument = nullptr)
 {
+    const double before = childCpuSeconds();
     for (auto _ : state) {
         if (startOnce(program, argument) < 0) {
             state.SkipWithError(("no window from " + program).c_str());
             return;
         }
     }
+    state.counters[kChildCpuCounter] = benchmark::Counter(childCpuSeconds() - before, benchmark::Counter::kAvgIterations);
 }
 
 std::string benchFolder() { return shopdata::executableFolder().string(); }
@@ -79,14 +84,18 @@ void BM_StartToWindowShown_MinimalQtWithText(benchmark::State& state)
 }
 
 // The program and the minimal one started in turn, so that on a shared machine both meet the same
-// load: the iteration time is the program's, and the ratio of the two sums is kept.
-double alternatingRatio = 0;
+// load: the iteration time is the program's, and each repetition keeps the ratio of the two sums of
+// CPU time (and of wall time, for reference).
+std::vector<double> alternatingCpu, alternatingWall;
 void BM_StartToLoginShown_InTurnWithMinimalQt(benchmark::State& state)
 {
-    double program = 0, minimal = 0;
+    double program = 0, minimal = 0, programCpu = 0, minimalCpu = 0;
     for (auto _ : state) {
+        const double c0 = childCpuSeconds();
         const double p = startOnce(benchFolder() + "/bench_startup_program");
+        const double c1 = childCpuSeconds();
         const double m = startOnce(benchFolder() + "/bench_startup_minimal");
+        const double c2 = childCpuSeconds();
         if (p < 0 || m < 0) {
             state.SkipWithError("no window");
             return;
@@ -94,11 +103,22 @@ void BM_StartToLoginShown_InTurnWithMinimalQt(benchmark::State& state)
         state.SetIterationTime(p / 1000.0);
         program += p;
         minimal += m;
+        programCpu += c1 - c0;
+        minimalCpu += c2 - c1;
     }
-    if (minimal > 0) {
-        alternatingRatio = program / minimal;
+    if (minimal > 0 && minimalCpu > 0) {
+        alternatingCpu.push_back(programCpu / minimalCpu);
+        alternatingWall.push_back(program / minimal);
         state.counters["minimal_ms"] = minimal / static_cast<double>(state.iterations());
+        state.counters[kChildCpuCounter] = benchmark::Counter(programCpu, benchmark::Counter::kAvgIterations);
     }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 bool loginReady()
@@ -143,7 +163,7 @@ void BM_VerifyPassword(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(platform::verifyPassword(stored, "846"));
 }
 
-BENCHMARK(BM_StartToLoginShown_InTurnWithMinimalQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_StartToLoginShown_InTurnWithMinimalQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -155,7 +175,7 @@ BENCHMARK(BM_VerifyPassword)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     const long orders = shopdata::takeOrdersArgument(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     std::string file = shopdata::shopDatabase(orders);
@@ -168,9 +188,8 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (alternatingRatio > 0)
-        std::printf("\nStart to login window / start to one Qt window, started in turn: %.3f x  (target <= 2.0 x) %s\n",
-                    alternatingRatio, alternatingRatio <= 2.0 ? "ok" : "MISSED");
+    std::printf("\n");
+    RatioReporter::printFigure("start to login / one Qt window, in turn", median(alternatingCpu), 2.0, median(alternatingWall));
     const double r = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
                                     "BM_StartToWindowShown_MinimalQt/min_time:2.000");
     if (r > 0)
@@ -180,14 +199,13 @@ int main(int argc, char** argv)
     if (withText > 0)
         std::printf("Start to login window / start to one Qt window with Chinese text: %.3f x  (for comparison)\n",
                     withText);
-    auto login = reporter.times.find("BM_LoginButtonToMainWindow");
-    if (login != reporter.times.end())
-        std::printf("Login button to main window shown (%ld orders): %.1f ms (recorded, no target yet)\n", orders,
-                    login->second);
-    auto verify = reporter.times.find("BM_VerifyPassword");
-    if (verify != reporter.times.end())
-        std::printf("One password check at login: %.1f ms  (target well under 500 ms) %s\n", verify->second,
-                    verify->second < 250 ? "ok" : "MISSED");
+    if (reporter.ran("BM_LoginButtonToMainWindow"))
+        std::printf("Login button to main window shown (%ld orders): %.1f ms CPU, %.1f ms wall (recorded, no target yet)\n", orders,
+                    reporter.cpuMilliseconds("BM_LoginButtonToMainWindow"), reporter.wallSeconds("BM_LoginButtonToMainWindow") * 1e3);
+    if (reporter.ran("BM_VerifyPassword")) {
+        const double verify = reporter.cpuMilliseconds("BM_VerifyPassword");
+        std::printf("One password check at login: %.1f ms CPU  (target well under 500 ms) %s\n", verify, verify < 250 ? "ok" : "MISSED");
+    }
     releaseGlobalObjects();
     return 0;
 }

@@ -159,7 +159,7 @@ BENCHMARK(BM_LedgerCount_Layer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const fs::path file = ledgerShop();
     platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
@@ -178,8 +178,8 @@ int main(int argc, char** argv)
     std::printf("\nBook stock page 1 with its count, against sqlite3 alone:\n");
     reporter.printRatio("data layer / sqlite3", "BM_BookPage_Layer", "BM_BookPage_Plain", 1.5);
     reporter.printRatio("panel's fill / sqlite3", "BM_BookPage_Panel", "BM_BookPage_Plain", 1.5);
-    std::printf("page 1 with its count, sqlite3 alone: %.1f ms without the part index of pjkc, %.1f ms with it\n",
-                reporter.times["BM_BookPage_PlainWithoutIndex"], reporter.times["BM_BookPage_Plain"]);
+    std::printf("page 1 with its count, sqlite3 alone: %.1f ms CPU without the part index of pjkc, %.1f ms with it\n",
+                reporter.cpuMilliseconds("BM_BookPage_PlainWithoutIndex"), reporter.cpuMilliseconds("BM_BookPage_Plain"));
     std::printf("\nStock ledger, against sqlite3 alone ordered by part and date:\n");
     reporter.printRatio("first page / sqlite3", "BM_LedgerFirst_Layer", "BM_LedgerFirst_Plain", 3);
     reporter.printRatio("last page / sqlite3", "BM_LedgerLast_Layer", "BM_LedgerLast_Plain", 3);

@@ -35,6 +35,11 @@ function(korvel_test_executable tname srcs libs)
   # In a batch every test file counts as included by the batch file, so a fixture in a file's
   # anonymous namespace draws this warning although nothing is shared between files.
   target_compile_options(${tname} PRIVATE -Wno-subobject-linkage)
+  # Test code is compiled without optimisation: it runs once per test and calls into the optimised
+  # libraries, while optimising the large batch files cost most of the build's compile time.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${tname} PRIVATE -O0)
+  endif()
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
   # Tests copy the blank database of the run folder.
