@@ -121,24 +121,59 @@ std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captio
     for (std::size_t i = 0; i < fixed; ++i)
         chain.append(TreeItemRecord{captions[i], keys[i], std::to_string(keys[i]), 1, 0, image, std::string()}, keys[i], 0);
 
-    for (const RecordRow& row : rows) {
-        std::string parent = row.get("FXMBH");
-        const double parentNumber = readNumber(parent);
-        const double p = std::trunc(parentNumber);
+    // A row whose parent comes later in the load order (a category moved under one with a higher
+    // ID) waits for it; only a row whose parent never comes goes to the end at the top level.
+    const std::size_t count = static_cast<std::size_t>(rows.count());
+    std::vector<double> parents(count);
+    std::unordered_map<long long, std::vector<std::size_t>> waiting;
+    std::vector<bool> placed(count, false);
+
+    auto place = [&](std::size_t i, int parentAt) {
+        const RecordRow& row = rows.at(static_cast<long long>(i) + 1);
         std::string position = row.get("PX");
         const double px = readNumber(position);
         TreeItemRecord record{row.get("MC"), jsondetail::truncateToInt(readNumber(row.view("ID"))), std::string(), 1, 0,
                               image, std::move(position)};
-        const int j = chain.findKey(p);
-        if (j >= 0) {
-            record.level = chain.record(j).level + 1;
-            record.parentKey = std::move(parent);
-            chain.insertAfter(chain.insertPosition(j, p, px), std::move(record), parentNumber, px);
+        const int key = record.key;
+        if (parentAt >= 0) {
+            record.level = chain.record(parentAt).level + 1;
+            record.parentKey = row.get("FXMBH");
+            chain.insertAfter(chain.insertPosition(parentAt, parents[i], px), std::move(record), readNumber(row.view("FXMBH")), px);
         } else {
             record.parentKey = "1";
             chain.append(std::move(record), 1, px);
         }
+        placed[i] = true;
+        return key;
+    };
+    // The rows that waited for a key just placed, siblings together, then theirs in turn.
+    auto placeWaiting = [&](int firstKey) {
+        std::vector<int> keysPlaced{firstKey};
+        for (std::size_t next = 0; next < keysPlaced.size(); ++next) {
+            auto found = waiting.find(keysPlaced[next]);
+            if (found == waiting.end()) continue;
+            const std::vector<std::size_t> children = std::move(found->second);
+            waiting.erase(found);
+            for (std::size_t child : children) {
+                const int at = chain.findKey(parents[child]);
+                if (!placed[child] && at >= 0) keysPlaced.push_back(place(child, at));
+            }
+        }
+    };
+
+    for (std::size_t i = 0; i < count; ++i) {
+        parents[i] = std::trunc(readNumber(rows.at(static_cast<long long>(i) + 1).view("FXMBH")));
+        const int j = chain.findKey(parents[i]);
+        if (j >= 0) {
+            placeWaiting(place(i, j));
+        } else if (parents[i] >= INT_MIN && parents[i] <= INT_MAX) {
+            waiting[static_cast<long long>(parents[i])].push_back(i);
+        } else {
+            placeWaiting(place(i, -1));
+        }
     }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!placed[i]) placeWaiting(place(i, -1));
     return chain.takeInOrder();
 }
 

@@ -21,7 +21,8 @@ struct TreeItemRecord {
 // The fixed items (captions with their keys, in order), then each row in the given order (rows
 // in ascending order of FXMBH): right after its parent's first item and the items that follow it
 // while their parent key is not below the row's and their position not above the row's PX, one
-// level deeper; at the end at level 1 when no item has the parent's key yet.
+// level deeper. A row whose parent is read later waits until its parent is placed; a row whose
+// parent never comes goes to the end at level 1.
 std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captions, const std::vector<int>& keys,
                                           int image, const RecordList& rows);
 // The records as a tree's item list, in their order.

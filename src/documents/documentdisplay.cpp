@@ -64,13 +64,20 @@ RecordList storedDocumentLines(std::string_view documentId)
 
 bool isDocumentTickColumn(std::string_view key) { return key == "JJRK" || key == "XAZ" || key == "XHY"; }
 
-std::string documentLineCell(const RecordRow& line, std::string_view key, const std::string& step1Nature)
+bool acceptsNegativeLines(std::string_view kindCode) { return kindCode == "kctz"; }
+
+bool showsSignedQuantities(std::string_view kindCode, std::string_view step1Nature)
+{
+    return step1Nature == "10" || acceptsNegativeLines(kindCode);
+}
+
+std::string documentLineCell(const RecordRow& line, std::string_view key, bool signedQuantity)
 {
     if (key != "SL") return line.get(key);
     std::string quantity = line.get("SL");
     if (engine::isZeroAmount(engine::amount(quantity))) quantity = line.get("XSL");
-    if (step1Nature == "10") return quantity;
-    return engine::plainNumber(std::fabs(engine::amount(quantity)));
+    const double value = engine::amount(quantity);
+    return engine::plainNumber(signedQuantity ? value : std::fabs(value));
 }
 
 std::string documentLinePartId(const RecordRow& line)

@@ -17,9 +17,14 @@ RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefil
 // same name, BH is the part's code), without the mirror lines (ZT "DB").
 RecordList storedDocumentLines(std::string_view documentId);
 
+// Stock adjustments ("kctz") take negative quantities and prices on their lines.
+bool acceptsNegativeLines(std::string_view kindCode);
+// Whether the lines of a kind show their quantities with sign: step-1 nature "10", and the kinds
+// that take negative lines, whose sign the next save reads back from the grid.
+bool showsSignedQuantities(std::string_view kindCode, std::string_view step1Nature);
 // The text of a line's cell in the column of the key. SL falls back on the shipped quantity XSL
-// when it is 0, and shows without sign unless the kind's step-1 nature is "10".
-std::string documentLineCell(const RecordRow& line, std::string_view key, const std::string& step1Nature);
+// when it is 0, and shows without sign unless signedQuantity.
+std::string documentLineCell(const RecordRow& line, std::string_view key, bool signedQuantity);
 // JJRK, XAZ and XHY are check-box columns, ticked for "真".
 bool isDocumentTickColumn(std::string_view key);
 // The line's part: PJID, or the ID of a part record taken from a prefill.

@@ -253,7 +253,7 @@ void GenericDocumentForm::loadDocumentIntoForm()
     forms::EGrid& grid = 高级表格配件;
     grid.setRowCount(1);
     documentRowSourceLineIds.clear();
-    const std::string nature = documentKindRules.getStep1Nature();
+    const bool signedQuantities = showsSignedQuantities(currentDocumentKind.view("KMC"), documentKindRules.getStep1Nature());
     const int partColumn = grid.colCount() - 1;
     for (const RecordRow& line : documentLineList) {
         const int row = appendDocumentGridRow(grid, documentRowSourceLineIds);
@@ -264,7 +264,7 @@ void GenericDocumentForm::loadDocumentIntoForm()
             if (isDocumentTickColumn(key))
                 grid.setCellChecked(row, col, line.view(key) == "真");
             else
-                grid.setCellText(row, col, documentLineCell(line, key, nature));
+                grid.setCellText(row, col, documentLineCell(line, key, signedQuantities));
         }
         grid.setCellText(row, partColumn, documentLinePartId(line));
     }

@@ -7,6 +7,7 @@
 #include "common/picker/pickersearch.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "documents/documentdisplay.h"
 #include "documents/documentgrid.h"
 #include "documents/engineparts.h"
 #include "documents/genericdocumentform.h"
@@ -114,7 +115,7 @@ void GenericDocumentForm::onPartsGridCellChanged(int row, int col)
                                                         true));
         }
     } else if ((key == "SL" || key == "DJ") && engine::amount(grid.cellText(row, col)) < -engine::kTolerance &&
-               currentDocumentKind.get("KMC") != "kctz") {
+               !acceptsNegativeLines(currentDocumentKind.view("KMC"))) {
         showMessageBox(kNoNegativeNumbers);
         grid.setCellText(row, col, std::string());
     }

@@ -73,7 +73,10 @@ std::string GenericDocumentForm::saveGenericDocument()
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
     const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
     const platform::DateTimeParts now = platform::splitDateTime(getCurrentDateTime());
-    header.set("KFID", "1");
+    // The warehouse the header names; a layout without one posts to warehouse 1.
+    const int warehouseField = documentFieldPanel.findField("KFID");
+    const std::string warehouse = warehouseField > 0 ? documentFieldPanel.getFieldId(warehouseField) : std::string();
+    header.set("KFID", engine::isPositiveId(warehouse) ? warehouse : "1");
     header.set("BH", 单号编辑框.text());
     header.set("RQ", formatDate(platform::makeDateTime(day.year, day.month, day.day, now.hour, now.minute), 2));
     header.set("ZHID", std::to_string(帐户组合框.itemData(帐户组合框.currentIndex())));
@@ -87,7 +90,6 @@ std::string GenericDocumentForm::saveGenericDocument()
         header.set("KID", currentDocumentKindId);
     }
 
-    const int warehouseField = documentFieldPanel.findField("KFID");
     const bool oldPartStock = warehouseField > 0 && documentFieldPanel.getFieldG(warehouseField) == "1";
     forms::EGrid& grid = 高级表格配件;
     DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) {

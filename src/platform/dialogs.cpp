@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/messagecount.h"
 
 #include <mutex>
 
@@ -17,6 +18,7 @@ std::deque<std::string> fileChoices;
 std::deque<std::string> folderChoices;
 std::deque<int> colourChoices;
 std::deque<FontChoice> fontChoices;
+int messageBoxes = 0;
 
 }  // namespace
 
@@ -43,6 +45,12 @@ void clearShownMessages()
     fontChoices.clear();
 }
 
+int messageBoxCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    return messageBoxes;
+}
+
 void setModalWindowsBlock(bool block) { modalBlocks = block; }
 bool modalWindowsBlock() { return modalBlocks; }
 std::vector<ShownModal>& shownModals() { return modalsShown; }
@@ -61,6 +69,7 @@ int showMessageBox(const std::string& text, int type, const std::string& title)
     MessageBoxHandler handler;
     {
         std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+        ++messageBoxes;
         handler = installedHandler;
         if (!handler) {
             recorded.push_back({text, type, title});

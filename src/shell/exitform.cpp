@@ -7,6 +7,7 @@
 #include "admin/backup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/modules/closerefusal.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagehost/pagehost.h"
@@ -189,7 +190,15 @@ bool closeModuleWindows()
     }
     // The notice and caller windows hold no work and go with the main window, which may yet stay
     // (a failed exit backup).
-    return askOwnedWindowsToClose({"NoticePopupForm", "CallerIdForm"});
+    CloseRefusal refusal;
+    if (askOwnedWindowsToClose({"NoticePopupForm", "CallerIdForm"}, refusal)) return true;
+    // The window that holds the exit comes to the front; one that kept itself open without a word
+    // (busy) is named, so that the way out does not just seem dead.
+    if (refusal.window) {
+        refusal.window->showNormal();
+        if (!refusal.asked) showMessageBox("窗口【" + refusal.window->caption() + "】正在处理，暂时不能关闭，请稍后再退出！");
+    }
+    return false;
 }
 
 bool onMainFormCloseQuery()

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -17,6 +18,7 @@
 #include "documents/documentgrid.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
+#include "documents/unsavedchanges.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr int kBookColumn = 6, kCountedColumn = 7, kDifferenceColumn = 8, kTickColumn = 9, kIdColumn = 10;
 constexpr int kShade = 0xECECEC;
 const char* const kUncountedTab = " 未盘点表 ";
+const char* const kNoWarehouseField = "盘点调整单的单据样式中没有[调整仓库]栏目，不能生成盘点调整单！";
 
 }  // namespace
 
@@ -40,6 +43,7 @@ StocktakingForm::StocktakingForm()
       headerLabel(add<forms::Label>("标签1", 86, 11, 420, 20)),
       countButton(add<forms::Button>("转已盘按钮1", 640, 6, 90, 26)),
       helpButton(add<forms::SuperBtn>("超级按钮2", 740, 6, 40, 26)),
+      closeButton(add<forms::Button>("关闭按钮", 790, 6, 70, 26)),
       tabs(add<forms::PageControl>("高级选择夹1", 0, 38, 900, 28)),
       searchLabel(add<forms::Label>("标签5", 220, 43, 40, 20)),
       searchBox(add<forms::EditBox>("编辑框1", 262, 41, 150, 22)),
@@ -63,6 +67,8 @@ StocktakingForm::StocktakingForm()
     optionsButton.setCaption("选 项");
     countButton.setCaption("未盘转已盘");
     helpButton.setCaption("帮助");
+    closeButton.setCaption("关闭");
+    setClosesOnEscape(true);
     tabs.addItem(kUncountedTab);
     tabs.addItem(" 已盘点表 ");
     tabs.setTabsFillRow(false);
@@ -84,7 +90,9 @@ StocktakingForm::StocktakingForm()
     optionsPanel.setVisible(false);
     on(forms::ev::Created, [this](const forms::Event&) { return initStocktakingForm(), 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutStocktakingForm(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseStocktakingForm() ? 0 : 1; });
+    // A close query answers 0 to keep the window open.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmStocktakingClose() ? 1 : 0; });
+    closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
     warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadOpenStocktakingSheet(), 0; });
     startButton.on(forms::ev::Clicked, [this](const forms::Event&) { return startStocktaking(), 0; });
     restartButton.on(forms::ev::Clicked, [this](const forms::Event&) { return restartStocktaking(), 0; });
@@ -129,7 +137,18 @@ std::string StocktakingForm::chosenWarehouseId() const
     return index < 0 ? std::string("-1") : std::to_string(warehouseBox.itemData(index));
 }
 
-std::string StocktakingForm::countDate() const { return formatDate(dateBox.value(), 0); }
+std::string StocktakingForm::countedWarehouseId() const
+{
+    return countedWarehouseId_.empty() ? std::string("-1") : countedWarehouseId_;
+}
+
+std::string StocktakingForm::countDate() const { return countedDate_.empty() ? formatDate(dateBox.value(), 0) : countedDate_; }
+
+void StocktakingForm::selectWarehouse(const std::string& id)
+{
+    for (int i = 0; i < warehouseBox.count(); ++i)
+        if (std::to_string(warehouseBox.itemData(i)) == id) warehouseBox.setCurrentIndex(i);
+}
 
 void StocktakingForm::loadOpenStocktakingSheet()
 {
@@ -155,7 +174,7 @@ void StocktakingForm::startStocktaking()
     stocktakingSheetNo.clear();
     const std::string id = chosenWarehouseId();
     const std::string name = warehouseBox.itemText(warehouseBox.currentIndex());
-    const std::string date = countDate();
+    const std::string date = formatDate(dateBox.value(), 0);
     const RecordRow newest = documentTables.queryRow("select * from kctz where KFID = " + quoteSql(id) +
                                                      " and RQ = " + quoteSql(date) + " order by ID desc limit 0,1");
     if (!genericTables.getLastError().empty()) return;
@@ -164,7 +183,7 @@ void StocktakingForm::startStocktaking()
         if (answer == 5)
             stocktakingSheetNo = newest.get("BH");
         else if (answer == 6)
-            restartStocktaking();
+            restartStocktaking();  // a confirmed restart leaves no warehouse chosen
         else
             return;
     }
@@ -175,6 +194,10 @@ void StocktakingForm::startStocktaking()
                                                          currentOperatorName, formatDate(now, 3));
         if (!error.empty()) showMessageBox(error, 0);
     }
+    selectWarehouse(id);
+    countedWarehouseId_ = id;
+    countedWarehouseName_ = name;
+    countedDate_ = date;
     tabs.setEnabled(true);
     countButton.setEnabled(true);
     platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", id, sysIniPath);
@@ -187,10 +210,18 @@ void StocktakingForm::startStocktaking()
 void StocktakingForm::restartStocktaking()
 {
     if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != 5) return;
-    const std::string error = restartStocktakingSheets(chosenWarehouseId());
+    const std::string id = chosenWarehouseId();
+    const std::string error = restartStocktakingSheets(id);
     if (!error.empty()) {
         showMessageBox(error, 0);
         return;
+    }
+    if (id == countedWarehouseId_) {
+        // Its count is gone: nothing may be counted into it until the next start.
+        countedWarehouseId_.clear();
+        countedWarehouseName_.clear();
+        countedDate_.clear();
+        headerLabel.setText(std::string());
     }
     platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", "", sysIniPath);
     warehouseBox.setCurrentIndex(-1);
@@ -214,6 +245,20 @@ void StocktakingForm::closeStocktakingOptions() { optionsPanel.setVisible(false)
 
 bool StocktakingForm::canCloseStocktakingForm() const { return stocktakingBusy != 1; }
 
+bool StocktakingForm::holdsTypedCounts() const
+{
+    if (grid.columnKind(kTickColumn) != forms::column::CheckBox) return false;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (!grid.cellText(r, kCountedColumn).empty()) return true;
+    return false;
+}
+
+bool StocktakingForm::confirmStocktakingClose()
+{
+    if (!canCloseStocktakingForm()) return false;
+    return !holdsTypedCounts() || showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes;
+}
+
 void StocktakingForm::layoutStocktakingForm()
 {
     const int w = clientWidth();
@@ -230,7 +275,7 @@ void StocktakingForm::layoutStocktakingForm()
 
 void StocktakingForm::queryStocktakingLists()
 {
-    const std::string id = chosenWarehouseId();
+    const std::string id = countedWarehouseId();
     const int last = grid.colCount() - 1;
     if (tabs.currentItem() == 0) {
         kindBox.setEnabled(false);
@@ -311,9 +356,13 @@ void StocktakingForm::countSelectedParts()
 
 void StocktakingForm::moveTickedRows()
 {
+    if (countedWarehouseId_.empty()) {
+        showMessageBox("请选择库房", 0);
+        return;
+    }
     if (showMessageBox("确定进行盘点吗？", 4) != 5) return;
     bool any = false;
-    const std::string id = chosenWarehouseId(), date = countDate();
+    const std::string id = countedWarehouseId(), date = countDate();
     for (int r = 1; r < grid.rowCount();) {
         if (!grid.cellChecked(r, kTickColumn)) {
             ++r;
@@ -340,7 +389,7 @@ void StocktakingForm::deleteCountedRow()
         showMessageBox("请选择要删除数据！", 0);
         return;
     }
-    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), chosenWarehouseId());
+    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), countedWarehouseId());
     if (error.empty())
         grid.deleteRow(r);
     else
@@ -371,12 +420,19 @@ void StocktakingForm::generateAdjustmentDocument()
     forms::pumpEvents();
     GenericDocumentForm* document = currentDocumentWindow;
     if (!document) return;
+    const int warehouseField = documentFieldPanel.findField("KFID");
+    if (warehouseField <= 0) {
+        // The adjustment would post to another warehouse than the one counted.
+        document->close();
+        showMessageBox(kNoWarehouseField, 0);
+        return;
+    }
     stocktakingBusy = 1;
     forms::EGrid& lines = document->高级表格配件;
     lines.setRowCount(1);
     documentRowSourceLineIds.clear();
     const int partColumn = lines.colCount() - 1;
-    for (const RecordRow& part : adjustmentLines(chosenWarehouseId())) {
+    for (const RecordRow& part : adjustmentLines(countedWarehouseId())) {
         const int row = appendDocumentGridRow(lines, documentRowSourceLineIds);
         lines.setCellText(row, 0, std::to_string(row));
         for (long long k = 1; k <= documentGridColumns.count(); ++k) {
@@ -389,8 +445,8 @@ void StocktakingForm::generateAdjustmentDocument()
     const auto& fields = documentFieldPanel.fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].key == "KFID") {
-            documentFieldPanel.setFieldText(static_cast<int>(i) + 1, warehouseBox.itemText(warehouseBox.currentIndex()));
-            documentFieldPanel.setFieldId(static_cast<int>(i) + 1, chosenWarehouseId());
+            documentFieldPanel.setFieldText(static_cast<int>(i) + 1, countedWarehouseName_);
+            documentFieldPanel.setFieldId(static_cast<int>(i) + 1, countedWarehouseId());
         }
     document->recomputeDocumentTotals();
     stocktakingBusy = 0;

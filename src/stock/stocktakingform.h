@@ -21,6 +21,7 @@ public:
     forms::Label& headerLabel;          // 标签1
     forms::Button& countButton;         // 转已盘按钮1
     forms::SuperBtn& helpButton;        // 超级按钮2
+    forms::Button& closeButton;         // 关闭按钮
     forms::PageControl& tabs;           // 高级选择夹1
     forms::Label& searchLabel;          // 标签5
     forms::EditBox& searchBox;          // 编辑框1
@@ -50,6 +51,9 @@ public:
     void showStocktakingOptions();
     void closeStocktakingOptions();
     bool canCloseStocktakingForm() const;
+    // The close query: refused while the document is filled; asks before counts typed into the
+    // uncounted list and not yet moved are lost.
+    bool confirmStocktakingClose();
     void layoutStocktakingForm();
     void queryStocktakingLists();
     void fillStocktakingGrid(int page);
@@ -59,8 +63,15 @@ public:
     void generateAdjustmentDocument();
 
 private:
+    // The warehouse chosen in the options panel; "-1" with none.
     std::string chosenWarehouseId() const;
+    // The warehouse and date of the count in progress: set by a start, so that the lists, the
+    // counted lines and the adjustment stay with it whatever the options panel shows later.
+    std::string countedWarehouseId() const;
     std::string countDate() const;
+    void selectWarehouse(const std::string& id);
+    bool holdsTypedCounts() const;
+    std::string countedWarehouseId_, countedWarehouseName_, countedDate_;
     void moveTickedRows();
     void deleteCountedRow();
 };

@@ -12,10 +12,13 @@
 #include "shell/exitform.h"
 #include "shell/modulewindows.h"
 #include "shell/noticeform.h"
+#include "stock/stocktakingform.h"
+#include "stock/stocktakingrules.h"
 #include "workorders/changesummary.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
 #include "workorders/workorderwindows.h"
+#include "support/gridtyping.h"
 #include "support/testsupport.h"
 
 #include <QString>
@@ -191,6 +194,104 @@ TEST_F(UnsavedWorkTest, WhenEveryWindowLetsGoTheWayOutGoesOn)
     EXPECT_EQ(0, pageHost.pageCount());
     EXPECT_FALSE(forms::isFormLoaded("StocktakingForm"));
     EXPECT_EQ("0", value("select count(*) from wxsj where BZ = 'call after 3pm'")) << "the operator chose not to save";
+}
+
+// The real stocktaking window, opened from the main window (module 4181) with counting started
+// on the first of two warehouses: the main window's ways out go through its own close query.
+class StocktakingExitTest : public MainExitTest {
+protected:
+    void TearDown() override
+    {
+        stocktakingBusy = 0;
+        MainExitTest::TearDown();
+    }
+    StocktakingForm& openStocktaking()
+    {
+        sql("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (3, 'KF-0003', '城东库', '假', '0', '0')");
+        sql("insert into pjsj (ID, BH, MC, XS) values (20, 'PJ-0001', '铜管', '假')");
+        logInAndOpen();
+        registered.insert("StocktakingForm");
+        registerWindow("StocktakingForm", [](const WindowRequest&) { return std::make_unique<StocktakingForm>(); });
+        openModule("4181");
+        auto* form = dynamic_cast<StocktakingForm*>(forms::findLoadedForm("StocktakingForm"));
+        EXPECT_NE(nullptr, form);
+        QTest::mouseClick(form->optionsButton.widget(), Qt::LeftButton);
+        QTest::mouseClick(form->startButton.widget(), Qt::LeftButton);
+        form->tabs.clickItem(0);
+        forms::pumpEvents();
+        platform::clearShownMessages();
+        return *form;
+    }
+    // A counted quantity typed into the uncounted list and not yet moved.
+    static void typeACount(StocktakingForm& f)
+    {
+        ASSERT_GT(f.grid.rowCount(), 1);
+        testsupport::typeIntoCell(f.grid, 1, 7, "3");
+    }
+    std::string backupFile() { return platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath); }
+};
+
+TEST_F(StocktakingExitTest, BackupAndExitGoesThroughWithTheWindowOpen)
+{
+    openStocktaking();
+    answerExitDialog("超级按钮备份退出");
+    mainForm()->widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{}, messages()) << "nothing typed, nothing asked";
+    EXPECT_EQ(nullptr, mainForm());
+    EXPECT_FALSE(forms::isFormLoaded("StocktakingForm"));
+    ASSERT_NE("", backupFile());
+    EXPECT_EQ("ok", testsupport::sqlite3Says(backupFile(), "pragma integrity_check"));
+}
+
+TEST_F(StocktakingExitTest, TypedCountsAreAskedForAndANoKeepsThem)
+{
+    StocktakingForm& f = openStocktaking();
+    typeACount(f);
+    const std::string order = kUnsavedChangesQuestion;
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    answerExitDialog("超级按钮退出");
+    mainForm()->widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{order}, messages());
+    ASSERT_NE(nullptr, mainForm());
+    ASSERT_TRUE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_EQ("3", f.grid.cellText(1, 7));
+
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    answerExitDialog("超级按钮退出");
+    mainForm()->widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{order}, messages());
+    EXPECT_EQ(nullptr, mainForm());
+    EXPECT_FALSE(forms::isFormLoaded("StocktakingForm"));
+    EXPECT_EQ("", backupFile()) << "no backup was asked for";
+}
+
+// A window that keeps itself open without asking (the adjustment being filled) is named, and the
+// exit goes through once it lets go.
+TEST_F(StocktakingExitTest, AWindowThatRefusesSilentlyIsNamed)
+{
+    openStocktaking();
+    stocktakingBusy = 1;
+    answerExitDialog("超级按钮退出");
+    mainForm()->widget()->close();
+    forms::pumpEvents();
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("暂时不能关闭")) << messages()[0];
+    EXPECT_NE(std::string::npos, messages()[0].find("库存调整")) << messages()[0];
+    ASSERT_NE(nullptr, mainForm());
+    EXPECT_TRUE(forms::isFormLoaded("StocktakingForm"));
+
+    stocktakingBusy = 0;
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);  // sure to leave
+    runRoutine("exitProgram");
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"您确定要退出系统吗？"}, messages());
+    EXPECT_EQ(nullptr, mainForm());
+    EXPECT_FALSE(forms::isFormLoaded("StocktakingForm"));
 }
 
 TEST_F(MainExitTest, LogOffClosesThePagesAndTheNextOperatorStartsWithNone)

@@ -316,6 +316,8 @@ TEST_F(GoodsListTest, MovingACategoryUnderItsOwnSubtreeIsRefused)
                                       "union all select FXMBH from pjlbsj where ID in (7, 8)"));
     // The category hangs under its new parent, and every category is still in the tree.
     EXPECT_EQ(itemOf(f.tree, "电视配件"), f.tree.parentIndex(itemOf(f.tree, "空调配件")));
+    // Its children, read before it now that its parent has the higher ID, stay below it.
+    for (const char* child : {"压缩机", "电机"}) EXPECT_EQ(itemOf(f.tree, "空调配件"), f.tree.parentIndex(itemOf(f.tree, child))) << child;
     for (const char* caption : {"空调配件", "电视配件", "压缩机", "电机"}) EXPECT_NE(-1, itemOf(f.tree, caption)) << caption;
     EXPECT_TRUE(moveToIds.empty());
     EXPECT_TRUE(moveToMode.empty());

@@ -3,6 +3,7 @@
 #include "stockfixture.h"
 
 #include "support/gridinput.h"
+#include "support/gridtyping.h"
 #include "support/renderingcheck.h"
 
 #include "common/dates.h"
@@ -14,10 +15,20 @@
 #include "platform/ini.h"
 #include "stock/stocktakingform.h"
 #include "stock/stocktakingrules.h"
+#include "common/layouts/kinddefinitions.h"
+#include "data/mastertables.h"
+#include "data/sqltext.h"
+#include "documents/unsavedchanges.h"
+#include "platform/json/jsonobject.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QTableView>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace stocktakingtests {
 
@@ -55,15 +66,7 @@ protected:
         return 0;
     }
     // The operator types the quantity into the 盘点数量 cell and presses Enter.
-    static void typeCount(forms::EGrid& g, int row, const char* quantity)
-    {
-        testsupport::clickCell(g, row, 7);
-        QWidget* view = testsupport::gridView(g);
-        testsupport::type(view, quantity);
-        forms::pumpEvents();
-        testsupport::key(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Return);
-        forms::pumpEvents();
-    }
+    static void typeCount(forms::EGrid& g, int row, const char* quantity) { testsupport::typeIntoCell(g, row, 7, quantity); }
     // A click on the 选中 check box as the view hands it on.
     static void toggleTick(forms::EGrid& g, int row)
     {
@@ -72,14 +75,52 @@ protected:
         m->setData(m->index(row - 1, 9), g.cellChecked(row, 9) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         forms::pumpEvents();
     }
-    // Opens the window and starts on warehouse 1 at today's date.
-    void start(StocktakingForm& f)
+    // Opens the window and starts on the warehouse of that entry (0 总仓库, 1 城东库) at today's date.
+    void start(StocktakingForm& f, int warehouse = 0)
     {
         f.load();
         testsupport::click(f.optionsButton.widget());
-        f.warehouseBox.choose(0);
+        f.warehouseBox.choose(warehouse);
         testsupport::click(f.startButton.widget());
     }
+    // The document window's toolbar button with the tag ("save", "sh"), pressed with the mouse.
+    static void press(const std::string& tag)
+    {
+        for (const auto& ref : documentToolbarButtons)
+            if (ref.get() && ref.get()->tag == tag) {
+                QTest::mouseClick(ref.get()->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+                forms::pumpEvents();
+                return;
+            }
+        ADD_FAILURE() << "no button " << tag;
+    }
+    static int documentColumn(const std::string& key)
+    {
+        for (long long k = 1; k <= documentGridColumns.count(); ++k)
+            if (documentGridColumns.at(k).get("LM") == key) return static_cast<int>(k);
+        return 0;
+    }
+    // The document's lines as shown: part ID and quantity, "20=-2|21=2".
+    static std::string shownQuantities()
+    {
+        forms::EGrid& lines = currentDocumentWindow->高级表格配件;
+        std::string out;
+        for (int r = 1; r < lines.rowCount(); ++r) {
+            const std::string id = lines.cellText(r, lines.colCount() - 1);
+            if (id.empty()) continue;
+            out += (out.empty() ? "" : "|") + id + "=" + lines.cellText(r, documentColumn("SL"));
+        }
+        return out;
+    }
+    // The salesman the document asks for, picked as the field's list would set him.
+    static void nameSalesman()
+    {
+        const int salesman = documentFieldPanel.findField("YGID");
+        ASSERT_GT(salesman, 0);
+        documentFieldPanel.setFieldText(salesman, "系统管理员");
+        documentFieldPanel.setFieldId(salesman, "1");
+    }
+    std::string stock() { return sqliteTool("select group_concat(KFID || ':' || PJID || '=' || printf('%g', Qty), ' ') from (select * from pjkc order by KFID, PJID)"); }
 };
 
 TEST_F(StocktakingTest, SheetNumberAndLineYear)
@@ -137,11 +178,13 @@ TEST_F(StocktakingTest, StartContinueAndRestart)
     testsupport::click(f.startButton.widget());
     EXPECT_EQ("3|3|0", sqliteTool("select group_concat(ZDYGID, '|') from (select ZDYGID from kctz order by ID)"));
     EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
-    EXPECT_EQ(-1, f.warehouseBox.currentIndex());
+    EXPECT_EQ(0, f.warehouseBox.currentIndex()) << "the started warehouse stays chosen";
     EXPECT_EQ("盘点仓库：总仓库      盘点日期：2019-06-18", f.headerLabel.text());
 
-    // The options preselect the warehouse of the newest sheet and show its date, the restart enabled.
+    // With no warehouse chosen, the options preselect the warehouse of the newest sheet and show
+    // its date, the restart enabled.
     run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('x', '2019-06-01', '3', '0')");
+    f.warehouseBox.setCurrentIndex(-1);
     testsupport::click(f.optionsButton.widget());
     EXPECT_EQ("城东库", f.warehouseBox.itemText(f.warehouseBox.currentIndex()));
     EXPECT_FALSE(f.dateBox.enabled());
@@ -333,14 +376,199 @@ TEST_F(StocktakingTest, FailedRestartChangesNothing)
     EXPECT_EQ(0, f.warehouseBox.currentIndex());
 }
 
+
+// The operator's whole path on the second warehouse: counts typed, moved, the adjustment generated,
+// saved (the window shows it again from the database) and audited. Shortage and surplus keep their
+// signs, and only the counted warehouse moves.
+TEST_F(StocktakingTest, AnAdjustmentOfTheSecondWarehouseKeepsItsSignsThroughSaveAndAudit)
+{
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('20', '3', 10, 5.5), ('21', '3', 4, 2)");
+    StocktakingForm f;
+    start(f, 1);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    typeCount(f.grid, rowOf(f.grid, "PJ-0002"), "6");
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("3|20|10.0|8.0|-2.0\n3|21|4.0|6.0|2.0", sqliteTool("select KFID, PJID, DJ, SL, JE from kctzmx order by PJID"));
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    const int warehouseField = documentFieldPanel.findField("KFID");
+    ASSERT_GT(warehouseField, 0) << "the adjustment names its warehouse";
+    EXPECT_EQ("城东库", documentFieldPanel.getFieldText(warehouseField));
+    EXPECT_EQ("3", documentFieldPanel.getFieldId(warehouseField));
+    EXPECT_EQ("20=-2|21=2", shownQuantities());
+    nameSalesman();
+
+    const std::string counted = "1:20=10 1:21=4 3:20=8 3:21=6";
+    press("save");
+    EXPECT_EQ(counted, stock());
+    EXPECT_EQ("3|20|-2.0\n3|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
+    EXPECT_EQ("3", sqliteTool("select KFID from wxsj where KID = '6'"));
+    EXPECT_EQ("20=-2|21=2", shownQuantities()) << "shown again after the save";
+    EXPECT_EQ("城东库", documentFieldPanel.getFieldText(warehouseField));
+
+    press("sh");
+    EXPECT_EQ(counted, stock());
+    EXPECT_EQ("3", sqliteTool("select SH from wxsj where KID = '6'"));
+    EXPECT_EQ("3|20|-2.0\n3|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
+    EXPECT_EQ("20=-2|21=2", shownQuantities());
+}
+
+// Counted 7 of 10 and 6 of 4 in the first warehouse: whatever the operator presses and however
+// often, the stock ends at the counts.
+TEST_F(StocktakingTest, EverySaveAndAuditPathEndsAtTheCounts)
+{
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('20', '3', 10, 5.5)");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '7', '-3', '0'), ('1', '21', '4', '6', '2', '0')");
+    const std::vector<std::vector<std::string>> paths = {{"sh"}, {"save", "sh"}, {"save", "save"}, {"save", "save", "sh"}};
+    StocktakingForm f;
+    start(f);
+    for (const auto& path : paths) {
+        std::string name;
+        for (const std::string& tag : path) name += tag + " ";
+        SCOPED_TRACE(name);
+        run("update pjkc set Qty = case PJID when '20' then 10 else 4 end where KFID = '1'");
+        run("delete from wxmx where ID > 0");
+        run("delete from wxsj where ID > 0");
+        testsupport::click(f.generateButton.widget());
+        ASSERT_NE(nullptr, currentDocumentWindow);
+        nameSalesman();
+        for (const std::string& tag : path) {
+            press(tag);
+            EXPECT_EQ("1:20=7 1:21=6 3:20=10", stock()) << "after " << tag;
+            EXPECT_EQ("20=-3|21=2", shownQuantities()) << "after " << tag;
+        }
+        EXPECT_EQ("1|20|-3.0\n1|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
+        currentDocumentWindow->close();
+        forms::pumpEvents();
+    }
+}
+
+// A layout of the adjustment kind without a warehouse field cannot say where the adjustment goes:
+// the generation is refused and nothing opens.
+TEST_F(StocktakingTest, AGenerationThatCannotCarryTheWarehouseIsRefused)
+{
+    JsonObject definition;
+    ASSERT_TRUE(definition.parse(kindDefinitionFromRow(masterTables.getDocumentKind("6"))));
+    definition.setJson("H.KFID", std::string());
+    ASSERT_EQ(std::string::npos, definition.toText().find("KFID"));
+    run("update klb set SHWL = " + quoteSql(definition.toText()) + " where ID = 6");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('3', '20', '10', '8', '-2', '0')");
+    StocktakingForm f;
+    start(f, 1);
+    testsupport::click(f.generateButton.widget());
+    EXPECT_EQ("盘点调整单的单据样式中没有[调整仓库]栏目，不能生成盘点调整单！", lastMessage());
+    EXPECT_TRUE(currentDocumentWindow == nullptr || !currentDocumentWindow->loaded());
+    EXPECT_EQ(0, stocktakingBusy);
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj"));
+}
+
+// "否" at the question of an open sheet and the restart confirmed: the count goes on in the
+// warehouse that was started, its book quantities shown and its lines written there.
+TEST_F(StocktakingTest, NoAndTheRestartKeepTheStartedWarehouse)
+{
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('20', '3', 10, 5.5)");
+    run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('old', '2019-06-18', '3', '0')");
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('3', '21', '0', '1', '1', '0')");
+    StocktakingForm f;
+    answer(6);
+    answer(5);
+    start(f, 1);
+    EXPECT_EQ("old|3|3\n2019-06-18 14:05-7|3|0", sqliteTool("select BH, KFID, ZDYGID from kctz order by ID"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ("城东库", f.warehouseBox.itemText(f.warehouseBox.currentIndex()));
+    EXPECT_EQ("盘点仓库：城东库      盘点日期：2019-06-18", f.headerLabel.text());
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    const int copper = rowOf(f.grid, "PJ-0001");
+    EXPECT_EQ("10.0", f.grid.cellText(copper, 6)) << "warehouse 3's book quantity";
+    typeCount(f.grid, copper, "8");
+    EXPECT_EQ("-2", f.grid.cellText(copper, 8));
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("3|20|10.0|8.0|-2.0", sqliteTool("select KFID, PJID, DJ, SL, JE from kctzmx"));
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    EXPECT_EQ("20=-2", shownQuantities());
+    EXPECT_EQ("3", documentFieldPanel.getFieldId(documentFieldPanel.findField("KFID")));
+}
+
+// The restart button on its own ends the count of its warehouse: nothing more is counted into it
+// until the next start.
+TEST_F(StocktakingTest, AfterARestartOfTheCountedWarehouseNothingIsCountedIntoIt)
+{
+    StocktakingForm f;
+    start(f, 1);
+    testsupport::click(f.optionsButton.widget());
+    answer(5);
+    testsupport::click(f.restartButton.widget());
+    EXPECT_EQ("", f.headerLabel.text());
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    answer(5);
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("请选择库房", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+}
+
 TEST_F(StocktakingTest, CloseIsRefusedWhileTheDocumentIsFilled)
 {
     StocktakingForm f;
     f.load();
     stocktakingBusy = 1;
     EXPECT_FALSE(f.canCloseStocktakingForm());
+    testsupport::click(f.closeButton.widget());
+    EXPECT_TRUE(f.loaded());
     stocktakingBusy = 0;
     EXPECT_TRUE(f.canCloseStocktakingForm());
+}
+
+// The close button, Escape and the close request all close the window; counts typed and not yet
+// moved are asked for first, and "否" keeps them.
+TEST_F(StocktakingTest, TheWindowClosesEveryWayAndAsksForTypedCounts)
+{
+    const std::vector<std::pair<const char*, std::function<void(StocktakingForm&)>>> ways = {
+        {"close button", [](StocktakingForm& f) { testsupport::click(f.closeButton.widget()); }},
+        {"Escape", [](StocktakingForm& f) { testsupport::key(f.widget(), Qt::Key_Escape); }},
+        {"close request", [](StocktakingForm& f) { f.widget()->close(); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        SCOPED_TRACE(name);
+        platform::clearShownMessages();
+        run("delete from kctz where ID > 0");  // each start a new sheet, without the question
+        {
+            StocktakingForm f;
+            start(f);
+            closeIt(f);
+            forms::pumpEvents();
+            EXPECT_FALSE(f.loaded()) << "nothing typed: closed without a question";
+            EXPECT_TRUE(messages().empty());
+        }
+        run("delete from kctz where ID > 0");
+        StocktakingForm f;
+        start(f);
+        f.tabs.clickItem(0);
+        forms::pumpEvents();
+        typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+        f.widget()->setFocus();
+        answer(6);
+        closeIt(f);
+        forms::pumpEvents();
+        EXPECT_EQ(kUnsavedChangesQuestion, lastMessage());
+        ASSERT_TRUE(f.loaded());
+        EXPECT_EQ("8", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 7));
+        answer(5);
+        closeIt(f);
+        forms::pumpEvents();
+        EXPECT_FALSE(f.loaded());
+    }
 }
 
 TEST_F(StocktakingTest, RenderingOfBothTabsAndTheAdjustmentDocument)
@@ -350,14 +578,16 @@ TEST_F(StocktakingTest, RenderingOfBothTabsAndTheAdjustmentDocument)
     start(f);
     f.widget()->resize(960, 560);
     forms::pumpEvents();
-    const std::string counted = testsupport::renderingPath("stocktaking", "stocktaking_counted");
+    const std::string counted = testsupport::renderingPath("stock", "stocktaking_counted");
     ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(counted)));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(counted),
                                       testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport())), 100);
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(counted), testsupport::areaIn(f.widget(), f.closeButton.widget())), 20)
+        << "the close button shows its caption";
     f.tabs.clickItem(0);
     forms::pumpEvents();
     typeCount(f.grid, rowOf(f.grid, "PJ-0002"), "6");
-    const std::string uncounted = testsupport::renderingPath("stocktaking", "stocktaking_uncounted");
+    const std::string uncounted = testsupport::renderingPath("stock", "stocktaking_uncounted");
     ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(uncounted)));
     EXPECT_GT(testsupport::pixelsNear(testsupport::readRendering(uncounted),
                                       testsupport::areaIn(f.widget(), testsupport::gridView(f.grid)->viewport()), qRgb(0xEC, 0xEC, 0xEC), 3), 500);
@@ -367,9 +597,18 @@ TEST_F(StocktakingTest, RenderingOfBothTabsAndTheAdjustmentDocument)
     ASSERT_NE(nullptr, currentDocumentWindow);
     currentDocumentWindow->widget()->resize(900, 560);
     forms::pumpEvents();
-    const std::string document = testsupport::renderingPath("stocktaking", "adjustment_document");
+    const std::string document = testsupport::renderingPath("stock", "adjustment_document");
     ASSERT_TRUE(currentDocumentWindow->widget()->grab().save(QString::fromStdString(document)));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(document),
+                                      testsupport::areaIn(currentDocumentWindow->widget(), testsupport::gridView(currentDocumentWindow->高级表格配件)->viewport())),
+              50);
+    // Saved and shown again: the shortage keeps its sign and the warehouse its name.
+    nameSalesman();
+    press("save");
+    EXPECT_EQ("20=-2", shownQuantities());
+    const std::string saved = testsupport::renderingPath("stock", "adjustment_document_saved");
+    ASSERT_TRUE(currentDocumentWindow->widget()->grab().save(QString::fromStdString(saved)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(saved),
                                       testsupport::areaIn(currentDocumentWindow->widget(), testsupport::gridView(currentDocumentWindow->高级表格配件)->viewport())),
               50);
 }

@@ -245,6 +245,8 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
         d.setText("H.TOKFID.x", "");
     } else if (code == "kctz") {
         d.setText("B.S1.a", "11");
+        // The warehouse the adjustment posts to: a count may be of any warehouse.
+        d.setJson("H.KFID", R"({"c":"调整仓库","w":110,"n":0,"t":4,"x":"","g":0})");
     } else if (code == "qjsq") {
         d.setNumber("H.YJYGID.w", 80);
         d.setText("B.S1.a", "14");

@@ -1,10 +1,12 @@
 #include "common/modules/windowregistry.h"
+#include "common/modules/closerefusal.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/messagecount.h"
 #include "platform/forms/window.h"
 
 const char* const windowNotAvailableText = "此功能窗口尚未提供，请等待后续版本！";
@@ -120,7 +122,7 @@ void closeOwnedWindows()
     }
 }
 
-bool askOwnedWindowsToClose(const std::vector<std::string>& kept)
+bool askOwnedWindowsToClose(const std::vector<std::string>& kept, CloseRefusal& refusal)
 {
     // The list is read again after each window: a close handler may open or close others.
     std::vector<const forms::Window*> asked;
@@ -132,8 +134,17 @@ bool askOwnedWindowsToClose(const std::vector<std::string>& kept)
                 next = window.get();
         if (!next) return true;
         asked.push_back(next);
-        if (!next->askToClose()) return false;
+        const int messages = platform::messageBoxCount();
+        if (next->askToClose()) continue;
+        refusal = {next, platform::messageBoxCount() != messages};
+        return false;
     }
+}
+
+bool askOwnedWindowsToClose(const std::vector<std::string>& kept)
+{
+    CloseRefusal refusal;
+    return askOwnedWindowsToClose(kept, refusal);
 }
 
 void registerRoutine(const std::string& name, ModuleRoutine routine)

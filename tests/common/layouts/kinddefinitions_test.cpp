@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KindCase{"jh", header({}, {"YGID", "JSFS"}), "i,o", "3", false},
                       KindCase{"dgjh", header({}, {"YGID", "JSFS"}), "i,o", "3", false},
                       KindCase{"jjrk", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
-                      KindCase{"kctz", header({}, {"YGID", "JSFS"}), "i,o", "11", false},
+                      KindCase{"kctz", header({}, {"YGID", "JSFS", "KFID"}), "i,o", "11", false},
                       KindCase{"qjsq", header({"YJYGID"}, {"YGID", "JSFS"}), "i,o", "14", false},
                       KindCase{"yfk", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
                       KindCase{"zc", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
@@ -204,6 +204,9 @@ TEST(KindDefinitionFromRow, PartnerFieldsByCode)
     for (const char* code : {"ygjc", "yghj", "db", "kctz", "jjrk", "qjsq", "jzx"})
         EXPECT_EQ("0,0,0,0,0,", widths(code)) << code;
     EXPECT_EQ("200,0,150,120,240,", widths("xs"));
+    // The stock adjustment names the warehouse it posts to.
+    LayoutText kctz(kindDefinitionFromRow(kindRow("kctz", "1")));
+    EXPECT_EQ(R"({"c":"调整仓库","w":110,"n":0,"t":4,"x":"","g":0})", kctz.object("H.KFID"));
 
     LayoutText xs(kindDefinitionFromRow(kindRow("xs", "1")));
     EXPECT_EQ(R"({"c":"往来单位","w":200,"n":1,"t":5})", xs.object("H.DWID"));

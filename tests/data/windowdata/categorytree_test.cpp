@@ -39,11 +39,15 @@ std::vector<TreeItemRecord> transcribedRule(const std::vector<std::string>& capt
     std::vector<TreeItemRecord> records;
     for (std::size_t i = 0; i < captions.size(); ++i)
         records.push_back({captions[i], keys[i], std::to_string(keys[i]), 1, 0, image, ""});
-    for (const RecordRow& row : rows) {
-        const double p = std::trunc(readNumber(row.get("FXMBH")));
-        TreeItemRecord r{row.get("MC"), static_cast<int>(readNumber(row.get("ID"))), "", 1, 0, image, row.get("PX")};
+    auto firstWithKey = [&](double p) {
         std::size_t j = 0;
         while (j < records.size() && std::fabs(records[j].key - p) > 1e-7) ++j;
+        return j;
+    };
+    auto parentOf = [](const RecordRow& row) { return std::trunc(readNumber(row.get("FXMBH"))); };
+    auto insert = [&](const RecordRow& row, std::size_t j) {
+        const double p = parentOf(row);
+        TreeItemRecord r{row.get("MC"), static_cast<int>(readNumber(row.get("ID"))), "", 1, 0, image, row.get("PX")};
         if (j < records.size()) {
             std::size_t at = j;
             for (std::size_t k = j + 1; k < records.size(); ++k) {
@@ -58,7 +62,36 @@ std::vector<TreeItemRecord> transcribedRule(const std::vector<std::string>& capt
             r.parentKey = "1";
             records.push_back(r);
         }
+        return r.key;
+    };
+    // Rows whose parent is not there yet wait; once a key is placed, the rows waiting for it go in
+    // in load order, then the rows waiting for those, generation by generation.
+    std::vector<const RecordRow*> waiting;
+    auto placeWaiting = [&](int key) {
+        std::vector<int> generation{key};
+        while (!generation.empty()) {
+            std::vector<int> next;
+            for (int k : generation)
+                for (auto& w : waiting)
+                    if (w && std::fabs(parentOf(*w) - k) <= 1e-7) {
+                        next.push_back(insert(*w, firstWithKey(k)));
+                        w = nullptr;
+                    }
+            generation = next;
+        }
+    };
+    for (const RecordRow& row : rows) {
+        const std::size_t j = firstWithKey(parentOf(row));
+        if (j < records.size())
+            placeWaiting(insert(row, j));
+        else
+            waiting.push_back(&row);
     }
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        if (const RecordRow* w = waiting[i]) {
+            waiting[i] = nullptr;
+            placeWaiting(insert(*w, records.size()));
+        }
     return records;
 }
 
@@ -92,14 +125,14 @@ TEST(PlaceTreeRows, ChildrenFollowTheirParentByPositionAndOrphansGoLast)
         categoryRow(9, "6", "0", "遥控器"),
         categoryRow(10, "-6", "1", "自修"),
         categoryRow(11, "44", "1", "无主"),    // no such parent
-        categoryRow(3, "2", "1", "孙"),        // its parent row 2 is read after it
+        categoryRow(3, "2", "1", "孙"),        // its parent row 2 is read after it: it waits for it
         categoryRow(2, "6", "5", "外机"),
         categoryRow(12, "5", "1", "液晶"),
         categoryRow(13, "0", "1", "顶层新增"), // a sibling added at the top level
     });
     const auto records = placeTreeRows({"所有分类", "维修自分类"}, {-1, -6}, 4, rows);
-    EXPECT_EQ((Captions{"所有分类@1", "空调@2", "遥控器@3", "压缩机@3", "电容@3", "外机@3", "电视@2", "液晶@3", "维修自分类@1", "自修@2",
-                        "顶层新增@1", "孙@1", "无主@1"}),
+    EXPECT_EQ((Captions{"所有分类@1", "空调@2", "遥控器@3", "压缩机@3", "电容@3", "外机@3", "孙@4", "电视@2", "液晶@3", "维修自分类@1",
+                        "自修@2", "顶层新增@1", "无主@1"}),
               captionsOf(records));
     for (const TreeItemRecord& r : records) EXPECT_EQ(4, r.image);
     EXPECT_EQ("-1", records[0].parentKey);
@@ -107,6 +140,23 @@ TEST(PlaceTreeRows, ChildrenFollowTheirParentByPositionAndOrphansGoLast)
     EXPECT_EQ("6", records[2].parentKey);
     EXPECT_EQ("1", records.back().parentKey);
     EXPECT_EQ(11, records.back().key);
+}
+
+// A category moved under one with a higher ID: its children and grandchildren, read before it,
+// still hang below it; two categories that name each other as parent both stay in the tree.
+TEST(PlaceTreeRows, ACategoryMovedUnderAHigherIdKeepsItsSubtree)
+{
+    const RecordList rows = inLoadOrder({
+        categoryRow(3, "12", "1", "空调配件"),
+        categoryRow(7, "3", "1", "压缩机"),
+        categoryRow(8, "3", "2", "电机"),
+        categoryRow(4, "8", "1", "电机轴"),
+        categoryRow(12, "-1", "1", "电视配件"),
+        categoryRow(20, "21", "1", "甲"),
+        categoryRow(21, "20", "1", "乙"),
+    });
+    EXPECT_EQ((Captions{"配件资料中心@1", "电视配件@2", "空调配件@3", "压缩机@4", "电机@4", "电机轴@5", "乙@1", "甲@2"}),
+              captionsOf(placeTreeRows({"配件资料中心"}, {-1}, 0, rows)));
 }
 
 TEST(PlaceTreeRows, EmptyTableGivesTheFixedItems)

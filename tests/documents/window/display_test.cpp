@@ -45,7 +45,7 @@ TEST_F(DocumentDisplay, APrefillLinksTheOrderAndTakesOnlyPositiveIdsAndItsParts)
     EXPECT_EQ("PJ-0012", lines.at(1).get("BH"));
     EXPECT_EQ("12", documentLinePartId(lines.at(1)));
     EXPECT_EQ("15", documentLinePartId(lines.at(2)));
-    EXPECT_EQ("0", documentLineCell(lines.at(1), "SL", "3"));
+    EXPECT_EQ("0", documentLineCell(lines.at(1), "SL", false));
 }
 
 TEST_F(DocumentDisplay, PartIdsAreQuotedSoAPrefillCannotWidenTheQuery)
@@ -67,11 +67,14 @@ TEST_F(DocumentDisplay, StoredLinesLeaveOutMirrorLinesAndShowThePartsCode)
     ASSERT_EQ(2, lines.count());
     EXPECT_EQ("PJ-0012", lines.at(1).get("BH"));
     EXPECT_EQ("12", documentLinePartId(lines.at(1)));
-    EXPECT_EQ("3", documentLineCell(lines.at(1), "SL", "3"));
-    // Nature 10 shows the quantity as stored, sign and all.
-    EXPECT_EQ("-3.0", documentLineCell(lines.at(1), "SL", "10"));
-    EXPECT_EQ("5", documentLineCell(lines.at(2), "SL", "3"));
-    EXPECT_EQ("压缩机", documentLineCell(lines.at(1), "MC", "3"));
+    EXPECT_EQ("3", documentLineCell(lines.at(1), "SL", false));
+    // Nature 10 and the stock adjustment show the quantity with its sign.
+    EXPECT_TRUE(showsSignedQuantities("jh", "10"));
+    EXPECT_TRUE(showsSignedQuantities("kctz", "11"));
+    EXPECT_FALSE(showsSignedQuantities("jh", "3"));
+    EXPECT_EQ("-3", documentLineCell(lines.at(1), "SL", true));
+    EXPECT_EQ("5", documentLineCell(lines.at(2), "SL", false));
+    EXPECT_EQ("压缩机", documentLineCell(lines.at(1), "MC", false));
     EXPECT_EQ(0, storedDocumentLines("1' or '1'='1").count());
 }
 
