@@ -69,6 +69,7 @@ class Day:
 
     def close(self):
         self.stop()
+        self.hands.finish()
         self.x.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -203,10 +204,13 @@ def step_staff(day):
     day.shot("staff")
     w.click(390, 410)  # 保存
     day.gone("员工编辑")
-    row = day.one("SELECT BH, MC, DH, XT, YWY, LB, CZY FROM ygsj WHERE MC='%s'" % STAFF)
+    row = day.one("SELECT BH, MC, DH, CZY, YWY, QXZID FROM ygsj WHERE MC='%s'" % STAFF)
     if not row:
         raise StepFailed("no staff row named " + STAFF)
-    day.note("staff: ygsj BH %s MC %s DH %s XT %s YWY %s" % tuple(row[:5]))
+    day.expect("the operator and salesman marks", row[3:5], ["真", "真"])
+    store = day.one("SELECT BH, MC FROM kfsj WHERE MC='%s库'" % STAFF)
+    day.note("staff: ygsj BH %s MC %s DH %s CZY %s YWY %s QXZID %s; own warehouse kfsj %s"
+             % (*row, "|".join(store) if store else "none"))
     lst.click(284, 15)  # 关闭
 
 
@@ -560,15 +564,18 @@ def step_stocktaking(day):
 
 
 def close_strays(day):
-    """After a step that failed: every window but the main one goes by its close box."""
+    """After a step that failed: every window but the main one goes by its close box, the topmost
+    first (a message box blocks the window under it), a few rounds at most."""
     main = getattr(day, "main", None)
-    for wid in day.hands.windows("."):
-        if main is None or wid != main.wid:
-            try:
-                day.hands.close_box(wid)
-            except StepFailed:
-                pass
-    time.sleep(0.5)
+    for _ in range(5):
+        strays = [w for w in day.hands.windows(".") if main is None or w != main.wid]
+        if not strays:
+            return
+        try:
+            day.hands.close_box(strays[-1])
+        except StepFailed:
+            pass
+        time.sleep(0.5)
 
 
 def wait_print_window(day, what):
@@ -581,10 +588,11 @@ def wait_print_window(day, what):
     try:
         title = wait_for("the print preview of " + what, seen, 10)
     except StepFailed:
-        raise StepFailed("no print preview and no message for %s: the print button does nothing" % what)
+        raise StepFailed("no print preview and no message for %s: its print button does nothing" % what)
     day.shot("print")
     if "预览" not in title:
-        raise StepFailed("a message came instead of the print preview of %s (see the screenshot)" % what)
+        raise StepFailed("a message came instead of the print preview of %s (see the screenshot; on a fresh run "
+                         "folder it is the template folder's case: '读取文件出错')" % what)
     raise StepFailed("the print preview of %s is shown; its export to PDF is not driven yet" % what)
 
 

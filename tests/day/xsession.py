@@ -1,4 +1,5 @@
 """A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (xwd)."""
+import concurrent.futures
 import os
 import shutil
 import socket
@@ -25,8 +26,8 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
-def decode_xwd(xwd):
-    """A 24/32-bit TrueColor XWD dump as (width, height, RGB rows)."""
+def decode_xwd(xwd, first=0, count=None):
+    """A 24/32-bit TrueColor XWD dump as (width, height, RGB rows), or only count rows from first."""
     (header_size, _version, _fmt, _depth, width, height, _xoff, byte_order, _unit, _bitorder, _pad,
      bits_per_pixel, bytes_per_line, _vclass, red_mask, green_mask, blue_mask) = struct.unpack(">17I", xwd[:68])
     ncolors = struct.unpack(">I", xwd[76:80])[0]
@@ -36,7 +37,7 @@ def decode_xwd(xwd):
     step = bits_per_pixel // 8
     off = 0 if byte_order == 0 else step - 3
     rows = []
-    for y in range(height):
+    for y in range(first, height if count is None else min(height, first + count)):
         line = data[y * bytes_per_line: y * bytes_per_line + width * step]
         row = bytearray(width * 3)
         if byte_order == 0:  # blue, green, red
@@ -132,6 +133,19 @@ def send_close_request(display, wid):
         sock.close()
 
 
+def compose_png(root, shots, path):
+    width, height, rows = decode_xwd(root)
+    for x, y, raw in shots:
+        w, h, wrows = decode_xwd(raw)
+        left, right = max(0, x), min(width, x + w)
+        if left >= right:
+            continue
+        for j in range(h):
+            if 0 <= y + j < height:
+                rows[y + j][left * 3:right * 3] = wrows[j][(left - x) * 3:(right - x) * 3]
+    write_png(width, height, rows, path)
+
+
 class Hands:
     """xdotool on the server's display."""
 
@@ -203,43 +217,46 @@ class Hands:
         self.run("type", "--delay", "40", "--", text)
         time.sleep(0.1)
 
-    def grab(self, wid):
+    def capture(self, wid):
         which = ["-root"] if wid is None else ["-id", str(wid)]
-        r = subprocess.run(["xwd", *which, "-silent", "-display", self.x.display],
-                           capture_output=True, timeout=30)
-        return decode_xwd(r.stdout) if r.returncode == 0 and r.stdout else None
+        r = subprocess.run(["xwd", *which, "-silent", "-display", self.x.display], capture_output=True, timeout=30)
+        return r.stdout if r.returncode == 0 and r.stdout else None
+
+    def grab(self, wid):
+        raw = self.capture(wid)
+        return decode_xwd(raw) if raw else None
 
     def dark_pixels(self, wid, left, top, width, height, level=100):
         """Pixels darker than level in every channel inside the area of the window: text there."""
-        shot = self.grab(wid)
-        if not shot:
+        raw = self.capture(wid)
+        if not raw:
             return 0
-        _, _, rows = shot
+        _, _, rows = decode_xwd(raw, top, height)
         n = 0
-        for row in rows[top:top + height]:
+        for row in rows:
             part = row[left * 3:(left + width) * 3]
             n += sum(1 for i in range(0, len(part), 3) if max(part[i], part[i + 1], part[i + 2]) < level)
         return n
 
     def screenshot(self, path):
         """The screen as the operator sees it: each visible window pasted over the root in stacking
-        order (windows with an alpha channel come out black in a capture of the root alone)."""
-        root = self.grab(None)
+        order (windows with an alpha channel come out black in a capture of the root alone). The
+        captures are taken now; the picture is put together and written in the background."""
+        root = self.capture(None)
         if not root:
             return
-        width, height, rows = root
         out = self.run("search", "--onlyvisible", "--name", "", check=False)
+        shots = []
         # Ids below 0x200000 are the server's own; pop-up menus have no name.
         for wid in [int(w) for w in out.split() if int(w) >= 0x200000]:
             g = self.geometry(wid)
-            shot = self.grab(wid)
-            if not g or not shot:
-                continue
-            x, y = g[0], g[1]
-            w, h, wrows = shot
-            for j in range(h):
-                if 0 <= y + j < height:
-                    left, right = max(0, x), min(width, x + w)
-                    if left < right:
-                        rows[y + j][left * 3:right * 3] = wrows[j][(left - x) * 3:(right - x) * 3]
-        write_png(width, height, rows, path)
+            raw = self.capture(wid)
+            if g and raw:
+                shots.append((g[0], g[1], raw))
+        if not hasattr(self, "writer"):
+            self.writer = concurrent.futures.ThreadPoolExecutor(1)
+        self.writer.submit(compose_png, root, shots, path)
+
+    def finish(self):
+        if hasattr(self, "writer"):
+            self.writer.shutdown(wait=True)
