@@ -578,10 +578,11 @@ def close_strays(day):
         time.sleep(0.5)
 
 
-def wait_print_window(day, what):
-    """The print preview, or the message that came instead of it."""
+def print_to_pdf(day, what, number, name):
+    """From the document's print button: the preview, its 导出PDF, a file name typed into the save
+    dialog; the PDF is read back with pdftotext."""
     def seen():
-        for title in ("打印预览.*", ".*预览.*", "(信息|提示|警告|错误)"):
+        for title in ("打印预览", "(信息|提示|警告|错误)"):
             if day.hands.windows("^%s$" % title):
                 return title
         return None
@@ -590,10 +591,33 @@ def wait_print_window(day, what):
     except StepFailed:
         raise StepFailed("no print preview and no message for %s: its print button does nothing" % what)
     day.shot("print")
-    if "预览" not in title:
+    if title != "打印预览":
         raise StepFailed("a message came instead of the print preview of %s (see the screenshot; on a fresh run "
                          "folder it is the template folder's case: '读取文件出错')" % what)
-    raise StepFailed("the print preview of %s is shown; its export to PDF is not driven yet" % what)
+    preview = day.window("打印预览")
+    time.sleep(1)
+    preview.click(70, 15)  # 导出PDF, the second button of the preview's toolbar
+    dialog = day.window("导出PDF", 15)
+    time.sleep(0.8)
+    day.shot("pdf-dialog")
+    path = os.path.join(day.tmp, name)
+    day.hands.key("ctrl+a")
+    day.hands.type(path)
+    day.hands.key("Return")
+    try:
+        wait_for("the PDF of " + what, lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20)
+    except StepFailed:
+        raise StepFailed("the PDF of %s was not written (the export from the preview freezes?)" % what)
+    time.sleep(0.5)
+    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, timeout=30).stdout.decode()
+    if number not in text:
+        raise StepFailed("the PDF of %s does not show its number %s" % (what, number))
+    shutil.copy(path, os.path.join(day.renderings, "%02d-%s" % (day.step_no, name)))
+    day.hands.key("Escape")  # closes the preview
+    day.gone("打印预览")
+    lines = [l.strip() for l in text.splitlines() if l.strip()]
+    day.note("%s printed to PDF (%d lines, shows %s): %s" % (what, len(lines), number, " / ".join(lines[:6])))
+    return dialog
 
 
 def step_print_order(day):
@@ -601,7 +625,7 @@ def step_print_order(day):
     m.click(230, 149)  # the page of the repair order
     time.sleep(1)
     m.click(173, 179)  # 打印
-    wait_print_window(day, "the repair order")
+    print_to_pdf(day, "the repair order", day.order_no, "order.pdf")
 
 
 def step_print_purchase(day):
@@ -611,7 +635,8 @@ def step_print_purchase(day):
     w.click(90, 21)  # back to the last purchase
     wait_for("the purchase shown", lambda: day.hands.windows("^进货单.*制单.*"), 10)
     w.click(172, 21)  # 打印
-    wait_print_window(day, "the purchase")
+    print_to_pdf(day, "the purchase", day.purchase_no, "purchase.pdf")
+    w.close()
 
 
 def step_exit_backup(day):
