@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 
 # Steps that meet a fault mended on another line of work: their failure is reported and the day
-# goes on; once all lines are together this list is emptied.
+# goes on; once all lines are together this list is emptied. DAY_KNOWN_FAILING (names separated by
+# commas; set and empty: none) replaces it for one run. A listed step that passes says so.
 KNOWN_FAILING = set(filter(None, os.environ.get("DAY_KNOWN_FAILING", ",".join([
     "print_order",  # the work-order window's print button does nothing
     "print_purchase",  # templates go to a folder a fresh run folder lacks; export to PDF freezes
