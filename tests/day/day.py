@@ -149,8 +149,9 @@ class Win:
 
 def login(day, operator=ADMIN, password=ADMIN_PASSWORD):
     w = day.window(PROGRAM)
-    # The status line says the database is open and the button is usable.
-    time.sleep(0.8)
+    # The login button is grey while the database opens and blue once it is usable.
+    wait_for("the login button to be usable", lambda: day.hands.pixels_near(
+        w.wid, 170, 210, 150, 20, (7, 121, 205)) > 500, 30)
     w.type_at(246, 129, operator, clear=True)
     w.type_at(246, 158, password)
     day.shot("login")

@@ -226,6 +226,19 @@ class Hands:
         raw = self.capture(wid)
         return decode_xwd(raw) if raw else None
 
+    def pixels_near(self, wid, left, top, width, height, rgb, tolerance=30):
+        """Pixels within tolerance of the colour in every channel inside the area of the window."""
+        raw = self.capture(wid)
+        if not raw:
+            return 0
+        _, _, rows = decode_xwd(raw, top, height)
+        n = 0
+        for row in rows:
+            part = row[left * 3:(left + width) * 3]
+            n += sum(1 for i in range(0, len(part), 3)
+                     if all(abs(part[i + c] - rgb[c]) <= tolerance for c in range(3)))
+        return n
+
     def dark_pixels(self, wid, left, top, width, height, level=100):
         """Pixels darker than level in every channel inside the area of the window: text there."""
         raw = self.capture(wid)
