@@ -226,8 +226,8 @@ class Hands:
         raw = self.capture(wid)
         return decode_xwd(raw) if raw else None
 
-    def pixels_near(self, wid, left, top, width, height, rgb, tolerance=30):
-        """Pixels within tolerance of the colour in every channel inside the area of the window."""
+    def count_pixels(self, wid, left, top, width, height, test):
+        """Pixels inside the area of the window whose (r, g, b) passes the test."""
         raw = self.capture(wid)
         if not raw:
             return 0
@@ -235,21 +235,16 @@ class Hands:
         n = 0
         for row in rows:
             part = row[left * 3:(left + width) * 3]
-            n += sum(1 for i in range(0, len(part), 3)
-                     if all(abs(part[i + c] - rgb[c]) <= tolerance for c in range(3)))
+            n += sum(1 for i in range(0, len(part), 3) if test(part[i], part[i + 1], part[i + 2]))
         return n
 
+    def pixels_near(self, wid, left, top, width, height, rgb, tolerance=30):
+        return self.count_pixels(wid, left, top, width, height,
+                                 lambda *p: all(abs(p[c] - rgb[c]) <= tolerance for c in range(3)))
+
     def dark_pixels(self, wid, left, top, width, height, level=100):
-        """Pixels darker than level in every channel inside the area of the window: text there."""
-        raw = self.capture(wid)
-        if not raw:
-            return 0
-        _, _, rows = decode_xwd(raw, top, height)
-        n = 0
-        for row in rows:
-            part = row[left * 3:(left + width) * 3]
-            n += sum(1 for i in range(0, len(part), 3) if max(part[i], part[i + 1], part[i + 2]) < level)
-        return n
+        """Pixels darker than level in every channel: text there."""
+        return self.count_pixels(wid, left, top, width, height, lambda *p: max(p) < level)
 
     def screenshot(self, path):
         """The screen as the operator sees it: each visible window pasted over the root in stacking
