@@ -77,7 +77,9 @@ class Day:
     # --- reading from outside ---
     def sql(self, query, db=None):
         # The database holds GBK text: the query goes in as GBK, the rows come out through iconv.
-        r = subprocess.run(["sqlite3", "-separator", "|", db or self.db], input=query.encode("gbk"),
+        # The program may hold the write lock for a moment: wait for it as another workstation would.
+        r = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", "-separator", "|", db or self.db],
+                           input=query.encode("gbk"),
                            capture_output=True, timeout=30)
         if r.returncode != 0:
             raise StepFailed("sqlite3: " + r.stderr.decode(errors="replace").strip())
