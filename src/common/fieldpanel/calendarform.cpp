@@ -195,9 +195,12 @@ void showCalendarForm()
 {
     closeCalendarWindow();
     calendarWindow = std::make_unique<CalendarForm>();
-    // It drops down from a field of the editor's window and goes when that window does.
-    if (forms::EditBox* editor = calendarEditor.get()) calendarWindow->closeWith(editor->window());
-    calendarWindow->load();
+    // It drops down from a field of the editor's window and goes when that window does. It belongs
+    // to that window, so a modal window that opens it does not block it.
+    forms::Window* opener = nullptr;
+    if (forms::EditBox* editor = calendarEditor.get()) opener = &editor->window();
+    if (opener) calendarWindow->closeWith(*opener);
+    calendarWindow->load(opener);
 }
 
 void closeCalendar(FieldPanel&) { closeCalendarWindow(); }

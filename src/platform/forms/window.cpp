@@ -250,13 +250,15 @@ void Window::load(Window* owner)
     closing_ = false;
     noteWindowLoaded();
     loadedWindows().push_back(this);
+    raise(ev::Created);
+    // The created handler may already have closed the window; it may also change the window's
+    // flags, which the native window takes only when made after it.
+    if (!loaded_) return;
     if (owner && owner->loaded_) {
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
     }
-    raise(ev::Created);
-    // The created handler may already have closed the window.
-    if (loaded_) widget_->show();
+    widget_->show();
 }
 
 int Window::showModal(Window* owner)

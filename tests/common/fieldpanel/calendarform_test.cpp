@@ -2,11 +2,15 @@
 // driven by clicks on its grid, buttons and list.
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
 #include "common/fieldpanel/panelfixture.h"
+#include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "support/operatorinput.h"
 
 using paneltest::PanelTest;
 
@@ -332,6 +336,98 @@ TEST_F(Calendar, ClosingTheFieldsWindowClosesItsPopUp)
             EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
         window.load();
     }
+}
+
+
+namespace {
+
+// The panel's window as a document window shows it: application-modal, with its own event loop,
+// while the operator's clicks, hovers and keys go through the window system.
+class ModalCalendar : public Calendar {
+protected:
+    void TearDown() override
+    {
+        Calendar::TearDown();
+        platform::setModalWindowsBlock(false);
+    }
+    void runModal(const std::function<void()>& operatorSteps)
+    {
+        window.close();
+        platform::setModalWindowsBlock(true);
+        QTimer::singleShot(0, [&] {
+            operatorSteps();
+            if (panel.isCalendarOpen()) panel.openCalendar(1);
+            window.close();
+        });
+        window.showModal();
+    }
+    void openListOf(int i)
+    {
+        const auto b = box(i);
+        testsupport::click(canvasWidget(), QPoint(b.left + b.width + 10, b.top + 5));  // its button
+        QApplication::processEvents();
+    }
+    QTreeWidget* listWidget() { return static_cast<QTreeWidget*>(form().list.widget()); }
+    QPoint itemPoint(int row)
+    {
+        return listWidget()->visualItemRect(listWidget()->topLevelItem(row)).center();
+    }
+};
+
+}  // namespace
+
+TEST_F(ModalCalendar, ADropDownOfAModalWindowTakesHoverClickAndKeys)
+{
+    panel.addOption(LB, "保内", "1");
+    panel.addOption(LB, "过保", "2");
+    bool opened = false, hovered = false;
+    std::string picked;
+    runModal([&] {
+        openListOf(LB);
+        opened = panel.isCalendarOpen();
+        if (!opened) return;
+        QWidget* viewport = listWidget()->viewport();
+        testsupport::moveMouse(viewport, itemPoint(2));
+        QApplication::processEvents();
+        hovered = viewport->underMouse();
+        testsupport::click(viewport, itemPoint(2));
+        QApplication::processEvents();
+        picked = panel.getFieldText(LB);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(hovered);
+    EXPECT_EQ("过保", picked);
+    EXPECT_EQ("2", panel.getFieldId(LB));
+
+    picked.clear();
+    runModal([&] {
+        openListOf(LB);
+        if (!panel.isCalendarOpen()) return;
+        form().list.setCurrentIndex(1);
+        testsupport::key(listWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        picked = panel.getFieldText(LB);
+    });
+    EXPECT_EQ("保内", picked);
+    EXPECT_EQ("1", panel.getFieldId(LB));
+}
+
+TEST_F(ModalCalendar, TheCalendarOfAModalWindowTakesADayClick)
+{
+    panel.setFieldText(RQ, "2024-02-10");
+    std::string picked;
+    runModal([&] {
+        const auto b = box(RQ);
+        testsupport::click(canvasWidget(), QPoint(b.left + b.width + 10, b.top + 5));
+        QApplication::processEvents();
+        if (!panel.isCalendarOpen()) return;
+        auto* view = static_cast<QTableView*>(form().grid.widget());
+        const QRect cell = view->visualRect(view->model()->index(4 - 1, 4));  // the 15th
+        testsupport::click(view->viewport(), cell.center());
+        QApplication::processEvents();
+        picked = panel.getFieldText(RQ);
+    });
+    EXPECT_EQ("2024-02-15", picked);
 }
 
 }  // namespace calendarform_test

@@ -1,0 +1,763 @@
+#!/usr/bin/env python3
+"""The operator's day on a fresh database: the main program started as its own process under a
+virtual X server with no window manager, driven by X keys, typed text and clicks, and every step
+checked from outside (sqlite3, iconv, pdftotext). Screenshots of each step go to the renderings
+folder; a failing step names itself and leaves its screenshot."""
+import argparse
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
+
+# Steps that meet a fault mended on another line of work: their failure is reported and the day
+# goes on; once all lines are together this list is emptied. DAY_KNOWN_FAILING (names separated by
+# commas; set and empty: none) replaces it for one run. A listed step that passes says so.
+KNOWN_FAILING = set(filter(None, os.environ.get("DAY_KNOWN_FAILING", ",".join([
+    "print_order",  # the work-order window's print button does nothing
+    "print_purchase",  # templates go to a folder a fresh run folder lacks; export to PDF freezes
+    "stocktaking",  # the adjustment's sign is lost at save and audit
+])).split(",")))
+
+PROGRAM = "Korvel家电维修管理系统"
+ADMIN, ADMIN_PASSWORD = "000", "846"
+COMPANY = "Korvel测试家电维修部"
+STAFF, STAFF_NO, STAFF_PHONE, STAFF_PASSWORD = "李师傅", "001", "13900000001", "123"
+CATEGORY, PART, PART_COST, PART_REPAIR_PRICE, PART_SALE_PRICE = "压缩机", "变频压缩机", "80", "150", "120"
+SUPPLIER = "华信配件"
+CUSTOMER, CUSTOMER_PHONE, FAULT = "王先生", "13812345678", "不制冷"
+VISIT_NOTE, COMPLAINT, CARD_NOTE = "客户满意", "上门迟到", "下周回访"
+# Every text the operator types, so that each character has its key before the program starts.
+TYPED = [COMPANY, STAFF, CATEGORY, PART, SUPPLIER, CUSTOMER, FAULT, VISIT_NOTE, COMPLAINT, CARD_NOTE]
+
+
+class Day:
+    def __init__(self, run_source, renderings):
+        self.renderings = renderings
+        os.makedirs(renderings, exist_ok=True)
+        for old in os.listdir(renderings):
+            if old.endswith(".png"):
+                os.remove(os.path.join(renderings, old))
+        self.tmp = tempfile.mkdtemp(prefix="korvel-day-")
+        self.run_dir = os.path.join(self.tmp, "run")
+        shutil.copytree(run_source, self.run_dir, symlinks=True)
+        self.db = os.path.join(self.run_dir, "kv_data.wdb")
+        self.x = XServer()
+        self.hands = Hands(self.x)
+        self.hands.map_characters(TYPED)
+        self.program = None
+        self.step_no = 0
+        self.stored = []  # what each step stored, read back
+
+    # --- the program ---
+    def start(self):
+        env = self.x.env()
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["LANG"] = env.get("LANG", "C.UTF-8")
+        self.log = open(os.path.join(self.tmp, "program.log"), "ab")
+        self.program = subprocess.Popen([os.path.join(self.run_dir, PROGRAM)], cwd=self.run_dir, env=env,
+                                        stdout=self.log, stderr=self.log)
+
+    def stop(self):
+        if self.program and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait(5)
+
+    def close(self):
+        self.stop()
+        self.hands.finish()
+        self.x.stop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # --- reading from outside ---
+    def sql(self, query, db=None):
+        # The database holds GBK text: the query goes in as GBK, the rows come out through iconv.
+        # The program may hold the write lock for a moment: wait for it as another workstation would.
+        r = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", "-separator", "|", db or self.db],
+                           input=query.encode("gbk"),
+                           capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise StepFailed("sqlite3: " + r.stderr.decode(errors="replace").strip())
+        text = subprocess.run(["iconv", "-f", "GBK", "-t", "UTF-8"], input=r.stdout, capture_output=True).stdout
+        return [line.split("|") for line in text.decode().splitlines()]
+
+    def one(self, query):
+        rows = self.sql(query)
+        return rows[0] if rows else None
+
+    def expect(self, what, got, want):
+        if got != want:
+            raise StepFailed("%s: expected %r, got %r" % (what, want, got))
+
+    def note(self, text):
+        self.stored.append("%02d %s" % (self.step_no, text))
+
+    # --- windows and input ---
+    def window(self, title, timeout=20.0):
+        """A visible window whose title is exactly title, and its geometry."""
+        wid = self.hands.wait_window("^%s$" % title, timeout)
+        geometry = wait_for("the geometry of " + title, lambda: self.hands.geometry(wid), 5)
+        return Win(self, wid, geometry, title)
+
+    def gone(self, title, timeout=20.0):
+        wait_for("window %s to close" % title, lambda: not self.hands.windows("^%s$" % title), timeout)
+
+    def message(self, text_hint, button=None, timeout=15.0):
+        """A message box: its screenshot, then Enter (or its default button)."""
+        box = self.window("(信息|提示|询问|警告|错误)", timeout)
+        self.shot("message")
+        if button:
+            box.click(*button)
+        else:
+            self.hands.key("Return")
+        return box
+
+    def shot(self, what):
+        name = "%02d-%s.png" % (self.step_no, what)
+        try:
+            self.hands.screenshot(os.path.join(self.renderings, name))
+        except Exception as e:  # a screenshot never decides a step
+            print("screenshot %s not written: %s" % (name, e))
+
+
+class Win:
+    def __init__(self, day, wid, geometry, title):
+        self.day, self.wid, self.title = day, wid, title
+        self.left, self.top, self.width, self.height = geometry
+
+    def click(self, x, y, **kw):
+        self.day.hands.click(self.left + x, self.top + y, **kw)
+
+    def close(self):
+        """The close box of the window's frame."""
+        self.day.hands.close_box(self.wid)
+        wait_for("window %s to close" % self.title, lambda: self.wid not in self.day.hands.windows("."), 15)
+
+    def type_at(self, x, y, text, clear=False):
+        self.click(x, y)
+        time.sleep(0.2)
+        if clear:
+            self.day.hands.key("ctrl+a", "BackSpace")
+        self.day.hands.type(text)
+
+
+# ----------------------------------------------------------------------------------------------
+# The steps. Positions are client positions in each window as its design places the controls.
+
+def login(day, operator=ADMIN, password=ADMIN_PASSWORD):
+    w = day.window(PROGRAM)
+    # The login button is grey while the database opens and blue once it is usable.
+    wait_for("the login button to be usable", lambda: day.hands.pixels_near(
+        w.wid, 170, 210, 150, 20, (7, 121, 205)) > 500, 30)
+    w.type_at(246, 129, operator, clear=True)
+    w.type_at(246, 158, password)
+    day.shot("login")
+    w.click(255, 222)  # 登  录
+
+
+def step_login(day):
+    day.start()
+    login(day)
+    main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
+                                                  if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
+    day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
+    time.sleep(1)
+    day.shot("main")
+    row = day.one("SELECT CZY, DLCS FROM ygsj WHERE BH='000'")
+    day.note("login: ygsj 000 DLCS %s" % (row[1] if row else "?"))
+
+
+def step_company(day):
+    day.main.click(332, 70)  # 系统设置
+    w = day.window("系统设置")
+    time.sleep(0.5)
+    w.type_at(480, 65, COMPANY)  # 单位名称
+    day.shot("settings")
+    w.click(580, 440)  # 确定
+    day.message("保存完毕")
+    row = day.one("SELECT SZ FROM sysinfo WHERE BH='dwsz'")
+    if not row or '"单位名称":"%s"' % COMPANY not in "|".join(row):
+        raise StepFailed("the company name is not in the settings row: %r" % (row,))
+    day.note("company: sysinfo dwsz 单位名称 = %s" % COMPANY)
+
+
+def menu(day, tab_x, item_y):
+    """A main area of the navigation strip, then one item of its menu."""
+    day.main.click(tab_x, 38)
+    time.sleep(0.6)
+    day.hands.click(tab_x, item_y)
+
+
+def step_staff(day):
+    menu(day, 852, 195)  # 基础数据 > 员工信息
+    lst = day.window("员工信息")
+    lst.click(29, 15)  # 新增
+    w = day.window("员工编辑")
+    time.sleep(0.3)
+    w.type_at(427, 25, STAFF)      # 姓名
+    w.type_at(161, 56, STAFF_PHONE)  # 电话
+    w.click(19, 320)  # 系统操作员标志 (业务员 and 维修员 are ticked for a new member)
+    time.sleep(0.3)
+    w.type_at(176, 350, STAFF_PASSWORD)  # 初始登录密码
+    w.type_at(385, 350, STAFF_PASSWORD)  # 确认密码
+    day.shot("staff")
+    w.click(390, 410)  # 保存
+    day.gone("员工编辑")
+    row = day.one("SELECT BH, MC, DH, CZY, YWY, QXZID FROM ygsj WHERE MC='%s'" % STAFF)
+    if not row:
+        raise StepFailed("no staff row named " + STAFF)
+    day.expect("the operator and salesman marks", row[3:5], ["真", "真"])
+    store = day.one("SELECT BH, MC FROM kfsj WHERE MC='%s库'" % STAFF)
+    day.note("staff: ygsj BH %s MC %s DH %s CZY %s YWY %s QXZID %s; own warehouse kfsj %s"
+             % (*row, "|".join(store) if store else "none"))
+    lst.click(284, 15)  # 关闭
+
+
+def step_goods(day):
+    menu(day, 852, 222)  # 基础数据 > 货品物料
+    time.sleep(1.5)
+    m = day.main
+    m.click(62, 228)  # 配件资料中心
+    m.click(62, 228, button=3)
+    time.sleep(0.5)
+    day.hands.click(125, 265)  # 新增下级分类
+    time.sleep(0.8)
+    day.hands.type(CATEGORY)
+    day.hands.key("Return")
+    time.sleep(0.5)
+    m.click(60, 247)  # the new category
+    time.sleep(0.5)
+    m.click(234, 175)  # 新增
+    w = day.window("配件信息编辑")
+    time.sleep(0.3)
+    w.type_at(482, 89, PART)               # 货品物料名称
+    w.type_at(603, 213, PART_COST)          # 进货价
+    w.type_at(360, 244, PART_REPAIR_PRICE)  # 维修价
+    w.type_at(603, 244, PART_SALE_PRICE)    # 销售价
+    day.shot("part")
+    w.click(580, 512)  # 保存
+    day.gone("配件信息编辑")
+    cat = day.one("SELECT ID, MC, XMBH FROM pjlbsj")
+    day.expect("the goods category", cat and cat[1], CATEGORY)
+    part = day.one("SELECT BH, MC, LBBM, JHJ, WXJ, XSJ FROM pjsj")
+    day.expect("the part", part and part[1], PART)
+    day.note("goods: pjlbsj %s; pjsj %s" % ("|".join(cat), "|".join(part)))
+
+
+def pick_from_dropdown(day, win, button, row):
+    """Opens a field's drop-down by its button and clicks a row of the list under the field (row 0
+    is the empty choice)."""
+    win.click(*button)
+    left, top, _, _ = popup_geometry(day)
+    time.sleep(0.3)
+    day.shot("dropdown")
+    day.hands.click(left + 30, top + int(9 + row * 17.5))
+    time.sleep(0.4)
+
+
+def popup_geometry(day):
+    """The field panel's pop-up (calendar or list): a nameless window 219 wide."""
+    def find():
+        for p in day.hands.windows("^$"):
+            g = day.hands.geometry(p)
+            if g and g[2] >= 219 and g[3] == 233:
+                return g
+        return None
+    return wait_for("the field's pop-up", find, 5)
+
+
+def pick_today(day, win, button):
+    """Opens a date field's calendar by its button and clicks today's day."""
+    win.click(*button)
+    left, top, _, _ = popup_geometry(day)
+    time.sleep(0.3)
+    today = datetime.date.today()
+    index = (today.replace(day=1).weekday() + 1) % 7 + today.day - 1  # weeks start on Sunday
+    row, col = 2 + index // 7, index % 7
+    day.shot("calendar")
+    day.hands.click(left + col * 30 + 15, top + row * 29 + 10)
+    time.sleep(0.4)
+
+
+def pick_part(day, win, cell):
+    """Double-click on a line's goods cell opens the goods picker; a double-click on the part picks it."""
+    win.click(*cell, double=True)
+    picker = day.window("请选择.*")
+    time.sleep(0.5)
+    picker.click(270, 123, double=True)
+    day.gone("请选择.*")
+
+
+def type_cell(day, win, cell, text):
+    win.click(*cell)
+    time.sleep(0.3)
+    day.hands.type(text)
+    day.hands.key("Return")
+    time.sleep(0.3)
+
+
+def step_purchase(day):
+    menu(day, 430, 66)  # 备件业务 > 进货单
+    w = day.window("进货单")
+    time.sleep(0.8)
+    w.type_at(119, 100, SUPPLIER)  # 往来单位: a new one
+    # 业务员 and 结算方式: drop-downs of the field panel inside the modal document window.
+    pick_from_dropdown(day, w, (185, 129), 1)  # the one salesman
+    pick_from_dropdown(day, w, (370, 129), 1)  # 现金
+    pick_part(day, w, (207, 206))
+    type_cell(day, w, (549, 206), "10")  # 数量
+    type_cell(day, w, (629, 206), PART_COST)  # 单价
+    w.click(400, 400)
+    day.shot("purchase")
+    w.click(246, 21)  # 保存
+    row = wait_for("the saved purchase", lambda: day.one(
+        "SELECT ID, BH, KHXM, YGID, JSFS, HJJE, SH FROM wxsj WHERE KID=2"), 15)
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    day.expect("the purchase's salesman", row[3], staff_id)
+    day.expect("the purchase's settlement", row[4], "现金")
+    day.expect("the purchase's supplier", row[2], SUPPLIER)
+    supplier = day.one("SELECT BH, MC FROM khsj WHERE MC='%s'" % SUPPLIER)
+    if not supplier:
+        raise StepFailed("the new supplier was not registered")
+    lines = day.sql("SELECT SL, DJ, JE FROM wxmx WHERE DJID=%s" % row[0])
+    day.expect("the purchase lines", lines, [["10.0", "80.0", "800.0"]])
+    day.shot("purchase-saved")
+    w.click(334, 21)  # 审核
+    wait_for("the purchase audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    stock = day.sql("SELECT KFID, Qty, Price FROM pjkc")
+    day.expect("the stock after the purchase", stock, [["1", "10.0", "80.0"]])
+    money = day.sql("SELECT MC, YE FROM kjkm WHERE ifnull(YE,0)<>0")
+    day.expect("money posted by the purchase's audit", money, [])
+    day.shot("purchase-audited")
+    day.purchase_no = row[1]
+    day.note("purchase: wxsj %s KID 2 supplier %s (khsj %s) YGID %s JSFS %s HJJE %s SH 3; wxmx 10 x 80 = 800; "
+             "pjkc warehouse 1 qty 10 price 80; no account balance moved" % (row[1], SUPPLIER, supplier[0], row[3],
+                                                                             row[4], row[5]))
+    w.close()
+
+
+def step_repair_order(day):
+    menu(day, 325, 66)  # 维修安装 > 维修录单: a page of the main window
+    m = day.main
+    time.sleep(2)
+    m.type_at(161, 252, CUSTOMER, clear=True)  # 客户名称
+    m.type_at(446, 252, CUSTOMER_PHONE)        # 电话1
+    pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    m.click(140, 500, double=True)  # the staff area offers the repairers
+    time.sleep(1)
+    m.click(492, 453, double=True)  # 李师傅
+    time.sleep(0.8)
+    m.click(187, 562)  # 材料及备件
+    time.sleep(0.8)
+    m.click(375, 834)  # 选择仓库: the parts come from the company's store
+    store = day.window("请选择")
+    time.sleep(0.5)
+    store.click(138, 123, double=True)  # 总仓库
+    day.gone("请选择")
+    pick_part(day, m, (259, 609))
+    type_cell(day, m, (575, 609), "2")  # 数量
+    type_cell(day, m, (655, 609), PART_REPAIR_PRICE)  # 单价
+    m.click(600, 720)
+    day.shot("order-parts")
+    m.click(36, 562)  # 服务反馈
+    time.sleep(0.5)
+    pick_today(day, m, (915, 601))  # 完工日期
+    pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
+    day.shot("order")
+    m.click(249, 179)  # 保存
+    row = wait_for("the saved repair order", lambda: day.one(
+        "SELECT ID, BH, KHXM, GDDH, WXYXM, HJJE, HHZT, WGRQ FROM wxsj WHERE KID=1"), 15)
+    lines = day.sql("SELECT PJID, SL, DJ, JE, KFID FROM wxmx WHERE DJID=%s" % row[0])
+    day.expect("the order's customer", row[2:4], [CUSTOMER, CUSTOMER_PHONE])
+    day.expect("the order's repairer", row[4].strip(), STAFF)
+    day.expect("the order's parts", lines, [["1", "-2.0", "150.0", "-300.0", "1"]])
+    day.shot("order-saved")
+    m.click(334, 179)  # 审核
+    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    audited = day.one("SELECT HHZT, SHYG FROM wxsj WHERE ID=%s" % row[0])
+    stock = day.sql("SELECT KFID, Qty FROM pjkc")
+    day.expect("the stock after the order", stock, [["1", "8.0"]])
+    day.expect("money posted by the order's audit", day.sql("SELECT MC, YE FROM kjkm WHERE ifnull(YE,0)<>0"), [])
+    day.shot("order-audited")
+    day.order_id, day.order_no = row[0], row[1]
+    day.note("repair order: wxsj %s KID 1 KHXM %s GDDH %s WXYXM %s HJJE %s WGRQ %s, after audit HHZT %s SH 3 "
+             "by %s; wxmx PJID 1 SL -2 DJ 150 JE -300 from warehouse 1; pjkc qty 8; no account balance moved"
+             % (row[1], row[2], row[3], row[4].strip(), row[5], row[7], audited[0], audited[1]))
+
+
+def step_order_list(day):
+    menu(day, 325, 91)  # 维修安装 > 维修检测: the repair list, a page of the main window
+    m = day.main
+    time.sleep(2)
+
+    def found(field, text):
+        for f in ((1299, 277), (1060, 277)):  # 电话1, 客户名称
+            m.click(*f)
+            day.hands.key("ctrl+a", "BackSpace")
+        m.type_at(field[0], field[1], text)
+        m.click(845, 236)  # 搜索
+        time.sleep(1.5)
+        # The first row of the grid (维修单号 to 电话1) shows text when an order was found.
+        return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
+
+    if not found((1299, 277), CUSTOMER_PHONE):
+        raise StepFailed("the order is not found by its phone")
+    day.shot("list-by-phone")
+    if found((1299, 277), "13800000000"):
+        raise StepFailed("another phone still shows the order")
+    if not found((1060, 277), CUSTOMER):
+        raise StepFailed("the order is not found by its customer's name")
+    day.shot("list-by-name")
+    day.note("order list: %s found by 电话1 %s and by 客户名称 %s; another phone finds none"
+             % (day.order_no, CUSTOMER_PHONE, CUSTOMER))
+
+
+def choose_in_combo(day, win, at, downs=1):
+    """A plain drop-down box: opened by a click, the entry chosen by keys."""
+    win.click(*at)
+    time.sleep(0.6)
+    day.hands.key(*(["Down"] * downs), "Return")
+    time.sleep(0.4)
+
+
+def step_receipt(day):
+    menu(day, 536, 91)  # 财务管理 > 应收款单
+    w = day.window("应收款单")
+    time.sleep(0.8)
+    w.click(734, 50)  # the customer picker
+    picker = day.window("请选择.*")
+    time.sleep(0.5)
+    picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
+    day.gone("请选择.*")
+    time.sleep(0.8)
+    choose_in_combo(day, w, (155, 80))  # 业务员: 李师傅
+    choose_in_combo(day, w, (378, 80))  # 方式: 现金
+    choose_in_combo(day, w, (633, 79))  # 结算帐户: 现金
+    w.type_at(154, 110, "300")  # 收款金额, allocated to the open order
+    day.hands.key("Tab")
+    time.sleep(0.5)
+    day.shot("receipt")
+    w.click(636, 16)  # 保存
+    row = wait_for("the saved receipt", lambda: day.one(
+        "SELECT ID, BH, HJJE, BCJS, ZHID, SH, JSFS FROM wxsj WHERE KID=4"), 15)
+    day.expect("the receipt's amount", row[2], "300.0")
+    postings = day.sql("SELECT k.MC, d.JE FROM djfygl d JOIN kjkm k ON k.ID=d.ZHID WHERE d.DJID=%s ORDER BY d.ID" % row[0])
+    day.expect("the receipt's postings", postings, [["现金", "300.0"], ["应收账款", "-300.0"]])
+    settled = day.sql("SELECT SFKDID, JE FROM sfkmx WHERE DJID=%s" % row[0])
+    day.expect("the order the receipt settles", settled, [[day.order_id, "300.0"]])
+    balances = day.sql("SELECT k.MC, sum(d.JE) FROM djfygl d JOIN kjkm k ON k.ID=d.ZHID GROUP BY k.MC ORDER BY k.MC")
+    day.shot("receipt-saved")
+    day.note("receipt: wxsj %s KID 4 HJJE %s BCJS %s SH %s JSFS %s; djfygl %s; sfkmx settles order %s with 300; "
+             "balances from the postings: %s (kjkm.YE stays 0)"
+             % (row[1], row[2], row[3], row[5], row[6], postings, day.order_no, balances))
+    if day.hands.windows("^应收款单$"):
+        w.close()
+
+
+def step_follow_up(day):
+    menu(day, 325, 118)  # 维修安装 > 客户回访: the orders due a visit, a page of the main window
+    m = day.main
+    time.sleep(2)
+    m.click(47, 318)  # the order
+    time.sleep(0.4)
+    m.click(30, 174)  # 回访
+    w = day.window("信息回访")
+    time.sleep(0.5)
+    choose_in_combo(day, w, (539, 41))   # 回访形式
+    choose_in_combo(day, w, (539, 75))   # 回访人员
+    w.type_at(539, 143, CUSTOMER)        # 被回访人
+    choose_in_combo(day, w, (539, 177))  # 回访结果
+    w.type_at(539, 259, VISIT_NOTE)      # 回访说明
+    day.shot("follow-up")
+    w.click(484, 364)  # 保存
+    day.message("数据已保存")
+    row = day.one("SELECT HFXS, HFJG, HFSM, HFSJ FROM wxsj WHERE ID=%s" % day.order_id)
+    day.expect("the visit's remark", row[2], VISIT_NOTE)
+    if not row[1]:
+        raise StepFailed("the visit's result is not stored")
+    day.note("follow-up: wxsj %s HFXS %s HFJG %s HFSM %s HFSJ %s" % (day.order_no, *row))
+    if day.hands.windows("^信息回访$"):
+        w.close()
+
+
+def step_complaint(day):
+    menu(day, 325, 143)  # 维修安装 > 客户投诉
+    w = day.window("投述单.*")
+    time.sleep(0.5)
+    w.click(243, 20)  # the order picker of 维修单号
+    picker = day.window("维修安装工单选择")
+    time.sleep(0.5)
+    picker.click(46, 18)  # 搜索
+    time.sleep(1.5)
+    picker.click(89, 161)  # the order
+    time.sleep(0.4)
+    picker.click(131, 18)  # 选择
+    day.gone("维修安装工单选择")
+    time.sleep(0.5)
+    choose_in_combo(day, w, (375, 158))  # 投述类别
+    w.type_at(376, 229, COMPLAINT)       # 反映内容
+    day.shot("complaint")
+    w.click(624, 544)  # 保存
+    day.message("complaint saved")
+    row = wait_for("the saved complaint", lambda: day.one("SELECT BH, WXID, LB, FYNR, YGID, BZ FROM ts"), 10)
+    day.expect("the complaint's order", row[1], day.order_id)
+    day.expect("the complaint's text", row[3], COMPLAINT)
+    day.note("complaint: ts %s WXID %s LB %s FYNR %s YGID %s BZ %s" % tuple(row))
+    if day.hands.windows("^投述单.*"):
+        day.shot("complaint-after-save")
+        w.close()
+
+
+def step_contact_card(day):
+    menu(day, 325, 91)  # 维修安装 > 维修检测: back to the repair list
+    m = day.main
+    time.sleep(2)
+    m.click(100, 413)  # the order
+    time.sleep(0.4)
+    m.click(431, 176)  # 客户联系卡
+    cards = day.window("客户联系卡")
+    time.sleep(0.5)
+    cards.click(29, 14)  # 新增
+    w = day.window("客户联系卡 - 新增")
+    time.sleep(0.5)
+    choose_in_combo(day, w, (145, 76))  # 经手人
+    choose_in_combo(day, w, (425, 76))  # 类别
+    w.type_at(142, 234, CARD_NOTE)      # 通知内容
+    day.shot("contact-card")
+    w.click(412, 408)  # 保存
+    row = wait_for("the saved contact card", lambda: day.one("SELECT DJID, LB, TZNR, YGID, TZRQ FROM khlx"), 10)
+    day.expect("the card's order", row[0], day.order_id)
+    day.expect("the card's text", row[2], CARD_NOTE)
+    day.note("contact card: khlx DJID %s LB %s TZNR %s YGID %s TZRQ %s" % tuple(row))
+    if day.hands.windows("^客户联系卡 - 新增$"):
+        w.close()
+    cards.click(238, 14)  # 关闭
+    day.gone("客户联系卡")
+
+
+def step_stocktaking(day):
+    day.main.click(273, 70)  # the arrow of 录单: the new-document menu
+    time.sleep(0.8)
+    day.hands.click(341, 412)  # 盘点调整单 TZ
+    w = day.window("盘点调整单")
+    time.sleep(0.8)
+    pick_from_dropdown(day, w, (185, 100), 1)  # 业务员
+    pick_part(day, w, (207, 178))
+    type_cell(day, w, (549, 178), "-1")  # counted 7 against a book stock of 8
+    w.click(400, 400)
+    day.shot("stocktaking")
+    w.click(246, 21)  # 保存
+    row = wait_for("the saved adjustment", lambda: day.one("SELECT ID, BH FROM wxsj WHERE KID=6"), 15)
+    day.expect("the adjustment line after saving", day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0]), [["-1.0"]])
+    day.shot("stocktaking-saved")
+    w.click(334, 21)  # 审核
+    wait_for("the adjustment audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.shot("stocktaking-audited")
+    line = day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0])
+    stock = day.sql("SELECT KFID, Qty FROM pjkc")
+    w.close()
+    day.expect("the adjustment line after the audit (its sign is lost: mended on another line of work)",
+               line, [["-1.0"]])
+    day.expect("the stock after the count", stock, [["1", "7.0"]])
+    day.note("stocktaking: wxsj %s KID 6 SH 3; wxmx SL -1; pjkc qty 7" % row[1])
+
+
+def close_strays(day):
+    """After a step that failed: every window but the main one goes by its close box, the topmost
+    first (a message box blocks the window under it), a few rounds at most."""
+    main = getattr(day, "main", None)
+    for _ in range(5):
+        strays = [w for w in day.hands.windows(".") if main is None or w != main.wid]
+        if not strays:
+            return
+        try:
+            day.hands.close_box(strays[-1])
+        except StepFailed:
+            pass
+        time.sleep(0.5)
+
+
+def print_to_pdf(day, what, number, name):
+    """From the document's print button: the preview, its 导出PDF, a file name typed into the save
+    dialog; the PDF is read back with pdftotext."""
+    def seen():
+        for title in ("打印预览", "(信息|提示|警告|错误)"):
+            if day.hands.windows("^%s$" % title):
+                return title
+        return None
+    try:
+        title = wait_for("the print preview of " + what, seen, 10)
+    except StepFailed:
+        raise StepFailed("no print preview and no message for %s: its print button does nothing" % what)
+    day.shot("print")
+    if title != "打印预览":
+        raise StepFailed("a message came instead of the print preview of %s (see the screenshot; on a fresh run "
+                         "folder it is the template folder's case: '读取文件出错')" % what)
+    preview = day.window("打印预览")
+    time.sleep(1)
+    preview.click(70, 15)  # 导出PDF, the second button of the preview's toolbar
+    dialog = day.window("导出PDF", 15)
+    time.sleep(0.8)
+    day.shot("pdf-dialog")
+    path = os.path.join(day.tmp, name)
+    day.hands.key("ctrl+a")
+    day.hands.type(path)
+    day.hands.key("Return")
+    try:
+        wait_for("the PDF of " + what, lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20)
+    except StepFailed:
+        raise StepFailed("the PDF of %s was not written (the export from the preview freezes?)" % what)
+    time.sleep(0.5)
+    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, timeout=30).stdout.decode()
+    if number not in text:
+        raise StepFailed("the PDF of %s does not show its number %s" % (what, number))
+    shutil.copy(path, os.path.join(day.renderings, "%02d-%s" % (day.step_no, name)))
+    day.hands.key("Escape")  # closes the preview
+    day.gone("打印预览")
+    lines = [l.strip() for l in text.splitlines() if l.strip()]
+    day.note("%s printed to PDF (%d lines, shows %s): %s" % (what, len(lines), number, " / ".join(lines[:6])))
+    return dialog
+
+
+def step_print_order(day):
+    m = day.main
+    m.click(230, 149)  # the page of the repair order
+    time.sleep(1)
+    m.click(173, 179)  # 打印
+    print_to_pdf(day, "the repair order", day.order_no, "order.pdf")
+
+
+def step_print_purchase(day):
+    menu(day, 430, 66)  # 备件业务 > 进货单
+    w = day.window("进货单")
+    time.sleep(0.8)
+    w.click(90, 21)  # back to the last purchase
+    wait_for("the purchase shown", lambda: day.hands.windows("^进货单.*制单.*"), 10)
+    w.click(172, 21)  # 打印
+    print_to_pdf(day, "the purchase", day.purchase_no, "purchase.pdf")
+    w.close()
+
+
+def step_exit_backup(day):
+    day.hands.close_box(day.main.wid)
+    w = day.window("退出系统")
+    day.shot("exit")
+    w.click(335, 28)  # 备份后退出
+    wait_for("the program to end", lambda: day.program.poll() is not None, 40)
+    backups = [f for f in os.listdir(os.path.join(day.run_dir, "backup"))] if os.path.isdir(
+        os.path.join(day.run_dir, "backup")) else []
+    if len(backups) != 1:
+        raise StepFailed("expected one backup file, found %r" % backups)
+    backup = os.path.join(day.run_dir, "backup", backups[0])
+    day.expect("the backup's integrity", day.sql("PRAGMA integrity_check", db=backup), [["ok"]])
+    day.expect("the documents in the backup", day.sql("SELECT BH FROM wxsj ORDER BY ID", db=backup),
+               day.sql("SELECT BH FROM wxsj ORDER BY ID"))
+    day.note("exit with backup: backup/%s, integrity ok, the same %d documents"
+             % (backups[0], len(day.sql("SELECT ID FROM wxsj"))))
+
+
+def snapshot(day):
+    """Every business table as text; the login's own bookkeeping (the operator's row, the logs) aside."""
+    tables = [r[0] for r in day.sql("SELECT name FROM sqlite_master WHERE type='table' "
+                                    "AND name NOT IN ('ygsj','czjl','ldrz') ORDER BY name")]
+    return {t: day.sql("SELECT * FROM %s" % t) for t in tables}
+
+
+def step_limited_operator(day):
+    day.start()
+    login(day, STAFF_NO, STAFF_PASSWORD)
+    main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
+                                                  if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
+    day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
+    time.sleep(1)
+    day.shot("limited-main")
+    before = snapshot(day)
+    refused = []
+    for what, open_it, title in (("系统设置", lambda: day.main.click(332, 70), "系统设置"),
+                                 ("进货单", lambda: menu(day, 430, 66), "进货单")):
+        open_it()
+        try:
+            box = day.window("信息", 10)
+        except StepFailed:
+            raise StepFailed("%s opened for an operator without the right" % what)
+        day.shot("refused")
+        day.hands.key("Return")
+        day.gone("信息")
+        if day.hands.windows("^%s$" % title):
+            raise StepFailed("%s opened after the refusal" % what)
+        refused.append(what)
+    if snapshot(day) != before:
+        raise StepFailed("the refused operator's session wrote to the business tables")
+    day.note("limited operator %s: %s refused with a message; no business table changed" % (STAFF_NO, ", ".join(refused)))
+
+
+STEPS = [
+    ("login", step_login),
+    ("company", step_company),
+    ("staff", step_staff),
+    ("goods", step_goods),
+    ("purchase", step_purchase),
+    ("repair_order", step_repair_order),
+    ("order_list", step_order_list),
+    ("print_order", step_print_order),
+    ("print_purchase", step_print_purchase),
+    ("receipt", step_receipt),
+    ("follow_up", step_follow_up),
+    ("complaint", step_complaint),
+    ("contact_card", step_contact_card),
+    ("stocktaking", step_stocktaking),
+    ("exit_backup", step_exit_backup),
+    ("limited_operator", step_limited_operator),
+]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--run", required=True, help="the build's run folder (copied, never changed)")
+    ap.add_argument("--renderings", required=True)
+    ap.add_argument("--until", help="stop after this step (and leave the program running)")
+    args = ap.parse_args()
+    began = time.monotonic()
+    day = Day(args.run, args.renderings)
+    failed, expected = [], []
+    try:
+        for no, (name, step) in enumerate(STEPS, 1):
+            day.step_no = no
+            t = time.monotonic()
+            try:
+                step(day)
+                print("day step %02d %-12s passed (%.1f s)" % (no, name, time.monotonic() - t))
+                if name in KNOWN_FAILING:
+                    print("  step %s is listed as known-failing but passed: take it off the list" % name)
+            except (StepFailed, subprocess.SubprocessError, OSError) as e:
+                day.shot(name + "-FAILED")
+                known = name in KNOWN_FAILING
+                print("day step %02d %-12s FAILED%s: %s" % (no, name, " (known fault)" if known else "", e))
+                (expected if known else failed).append(name)
+                if not known:
+                    break
+                close_strays(day)
+            if args.until == name:
+                break
+        print("what the day stored:")
+        for line in day.stored:
+            print("  " + line)
+    finally:
+        if args.until:
+            print("left running: DISPLAY=%s, run folder %s" % (day.x.display, day.run_dir))
+        else:
+            day.close()
+    print("day: %.0f s" % (time.monotonic() - began))
+    if failed:
+        print("day FAILED at step %s; screenshots in %s" % (failed[0], args.renderings))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,270 @@
+"""A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (xwd)."""
+import concurrent.futures
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+
+class StepFailed(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.1):
+    """Polls probe until it returns a true value; its value, or StepFailed naming what was awaited."""
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise StepFailed("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def decode_xwd(xwd, first=0, count=None):
+    """A 24/32-bit TrueColor XWD dump as (width, height, RGB rows), or only count rows from first."""
+    (header_size, _version, _fmt, _depth, width, height, _xoff, byte_order, _unit, _bitorder, _pad,
+     bits_per_pixel, bytes_per_line, _vclass, red_mask, green_mask, blue_mask) = struct.unpack(">17I", xwd[:68])
+    ncolors = struct.unpack(">I", xwd[76:80])[0]
+    data = xwd[header_size + ncolors * 12:]
+    if bits_per_pixel not in (24, 32) or (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+        raise ValueError("unsupported XWD picture")
+    step = bits_per_pixel // 8
+    off = 0 if byte_order == 0 else step - 3
+    rows = []
+    for y in range(first, height if count is None else min(height, first + count)):
+        line = data[y * bytes_per_line: y * bytes_per_line + width * step]
+        row = bytearray(width * 3)
+        if byte_order == 0:  # blue, green, red
+            row[0::3], row[1::3], row[2::3] = line[2::step], line[1::step], line[0::step]
+        else:
+            row[0::3], row[1::3], row[2::3] = line[off::step], line[off + 1::step], line[off + 2::step]
+        rows.append(row)
+    return width, height, rows
+
+
+def write_png(width, height, rows, path):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+class XServer:
+    def __init__(self, width=1440, height=900):
+        if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+            raise StepFailed("Xvfb and xdotool are needed (scripts/deps.sh installs them)")
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        end = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            part = os.read(r, 16)
+            if not part:
+                break
+            number += part
+        os.close(r)
+        if not number.strip():
+            self.proc.kill()
+            raise StepFailed("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def env(self):
+        e = dict(os.environ)
+        e["DISPLAY"] = self.display
+        e.pop("XAUTHORITY", None)
+        return e
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def send_close_request(display, wid):
+    """What a title bar's close box sends: a WM_DELETE_WINDOW client message. There is no window
+    manager to send it, and xdotool of this Debian has no command for it, so it goes over the X
+    protocol itself."""
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect("/tmp/.X11-unix/X" + display.lstrip(":").split(".")[0])
+    try:
+        def read(n):
+            data = b""
+            while len(data) < n:
+                part = sock.recv(n - len(data))
+                if not part:
+                    raise StepFailed("the X server closed the connection")
+                data += part
+            return data
+        sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = read(8)
+        read(struct.unpack("<H", head[6:8])[0] * 4)
+        if head[0] != 1:
+            raise StepFailed("the X server refused the connection")
+
+        def atom(name):
+            raw = name.encode()
+            pad = (4 - len(raw) % 4) % 4
+            sock.sendall(struct.pack("<BBHHxx", 16, 0, 2 + (len(raw) + pad) // 4, len(raw)) + raw + b"\0" * pad)
+            while True:
+                reply = read(32)
+                if reply[0] == 1:
+                    return struct.unpack("<I", reply[8:12])[0]
+                if reply[0] == 0:
+                    raise StepFailed("the X server could not name an atom")
+        protocols, delete = atom("WM_PROTOCOLS"), atom("WM_DELETE_WINDOW")
+        event = struct.pack("<BBHII5I", 33, 32, 0, wid, protocols, delete, 0, 0, 0, 0)
+        sock.sendall(struct.pack("<BBHII", 25, 0, 11, wid, 0) + event)
+        atom("WM_NAME")  # a round trip: the event has been sent once this answers
+    finally:
+        sock.close()
+
+
+def compose_png(root, shots, path):
+    width, height, rows = decode_xwd(root)
+    for x, y, raw in shots:
+        w, h, wrows = decode_xwd(raw)
+        left, right = max(0, x), min(width, x + w)
+        if left >= right:
+            continue
+        for j in range(h):
+            if 0 <= y + j < height:
+                rows[y + j][left * 3:right * 3] = wrows[j][(left - x) * 3:(right - x) * 3]
+    write_png(width, height, rows, path)
+
+
+class Hands:
+    """xdotool on the server's display."""
+
+    def __init__(self, x):
+        self.x = x
+
+    def run(self, *args, check=True):
+        r = subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True, timeout=30)
+        if check and r.returncode != 0:
+            raise StepFailed("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout
+
+    def windows(self, name):
+        """Visible top-level windows whose title matches name (a regular expression)."""
+        out = self.run("search", "--onlyvisible", "--name", name, check=False)
+        return [int(w) for w in out.split()]
+
+    def geometry(self, wid):
+        out = self.run("getwindowgeometry", "--shell", str(wid), check=False)
+        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if "X" not in g:
+            return None
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def wait_window(self, name, timeout=20.0):
+        wid = wait_for("window " + name, lambda: (self.windows(name) or [None])[-1], timeout)
+        return wid
+
+    def click(self, x, y, button=1, double=False):
+        self.run("mousemove", "--sync", str(x), str(y))
+        time.sleep(0.05)
+        self.run("click", "--repeat", "2" if double else "1", "--delay", "60", str(button))
+        time.sleep(0.1)
+
+    def close_box(self, wid):
+        send_close_request(self.x.display, wid)
+        time.sleep(0.2)
+
+    def hover(self, x, y):
+        self.run("mousemove", "--sync", str(x), str(y))
+
+    def key(self, *keys):
+        for k in keys:
+            self.run("key", "--delay", "40", k)
+            time.sleep(0.05)
+
+    def map_characters(self, texts):
+        """Gives every character outside the keyboard map that the texts hold a key of its own,
+        once, before the program starts: xdotool's borrowed key, remapped for each character,
+        races the program's reading of the map, and characters go missing."""
+        chars = sorted({ch for t in texts for ch in t if ord(ch) >= 128})
+        # Keycodes from 136 up carry media and launcher keys that nothing here presses.
+        codes = list(range(136, 256))
+        if len(chars) > len(codes):
+            raise StepFailed("too many distinct characters to type: %d" % len(chars))
+        args = []
+        for ch, code in zip(chars, codes):
+            args += ["-e", "keycode %d = U%04X U%04X" % (code, ord(ch), ord(ch))]
+        if args:
+            r = subprocess.run(["xmodmap", *args], env=self.x.env(), capture_output=True, text=True, timeout=30)
+            if r.returncode != 0:
+                raise StepFailed("xmodmap: " + r.stderr.strip())
+        self.mapped = set(chars)
+
+    def type(self, text):
+        missing = {ch for ch in text if ord(ch) >= 128} - getattr(self, "mapped", set())
+        if missing:
+            raise StepFailed("characters without a key of their own: " + "".join(sorted(missing)))
+        self.run("type", "--delay", "40", "--", text)
+        time.sleep(0.1)
+
+    def capture(self, wid):
+        which = ["-root"] if wid is None else ["-id", str(wid)]
+        r = subprocess.run(["xwd", *which, "-silent", "-display", self.x.display], capture_output=True, timeout=30)
+        return r.stdout if r.returncode == 0 and r.stdout else None
+
+    def grab(self, wid):
+        raw = self.capture(wid)
+        return decode_xwd(raw) if raw else None
+
+    def count_pixels(self, wid, left, top, width, height, test):
+        """Pixels inside the area of the window whose (r, g, b) passes the test."""
+        raw = self.capture(wid)
+        if not raw:
+            return 0
+        _, _, rows = decode_xwd(raw, top, height)
+        n = 0
+        for row in rows:
+            part = row[left * 3:(left + width) * 3]
+            n += sum(1 for i in range(0, len(part), 3) if test(part[i], part[i + 1], part[i + 2]))
+        return n
+
+    def pixels_near(self, wid, left, top, width, height, rgb, tolerance=30):
+        return self.count_pixels(wid, left, top, width, height,
+                                 lambda *p: all(abs(p[c] - rgb[c]) <= tolerance for c in range(3)))
+
+    def dark_pixels(self, wid, left, top, width, height, level=100):
+        """Pixels darker than level in every channel: text there."""
+        return self.count_pixels(wid, left, top, width, height, lambda *p: max(p) < level)
+
+    def screenshot(self, path):
+        """The screen as the operator sees it: each visible window pasted over the root in stacking
+        order (windows with an alpha channel come out black in a capture of the root alone). The
+        captures are taken now; the picture is put together and written in the background."""
+        root = self.capture(None)
+        if not root:
+            return
+        out = self.run("search", "--onlyvisible", "--name", "", check=False)
+        shots = []
+        # Ids below 0x200000 are the server's own; pop-up menus have no name.
+        for wid in [int(w) for w in out.split() if int(w) >= 0x200000]:
+            g = self.geometry(wid)
+            raw = self.capture(wid)
+            if g and raw:
+                shots.append((g[0], g[1], raw))
+        if not hasattr(self, "writer"):
+            self.writer = concurrent.futures.ThreadPoolExecutor(1)
+        self.writer.submit(compose_png, root, shots, path)
+
+    def finish(self):
+        if hasattr(self, "writer"):
+            self.writer.shutdown(wait=True)
