@@ -372,8 +372,9 @@ CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.
 CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
--- A part's ledger and its last price: one part over a date range.
-CREATE INDEX wxmx_pjid_rq ON wxmx(PJID,RQ);
+-- A part's ledger and its last price: one part over a date range, in the ledger's own order (date,
+-- newest line first), so that a late page needs no sort.
+CREATE INDEX wxmx_pjid_rq_id ON wxmx(PJID,RQ,ID DESC);
 -- The parts applied for on a work order.
 CREATE INDEX wxmx_gdid ON wxmx(GDID);
 -- The stock lists: each part's stock rows in a row, so the sums per part need no sort.

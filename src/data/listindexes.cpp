@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 
 namespace listindexes {
@@ -67,7 +68,7 @@ const std::vector<ListIndex>& all()
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
-        {"wxmx_pjid_rq", "wxmx", "PJID,RQ"},
+        {"wxmx_pjid_rq_id", "wxmx", "PJID,RQ,ID DESC"},
         {"wxmx_gdid", "wxmx", "GDID"},
         // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
         {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
@@ -84,6 +85,15 @@ const std::vector<ListIndex>& all()
         {"czjl_rq", "czjl", "RQ"},
         // The two stocktaking lists join the counted lines of one warehouse by part.
         {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
+    };
+    return indexes;
+}
+
+const std::vector<SupersededIndex>& supersededIndexes()
+{
+    static const std::vector<SupersededIndex> indexes = {
+        // The ledger's index without its order.
+        {"wxmx_pjid_rq", "wxmx_pjid_rq_id"},
     };
     return indexes;
 }
@@ -119,6 +129,12 @@ std::vector<std::string> createMissing(sqlite3* db)
             made.emplace_back(index.name);
         else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way
+    }
+    // An index made obsolete goes only once its successor is there, so no open leaves the list without either.
+    for (const SupersededIndex& old : supersededIndexes()) {
+        const bool successor = present.count(old.successor) || std::find(made.begin(), made.end(), old.successor) != made.end();
+        if (successor && present.count(old.name))
+            sqlite3_exec(db, (std::string("DROP INDEX ") + old.name).c_str(), nullptr, nullptr, nullptr);
     }
     return made;
 }

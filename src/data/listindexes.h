@@ -17,6 +17,13 @@ struct ListIndex {
 
 const std::vector<ListIndex>& all();
 
+// Indexes of older files that an index of all() replaces; dropped once their successor is there.
+struct SupersededIndex {
+    const char* name;
+    const char* successor;
+};
+const std::vector<SupersededIndex>& supersededIndexes();
+
 // Columns that later versions write and older files lack; added when the program opens the file.
 struct AddedColumn {
     const char* table;

@@ -130,7 +130,9 @@ TEST_F(StockRenderTest, PlansUseTheIndexes)
     EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE FOR GROUP BY")) << plan;
     const StockLedgerQuery q = stockLedgerQuery("20", 0, "", "2026-03-01", "2026-03-31 23:59", nullptr, "");
     const std::string ledgerPlan = sqliteTool("explain query plan " + q.sql);
-    EXPECT_NE(std::string::npos, ledgerPlan.find("wxmx_pjid_rq (PJID=? AND RQ>? AND RQ<?)")) << ledgerPlan;
+    EXPECT_NE(std::string::npos, ledgerPlan.find("wxmx_pjid_rq_id (PJID=? AND RQ>? AND RQ<?)")) << ledgerPlan;
+    // The index gives the ledger's order too: a late page is not sorted.
+    EXPECT_EQ(std::string::npos, ledgerPlan.find("TEMP B-TREE")) << ledgerPlan;
 }
 
 }  // namespace stockrender

@@ -172,6 +172,32 @@ TEST_F(OldDatabaseTest, IndexThatCannotBeMadeIsLeftForTheNextOpen)
     EXPECT_EQ("301,300,300", counts());
 }
 
+// The ledger's older index without its order gives way to the one with it, and only once that is made.
+TEST_F(OldDatabaseTest, SupersededIndexIsDroppedOnceItsSuccessorIsThere)
+{
+    ASSERT_TRUE(dbConnection.open());
+    run("drop index wxmx_pjid_rq_id");
+    run("CREATE INDEX wxmx_pjid_rq ON wxmx(PJID,RQ)");
+    programDatabase.close();
+
+    // Another workstation writes: the successor cannot be made, so the old index stays.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxmx (PJID) values ('8')", nullptr, nullptr, nullptr));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(1u, indexNames().count("wxmx_pjid_rq"));
+    EXPECT_EQ(0u, indexNames().count("wxmx_pjid_rq_id"));
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    programDatabase.close();
+
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(0u, indexNames().count("wxmx_pjid_rq"));
+    EXPECT_EQ(1u, indexNames().count("wxmx_pjid_rq_id"));
+    EXPECT_EQ("300,301,300", counts());
+    EXPECT_EQ("ok", scalar("pragma integrity_check"));
+}
+
 TEST_F(OldDatabaseTest, TableMissingFromTheFileIsPassedOver)
 {
     ASSERT_TRUE(dbConnection.open());
