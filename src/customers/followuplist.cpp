@@ -1,6 +1,7 @@
 #include "customers/followuplist.h"
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -29,10 +30,7 @@ std::string followUpWhere(const FollowUpSearch& s)
         const std::string field = orderPickerDateField(s.dateChoice);
         where += " and " + field + ">= " + quoteSql(formatDate(s.start, 0)) + " and " + field + "<= " + quoteSql(formatDate(s.end, 1));
     }
-    if (s.noStore)
-        where += " and 1=0";
-    else if (!s.storeId.empty())
-        where += " and MDID=" + quoteSql(s.storeId);
+    where += storeCondition("MDID", s.store);
     addLike(where, "KHXM", s.customerName);
     addLike(where, "GDDH", s.phone);
     addLike(where, "YDDH", s.mobile);

@@ -1,6 +1,7 @@
 #pragma once
 // The follow-up list without its window: the search's where clause and order, the page read by
 // its IDs first, and the sys.ini keys the window keeps.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,8 @@ struct FollowUpSearch {
     std::string dateChoice;
     platform::DateTime start;
     platform::DateTime end;
-    // The store the list keeps to; empty for all stores. noStore: the operator's store is unknown,
-    // so nothing is listed.
-    std::string storeId;
-    bool noStore = false;
+    // The store the list keeps to, as listedStore gives it: nullopt for all stores.
+    std::optional<std::string> store;
     // The ticked state captions; none ticked lists every state.
     std::vector<std::string> states;
 };

@@ -136,16 +136,8 @@ void FollowUpListForm::initFollowUpListForm()
     const double span = readNumber(platform::getPrivateProfileString(kSpanSection, kSpanKey, "10", sysIniPath));
     日期框1.setValue(日期框2.value() - std::trunc(span));
 
-    const long long ownStore = static_cast<long long>(readNumber(currentStoreId));
-    genericTables.fillCombo("mdxx", 门店组合框, "MC", "",
-                            ownStore > 0 ? std::optional<int>(static_cast<int>(ownStore)) : std::nullopt, false);
-    const int own = 门店组合框.currentIndex();
-    ownStoreListed_ = own >= 0 && ownStore > 0 && 门店组合框.itemData(own) == ownStore;
-    门店组合框.insertItem(0, "所有门店", -1);
-    门店组合框.setCurrentIndex(own >= 0 ? own + 1 : 0);
-    allStores_ = checkModuleRight("90012", 0);
-    门店组合框.setVisible(allStores_);
-    标签11.setVisible(allStores_);
+    storeScope_ = operatorStoreScope();
+    fillStoreFilterBox(门店组合框, 标签11, storeScope_);
 
     选择框5.setChecked(true);
     toggleFollowUpDateRange();
@@ -195,14 +187,7 @@ void FollowUpListForm::searchFollowUps()
     s.dateChoice = platform::getPrivateProfileString(kDateFieldSection, kDateFieldKey, "WGRQ", sysIniPath);
     s.start = 日期框1.value();
     s.end = 日期框2.value();
-    if (allStores_) {
-        if (门店组合框.currentIndex() > 0) s.storeId = std::to_string(门店组合框.itemData(门店组合框.currentIndex()));
-    } else if (ownStoreListed_) {
-        s.storeId = currentStoreId;
-    } else {
-        // Without the right to see every store, a store the file does not know shows nothing.
-        s.noStore = true;
-    }
+    s.store = listedStore(storeScope_, 门店组合框);
     for (int i = 0; i < 5; ++i)
         if (状态框[i]->checked()) s.states.push_back(kFollowUpStates[static_cast<std::size_t>(i)]);
     followUpWhereClause = followUpWhere(s);

@@ -3,6 +3,7 @@
 // follow-up state, paged 100 at a time, each opened for a visit; export and print of the list.
 #include <string>
 
+#include "common/listwindow/storefilter.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -70,7 +71,6 @@ public:
     void handleFollowUpToolbar(int index);
 
 private:
-    bool allStores_ = false;
-    bool ownStoreListed_ = false;
+    StoreScope storeScope_;
     bool searched_ = false;
 };

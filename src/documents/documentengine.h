@@ -73,9 +73,9 @@ public:
     // audited, and one whose settled amount and discount exceed its total.
     std::string auditSettlementDocument(const RecordRow& header, const RecordList& lines, const DocumentKindRules& rules);
 
-    // Ships lines: each line's SL becomes its shipping quantity XSL, which is posted to stock and
-    // counted as returned on the line it was returned from (TYDID); the caller's statements run
-    // last, in the same batch.
+    // Ships lines: what each line has not posted yet (unshippedQuantity) is posted to stock, added
+    // to its SL and counted as returned on the line it was returned from (TYDID); the caller's
+    // statements run last, in the same batch. The sold quantity itself never changes.
     std::string updateReturnedQuantities(const RecordList& lines, const std::vector<std::string>& extraStatements = {});
     // Inserts and numbers new wxsj headers, all in one batch.
     std::string insertDocumentHeaders(const RecordList& headers);

@@ -30,6 +30,14 @@ std::string plainNumber(double v)
     return buf;
 }
 
+double unshippedQuantity(const RecordRow& line)
+{
+    const double posted = amount(line.view("mxsl"));
+    const double marked = amount(line.view("XSL"));
+    const double sold = isZeroAmount(marked) ? posted : marked;
+    return sold - posted;
+}
+
 std::string nowStamp() { return formatDate(getCurrentDateTime(), 2); }
 
 RecordList readRows(std::string_view sql, std::string& failure)

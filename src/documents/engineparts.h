@@ -23,6 +23,10 @@ double amount(std::string_view text);
 inline bool isPositiveId(std::string_view text) { return isPositiveAmount(amount(text)); }
 // The plain number form: up to 13 significant digits, no trailing zeros ("%.13g"), never "-0".
 std::string plainNumber(double v);
+
+// A line to ship (its XSL and its SL read as mxsl) sold XSL, or SL when XSL is empty or 0 (marked
+// after its stock was posted); what it has not posted of that yet.
+double unshippedQuantity(const RecordRow& line);
 // The current date with hours and minutes, as the rows the engine composes carry it.
 std::string nowStamp();
 

@@ -128,6 +128,8 @@ GenericDocumentForm::GenericDocumentForm()
     菜单审核.addItem(kAuditItem);
     菜单审核.addItem(kUnauditItem, [this](const forms::Event&) { return unauditGenericDocument(), 0; });
 
+    // Escape closes as the close box does, asking first about what was typed.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return loadGenericDocumentForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmClose() ? 1 : 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) {
@@ -369,6 +371,8 @@ int GenericDocumentForm::onHeaderEditorKeyUp(int /*keyCode*/, int /*shift*/) { r
 int GenericDocumentForm::onHeaderFieldEditHook()
 {
     pickHeaderField(std::string(), 0);
+    // A partner picked in the picker window has its ID in the field by now.
+    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 

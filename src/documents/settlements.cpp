@@ -176,10 +176,11 @@ std::string DocumentEngine::updateReturnedQuantities(const RecordList& lines, co
 {
     std::vector<std::string> batch;
     for (const RecordRow& line : lines) {
-        const double quantity = amount(line.view("XSL"));
+        const double quantity = unshippedQuantity(line);
         const std::string q = plainNumber(quantity);
         batch.push_back(documentTables.makeStockCommand(line.view("mxkfid"), line.view("pjid"), quantity));
-        batch.push_back("update wxmx set SL =" + quoteSql(q) + " where ID=" + quoteSql(line.view("mxid")));
+        batch.push_back("update wxmx set SL =" + quoteSql(plainNumber(amount(line.view("mxsl")) + quantity)) +
+                        " where ID=" + quoteSql(line.view("mxid")));
         if (!line.view("TYDID").empty())
             batch.push_back("update wxmx set TYSL =TYSL+" + q + " where ID=" + quoteSql(line.view("TYDID")));
     }

@@ -1,5 +1,6 @@
 #include "finance/dailyincomeexpense.h"
 
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
@@ -11,11 +12,9 @@
 
 namespace dailysummary {
 
-std::string condition(const std::string& from, const std::string& to, int storeId)
+std::string condition(const std::string& from, const std::string& to, const std::optional<std::string>& store)
 {
-    std::string text = " and RQ>=" + quoteSql(from) + " and RQ<=" + quoteSql(to + " 23:59");
-    if (storeId > 0) text += " and MDID=" + quoteSql(std::to_string(storeId));
-    return text;
+    return " and RQ>=" + quoteSql(from) + " and RQ<=" + quoteSql(to + " 23:59") + storeCondition("MDID", store);
 }
 
 std::string summarySql(const std::string& condition)

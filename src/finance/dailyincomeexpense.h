@@ -1,6 +1,7 @@
 #pragma once
 // What the daily income and expense list works out without its controls: its statement and the
 // grid rows of a page, with a red heading row that carries the subtotal of each section.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,9 @@
 
 namespace dailysummary {
 
-// The postings from the first to the last day (yyyy-mm-dd, both included), of one store when
-// storeId is above 0.
-std::string condition(const std::string& from, const std::string& to, int storeId);
+// The postings from the first to the last day (yyyy-mm-dd, both included), of the store as
+// listedStore gives it (nullopt: every store).
+std::string condition(const std::string& from, const std::string& to, const std::optional<std::string>& store);
 // The income (6051...) and expense (...6402...) subjects with the sum of their postings, by code.
 std::string summarySql(const std::string& condition);
 

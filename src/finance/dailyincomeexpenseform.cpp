@@ -63,24 +63,16 @@ void DailyIncomeExpenseListForm::initDailyIncomeExpenseListForm()
     fromDate.setValue(platform::makeDateTime(now.year, now.month, 1));
     toDate.setValue(platform::makeDateTime(now.year, now.month, now.day));
     setupGridColumns(grid, 22, 1, {100, 120, 300, 100, 0}, {"收/支", "编号", "收支名称", "金额", "ID"});
-    const std::optional<int> ownStore =
-        isAboveZero(currentStoreId) ? std::optional<int>(static_cast<int>(readNumber(currentStoreId))) : std::nullopt;
-    genericTables.fillCombo("mdxx", storeBox, "MC", "", ownStore);
-    storeBox.insertItem(0, "所有门店", -1);
-    // An operator without a listed store sees what the query then takes: every store.
-    if (storeBox.currentIndex() < 0) storeBox.setCurrentIndex(0);
-    const bool anyStore = checkModuleRight("90012", 0);
-    storeBox.setVisible(anyStore);
-    storeLabel.setVisible(anyStore);
+    storeScope_ = operatorStoreScope();
+    fillStoreFilterBox(storeBox, storeLabel, storeScope_);
     layoutDailyIncomeExpenseListForm();
     queryDailyIncomeExpense(kQueryButton);
 }
 
 void DailyIncomeExpenseListForm::queryDailyIncomeExpense(int button)
 {
-    const int chosen = storeBox.currentIndex();
     dailySummaryCondition = dailysummary::condition(formatDate(fromDate.value(), 0), formatDate(toDate.value(), 0),
-                                                    chosen >= 0 ? storeBox.itemData(chosen) : -1);
+                                                    listedStore(storeScope_, storeBox));
     switch (button) {
     case kQueryButton:
         dailySummaryPageQuery.setSql(dailysummary::summarySql(dailySummaryCondition));

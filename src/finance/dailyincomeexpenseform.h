@@ -2,6 +2,7 @@
 // DailyIncomeExpenseListForm "日常收支列表" (module 4161, a page): the postings on every income and
 // expense subject of a date range, and of one store, summed by subject in a 收入 and a 支出
 // section; printed and exported as shown.
+#include "common/listwindow/storefilter.h"
 #include "data/paging.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -38,4 +39,7 @@ public:
     void fillDailyIncomeExpense(int page);
     void onDailySummaryRowDoubleClick();
     void layoutDailyIncomeExpenseListForm();
+
+private:
+    StoreScope storeScope_;
 };

@@ -98,6 +98,16 @@ std::string saveRightRefusal(const std::string& kindId, bool stored, bool audit)
 
 bool saveHabitOn(const char* key) { return platform::getPrivateProfileString("保存新增", key, "", sysIniPath) == "真"; }
 
+void startNewOrClose(forms::Window& window, const char* habitKey, const std::function<void()>& startNew)
+{
+    if (saveHabitOn(habitKey)) {
+        startNew();
+        return;
+    }
+    showMessageBox(kSavedText, 64);
+    window.close();
+}
+
 void toggleSaveHabit(forms::Menu& menu, const char* key)
 {
     const bool ticked = !menu.checked(kSaveHabitItem);

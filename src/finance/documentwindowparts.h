@@ -46,6 +46,11 @@ bool saveHabitOn(const char* key);
 // Reverses the tick of the menu's habit item and writes it under the key as "真" or "假".
 void toggleSaveHabit(forms::Menu& menu, const char* key);
 extern const char* const kSaveHabitItem;
+// After a toolbar save: a new document (startNew) when the habit under the key says so; otherwise
+// the window closes, and since its balloon goes with it, the operator is told in a message box
+// that the document was saved.
+void startNewOrClose(forms::Window& window, const char* habitKey, const std::function<void()>& startNew);
+inline constexpr const char* kSavedText = "数据保存成功！";
 
 // Selects the first entry of the box whose text begins with the method (none when none does).
 void selectMethod(forms::ComboBox& box, const std::string& method);

@@ -106,6 +106,8 @@ IncomeExpenseForm::IncomeExpenseForm()
     菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return onIncomeExpenseSaveNewHabitMenu(), 0; });
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return onIncomeExpenseUnauditMenu(), 0; });
 
+    // Escape closes as the close box does, asking first about what was typed.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initIncomeExpenseForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseIncomeExpenseForm() ? 1 : 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutIncomeExpenseForm(), 0; });
@@ -199,7 +201,6 @@ void IncomeExpenseForm::initIncomeExpenseForm()
         incomeExpenseHeader = header;
     }
     loadIncomeExpenseDocument();
-    setCaption(incomeExpenseKind.get("MC") + "   制单：" + incomeExpenseHeader.get("ZDYG"));
 }
 
 void IncomeExpenseForm::appendEmptyRow()
@@ -225,6 +226,9 @@ void IncomeExpenseForm::loadIncomeExpenseDocument()
     本次结算编辑框.setText(engine::plainNumber(std::fabs(engine::amount(header.get("BCJS")))));
     incomeExpenseAuditState = header.get("SH");
     备注编辑框.setText(header.get("BZ"));
+    // The maker of the document shown; a new one is made by the operator at the keyboard.
+    const std::string maker = header.get("ZDYG");
+    setCaption(incomeExpenseKind.get("MC") + "   制单：" + (maker.empty() ? currentOperatorName : maker));
 
     forms::EGrid& grid = 高级表格1;
     grid.setRowCount(1);

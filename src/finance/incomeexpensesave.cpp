@@ -144,10 +144,7 @@ void IncomeExpenseForm::onIncomeExpenseActionToolbar(int button)
     // The notice goes first: a window that closes next must not meet it.
     透明标签_关闭.setVisible(false);
     if (saved != 1) return;
-    if (moneydoc::saveHabitOn("收支新增"))
-        browseIncomeExpenseDocuments(1);
-    else
-        close();
+    moneydoc::startNewOrClose(*this, "收支新增", [this] { browseIncomeExpenseDocuments(1); });
 }
 
 void IncomeExpenseForm::onIncomeExpenseSaveAndNewMenu()

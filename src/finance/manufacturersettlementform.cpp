@@ -121,6 +121,8 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
     菜单右键.addSeparator();
     菜单右键.addItem("导出", [this](const forms::Event&) { return exportSettlementGrid(), 0; });
 
+    // Escape closes as the close box does, asking first about what was typed.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initManufacturerSettlementForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return allowSettlementClose() ? 1 : 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutSettlementForm(), 0; });

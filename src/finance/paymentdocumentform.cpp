@@ -107,6 +107,8 @@ PaymentDocumentForm::PaymentDocumentForm()
     菜单审核.addItem("审核单据");
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelPaymentDocumentAudit(), 0; });
 
+    // Escape closes as the close box does, asking first about what was typed.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initPaymentDocumentForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return onPaymentDocumentCloseQuery() ? 1 : 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutPaymentDocumentForm(), 0; });

@@ -98,6 +98,8 @@ TransferDocumentForm::TransferDocumentForm()
     菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return toggleTransferSaveHabit(), 0; });
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelTransferAudit(), 0; });
 
+    // Escape closes as the close box does, asking first about what was typed.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initTransferDocumentForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseTransferDocumentForm() ? 1 : 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutTransferDocumentForm(), 0; });

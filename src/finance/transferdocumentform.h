@@ -67,6 +67,8 @@ public:
     void pickTransferLineAccount();
     void browseTransferDocuments(int button);
     void newTransferDocument();
+    // The balloon that tells a save went through, over the window's middle.
+    void showSavedBalloon();
     void printTransferDocument();
     void designTransferPrintTemplate();
     // True when the transfer was stored; every message shown here.

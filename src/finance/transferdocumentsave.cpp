@@ -114,16 +114,24 @@ void TransferDocumentForm::onTransferActionToolbar(int button)
         // The notice goes first: a window that closes next must not meet it.
         透明标签_关闭.setVisible(false);
         if (!saved) return;
-        if (moneydoc::saveHabitOn("转账新增"))
+        moneydoc::startNewOrClose(*this, "转账新增", [this] {
             newTransferDocument();
-        else
-            close();
+            showSavedBalloon();
+        });
     }
+}
+
+void TransferDocumentForm::showSavedBalloon()
+{
+    气球提示框1.showAt(left() + (clientWidth() - 100) / 2, top() + (clientHeight() - 30) / 2, "   数据保存成功！   ");
 }
 
 void TransferDocumentForm::saveAndNewTransferDocument()
 {
-    if (saveTransferDocument()) newTransferDocument();
+    if (saveTransferDocument()) {
+        newTransferDocument();
+        showSavedBalloon();
+    }
     透明标签_关闭.setVisible(false);
 }
 

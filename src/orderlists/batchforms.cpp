@@ -21,6 +21,7 @@
 #include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "platform/gbktext.h"
+#include "workorders/orderstate.h"
 
 #include <QCursor>
 #include <QPoint>
@@ -383,8 +384,13 @@ void BatchAuditForm::onBatchAuditFormCreated()
         for (const RecordRow& row : accounts) 组合框帐户.addItem(row.get("MC"), static_cast<int>(row.getId()));
     组合框厂家.setCurrentIndex(-1);
     组合框帐户.setCurrentIndex(-1);
-    const RecordRow state = masterTables.findOrderStatus(" where ZHSJ = 'SHRQ'");
-    if (showFailure()) batchAuditNextState = platform::trimBlanks(state.get("MC")).empty() ? std::string() : state.get("MC");
+    // The state a single audit gives, by the same rule.
+    std::string stateError;
+    const std::string state = stateOfDate("SHRQ", stateError);
+    if (!stateError.empty())
+        showMessageBox(stateError);
+    else
+        batchAuditNextState = platform::trimBlanks(state).empty() ? std::string() : state;
     loadLayoutSetting("wxsj", batchAuditKindRules, true);
     searchAuditableOrders();
     hideWaitWindow();

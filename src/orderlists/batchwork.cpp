@@ -117,7 +117,9 @@ std::string checkAuditRows(std::vector<AuditRow>& rows, const AuditChoices& c)
         const bool takeAccount = c.replaceAll || !isPositiveAmount(amount(key.account));
         if (takeAccount && c.account <= 0) return failedCheck(row.position, " 条 没有结算的 [帐户] 信息！");
         if (takeAccount) key.account = chosenText(c.account);
-        const bool takeUnit = c.replaceAll || !isPositiveAmount(amount(key.unit));
+        // An order with nothing to settle with a maker needs none and is given none.
+        const bool makerSettles = !isZeroAmount(amount(row.unitTotal)) || !isZeroAmount(amount(row.unitSettled));
+        const bool takeUnit = makerSettles && (c.replaceAll || !isPositiveAmount(amount(key.unit)));
         if (takeUnit && c.manufacturer <= 0) return failedCheck(row.position, " 条 没有结算的 [厂家] 信息！");
         if (takeUnit) key.unit = chosenText(c.manufacturer);
         if (isPositiveAmount(amount(row.unitSettled) - amount(row.unitTotal)))

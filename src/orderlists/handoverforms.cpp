@@ -59,7 +59,7 @@ void tickAll(forms::EGrid& grid, bool ticked)
 }  // namespace
 
 StoreDispatchForm::StoreDispatchForm()
-    : forms::Window("StoreDispatchForm", 900, 560),
+    : forms::Window("StoreDispatchForm", 900, 560, "派单"),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 4, 4, 200, 552)),
       树型框1(add<forms::TreeBox>("树型框1", 2, 2, 190, 510)),
       标签1(add<forms::Label>("标签1", 214, 12, 80, 20)),
@@ -96,7 +96,9 @@ StoreDispatchForm::StoreDispatchForm()
 void StoreDispatchForm::onStoreDispatchFormCreated()
 {
     showWaitWindow(this);
-    setupGridColumns(高级表格1, 22, 1, {40, 110, 100, 150, 70, 70, 0}, {"", "客户名称", "电话", "地址", "信息来源", "保修", "ID"});
+    // The order number first, as the receiving store's list shows it.
+    setupGridColumns(高级表格1, 22, 1, {40, 100, 110, 100, 150, 70, 70, 0},
+                     {"", "单号", "客户名称", "电话", "地址", "信息来源", "保修", "ID"});
     高级表格1.setColumnKind(0, forms::column::CheckBox);
     树型框1.clear();
     const RecordList stores = masterTables.listStores(" where XS <> '真'");
@@ -162,7 +164,7 @@ void StoreDispatchForm::fillStoreDispatchPage(int page)
         showMessageBox(failure);
         return;
     }
-    appendRows(高级表格1, pager.rows(), {"KHXM", "GDDH", "LXDZ", "XXLY", "BX"});
+    appendRows(高级表格1, pager.rows(), {"BH", "KHXM", "GDDH", "LXDZ", "XXLY", "BX"});
     简单超文本框1.setContent(renderPagerHtml(pager));
     hideWaitWindow();
 }

@@ -1,6 +1,7 @@
 #include "orderlists/orderlistquery.h"
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -60,10 +61,12 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
             const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
             where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
         }
-        if (readNumber(c.storeId) > 0)
-            where += " and wxsj.MDID = " + quoteSql(c.storeId);
-        else if (c.ownOrdersOnly)
-            where += " and WXYXM like " + likeAnywhere(c.operatorName);
+        if (readNumber(c.storeId) > 0) {
+            where += storeCondition("wxsj.MDID", c.storeId);
+        } else {
+            if (c.withoutStore) where += storeCondition("wxsj.MDID", std::string());
+            if (c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
+        }
     }
     std::string states;
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);

@@ -30,7 +30,8 @@ struct OrderListConditions {
     int headerFieldCount = 0;
     std::string startDate;
     std::string endDate;
-    std::string storeId;  // the store field's hidden id
+    std::string storeId;  // the store the list keeps to; none above 0: every store, or see withoutStore
+    bool withoutStore = false;  // only orders without a store (an operator of none, without the right to all)
     bool dateBoxTicked = true;
     std::string dateColumnSetting = "RQ";  // sys.ini [查询日期] 维修查询日期
     bool ownOrdersOnly = false;            // the operator holds right 90010

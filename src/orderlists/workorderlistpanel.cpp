@@ -216,9 +216,12 @@ void WorkOrderListPanel::buildSearchHeader()
         const platform::DateTime now = getCurrentDateTime();
         headerPanel.setFieldText(1, formatDate(now - days, 0));
         headerPanel.setFieldText(2, formatDate(now, 0));
-        if (checkModuleRight("90011") && readNumber(currentStoreId) > 0) {
-            headerPanel.setFieldId(3, currentStoreId);
-            headerPanel.setFieldText(3, genericTables.lookupValue("mdxx", "MC", "ID =" + quoteSql(currentStoreId)));
+        // An operator who may see every store starts on all of them; any other keeps to his own.
+        storeScope = operatorStoreScope();
+        if (!storeScope.anyStore) {
+            headerPanel.setFieldId(3, storeScope.ownStore);
+            headerPanel.setFieldText(3, storeScope.ownStore.empty() ? std::string()
+                                                                    : genericTables.lookupValue("mdxx", "MC", "ID =" + quoteSql(storeScope.ownStore)));
             headerPanel.setFieldP(3, 1);
         }
     }
@@ -385,7 +388,9 @@ std::string WorkOrderListPanel::buildQuery()
     if (c.headerFieldCount >= 3) {
         c.startDate = headerPanel.getFieldText(1);
         c.endDate = headerPanel.getFieldText(2);
-        c.storeId = headerPanel.getFieldId(3);
+        const std::optional<std::string> store = listedStore(storeScope, headerPanel.getFieldId(3));
+        c.storeId = store.value_or(std::string());
+        c.withoutStore = store && store->empty();
         c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
         c.dateColumnSetting = ini("查询日期", "维修查询日期", "RQ");
         c.ownOrdersOnly = readNumber(c.storeId) <= 0 && checkModuleRight("90010");

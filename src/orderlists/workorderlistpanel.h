@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/storefilter.h"
 #include "common/toolbar/toolbar.h"
 #include "data/paging.h"
 #include "data/record.h"
@@ -177,6 +178,7 @@ private:
     forms::ControlRef<forms::SimpleHtml> pagerView;
     forms::ControlRef<forms::Menu> contextMenu;
     std::string listKind;
+    StoreScope storeScope;
     forms::ControlRef<forms::EGrid> partsGrid;
     forms::ControlRef<forms::DrawPanel> partsPanel;
     RecordList columnList;

@@ -83,30 +83,15 @@ void StaffListForm::initStaffListForm()
     staffListColumns = listwindow::applyListColumns(grid, "ygsj");
     staffSchemeCache = documentTables.listCommissionFormulas("");
     staffStoreCache = masterTables.listStores("");
-    const long long ownStore = static_cast<long long>(readNumber(currentStoreId));
-    genericTables.fillCombo("mdxx", storeBox, "MC", "", ownStore > 0 ? std::optional<int>(static_cast<int>(ownStore)) : std::nullopt,
-                            false);
-    const int own = storeBox.currentIndex();
-    storeBox.insertItem(0, "所有门店", -1);
-    storeBox.setCurrentIndex(own >= 0 ? own + 1 : -1);
-    allStores_ = checkModuleRight("90012", 0);
-    storeBox.setVisible(allStores_);
-    storeLabel.setVisible(allStores_);
+    storeScope_ = operatorStoreScope();
+    fillStoreFilterBox(storeBox, storeLabel, storeScope_);
     layoutStaffListForm();
     searchStaff();
 }
 
 void StaffListForm::searchStaff()
 {
-    StaffFilter filter{codeBox.text(), nameBox.text(), resignedBox.checked(), false, std::string()};
-    if (!allStores_) {
-        // Without the right every search keeps to the operator's own store.
-        filter.restrictStore = true;
-        filter.storeId = currentStoreId;
-    } else if (storeBox.currentIndex() > 0) {
-        filter.restrictStore = true;
-        filter.storeId = std::to_string(storeBox.itemData(storeBox.currentIndex()));
-    }
+    StaffFilter filter{codeBox.text(), nameBox.text(), resignedBox.checked(), listedStore(storeScope_, storeBox)};
     staffListQuery.setPageSize(listPageSize);
     staffListQuery.setSql(staffSearchStatement(filter));
     loadStaffListPage(0);

@@ -3,6 +3,7 @@
 // the paged staff grid and its pager bar.
 #include <string>
 
+#include "common/listwindow/storefilter.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -52,7 +53,7 @@ public:
     static StaffListForm* open;
 
 private:
-    bool allStores_ = false;
+    StoreScope storeScope_;
 };
 
 // After the editor saved: the row of the ID rewritten, a new member at row 1. No list open: nothing.

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/numbering.h"
+#include "common/listwindow/storefilter.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -56,7 +57,7 @@ std::string staffSearchStatement(const StaffFilter& f)
     std::string where = f.resigned ? "ifnull(XS,'') = '真'" : "ifnull(XS,'') <> '真'";
     addLike(where, "BH", f.code);
     addLike(where, "MC", f.name);
-    if (f.restrictStore) where += " and ifnull(MDID,'') = " + quoteSql(f.storeId);
+    where += storeCondition("MDID", f.store);
     return "select * from ygsj where " + where;
 }
 

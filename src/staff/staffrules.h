@@ -1,18 +1,18 @@
 #pragma once
 // The staff rules of the staff list and the staff editor, apart from their windows: the list's
 // statement, the store and scheme names of its cells, the save of a member and the delete.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/record.h"
 
-// The typed filter of the staff list. storeId empty: no store condition.
+// The typed filter of the staff list; store as listedStore gives it (nullopt: every store).
 struct StaffFilter {
     std::string code;
     std::string name;
     bool resigned = false;
-    bool restrictStore = false;
-    std::string storeId;
+    std::optional<std::string> store;
 };
 std::string staffSearchStatement(const StaffFilter& filter);
 

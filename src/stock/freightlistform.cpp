@@ -163,6 +163,17 @@ void FreightListForm::fillShipmentList(int page)
     updateFreightButtons();
 }
 
+void FreightListForm::refreshShipmentList(const std::string& documentId)
+{
+    // The rows show what the editor wrote; the operator stays on the document he worked on.
+    fillShipmentList(0);
+    for (int r = 1; r < 高级表格1.rowCount(); ++r)
+        if (高级表格1.cellText(r, 高级表格1.colCount() - 1) == documentId) {
+            高级表格1.setFocusCell(r, 1);
+            break;
+        }
+}
+
 std::string FreightListForm::currentDocumentId() const
 {
     const int row = 高级表格1.focusRow();
@@ -204,13 +215,16 @@ void FreightListForm::handleFreightToolbar(int button)
             signOffDocumentId = id;
             openWindow("DeliverySignOffForm", modal);
         }
+        refreshShipmentList(id);
     } else if (button == kSettleButton && hasDocument) {
         freightSettlementDocumentId = id;
         openWindow("FreightSettlementForm", modal);
+        refreshShipmentList(id);
     } else if (button == kAppointmentButton && hasDocument) {
         shipmentEditMode = 1;
         shipmentDocumentId = id;
         openWindow("ShipmentEditForm", modal);
+        refreshShipmentList(id);
     } else if (button == kExportButton) {
         listwindow::exportOrPrint(高级表格1, listwindow::kExportButton);
     } else if (button == kPrintButton) {

@@ -45,6 +45,8 @@ public:
     void layoutFreightListForm();
     void searchShipments();
     void fillShipmentList(int page);
+    // Fills the list again after an editor closed, keeping the current row on the document.
+    void refreshShipmentList(const std::string& documentId);
     void openShipmentDocument();
     void updateFreightButtons();
     void handleFreightToolbar(int button);

@@ -24,10 +24,8 @@ namespace {
 constexpr int kAppointmentPage = 0, kLogisticsPage = 1;
 constexpr int kTabHeight = 124;
 
-std::string absoluteQuantity(std::string_view text)
-{
-    return engine::plainNumber(std::fabs(readNumber(text)));
-}
+// What the line has still to ship, as a size.
+std::string unshippedText(const RecordRow& line) { return engine::plainNumber(std::fabs(engine::unshippedQuantity(line))); }
 
 }  // namespace
 
@@ -77,6 +75,8 @@ ShipmentEditForm::ShipmentEditForm()
 
 void ShipmentEditForm::initShipmentEditForm()
 {
+    // Named after the desk's button that opened it, not after the program.
+    setCaption(shipmentEditMode == 1 ? "预约时间" : shipping::kShipCaption);
     if (shipmentEditMode == 1) {
         选择夹1.setCurrentItem(kAppointmentPage);
         选择夹1.setItemVisible(kLogisticsPage, false);
@@ -98,7 +98,7 @@ void ShipmentEditForm::initShipmentEditForm()
     for (const RecordRow& line : shipmentLines) {
         const int row = listwindow::appendGridRow(高级表格1);
         const std::string cells[] = {line.get("BH"), line.get("PJCB"), line.get("MC"), line.get("XH"),
-                                     absoluteQuantity(line.view("XSL")), line.get("mxid")};
+                                     unshippedText(line), line.get("mxid")};
         int col = 1;
         for (const std::string& text : cells) 高级表格1.setCellText(row, col++, text);
     }
@@ -118,7 +118,7 @@ void ShipmentEditForm::confirmShipment()
     f.remark = 编辑框备注.text();
     f.waybill = 编辑框货运单号.text();
     f.plate = 编辑框车牌号.text();
-    const std::string result = shipping::shipDocument(shipmentDocumentId, shipmentLines, f);
+    const std::string result = shipping::shipDocument(shipmentDocumentId, f);
     if (result.empty())
         close();
     else

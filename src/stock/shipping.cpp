@@ -66,7 +66,7 @@ FreightButtons freightButtons(const RecordRow& document)
 
 std::string shipmentLinesSql(std::string_view documentId)
 {
-    return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid from wxmx join pjsj on "
+    return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.SL as mxsl,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid from wxmx join pjsj on "
            "wxmx.PJID=pjsj.ID where XHY = '真' and wxmx.djid =" +
            quoteSql(documentId);
 }
@@ -78,7 +78,7 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
            " where ID =" + quoteSql(documentId);
 }
 
-std::string shipDocument(std::string_view documentId, const RecordList& lines, const ShipmentFields& fields)
+std::string shipDocument(std::string_view documentId, const ShipmentFields& fields)
 {
     return engine::runUnderWriteLock([&]() -> std::string {
         std::string failure;
@@ -87,6 +87,9 @@ std::string shipDocument(std::string_view documentId, const RecordList& lines, c
         if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
         // Shipped meanwhile elsewhere: its lines' stock is posted already.
         if (!stored.get("HFJG").empty()) return kAlreadyShippedText;
+        // What is still unshipped is read under the lock, so nothing is posted twice.
+        const RecordList lines = engine::readRows(shipmentLinesSql(documentId), failure);
+        if (!failure.empty()) return failure;
         return documentEngine.updateReturnedQuantities(lines, {shipmentHeaderStatement(documentId, fields)});
     });
 }

@@ -66,10 +66,11 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
 inline constexpr const char* kWaybillMissingText = "货运单号必须输入";
 inline constexpr const char* kAlreadyShippedText = "此单已发货！";
 
-// Ships the document in one transaction: the lines' stock postings, their SL and the returned
-// quantities they book, then the header. Refused with kAlreadyShippedText, writing nothing, when
-// the stored document no longer waits to ship (another workstation shipped it). "" when done.
-std::string shipDocument(std::string_view documentId, const RecordList& lines, const ShipmentFields& fields);
+// Ships the document in one transaction: the stock postings of what its marked lines have not
+// posted yet, their SL and the returned quantities they book, then the header. Refused with
+// kAlreadyShippedText, writing nothing, when the stored document no longer waits to ship (another
+// workstation shipped it). "" when done.
+std::string shipDocument(std::string_view documentId, const ShipmentFields& fields);
 
 // "" when the appointment may be set now; else "预约时间必须大于当前时间：" with today's date.
 std::string appointmentRefusal(platform::DateTime appointment, platform::DateTime now);

@@ -18,6 +18,15 @@ std::string_view dateStateCaption(std::string_view key)
     return {};
 }
 
+std::string stateOfDate(std::string_view key, std::string& error)
+{
+    const std::string_view caption = dateStateCaption(key);
+    if (caption.empty()) return std::string();
+    const RecordRow status = masterTables.findOrderStatus(" where ZHSJ=" + quoteSql(caption));
+    error = genericTables.getLastError();
+    return error.empty() ? status.get("MC") : std::string();
+}
+
 std::string applyDateStateRule(std::string_view key, const std::string& value, RecordRow& header,
                                FieldPanel& headerPanel)
 {
@@ -26,13 +35,12 @@ std::string applyDateStateRule(std::string_view key, const std::string& value, R
     if (platform::isEmptyDate(platform::textToDateTime(value))) return std::string();
     if (value == header.view(key)) return std::string();
 
-    const RecordRow status = masterTables.findOrderStatus(" where ZHSJ=" + quoteSql(caption));
-    const std::string error = genericTables.getLastError();
+    std::string error;
+    const std::string state = stateOfDate(key, error);
     if (!error.empty()) {
         showMessageBox(error, 0, std::string());
         return std::string();
     }
-    const std::string state = status.get("MC");
     // The audit writes its state itself.
     if (key == "SHRQ") return state;
     if (!platform::trimGbkSpaces(state).empty()) {

@@ -12,6 +12,11 @@ class FieldPanel;
 // YYRQ 预约日期, SHRQ 审核日期); "" for any other key.
 std::string_view dateStateCaption(std::string_view key);
 
+// The name of the first state whose ztk.ZHSJ names the date field key ("" when none names it);
+// a failed read leaves the connection's message in error. The work order and the batch audit share
+// this one rule.
+std::string stateOfDate(std::string_view key, std::string& error);
+
 // The state that entering value into the date field key moves the order into, or "" when the rule
 // does not apply (another key, no real date, the date already stored in header, no state row, a
 // failed read, shown). For SHRQ only the state is answered; for the other keys a non-blank state is

@@ -139,15 +139,17 @@ TEST_F(FollowUpListTest, TheStoreBoxKeepsToTheOperatorsStoreWithoutTheRight)
         list.load();
         EXPECT_EQ(0, rowCount(list.高级表格1));
     }
+    // With the right the list starts on every store.
     operatorWithRights("#0000=1#90012=1", "2");
     FollowUpListForm list;
     list.load();
     EXPECT_TRUE(list.门店组合框.visible());
-    EXPECT_EQ("分店", list.门店组合框.text());
-    EXPECT_EQ(5, rowCount(list.高级表格1));
-    list.门店组合框.choose(0);
-    search(list);
+    EXPECT_EQ("所有门店", list.门店组合框.text());
     EXPECT_EQ(100, rowCount(list.高级表格1));
+    for (int i = 0; i < list.门店组合框.count(); ++i)
+        if (list.门店组合框.itemText(i) == "分店") list.门店组合框.choose(i);
+    search(list);
+    EXPECT_EQ(5, rowCount(list.高级表格1));
 }
 
 TEST_F(FollowUpListTest, SysIniKeepsSpanDateFieldAndOrderInGbk)

@@ -332,15 +332,21 @@ TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
         list.load();
         EXPECT_EQ(std::vector<std::string>{"系统管理员"}, names(list.grid));
     }
+    // With the right he starts on every store, his own or none.
+    for (const char* own : {"3", ""}) {
+        operatorWithRights("#0000=1#", own);
+        StaffListForm list;
+        list.load();
+        ASSERT_TRUE(list.storeBox.visible());
+        EXPECT_EQ("所有门店", list.storeBox.itemText(list.storeBox.currentIndex())) << own;
+        EXPECT_EQ((std::vector<std::string>{"系统管理员", "东", "西"}), names(list.grid)) << own;
+    }
     operatorWithRights("#0000=1#", "3");
     StaffListForm list;
     list.load();
-    ASSERT_TRUE(list.storeBox.visible());
-    EXPECT_EQ("东店", list.storeBox.itemText(list.storeBox.currentIndex()));
-    EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
-    list.storeBox.choose(0);
+    list.storeBox.choose(1);
     testsupport::click(list.searchButton.widget());
-    EXPECT_EQ((std::vector<std::string>{"系统管理员", "东", "西"}), names(list.grid));
+    EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
     // A store added after the list opened shows its name at the next opening.
     run("insert into mdxx (ID, BH, MC) values (5, 'M5', '南店')");
     run("update ygsj set MDID = '5' where ID = 6");

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 
 #include "platform/dialogs.h"
+#include "platform/forms/app.h"
+
+#include <algorithm>
 
 std::string messageBoxText;
 int messageBoxType = 0;
@@ -180,9 +183,16 @@ void MessageBoxForm::onMessageBoxCreated()
 
     const int lines = textBox.lineCount();
     const int lineHeight = measuringPanel.textHeight("弹") + 2;
+    // A text taller than the screen scrolls, so that the buttons stay on it.
+    int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+    forms::workAreaRect(areaLeft, areaTop, areaWidth, areaHeight);
+    // The box's outer height is the band (text + 10), the buttons and 40.
+    const int tallest = std::max(lineHeight, areaHeight - button1.height() - 40 - 10);
+    const bool scrolls = lineHeight * lines > tallest;
+    textBox.setScrollBar(scrolls);
     textBox.move(iconBox.left() + iconBox.width(), textBox.top(), clientWidth() - iconBox.width() - 20,
-                 lineHeight * lines);
-    if (lineHeight * lines > 70) {
+                 scrolls ? tallest / lineHeight * lineHeight : lineHeight * lines);
+    if (textBox.height() > 70) {
         band.setHeight(textBox.height() + 10);
         setOuterSize(outerWidth(), band.height() + button1.height() + 40);
         for (forms::Button* b : {&button1, &button2, &button3}) b->setTop(band.top() + band.height() + 5);

@@ -6,6 +6,7 @@ std::string serviceItemEditId;
 std::string subjectEditId;
 std::string staffEditId;
 int newPartnerIsManufacturer = 0;
+int newPartnerIsLogistics = 0;
 int partnerEditCategoryId = -1;
 int partEditCategoryId = -1;
 RecordRow partEditRow;

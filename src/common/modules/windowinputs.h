@@ -22,6 +22,8 @@ extern std::string subjectEditId;
 extern std::string staffEditId;
 // 1: the partner editor makes a manufacturer, 0 a customer.
 extern int newPartnerIsManufacturer;
+// 1: a new partner starts marked as a logistics company (the picker of logistics companies).
+extern int newPartnerIsLogistics;
 // The partner editor: the category node ticked for a new partner (-1 none); the prefill of a new
 // partner when partnerEditId is "-2", afterwards the record saved; 1 once a save succeeded.
 extern int partnerEditCategoryId;

@@ -345,6 +345,8 @@ void PickerForm::onPickerToolbarClick(int button)
         break;
     case PickerMode::Partners:
         newPartnerIsManufacturer = pickerFilter.find("CJBZ") != std::string::npos ? 1 : 0;
+        // A partner added where logistics companies are picked is one, or the list would not show it.
+        newPartnerIsLogistics = pickerFilter.find("WLBZ") != std::string::npos ? 1 : 0;
         partnerEditId.clear();
         // The new partner starts in the category the picker lists, not in the one the last editor
         // left behind; listing every category (or having no category box) preselects none.

@@ -13,6 +13,7 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
+#include "platform/forms/egrid.h"
 #include "platform/gbktext.h"
 
 std::string pickerFilter;
@@ -208,10 +209,12 @@ void searchPickerList(PickerForm& form, int page)
         pickerPageQuery.setSql(sql);
         Pager pager = genericTables.loadPage(pickerPageQuery);
         fillRows(grid, pager.rows(), false, [](const RecordRow& row) {
-            const std::string balance = row.get("YE");
-            const bool owed = sortKeyNumber(balance) > kTolerance;
-            return std::vector<std::string>{row.get("BH"), row.get("MC"), owed ? balance : std::string(),
-                                            owed ? std::string() : balance, row.get("GDDH"), row.get("LXDZ"), {}};
+            // What is owed either way, as money: a payable of -50 shows 50.00 under 应付金额.
+            const double balance = sortKeyNumber(row.get("YE"));
+            const bool owed = balance > kTolerance;
+            const std::string amount = forms::shownNumber(std::to_string(std::fabs(balance)), 2);
+            return std::vector<std::string>{row.get("BH"), row.get("MC"), owed ? amount : std::string(),
+                                            owed ? std::string() : amount, row.get("GDDH"), row.get("LXDZ"), {}};
         });
         form.pagerBar.setContent(renderPagerHtml(pager));
         break;

@@ -94,6 +94,7 @@ PartnerEditForm::PartnerEditForm()
     });
     on(forms::ev::Destroyed, [](const forms::Event&) {
         newPartnerIsManufacturer = 0;
+        newPartnerIsLogistics = 0;
         return 0;
     });
     saveAndNewButton.on(forms::ev::Clicked, [this](const forms::Event&) {
@@ -168,7 +169,7 @@ void PartnerEditForm::initPartnerEditForm()
     } else {
         makerBox.setChecked(record.get("CJBZ") == "真");
     }
-    logisticsBox.setChecked(record.get("WLBZ") == "真");
+    logisticsBox.setChecked(record.get("WLBZ") == "真" || (record.getId() <= 0 && newPartnerIsLogistics == 1));
     retiredBox.setChecked(record.get("XS") == "真");
     layoutPartnerEditForm();
 }

@@ -230,6 +230,13 @@ struct InputForm : Window {
             close();
             return 0;
         });
+        // Enter in the box confirms, as 确定 does; Escape cancels.
+        edit.on(ev::KeyDown, [this](const Event& e) {
+            if (e.a != 13) return 1;
+            ok.click();
+            return 0;
+        });
+        setClosesOnEscape(true);
         on(ev::Created, [this](const Event&) {
             edit.setFocus();
             return 0;

@@ -3,9 +3,12 @@
 #include "common/dialogs/messagebox.h"
 #include "forms/qtapp.h"
 #include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "support/operatorinput.h"
 
+#include <QAbstractScrollArea>
 #include <QImage>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 #include "support/testsupport.h"
@@ -138,6 +141,28 @@ TEST(MessageBoxForm, TallTextGrowsTheBoxAndMovesTheButtons)
     EXPECT_EQ(f.band.height() + f.button1.height() + 40, f.outerHeight());
     for (forms::Button* b : {&f.button1, &f.button2, &f.button3}) EXPECT_EQ(f.band.height() + 5, b->top());
     EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_tall")));
+}
+
+TEST(MessageBoxForm, TextTallerThanTheScreenScrollsAndKeepsTheButtonsOnIt)
+{
+    // The toolbar editor shows its whole layout text, one entry a line.
+    std::string text = "{\"H\":{";
+    for (int i = 0; i < 80; ++i) text += "\"c" + std::to_string(2100 + i) + "\":{\"c\":\"维修\",\"w\":\"80\"},\n";
+    text += "}}";
+    OpenBox box(4, text);
+    MessageBoxForm& f = box.form;
+    int left = 0, top = 0, width = 0, height = 0;
+    forms::workAreaRect(left, top, width, height);
+    ASSERT_GT(height, 200);
+    EXPECT_LE(f.outerHeight(), height);
+    EXPECT_LE(f.button1.top() + f.button1.height(), f.clientHeight());
+    EXPECT_EQ(f.band.height() + 5, f.button1.top());
+    EXPECT_GT(f.textBox.height(), 100);
+    // The lines past the box are reached by scrolling.
+    auto* edit = qobject_cast<QAbstractScrollArea*>(f.textBox.widget());
+    ASSERT_NE(nullptr, edit);
+    EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_taller_than_screen")));
 }
 
 TEST(MessageBoxForm, ShowMessageBoxThroughTheSeam)

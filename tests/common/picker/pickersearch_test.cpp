@@ -167,10 +167,11 @@ TEST_F(PickerSearch, PartnersSplitTheBalanceAndFollowTheCategoryAndStore)
     // The stored index is empty: the top item "所有分类" (-1) leaves the repair-own partners out.
     EXPECT_EQ("所有分类", form->categoryBox.text());
     EXPECT_EQ((std::vector<std::string>{"KH-000001", "K10", "K12"}), column(*form, 1));
-    EXPECT_EQ((std::vector<std::string>{"", "K10", "张三家电", "150.5", "", "8801", "人民路1号", "10"}),
+    // What is owed either way, as money.
+    EXPECT_EQ((std::vector<std::string>{"", "K10", "张三家电", "150.50", "", "8801", "人民路1号", "10"}),
               row(*form, rowOf(*form, "K10")));
-    EXPECT_EQ("0.0", form->grid.cellText(rowOf(*form, "KH-000001"), 4));
-    EXPECT_EQ("-20.5", form->grid.cellText(rowOf(*form, "K12"), 4));
+    EXPECT_EQ("0.00", form->grid.cellText(rowOf(*form, "KH-000001"), 4));
+    EXPECT_EQ("20.50", form->grid.cellText(rowOf(*form, "K12"), 4));
     EXPECT_EQ("", form->grid.cellText(rowOf(*form, "K12"), 3));
 
     struct Case {

@@ -113,6 +113,25 @@ TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesN
     });
 }
 
+TEST_F(DocumentClosing, EscapeClosesAsTheCloseBoxDoesAskingFirstAboutTypedLines)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        typeIntoCell(form, 1, kCode, "PJ-0012");
+        QWidget* grid = testsupport::gridView(form.高级表格配件);
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        testsupport::key(grid, Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_EQ(std::vector<std::string>{"信息已改变，是否继续退出？"}, messages());
+        EXPECT_TRUE(form.loaded());
+        EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kCode));
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        testsupport::key(grid, Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_FALSE(form.loaded());
+    });
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '2'"));
+}
+
 TEST_F(DocumentClosing, ClosingThePurchaseWithItsSalesmanListOpenLeavesNoWindowBehind)
 {
     open("2", "", [&](GenericDocumentForm& form) {

@@ -104,11 +104,29 @@ TEST_F(DailyListTest, TheStoreChoiceFollowsRight90012)
     EXPECT_EQ((std::vector<std::string>{"107.00", "100.0", "7.0", "40.00", "40.0"}), column(f->grid, 3));
     f->close();
 
+    // A store the list does not offer, or none: never every store.
+    run("insert into djfygl (DJID, ZHID, JE, RQ, MDID) values ('9', '300', 5, '2026-12-08 10:00', '')");
+    for (const char* store : {"9", ""}) {
+        currentStoreId = store;
+        auto other = openList();
+        EXPECT_EQ(-1, other->storeBox.currentIndex()) << store;
+        const std::vector<std::string> expected = *store ? std::vector<std::string>{} : std::vector<std::string>{"5.00", "5.0"};
+        EXPECT_EQ(expected, column(other->grid, 3)) << store;
+        other->close();
+    }
+
+    // With the right the list starts on every store.
+    currentStoreId = "1";
     currentOperatorRow.set("QX", "#0000=1#");
     auto g = openList();
     EXPECT_TRUE(g->storeBox.visible());
     EXPECT_EQ("所有门店", g->storeBox.itemText(0));
     EXPECT_EQ(-1, g->storeBox.itemData(0));
+    EXPECT_EQ(0, g->storeBox.currentIndex());
+    EXPECT_EQ(9, g->grid.rowCount());
+    g->storeBox.choose(1);
+    clickTool(g->toolbar, "查询");
+    EXPECT_EQ(6, g->grid.rowCount());
     g->storeBox.choose(0);
     clickTool(g->toolbar, "查询");
     EXPECT_EQ(9, g->grid.rowCount());

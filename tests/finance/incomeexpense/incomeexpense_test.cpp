@@ -97,7 +97,8 @@ TEST_F(IncomeExpenseTest, ANewDocumentShowsItsKindEmptyAndOffersPartnersOfTheKin
     EXPECT_TRUE(f->高级表格1.cellReadOnly(1, 2));
     EXPECT_FALSE(f->高级表格1.cellReadOnly(1, 3));
     EXPECT_FALSE(f->图片框1.visible());
-    EXPECT_EQ("日常支出单   制单：", f->caption());
+    // A new document names the operator who makes it.
+    EXPECT_EQ("日常支出单   制单：管理员", f->caption());
     // Partners whose type is the kind's name, not retired.
     std::vector<int> partners;
     for (int id : dataOf(f->往来单位组合框))
@@ -396,10 +397,21 @@ TEST_F(IncomeExpenseTest, TheHabitDecidesWhatFollowsAToolbarSave)
     menu(f->工具条_收支1, 2, "保存并新建");
     EXPECT_TRUE(f->loaded());
     EXPECT_EQ("1,3,1,3", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
-    // With the habit off the toolbar save closes the window.
+    // With the habit off the toolbar save closes the window, saying it saved first.
+    platform::clearShownMessages();
     fill(*f, 11, {{"221", "10"}});
     press(f->工具条_收支1, 2, false);
     EXPECT_FALSE(f->loaded());
+    ASSERT_FALSE(platform::shownMessages().empty());
+    EXPECT_EQ("数据保存成功！", platform::shownMessages().back().text);
+    EXPECT_EQ("1,3,1,3,1", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
+    // A stored document names its own maker; browsing to another names that one's.
+    run("update wxsj set ZDYG = '李会计' where KID = '7' and ID = (select min(ID) from wxsj where KID = '7')");
+    auto g = open("7", sqliteTool("select min(ID) from wxsj where KID='7'"));
+    EXPECT_EQ("日常收入单   制单：李会计", g->caption());
+    press(g->工具条_收支, 4, false);
+    EXPECT_EQ("日常收入单   制单：管理员", g->caption());
+    g->close();
 }
 
 TEST_F(IncomeExpenseTest, ClosingIsRefusedWhileTheSavingNoticeShows)

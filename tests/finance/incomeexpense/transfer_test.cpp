@@ -361,14 +361,19 @@ TEST_F(TransferTest, TheHabitAndSaveAndNew)
     press(f->工具条_转账1, 2, false);
     EXPECT_TRUE(f->loaded());
     EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_NE(std::string::npos, f->气球提示框1.text().find("数据保存成功！"));
     fill(*f, {{"4", "10"}});
     menu(f->工具条_转账1, 2, "直接保存并新建");
     EXPECT_EQ("[自动]", f->单号编辑框.text());
     menu(f->工具条_转账1, 2, "习惯:保存后新建");
     EXPECT_EQ("假", platform::getPrivateProfileString("保存新增", "转账新增", "", sysIniPath));
+    platform::clearShownMessages();
     fill(*f, {{"4", "10"}});
     press(f->工具条_转账1, 2, false);
     EXPECT_FALSE(f->loaded());
+    // The window goes, so the operator is told in a box.
+    ASSERT_FALSE(platform::shownMessages().empty());
+    EXPECT_EQ("数据保存成功！", platform::shownMessages().back().text);
     EXPECT_EQ("3", sqliteTool("select count(*) from wxsj where KID='38'"));
 }
 
@@ -435,7 +440,7 @@ TEST_F(TransferTest, OpeningADocumentOfEachKindReachesItsWindowByName)
         });
         openDocument(kind, std::string());
     }
-    EXPECT_EQ((std::vector<std::string>{"日常收入单   制单：|[自动]", "日常支出单   制单：|[自动]", "转账|[自动]"}), seen);
+    EXPECT_EQ((std::vector<std::string>{"日常收入单   制单：管理员|[自动]", "日常支出单   制单：管理员|[自动]", "转账|[自动]"}), seen);
 }
 
 }  // namespace transfertest

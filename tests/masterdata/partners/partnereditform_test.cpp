@@ -3,6 +3,7 @@
 #include "partnerfixture.h"
 
 #include "common/modules/windowregistry.h"
+#include "common/picker/pickerform.h"
 #include "masterdata/partners/partnereditform.h"
 #include "masterdata/partners/partnerlistform.h"
 #include "masterdata/partners/manufacturerlistform.h"
@@ -128,6 +129,38 @@ TEST_F(PartnerEditTest, ManufacturerModeNeedsNoCategoryAndTheBoxMakesACustomer)
         EXPECT_EQ("真|假", stored("select CJBZ || '|' || KFBZ from khsj where MC = '某厂'"));
     }
     EXPECT_EQ(0, newPartnerIsManufacturer);
+}
+
+TEST_F(PartnerEditTest, APartnerAddedWhereLogisticsCompaniesArePickedIsOne)
+{
+    struct Case {
+        const char* filter;
+        const char* name;
+        const char* stored;
+    };
+    for (const Case& c : {Case{" and WLBZ='真'", "快运甲", "真"}, Case{"", "客户乙", "假"}}) {
+        bool edited = false;
+        // The picker, then its 新增 editor, each opened modally.
+        platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+            auto& picker = dynamic_cast<PickerForm&>(w);
+            platform::scriptedModalSteps().push_back([&](forms::Window& e) {
+                auto& editor = dynamic_cast<PartnerEditForm&>(e);
+                edited = true;
+                EXPECT_EQ(std::string(c.stored) == "真", editor.logisticsBox.checked()) << c.name;
+                setField(editor, "MC", c.name);
+                click(editor.saveButton);
+            });
+            picker.toolbar.clickButton(2);
+            forms::pumpEvents();
+            picker.close();
+        });
+        pickerFilter = c.filter;
+        openPickerForm("khsj");
+        pickerFilter.clear();
+        EXPECT_TRUE(edited) << c.name;
+        EXPECT_EQ(c.stored, stored(std::string("select WLBZ from khsj where MC = '") + c.name + "'")) << c.name;
+        EXPECT_EQ(0, newPartnerIsLogistics);
+    }
 }
 
 TEST_F(PartnerEditTest, SavedPartnerLandsInTheOpenListsRowByID)

@@ -34,7 +34,7 @@ protected:
         }
         press(f.超级按钮1搜索);
     }
-    static std::vector<std::string> ids(const StoreDispatchForm& f) { return column(f.高级表格1, 6); }
+    static std::vector<std::string> ids(const StoreDispatchForm& f) { return column(f.高级表格1, 7); }
 };
 
 TEST_F(StoreDispatch, OpensFromTheRepairListOnlyWithItsRight)
@@ -61,8 +61,9 @@ TEST_F(StoreDispatch, OpensFromTheRepairListOnlyWithItsRight)
         EXPECT_EQ(3, f->树型框1.itemValue(1));
         EXPECT_EQ(-1, f->树型框1.selectedIndex());
         EXPECT_EQ(1, f->高级表格1.rowCount());
-        EXPECT_EQ((std::vector<std::string>{"", "客户名称", "电话", "地址", "信息来源", "保修", "ID"}), captions(f->高级表格1));
-        EXPECT_EQ(0, f->高级表格1.columnWidth(6));
+        EXPECT_EQ("派单", f->caption());
+        EXPECT_EQ((std::vector<std::string>{"", "单号", "客户名称", "电话", "地址", "信息来源", "保修", "ID"}), captions(f->高级表格1));
+        EXPECT_EQ(0, f->高级表格1.columnWidth(7));
     });
     chooseMenu(list, "派单 至 门店");
     platform::scriptedModalSteps().clear();
@@ -75,9 +76,9 @@ TEST_F(StoreDispatch, SearchesNeverDispatchedOrDispatchedOrdersAndATypedTextOver
     auto& f = openDispatch();
     search(f, "", false);
     EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
-    EXPECT_EQ((std::vector<std::string>{"李四", "0571-111", "文三路1号", "电话", "保内"}),
+    EXPECT_EQ((std::vector<std::string>{"WX-021", "李四", "0571-111", "文三路1号", "电话", "保内"}),
               (std::vector<std::string>{f.高级表格1.cellText(1, 1), f.高级表格1.cellText(1, 2), f.高级表格1.cellText(1, 3),
-                                        f.高级表格1.cellText(1, 4), f.高级表格1.cellText(1, 5)}));
+                                        f.高级表格1.cellText(1, 4), f.高级表格1.cellText(1, 5), f.高级表格1.cellText(1, 6)}));
     // Only the ticks can change.
     EXPECT_TRUE(f.高级表格1.cellReadOnly(1, 1));
     EXPECT_FALSE(f.高级表格1.cellReadOnly(1, 0));

@@ -260,4 +260,28 @@ TEST_F(SalesInstallation, CancelClosesAndRenderingWithSplitRows)
     EXPECT_FALSE(f.widget()->isVisible());
 }
 
+TEST_F(SalesInstallation, TheCountPromptTakesEnterAndEscapeFromTheKeyboard)
+{
+    auto& f = openSales();
+    // Escape leaves everything as it was.
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        testsupport::key(w.findAs<forms::EditBox>("编辑框_输入")->widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+    });
+    testsupport::doubleClickCell(f.高级表格1, rowOfLine(f.高级表格1, "61"), 2);
+    EXPECT_EQ(1, f.高级表格2.rowCount());
+    // Typed over and confirmed with Enter: two installation rows.
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        QWidget* edit = w.findAs<forms::EditBox>("编辑框_输入")->widget();
+        testsupport::key(edit, Qt::Key_A, Qt::ControlModifier);
+        testsupport::type(edit, "2");
+        testsupport::key(edit, Qt::Key_Return);
+        forms::pumpEvents();
+    });
+    testsupport::doubleClickCell(f.高级表格1, rowOfLine(f.高级表格1, "61"), 2);
+    platform::scriptedModalSteps().clear();
+    EXPECT_EQ((std::vector<std::string>{"61", "61"}), lines(f.高级表格2));
+    EXPECT_EQ((std::vector<std::string>{"62", "63"}), lines(f.高级表格1));
+}
+
 }  // namespace salestest

@@ -440,7 +440,7 @@ TEST_F(BatchAudit, EachCheckStopsTheRunWithItsRowAndWritesNothing)
 
 TEST_F(BatchAudit, RunOfThreePostsAndMovesToTheNextState)
 {
-    run("update ztk set ZHSJ='SHRQ' where ID=6");
+    // The state a single audit gives: the new database's 已审核 names 审核日期.
     auto& f = openAudit();
     for (int r = 1; r <= 3; ++r) tick(f.高级表格1, r);
     platform::scriptedMessageAnswers().push_back(kYes);
@@ -457,8 +457,41 @@ TEST_F(BatchAudit, RunOfThreePostsAndMovesToTheNextState)
     EXPECT_EQ("61|20.0\n63|10.0", sqliteTool("select ID, YE from khsj where ID in (61,63) order by ID"));
 }
 
+TEST_F(BatchAudit, OrdersWithNothingToSettleWithAMakerNeedAndGetNone)
+{
+    // Customer-paid orders: no manufacturer total, 72 without a maker of its own.
+    run("update wxsj set JSDWID='' where ID=72");
+    run("update wxsj set CJHJ=0, BCJS=0 where ID=73");
+    for (const bool replaceAll : {false, true}) {
+        SCOPED_TRACE(replaceAll ? "with the tick" : "without the tick");
+        run("update wxsj set SHYG='', SH='1', HHZT='已完工' where ID in (72, 73)");
+        run("delete from sfkmx where ID > 0");
+        auto& f = openAudit();
+        if (replaceAll) {
+            f.组合框帐户.choose(indexOf(f.组合框帐户, "基本存款户"));
+            f.组合框厂家.choose(indexOf(f.组合框厂家, "美的厂家"));
+            testsupport::click(f.选择框1.widget(), QPoint(6, f.选择框1.height() / 2));
+            forms::pumpEvents();
+        }
+        // Rows 2 and 3: orders 72 and 73.
+        ASSERT_EQ("WX-072", f.高级表格1.cellText(2, 1));
+        tick(f.高级表格1, 2);
+        tick(f.高级表格1, 3);
+        platform::clearShownMessages();
+        platform::scriptedMessageAnswers().push_back(kYes);
+        press(f.超级按钮1确定);
+        EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
+        EXPECT_EQ(replaceAll ? "72|3||4\n73|3|61|4" : "72|3||2\n73|3|61|2",
+                  sqliteTool("select ID, SH, JSDWID, ZHID from wxsj where ID in (72, 73) order by ID"));
+        EXPECT_EQ("0", sqliteTool("select count(*) from sfkmx where JSLB='1'")) << "nothing settled with a maker";
+        form.reset();
+    }
+}
+
 TEST_F(BatchAudit, TickReplacesAccountAndManufacturer)
 {
+    // 72 has something to settle with its maker, so the tick gives it the chosen one.
+    run("update wxsj set CJHJ=10, BCJS=10 where ID=72");
     auto& f = openAudit();
     f.组合框帐户.choose(indexOf(f.组合框帐户, "基本存款户"));
     f.组合框厂家.choose(indexOf(f.组合框厂家, "美的厂家"));

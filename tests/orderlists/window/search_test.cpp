@@ -87,31 +87,56 @@ TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowLocksTheStoreAndLimitsOwn
     // The search wrote the window back: 7 days and 10.5 hours.
     EXPECT_EQ(7, orderlists::dateWindowDays(ini("日期", "维修日期")));
 
-    // Without a store the operator sees the orders whose repairers name him, in every store.
-    header.setFieldId(3, "");
-    header.setFieldText(3, "");
-    header.setFieldText(1, "2024-01-01");
-    clickSearch(f);
-    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(f.高级表格1));
-
     // The date box unticked: the range is locked and ignored.
+    header.setFieldText(1, "2024-03-05");
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"4"}), listed(f.高级表格1));
     clickBox(*repairOrderList.dateBox());
     EXPECT_EQ(1, header.getFieldP(1));
     EXPECT_EQ(1, header.getFieldP(2));
-    header.setFieldText(1, "2024-03-05");
     clickSearch(f);
-    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(f.高级表格1));
+    EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1));
     clickBox(*repairOrderList.dateBox());
     EXPECT_EQ(0, header.getFieldP(1));
 }
 
-TEST_F(ListSearch, WithoutRight90011TheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)
+TEST_F(ListSearch, ABranchOperatorSeesHisOwnStoreWhateverTheStoreFieldHolds)
+{
+    useStoreHeader();
+    setIni("日期", "维修日期", "30");
+    // A branch operator: every right but that to all stores.
+    operatorWith("#0000=1#90012=0#90010=0#");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    EXPECT_EQ("城东店", header.getFieldText(3));
+    EXPECT_EQ(1, header.getFieldP(3));
+    EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1));
+    // An emptied or changed store field still lists the own store only.
+    for (const char* id : {"", "3"}) {
+        header.setFieldId(3, id);
+        clickSearch(f);
+        EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1)) << id;
+    }
+
+    // An operator of no store sees the orders without one; with 90010 those naming him.
+    run("update wxsj set MDID = '' where ID in (1, 2, 3)");
+    operatorWith("#0000=1#90012=0#90010=0#", "张三", "");
+    WorkOrderListForm& noStore = repairList();
+    EXPECT_EQ("", repairOrderList.header().getFieldText(3));
+    EXPECT_EQ(1, repairOrderList.header().getFieldP(3));
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(noStore.高级表格1));
+    operatorWith("#0000=1#90012=0#90010=1#", "张三", "");
+    WorkOrderListForm& own = repairList();
+    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(own.高级表格1));
+}
+
+TEST_F(ListSearch, WithTheRightToAllStoresTheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)
 {
     useStoreHeader();
     setIni("日期", "维修日期", "1");
     setIni("日期", "维修日期1", "3");
     setIni("其它", "搜索区高度1", "假");
-    operatorWith("#90011=0#90010=0#");
+    operatorWith("#90012=1#90011=0#90010=0#");
     InstallationListForm& f = installationList();
     FieldPanel& header = installationOrderList.header();
     EXPECT_EQ("2024-03-02", header.getFieldText(1));

@@ -178,12 +178,13 @@ TEST_F(FreightListTest, ButtonsFollowTheStoredStateOfTheCurrentRow)
     EXPECT_EQ("FreightSettlementForm", platform::shownModals().back().form);
 }
 
-TEST_F(FreightListTest, ShippingAndSigningOffFromTheToolbarMoveTheButtonsAtOnce)
+TEST_F(FreightListTest, ShippingSigningOffAndSettlingFromTheToolbarShowTheirRowsAtOnce)
 {
     FreightListForm f;
     f.load();
-    const int row = rowOf(f.高级表格1, "101");
-    testsupport::clickCell(f.高级表格1, row, 3);
+    chooseByText(f.组合框状态, "");
+    search(f);
+    testsupport::clickCell(f.高级表格1, rowOf(f.高级表格1, "101"), 3);
     whenModal([](forms::Window& w) {
         auto& editor = dynamic_cast<ShipmentEditForm&>(w);
         EXPECT_EQ(1, editor.选择夹1.currentItem());
@@ -194,8 +195,11 @@ TEST_F(FreightListTest, ShippingAndSigningOffFromTheToolbarMoveTheButtonsAtOnce)
     EXPECT_EQ(0, shipmentEditMode);
     EXPECT_EQ("101", shipmentDocumentId);
     EXPECT_EQ("2", says("select HFJG from wxsj where ID = 101"));
-    // The row keeps what it showed until the next search; the buttons follow the database.
-    EXPECT_EQ("等待发货", f.高级表格1.cellText(row, 3));
+    // The list shows what was written, still on the same document.
+    int row = rowOf(f.高级表格1, "101");
+    EXPECT_EQ(row, f.高级表格1.focusRow());
+    EXPECT_EQ("已发货", f.高级表格1.cellText(row, 3));
+    EXPECT_EQ("SF-100", f.高级表格1.cellText(row, 9));
     EXPECT_EQ("回单签收", f.工具条1.buttonCaption(1));
     EXPECT_TRUE(f.工具条1.buttonEnabled(1));
     EXPECT_FALSE(f.工具条1.buttonEnabled(4));
@@ -208,8 +212,22 @@ TEST_F(FreightListTest, ShippingAndSigningOffFromTheToolbarMoveTheButtonsAtOnce)
     press(f.工具条1, 1);
     EXPECT_EQ("101", signOffDocumentId);
     EXPECT_EQ("3", says("select HFJG from wxsj where ID = 101"));
+    row = rowOf(f.高级表格1, "101");
+    EXPECT_EQ(row, f.高级表格1.focusRow());
+    EXPECT_EQ("已签收", f.高级表格1.cellText(row, 3));
+    EXPECT_EQ("王业务", f.高级表格1.cellText(row, 14));
     EXPECT_FALSE(f.工具条1.buttonEnabled(1));
     EXPECT_FALSE(f.工具条1.buttonEnabled(4));
+
+    // A freight settlement (a stand-in: finance is not linked here) names its company on the row.
+    registerWindow("FreightSettlementForm", [this](const WindowRequest&) {
+        writeElsewhere("update wxsj set BFHR = '32' where ID = " + freightSettlementDocumentId);
+        return std::make_unique<forms::Window>("FreightSettlementForm", 300, 200, "财务结算");
+    });
+    testsupport::clickCell(f.高级表格1, rowOf(f.高级表格1, "103"), 3);
+    press(f.工具条1, 2);
+    EXPECT_EQ("103", freightSettlementDocumentId);
+    EXPECT_EQ("德邦物流", f.高级表格1.cellText(rowOf(f.高级表格1, "103"), 7));
 }
 
 TEST_F(FreightListTest, AppointmentFromTheToolbarLeavesTheDocumentWaiting)
@@ -226,6 +244,7 @@ TEST_F(FreightListTest, AppointmentFromTheToolbarLeavesTheDocumentWaiting)
     press(f.工具条1, 4);
     EXPECT_EQ(1, shipmentEditMode);
     EXPECT_EQ("2026-12-20|", says("select YYRQ || '|' || HFJG from wxsj where ID = 101"));
+    EXPECT_EQ("2026-12-20", f.高级表格1.cellText(rowOf(f.高级表格1, "101"), 4));
     EXPECT_EQ("收发货", f.工具条1.buttonCaption(1));
     EXPECT_TRUE(f.工具条1.buttonEnabled(4));
 }

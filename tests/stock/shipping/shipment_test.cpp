@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,31 @@ TEST_F(ShipmentTest, ShipsThreeMarkedLinesWithTheirStockInOneGo)
               says("select HFXS||'|'||HFSM||'|'||FJPH||'|'||BFHR||'|'||HFJG||'|'||FJRQ||'|'||HFNR from wxsj where ID = 101"));
     // The header went last: all three lines had their quantity when it changed.
     EXPECT_EQ("3", says("select group_concat(n) from shiplog"));
+}
+
+TEST_F(ShipmentTest, LinesWhoseStockWasPostedAlreadyOfferNothingAndKeepTheirSoldQuantity)
+{
+    // 1003 and 1004 were marked after their sale posted its stock (XSL empty or 0).
+    run("update wxmx set SL = -3, XSL = NULL, XHY = '真' where ID = 1003");
+    run("update wxmx set XHY = '真' where ID = 1004");
+    run("update pjkc set Qty = 7 where PJID = '22'");
+    run("update pjkc set Qty = 9 where PJID = '24'");
+    auto f = openEditor(0);
+    // Each line with what it has still to ship, whatever order the lines come in.
+    std::vector<std::string> offered;
+    for (int r = 1; r < f->高级表格1.rowCount(); ++r) offered.push_back(f->高级表格1.cellText(r, 6) + "=" + f->高级表格1.cellText(r, 5));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ((std::vector<std::string>{"1001=2", "1002=1", "1003=0", "1004=0"}), offered);
+    typeInto(f->编辑框货运单号, "SF-5");
+    clickButton(f->按钮发货确定);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(0u, messageCount());
+    EXPECT_EQ("20:1=8.0 21:1=11.0 22:2=7.0 24:1=9.0", stock());
+    EXPECT_EQ("1001:-2.0/0.0 1002:1.0/0.0 1003:-3.0/0.0 1004:-1.0/0.0 1900:-4.0/1.0", lines());
+    // Every part's lines add up to its movement from the opening 10.
+    EXPECT_EQ("20:8.0 21:11.0 22:7.0 24:9.0",
+              says("select group_concat(PJID || ':' || (10 + s), ' ') from (select PJID, sum(SL) as s from wxmx where DJID = '101' "
+                   "group by PJID order by PJID)"));
 }
 
 TEST_F(ShipmentTest, WaybillMustHoldMoreThanBlanksAndNoCompanyIsStoredAsMinusOne)
@@ -285,6 +311,8 @@ TEST_F(ShipmentTest, TheCalendarDropsDownOnRequestAndGivesItsDateWithTheHoursOfN
 TEST_F(ShipmentTest, EditorRenderings)
 {
     auto ship = openEditor(0);
+    // Named after the desk's button that opened it.
+    EXPECT_EQ("收发货", ship->caption());
     typeInto(ship->编辑框货运单号, "SF-100");
     chooseByData(ship->组合框物流单位, 31);
     forms::pumpEvents();
@@ -296,6 +324,7 @@ TEST_F(ShipmentTest, EditorRenderings)
     EXPECT_EQ(ship->clientWidth(), ship->高级表格1.width());
 
     auto appointment = openEditor(1);
+    EXPECT_EQ("预约时间", appointment->caption());
     const std::string appointmentPath = renderingPath("appointment");
     ASSERT_TRUE(appointment->savePng(appointmentPath));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(appointmentPath),

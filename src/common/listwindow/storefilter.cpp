@@ -1,0 +1,57 @@
+#include "common/listwindow/storefilter.h"
+
+#include "common/session.h"
+#include "data/generictables.h"
+#include "data/rights.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/forms/inputs.h"
+#include "platform/gbktext.h"
+
+namespace {
+
+bool isStoreId(std::string_view id) { return readNumber(id) > 0; }
+
+}  // namespace
+
+StoreScope operatorStoreScope()
+{
+    StoreScope scope;
+    scope.anyStore = checkModuleRight("90012", 0);
+    const std::string own = platform::trimBlanks(currentStoreId);
+    if (isStoreId(own)) scope.ownStore = own;
+    return scope;
+}
+
+std::optional<std::string> listedStore(const StoreScope& scope, std::string_view chosen)
+{
+    if (!scope.anyStore) return scope.ownStore;
+    if (isStoreId(chosen)) return std::string(chosen);
+    return std::nullopt;
+}
+
+std::string storeCondition(std::string_view column, const std::optional<std::string>& store)
+{
+    if (!store) return {};
+    const std::string name(column);
+    if (store->empty()) return " and ifnull(" + name + ",'') in ('','0')";
+    return " and " + name + " = " + quoteSql(*store);
+}
+
+void fillStoreFilterBox(forms::ComboBox& box, forms::Control& label, const StoreScope& scope)
+{
+    const std::optional<int> own =
+        scope.ownStore.empty() ? std::nullopt : std::optional<int>(static_cast<int>(readNumber(scope.ownStore)));
+    genericTables.fillCombo("mdxx", box, "MC", "", own, false);
+    const int ownIndex = own && box.currentIndex() >= 0 && box.itemData(box.currentIndex()) == *own ? box.currentIndex() : -1;
+    box.insertItem(0, "所有门店", -1);
+    box.setCurrentIndex(scope.anyStore ? 0 : ownIndex >= 0 ? ownIndex + 1 : -1);
+    box.setVisible(scope.anyStore);
+    label.setVisible(scope.anyStore);
+}
+
+std::optional<std::string> listedStore(const StoreScope& scope, const forms::ComboBox& box)
+{
+    const int chosen = box.currentIndex();
+    return listedStore(scope, chosen > 0 ? std::to_string(box.itemData(chosen)) : std::string());
+}
