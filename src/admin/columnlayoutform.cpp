@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 #include "platform/forms/menu.h"
 #include "platform/json/jsonobject.h"
@@ -148,7 +149,7 @@ void ColumnLayoutForm::clearColumnLayout()
 {
     JsonObject layout;
     layout.parse(source_.layoutText);
-    if (showMessageBox(layout.toText(), 4, "提示- -点【确定】会清除当前信息内容！") != 5) return;
+    if (showMessageBox(layout.toText(), 4, "提示- -点【确定】会清除当前信息内容！") != kMessageYes) return;
     const std::string error = clearStoredColumnLayout(source_.row);
     if (!error.empty()) showMessageBox(error, 0);
 }
