@@ -79,7 +79,7 @@ void ColumnLayoutForm::loadColumnLayoutForm()
         return;
     }
     source_ = loadColumnLayoutSource(key_, columnLayoutArgument);
-    for (const ColumnLayoutLine& line : columnLayoutLines(source_.layoutText, source_.referenceText)) {
+    for (const ColumnLayoutLine& line : columnLayoutLines(source_.layoutText, source_.referenceText, source_.lineColumns)) {
         const int row = 高级表格1.rowCount();
         高级表格1.setRowCount(row + 1);
         for (auto [column, text] : {std::pair{kPosition, &line.position}, {kOriginal, &line.original}, {kCaption, &line.caption},
@@ -100,7 +100,7 @@ std::vector<ColumnLayoutLine> ColumnLayoutForm::gridLines() const
 
 void ColumnLayoutForm::saveColumnTemplate()
 {
-    const std::string text = columnLayoutText(key_, columnLayoutName, gridLines(), source_.layoutText);
+    const std::string text = columnLayoutText(key_, columnLayoutName, gridLines(), source_.layoutText, source_.lineColumns);
     if (text.empty()) {
         showMessageBox("您没有选择需要显示的列。", 0);
         return;
