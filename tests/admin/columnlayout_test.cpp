@@ -249,6 +249,11 @@ TEST_F(ColumnLayoutTest, ADocumentKindsLineColumnsAreEditedAndTheRestOfItsDefini
     EXPECT_EQ((std::vector<std::string>{"BH", "PJCB", "MC", "XH", "GG", "JLDW", "SL", "DJ", "JE", "SM", "XHY", "XAZ"}), keys);
     EXPECT_EQ("需安装", captions.back());
     EXPECT_TRUE(messages().empty()) << messages().front();
+    form->showNormal();
+    forms::pumpEvents();
+    const std::string path = testsupport::renderingPath("admin", "column_layout_sale");
+    ASSERT_TRUE(form->widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(form->widget(), form->高级表格1.widget())), 300);
     // Hide 规格, move 需安装 up one place, and rename 说明.
     testsupport::doubleClickCell(grid, rowOf(grid, "GG"), 2);
     testsupport::clickCell(grid, rowOf(grid, "XAZ"), 2);
