@@ -9,13 +9,14 @@
 #include "data/tablepatterns.h"
 #include "platform/json/jsonobject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kEpsilon = 1e-7;
 
-std::string member(const std::string& key) { return "H[\"" + key + "\"]"; }
+std::string member(const std::string& key, const char* section = "H") { return std::string(section) + "[\"" + key + "\"]"; }
 
 // The basis default of a master-data list: "H" is the table's catalogue member.
 std::string basisLayout(const std::string& key)
@@ -24,6 +25,48 @@ std::string basisLayout(const std::string& key)
     const std::string set = masterFieldSet(key);
     if (!set.empty()) layout.setJson("H", set);
     return layout.toText();
+}
+
+// A document kind's definition lists its line columns in two groups; the editor shows them as one.
+constexpr const char* kLineSections[] = {"L", "R"};
+
+// The line-column group (0 "L", 1 "R") that holds the key, else -1.
+int lineSectionOf(const JsonObject& layout, const std::string& key)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2; ++i) {
+        layout.getKeys(keys, kLineSections[i]);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return i;
+    }
+    return -1;
+}
+
+// The definition with its line columns as the lines list them: each column stays in its group and
+// keeps its other members (alignment, editing, decimals); columns the editor does not list stay
+// behind the listed ones, and the rest of the definition is untouched.
+std::string documentDefinitionText(const std::vector<ColumnLayoutLine>& lines, const std::string& layoutText)
+{
+    JsonObject definition;
+    definition.parse(layoutText);
+    JsonObject sections[2];
+    for (JsonObject& section : sections) section.setJson("H", "{}");
+    for (const ColumnLayoutLine& line : lines) {
+        const int i = lineSectionOf(definition, line.key);
+        if (i < 0) continue;
+        const std::string path = member(line.key);
+        sections[i].setJson(path, definition.getJson(member(line.key, kLineSections[i])));
+        sections[i].setText(path + ".c", line.caption);
+        sections[i].setNumber(path + ".w", line.shown == "√" ? readNumber(line.width) : 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (definition.getType(kLineSections[i]) != 4) continue;
+        std::vector<std::string> keys;
+        definition.getKeys(keys, kLineSections[i]);
+        for (const std::string& k : keys)
+            if (!sections[i].has(member(k))) sections[i].setJson(member(k), definition.getJson(member(k, kLineSections[i])));
+        definition.setJson(kLineSections[i], sections[i].getJson("H"));
+    }
+    return definition.toText();
 }
 
 }  // namespace
@@ -60,35 +103,52 @@ ColumnLayoutSource loadColumnLayoutSource(const std::string& key, const std::str
         }
         source.layoutText = layout.toText();
     }
-    source.referenceText = argument == "basis" ? basisLayout(key) : loadLayoutSetting("rp_fixed");
+    // A document kind's definition is stored under the kind's code; its columns are its lines'.
+    JsonObject edited;
+    edited.parse(source.layoutText);
+    source.lineColumns = argument != "basis" && (edited.getType("L") == 4 || edited.getType("R") == 4) &&
+                         masterTables.findDocumentKind(" where KMC = " + quoteSql(key)).getId() > 0;
+    if (argument == "basis")
+        source.referenceText = basisLayout(key);
+    else if (source.lineColumns)
+        source.referenceText = builtinLayoutDefaults(key);
+    else
+        source.referenceText = loadLayoutSetting("rp_fixed");
     return source;
 }
 
-std::vector<ColumnLayoutLine> columnLayoutLines(const std::string& layoutText, const std::string& referenceText)
+std::vector<ColumnLayoutLine> columnLayoutLines(const std::string& layoutText, const std::string& referenceText,
+                                                bool lineColumns)
 {
     JsonObject layout, reference;
     layout.parse(layoutText);
     reference.parse(referenceText);
-    std::vector<std::string> keys;
-    layout.getKeys(keys, "H");
+    std::vector<const char*> sections{"H"};
+    if (lineColumns) sections.assign(std::begin(kLineSections), std::end(kLineSections));
     std::vector<ColumnLayoutLine> lines;
-    for (std::size_t p = 0; p < keys.size(); ++p) {
-        const std::string& k = keys[p];
-        const std::string widthText = layout.getText(member(k) + ".w");
-        const double w = readNumber(widthText);
-        if (w < -kEpsilon) continue;
-        lines.push_back({std::to_string(p + 1), reference.getText(member(k) + ".c"), layout.getText(member(k) + ".c"),
-                         w > kEpsilon ? "√" : "", widthText, k});
+    std::size_t position = 0;
+    for (const char* section : sections) {
+        std::vector<std::string> keys;
+        layout.getKeys(keys, section);
+        for (const std::string& k : keys) {
+            ++position;
+            const std::string widthText = layout.getText(member(k, section) + ".w");
+            const double w = readNumber(widthText);
+            if (w < -kEpsilon) continue;
+            lines.push_back({std::to_string(position), reference.getText(member(k, section) + ".c"),
+                             layout.getText(member(k, section) + ".c"), w > kEpsilon ? "√" : "", widthText, k});
+        }
     }
     return lines;
 }
 
 std::string columnLayoutText(const std::string& key, const std::string& name, const std::vector<ColumnLayoutLine>& lines,
-                             const std::string& layoutText)
+                             const std::string& layoutText, bool lineColumns)
 {
     if (lines.empty()) return std::string();
     JsonObject edited, text;
     edited.parse(layoutText);
+    if (lineColumns) return documentDefinitionText(lines, layoutText);
     text.setText("c", key);
     text.setText("n", name);
     text.setJson("H", "{}");

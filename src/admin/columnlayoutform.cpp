@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 #include "platform/forms/menu.h"
 #include "platform/json/jsonobject.h"
@@ -78,7 +79,7 @@ void ColumnLayoutForm::loadColumnLayoutForm()
         return;
     }
     source_ = loadColumnLayoutSource(key_, columnLayoutArgument);
-    for (const ColumnLayoutLine& line : columnLayoutLines(source_.layoutText, source_.referenceText)) {
+    for (const ColumnLayoutLine& line : columnLayoutLines(source_.layoutText, source_.referenceText, source_.lineColumns)) {
         const int row = 高级表格1.rowCount();
         高级表格1.setRowCount(row + 1);
         for (auto [column, text] : {std::pair{kPosition, &line.position}, {kOriginal, &line.original}, {kCaption, &line.caption},
@@ -99,7 +100,7 @@ std::vector<ColumnLayoutLine> ColumnLayoutForm::gridLines() const
 
 void ColumnLayoutForm::saveColumnTemplate()
 {
-    const std::string text = columnLayoutText(key_, columnLayoutName, gridLines(), source_.layoutText);
+    const std::string text = columnLayoutText(key_, columnLayoutName, gridLines(), source_.layoutText, source_.lineColumns);
     if (text.empty()) {
         showMessageBox("您没有选择需要显示的列。", 0);
         return;
@@ -148,7 +149,7 @@ void ColumnLayoutForm::clearColumnLayout()
 {
     JsonObject layout;
     layout.parse(source_.layoutText);
-    if (showMessageBox(layout.toText(), 4, "提示- -点【确定】会清除当前信息内容！") != 5) return;
+    if (showMessageBox(layout.toText(), 4, "提示- -点【确定】会清除当前信息内容！") != kMessageYes) return;
     const std::string error = clearStoredColumnLayout(source_.row);
     if (!error.empty()) showMessageBox(error, 0);
 }

@@ -9,6 +9,7 @@
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/picture.h"
 
 #include <string>
@@ -18,7 +19,6 @@
 namespace {
 constexpr int kIdColumn = 3;
 constexpr int kExpandedNode = 8;  // 维修细化
-constexpr int kYes = 5;
 constexpr int kYesNo = 4;
 
 }  // namespace
@@ -157,7 +157,7 @@ void PermissionsForm::revokeOperator()
         showMessageBox(kOperatorLockedText);
         return;
     }
-    if (showMessageBox(kRevokeQuestion, kYesNo) != kYes) return;
+    if (showMessageBox(kRevokeQuestion, kYesNo) != kMessageYes) return;
     const std::string error = setOperatorFlag(id, false);
     if (!error.empty()) {
         showMessageBox(error);

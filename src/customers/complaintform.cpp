@@ -17,6 +17,7 @@
 #include "documents/engineparts.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/gbktext.h"
 
@@ -243,7 +244,7 @@ bool ComplaintForm::makeRepeatRepairOrder()
     workOrderKindId = "1";
     savedWorkOrderId = 0;
     openWindow("WorkOrderForm", {WindowPlacement::Modal, this, std::string()});
-    if (savedWorkOrderId == 0) return showMessageBox(kUnsavedOrderQuestion, 4) == 5;
+    if (savedWorkOrderId == 0) return showMessageBox(kUnsavedOrderQuestion, 4) == kMessageYes;
     complaintRecord.set("XID", std::to_string(savedWorkOrderId));
     return true;
 }

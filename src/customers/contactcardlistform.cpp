@@ -8,6 +8,7 @@
 #include "data/documenttables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -125,7 +126,7 @@ void ContactCardListForm::openEditor(bool isNew)
 
 bool ContactCardListForm::deleteCard(const std::string& id)
 {
-    if (showMessageBox(kDeleteQuestion, 1, "警告") != 0) return false;
+    if (showMessageBox(kDeleteQuestion, 1, "警告") != kMessageOk) return false;
     const std::string failure = deleteContactCard(id);
     if (failure.empty()) return true;
     showMessageBox(failure);

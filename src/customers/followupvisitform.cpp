@@ -11,6 +11,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ void FollowUpVisitForm::onVisitPointCheckChanged(int row, int state)
 void FollowUpVisitForm::saveFollowUpVisit()
 {
     if (保存按钮1.caption() == kDeleteCaption) {
-        if (showMessageBox("确认要删除回访信息吗？", 4) != 5) return;
+        if (showMessageBox("确认要删除回访信息吗？", 4) != kMessageYes) return;
         const std::string failure = deleteFollowUpVisit(visitOrderId);
         if (!failure.empty()) showMessageBox(failure);
         close();

@@ -7,6 +7,7 @@
 #include "data/mastertables.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 
 #include <QWidget>
@@ -133,7 +134,7 @@ void FollowUpPointTreeForm::handleFollowUpPointToolbar(int index)
     case kDeleteRow: {
         if (row <= 0) return;
         if (const std::string refusal = pointDeleteRefusal(id); !refusal.empty()) return (void)showMessageBox(refusal);
-        if (showMessageBox("确定要删除选中的条目吗？", 4) != 5) return;
+        if (showMessageBox("确定要删除选中的条目吗？", 4) != kMessageYes) return;
         const std::string failure = deleteFollowUpPoint(id);
         if (!failure.empty()) return (void)showMessageBox(failure);
         list.removeItem(row);

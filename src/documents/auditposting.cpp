@@ -13,6 +13,7 @@
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/gbktext.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ using namespace engine;
 namespace {
 
 // showMessageBox's answer 是 to a Yes/No question (type 4, here with the question icon 32).
-constexpr int kYesNoQuestion = 36, kAnswerYes = 5;
+constexpr int kYesNoQuestion = 36;
 
 // A settling receipt or payment of another kind that names the document, as the refusal of
 // cancellation and deletion names it; "" when there is none, or the failure of the read.
@@ -215,7 +216,7 @@ std::string DocumentEngine::unauditDocument(std::string_view documentId, bool si
         std::string refusal = unauditRefusal(documentId, header);
         if (!refusal.empty()) return refusal;
         // The question waits for the operator: the write lock is taken only after the answer.
-        if (showMessageBox("单据已经由【" + header.get("SHYG") + "】审核过 ，确定取消审核吗？", kYesNoQuestion, "信息：") != kAnswerYes)
+        if (showMessageBox("单据已经由【" + header.get("SHYG") + "】审核过 ，确定取消审核吗？", kYesNoQuestion, "信息：") != kMessageYes)
             return "取消";
     }
     WriteTransaction transaction;

@@ -292,8 +292,9 @@ void GenericDocumentForm::setDocumentHeaderColumns()
 
 void GenericDocumentForm::onColumnSettingsMenu()
 {
-    columnLayoutKey = "@";
-    columnLayoutArgument = documentKindId;
+    // The kind's definition is stored under its code; the editor shows its line columns.
+    columnLayoutKey = currentDocumentKind.get("KMC");
+    columnLayoutArgument.clear();
     openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
 }
 

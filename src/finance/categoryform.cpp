@@ -9,6 +9,7 @@
 #include "data/windowdata.h"
 #include "finance/chartofaccounts.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 #include <string>
 
@@ -114,7 +115,7 @@ void IncomeExpenseCategoryForm::deleteCurrentCategory()
             return false;
         }
         if (!isRecordUnreferenced(finance::subjectReferenceColumns(), id)) return false;
-        if (showMessageBox("确定删除吗?", 4) != 5) return false;
+        if (showMessageBox("确定删除吗?", 4) != kMessageYes) return false;
         const std::string error = finance::deleteUnreferencedSubject(id);
         if (error.empty()) return true;
         showMessageBox(error, 0);

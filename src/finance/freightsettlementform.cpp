@@ -15,6 +15,7 @@
 #include "data/windowdata.h"
 #include "finance/freightsettlement.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
 
@@ -87,7 +88,7 @@ void FreightSettlementForm::initFreightSettlementForm()
     const RecordList earlier = documentTables.listDocumentFeesBySql(
         freight::earlierSettlementSql(freightSettlementKindId, freightSettlementCompanyId, freightSettlementDocumentId));
     if (earlier.count() > 0 && std::abs(readNumber(earlier.at(1).view("JE"))) > 0.0000001 &&
-        showMessageBox("已单已结算，是否重新结算？", 4, "") != 5)
+        showMessageBox("已单已结算，是否重新结算？", 4, "") != kMessageYes)
         close();
 }
 

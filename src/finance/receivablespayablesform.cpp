@@ -18,6 +18,7 @@
 #include "data/windowdata.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 
 #include <algorithm>
@@ -249,8 +250,8 @@ void ReceivablesPayablesForm::showPartnerGridMenu()
 
 void ReceivablesPayablesForm::confirmPartnerBalanceRepair()
 {
-    if (showMessageBox("确认要进行此往来单位的余额调整吗？", 4) != 5) return;
-    if (showMessageBox("此次调整会修改数据，开始调整前请先备份数据，是否已做好备份并继续操作调整工作？", 4) != 5) return;
+    if (showMessageBox("确认要进行此往来单位的余额调整吗？", 4) != kMessageYes) return;
+    if (showMessageBox("此次调整会修改数据，开始调整前请先备份数据，是否已做好备份并继续操作调整工作？", 4) != kMessageYes) return;
     const int row = partnerGrid.focusRow();
     const std::string partnerId = row > 0 && row < partnerGrid.rowCount() ? partnerGrid.cellText(row, partnerGrid.colCount() - 1) : "";
     const receivables::RepairResult result = receivables::repairPartnerBalance(partnerId);

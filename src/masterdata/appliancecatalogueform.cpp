@@ -13,6 +13,7 @@
 #include "data/systemsettings.h"
 #include "masterdata/cataloguequery.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/keys.h"
 
 int catalogueSortToggle = 0;
@@ -155,7 +156,7 @@ void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
     const int row = grid.focusRow();
     const std::string id = listwindow::currentIdText(grid);
     if (id.empty() || shownTab_ < 1) return;
-    if (showMessageBox("确定删除吗?", 1) != 0) return;
+    if (showMessageBox("确定删除吗?", 1) != kMessageOk) return;
     if (shownTab_ == 1)
         masterTables.deleteBrand(id);
     else if (shownTab_ == 2)

@@ -7,6 +7,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/menu.h"
 
 DataDictionaryForm::DataDictionaryForm()
@@ -91,7 +92,7 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
     if (button == listwindow::kDeleteButton) {
         const int row = grid.focusRow();
         if (row <= 0 || row >= grid.rowCount()) return;
-        if (showMessageBox("是否确认删除数据？", 4) != 5) return;
+        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return;
         masterTables.deleteDictionaryEntriesWhere("ID=" + quoteSql(grid.cellText(row, 1)));
         const std::string error = genericTables.getLastError();
         if (error.empty())

@@ -6,6 +6,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 
 #include <cmath>
@@ -153,7 +154,7 @@ void RegionTreeForm::deleteRegionNode()
         showMessageBox("当前项目还有子项，不能删除，需先删除子项才能删除当前项！", 0);
         return;
     }
-    if (showMessageBox("您确定要删除已选择的项目吗？", 4) != 5) return;
+    if (showMessageBox("您确定要删除已选择的项目吗？", 4) != kMessageYes) return;
     const int value = tree.itemValue(selected);
     if (value > 0) {
         masterTables.deleteDictionaryEntriesWhere("ID =" + quoteSql(std::to_string(value)));

@@ -16,6 +16,7 @@
 #include "masterdata/masterrules.h"
 #include "masterdata/repairitemrules.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/ini.h"
 
 int repairItemSortToggle = 0;
@@ -147,7 +148,7 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
         const int row = grid.focusRow();
         const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
-        if (showMessageBox("确定删除吗?", 1) != 0) break;
+        if (showMessageBox("确定删除吗?", 1) != kMessageOk) break;
         masterTables.deleteRepairItem(id);
         const std::string error = genericTables.getLastError();
         if (error.empty())

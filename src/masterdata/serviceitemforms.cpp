@@ -16,6 +16,7 @@
 #include "data/windowdata.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 namespace {
 ServiceItemListForm* serviceItemList = nullptr;
@@ -152,7 +153,7 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
         const int row = grid.focusRow();
         const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
-        if (showMessageBox("是否确认删除数据？", 4) != 5) break;
+        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) break;
         masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
         const std::string error = genericTables.getLastError();
         if (error.empty())

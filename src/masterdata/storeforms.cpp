@@ -12,6 +12,7 @@
 #include "data/tablepatterns.h"
 #include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 namespace {
 StoreListForm* storeList = nullptr;
@@ -82,7 +83,7 @@ void StoreListForm::handleStoreListToolbar(int button)
     case listwindow::kDeleteButton: {
         const std::string id = listwindow::currentIdText(grid);
         if (id.empty()) break;
-        if (showMessageBox("是否确认删除数据？", 4) != 5) break;
+        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) break;
         const std::string error = masterTables.deleteUnreferencedStore(id);
         if (error.empty())
             fillStoreList();

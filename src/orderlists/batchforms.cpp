@@ -18,6 +18,7 @@
 #include "orderlists/tickgrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "platform/gbktext.h"
@@ -42,7 +43,6 @@ std::string batchAuditNextState;
 
 namespace {
 
-constexpr int kYes = 6;
 constexpr int kYesNo = 4;
 constexpr const char* kPrintSection = "打印选项";
 constexpr const char* kTemplateKey = "批量维修打印";
@@ -244,7 +244,7 @@ void BatchOperationsForm::batchAssignRepairer()
         组合框_维修员.setFocus();
         return;
     }
-    if (showMessageBox("被选择项目进行派工操作，是否继续？", kYesNo) != kYes) return;
+    if (showMessageBox("被选择项目进行派工操作，是否继续？", kYesNo) != kMessageYes) return;
     const std::vector<std::string> ids = tickedOrderIds();
     if (ids.empty()) {
         showMessageBox("请选择工单信息！");
@@ -304,7 +304,7 @@ void BatchOperationsForm::runBatchPrint(const std::string& routine)
 void BatchOperationsForm::batchDeleteOrders()
 {
     if (!checkModuleRight("913103", 1)) return;
-    if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kYesNo) != kYes) return;
+    if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kYesNo) != kMessageYes) return;
     forms::showWaitCursor();
     const int last = 高级表格_上.colCount() - 1;
     for (int r = 1; r < 高级表格_上.rowCount();) {
@@ -488,7 +488,7 @@ void BatchAuditForm::batchAuditOrders()
         return;
     }
     for (auto it = gridRows.rbegin(); it != gridRows.rend(); ++it) 高级表格1.deleteRow(*it);
-    if (showMessageBox("审核已完成，是否继续审核工作？", kYesNo) != kYes) close();
+    if (showMessageBox("审核已完成，是否继续审核工作？", kYesNo) != kMessageYes) close();
 }
 
 void registerBatchWindows()

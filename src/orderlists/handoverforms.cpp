@@ -15,6 +15,7 @@
 #include "orderlists/salesinstallationform.h"
 #include "orderlists/tickgrid.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 #include <QCursor>
 #include <QPoint>
@@ -30,7 +31,6 @@ PageQuery storeDispatchQuery;
 
 namespace {
 
-constexpr int kYes = 6;
 constexpr int kYesNo = 4;
 constexpr int kEnter = 13;
 constexpr const char* kSearchHint = "搜索项：姓名，电话1，电话2，地址，品牌";
@@ -182,7 +182,7 @@ void StoreDispatchForm::dispatchOrdersToStore()
         return;
     }
     const std::string storeName = 树型框1.itemCaption(store);
-    if (showMessageBox("确定要派单到门店：" + storeName + " 吗？", kYesNo) != kYes) return;
+    if (showMessageBox("确定要派单到门店：" + storeName + " 吗？", kYesNo) != kMessageYes) return;
     genericTables.executeBatch(handover::dispatchStatements(ids, std::to_string(树型框1.itemValue(store)), storeName,
                                                             formatDate(getCurrentDateTime(), 2)));
     const std::string failure = genericTables.getLastError();

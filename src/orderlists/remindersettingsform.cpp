@@ -11,6 +11,7 @@
 #include "data/sqltext.h"
 #include "orderlists/listactions.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 #include "platform/forms/menu.h"
 #include "platform/ini.h"
@@ -212,7 +213,7 @@ void ReminderSettingsForm::onListTemplateLink(const std::string& link)
         return;
     }
     if (command == "删除") {
-        if (showMessageBox("确定要删除当前模板信息吗？", 4) == 5) {
+        if (showMessageBox("确定要删除当前模板信息吗？", 4) == kMessageYes) {
             masterTables.deleteSystemSetting(id);
             if (const std::string error = genericTables.getLastError(); !error.empty()) {
                 showMessageBox(error, 0);

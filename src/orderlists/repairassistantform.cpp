@@ -20,6 +20,7 @@
 #include "data/rights.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/forms/app.h"
@@ -546,7 +547,7 @@ void RepairAssistantForm::onNoteToolbarClick(int index)
     case kDelete: {
         const int id = selectedNoteId();
         if (id <= 0) return;
-        if (showMessageBox("确定删除记录吗？删除后不能恢复！", 4) != 5) return;
+        if (showMessageBox("确定删除记录吗？删除后不能恢复！", 4) != kMessageYes) return;
         const std::string error = knowledge::deleteNote(std::to_string(id));
         if (!error.empty()) {
             showMessageBox(error);
@@ -653,7 +654,7 @@ void RepairAssistantForm::onRepairNoteLink(const std::string& link)
         }
         forms::openWithDesktop(file);
     } else if (prefix == "del_") {
-        if (showMessageBox("确定要删除当前附件吗？", 4) != 5) return;
+        if (showMessageBox("确定要删除当前附件吗？", 4) != kMessageYes) return;
         if (!isAboveZero(idText)) return;
         if (!documentTables.deletePicture(std::to_string(static_cast<long long>(readNumber(idText)))).empty()) return;
         showRepairNoteAttachments();

@@ -31,6 +31,7 @@
 #include "data/windowdata.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
@@ -699,7 +700,7 @@ void WorkOrderListPanel::convertOrderKind(int target)
     if (!checkModuleRight(target == 1 ? "2112" : "2111", 1)) return;
     if (!idSelected()) return showSelectionBalloon();
     const std::string id = selectedIdText();
-    if (showMessageBox(std::string("确定要把当前单据转换为[") + (target == 1 ? "安装单" : "维修单") + "]吗？", 4) != 5) return;
+    if (showMessageBox(std::string("确定要把当前单据转换为[") + (target == 1 ? "安装单" : "维修单") + "]吗？", 4) != kMessageYes) return;
     // Checked under the lock: an order deleted meanwhile is reported, not shown as moved.
     const std::string error = writeCheckedInTransaction([] { return std::string(); },
                                                         "update wxsj set ZH=" + quoteSql(std::to_string(target)) +
@@ -807,7 +808,7 @@ void WorkOrderListPanel::deleteSelectedOrders()
     if (condition.empty()) return showSelectionBalloon();
     const RecordList deletable = documentTables.queryList(orderlists::deletableOrdersStatement(condition));
     const long long n = static_cast<long long>(ids.size()), m = deletable.count();
-    if (showMessageBox(orderlists::deleteQuestion(n, m), 4) != 5) return;
+    if (showMessageBox(orderlists::deleteQuestion(n, m), 4) != kMessageYes) return;
     for (long long i = 1; i <= m; ++i) {
         const RecordRow& order = deletable.at(i);
         const std::string id = order.get("ID");
@@ -852,7 +853,7 @@ void WorkOrderListPanel::exportAllFound()
 {
     forms::Window* window = host();
     if (!window) return;
-    if (showMessageBox("此功能会大量消耗系统资源，请尽量减少搜索出的数量。当前最多导出1万条数据，是否继续导出？", 4) != 5) return;
+    if (showMessageBox("此功能会大量消耗系统资源，请尽量减少搜索出的数量。当前最多导出1万条数据，是否继续导出？", 4) != kMessageYes) return;
     std::string fileName;
     if (!askWorkbookPath(listwindow::exportDialog(*window), fileName)) return;
     std::vector<std::string> keys, captions;
@@ -928,7 +929,7 @@ void WorkOrderListPanel::deleteTemplate(const std::string& id)
         showMessageBox("没有获取到删除信息ID", 0);
         return;
     }
-    if (showMessageBox("确定要删除当前模板信息吗？", 4) != 5) return;
+    if (showMessageBox("确定要删除当前模板信息吗？", 4) != kMessageYes) return;
     masterTables.deleteSystemSetting(id);
     if (const std::string error = genericTables.getLastError(); !error.empty()) showMessageBox(error, 0);
 }

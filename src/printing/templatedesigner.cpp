@@ -5,6 +5,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/bars.h"
@@ -44,9 +45,8 @@
 
 namespace {
 
-// Message box types and answers.
+// Message box types.
 constexpr int kYesNoCancel = 3, kYesNo = 4, kQuestionNoDefault = 4 | 32 | 256;
-constexpr int kYes = 5, kNo = 6;
 constexpr int kVirtualDelete = 46;
 constexpr const char* kModifiedQuestion = "内容被修改，是否保存？";
 
@@ -436,9 +436,9 @@ void PrintTemplateForm::onTemplateListChanged()
 {
     if (printTemplateModified == 1) {
         const int answer = showMessageBox(kModifiedQuestion, kYesNoCancel);
-        if (answer == kYes) {
+        if (answer == kMessageYes) {
             if (savePrintTemplate(store_) == 0) return;
-        } else if (answer != kNo) {
+        } else if (answer != kMessageNo) {
             return;
         }
     }
@@ -450,8 +450,8 @@ int PrintTemplateForm::onTemplateDesignerCloseQuery()
 {
     if (printTemplateModified != 1) return 1;
     const int answer = showMessageBox(kModifiedQuestion, kYesNoCancel);
-    if (answer == kYes) return savePrintTemplate(store_) == 1 ? 1 : 0;
-    return answer == kNo ? 1 : 0;
+    if (answer == kMessageYes) return savePrintTemplate(store_) == 1 ? 1 : 0;
+    return answer == kMessageNo ? 1 : 0;
 }
 
 void PrintTemplateForm::onSaveTemplateMenu()
@@ -465,7 +465,7 @@ void PrintTemplateForm::onSaveTemplateMenu()
         return;
     }
     if (showMessageBox("你要复盖" + platform::runFolder() + "\\RePort\\" + currentPrintTemplateFile + ",如果复盖了是不可恢复的。",
-                       kQuestionNoDefault, "友情提醒") != kYes)
+                       kQuestionNoDefault, "友情提醒") != kMessageYes)
         return;
     savePrintTemplate(store_);
 }
@@ -795,7 +795,7 @@ void PrintTemplateForm::pickTemplateField(forms::ListView& list)
     const bool bodyTab = 高级选择夹1.currentItem() == 1;
     if (row == printTemplateBodyRow && !bodyTab) {
         if (showMessageBox("此行是【表体行】，是否确定要选择不是表体行字段？\r\n\r\n说明：\r\n   如果要正确设置此字段，请在[行类型]中选择自由行。",
-                           kYesNo) != kYes)
+                           kYesNo) != kMessageYes)
             return;
     } else if (row != printTemplateBodyRow && bodyTab) {
         showMessageBox("此行是【自由行】不能选择此项目！\r\n\r\n说明：\r\n   如果要正确设置此字段，请在[行类型]中选择表体行。", 0);
@@ -851,7 +851,7 @@ void PrintTemplateForm::addCustomPaper()
     const std::string trimmed = platform::trimBlanks(name);
     for (int i = 0; i < 组合框纸张类型.count(); ++i)
         if (组合框纸张类型.itemText(i) == trimmed) {
-            if (showMessageBox("自定义的纸张名称已存在，是否复盖原来的纸张信息？", kYesNo) != kYes) return;
+            if (showMessageBox("自定义的纸张名称已存在，是否复盖原来的纸张信息？", kYesNo) != kMessageYes) return;
             break;
         }
     const int width = static_cast<int>(std::trunc(readNumber(编辑框2.text())));

@@ -21,6 +21,8 @@
 
 namespace {
 constexpr int kButtonHeight = 26;
+// The store field the editor adds to a layout without one: a drop-down of the stores.
+constexpr const char* kStoreField = "{H:{MDID:{c:'门店',w:100,t:0}}}";
 
 bool isDateType(const std::string& type) { return type == "6" || type == "7"; }
 bool isDateKey(const std::string& key) { return key == "CSRQ" || key == "DZRQ"; }
@@ -93,6 +95,8 @@ void StaffEditForm::loadStaffEditForm()
     if (!again) {
         staffFieldPanel.attach(canvas, editor, loadLayoutSetting("ygsj"), "H", 1);
         if (int bz = staffFieldPanel.findField("BZ"); bz > 0) staffFieldPanel.removeField(bz);
+        // A store's hand-over goes to the operators of that store, so every layout offers it.
+        if (staffFieldPanel.findField("MDID") <= 0) staffFieldPanel.loadLayout(kStoreField);
         staffFieldPanel.arrange(4, 10, 28, 2);
         staffFieldPanel.addMessageHook(0x201, [this] {
             openFieldPicker(staffFieldPanel, std::string(), 0, editor);

@@ -12,6 +12,7 @@
 #include "data/windowdata.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/secrets.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ std::string storeStaffMember(RecordRow& r, const std::string& editId, const std:
 
 bool deleteStaffAsked(const std::string& id)
 {
-    if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
+    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
     if (!isRecordUnreferenced(staffReferenceColumns(), id)) return false;
     if (genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1") {
         showMessageBox(kStaffSystemRowText, 0);

@@ -13,6 +13,7 @@
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 #include "stock/shipping.h"
 
@@ -83,7 +84,7 @@ void DeliverySignOffForm::initDeliverySignOffForm()
     // still the empty date.
     编辑框签收时间.setText(formatDate(getCurrentDateTime(), 2));
     const std::string state = genericTables.lookupValue("wxsj", "HFJG", "ID = " + quoteSql(signOffDocumentId));
-    if (state == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != 5) {
+    if (state == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != kMessageYes) {
         close();
         return;
     }

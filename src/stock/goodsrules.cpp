@@ -10,6 +10,7 @@
 #include "data/windowdata.h"
 #include "data/dbconnection.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -84,7 +85,7 @@ std::string goodsQuickSearchStatement(const std::string& text)
 bool deletePartAsked(const std::string& id)
 {
     if (!isRecordUnreferenced(partReferenceColumns(), id)) return false;
-    if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
+    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
     // The check runs again with the delete: another workstation may have used the part meanwhile.
     const std::string error = masterTables.deleteUnreferencedPart(id);
     if (error.empty()) return true;
@@ -109,7 +110,7 @@ bool deleteGoodsCategoryAsked(int value, bool hasChildren)
         showMessageBox("此类别下还有配件资料,不能删除!", 0);
         return false;
     }
-    if (showMessageBox("确定删除选定的类别名称吗？", 4) != 5) return false;
+    if (showMessageBox("确定删除选定的类别名称吗？", 4) != kMessageYes) return false;
     error = masterTables.deleteUnusedPartCategory(std::to_string(value), categoryCode(value));
     if (!error.empty()) {
         showMessageBox(error, 0);

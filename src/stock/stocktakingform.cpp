@@ -20,6 +20,7 @@
 #include "documents/genericdocumentstate.h"
 #include "documents/unsavedchanges.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "stock/stocktakingrules.h"
@@ -180,9 +181,9 @@ void StocktakingForm::startStocktaking()
     if (!genericTables.getLastError().empty()) return;
     if (newest.getId() > 0 && newest.get("ZDYGID") == "0") {
         const int answer = showMessageBox("您是要继续上次盘点吗？\r\n\r\n 1.选择是：继续上次盘点。\r\n2.选择否：会清除上次操作，重新开始。\r\n3.选择取消：退出提示。", 3);
-        if (answer == 5)
+        if (answer == kMessageYes)
             stocktakingSheetNo = newest.get("BH");
-        else if (answer == 6)
+        else if (answer == kMessageNo)
             restartStocktaking();  // a confirmed restart leaves no warehouse chosen
         else
             return;
@@ -209,7 +210,7 @@ void StocktakingForm::startStocktaking()
 
 void StocktakingForm::restartStocktaking()
 {
-    if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != 5) return;
+    if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != kMessageYes) return;
     const std::string id = chosenWarehouseId();
     const std::string error = restartStocktakingSheets(id);
     if (!error.empty()) {
@@ -360,7 +361,7 @@ void StocktakingForm::moveTickedRows()
         showMessageBox("请选择库房", 0);
         return;
     }
-    if (showMessageBox("确定进行盘点吗？", 4) != 5) return;
+    if (showMessageBox("确定进行盘点吗？", 4) != kMessageYes) return;
     bool any = false;
     const std::string id = countedWarehouseId(), date = countDate();
     for (int r = 1; r < grid.rowCount();) {
@@ -383,7 +384,7 @@ void StocktakingForm::moveTickedRows()
 
 void StocktakingForm::deleteCountedRow()
 {
-    if (showMessageBox("确定删除已盘点数据吗？", 4) != 5) return;
+    if (showMessageBox("确定删除已盘点数据吗？", 4) != kMessageYes) return;
     const int r = grid.focusRow();
     if (r < 1) {
         showMessageBox("请选择要删除数据！", 0);

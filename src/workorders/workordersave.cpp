@@ -9,11 +9,11 @@
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "workorders/workordermodel.h"
 
 namespace {
 
-constexpr int kYes = 5;
 
 const char* flag(bool on) { return on ? "真" : "假"; }
 
@@ -58,7 +58,7 @@ std::string checkDuplicateOrder(const RecordRow& header, int rule, int action)
     if (!engine::isPositiveAmount(engine::amount(found.get("ID")))) return {};
     const std::string number = found.get("BH");
     if (action == 2) return "重复单据智能判断：\r\n\r\n您保存的数据和 [" + number + "] 重复，请修改！";
-    if (showMessageBox("重复单据智能判断：\r\n\r\n您保存的工单和 [" + number + "] 重复，你是否继续保存？", 4) != kYes)
+    if (showMessageBox("重复单据智能判断：\r\n\r\n您保存的工单和 [" + number + "] 重复，你是否继续保存？", 4) != kMessageYes)
         return "取消";
     return {};
 }

@@ -4,6 +4,7 @@
 #include "admin/adminwindows.h"
 #include "admin/columnlayout.h"
 #include "admin/columnlayoutform.h"
+#include "common/layouts/layoutdefaults.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/core/dbfixture.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/controls.h"
+#include "platform/json/jsonobject.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/renderingcheck.h"
@@ -219,6 +221,11 @@ TEST_F(ColumnLayoutTest, TheToolbarOffersTheKindsAndCannotRename)
     EXPECT_EQ(stored("select MC from klb where ID=" + kind), grid.cellText(row, 2));
     EXPECT_EQ("", grid.cellText(row, 3));
     EXPECT_EQ(-1, rowOf(grid, "c1101"));
+    // The desks the menus reach can go on the toolbar as well.
+    for (const char* key : {"c2112", "c2182", "c4232", "c913801", "c4231", "c5201"}) {
+        ASSERT_GT(rowOf(grid, key), 0) << key;
+        EXPECT_EQ("", grid.cellText(rowOf(grid, key), 3)) << key;
+    }
     testsupport::clickCell(grid, row, 2);
     press(form->超级按钮_切换);
     press(form->超级按钮_确定);
@@ -226,6 +233,55 @@ TEST_F(ColumnLayoutTest, TheToolbarOffersTheKindsAndCannotRename)
     EXPECT_EQ(30, text["H"]["c913" + kind + "01"]["i"]);
     EXPECT_EQ(80, text["H"]["c913" + kind + "01"]["w"]);
     EXPECT_FALSE(text["H"].contains("c1101"));
+}
+
+// A document kind's layout is its whole definition: the editor lists the line columns and 确定
+// keeps the header, the rules and each column's other members.
+TEST_F(ColumnLayoutTest, ADocumentKindsLineColumnsAreEditedAndTheRestOfItsDefinitionKept)
+{
+    auto form = open("xs", "");
+    forms::EGrid& grid = form->高级表格1;
+    std::vector<std::string> keys, captions;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        keys.push_back(grid.cellText(r, 5));
+        captions.push_back(grid.cellText(r, 1));
+    }
+    EXPECT_EQ((std::vector<std::string>{"BH", "PJCB", "MC", "XH", "GG", "JLDW", "SL", "DJ", "JE", "SM", "XHY", "XAZ"}), keys);
+    EXPECT_EQ("需安装", captions.back());
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    form->showNormal();
+    forms::pumpEvents();
+    const std::string path = testsupport::renderingPath("admin", "column_layout_sale");
+    ASSERT_TRUE(form->widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(form->widget(), form->高级表格1.widget())), 300);
+    // Hide 规格, move 需安装 up one place, and rename 说明.
+    testsupport::doubleClickCell(grid, rowOf(grid, "GG"), 2);
+    testsupport::clickCell(grid, rowOf(grid, "XAZ"), 2);
+    press(form->超级按钮_向上);
+    testsupport::clickCell(grid, rowOf(grid, "SM"), 2);
+    answerInput("备注");
+    press(form->超级按钮_修改名称);
+    press(form->超级按钮_确定);
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::string id = columnLayoutKey;
+    EXPECT_EQ("xs", stored("select BH from sysinfo where ID=" + id));
+    const nlohmann::ordered_json text = storedJson(id);
+    EXPECT_EQ(platform::gbkToUtf8("XS"), text["n"]);
+    EXPECT_EQ("1", text["B"]["S1"]["a"]);
+    EXPECT_EQ(1, text["B"]["zs"]);
+    EXPECT_TRUE(text["H"].contains("DWID"));
+    EXPECT_TRUE(text["P"].contains("p10"));
+    EXPECT_EQ(platform::gbkToUtf8(R"({"c":"规格","w":0})"), text["L"]["GG"].dump());
+    EXPECT_EQ(platform::gbkToUtf8(R"({"c":"编号","w":120,"a":"center","e":1,"b":1})"), text["L"]["BH"].dump());
+    EXPECT_EQ(platform::gbkToUtf8(R"({"c":"备注","w":220,"e":1})"), text["R"]["SM"].dump());
+    std::vector<std::string> right;
+    for (const auto& [key, value] : text["R"].items()) right.push_back(key);
+    EXPECT_EQ((std::vector<std::string>{"SL", "DJ", "JE", "SM", "XAZ", "XHY"}), right);
+    // What the document window reads next time.
+    JsonObject definition;
+    ASSERT_TRUE(definition.parse(loadLayoutSetting("xs")));
+    EXPECT_EQ("0", definition.getText("L.GG.w"));
+    EXPECT_EQ("o,i", definition.getText("B.S1.d"));
 }
 
 TEST_F(ColumnLayoutTest, RefusedKeysAndEmptyLayouts)

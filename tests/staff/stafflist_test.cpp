@@ -14,6 +14,7 @@
 #include "support/renderingcheck.h"
 
 #include <QImage>
+#include <algorithm>
 #include <QLineEdit>
 #include <QTest>
 
@@ -250,6 +251,45 @@ TEST_F(StaffListTest, EditingWritesOnlyTheEditorsColumnsAndTellsWhenTheRowIsGone
     });
     testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "赵六六"), 2);
     EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '赵七'"));
+}
+
+TEST_F(StaffListTest, TheEditorTiesAMemberToAStoreAndShowsItAgain)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (3, 'MD3', '城东店', '假'), (4, 'MD4', 'O''Neil店', '假')");
+    member("5", "005", "赵六");
+    staffEditId = "5";
+    {
+        StaffEditForm e;
+        e.load();
+        ASSERT_GT(e.staffFieldPanel.findField("MDID"), 0);
+        EXPECT_EQ("门店", e.staffFieldPanel.fields()[static_cast<std::size_t>(e.staffFieldPanel.findField("MDID") - 1)].caption);
+        testsupport::clickField(e.staffFieldPanel, "MDID", true);
+        const std::vector<std::string> offered = testsupport::dropDownNames();
+        EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "城东店"));
+        testsupport::chooseInDropDown("O'Neil店");
+        testsupport::click(e.saveButton.widget());
+        forms::pumpEvents();
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+    }
+    EXPECT_EQ("4|赵六", sqliteTool("select MDID, MC from ygsj where ID = 5"));
+    staffEditId = "5";
+    StaffEditForm again;
+    again.load();
+    const int store = again.staffFieldPanel.findField("MDID");
+    EXPECT_EQ("O'Neil店", again.staffFieldPanel.getFieldText(store));
+    EXPECT_EQ("4", again.staffFieldPanel.getFieldId(store));
+    ASSERT_TRUE(again.savePng(renderingPath("staff_edit_store")));
+    const QImage shown = testsupport::readRendering(renderingPath("staff_edit_store"));
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(again.widget(), again.canvas.widget())), 200);
+    // A layout that already has the field keeps it where it stands, once.
+    run("insert into sysinfo (BH, MC, SZ, XS) values ('ygsj', '', '{\"H\":{\"MDID\":{\"c\":\"所属门店\",\"w\":120,\"t\":0},"
+        "\"MC\":{\"c\":\"姓名\",\"w\":240}}}', '')");
+    staffEditId = "5";
+    StaffEditForm stored;
+    stored.load();
+    ASSERT_EQ(2, stored.staffFieldPanel.getFieldCount());
+    EXPECT_EQ("MDID", stored.staffFieldPanel.getFieldKey(1));
+    EXPECT_EQ("O'Neil店", stored.staffFieldPanel.getFieldText(1));
 }
 
 TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)

@@ -26,6 +26,15 @@ inline void clickCell(const forms::EGrid& grid, int row, int col, Qt::MouseButto
     forms::pumpEvents();
 }
 
+// A click on the tick box of a check-box cell, drawn at the cell's left.
+inline void clickTickBox(const forms::EGrid& grid, int row, int col)
+{
+    const QPoint centre = cellCentre(grid, row, col);
+    const QRect cell = gridView(grid)->visualRect(gridView(grid)->model()->index(row - 1, col));
+    click(gridView(grid)->viewport(), QPoint(cell.left() + 10, centre.y()));
+    forms::pumpEvents();
+}
+
 // A click and then a double click on the cell, with the mouse moved there first: balloons and
 // choosers open at the mouse.
 inline void doubleClickCell(const forms::EGrid& grid, int row, int col)

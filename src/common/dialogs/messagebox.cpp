@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QKeyEvent>
 
+#include <utility>
+
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 
@@ -199,18 +201,24 @@ void MessageBoxForm::onMessageBoxCreated()
     }
 }
 
+int messageBoxAnswer(const std::string& caption)
+{
+    static const std::pair<const char*, int> kAnswers[] = {
+        {"确认", kMessageOk}, {"取消", kMessageCancel}, {"重试", kMessageRetry}, {"是", kMessageYes}, {"否", kMessageNo}};
+    for (const auto& [c, answer] : kAnswers)
+        if (caption == c) return answer;
+    return -1;
+}
+
 void MessageBoxForm::onMessageBoxButton1()
 {
-    const std::string c = button1.caption();
-    if (c == "确认") messageBoxResult = kMessageOk;
-    if (c == "是") messageBoxResult = kMessageYes;
-    if (c == "重试") messageBoxResult = kMessageRetry;
+    if (const int answer = messageBoxAnswer(button1.caption()); answer >= 0) messageBoxResult = answer;
     close();
 }
 
 void MessageBoxForm::onMessageBoxButton2()
 {
-    if (button2.caption() == "否") messageBoxResult = kMessageNo;
+    if (const int answer = messageBoxAnswer(button2.caption()); answer >= 0) messageBoxResult = answer;
     close();
 }
 

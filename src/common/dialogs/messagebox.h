@@ -6,6 +6,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/window.h"
+#include "platform/messageanswers.h"
 
 // The box's inputs and result, set by the last call (one box at a time).
 extern std::string messageBoxText;
@@ -13,8 +14,8 @@ extern int messageBoxType;
 extern std::string messageBoxTitle;
 extern int messageBoxResult;
 
-// Result codes.
-constexpr int kMessageOk = 0, kMessageCancel = 1, kMessageRetry = 3, kMessageYes = 5, kMessageNo = 6;
+// The answer of the button with this caption ("确认", "取消", "重试", "是", "否"); -1 for none.
+int messageBoxAnswer(const std::string& caption);
 
 class MessageBoxForm : public forms::Window {
 public:

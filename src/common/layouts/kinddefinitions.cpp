@@ -231,6 +231,9 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
         d.setText("B.S1.a", "3");
     } else if (code == "xs") {
         d.setText("B.S1.a", "1");
+        // Without these ticks no sale ever reaches the installation or shipping desks.
+        d.setJson("R.XHY", R"({"c":"需发货","w":60,"a":"center","e":1,"b":0})");
+        d.setJson("R.XAZ", R"({"c":"需安装","w":60,"a":"center","e":1,"b":0})");
     } else if (code == "ygjc") {
         d.setNumber("H.TOKFID.w", 80);
         d.setText("B.S1.a", "12");

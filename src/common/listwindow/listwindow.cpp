@@ -16,6 +16,7 @@
 #include "data/generictables.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -148,7 +149,7 @@ bool exportOrPrint(forms::EGrid& grid, int button)
     return true;
 }
 
-bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == 5; }
+bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; }
 
 forms::CommonDlg& exportDialog(forms::Window& window)
 {

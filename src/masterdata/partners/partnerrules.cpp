@@ -8,6 +8,7 @@
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 
 #include <algorithm>
 #include <string_view>
@@ -145,7 +146,7 @@ bool deletePartnerAsked(const std::string& id)
         showMessageBox(std::string(kSystemRowText), 0);
         return false;
     }
-    if (showMessageBox("是否确认删除数据？", 4) != 5) return false;
+    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
     // The checks run again with the delete: another workstation may have used the partner while
     // the question was open.
     const std::string error = masterTables.deleteUnreferencedCustomer(id);
@@ -170,7 +171,7 @@ bool deletePartnerCategoryAsked(int value, bool hasChildren)
         showMessageBox("此类别下还有客户资料,不能删除!", 0);
         return false;
     }
-    if (showMessageBox("确定删除选定的类别名称吗？", 4) != 5) return false;
+    if (showMessageBox("确定删除选定的类别名称吗？", 4) != kMessageYes) return false;
     error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), categoryCode(value));
     if (!error.empty()) {
         showMessageBox(error, 0);

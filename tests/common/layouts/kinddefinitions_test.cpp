@@ -152,7 +152,10 @@ TEST_P(SystemKinds, AdjustedByCode)
     ASSERT_TRUE(d.parsed);
     EXPECT_EQ((Names{"n", "c", "idate", "itype", "C", "H", "L", "R", "B", "P"}), d.keys());
     EXPECT_EQ(k.header, d.keys("H"));
-    EXPECT_EQ((Names{"SL", "DJ", "JE", "SM"}), d.keys("R"));
+    // Only a sale's lines can be marked for installation or shipping.
+    const bool sale = std::string(k.code) == "xs";
+    const Names lines = sale ? Names{"SL", "DJ", "JE", "SM", "XHY", "XAZ"} : Names{"SL", "DJ", "JE", "SM"};
+    EXPECT_EQ(lines, d.keys("R"));
     EXPECT_EQ(k.direction, d.text("B.S1.d"));
     EXPECT_EQ(k.nature, d.text("B.S1.a"));
     EXPECT_EQ(k.postsFinance, text.find(R"("ip":)") != std::string::npos);
@@ -214,6 +217,13 @@ TEST(KindDefinitionFromRow, PartnerFieldsByCode)
         LayoutText d(kindDefinitionFromRow(kindRow(code, "1")));
         EXPECT_EQ(R"({"c":"品牌厂商","w":200,"n":1,"t":5,"l":0})", d.object("H.DWID")) << code;
     }
+}
+
+TEST(KindDefinitionFromRow, ASaleTicksItsLinesForShippingAndInstallation)
+{
+    LayoutText xs(kindDefinitionFromRow(kindRow("xs", "1")));
+    EXPECT_EQ(R"({"c":"需发货","w":60,"a":"center","e":1,"b":0})", xs.object("R.XHY"));
+    EXPECT_EQ(R"({"c":"需安装","w":60,"a":"center","e":1,"b":0})", xs.object("R.XAZ"));
 }
 
 TEST(KindDefinitionFromRow, WarehouseAndApplicantFields)

@@ -120,9 +120,12 @@ TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)
         EXPECT_EQ("3", grid.cellText(1, 7));
         EXPECT_EQ("12.5", grid.cellText(1, 8));
         EXPECT_EQ("37.5", grid.cellText(1, 9));
-        EXPECT_EQ("12", grid.cellText(1, 11));
-        EXPECT_EQ("15", grid.cellText(2, 11));
-        EXPECT_EQ("", grid.cellText(3, 11));
+        // The part ID stands in the last column, behind the sale's two tick columns.
+        const int id = grid.colCount() - 1;
+        EXPECT_EQ(13, id);
+        EXPECT_EQ("12", grid.cellText(1, id));
+        EXPECT_EQ("15", grid.cellText(2, id));
+        EXPECT_EQ("", grid.cellText(3, id));
         EXPECT_EQ("120.5", form.应付金额编辑框.text());
         EXPECT_EQ("20", form.本次结算编辑框.text());
         EXPECT_EQ("上门安装", form.备注编辑框.text());
@@ -342,7 +345,7 @@ TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
     });
     open("3", "", [&](GenericDocumentForm& form) {
         EXPECT_GT(documentFieldPanel.findField("ZDY1"), 0);
-        EXPECT_EQ(12, form.高级表格配件.colCount());
+        EXPECT_EQ(14, form.高级表格配件.colCount());
     });
     open("2", "", [&](GenericDocumentForm& form) {
         EXPECT_EQ(-1, documentFieldPanel.findField("ZDY1"));

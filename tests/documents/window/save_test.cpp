@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 #include "support/readhook.h"
+#include "support/gridinput.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -692,6 +693,58 @@ TEST_F(DocumentSave, TheDocumentMenuAndThePicturesButton)
     });
     EXPECT_EQ(std::vector<std::string>{id + "/5/owned"}, opened);
     closeOwnedWindows();
+}
+
+TEST_F(DocumentSave, ASaleLineTickedForInstallationOrShippingIsStoredWithItsTick)
+{
+    setStock("12", "5");
+    setStock("15", "5");
+    open("3", "", [&](GenericDocumentForm& form) {
+        forms::EGrid& grid = form.高级表格配件;
+        const int install = documentGridColumn(documentGridColumns, "XAZ");
+        const int ship = documentGridColumn(documentGridColumns, "XHY");
+        ASSERT_GT(install, 0);
+        ASSERT_GT(ship, 0);
+        EXPECT_EQ("需安装", grid.cellText(0, install));
+        EXPECT_EQ("需发货", grid.cellText(0, ship));
+        fill(form, "7", {{"12", "1", "100"}, {"15", "2", "5"}});
+        testsupport::clickTickBox(grid, 1, install);
+        testsupport::clickTickBox(grid, 2, ship);
+        EXPECT_TRUE(grid.cellChecked(1, install));
+        EXPECT_TRUE(grid.cellChecked(2, ship));
+        const std::string path = testsupport::renderingPath("documents", "sale_with_ticks");
+        ASSERT_TRUE(form.savePng(path));
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+    });
+    const std::string id = scalar("select ID from wxsj where KID = '3'");
+    // The line to ship keeps its quantity out of stock until it is shipped.
+    EXPECT_EQ("12|真|假|-1.0|\n15|假|真|0.0|-2.0",
+              testsupport::sqlite3Says(dir.file("kv_data.wdb"),
+                                       "select PJID, XAZ, XHY, SL, XSL from wxmx where DJID = " + id + " order by ID"));
+    open("3", id, [&](GenericDocumentForm& form) {
+        const int install = documentGridColumn(documentGridColumns, "XAZ");
+        const int ship = documentGridColumn(documentGridColumns, "XHY");
+        EXPECT_TRUE(form.高级表格配件.cellChecked(1, install));
+        EXPECT_FALSE(form.高级表格配件.cellChecked(1, ship));
+        EXPECT_FALSE(form.高级表格配件.cellChecked(2, install));
+        EXPECT_TRUE(form.高级表格配件.cellChecked(2, ship));
+    });
+}
+
+TEST_F(DocumentSave, TheColumnSettingsOpenTheEditorOnTheWindowsKind)
+{
+    std::vector<std::string> opened;
+    registerWindow("ColumnLayoutForm", [&](const WindowRequest&) {
+        opened.push_back(columnLayoutKey + "|" + columnLayoutArgument);
+        return std::make_unique<forms::Window>("ColumnLayoutForm", 300, 200);
+    });
+    columnLayoutArgument = "9";
+    open("3", "", [&](GenericDocumentForm&) { choose("sz", "列配置"); });
+    open("2", "", [&](GenericDocumentForm&) { choose("sz", "列配置"); });
+    registerWindow("ColumnLayoutForm", {});
+    EXPECT_EQ((std::vector<std::string>{"xs|", "jh|"}), opened);
+    EXPECT_TRUE(messages().empty()) << messages().front();
 }
 
 TEST_F(DocumentSave, TheHeaderArrangementIsAskedForAndKept)

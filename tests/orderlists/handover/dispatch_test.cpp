@@ -148,7 +148,7 @@ TEST_F(StoreDispatch, RefusalsAndTheNoAnswerChangeNothing)
     press(f.超级按钮1确定);
     EXPECT_EQ("您还没有选择需要派的工单！", lastMessage());
     tick(f.高级表格1, 2);
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     press(f.超级按钮1确定);
     EXPECT_EQ("确定要派单到门店：城西店 吗？", lastMessage());
     EXPECT_EQ(4, platform::shownMessages().back().type);
@@ -170,7 +170,7 @@ TEST_F(StoreDispatch, TwoOrdersDispatchedInOneBatchLeaveTheGrid)
     tick(f.高级表格1, 3);
     chooseStore(f, 2);
     ASSERT_EQ("北'山店", f.树型框1.itemCaption(2));
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.超级按钮1确定);
     EXPECT_EQ((std::vector<std::string>{"确定要派单到门店：北'山店 吗？"}), shownTexts());
     EXPECT_EQ((std::vector<std::string>{"22"}), ids(f));
@@ -189,7 +189,7 @@ TEST_F(StoreDispatch, AFailingBatchKeepsRowsAndTicks)
     search(f, "", false);
     tick(f.高级表格1, 1);
     chooseStore(f, 0);
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.超级按钮1确定);
     EXPECT_NE(std::string::npos, lastMessage().find("通知写入失败")) << testing::PrintToString(shownTexts());
     EXPECT_EQ((std::vector<std::string>{"21", "22"}), ids(f));

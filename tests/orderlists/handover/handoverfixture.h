@@ -9,10 +9,10 @@
 #include "orderlists/salesinstallationform.h"
 #include "platform/dialogs.h"
 #include "support/gridinput.h"
+#include "support/messageanswers.h"
 #include "support/operatorinput.h"
 #include "support/testsupport.h"
 
-#include <QTableView>
 #include <QToolBar>
 #include <QWidget>
 
@@ -22,7 +22,6 @@
 
 class HandOverTest : public OrderListTest {
 protected:
-    static constexpr int kYes = 6, kNo = 7;
 
     void SetUp() override
     {
@@ -60,14 +59,7 @@ protected:
         return f;
     }
     // A click on the tick box of the row, where the operator's mouse lands on it.
-    static void tick(forms::EGrid& grid, int r)
-    {
-        QTableView* view = testsupport::gridView(grid);
-        view->scrollTo(view->model()->index(r - 1, 0));
-        const QRect cell = view->visualRect(view->model()->index(r - 1, 0));
-        testsupport::click(view->viewport(), QPoint(cell.left() + 10, cell.center().y()));
-        forms::pumpEvents();
-    }
+    static void tick(forms::EGrid& grid, int r) { testsupport::clickTickBox(grid, r, 0); }
     static void press(forms::SuperBtn& button)
     {
         testsupport::click(button.widget());

@@ -114,21 +114,21 @@ TEST_F(SalesInstallation, SplitCancelRefusalRemovalAndRefresh)
     EXPECT_TRUE(platform::shownModals().empty());
 
     // Removing a row: No keeps it, Yes removes it.
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     testsupport::doubleClickCell(f.高级表格2, 3, 2);
     EXPECT_EQ("确定要删除当前信息条吗？", lastMessage());
     EXPECT_EQ(4, f.高级表格2.rowCount());
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     testsupport::doubleClickCell(f.高级表格2, 3, 2);
     EXPECT_EQ((std::vector<std::string>{"61", "61"}), lines(f.高级表格2));
     EXPECT_EQ((std::vector<std::string>{"62"}), lines(f.高级表格1));
 
     // Refresh asks while rows wait; No keeps everything, Yes brings every line back.
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     press(f.超级按钮1);
     EXPECT_EQ("刷新数据会清除表中数据，确定要进行吗？", lastMessage());
     EXPECT_EQ(3, f.高级表格2.rowCount());
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.超级按钮1);
     EXPECT_EQ(1, f.高级表格2.rowCount());
     EXPECT_EQ((std::vector<std::string>{"61", "62", "63"}), lines(f.高级表格1));
@@ -151,11 +151,11 @@ TEST_F(SalesInstallation, MakesNumberedInstallationOrdersThatGoToTheRepairList)
     splitRow(f, rowOfLine(f.高级表格1, "61"), "3");
     splitRow(f, rowOfLine(f.高级表格1, "62"), "2");
     ASSERT_EQ(6, f.高级表格2.rowCount());
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     pressTool(f.工具条1, 0);
     EXPECT_EQ("确定要生成安装单据吗？", lastMessage());
     EXPECT_EQ("0", db("select count(*) from wxsj where S1 in ('61', '62')"));
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     pressTool(f.工具条1, 0);
     EXPECT_EQ(1, f.高级表格2.rowCount());
     EXPECT_EQ("需安装 5 条信息已生成成功！", f.气球提示框1.text());
@@ -185,14 +185,14 @@ TEST_F(SalesInstallation, AFailingBatchKeepsTheRowsAndWritesNothing)
     auto& f = openSales();
     splitRow(f, rowOfLine(f.高级表格1, "61"), "1");
     splitRow(f, rowOfLine(f.高级表格1, "62"), "1");
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     pressTool(f.工具条1, 0);
     EXPECT_NE(std::string::npos, lastMessage().find("写入安装单失败")) << lastMessage();
     EXPECT_EQ((std::vector<std::string>{"61", "62"}), lines(f.高级表格2));
     EXPECT_EQ("0", db("select count(*) from wxsj where S1 in ('61', '62')"));
     // The next try, without the fault, makes both.
     run("drop trigger refuse");
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     pressTool(f.工具条1, 0);
     EXPECT_EQ("2", db("select count(*) from wxsj where S1 in ('61', '62')"));
 }

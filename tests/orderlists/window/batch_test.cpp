@@ -8,6 +8,7 @@
 #include "common/modules/windowregistry.h"
 #include "orderlists/batchforms.h"
 #include "platform/dialogs.h"
+#include "support/messageanswers.h"
 #include "support/renderingcheck.h"
 
 #include <QHeaderView>
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace batchtest {
-
-constexpr int kYes = 6, kNo = 7;
 
 class BatchWindows : public OrderListTest {
 protected:
@@ -185,7 +184,7 @@ TEST_F(BatchWindows, ThreeTickedOrdersDispatchedInOneBatch)
     chooseText(f.组合框_维修员, "O'Brien");
     f.派工时间编辑框.setText("2024-03-06 14:20");
     for (int r = 1; r <= 3; ++r) tick(f.高级表格_上, r);
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.按钮_派工);
     EXPECT_EQ("总计派工：3 条", lastMessage());
     EXPECT_EQ(-1, f.组合框_维修员.currentIndex());
@@ -204,10 +203,10 @@ TEST_F(BatchWindows, DispatchAnsweredNoOrNothingTickedWritesNothing)
     auto& f = openBatch<BatchOperationsForm>();
     chooseText(f.组合框_维修员, "刘师傅");
     tick(f.高级表格_上, 1);
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     press(f.按钮_派工);
     tick(f.高级表格_上, 1);
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.按钮_派工);
     EXPECT_EQ("请选择工单信息！", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxyg"));
@@ -305,7 +304,7 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     // Order 13 was audited by another workstation after the list was loaded.
     writeElsewhere("update wxsj set SHYG='王五', SH='3' where ID=13");
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     chooseGridMenu(f.高级表格_上, "删除");
     ASSERT_EQ(1u, platform::shownMessages().size()) << "the question only";
     EXPECT_EQ("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
@@ -322,7 +321,7 @@ TEST_F(BatchWindows, BatchDeleteAnsweredNoOrWithoutRightDeletesNothing)
 {
     auto& f = openBatch<BatchOperationsForm>();
     tick(f.高级表格_上, 1);
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     chooseGridMenu(f.高级表格_上, "删除");
     EXPECT_EQ("3", sqliteTool("select count(*) from wxsj where ID in (11,12,13)"));
     form.reset();
@@ -443,9 +442,10 @@ TEST_F(BatchAudit, RunOfThreePostsAndMovesToTheNextState)
     // The state a single audit gives: the new database's 已审核 names 审核日期.
     auto& f = openAudit();
     for (int r = 1; r <= 3; ++r) tick(f.高级表格1, r);
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.超级按钮1确定);
     EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
+    EXPECT_TRUE(f.widget()->isVisible()) << "是 goes on auditing";
     EXPECT_EQ(1, f.高级表格1.rowCount()) << "the audited rows leave the grid";
     EXPECT_EQ("张三|2024-03-05|3|已审核|61|2\n张三|2024-03-05|3|已审核|61|2\n张三|2024-03-05|3|已审核|61|2",
               sqliteTool("select SHYG, SHRQ, SH, HHZT, JSDWID, ZHID from wxsj where ID in (71,72,73) order by ID"));
@@ -496,13 +496,13 @@ TEST_F(BatchAudit, TickReplacesAccountAndManufacturer)
     f.组合框帐户.choose(indexOf(f.组合框帐户, "基本存款户"));
     f.组合框厂家.choose(indexOf(f.组合框厂家, "美的厂家"));
     tick(f.高级表格1, 1);
-    platform::scriptedMessageAnswers().push_back(kYes);
+    testsupport::answerMessage("是");
     press(f.超级按钮1确定);
     EXPECT_EQ("61|2", sqliteTool("select JSDWID, ZHID from wxsj where ID=71")) << "without the tick the order keeps its own";
     testsupport::click(f.选择框1.widget(), QPoint(6, f.选择框1.height() / 2));
     forms::pumpEvents();
     tick(f.高级表格1, 1);
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     press(f.超级按钮1确定);
     EXPECT_EQ("62|4", sqliteTool("select JSDWID, ZHID from wxsj where ID=72"));
     EXPECT_EQ("4|63", sqliteTool("select ZHID, DWID from sfkmx where DJID='72' and JSLB='2'"))
@@ -538,7 +538,7 @@ TEST_F(BatchAudit, ContinueQuestionClosesOnNo)
 {
     auto& f = openAudit();
     tick(f.高级表格1, 1);
-    platform::scriptedMessageAnswers().push_back(kNo);
+    testsupport::answerMessage("否");
     press(f.超级按钮1确定);
     EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
     EXPECT_FALSE(f.widget()->isVisible());
