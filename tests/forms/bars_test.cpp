@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QTime>
 #include <QTreeView>
 #include <QStringList>
@@ -357,6 +358,8 @@ TEST_F(CommonDlgTest, TheFileDialogsListShowsSizesTypesAndDatesInChinese)
                            QStringLiteral(u"资料||文件夹|") + QFileInfo(folder + QStringLiteral(u"/资料")).lastModified().toString(
                                                               QStringLiteral("yyyy-MM-dd hh:mm"))}),
               rows);
+    const std::string png = testsupport::renderingPath("forms", "file_dialog_save");
+    ASSERT_TRUE(dialog.grab().save(QString::fromStdString(png)));
     dialog.reject();
 }
 
