@@ -17,6 +17,10 @@ extern std::string currentStoreId;
 extern std::string sysIniPath;
 extern std::string gsglIniPath;
 
+// The run folder's folder (GBK, no trailing "\\") of the print templates' working files and of
+// the print file; start-up makes it.
+std::string reportFolder();
+
 // 1 when the login window opened the database, 0 when that failed.
 extern int dbConnected;
 

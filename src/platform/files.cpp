@@ -33,28 +33,30 @@ bool equalsIgnoreAsciiCase(const std::string& a, const std::string& b)
     return true;
 }
 
-// Finds each missing component of a path by a case-blind match.
+// Finds each missing component of a path by a case-blind match. The parts from the first one
+// that exists in no spelling are kept as given, so that a file or folder about to be made lands
+// in the folders that do exist ("RePort\bb.frf" in "report").
 std::string resolveCase(const std::string& path)
 {
     std::error_code ec;
     if (path.empty() || fs::exists(fs::path(path), ec)) return path;
     fs::path p(path);
     fs::path cur = p.root_path();
+    bool missing = false;
     for (const fs::path& part : p.relative_path()) {
         fs::path next = cur / part;
-        if (!fs::exists(next, ec)) {
+        if (!missing && !fs::exists(next, ec)) {
             std::string want = part.string();
-            bool found = false;
+            missing = true;
             fs::path dir = cur.empty() ? fs::path(".") : cur;
             for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                 std::string name = it->path().filename().string();
                 if (equalsIgnoreAsciiCase(name, want)) {
                     next = cur / name;
-                    found = true;
+                    missing = false;
                     break;
                 }
             }
-            if (!found) return path;  // the caller sees it missing
         }
         cur = next;
     }

@@ -18,6 +18,9 @@ namespace {
 // Screen pixels (96 to the inch) in tenths of a millimetre.
 int tenthsOfPixels(int pixels) { return std::max(0, pixels) * 254 / 96; }
 
+// A list's 9-point writing prints at 6.3 points at this scale.
+constexpr double kSmallestListScale = 0.7;
+
 int cellAlignmentOf(int gridAlignment) { return gridAlignment == 2 ? 5 : gridAlignment == 3 ? 6 : 4; }
 
 }  // namespace
@@ -64,7 +67,10 @@ GridPrintOptions fitListGridToPaper(platform::DataSrc& grid)
     grid.setPrintInf(inf);
     GridPrintOptions options;
     options.headerRows = 1;
-    if (const int room = printableWidth(inf); width > room) options.scale = double(room) / double(width);
+    // Shrunk to fit, but never below what a list's writing can be read at: the columns that do not
+    // fit then go on further pages, each with the caption row.
+    if (const int room = printableWidth(inf); width > room)
+        options.scale = std::max(kSmallestListScale, double(room) / double(width));
     return options;
 }
 

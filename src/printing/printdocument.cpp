@@ -40,7 +40,7 @@ long long templateNumber(const std::string& text)
 
 }  // namespace
 
-std::string printFilePath() { return platform::runFolder() + "\\RePort\\bb.frf"; }
+std::string printFilePath() { return reportFolder() + "\\bb.frf"; }
 
 bool loadTemplateLayout(const std::string& bz, const std::string& bbwb, const std::string& filePath,
                         platform::DataSrc& grid, bool textFirst)

@@ -9,6 +9,7 @@
 #include "printing/paper.h"
 #include "printing/printsettings.h"
 
+#include <QGraphicsView>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -27,6 +28,10 @@ public:
     {
         QObject::connect(view, &QPrintPreviewWidget::paintRequested, connections(),
                          [&grid, &options](QPrinter* p) { paintGridPages(*p, grid, options); });
+        // Fitted to its width, a page whose height nearly fills the view needs the vertical scroll
+        // bar only at the scale that the bar's own width prevents: shown and hidden by turns, it
+        // would resize the view without end and starve the window of input. It stays shown.
+        if (auto* pages = view->findChild<QGraphicsView*>()) pages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     QPrintPreviewWidget* view;
 };

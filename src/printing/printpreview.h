@@ -24,6 +24,7 @@ public:
     ~PrintPreviewForm() override;
 
     const platform::DataSrc& grid() const { return grid_; }
+    const GridPrintOptions& options() const { return options_; }
     int pageCount() const;
     // The pages as shown.
     QWidget* previewWidget() const;

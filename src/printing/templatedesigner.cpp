@@ -1,6 +1,7 @@
 #include "printing/templatedesigner.h"
 
 #include "common/modules/windowinputs.h"
+#include "common/session.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -464,7 +465,7 @@ void PrintTemplateForm::onSaveTemplateMenu()
         showMessageBox("对不起,没有获取到有效的ID！", 0, "错误操作");
         return;
     }
-    if (showMessageBox("你要复盖" + platform::runFolder() + "\\RePort\\" + currentPrintTemplateFile + ",如果复盖了是不可恢复的。",
+    if (showMessageBox("你要复盖" + reportFolder() + "\\" + currentPrintTemplateFile + ",如果复盖了是不可恢复的。",
                        kQuestionNoDefault, "友情提醒") != kMessageYes)
         return;
     savePrintTemplate(store_);

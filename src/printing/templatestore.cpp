@@ -1,6 +1,7 @@
 #include "printing/templatestore.h"
 
 #include "common/modules/windowinputs.h"
+#include "common/session.h"
 #include "common/text.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -78,7 +79,7 @@ std::string templateWorkingFile(const std::string& wjm)
     for (const char separator : {'\\', '/', ':'})
         if (const std::size_t at = name.rfind(separator); at != std::string::npos) name.erase(0, at + 1);
     if (name.empty() || name == "." || name == "..") return {};
-    return platform::runFolder() + "\\RePort\\" + name;
+    return reportFolder() + "\\" + name;
 }
 
 namespace {
@@ -117,7 +118,7 @@ int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
     if (!platform::loadGridFileFrom(path, loaded) && !gridFromTemplateText(text, loaded))
         return failLoad(designer, "读取文件出错,可能外部数据被改名或删除！");
     designer.grid = std::move(loaded);
-    designer.setStatus(0, "您现在打开的是：" + platform::runFolder() + "\\RePort\\" + currentPrintTemplateFile);
+    designer.setStatus(0, "您现在打开的是：" + reportFolder() + "\\" + currentPrintTemplateFile);
     printTemplateModified = 0;
     designer.refresh();
     openedTemplateId = std::to_string(static_cast<long long>(std::trunc(readNumber(id))));

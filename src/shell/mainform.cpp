@@ -192,7 +192,9 @@ void MainForm::onMainFormCreated()
     if (isWindowRegistered("NoticePopupForm")) openWindow("NoticePopupForm", {WindowPlacement::Owned, nullptr, std::string()});
     if (isWindowRegistered("CallerIdForm")) openWindow("CallerIdForm", {WindowPlacement::Owned, this, std::string()});
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
-    for (const char* folder : {"\\backup", "\\temp", "\\report", "\\pic"}) ensureDirectoryPath(platform::runFolder() + folder);
+    for (const char* folder : {"\\backup", "\\temp"}) ensureDirectoryPath(platform::runFolder() + folder);
+    ensureDirectoryPath(reportFolder());
+    ensureDirectoryPath(platform::runFolder() + "\\pic");
     图片框广告.setPicture(advertBannerPicture());
 
     mainToolbarButtons.clear();

@@ -197,7 +197,7 @@ void WorkOrderForm::applyWorkOrderAccess()
         图形按钮_审核图.widget()->raise();
         for (int i = 1; i <= workOrderFinancePanel.getFieldCount(); ++i) workOrderFinancePanel.setFieldP(i, 1);
         for (const auto& ref : workOrderMainToolbarButtons)
-            if (forms::SuperBtn* button = ref.get(); button && button->tag != "sa111ve") button->setEnabled(false);
+            if (forms::SuperBtn* button = ref.get(); button && !toolbarButtonServesAuditedOrder(button->tag)) button->setEnabled(false);
         高级表格维修员.setEnabled(false);
     }
     for (const auto& ref : workOrderMainToolbarButtons) {

@@ -205,6 +205,8 @@ void showOrderOtherFees(forms::EGrid& grid, const std::string& hjfxx)
     }
 }
 
+bool toolbarButtonServesAuditedOrder(const std::string& key) { return key == "sa111ve" || key == "print" || key == "xl2"; }
+
 WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,
                                       const std::string& payrollDateKey, bool intakeClerkFixed)
 {

@@ -70,6 +70,10 @@ struct WorkOrderAccess {
     bool intakeClerkFixed = false;       // setting 9997_04: YGID read-only
     std::string payrollDateKey;          // the date field the payroll counted the order on
 };
+// Whether the main toolbar's button of the key stays usable on an audited order: printing and its
+// options do, since an audited order is the one a shop prints; the rest of the bar is locked.
+bool toolbarButtonServesAuditedOrder(const std::string& key);
+
 // holds tells whether the operator holds a right code.
 WorkOrderAccess decideWorkOrderAccess(const RecordRow& header, const std::function<bool(std::string_view)>& holds,
                                       const std::string& payrollDateKey, bool intakeClerkFixed);

@@ -1,4 +1,13 @@
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTime>
+#include <QTreeView>
 #include <QStringList>
 #include <QApplication>
 #include <QColor>
@@ -306,6 +315,52 @@ TEST_F(CommonDlgTest, TheFileDialogSpeaksChineseAndListsEachFilterOnce)
     EXPECT_EQ(QStringLiteral(u"取消"), dialog.labelText(QFileDialog::Reject));
     EXPECT_EQ(QStringLiteral(u"查找范围："), dialog.labelText(QFileDialog::LookIn));
     EXPECT_EQ(QStringLiteral(u"文件名称(&N)："), dialog.labelText(QFileDialog::FileName));
+}
+
+// The file list's size, type and date columns, which the toolkit writes in the system's language.
+TEST_F(CommonDlgTest, TheFileDialogsListShowsSizesTypesAndDatesInChinese)
+{
+    ASSERT_TRUE(forms::loadToolkitTranslations()) << "qt6-translations-l10n is missing";
+    testsupport::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral(u"资料")));
+    QFile file(folder + QStringLiteral("/a.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(10, 30)), QFileDevice::FileModificationTime));
+    file.close();
+
+    Window w("MainForm", 600, 400);
+    auto& d = w.add<CommonDlg>("通用对话框1", 0, 0, 0, 0);
+    d.setKind(CommonDlg::Save);
+    d.filter = "PDF文件|*.pdf";
+    d.initialFolder = dir.gbkPath();
+    QFileDialog dialog(w.widget());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    d.setUp(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(nullptr, view);
+    QElapsedTimer clock;
+    clock.start();
+    while (view->model()->rowCount(view->rootIndex()) < 2 && clock.elapsed() < 5000) forms::pumpEvents();
+    QStringList rows;
+    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << view->model()->index(r, c, view->rootIndex()).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    EXPECT_EQ((QStringList{QStringLiteral(u"a.pdf|3 KB|PDF 文件|2024-03-05 10:30"),
+                           QStringLiteral(u"资料||文件夹|") + QFileInfo(folder + QStringLiteral(u"/资料")).lastModified().toString(
+                                                              QStringLiteral("yyyy-MM-dd hh:mm"))}),
+              rows);
+    const std::string png = testsupport::renderingPath("forms", "file_dialog_save");
+    ASSERT_TRUE(dialog.grab().save(QString::fromStdString(png)));
+    dialog.reject();
 }
 
 TEST_F(CommonDlgTest, OpenDialogGivesOnlyFilesThatExist)

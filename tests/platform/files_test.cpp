@@ -34,6 +34,30 @@ TEST(Files, ChineseNamesAndCaseBlindLookup)
     EXPECT_TRUE(directoryExists(dir.gbkPath() + "\\备份"));
 }
 
+// A file about to be made lands in the folder that exists under another spelling; what exists in
+// no spelling is made as named.
+TEST(Files, ANewFileGoesIntoTheExistingFolderOfAnotherCase)
+{
+    TempDir dir;
+    const std::string d = dir.gbkPath();
+    ASSERT_TRUE(createDirectory(d + "\\report"));
+    EXPECT_FALSE(createDirectory(d + "\\RePort"));
+    ASSERT_TRUE(writeFileAtomic(d + "\\RePort\\bb.frf", "grid"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/report/bb.frf"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/RePort"));
+    EXPECT_EQ(dir.path() + "/report/new.frf", toNativePath(d + "\\REPORT\\new.frf"));
+    EXPECT_EQ(dir.path() + "/report/\xE5\xA4\x87\xE4\xBB\xBD/a.ini", toNativePath(d + "\\Report\\备份\\a.ini"));
+
+    EXPECT_TRUE(createDirectory(d + "\\Report\\Sub"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/report/Sub"));
+    ASSERT_TRUE(copyFile(d + "\\REPORT\\BB.FRF", d + "\\REPORT\\SUB\\copy.frf", true));
+    std::string bytes;
+    EXPECT_TRUE(readFile(d + "\\report\\sub\\COPY.frf", bytes));
+    EXPECT_EQ("grid", bytes);
+    // Nothing of another spelling is made up where no folder exists.
+    EXPECT_FALSE(writeFileAtomic(d + "\\nowhere\\x.frf", "x"));
+}
+
 TEST(Files, ListCopyRenameRemove)
 {
     TempDir dir;

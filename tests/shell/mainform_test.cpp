@@ -4,6 +4,8 @@
 #include "mainfixture.h"
 #include "platform/forms/qtbridge.h"
 
+#include <filesystem>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenuBar>
@@ -38,6 +40,8 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_GT(main.menuBarHeight(), 0);
     for (const char* folder : {"backup", "temp", "report", "pic"})
         EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\" + folder)) << folder;
+    // Spelt as printing and the designer name it, on a system that tells letter case apart.
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/RePort"));
     EXPECT_EQ(main.菜单栏.visibleCaptions(),
               (std::vector<std::string>{"&F 系统管理 ", "&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工",
                                         "&T 统计查询", "&D 基础数据", "&T 辅助功能", "&H 帮助   "}));

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFont>
 #include <QFontDialog>
 #include <QPalette>
@@ -63,6 +67,40 @@ bool takeScripted(std::deque<T>& answers, T& answer)
     answers.pop_front();
     return true;
 }
+
+// The size, type and date columns of the file list as a Chinese desktop shows them. The toolkit
+// writes them in the language of the system's locale and names a folder's type through a context
+// its Chinese catalogue lacks, so an operator would read "Folder" and "14 Dec 2026".
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == 1) return info.isDir() ? QString() : sizeText(info.size());
+        if (index.column() == 2) return typeText(info);
+        return info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    }
+
+private:
+    static QString sizeText(qint64 bytes)
+    {
+        if (bytes < 1024) return QString::number(bytes) + toQ(" 字节");
+        // Whole kilobytes rounded up, as the shop's desktops count them.
+        if (bytes < 1024 * 1024) return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+        if (bytes < 1024LL * 1024 * 1024) return QString::number(bytes / (1024.0 * 1024), 'f', 1) + QStringLiteral(" MB");
+        return QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 1) + QStringLiteral(" GB");
+    }
+    static QString typeText(const QFileInfo& info)
+    {
+        if (info.isDir()) return toQ("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? toQ("文件") : suffix.toUpper() + toQ(" 文件");
+    }
+};
 
 }  // namespace
 
@@ -139,6 +177,7 @@ void CommonDlg::setUp(QFileDialog& dialog) const
     if (const std::string ext = bareExtension(defaultExtension); !ext.empty()) dialog.setDefaultSuffix(toQ(ext));
     if (!initialFolder.empty()) dialog.setDirectory(nativeQ(initialFolder));
     if (!fileName.empty()) dialog.selectFile(nativeQ(fileName));
+    if (!dialog.proxyModel()) dialog.setProxyModel(new ChineseFileColumns(&dialog));
 }
 
 std::string browseForFolder(Window& owner, const std::string& title, const std::string& start)

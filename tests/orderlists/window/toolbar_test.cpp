@@ -7,6 +7,11 @@
 #include "admin/adminwindows.h"
 #include "orderlists/listactions.h"
 #include "platform/codepage.h"
+#include "printing/gridprintform.h"
+#include "printing/pdfcheck.h"
+#include "printing/printpreview.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/qtbridge.h"
 #include "data/tablepatterns.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
@@ -14,7 +19,11 @@
 #include "workorders/workorderwindows.h"
 #include "support/testsupport.h"
 
+#include <QAction>
+#include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -500,6 +509,62 @@ TEST_F(ListToolbar, PrintHandsTheOrderGridToThePrintWindow)
     registerWindow("GridPrintForm", WindowFactory());
     EXPECT_EQ(&f.高级表格1, printed);
     EXPECT_EQ(nullptr, gridToPrint);
+}
+
+// The order grid's print as the operator gets it: landscape, its captions readable on every page,
+// columns that do not fit at a readable size carried to the next page rather than shrunk, checked
+// in the PDF by pdftotext and in a picture of its first page by pdftoppm.
+TEST_F(ListToolbar, ThePrintOfTheOrderGridKeepsItsCaptionsReadableOnEveryPage)
+{
+    registerPrintingWindows();
+    auto& f = repairList();
+    clickSearch(f);
+    ASSERT_GT(f.高级表格1.rowCount(), 2);
+    const std::string pdf = dir.path() + "/orders.pdf";
+    int pages = 0;
+    double scale = 0;
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& preview = static_cast<PrintPreviewForm&>(w);
+        pages = preview.pageCount();
+        scale = preview.options().scale;
+        ASSERT_TRUE(w.savePng(testsupport::renderingPath("printing", "order_list_preview")));
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\orders.pdf");
+        auto* bar = static_cast<QToolBar*>(preview.toolbar.widget());
+        for (QAction* action : bar->actions())
+            if (action->text() == forms::toQ("导出PDF")) testsupport::click(bar->widgetForAction(action));
+        w.close();
+    });
+    press(*tagged(f.panel(), "print"));
+    const pdfcheck::PdfInfo info = pdfcheck::pdfInfo(pdf);
+    EXPECT_EQ(pages, info.pages);
+    EXPECT_GT(info.width, info.height);  // across the page
+    EXPECT_GE(scale, 0.7);
+    // Every caption of the grid is printed, each page starting with the captions of its columns.
+    std::vector<std::string> captions;
+    for (int c = 0; c < f.高级表格1.colCount(); ++c)
+        if (f.高级表格1.columnWidth(c) > 0 && !f.高级表格1.cellText(0, c).empty())
+            captions.push_back(platform::gbkToUtf8(f.高级表格1.cellText(0, c)));
+    const std::string text = pdfcheck::pdfText(pdf);
+    for (const std::string& caption : captions) EXPECT_NE(std::string::npos, text.find(caption)) << caption;
+    for (int p = 1; p <= info.pages; ++p) {
+        const std::string page = pdfcheck::pdfText(pdf, p, p);
+        const std::size_t start = page.find_first_not_of(" \n");
+        const std::string firstLine = start == std::string::npos ? std::string() : page.substr(start, page.find('\n', start) - start);
+        EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
+                                [&](const std::string& caption) { return firstLine.find(caption) != std::string::npos; }))
+            << p << ": " << firstLine;
+        EXPECT_EQ(std::string::npos, firstLine.find("WX-00")) << p << ": " << firstLine;
+    }
+
+    const std::string png = testsupport::renderingPath("printing", "order_list_page1");
+    pdfcheck::commandSays("pdftoppm -f 1 -l 1 -r 100 -png -singlefile '" + pdf + "' '" + png.substr(0, png.size() - 4) + "'");
+    const QImage page = testsupport::readRendering(png);
+    ASSERT_FALSE(page.isNull());
+    // The caption row, below the top margin: light cells with dark writing, no filled blocks.
+    const QRect captionRow(0, page.height() / 40, page.width(), page.height() / 12);
+    const int dark = testsupport::darkPixels(page, captionRow);
+    EXPECT_GT(dark, 200);
+    EXPECT_LT(dark, captionRow.width() * captionRow.height() / 5);
 }
 
 TEST_F(ListToolbar, RenderingOfTheTemplateMenu)

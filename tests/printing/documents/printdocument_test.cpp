@@ -6,10 +6,15 @@
 #include "data/sqltext.h"
 #include "platform/datasrc.h"
 #include "platform/ini.h"
+#include "printing/templatedesigner.h"
 #include "printing/templatetext.h"
 
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,94 @@ TEST_F(PrintThroughWindows, ABlankDatabasePrintsAWorkOrderThroughItsToolbarAndBa
     EXPECT_EQ(std::string::npos, text.find("%")) << text;
     EXPECT_EQ(text, pdfText("work_order_again"));
     EXPECT_EQ("1", platform::getPrivateProfileString("打印选中项", "01", "", sysIniPath));
+}
+
+// A run folder as start-up has always made it, its folder of templates spelt "report": the work
+// order prints through the print file written there, and the designer opens the template in it.
+TEST_F(PrintThroughWindows, AFreshRunFolderPrintsAndOpensTheDesigner)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\report"));
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, YDDH, LXDZ, YZBM, BX, SH) values"
+        " (42, 'WX-0042', 42, '1', '2', '0', '7', '赵六', '1', '', '', '', '保外', '')");
+    int designerOpened = 0;
+    std::string workingFile;
+    openOrder("42", [&](WorkOrderForm& form) {
+        expectPreview("fresh_folder");
+        testsupport::click(button(workOrderMainToolbarButtons, "print")->widget());
+        QApplication::processEvents();
+        platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+            auto* designer = dynamic_cast<PrintTemplateForm*>(&w);
+            ASSERT_NE(nullptr, designer) << w.formName();
+            ++designerOpened;
+            EXPECT_EQ("您现在打开的是：" + reportFolder() + "\\" + currentPrintTemplateFile, designer->状态条1.partText(0));
+            platform::DataSrc shipped;
+            ASSERT_TRUE(platform::loadGridFile(stored("select BZ from dylb where ID = 1"), shipped));
+            EXPECT_GT(shipped.rowCount(), 5);
+            EXPECT_EQ(shipped.rowCount(), designer->cells().rowCount());
+            EXPECT_EQ(shipped.colCount(), designer->cells().colCount());
+            workingFile = currentPrintTemplateFile;
+        });
+        testsupport::click(button(workOrderMainToolbarButtons, "xl2")->widget());
+        QApplication::processEvents();
+        clickBalloonLink(form.气球提示框1, "样式设计");
+    });
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    ASSERT_EQ(1u, previews.size());
+    EXPECT_TRUE(shows(pdfText("fresh_folder"), "WX-0042")) << pdfText("fresh_folder");
+    EXPECT_EQ(1, designerOpened);
+    // One folder: the print file and the designer's working file are in the one start-up made.
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/report/bb.frf"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/RePort"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/report/" + utf8(workingFile))) << utf8(workingFile);
+}
+
+// The order a shop prints is the finished, audited one: its print button and the arrow of the
+// print options answer the operator's clicks, with the kind's template and without any.
+TEST_F(PrintThroughWindows, AnAuditedWorkOrderPrintsFromItsButtonAndItsOptions)
+{
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, YDDH, LXDZ, YZBM, BX, SH) values"
+        " (43, 'WX-0043', 43, '1', '2', '0', '7', '孙七', '1', '', '', '', '保外', '3')");
+    platform::writePrivateProfileString("打印自动保存", "01", "真", sysIniPath);
+    openOrder("43", [&](WorkOrderForm& form) {
+        ASSERT_TRUE(form.图形按钮_审核图.visible());
+        expectPreview("audited_order");
+        testsupport::click(button(workOrderMainToolbarButtons, "print")->widget());
+        QApplication::processEvents();
+        testsupport::click(button(workOrderMainToolbarButtons, "xl2")->widget());
+        QApplication::processEvents();
+        ASSERT_TRUE(form.气球提示框1.shown());
+        ASSERT_TRUE(form.savePng(testsupport::renderingPath("printing", "audited_order")));
+        const std::string options = testsupport::renderingPath("printing", "audited_order_print_options");
+        ASSERT_TRUE(form.气球提示框1.popup()->grab().save(QString::fromStdString(options)));
+        EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(options), testsupport::readRendering(options).rect()), 100);
+        expectPreview("audited_order_chosen");
+        clickBalloonLink(form.气球提示框1, "1");
+    });
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    ASSERT_EQ(2u, previews.size());
+    EXPECT_TRUE(shows(pdfText("audited_order"), "WX-0043")) << pdfText("audited_order");
+    EXPECT_TRUE(shows(pdfText("audited_order_chosen"), "孙七"));
+    // Printed as stored: an audited order is not saved again.
+    EXPECT_EQ("3", scalar("select SH from wxsj where ID = 43"));
+
+    closeOwnedWindows();
+    forms::pumpEvents();
+    // Without templates: the button says so, the options offer the designer and the switch.
+    run("delete from dylb where KID = '1'");
+    platform::writePrivateProfileString("打印选中项", "01", "", sysIniPath);
+    openOrder("43", [&](WorkOrderForm& form) {
+        testsupport::click(button(workOrderMainToolbarButtons, "print")->widget());
+        QApplication::processEvents();
+        testsupport::click(button(workOrderMainToolbarButtons, "xl2")->widget());
+        QApplication::processEvents();
+        ASSERT_TRUE(form.气球提示框1.shown());
+        const std::string options = form.气球提示框1.text();
+        EXPECT_NE(std::string::npos, options.find("<a msg=样式设计>")) << options;
+        EXPECT_NE(std::string::npos, options.find("<a msg=打印时保存>")) << options;
+        EXPECT_EQ(std::string::npos, options.find("<a msg=1>")) << options;
+    });
+    EXPECT_EQ(std::vector<std::string>{"此类单据您还没有设置打印单！"}, messages());
+    EXPECT_EQ(2u, previews.size());
 }
 
 TEST_F(PrintThroughWindows, AWorkOrderWithoutPartsLosesItsBodyRow)

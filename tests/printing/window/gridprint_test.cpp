@@ -15,14 +15,23 @@
 #include "printing/printpreview.h"
 #include "printing/printsettings.h"
 #include "printing/pdfcheck.h"
+#include "support/operatorinput.h"
 #include "support/renderingcheck.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace gridprinttest {
 
@@ -198,6 +207,90 @@ TEST_F(GridPrintTest, ATemplatesPreviewZoomsAndExports)
     const std::string text = pdfcheck::pdfText(dir.path() + "/template.pdf");
     EXPECT_NE(std::string::npos, text.find(utf8("和平路12号"))) << text;
     EXPECT_NEAR(419.5, pdfcheck::pdfInfo(dir.path() + "/template.pdf").width, 0.5);  // A5 portrait
+}
+
+// Shows and hides of the preview's scroll bars: each one resizes the pages' view.
+struct ScrollBarFlips : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++count;
+        return false;
+    }
+};
+
+// A landscape page fitted to the width of a view whose height it nearly fills: the preview keeps
+// still at every height, and 导出PDF through the real save dialog, typed into as the operator does,
+// returns with the file written.
+TEST_F(GridPrintTest, ThePdfExportThroughTheSaveDialogReturnsAndThePreviewKeepsStill)
+{
+    platform::DataSrc g = smallTemplate();
+    g.setPrintInf({2, 1, 100, 100, 100, 100, 0, 0});
+    bool stepRan = false, dialogSeen = false, timedOut = false;
+    std::vector<int> restlessHeights;
+    int flipsWhileSaving = -1;
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        stepRan = true;
+        auto& preview = static_cast<PrintPreviewForm&>(w);
+        auto* pages = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(nullptr, pages);
+        ScrollBarFlips flips;
+        pages->verticalScrollBar()->installEventFilter(&flips);
+        pages->horizontalScrollBar()->installEventFilter(&flips);
+        const int width = w.outerWidth(), frame = w.outerHeight() - w.clientHeight();
+        for (int pane = 600; pane <= 700; pane += 3) {
+            w.setOuterSize(width, pane + 30 + frame);
+            forms::pumpEventsFor(15);
+            flips.count = 0;
+            forms::pumpEventsFor(15);
+            if (flips.count > 2) restlessHeights.push_back(preview.previewWidget()->height());
+        }
+        // A view that never keeps still takes no input: no dialog is tried over it.
+        if (!restlessHeights.empty()) return w.close();
+        w.setOuterSize(width, 642 + 30 + frame);
+        forms::pumpEvents();
+        ASSERT_TRUE(w.savePng(testsupport::renderingPath("printing", "landscape_preview")));
+
+        platform::setModalWindowsBlock(true);
+        // The save dialog, once open: the name typed into it, Enter; a watchdog ends a dialog that
+        // takes no input.
+        std::function<void()> drive = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return QTimer::singleShot(20, drive);
+            dialogSeen = true;
+            flips.count = 0;
+            forms::pumpEventsFor(100);
+            flipsWhileSaving = flips.count;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nullptr, name);
+            name->setFocus();
+            testsupport::typeGbk(name, dir.path() + "/横向.pdf");
+            testsupport::key(name, Qt::Key_Return);
+        };
+        QTimer::singleShot(0, drive);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            if (QWidget* open = QApplication::activeModalWidget(); open && qobject_cast<QFileDialog*>(open)) {
+                timedOut = true;
+                static_cast<QFileDialog*>(open)->reject();
+            }
+        });
+        watchdog.start(15000);
+        clickToolButton(preview.toolbar, "导出PDF");
+        platform::setModalWindowsBlock(false);
+        clickToolButton(preview.toolbar, "关闭");
+    });
+    showPrintPreview(g);
+    platform::setModalWindowsBlock(false);
+    ASSERT_TRUE(stepRan);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(restlessHeights.empty()) << "the pages' view resizes itself without end at heights " << restlessHeights.size();
+    EXPECT_LE(flipsWhileSaving, 2);
+    const std::string text = pdfcheck::pdfText(dir.path() + "/" + utf8("横向.pdf"));
+    EXPECT_NE(std::string::npos, text.find(utf8("和平路12号"))) << text;
+    EXPECT_NEAR(841.9, pdfcheck::pdfInfo(dir.path() + "/" + utf8("横向.pdf")).width, 0.5);
 }
 
 TEST_F(GridPrintTest, PrintSettingsDialogConfirmsCancelsAndRefusesBadMargins)

@@ -212,7 +212,9 @@ TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
     run("update wxsj set SH = '3' where ID = 40");
     openOrder("40", [&](WorkOrderForm& form) {
         EXPECT_TRUE(form.图形按钮_审核图.visible());
-        for (const auto& ref : workOrderMainToolbarButtons) EXPECT_FALSE(ref.get()->enabled()) << ref.get()->tag;
+        // Locked but for printing, which an audited order is for.
+        for (const auto& ref : workOrderMainToolbarButtons)
+            EXPECT_EQ(ref.get()->tag == "print" || ref.get()->tag == "xl2", ref.get()->enabled()) << ref.get()->tag;
         EXPECT_FALSE(form.菜单审核.itemEnabled("审核单据"));
         EXPECT_FALSE(form.高级表格维修员.enabled());
         for (const FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
