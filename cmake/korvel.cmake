@@ -42,8 +42,10 @@ function(korvel_test_executable tname srcs libs)
   endif()
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${libs} GTest::gtest GTest::gmock korvel_testmain)
-  # Tests copy the blank database of the run folder.
-  add_dependencies(${tname} korvel_database)
+  # Tests copy the blank database of the run folder (the sanitized readers' folder makes none).
+  if(TARGET korvel_database)
+    add_dependencies(${tname} korvel_database)
+  endif()
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

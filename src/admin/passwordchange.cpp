@@ -17,7 +17,7 @@ std::string changeOwnPassword(const std::string& operatorId, const std::string& 
                               const PasswordChangeInput& input)
 {
     // An operator's password is never blank: a blank one would let anybody in under the number.
-    if (input.newPassword.empty()) return kNewPasswordEmptyText;
+    if (platform::isBlankPassword(input.newPassword)) return kNewPasswordEmptyText;
     // Compared as typed: what is stored is what the operator confirmed.
     if (input.newPassword != input.confirmation) return kConfirmationWrongText;
     if (!platform::verifyPassword(storedAtOpen, input.oldPassword)) return kOldPasswordWrongText;

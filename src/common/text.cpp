@@ -74,6 +74,19 @@ std::string escapeQuotesForJson(std::string_view text)
     return out;
 }
 
+std::string escapeHtmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
+}
+
 std::string normalizeGoodsKind(std::string_view kind)
 {
     static const char* const names[] = {"配件", "货品", "工具", "其它"};

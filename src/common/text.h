@@ -15,6 +15,10 @@ std::string leftTextChars(std::string_view text, int n);
 std::string makePinyinInitials(std::string_view name);
 // Single quotes become double quotes, then every double quote becomes backslash + double quote.
 std::string escapeQuotesForJson(std::string_view text);
+// Stored or typed text as it goes into the program's hypertext (balloons, link strips): "<", ">"
+// and "&" written as entities, so a name shows as typed and never adds a tag or a link. GBK trail
+// bytes never take those values.
+std::string escapeHtmlText(std::string_view text);
 // Display name of a goods kind: 备件/1 配件, 材料/2 货品, 工具/3 工具, 其它/4 其它; else "".
 std::string normalizeGoodsKind(std::string_view kind);
 // Makes every level of a GBK "\" folder path exist. True only when at least one level was created

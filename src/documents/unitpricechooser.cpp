@@ -1,6 +1,7 @@
 #include "documents/unitpricechooser.h"
 
 #include "common/session.h"
+#include "common/text.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "documents/documentgrid.h"
@@ -68,7 +69,7 @@ std::string unitPriceMenuHtml(const std::string& definition, const std::string& 
         for (const std::string& name : names) {
             if (!engine::isZeroAmount(layout.getNumber("P." + name + ".v") - 1)) continue;
             const std::string caption = captions.getText("P." + name + ".c");
-            entries += "<a event=" + name + ">" + (name == priceName ? "√  " : "    ") + caption + "</a><br><br>";
+            entries += "<a event=" + name + ">" + (name == priceName ? "√  " : "    ") + escapeHtmlText(caption) + "</a><br><br>";
         }
     }
     entries += "<hr color=red><br><a event=" + std::string(kRefreshAllPricesEntry) + ">   " + kRefreshAllPricesEntry +

@@ -1,5 +1,6 @@
 #include "orderlists/listactions.h"
 
+#include "common/text.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -65,7 +66,7 @@ std::string templateMenuHtml(const RecordList& templates, const std::string& cur
         const RecordRow& row = templates.at(i);
         const std::string id = std::to_string(row.getId());
         const std::string mark = row.get("MC") == currentName ? "√ " : "   ";
-        rows += "<tr hight=30px><td>" + mark + "<a event=lpzmb_" + id + "><font size=11pt>" + row.get("MC") +
+        rows += "<tr hight=30px><td>" + mark + "<a event=lpzmb_" + id + "><font size=11pt>" + escapeHtmlText(row.get("MC")) +
                 "</font></a></td><td></td><td>   <a event=edit:" + id +
                 "><image index=0 style=g hotstyle=l></a></td><td <font size=16pt></font></td><td>   <a event=del:" + id +
                 "><image index=1 style=g hotstyle=l></a></td><td <font size=16pt></font></td></tr>";

@@ -6,6 +6,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "common/text.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -46,7 +47,7 @@ std::string listTemplatesHtml(const RecordList& rows)
         // A name is cut at whole characters, never inside one.
         const std::string shown = name.size() >= kNameBytes ? orderlists::cutTemplateName(name) + "..." : name;
         const std::string blanks = name.size() >= kNameBytes ? std::string() : std::string(30 - name.size(), ' ');
-        html += "<tr hight=30px><td><a event=改名:" + id + "><font size=11pt>" + shown + "</font></a>" + blanks +
+        html += "<tr hight=30px><td><a event=改名:" + id + "><font size=11pt>" + escapeHtmlText(shown) + "</font></a>" + blanks +
                 "</td><td></td><td>   <a event=修改:" + id +
                 "><image index=0 style=g hotstyle=l></a></td><td <font size=16pt></font></td><td>   <a event=删除:" + id +
                 "><image index=1 style=g hotstyle=l></a></td><td <font size=16pt></font></td></tr>";

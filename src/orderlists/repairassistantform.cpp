@@ -14,6 +14,7 @@
 
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "common/text.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/documenttables.h"
@@ -430,7 +431,7 @@ void RepairAssistantForm::showRepairNoteAttachments()
         }
         html += "<td></td><td bgcolor = #33CC00><table border=0 bgcolor = #33CC00 width=140><tr><td rowspan=2><image index=0></td>"
                 "<td ></td><td ><a event=del_" + pid + ">删除</a></td></tr><tr><td ><a event=show_" + pid + ">" +
-                row.get("MC") + "</a></td><td>  </td></tr></table></td>";
+                escapeHtmlText(row.get("MC")) + "</a></td><td>  </td></tr></table></td>";
     }
     html += "</tr></table>";
     简单超文本框1.setContent(html);

@@ -11,6 +11,7 @@
 
 #include "platform/base64.h"
 #include "platform/files.h"
+#include "platform/gbktext.h"
 
 namespace platform {
 
@@ -93,6 +94,8 @@ bool passwordNeedsRehash(std::string_view stored)
     const std::string hash(stored.substr(std::string_view(kPasswordHashPrefix).size()));
     return crypto_pwhash_str_needs_rehash(hash.c_str(), kHashPasses, kHashMemory) != 0;
 }
+
+bool isBlankPassword(std::string_view typed) { return skipGbkSpaces(typed) >= typed.size(); }
 
 bool verifyPassword(std::string_view stored, std::string_view typed)
 {

@@ -29,6 +29,11 @@ bool passwordNeedsRehash(std::string_view stored);
 bool verifyPassword(std::string_view stored, std::string_view typed);
 // True when the stored value is a hash rather than a legacy clear password.
 bool isPasswordHash(std::string_view stored);
+// True when a typed password holds nothing but spaces (half-width or the double-byte space), the
+// empty text included: no window stores one, since nobody can tell it from no password.
+bool isBlankPassword(std::string_view typed);
+// What a save says when hashPassword made nothing.
+inline constexpr const char* kPasswordNotHashedText = "保存失败，无法生成密码的加密数据！";
 
 extern const char* const kSealedPrefix;
 

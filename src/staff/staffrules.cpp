@@ -20,6 +20,7 @@
 
 const char* const kStaffSystemRowText = "系统保留人员,不能删除";
 const char* const kStaffGoneText = "保存失败，此员工已被删除！";
+const char* const kStaffPasswordBlankText = "操作员必须设置登录密码，密码不能为空！";
 
 namespace {
 
@@ -75,21 +76,29 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
 {
     if (!operatorTicked) return {};
     if (typed.empty() && repeated.empty() && hasStoredPassword) return {};
-    if (typed.find_first_not_of(' ') == std::string::npos) return "操作员必须设置登录密码，密码不能为空！";
+    if (platform::isBlankPassword(typed)) return kStaffPasswordBlankText;
     if (typed != repeated) return "两次输入的密码不一致，请重新输入！";
     return {};
 }
 
-std::string storeStaffMember(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
+std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                              const std::string& newPassword)
 {
+    // The record takes the hash only once stored: a refused save leaves the typed password to be
+    // stored by the next one.
+    RecordRow r = record;
     if (r.get("MC").empty()) return "您还没有输入名称，此项是必填项！";
-    if (!newPassword.empty()) r.set("MM", platform::hashPassword(newPassword));
+    if (!newPassword.empty()) {
+        const std::string hash = platform::hashPassword(newPassword);
+        if (hash.empty()) return platform::kPasswordNotHashedText;
+        r.set("MM", hash);
+    }
     if (readNumber(editId) <= 0) {
         if (std::string taken = codeTaken(r); !taken.empty()) return taken;
         if (masterTables.findEmployee(tablepattern::otherRowCondition("MC", r)).getId() > 0)
             return "相同的名称已存在！\r\n\r\n名称不能重复，请修改。";
-        if (newPassword.empty()) r.set("MM", "");
+        // Nobody could log in as an operator stored without a password.
+        if (r.get("CZY") == "真" && r.get("MM").empty()) return kStaffPasswordBlankText;
         std::vector<std::string> batch{std::string(kNewStaffCapture) + " insert into ygsj " + sqlBuilder.buildEmployeeText(r),
                                        "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
                                            " where KMC='ygsj'"};
@@ -105,6 +114,7 @@ std::string storeStaffMember(RecordRow& r, const std::string& editId, const std:
         const std::string reply = genericTables.executeBatch(batch);
         if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
         r.set("ID", documentTables.replyValue(reply, kNewStaffCapture));
+        record = r;
         return {};
     }
 
@@ -126,8 +136,10 @@ std::string storeStaffMember(RecordRow& r, const std::string& editId, const std:
     withId.set("ID", editId);
     const std::string statement =
         "update ygsj set " + sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
-    return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement,
-                                     [] { return std::string(kStaffGoneText); });
+    std::string failed = writeCheckedInTransaction([&] { return codeTaken(withId); }, statement,
+                                                   [] { return std::string(kStaffGoneText); });
+    if (failed.empty()) record = r;
+    return failed;
 }
 
 bool deleteStaffAsked(const std::string& id)
@@ -154,7 +166,7 @@ bool deleteStaffAsked(const std::string& id)
 const char* staffButtonRight(int button)
 {
     switch (button) {
-    case 1: return "5102";
+    case 1: return kStaffAddRight;
     case 2: return "5104";
     case 3: return "5105";
     case 5: return "5106";

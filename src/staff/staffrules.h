@@ -29,7 +29,8 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
 // editor's own (BZ, XS, CZY, YWY, QXZID; MM only when newPassword is given) in one write
 // transaction that also checks the code and that the row still exists. A new member: the row, the
 // staff counter and, for a repairer, the staff warehouse in one batch; the new ID then in the
-// record. "" on success, else the message.
+// record. The record takes what was stored (the password's hash, the new ID) only on success; an
+// operator is never stored without a password. "" on success, else the message.
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                              const std::string& newPassword);
 
@@ -37,8 +38,12 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
 // True when the row went.
 bool deleteStaffAsked(const std::string& id);
 
+// The right to add a member, asked wherever the editor opens for a new one.
+inline constexpr const char* kStaffAddRight = "5102";
+
 // The right that guards a toolbar button of the staff list; "" for a button without one.
 const char* staffButtonRight(int button);
 
 extern const char* const kStaffSystemRowText;
 extern const char* const kStaffGoneText;
+extern const char* const kStaffPasswordBlankText;

@@ -1,13 +1,22 @@
 #include "staff/staffwindows.h"
 
+#include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "data/rights.h"
+#include "data/tablepatterns.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
+#include "staff/staffrules.h"
 
 #include <memory>
 
 void registerStaffWindows()
 {
     registerWindow("StaffListForm", [](const WindowRequest&) { return std::make_unique<StaffListForm>(); });
-    registerWindow("StaffEditForm", [](const WindowRequest&) { return std::make_unique<StaffEditForm>(); });
+    registerWindow("StaffEditForm", [](const WindowRequest&) -> std::unique_ptr<forms::Window> {
+        // Every opener that adds a member comes through here: the staff list, the permissions
+        // window and the pickers of staff fields.
+        if (readNumber(staffEditId) <= 0 && !checkModuleRight(kStaffAddRight, 1)) return nullptr;
+        return std::make_unique<StaffEditForm>();
+    });
 }

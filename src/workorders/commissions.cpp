@@ -4,6 +4,7 @@
 #include "common/dialogs/balloon.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/money.h"
+#include "common/text.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/sqltext.h"
@@ -202,7 +203,8 @@ void applyAutoCommission(const WorkOrderFigureView& view)
         for (int r = 1; r < grid.rowCount(); ++r) {
             if (grid.cellText(r, id) != employee) continue;
             if (contains(result, "error")) {
-                showBalloonTip(view.autoCommission, view.balloon, result);
+                // The formula's own "<" and ">" must show, not be read as tags.
+                showBalloonTip(view.autoCommission, view.balloon, escapeHtmlText(result));
                 result = "0";
             }
             grid.setCellText(r, 2, result);

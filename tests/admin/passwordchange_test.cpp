@@ -186,6 +186,9 @@ TEST_F(PasswordChangeTest, RefusalsSaveNothingAndKeepTheWindowAndItsBoxes)
         {{"846", "", ""}, kNewPasswordEmptyText},
         {{"", "", ""}, kNewPasswordEmptyText},
         {{"846", "", "abc"}, kNewPasswordEmptyText},
+        // Spaces only, of either width, are no password: the staff editor's rule.
+        {{"846", "   ", "   "}, kNewPasswordEmptyText},
+        {{"846", "　 　", "　 　"}, kNewPasswordEmptyText},
         // Spaces are no longer ignored: the confirmation must be what is stored.
         {{"846", "a bc", "abc"}, kConfirmationWrongText},
         {{"846", "abc", "abc "}, kConfirmationWrongText},

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
@@ -14,14 +13,13 @@
 #include <QTextFragment>
 #include <QTextList>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "forms/qtapp.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/rtf.h"
-#include "support/testsupport.h"
+#include "support/unrtf.h"
 
 namespace rtftest {
 
@@ -52,37 +50,6 @@ std::string roundTrip(const std::string& rtfText)
     return forms::rtf::write(document);
 }
 
-// unrtf --html of the text; "" when unrtf is missing.
-std::string unrtfHtml(const std::string& rtfText)
-{
-    testsupport::TempDir dir;
-    const std::string file = dir.path() + "/remark.rtf";
-    testsupport::writeFile(file, rtfText);
-    std::string out;
-    if (FILE* p = ::popen(("unrtf --html '" + file + "' 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        ::pclose(p);
-    }
-    return out;
-}
-
-// unrtf writes characters beyond ASCII as &#N; entities.
-QString decodeEntities(const std::string& html)
-{
-    QString text = QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
-    static const QRegularExpression entity(QStringLiteral("&#(\\d+);"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = entity.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        out += QChar(static_cast<char16_t>(m.captured(1).toInt()));
-        last = m.capturedEnd();
-    }
-    return out + text.mid(last);
-}
-
 // The text stands inside an open tag that is not closed before it.
 bool inside(const QString& html, const QString& open, const QString& close, const QString& text)
 {
@@ -91,8 +58,6 @@ bool inside(const QString& html, const QString& open, const QString& close, cons
     const qsizetype opened = html.lastIndexOf(open, at);
     return opened >= 0 && html.lastIndexOf(close, at) < opened;
 }
-
-bool unrtfInstalled() { return std::system("command -v unrtf >/dev/null 2>&1") == 0; }
 
 TEST(RtfCodec, ReadsWhatTheRichEditControlWroteWithItsFormats)
 {
@@ -172,6 +137,49 @@ TEST(RtfCodec, SkipsPicturesObjectsAndUnknownWordsKeepingTheText)
     EXPECT_EQ(forms::toQ("维修 ok"), document.toPlainText());
 }
 
+// References a remark of another program may hold past its tables: a colour one past the end (or
+// left from a longer table before it), negative or huge numbers. The text keeps the automatic
+// colour, the default font and the default size.
+TEST(RtfCodec, ReferencesOutsideTheTablesKeepTheDefaults)
+{
+    const std::string red = "{\\colortbl ;\\red255\\green0\\blue0;}";
+    const std::string fonts = "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}";
+    struct Case {
+        const char* words;
+        bool defaultFont;  // the text stays in f0, the table's one font
+    };
+    const Case cases[] = {
+        {"\\cf2 ", true},        {"\\cf-1 ", true},        {"\\cf99999999 ", true}, {"\\cf1\\cf2 ", true},
+        {"\\f1 ", false},        {"\\f-3 ", false},        {"\\f2147483647 ", false}, {"\\fs-4 ", true},
+        {"\\fs0 ", true},        {"\\fs99999999 ", true},  {"\\fs3277 ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        QTextDocument document;
+        forms::rtf::read("{\\rtf1" + fonts + red + c.words + "over\\par}", document);
+        const std::vector<QTextFragment> parts = fragments(document.firstBlock());
+        ASSERT_EQ(1u, parts.size());
+        EXPECT_EQ(QStringLiteral("over"), parts[0].text());
+        const QTextCharFormat f = parts[0].charFormat();
+        EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush)) << f.foreground().color().name().toStdString();
+        EXPECT_EQ(12.0, f.fontPointSize());
+        EXPECT_EQ(c.defaultFont ? forms::toQ("宋体") : QString(), family(f)) << family(f).toStdString();
+    }
+    // A second, shorter colour table replaces the first: its old entries are gone, not reused.
+    QTextDocument document;
+    forms::rtf::read("{\\rtf1{\\colortbl ;\\red0\\green255\\blue0;\\red0\\green0\\blue255;\\red9\\green9\\blue9;}" + red +
+                         "\\cf1 a\\cf2 b\\cf3 c\\par}",
+                     document);
+    const std::vector<QTextFragment> parts = fragments(document.firstBlock());
+    ASSERT_EQ(2u, parts.size());
+    EXPECT_EQ(QColor(255, 0, 0), parts[0].charFormat().foreground().color());
+    EXPECT_EQ(QStringLiteral("bc"), parts[1].text());
+    EXPECT_FALSE(parts[1].charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    // The largest size there is still reads as it is.
+    forms::rtf::read("{\\rtf1\\fs3276 big\\par}", document);
+    EXPECT_EQ(1638.0, fragments(document.firstBlock())[0].charFormat().fontPointSize());
+}
+
 TEST(RtfCodec, PlainTextIsTakenAsItIs)
 {
     QTextDocument document;
@@ -183,7 +191,7 @@ TEST(RtfCodec, PlainTextIsTakenAsItIs)
 
 TEST(RtfCodec, UnrtfReadsTheWrittenTextWithItsFormats)
 {
-    if (!unrtfInstalled()) GTEST_SKIP() << "unrtf is not installed (scripts/deps.sh installs it)";
+    if (!testsupport::unrtfInstalled()) GTEST_SKIP() << "unrtf is not installed (scripts/deps.sh installs it)";
     QTextDocument document;
     QTextCursor cursor(&document);
     QTextCharFormat plain;
@@ -197,7 +205,7 @@ TEST(RtfCodec, UnrtfReadsTheWrittenTextWithItsFormats)
     insert("下划线", [](QTextCharFormat& f) { f.setFontUnderline(true); });
     insert("红色", [](QTextCharFormat& f) { f.setForeground(QColor(255, 0, 0)); });
     insert("蓝色", [](QTextCharFormat& f) { f.setForeground(QColor(0, 0, 255)); });
-    const QString html = decodeEntities(unrtfHtml(forms::rtf::write(document)));
+    const QString html = testsupport::unrtfHtml(forms::rtf::write(document));
     ASSERT_FALSE(html.isEmpty());
     const std::string shown = html.toStdString();
     EXPECT_TRUE(inside(html, QStringLiteral("<b>"), QStringLiteral("</b>"), forms::toQ("粗体"))) << shown;

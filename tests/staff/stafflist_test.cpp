@@ -1,7 +1,9 @@
 // The staff list and the staff editor as an operator uses them, on copies of the new database.
 #include "stafffixture.h"
 
+#include "admin/permissionsform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/picker/pickerform.h"
 #include "platform/secrets.h"
 #include "shell/login.h"
 #include "staff/staffeditform.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +44,14 @@ protected:
     {
         testsupport::click(box.widget());
         QTest::keyClicks(box.widget(), QString::fromLatin1(ascii));
+    }
+    // GBK text as keys of their own, each carrying its character, as an input method sends them.
+    static void typeGbkKeys(forms::EditBox& box, const std::string& gbk)
+    {
+        testsupport::click(box.widget());
+        for (QChar c : forms::toQ(gbk))
+            QTest::sendKeyEvent(QTest::Click, testsupport::windowOf(box.widget()), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
     }
     std::string counter() { return sqliteTool("select NO from klb where KMC='ygsj'"); }
 };
@@ -148,6 +160,70 @@ TEST_F(StaffListTest, OperatorMadeWithAPasswordLogsIn)
     EXPECT_EQ("王五", lookUpOperator("001", "w'5x").get("MC"));
     EXPECT_EQ(0, lookUpOperator("001", "").getId());
     EXPECT_EQ(0, lookUpOperator("001", "846").getId());
+}
+
+// A save refused for a taken code or name consumes nothing typed: the corrected save stores the
+// typed password's hash, and the new operator logs in with it.
+TEST_F(StaffListTest, ARefusedSaveKeepsTheTypedPasswordForTheCorrectedOne)
+{
+    struct Case {
+        const char* key;
+        const char* taken;
+        const char* corrected;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"BH", "000", "011", "编号重复了，请修改！"},
+        {"MC", "系统管理员", "钱八", "相同的名称已存在！\r\n\r\n名称不能重复，请修改。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        StaffEditForm e;
+        e.load();
+        typeName(e, "钱七");
+        testsupport::typeAndEnter(e.staffFieldPanel, c.key, c.taken);
+        testsupport::click(e.operatorBox.widget());
+        typeInto(e.passwordBox, "q'7");
+        typeInto(e.repeatBox, "q'7");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(c.refusal, lastMessage());
+        EXPECT_TRUE(e.passwordBox.visible());
+        EXPECT_EQ("q'7", e.passwordBox.text());
+
+        platform::clearShownMessages();
+        testsupport::typeAndEnter(e.staffFieldPanel, c.key, c.corrected);
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+        const std::string name = e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("MC"));
+        const std::string stored = sqliteTool("select MM from ygsj where MC='" + name + "'");
+        EXPECT_TRUE(platform::verifyPassword(stored, "q'7")) << "stored: '" << stored << "'";
+        const std::string code = sqliteTool("select BH from ygsj where MC='" + name + "'");
+        EXPECT_EQ(name, lookUpOperator(code, "q'7").get("MC"));
+        run("delete from ygsj where MC='" + name + "'");
+    }
+}
+
+// The one blank rule of passwords: spaces of either width are no password.
+TEST_F(StaffListTest, APasswordOfSpacesOfEitherWidthIsRefused)
+{
+    StaffEditForm e;
+    e.load();
+    typeName(e, "孙九");
+    testsupport::click(e.operatorBox.widget());
+    for (const char* blank : {" ", "   ", "　", " 　 "}) {
+        SCOPED_TRACE(blank);
+        platform::clearShownMessages();
+        e.passwordBox.setText("");
+        e.repeatBox.setText("");
+        typeGbkKeys(e.passwordBox, blank);
+        typeGbkKeys(e.repeatBox, blank);
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(std::vector<std::string>{kStaffPasswordBlankText}, messages());
+    }
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC='孙九'"));
+    for (const char* blank : {"", " ", "　", " 　 ", "　　"}) EXPECT_TRUE(platform::isBlankPassword(blank)) << blank;
+    // A space inside a password, a tab, or a character that starts with A1 but is no space.
+    for (const char* typed : {" a ", "　x", "\t", "°", "b　"}) EXPECT_FALSE(platform::isBlankPassword(typed)) << typed;
 }
 
 TEST_F(StaffListTest, OnlyTheAdministratorChangesAStoredPasswordTypedTwice)
@@ -412,6 +488,60 @@ TEST_F(StaffListTest, ActionRightsGuardTheToolbar)
     EXPECT_EQ("您无权操作此模块！", lastMessage());
     EXPECT_TRUE(platform::shownModals().empty());
     EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where ID = 5"));
+}
+
+// Every way to the editor for a new member asks for the add right: the staff list's 新增, the
+// permissions window's 新增员工 and the 新增 of the picker behind a staff field.
+TEST_F(StaffListTest, EveryWayToAddAMemberAsksForTheAddRight)
+{
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Route> routes = {
+        {"staff list",
+         [] {
+             StaffListForm list;
+             list.load();
+             clickTool(list.toolbar, "新增");
+         }},
+        {"permissions",
+         [] {
+             PermissionsForm permissions;
+             permissions.load();
+             testsupport::click(permissions.newEmployeeButton.widget());
+             forms::pumpEvents();
+         }},
+        {"staff picker",
+         [] {
+             PickerForm picker("ygsj");
+             picker.load();
+             clickTool(picker.toolbar, "新增");
+         }},
+    };
+    auto editorsOpened = [] {
+        int n = 0;
+        for (const auto& m : platform::shownModals()) n += m.form == "StaffEditForm" ? 1 : 0;
+        return n;
+    };
+    for (const bool granted : {false, true}) {
+        operatorWithRights(granted ? "#0000=1#" : "#0000=1#5102=0#");
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.name) + (granted ? " granted" : " refused"));
+            platform::shownMessages().clear();
+            platform::shownModals().clear();
+            platform::scriptedModalSteps().clear();
+            whenModal([](forms::Window& w) {
+                if (w.formName() == "StaffEditForm") EXPECT_EQ("", staffEditId);
+                w.close();
+            });
+            route.take();
+            EXPECT_EQ(granted ? 1 : 0, editorsOpened());
+            EXPECT_EQ(granted ? "" : "您无权操作此模块！", lastMessage());
+        }
+    }
+    platform::scriptedModalSteps().clear();
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj"));
 }
 
 TEST_F(StaffListTest, ExportIsReadByAnIndependentReader)

@@ -3,6 +3,8 @@
 #include "figuresfixture.h"
 
 #include "platform/dialogs.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/qtbridge.h"
 #include "workorders/commissions.h"
 
 namespace {
@@ -95,7 +97,9 @@ TEST_F(Commissions, AFormulaWithoutTheRepairerTokenFails)
     setField(finance, "HJJE", "150");
     apply();
     EXPECT_EQ("0", commission(1));
-    EXPECT_EQ("error:还没有选择[人员类别]：<收费金额>*0.2", window.balloon.text());
+    // The formula's tokens show in the balloon as stored, not read as tags.
+    EXPECT_EQ("error:还没有选择[人员类别]：&lt;收费金额&gt;*0.2", window.balloon.text());
+    EXPECT_EQ(forms::toQ("error:还没有选择[人员类别]：<收费金额>*0.2"), window.balloon.view().toPlainText().trimmed());
 }
 
 TEST_F(Commissions, OnlyPlainArithmeticReachesTheDatabaseEngine)

@@ -75,13 +75,12 @@ void setPageOpener(PageOpener opener)
 int openWindow(const std::string& name, const WindowRequest& request)
 {
     auto found = factories().find(name);
-    std::unique_ptr<forms::Window> window;
-    if (found != factories().end())
-        window = found->second(request);
-    if (!window) {
+    if (found == factories().end()) {
         showMessageBox(windowNotAvailableText);
         return -1;
     }
+    std::unique_ptr<forms::Window> window = found->second(request);
+    if (!window) return -1;
     releaseClosedWindows();
     switch (request.placement) {
     case WindowPlacement::Modal: {

@@ -23,7 +23,8 @@ struct WindowRequest {
 };
 
 // Makes the window without loading it; the window reads its inputs (the request's tag, and the
-// globals its caller set just before) when it is created.
+// globals its caller set just before) when it is created. A factory that makes no window has
+// refused the opening (a right the operator lacks) and told the operator itself.
 using WindowFactory = std::function<std::unique_ptr<forms::Window>(const WindowRequest&)>;
 
 // A later registration of a name replaces the earlier one; an empty factory removes the name.
@@ -37,7 +38,7 @@ void setPageOpener(PageOpener opener);
 
 // Opens the named window as asked. Modal: returns the window's modal result once it has closed and
 // been freed. Owned and page: returns 0 once it is open. A name without a window shows
-// windowNotAvailableText and returns -1.
+// windowNotAvailableText and returns -1; a refused opening returns -1 as well.
 int openWindow(const std::string& name, const WindowRequest& request = {});
 
 // The modeless windows opened here that are still open (pages excluded: the page host counts its

@@ -8,6 +8,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
+#include "common/text.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -286,7 +287,7 @@ void PickerForm::renderPickerSelection()
 {
     std::string rows;
     for (const std::string& name : platform::splitGbkText(pickerResultNames, '|'))
-        if (!name.empty()) rows += "<tr><td>" + name + "</td></tr>";
+        if (!name.empty()) rows += "<tr><td>" + escapeHtmlText(name) + "</td></tr>";
     if (rows.empty()) {
         balloon.hide();
         return;

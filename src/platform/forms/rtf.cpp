@@ -11,7 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QTextList>
 #include <QTextListFormat>
 
 #include <cmath>
@@ -31,6 +30,8 @@ namespace {
 // RTF indents are in twips; the document's margins in pixels at 96 dots per inch.
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kDefaultHalfPoints = 24;
+// 1638 points, the largest size a rich-edit box offers; a larger \fs is broken and read as the default.
+constexpr int kMaxHalfPoints = 3276;
 
 enum class Dest { Text, Skip, FontTable, ColourTable };
 
@@ -243,7 +244,7 @@ private:
             // Format words: the text read so far keeps the format it was read under.
             flush();
             if (w == "f") s.c.font = n;
-            else if (w == "fs") s.c.halfPoints = n > 0 ? n : kDefaultHalfPoints;
+            else if (w == "fs") s.c.halfPoints = n > 0 && n <= kMaxHalfPoints ? n : kDefaultHalfPoints;
             else if (w == "b") s.c.bold = on;
             else if (w == "i") s.c.italic = on;
             else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave")
@@ -334,7 +335,9 @@ private:
         f.setFontItalic(c.italic);
         f.setFontUnderline(c.underline);
         f.setFontStrikeOut(c.strike);
-        if (c.colour > 0 && c.colour <= static_cast<int>(colours_.size()) && colours_[c.colour] >= 0) {
+        // Entry 0 is the automatic colour; a reference past the table (a remark of another
+        // program) keeps the automatic colour too.
+        if (c.colour > 0 && c.colour < static_cast<int>(colours_.size()) && colours_[c.colour] >= 0) {
             const int rgb = colours_[c.colour];
             f.setForeground(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
         }
@@ -350,14 +353,12 @@ private:
         b.setRightMargin(p.right / kTwipsPerPixel);
         cursor_.setBlockFormat(b);
         if (!p.bullet) return;
-        const QTextBlock previous = cursor_.block().previous();
-        if (QTextList* list = previous.isValid() ? previous.textList() : nullptr) {
-            list->add(cursor_.block());
-        } else {
-            QTextListFormat listFormat;
-            listFormat.setStyle(QTextListFormat::ListDisc);
-            cursor_.createList(listFormat);
-        }
+        // A list of its own for every bulleted paragraph: adding a paragraph to a list makes Qt
+        // touch every paragraph already in it, so one list for a run of them read in quadratic
+        // time. A bullet list shows no numbers, and the writer asks each paragraph alone.
+        QTextListFormat listFormat;
+        listFormat.setStyle(QTextListFormat::ListDisc);
+        cursor_.createList(listFormat);
     }
 
     void paragraph()

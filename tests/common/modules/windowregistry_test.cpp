@@ -149,10 +149,19 @@ TEST_F(Registry, PagesGoToTheMainWindowsPageOpenerWhenOneIsInstalled)
     EXPECT_EQ(openOwnedWindowCount(), 1);
 }
 
-TEST_F(Registry, AFactoryThatMakesNothingCountsAsNotAvailable)
+// A registered factory that makes nothing has refused the opening (a right the operator lacks) and
+// said why itself: nothing more is shown. A name nobody registered is not available.
+TEST_F(Registry, AFactoryThatMakesNothingHasRefusedAndSaidWhy)
 {
-    registerWindow("StandInEditForm", [](const WindowRequest&) { return std::unique_ptr<forms::Window>(); });
+    registerWindow("StandInEditForm", [](const WindowRequest&) {
+        showMessageBox("refused here");
+        return std::unique_ptr<forms::Window>();
+    });
     EXPECT_EQ(openWindow("StandInEditForm"), -1);
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    EXPECT_EQ(platform::shownMessages()[0].text, "refused here");
+    platform::clearShownMessages();
+    EXPECT_EQ(openWindow("NobodysForm"), -1);
     ASSERT_EQ(platform::shownMessages().size(), 1u);
     EXPECT_EQ(platform::shownMessages()[0].text, windowNotAvailableText);
 }

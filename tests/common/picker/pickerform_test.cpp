@@ -4,6 +4,8 @@
 #include "picker.h"
 
 #include "common/picker/fieldpicker.h"
+#include "support/htmlinput.h"
+#include "support/popuprender.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -199,6 +201,21 @@ TEST_F(PickerWindow, TicksSortAndChooseReturnTheTickedRowsIds)
     // The inputs are the opener's, for one opening.
     EXPECT_EQ("", pickerPresetIds);
     EXPECT_EQ("", pickerExtraColumn);
+}
+
+// A stored name with markup in it shows in the balloon of ticked rows as stored.
+TEST_F(PickerWindow, ATickedNameWithMarkupShowsAsStored)
+{
+    run("update pjsj set MC = '<b>板</b> & <a event=x>' where ID = 11");
+    pickerPresetIds = "|";
+    auto form = open("pjsj");
+    tick(*form, rowOf(*form, "A-3"));
+    ASSERT_TRUE(form->balloon.shown());
+    const std::string shown = testsupport::shownText(form->balloon.view());
+    EXPECT_NE(std::string::npos, shown.find("A-3_<b>板</b> & <a event=x>")) << shown;
+    EXPECT_TRUE(testsupport::saveWithPopup(form->widget(), form->balloon.popup(),
+                                           testsupport::renderingPath("common", "picker_ticked_markup_name")));
+    form->close();
 }
 
 TEST_F(PickerWindow, ANameWhoseCharacterEndsInTheBarByteShowsWholeInTheBalloon)

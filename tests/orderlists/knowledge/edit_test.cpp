@@ -4,6 +4,10 @@
 #include "knowledgefixture.h"
 
 #include "platform/base64.h"
+#include "support/htmlinput.h"
+#include "support/unrtf.h"
+
+#include <QTextCursor>
 
 namespace knowledgeedit {
 
@@ -133,6 +137,36 @@ TEST_F(Edit, EditingKeepsAnUntouchedRemarkAsStoredAndTheLocationAsTyped)
     EXPECT_NE(std::string::npos, bz.find("it's"));
     EXPECT_NE(std::string::npos, bz.find("\\'ce\\'ac"));
     EXPECT_EQ("维it's", f.编辑框备注.plainText());
+}
+
+// A remark another program wrote whose colour reference lies one past the table that holds (its
+// second table is shorter than its first): shown, and saved again once touched, in the automatic
+// colour, as unrtf reads the stored text.
+TEST_F(Edit, AColourPastTheRemarksTableShowsAndIsSavedAsTheAutomaticColour)
+{
+    const std::string rtf = "{\\rtf1{\\colortbl ;\\red0\\green255\\blue0;\\red0\\green0\\blue255;}"
+                            "{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red \\cf2 over\\par}";
+    addNote(1, 0, "外来", "", rtf);
+    RepairAssistantForm& f = open();
+    clickItem(f, 0);
+    EXPECT_EQ("red over", f.编辑框备注.plainText());
+    f.编辑框备注.select(0, 1);
+    EXPECT_EQ(0x0000FFu, f.编辑框备注.selectionCharFormat().colour);
+    f.编辑框备注.select(5, 6);
+    EXPECT_EQ(forms::RichCharFormat::kAutoColour, f.编辑框备注.selectionCharFormat().colour);
+    ASSERT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "knowledge_remark_colour_past_table")));
+
+    press(f.工具条资料, RepairAssistantForm::kEdit);
+    remarkEditor(f).moveCursor(QTextCursor::End);
+    typeInto(f.编辑框备注, "!");
+    press(f.工具条资料, RepairAssistantForm::kSave);
+    EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+    if (!testsupport::unrtfInstalled()) GTEST_SKIP() << "unrtf is not installed (scripts/deps.sh installs it)";
+    const QString html = testsupport::unrtfHtml(sqliteTool("select BZ from wxzl where ID=1"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<font color=\"#ff0000\">red"))) << html.toStdString();
+    // The automatic colour (\cf0), never the blue of the table that no longer holds.
+    EXPECT_TRUE(html.contains(QStringLiteral("<font color=\"#000000\">over!"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("#0000ff"))) << html.toStdString();
 }
 
 TEST_F(Edit, AnEntryDeletedElsewhereIsNotSavedOverAndCancelRestores)
@@ -277,6 +311,35 @@ TEST_F(Edit, UploadsAreRefusedWithoutConnectionOrSavedEntryAndAttachmentsGoThrou
     EXPECT_EQ("1\n7\n8", sqliteTool("select ID from pic order by ID"));
     EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\pic\\2.sh"));
     EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("del_2"));
+}
+
+// An attachment's file name shows in the strip as it was: one that looks like the delete link of
+// another attachment adds no link, and a click on it opens its own file.
+TEST_F(Edit, AnAttachmentNameShowsAsItWasAndAddsNoLink)
+{
+    addNote(1, 0, "压缩机", "");
+    const std::string hostile = "a<a event=del_2>.pdf";
+    testsupport::writeFile(dir.file(hostile), "%PDF-1.4 a");
+    testsupport::writeFile(dir.file("b.pdf"), "%PDF-1.4 b");
+    RepairAssistantForm& f = open();
+    platform::scriptedFileChoices() = {dir.gbkPath() + "\\" + hostile, dir.gbkPath() + "\\b.pdf"};
+    testsupport::click(f.超级按钮1.widget());
+    testsupport::click(f.超级按钮1.widget());
+    forms::pumpEvents();
+    ASSERT_EQ("1|" + hostile + "\n2|b.pdf", sqliteTool("select ID, MC from pic order by ID"));
+    forms::HtmlView& view = f.简单超文本框1.view();
+    EXPECT_NE(std::string::npos, testsupport::shownText(view).find(hostile)) << testsupport::shownText(view);
+    ASSERT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "knowledge_attachment_typed_name")));
+
+    platform::clearShownMessages();
+    platform::shownModals().clear();
+    platform::scriptedMessageAnswers() = {6};
+    ASSERT_TRUE(testsupport::clickShownText(view, "del_2"));
+    platform::scriptedMessageAnswers().clear();
+    EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+    ASSERT_EQ(1u, platform::shownModals().size());
+    EXPECT_EQ(dir.gbkPath() + "\\pic\\1.pdf", platform::shownModals()[0].caption);
+    EXPECT_EQ("2", sqliteTool("select count(*) from pic"));
 }
 
 TEST_F(Edit, TheSplitterStartsWithinTheWindowAndIsStoredWhenMoved)

@@ -3,6 +3,9 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "orderlists/remindersettingsform.h"
+#include "admin/adminwindows.h"
+#include "common/modules/windowinputs.h"
+#include "support/htmlinput.h"
 #include "support/renderingcheck.h"
 
 #include <QPixmap>
@@ -93,6 +96,38 @@ TEST_F(ReminderSettings, TheListPageArrangesAndKeepsTemplates)
     ASSERT_TRUE(f->widget()->grab().save(QString::fromStdString(path)));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path),
                                       testsupport::areaIn(f->widget(), f->简单超文本框1.widget())), 50);
+}
+
+// A name typed for a new template shows as typed in the list: it adds no link to delete another
+// template, and a click on it opens its own template.
+TEST_F(ReminderSettings, ATypedTemplateNameShowsAsTypedAndAddsNoLink)
+{
+    registerAdminWindows();
+    run("insert into sysinfo (ID, BH, MC, SZ) values (902, 'rp_templet_setting', '后台', '')");
+    auto f = openPage(0);
+    const std::string hostile = "x<a event=删除:902>";
+    answerInput(hostile);
+    testsupport::click(f->超级按钮新增模板.widget());
+    forms::pumpEvents();
+    const std::string id = stored("select ID from sysinfo where MC='x<a event=删除:902>'");
+    ASSERT_NE("", id);
+    forms::HtmlView& view = f->简单超文本框1.view();
+    EXPECT_NE(std::string::npos, testsupport::shownText(view).find(hostile)) << testsupport::shownText(view);
+    ASSERT_TRUE(f->widget()->grab().save(
+        QString::fromStdString(testsupport::renderingPath("orderlists", "reminder_settings_typed_name"))));
+
+    platform::clearShownMessages();
+    platform::shownModals().clear();
+    platform::scriptedMessageAnswers().push_back(5);
+    platform::scriptedModalSteps().push_back([](forms::Window& w) { w.close(); });
+    ASSERT_TRUE(testsupport::clickShownText(view, "删除:902"));
+    platform::scriptedMessageAnswers().clear();
+    platform::scriptedModalSteps().clear();
+    EXPECT_EQ(std::vector<std::string>{}, shownTexts());
+    EXPECT_EQ("902", stored("select ID from sysinfo where ID=902"));
+    EXPECT_EQ(id, columnLayoutArgument);
+    columnLayoutArgument.clear();
+    columnLayoutKey.clear();
 }
 
 }  // namespace remindersettingstest

@@ -12,8 +12,11 @@
 #include "printing/printpreview.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/qtbridge.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "support/gridinput.h"
+#include "support/htmlinput.h"
+#include "support/popuprender.h"
 #include "support/renderingcheck.h"
 #include "workorders/serviceprogressform.h"
 #include "workorders/workorderwindows.h"
@@ -339,6 +342,29 @@ TEST_F(ListToolbar, TheTemplateMenuMarksChoosesEditsAndDeletes)
     link(f, "del:802");
     EXPECT_EQ("", stored("select ID from sysinfo where ID=802"));
     EXPECT_EQ("后台", ini("列调整模板", "维修模板"));
+}
+
+// A template's name is shown as typed: one that looks like a link to delete another template adds
+// no link, and a click on it chooses the template it names.
+TEST_F(ListToolbar, ATemplateNameShowsAsTypedAndAddsNoLink)
+{
+    auto& f = repairList();
+    addTemplates();
+    const std::string hostile = "x<a event=del:802>&amp;";
+    run("insert into sysinfo (ID, BH, MC, SZ) values (805, 'rp_templet_setting', " + quoteSql(hostile) + ", '')");
+    press(*tagged(f.panel(), "sz"));
+    ASSERT_TRUE(f.气球提示框1.shown());
+    forms::HtmlView& view = f.气球提示框1.view();
+    EXPECT_NE(std::string::npos, testsupport::shownText(view).find(hostile)) << testsupport::shownText(view);
+    ASSERT_TRUE(testsupport::saveWithPopup(f.widget(), f.气球提示框1.popup(),
+                                           testsupport::renderingPath("orderlists", "template_menu_typed_name")));
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(5);
+    ASSERT_TRUE(testsupport::clickShownText(view, "del:802"));
+    EXPECT_EQ(std::vector<std::string>{}, shownTexts());
+    platform::scriptedMessageAnswers().clear();
+    EXPECT_EQ("802", stored("select ID from sysinfo where ID=802"));
+    EXPECT_EQ(hostile, ini("列调整模板", "维修模板"));
 }
 
 TEST_F(ListToolbar, SearchColumnsAreRebuiltWithoutTheHeaderDatesAndArranged)
