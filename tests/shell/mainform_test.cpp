@@ -392,6 +392,16 @@ TEST_F(MainFormTest, ContactCardRemindersComeDueOnTheMainWindowsClock)
     QTest::qWait(700);
     EXPECT_EQ(shown(), notices);
     platform::setClockForTesting({});
+
+    // The notices as the notice window lists them.
+    noticePendingText = notices;
+    noticeList.clear();
+    NoticePopupForm popup;
+    popup.load();
+    popup.onNoticePopupTimer();
+    EXPECT_NE(popup.简单超文本框1.content().find("联系卡查看:31"), std::string::npos);
+    EXPECT_TRUE(popup.savePng(renderingPath("notice_contact_reminders")));
+    popup.close();
     noticePendingText.clear();
     noticeList.clear();
 }
