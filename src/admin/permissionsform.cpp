@@ -28,13 +28,14 @@ PermissionsForm::PermissionsForm()
       newEmployeeButton(add<forms::SuperBtn>("超级按钮_员工新增", 8, 6, 80, 28)),
       revokeButton(add<forms::SuperBtn>("超级按钮_权限删除", 94, 6, 80, 28)),
       saveButton(add<forms::SuperBtn>("超级按钮_权限保存", 180, 6, 80, 28)),
+      closeButton(add<forms::SuperBtn>("超级按钮_关闭", 266, 6, 80, 28)),
       operatorGrid(add<forms::EGrid>("员工高级表格", 8, 42, 244, 432)),
       copyButton(add<forms::SuperBtn>("超级按钮1", 8, 480, 244, 26)),
       copySource(add<forms::ComboBox>("组合框2", 8, 486, 244, 22)),
       addLabel(add<forms::Label>("标签1", 8, 518, 80, 22)),
       candidates(add<forms::ComboBox>("组合框1", 88, 514, 110, 24)),
       addButton(add<forms::SuperBtn>("超级按钮_确定", 202, 514, 50, 26)),
-      legend(add<forms::ToolBar>("工具条1", 660, 6, 90, 28)),
+      legend(add<forms::ToolBar>("工具条1", 530, 6, 220, 28)),
       newFunctions(add<forms::CheckBox>("选择框1", 262, 42, 300, 22)),
       tree(add<forms::TreeBox>("树型框1", 262, 66, 488, 440)),
       toggleButton(add<forms::Button>("按钮_收缩", 262, 514, 100, 26)),
@@ -44,6 +45,7 @@ PermissionsForm::PermissionsForm()
     newEmployeeButton.setCaption("新增员工");
     revokeButton.setCaption("删除权限");
     saveButton.setCaption("保存数据");
+    closeButton.setCaption("关闭");
     copyButton.setCaption("引用相同员工权限");
     addLabel.setText("添加员工权限");
     addButton.setCaption("确定");
@@ -56,8 +58,11 @@ PermissionsForm::PermissionsForm()
     legendPictures.add(tickBoxPicture(false));
     legendPictures.add(tickBoxPicture(true));
     legend.setImageList(legendPictures);
-    legend.addButton("", 0, "表示无权操作此功能");
-    legend.addButton("", 1, "表示有权操作此功能");
+    // The legend says what each box means beside it, not only in its tip.
+    legend.addButton("无权操作", 0, "表示无权操作此功能");
+    legend.addButton("有权操作", 1, "表示有权操作此功能");
+    // A bare workstation draws no title bar: the window closes by its button or Escape.
+    setClosesOnEscape(true);
 
     on(forms::ev::Created, [this](const forms::Event&) { return onPermissionsFormCreated(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) { return permissionsEmployeeId.clear(), 0; });
@@ -71,6 +76,7 @@ PermissionsForm::PermissionsForm()
     newEmployeeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onNewEmployeeButton(), 0; });
     toggleButton.on(forms::ev::Clicked, [this](const forms::Event&) { return toggleRightNode(), 0; });
     expandAllButton.on(forms::ev::Clicked, [this](const forms::Event&) { return expandAllRights(), 0; });
+    closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
 }
 
 void PermissionsForm::onPermissionsFormCreated()

@@ -21,6 +21,7 @@ public:
     forms::SuperBtn& newEmployeeButton;  // 超级按钮_员工新增
     forms::SuperBtn& revokeButton;       // 超级按钮_权限删除
     forms::SuperBtn& saveButton;         // 超级按钮_权限保存
+    forms::SuperBtn& closeButton;        // 超级按钮_关闭 "关闭"
     forms::EGrid& operatorGrid;          // 员工高级表格
     forms::SuperBtn& copyButton;         // 超级按钮1
     forms::ComboBox& copySource;         // 组合框2 (hidden; only its list is seen)

@@ -119,7 +119,13 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
     if (!failure.empty()) return failure;
     if (isNew) {
         const std::string newId = documentTables.replyValue(reply, kCapture);
-        if (engine::isPositiveId(newId)) record.set("ID", newId);
+        if (engine::isPositiveId(newId)) {
+            record.set("ID", newId);
+            // The window shows the number the save gave, not "[自动]".
+            std::string readFailure;
+            const RecordList stored = engine::readRows("select BH from ts where ID =" + quoteSql(newId), readFailure);
+            if (readFailure.empty() && stored.count() > 0) record.set("BH", stored.at(1).get("BH"));
+        }
     }
     return {};
 }

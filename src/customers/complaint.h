@@ -48,7 +48,7 @@ std::string complaintRemark(const std::string& orderNumber, bool rework);
 
 // Writes the record (new: inserted and numbered within ts; stored: updated after it was read again)
 // and replaces its penalty rows of the type, in one write transaction together with the test that
-// no other record of the kind carries its number. A new record's ID is set. "" or the failure,
-// given after the rollback.
+// no other record of the kind carries its number. A new record's ID is set, and its BH becomes the
+// number the save gave it. "" or the failure, given after the rollback.
 std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<PenaltyLine>& lines,
                                        const std::string& penaltyType);

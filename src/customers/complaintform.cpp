@@ -299,6 +299,7 @@ void ComplaintForm::saveComplaint()
         if (failure == kComplaintNumberTakenText) 编辑框编号.setFocus();
         return;
     }
+    编辑框编号.setText(complaintRecord.get("BH"));
     showMessageBox("保存完毕！");
     close();
 }

@@ -1,5 +1,8 @@
 #include "customers/contactcard.h"
 
+#include "common/dates.h"
+#include "customers/reminderrule.h"
+
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
@@ -11,6 +14,23 @@
 namespace contactcard {
 
 constexpr const char* kCapture = "_khlxid_";
+
+// The card's own text inside the notice's HTML: its markup characters are shown, never obeyed.
+std::string noticeText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 std::string ownReminders(const std::string& cardId)
 {
@@ -85,4 +105,35 @@ std::string neighbourContactCard(const std::string& orderId, const std::string& 
     const RecordRow row = documentTables.findCustomerContact(" where DJID=" + quoteSql(orderId) + (forward ? " and ID>" : " and ID<") +
                                                              quoteSql(cardId) + (forward ? " ORDER BY ID asc limit 0,1" : " ORDER BY ID desc limit 0,1"));
     return row.getId() > 0 ? std::to_string(row.getId()) : std::string();
+}
+
+std::string takeDueContactReminders(platform::DateTime now)
+{
+    const std::string nowText = formatDate(now, 3);
+    std::string notices;
+    const std::string failure = engine::runUnderWriteLock([&]() -> std::string {
+        std::string readFailure;
+        const RecordList due = engine::readRows(
+            "select ID, DJID, TXSZ, NR, TXRQ from tctx where KID =" + quoteSql(kContactReminderKind) +
+                " and ifnull(YDBZ,'') = '' and ifnull(TXRQ,'') <> '' and TXRQ <= " + quoteSql(nowText) + " order by TXRQ, ID",
+            readFailure);
+        if (!readFailure.empty() || due.count() == 0) return readFailure;
+        std::vector<std::string> batch;
+        std::string lines;
+        for (const RecordRow& reminder : due) {
+            const std::string id = reminder.get("ID");
+            const std::string next = computeNextReminderTime(reminder.get("TXSZ"), now);
+            // A rule that gives no later time is done; it is kept, marked read, until its card is saved again.
+            if (next != kNoReminderTime && next > reminder.get("TXRQ"))
+                batch.push_back("update tctx set TXRQ =" + quoteSql(next) + " where ID =" + quoteSql(id));
+            else
+                batch.push_back("update tctx set YDBZ = '1' where ID =" + quoteSql(id));
+            lines += "【联系卡提醒】" + reminder.get("TXRQ") + "  " + noticeText(reminder.get("NR")) +
+                     "  <a event=联系卡查看:" + reminder.get("DJID") + ">查看</a><br>\n";
+        }
+        const std::string written = engine::runBatch(batch);
+        if (written.empty()) notices = lines;
+        return written;
+    });
+    return failure.empty() ? notices : std::string();
 }

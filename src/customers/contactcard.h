@@ -29,3 +29,10 @@ RecordList contactCardsOfOrder(const std::string& orderId, std::string& failure)
 // The ID of the order's card nearest below (forward false) or above the ID; "" when there is none.
 // An ID that is no number (a new card) lies above every card.
 std::string neighbourContactCard(const std::string& orderId, const std::string& cardId, bool forward);
+
+// The contact-card reminders due at the moment now (their next time reached, not yet shown): one
+// notice line each for the notice window, with the link that opens the card, and each moved on to
+// its rule's next time; a rule with no time left is marked read (YDBZ "1"). Read and moved under
+// the write lock, so a reminder that another workstation has shown meanwhile is not shown twice.
+// "" when none is due or the read failed.
+std::string takeDueContactReminders(platform::DateTime now);

@@ -8,6 +8,7 @@
 #include "data/dbconnection.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "platform/forms/keys.h"
 #include "platform/ini.h"
 #include "platform/json/jsonobject.h"
 #include "shell/artwork.h"
@@ -109,6 +110,7 @@ LoginForm::LoginForm()
         onLoginButton();
         return 0;
     });
+    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onLoginEditorKey(e.a); });
 }
 
 void LoginForm::onLoginFormCreated()
@@ -243,6 +245,19 @@ void LoginForm::onLoginButton()
     }
     超级按钮登录.setCaption(caption);
     超级按钮登录.setEnabled(true);
+}
+
+int LoginForm::onLoginEditorKey(int key)
+{
+    if (key != forms::vk::Return) return 1;
+    // Enter in the password logs in as the button does, once the button is usable; in the
+    // operator number it goes on to the password.
+    if (loginFieldPanel.getCurrentField() == kPasswordField) {
+        if (超级按钮登录.enabled()) onLoginButton();
+    } else {
+        loginFieldPanel.commitEditor();
+    }
+    return 0;
 }
 
 void LoginForm::onLoginFormClosed()

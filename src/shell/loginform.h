@@ -43,6 +43,8 @@ public:
     void onLoginTimer();
     int showLoginStatus();
     void onLoginButton();
+    // Enter in the field editor; the answer 0 takes the key.
+    int onLoginEditorKey(int key);
     void onLoginFormClosed();
 
     // What the login reads: the operator number as shown, the password in the clear.

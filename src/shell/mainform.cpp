@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "common/text.h"
 #include "common/toolbar/toolbarimages.h"
+#include "customers/contactcard.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
@@ -29,6 +30,7 @@
 #include "shell/globals.h"
 #include "shell/mainartwork.h"
 #include "shell/modules.h"
+#include "shell/noticeform.h"
 #include "shell/shellwindows.h"
 #include "shell/versioncheck.h"
 
@@ -213,8 +215,11 @@ void MainForm::onMainFormCreated()
     时钟短信来电.start();
     onCommTimer();
 
-    状态条1.setPartText(4, platform::getPrivateProfileString("odbc", "server", "", gsglIniPath) + "，" +
-                               platform::getPrivateProfileString("login", "database", "", sysIniPath));
+    // Nothing writes a server into sys_gsgl.ini: the data then lives in the run folder's database
+    // file, and the part names that folder rather than starting with a bare comma.
+    std::string server = platform::getPrivateProfileString("odbc", "server", "", gsglIniPath);
+    if (platform::trimGbkSpaces(server).empty()) server = platform::replaceGbkText(platform::runFolder(), "\\", "/");
+    状态条1.setPartText(4, server + "，" + platform::getPrivateProfileString("login", "database", "", sysIniPath));
     layoutMainForm();
     if (loginForm()) destroyLoginForm();
 }
@@ -355,7 +360,14 @@ void MainForm::onNavigationItemClicked(int item)
 void MainForm::onCommTimer()
 {
     // The caller-ID box's poll joins here once its subsystem is built.
-    状态条1.setPartText(0, formatDate(getCurrentDateTime(), 2));
+    const platform::DateTime now = getCurrentDateTime();
+    const std::string minute = formatDate(now, 3);
+    状态条1.setPartText(0, minute);
+    // Reminders come due by the minute: the table is read once in each.
+    if (minute != reminderMinute_) {
+        reminderMinute_ = minute;
+        noticePendingText += takeDueContactReminders(now);
+    }
 }
 
 void MainForm::onMessageButton()

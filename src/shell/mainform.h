@@ -75,6 +75,7 @@ private:
     void buildMainToolbar();
     std::map<std::string, forms::Menu*> menus_;
     std::unique_ptr<VersionCheck> versionCheck_;
+    std::string reminderMinute_;  // the minute whose due reminders were taken
 };
 
 // The navigation strip's captions, item 1 to 14.

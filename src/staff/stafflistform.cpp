@@ -133,6 +133,7 @@ void StaffListForm::staffListAction(int button)
         break;
     case listwindow::kDeleteButton:
         listwindow::deleteCurrentRow(grid, deleteStaffAsked);
+        listwindow::recountPagerBar(pagerBar, staffListQuery);
         break;
     case kPermissionsButton:
         if (listwindow::currentIdNumber(grid) > 0) {
@@ -177,5 +178,7 @@ void refreshStaffListRow(const std::string& editId, const RecordRow& record)
 {
     StaffListForm* list = StaffListForm::open;
     if (!list) return;
-    listwindow::showSavedRecord(list->grid, list->staffListColumns, list->shownRecord(record), readNumber(editId) <= 0);
+    const bool isNew = readNumber(editId) <= 0;
+    listwindow::showSavedRecord(list->grid, list->staffListColumns, list->shownRecord(record), isNew);
+    if (isNew) listwindow::recountPagerBar(list->pagerBar, list->staffListQuery);
 }

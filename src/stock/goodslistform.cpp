@@ -232,7 +232,17 @@ void GoodsListForm::editSelectedPart()
     openWindow("PartEditForm", {WindowPlacement::Modal, this, std::string()});
 }
 
-void GoodsListForm::deleteSelectedPart() { listwindow::deleteCurrentRow(grid, deletePartAsked); }
+void GoodsListForm::deleteSelectedPart()
+{
+    listwindow::deleteCurrentRow(grid, deletePartAsked);
+    recountGoodsPager();
+}
+
+void GoodsListForm::recountGoodsPager()
+{
+    listwindow::recountPagerBar(pagerBar, goodsListQuery);
+    listwindow::fitPagerBar(pagerBar, kPagerHeight);
+}
 
 void GoodsListForm::moveSelectedGoods()
 {
@@ -363,5 +373,6 @@ void refreshGoodsListRow(const std::string& editId, const RecordRow& record)
     if (!list) return;
     const bool isNew = readNumber(editId) <= 0;
     listwindow::showSavedRecord(list->grid, list->goodsListColumns, record, isNew);
+    if (isNew) list->recountGoodsPager();
     if (const int row = listwindow::findRowById(list->grid, std::to_string(record.getId())); row > 0) list->showKinds(row);
 }

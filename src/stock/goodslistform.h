@@ -56,6 +56,8 @@ public:
     void addPart();
     void editSelectedPart();
     void deleteSelectedPart();
+    // The pager bar after a part came or went outside a page fill.
+    void recountGoodsPager();
     void moveSelectedGoods();
     void configureGoodsColumns();
     void onGoodsSplitterMoved(int position);

@@ -58,7 +58,13 @@ double rounded2(double v) { return std::round(v * 100) / 100; }
 
 }  // namespace
 
-std::string storedPriceMode() { return platform::getPrivateProfileString("库存显示", "价格", "", sysIniPath); }
+std::string storedPriceMode()
+{
+    // Until the operator picks a mode the list is priced at stock cost, the first of the menu:
+    // without a mode every price and the amount would read 0.
+    const std::string mode = platform::getPrivateProfileString("库存显示", "价格", "", sysIniPath);
+    return mode.empty() ? std::string("Price") : mode;
+}
 
 void StockListPanel::open(const StockListControls& c)
 {

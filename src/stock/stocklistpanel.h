@@ -93,5 +93,5 @@ private:
 extern StockListPanel bookStockPanel;
 extern StockListPanel staffStockPanel;
 
-// sys.ini [库存显示] 价格, "" when absent.
+// sys.ini [库存显示] 价格; the stock cost "Price" while none is stored.
 std::string storedPriceMode();

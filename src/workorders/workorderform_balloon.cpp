@@ -75,6 +75,8 @@ void WorkOrderForm::onWorkOrderBalloonLink(const std::string& event)
             refreshAllUnitPrices(高级表格配件, workOrderPartColumns, context);
         else
             applyChosenUnitPrice(高级表格配件, workOrderPartColumns, event, context);
+        // A chosen price counts as a typed one: the line's amount and the order's totals follow.
+        recomputeWorkOrderTotals();
     }
 }
 

@@ -3,6 +3,8 @@
 // change, and browseWorkOrder steps to the previous or next order of the window's filter.
 #include "workorders/workorderform.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
@@ -193,7 +195,13 @@ void WorkOrderForm::applyWorkOrderAccess()
 
     图形按钮_审核图.setVisible(access.audited);
     if (access.audited) {
-        // The stamp lies over the header canvas, which was made after it.
+        // The stamp stands in the toolbar strip after the last left button, where no caption or
+        // field of the header lies under it; raised over the strip, which was made after it.
+        int right = 0;
+        for (const auto& ref : workOrderMainToolbarButtons)
+            if (const forms::SuperBtn* button = ref.get()) right = std::max(right, button->left() + button->width());
+        图形按钮_审核图.move(right + 16, (画板保存.height() - 图形按钮_审核图.height()) / 2, 图形按钮_审核图.width(),
+                            图形按钮_审核图.height());
         图形按钮_审核图.widget()->raise();
         for (int i = 1; i <= workOrderFinancePanel.getFieldCount(); ++i) workOrderFinancePanel.setFieldP(i, 1);
         for (const auto& ref : workOrderMainToolbarButtons)

@@ -434,3 +434,45 @@ TEST_F(PermissionsTest, ATextShowsEachItemByItsOwnCodeAndTheDefaultForTheRest)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a window manager the window draws no title bar: its own button and Escape close it, and
+// the two legend boxes say what they mean.
+TEST_F(PermissionsTest, TheWindowClosesByItsButtonAndByEscapeAndItsLegendIsLabelled)
+{
+    addStaff();
+    const std::string rights = stored("select group_concat(ifnull(QX, ''), '|') from ygsj");
+    auto form = open();
+    const QList<QAction*> legend = static_cast<QToolBar*>(form->legend.widget())->actions();
+    ASSERT_EQ(2, legend.size());
+    EXPECT_EQ(forms::fromQ(legend[0]->text()), "无权操作");
+    EXPECT_EQ(forms::fromQ(legend[1]->text()), "有权操作");
+    EXPECT_EQ(form->closeButton.caption(), "关闭");
+    const std::string path = testsupport::renderingPath("admin", "permissions-close-legend");
+    ASSERT_TRUE(form->savePng(path));
+    const QImage shown = testsupport::readRendering(path);
+    // The captions stand beside the boxes, inside the window.
+    const QRect bar = testsupport::areaIn(form->widget(), form->legend.widget());
+    EXPECT_LE(bar.right(), form->widget()->width());
+    for (QAction* entry : legend) {
+        const QWidget* face = static_cast<QToolBar*>(form->legend.widget())->widgetForAction(entry);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->isVisible()) << "not folded away behind the bar's extension";
+    }
+    EXPECT_GT(testsupport::darkPixels(shown, bar), 120) << "two boxes and their captions";
+    EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(form->widget(), form->closeButton.widget())), 10);
+
+    testsupport::click(form->closeButton.widget());
+    forms::pumpEvents();
+    EXPECT_FALSE(form->loaded());
+
+    auto again = open();
+    testsupport::click(again->tree.widget());
+    testsupport::key(again->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(again->loaded());
+    EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "closing writes nothing";
+}
+
+}  // namespace

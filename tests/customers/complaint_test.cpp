@@ -237,6 +237,39 @@ TEST_F(ComplaintTest, ComplaintWithoutAnOrderFromTheMenuChecksThenSaves)
     EXPECT_EQ("", complaintKindId);
 }
 
+// The save numbers the new record: what is stored and what the window shows afterwards is the
+// kind's number, never "[自动]".
+TEST_F(ComplaintTest, ANewComplaintShowsItsStoredNumberAfterTheSave)
+{
+    complaintKindId = "35";
+    complaintId.clear();
+    complaintOrderId = "5";
+    std::string afterSave;
+    bool closed = false;
+    whenModal([&](forms::Window& window) {
+        ComplaintForm& w = form(window);
+        EXPECT_EQ("[自动]", w.编辑框编号.text());
+        fillRequired(w);
+        testsupport::click(w.按钮保存.widget());
+        EXPECT_EQ("保存完毕！", messages().back());
+        afterSave = w.编辑框编号.text();
+        closed = !w.loaded();
+        w.savePng(testsupport::renderingPath("customers", "complaint-after-save"));
+    });
+    openWindow("ComplaintForm");
+    const std::string stored = sqliteTool("select BH from ts");
+    EXPECT_EQ(0u, stored.find("TS")) << stored;
+    EXPECT_EQ(std::string::npos, stored.find("[自动]"));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(stored, afterSave) << "the number box shows the stored number when 保存完毕！ shows";
+    // Opened again, the record shows that number.
+    complaintKindId = "35";
+    complaintId = sqliteTool("select ID from ts");
+    whenModal([&](forms::Window& window) { afterSave = form(window).编辑框编号.text(); });
+    openWindow("ComplaintForm");
+    EXPECT_EQ(stored, afterSave);
+}
+
 TEST_F(ComplaintTest, ComplaintWithAPickedOrderPenalisesItsStaffAndReopensThem)
 {
     registerStandIns();

@@ -6,6 +6,7 @@
 #include "shell/mainform.h"
 #include "shell/startupform.h"
 #include "shellfixture.h"
+#include "support/operatorinput.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -303,6 +304,32 @@ TEST_F(LoginFormTest, APasswordStillBeingTypedIsTakenByTheButton)
     EXPECT_TRUE(messages().empty());
     EXPECT_NE(mainForm(), nullptr);
     EXPECT_EQ(currentOperatorId, "1");
+}
+
+TEST_F(LoginFormTest, EnterGoesFromTheNumberToThePasswordAndThereLogsIn)
+{
+    LoginForm& form = openLogin();
+    QWidget* editor = form.编辑框1.widget();
+    typeIntoLoginField(YGID, "000");
+    testsupport::key(editor, Qt::Key_Return);
+    EXPECT_EQ(loginFieldPanel.getCurrentField(), MM);
+    EXPECT_TRUE(form.编辑框1.passwordMode());
+    EXPECT_EQ(mainForm(), nullptr) << "Enter in the number does not log in";
+
+    // A wrong password with Enter: the refusal, the window stays.
+    testsupport::type(editor, "847");
+    testsupport::key(editor, Qt::Key_Return);
+    EXPECT_EQ(messages(), std::vector<std::string>{"您输入的操作员号或密码错误！"});
+    EXPECT_EQ(mainForm(), nullptr);
+    EXPECT_EQ(form.超级按钮登录.caption(), "登  录");
+
+    platform::clearShownMessages();
+    typeIntoLoginField(MM, "846");
+    testsupport::key(editor, Qt::Key_Return);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(mainForm(), nullptr);
+    EXPECT_EQ(currentOperatorId, "1");
+    EXPECT_TRUE(waitFor([] { return loginForm() == nullptr; }));
 }
 
 TEST_F(LoginFormTest, AWrongPasswordKeepsTheWindowWithItsButton)

@@ -12,6 +12,8 @@
 
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
+#include "platform/gbktext.h"
+#include "shell/noticeform.h"
 
 TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 {
@@ -28,7 +30,10 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_FALSE(main.图片框广告.visible());
     // The shipped administrator belongs to no store.
     EXPECT_EQ(main.状态条1.partText(1), "    操作员：系统管理员");
-    EXPECT_EQ(main.状态条1.partText(4), "，wx");
+    // No server is set: the part names the folder that holds the database, not a bare comma.
+    EXPECT_EQ(main.状态条1.partText(4), platform::replaceGbkText(platform::runFolder(), "\\", "/") + "，wx");
+    EXPECT_EQ(main.状态条1.partText(4).find('\\'), std::string::npos) << "a Linux folder, written with /";
+    EXPECT_NE(main.状态条1.partText(4).rfind("，", 0), 0u);
     EXPECT_EQ(main.超级按钮消息.caption(), "  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
 
     EXPECT_EQ(toolbarTags(), (std::vector<std::string>{"ld", "1121", "1101", "1111", "2111", "8991", "4131", "3141",
@@ -355,4 +360,52 @@ TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
         for (int y = 0; y < bar.height() && !dark; ++y) dark = qGray(bar.pixel(x, y)) < 100;
     EXPECT_TRUE(dark) << "nothing is written in the clock's part";
     platform::setClockForTesting({});
+}
+
+// A contact card's reminder appears in the notice window when its minute comes, through the main
+// window's own clock timer, once; a weekly one moves on to the next week, a one-off is marked read.
+TEST_F(MainFormTest, ContactCardRemindersComeDueOnTheMainWindowsClock)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });  // a Tuesday
+    sql("insert into khlx (ID, DJID, TZNR) values (31, '7', '回访<张三>'), (32, '7', '每周保养')");
+    sql("insert into tctx (ID, BH, DJID, KID, RQ, TXSZ, NR, TXRQ, SJ, LB, YDBZ, S1) values "
+        "(61, '7', '31', 'khlx', '2019-06-18 14:00', '指定{2019-06-18}时间{14:08}', '回访<张三>', '2019-06-18 14:08', '14:08', '指定', '', ''),"
+        "(62, '7', '32', 'khlx', '2019-06-18 14:00', '按周{星期二}时间{14:08}', '每周保养', '2019-06-18 14:08', '14:08', '按周', '', ''),"
+        "(63, '8', '41', '预约', '2019-06-18 14:00', '指定{2019-06-18}', '{}', '2019-06-18 14:00', '', '指定', '', '')");
+    noticePendingText.clear();
+    noticeList.clear();
+    MainForm& main = logInAndOpen();
+    forms::pumpEvents();
+    const auto shown = [] { return noticeList + noticePendingText; };
+    EXPECT_EQ(shown(), "") << "nothing is due at 14:05";
+
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 8, 0); });
+    QTest::qWait(700);  // the window's own timer ticks
+    const std::string notices = shown();
+    EXPECT_NE(notices.find("<a event=联系卡查看:31>"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("<a event=联系卡查看:32>"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("回访&lt;张三&gt;"), std::string::npos) << "the card's text is shown, not obeyed";
+    EXPECT_EQ(notices.find("预约"), std::string::npos) << "only contact-card reminders";
+    EXPECT_EQ(value("select YDBZ || '|' || TXRQ from tctx where ID = 61"), "1|2019-06-18 14:08");
+    EXPECT_EQ(value("select ifnull(YDBZ, '') || '|' || TXRQ from tctx where ID = 62"), "|2019-06-25 14:08");
+    EXPECT_EQ(value("select ifnull(YDBZ, '') from tctx where ID = 63"), "");
+    EXPECT_TRUE(main.savePng(renderingPath("mainform_reminder_due")));
+
+    // The next minute shows nothing again.
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 9, 0); });
+    QTest::qWait(700);
+    EXPECT_EQ(shown(), notices);
+    platform::setClockForTesting({});
+
+    // The notices as the notice window lists them.
+    noticePendingText = notices;
+    noticeList.clear();
+    NoticePopupForm popup;
+    popup.load();
+    popup.onNoticePopupTimer();
+    EXPECT_NE(popup.简单超文本框1.content().find("联系卡查看:31"), std::string::npos);
+    EXPECT_TRUE(popup.savePng(renderingPath("notice_contact_reminders")));
+    popup.close();
+    noticePendingText.clear();
+    noticeList.clear();
 }

@@ -12,6 +12,7 @@
 #include "data/generictables.h"
 #include "data/windowdata.h"
 #include "support/gridinput.h"
+#include "support/pagertext.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -82,6 +83,33 @@ TEST_F(StaffListTest, NewMemberFromTheRegistryIsListedStoredCountedAndGetsAWareh
     EXPECT_EQ(std::to_string(std::stoi(before) + 1), counter());
     const std::string id = sqliteTool("select ID from ygsj where MC='张三'");
     EXPECT_EQ("张三库|1|0|" + id, sqliteTool("select MC, SX1, SX2, SXYGID from kfsj where SXYGID = '" + id + "'"));
+}
+
+// The pager's count is the list's own: a member saved from the editor or deleted counts at once.
+TEST_F(StaffListTest, ThePagerCountsTheMembersAddedAndDeletedSinceTheListWasFilled)
+{
+    const auto counted = [](const StaffListForm& list) { return testsupport::pagerCountText(list.pagerBar.content()); };
+    StaffListForm list;
+    list.load();
+    EXPECT_EQ("共[1]", counted(list));
+    for (const char* name : {"张三", "李四"}) {
+        whenModal([name](forms::Window& ew) {
+            auto& e = dynamic_cast<StaffEditForm&>(ew);
+            typeName(e, name);
+            testsupport::click(e.saveButton.widget());
+        });
+        clickTool(list.toolbar, "新增");
+    }
+    EXPECT_EQ(3u, names(list.grid).size());
+    EXPECT_EQ("共[3]", counted(list));
+    EXPECT_EQ("3", sqliteTool("select count(*) from ygsj where ifnull(XS,'') <> '真'"));
+    list.savePng(renderingPath("stafflist-counted"));
+
+    testsupport::clickCell(list.grid, rowOfName(list.grid, "张三"), 2);
+    answer(5);  // 是
+    clickTool(list.toolbar, "删除");
+    EXPECT_EQ(2u, names(list.grid).size());
+    EXPECT_EQ("共[2]", counted(list));
 }
 
 TEST_F(StaffListTest, AFailedWarehouseLeavesNoMemberAndNoCountBehind)

@@ -5,6 +5,7 @@
 #include "stock/goodslistform.h"
 #include "stock/parteditform.h"
 #include "support/gridinput.h"
+#include "support/pagertext.h"
 #include "support/panelinput.h"
 #include "platform/files.h"
 #include "support/renderingcheck.h"
@@ -43,6 +44,7 @@ TEST_F(PartEditTest, NewPartsFromTheListTakeTheNextCodeTheCategoryAndTheKindBefo
     f.load();
     QApplication::setActiveWindow(f.widget());
     f.tree.choose(itemOf(f.tree, "电视配件"));
+    EXPECT_EQ("共[1]", testsupport::pagerCountText(f.pagerBar.content()));
     std::vector<std::string> seen;
     platform::scriptedModalSteps().push_back([&](forms::Window& w) {
         auto& e = dynamic_cast<PartEditForm&>(w);
@@ -75,6 +77,14 @@ TEST_F(PartEditTest, NewPartsFromTheListTakeTheNextCodeTheCategoryAndTheKindBefo
     EXPECT_EQ("O'Neil 板", f.grid.cellText(1, 3));
     EXPECT_EQ("新电源板", f.grid.cellText(2, 3));
     EXPECT_EQ("遥控器", f.grid.cellText(3, 3));
+    // The pager counts them with the rest, and a deleted one goes out of the count.
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(f.pagerBar.content()));
+    f.savePng(testsupport::renderingPath("stock", "goodslist-counted"));
+    testsupport::clickCell(f.grid, 1, 3);
+    answer(5);  // 是
+    f.toolbar.clickButton(3);
+    EXPECT_EQ(3, f.grid.rowCount()) << "the header and two parts";
+    EXPECT_EQ("共[2]", testsupport::pagerCountText(f.pagerBar.content()));
 }
 
 TEST_F(PartEditTest, AnEditedPartRewritesItsOwnRowAndOnlyItsColumns)

@@ -161,15 +161,17 @@ TEST_F(StockViewsTest, PriceModesAndPageTotals)
     setField(f, "MC", "铜管", "");
     searchClick(f);
     ASSERT_EQ(2, f.高级表格1.rowCount());
-    // No mode stored: every price 0.00, no entry marked.
-    EXPECT_EQ("0.00", f.高级表格1.cellText(1, 12));
-    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("<td>   </td><td>新件合计：5.00</td><td>旧件合计：2.00</td><td>金额合计：0.00</td></tr>"));
+    // No mode stored: the list starts at the stock cost, the average over the part's company
+    // rows, new and old stores alike: (10 + 20 + 0) / 3; the menu marks it.
+    EXPECT_EQ("10.00", f.高级表格1.cellText(1, 12));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("<td>   </td><td>新件合计：5.00</td><td>旧件合计：2.00</td><td>金额合计：50.00</td></tr>"));
+    f.savePng(testsupport::renderingPath("stock", "bookstock-first-fill"));
     forms::SuperBtn* price = barButton(f, "jgfs");
     ASSERT_NE(nullptr, price);
     testsupport::click(price->widget());
     forms::pumpEvents();
     const std::string menu = "请选择价格方式：<br><br><hr color=red><br>"
-                             "<a event=jgfs_cb>    库存成本价</a><br><br><a event=jgfs_xsj>    预售销售价</a><br><br>"
+                             "<a event=jgfs_cb>→  库存成本价</a><br><br><a event=jgfs_xsj>    预售销售价</a><br><br>"
                              "<a event=jgfs_wxj>    预售维修价</a><br><br><a event=jgfs_jhj>    预售进货价</a><br><br>";
     EXPECT_EQ(menu, f.气球提示框1.text());
     // The operator picks the sales price: nothing changes until the next fill.
@@ -177,7 +179,7 @@ TEST_F(StockViewsTest, PriceModesAndPageTotals)
     ASSERT_GE(link.x(), 0);
     testsupport::click(f.气球提示框1.view().viewport(), link);
     forms::pumpEvents();
-    EXPECT_EQ("0.00", f.高级表格1.cellText(1, 12));
+    EXPECT_EQ("10.00", f.高级表格1.cellText(1, 12));
     const std::string ini = iniText();
     EXPECT_NE(std::string::npos, ini.find(utf8(u8"[库存显示]"))) << ini;
     EXPECT_NE(std::string::npos, ini.find(utf8(u8"价格=XSJ"))) << ini;
@@ -495,6 +497,27 @@ TEST_F(DateConditionTest, FirstUseRememberedForgottenAndCancelled)
     forms::pumpEvents();
     EXPECT_FALSE(d.loaded());
     EXPECT_TRUE(dateConditionStart.empty());
+}
+
+// Enter in the dialog confirms the range shown, from either date box, as 确定 does.
+TEST_F(DateConditionTest, EnterConfirmsTheRangeAsTheOkButtonDoes)
+{
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        DateConditionForm d;
+        d.load();
+        d.日期框1.choose(platform::textToDateTime("2025-02-03"));
+        d.日期框2.choose(platform::textToDateTime("2025-04-05"));
+        forms::DatePicker& box = enter == Qt::Key_Return ? d.日期框2 : d.日期框1;
+        testsupport::click(box.widget(), QPoint(10, box.height() / 2));
+        if (enter == Qt::Key_Return) {
+            ASSERT_TRUE(d.savePng(testsupport::renderingPath("stock", "datecondition-before-enter")));
+        }
+        testsupport::key(box.widget(), enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        forms::pumpEvents();
+        EXPECT_FALSE(d.loaded()) << enter;
+        EXPECT_EQ("2025-02-03", dateConditionStart) << enter;
+        EXPECT_EQ("2025-04-05 23:59", dateConditionEnd) << enter;
+    }
 }
 
 }  // namespace stockviews

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
+
+#include "platform/forms/htmlview.h"
 
 namespace testsupport {
 
@@ -24,6 +27,15 @@ inline bool saveWithPopup(QWidget* window, QWidget* popup, const std::string& pa
     painter.end();
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     return picture.save(QString::fromStdString(path));
+}
+
+// A click on the first link with the code, where the view draws it; false when it shows none.
+inline bool clickLink(forms::HtmlView& view, const std::string& code)
+{
+    const QPoint at = view.linkPosition(code);
+    if (at.x() < 0) return false;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 }  // namespace testsupport

@@ -122,7 +122,14 @@ void FieldPanel::setFieldG(int i, const std::string& text) { setMember(i, &Panel
 void FieldPanel::setFieldL(int i, const std::string& text) { setMember(i, &PanelField::l, text); }
 void FieldPanel::setFieldP(int i, int p)
 {
-    if (PanelField* f = field(i)) f->p = p;
+    PanelField* f = field(i);
+    if (!f || f->p == p) return;
+    f->p = p;
+    // A field drawn already shows its new state at once: read-only ones must not look typeable.
+    if (!f->box.empty()) {
+        std::string shown = f->text;
+        redrawField(canvas_.get(), f->box, shown, p);
+    }
 }
 void FieldPanel::setFieldRequired(int i, const std::string& text) { setMember(i, &PanelField::required, text); }
 void FieldPanel::setFieldAttrB(int i, const std::string& text) { setMember(i, &PanelField::attrB, text); }

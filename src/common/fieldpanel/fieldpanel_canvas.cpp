@@ -20,6 +20,7 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kGrey = 0x808080;        // read-only values, heading rows
 constexpr int kOutline = 0xC0C0C0;     // boxes, buttons, separator lines
 constexpr int kOpenOutline = 0xEAD3BF;  // RGB(191, 211, 234): the field being opened
+constexpr int kReadOnlyFill = 0xF0F0F0;  // the face of a box that takes no typing, as a disabled edit box
 constexpr int kRequired = 0xC06000;    // RGB(0, 96, 192)
 const char* const kZeroDate = "0000-00-00 00:00:00";
 
@@ -413,6 +414,7 @@ bool FieldPanel::redrawField(forms::DrawPanel* canvas, const std::string& box, s
     text = platform::replaceGbkText(text, "\r\n", "");
     if (!canvas) return true;
     canvas->setTextColour(readOnly == 1 ? kGrey : kBlack);
+    canvas->setBrushColour(readOnly == 1 ? kReadOnlyFill : kWhite);
     canvas->clearArea(b.left + 1, b.top + 1, b.width - 2, b.height - 2);
     canvas->fillRect(b.left + 1, b.top + 1, b.left + b.width - 2, b.top + b.height - 2);
     const std::string shown = fitFieldValue(text, b.width, [this](const std::string& s) { return textWidth(s); });

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -104,6 +105,17 @@ void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml
     for (long long i = 1; i <= rows.count(); ++i) writeRecordRow(grid, static_cast<int>(i), columns, rows.at(i));
     pagerBar.setContent(renderPagerHtml(pager));
     hideWaitWindow();
+}
+
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query)
+{
+    if (query.getSql().empty()) return;
+    Pager pager;
+    pager.setCurrentPage(std::max(1, query.getPage()));
+    pager.setPageSize(query.getPageSize());
+    const long long total = genericTables.countRows(query.getSql());
+    pager.setTotal(static_cast<int>(std::clamp<long long>(total, 0, INT_MAX)));
+    pagerBar.setContent(renderPagerHtml(pager));
 }
 
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)

@@ -61,6 +61,10 @@ void bindPageLinks(forms::SimpleHtml& pagerBar, const std::function<void(int)>& 
 void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,
                   int page, const RecordList& columns);
 
+// The pager bar again after rows came or went outside a page fill (an editor's save, a delete):
+// the list's statement counted as the rows stand now, on the page shown. Nothing before a fill.
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query);
+
 // Makes the pager bar as tall as its line needs, and never lower than designed.
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight);
 

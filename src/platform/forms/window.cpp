@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/qtbridge.h"
 
 namespace forms {
@@ -51,6 +53,18 @@ protected:
             event->accept();
             owner_.askToClose();
             return;
+        }
+        // Enter that no control took presses the window's default button, as in a dialog.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && owner_.loaded_) {
+            for (const auto& control : owner_.controls_) {
+                auto* button = dynamic_cast<Button*>(control.get());
+                auto* face = button ? qobject_cast<QPushButton*>(button->widget()) : nullptr;
+                if (!face || !face->isDefault() || face->isHidden() || !face->isEnabled()) continue;
+                event->accept();
+                button->click();
+                return;
+            }
         }
         QWidget::keyPressEvent(event);
     }

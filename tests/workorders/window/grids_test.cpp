@@ -372,6 +372,49 @@ TEST_F(WorkOrderGrids, PartsArePickedWithTheirStockPricedFromTheWarehouseAndNeve
     });
 }
 
+TEST_F(WorkOrderGrids, APriceChosenInTheChooserCarriesIntoTheAmountAndTheTotals)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        const int quantity = partColumn("SL"), price = partColumn("DJ"), amount = partColumn("JE");
+        ASSERT_GT(quantity, 0);
+        ASSERT_GT(amount, 0);
+        setHeader("BX", "保外");
+        pickInPicker({"KF-4"});
+        form.超级按钮选择仓库.click();
+        pickInPicker({"PJ-0012", "PJ-0015"});
+        doubleClickCell(grid, 1, partColumn("MC"));
+        typeIntoCell(grid, 2, quantity, "3");
+        // The remembered name p4: 1300 and 3 x 25.
+        EXPECT_EQ((Texts{"1300.00", "75.00", ""}), column(grid, amount));
+        EXPECT_EQ("1375.00", form.编辑框配件合计.text());
+
+        // 设置销售单价 (p3) on the first line: 1200 there, the totals with it.
+        doubleClickCell(grid, 1, price);
+        ASSERT_TRUE(form.气球提示框1.shown());
+        ASSERT_TRUE(testsupport::clickLink(form.气球提示框1.view(), "p3"));
+        forms::pumpEvents();
+        EXPECT_EQ((Texts{"1200.0", "25.0", ""}), column(grid, price));
+        EXPECT_EQ((Texts{"1200.00", "75.00", ""}), column(grid, amount));
+        EXPECT_EQ("1275.00", form.编辑框配件合计.text());
+        const int finance = workOrderFinancePanel.findField("YHHJ");
+        if (finance > 0) {
+            EXPECT_EQ("1275.00", workOrderFinancePanel.getFieldText(finance));
+        }
+
+        // 刷新全部单价 reprices every line by p3, and the totals follow again.
+        doubleClickCell(grid, 2, price);
+        renderWithBalloon(form, renderingPath("parts-price-chosen-chooser"));
+        ASSERT_TRUE(testsupport::clickLink(form.气球提示框1.view(), "刷新全部单价"));
+        forms::pumpEvents();
+        EXPECT_EQ((Texts{"1200.0", "20.0", ""}), column(grid, price));
+        EXPECT_EQ((Texts{"1200.00", "60.00", ""}), column(grid, amount));
+        EXPECT_EQ("1260.00", form.编辑框配件合计.text());
+        form.savePng(renderingPath("parts-price-chosen"));
+    });
+}
+
 TEST_F(WorkOrderGrids, WithoutAWarehouseThePartsAreStillAddedAndTheSameWarehouseCanBeChosenTwice)
 {
     openNewOrder(0, [&](WorkOrderForm& form) {

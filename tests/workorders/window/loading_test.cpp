@@ -1,10 +1,15 @@
 // A stored repair order shown in the work-order window: every field, the rights and locks, browsing
 // within the filter, the two tab controls, and the question before an edited order is closed.
 #include "common/dialogs/messagebox.h"
+#include "common/fieldpanel/fieldbox.h"
 #include "data/sqltext.h"
 #include "workorders/changesummary.h"
 #include "workorders/window/workorderfixture.h"
 
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -207,6 +212,18 @@ TEST_F(WorkOrderLoading, ARetiredSalesmanIsNotTheNewOrdersSalesman)
     openOrder("", [&](WorkOrderForm&) { EXPECT_EQ("", workOrderHeader.get("YGID")); });
 }
 
+// The face of a header value box as the window draws it: the colour just inside its left edge,
+// below the middle, where no text stands.
+static QColor headerBoxFace(WorkOrderForm& form, const std::string& key)
+{
+    const int i = workOrderHeaderPanel.findField(key);
+    FieldBox box;
+    if (i < 1 || !splitFieldBox(workOrderHeaderPanel.fields()[static_cast<std::size_t>(i - 1)].box, box, false)) return {};
+    const QImage shown = form.widget()->grab().toImage();
+    const QPoint at = form.画板1.widget()->mapTo(form.widget(), QPoint(box.left + 3, box.top + box.height - 4));
+    return shown.pixelColor(at);
+}
+
 TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
 {
     run("update wxsj set SH = '3' where ID = 40");
@@ -226,6 +243,16 @@ TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
                                                                          &form.发件时间编辑框, &form.超级列表框图})
             EXPECT_FALSE(c->enabled()) << c->name();
         form.savePng(renderingPath("audited-order"));
+        // The stamp covers no caption: it stands in the toolbar strip, clear of the header and of
+        // every button.
+        const QRect stamp = form.图形按钮_审核图.widget()->geometry();
+        EXPECT_FALSE(stamp.intersects(form.画板1.widget()->geometry())) << "over the header";
+        EXPECT_LE(stamp.bottom(), form.画板保存.widget()->geometry().bottom());
+        for (const auto& ref : workOrderMainToolbarButtons)
+            EXPECT_FALSE(stamp.intersects(ref.get()->widget()->geometry())) << ref.get()->tag;
+        EXPECT_FALSE(stamp.intersects(form.画板右导航.widget()->geometry()));
+        // The header's boxes look as read-only as they are: grey faces, not the white of a typeable box.
+        for (const char* key : {"DWID", "HHZT"}) EXPECT_EQ(QColor(0xF0, 0xF0, 0xF0), headerBoxFace(form, key)) << key;
 
         // The next order of the filter (45 is of another kind) is editable again.
         form.browseWorkOrder(1);
@@ -236,6 +263,7 @@ TEST_F(WorkOrderLoading, AnAuditedOrderIsLockedAndTheNextOneIsOpenAgain)
         EXPECT_TRUE(form.菜单审核.itemEnabled("审核单据"));
         EXPECT_TRUE(form.高级表格维修员.enabled());
         EXPECT_EQ(0, workOrderHeaderPanel.getFieldP(workOrderHeaderPanel.findField("DWID")));
+        EXPECT_EQ(QColor(Qt::white), headerBoxFace(form, "DWID"));
         EXPECT_EQ(0, workOrderFinancePanel.getFieldP(workOrderFinancePanel.findField("YHJS")));
         EXPECT_EQ(1, workOrderFinancePanel.getFieldP(workOrderFinancePanel.findField("YHHJ"))) << "read-only by its layout";
         EXPECT_FALSE(form.高级表格服务.cellReadOnly(1, 4));

@@ -662,13 +662,12 @@ TEST_F(WorkOrderSave, BalloonLinksSetCellsSwitchesAndPrices)
         addPart(form, 2, "15", "PJ-0015", "电容", "1", "9");
         setField("DWID", "李四家电", "7");
         form.高级表格配件.setFocusCell(1, partColumn("SL"));
-        const std::string amount = form.高级表格配件.cellText(1, partColumn("JE"));
         clickBalloonLink(form, "p3", unitPriceMenuHtml(workOrderLayout, ""));
         EXPECT_EQ("180.0", form.高级表格配件.cellText(1, partColumn("DJ")));
         EXPECT_EQ("9", form.高级表格配件.cellText(2, partColumn("DJ")));
         EXPECT_EQ("p3", platform::getPrivateProfileString("单价名称", "1", "", sysIniPath));
-        // The amount waits for the grid's own recomputation.
-        EXPECT_EQ(amount, form.高级表格配件.cellText(1, partColumn("JE")));
+        // The amount follows the chosen price at once, as after a typed one.
+        EXPECT_EQ("180.00", form.高级表格配件.cellText(1, partColumn("JE")));
 
         // 刷新全部单价 prices every line by the remembered name: 电容 has no 销售价.
         run("update pjsj set XSJ = 12 where ID = 15");
