@@ -15,14 +15,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 
-# Steps that meet a fault mended on another line of work: their failure is reported and the day
-# goes on; once all lines are together this list is emptied. DAY_KNOWN_FAILING (names separated by
-# commas; set and empty: none) replaces it for one run. A listed step that passes says so.
-KNOWN_FAILING = set(filter(None, os.environ.get("DAY_KNOWN_FAILING", ",".join([
-    "print_order",  # the work-order window's print button does nothing
-    "print_purchase",  # templates go to a folder a fresh run folder lacks; export to PDF freezes
-    "stocktaking",  # the adjustment's sign is lost at save and audit
-])).split(",")))
+# Steps whose failure is reported while the day goes on, for a run that has to look past a known
+# fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
+KNOWN_FAILING = set(filter(None, os.environ.get("DAY_KNOWN_FAILING", "").split(",")))
 
 PROGRAM = "Korvel家电维修管理系统"
 ADMIN, ADMIN_PASSWORD = "000", "846"
@@ -219,7 +214,7 @@ def step_staff(day):
 
 
 def step_goods(day):
-    menu(day, 852, 222)  # 基础数据 > 货品物料
+    menu(day, 852, 247)  # 基础数据 > 货品物料
     time.sleep(1.5)
     m = day.main
     m.click(62, 228)  # 配件资料中心
@@ -460,7 +455,7 @@ def step_receipt(day):
 
 
 def step_follow_up(day):
-    menu(day, 325, 118)  # 维修安装 > 客户回访: the orders due a visit, a page of the main window
+    menu(day, 325, 143)  # 维修安装 > 客户回访: the orders due a visit, a page of the main window
     m = day.main
     time.sleep(2)
     m.click(47, 318)  # the order
@@ -486,7 +481,7 @@ def step_follow_up(day):
 
 
 def step_complaint(day):
-    menu(day, 325, 143)  # 维修安装 > 客户投诉
+    menu(day, 325, 168)  # 维修安装 > 客户投诉
     w = day.window("投述单.*")
     time.sleep(0.5)
     w.click(243, 20)  # the order picker of 维修单号

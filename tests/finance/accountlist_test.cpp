@@ -99,7 +99,9 @@ TEST_F(AccountListTest, AnAccountsOpeningAmountCountsInEveryStore)
         f.load();
         f.waitForBalances();
         EXPECT_EQ(shown, f.grid.cellText(2, 3)) << store;
-        if (std::string(store) == "2") EXPECT_TRUE(f.savePng(renderingPath("accounts-opening-in-store-2")));
+        if (std::string(store) == "2") {
+            EXPECT_TRUE(f.savePng(renderingPath("accounts-opening-in-store-2")));
+        }
         f.close();
     }
     // Each store's figure is the opening and its own movements; the company's the opening and all.

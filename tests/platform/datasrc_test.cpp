@@ -306,6 +306,8 @@ TEST(GridFile, ForgedMergesAtEveryBoundAreRefusedWithoutOverflow)
                 forged[at + 4 * k + i] = static_cast<char>((static_cast<std::uint32_t>(values[k]) >> (8 * i)) & 0xFF);
         DataSrc target;
         EXPECT_EQ(c.loads, platform::loadGridFile(seal(forged), target)) << c.row << "," << c.col << " " << c.rows << "x" << c.cols;
-        if (c.loads) EXPECT_EQ((CellArea{c.row, c.col, c.rows, c.cols}), target.merges().at(0));
+        if (c.loads) {
+            EXPECT_EQ((CellArea{c.row, c.col, c.rows, c.cols}), target.merges().at(0));
+        }
     }
 }

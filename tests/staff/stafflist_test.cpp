@@ -560,7 +560,9 @@ TEST_F(StaffListTest, EveryWayToAddAMemberAsksForTheAddRight)
             platform::shownModals().clear();
             platform::scriptedModalSteps().clear();
             whenModal([](forms::Window& w) {
-                if (w.formName() == "StaffEditForm") EXPECT_EQ("", staffEditId);
+                if (w.formName() == "StaffEditForm") {
+                    EXPECT_EQ("", staffEditId);
+                }
                 w.close();
             });
             route.take();

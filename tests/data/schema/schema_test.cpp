@@ -261,7 +261,9 @@ TEST_F(SchemaTest, HasTheFourUpgradeIndexesAndTheListIndexes)
     std::map<std::string, std::string> actual;
     for (const auto& row : db.query("select name, tbl_name from sqlite_master where type = 'index'")) {
         std::string cols;
-        for (const auto& c : db.query("pragma index_info(" + row[0] + ")")) cols += (cols.empty() ? "" : ",") + c[2];
+        // index_xinfo, for the key columns' order: the ledger's index holds its lines newest first.
+        for (const auto& c : db.query("select name, desc from pragma_index_xinfo('" + row[0] + "') where key = 1"))
+            cols += (cols.empty() ? "" : ",") + c[0] + (c[1] == "1" ? " DESC" : "");
         actual[row[0]] = row[1] + ":" + cols;
     }
     EXPECT_EQ(actual, expected);

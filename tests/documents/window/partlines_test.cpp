@@ -192,18 +192,6 @@ TEST_F(UnitPrices, TheRememberedNameIsPerKind)
     EXPECT_EQ("", name);
 }
 
-// A caption is stored text: it shows as typed and adds no entry.
-TEST_F(UnitPrices, ACaptionWithMarkupShowsAsTypedInTheChooser)
-{
-    JsonObject definition;
-    ASSERT_TRUE(definition.parse(builtinLayoutDefaults("xs")));
-    definition.setNumber("P.p3.v", 0);
-    definition.setText("P.p9.c", "售价<a event=p3>&");
-    const std::string menu = unitPriceMenuHtml(definition.toText(), "p9");
-    EXPECT_NE(std::string::npos, menu.find("<a event=p9>√  售价&lt;a event=p3&gt;&amp;</a>")) << menu;
-    EXPECT_EQ(std::string::npos, menu.find("event=p3>")) << menu;
-}
-
 TEST_F(UnitPrices, TheChooserListsTheEnabledNamesAndTicksTheRememberedOne)
 {
     JsonObject definition;

@@ -478,7 +478,7 @@ TEST_F(BatchAudit, OrdersWithNothingToSettleWithAMakerNeedAndGetNone)
         tick(f.高级表格1, 2);
         tick(f.高级表格1, 3);
         platform::clearShownMessages();
-        platform::scriptedMessageAnswers().push_back(kYes);
+        testsupport::answerMessage("是");
         press(f.超级按钮1确定);
         EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
         EXPECT_EQ(replaceAll ? "72|3||4\n73|3|61|4" : "72|3||2\n73|3|61|2",
