@@ -22,6 +22,7 @@
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -179,10 +180,10 @@ TEST_F(ColumnLayoutTest, NegativeWidthsAreLeftOutAndCancelWritesNothing)
     EXPECT_EQ(platform::gbkToUtf8(R"({"c":"丙","w":0,"i":7})"), text["H"]["C"].dump());
 
     // 清除 empties the stored text after the question; 否 keeps it.
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("否");
     press(form->超级按钮清除);
     form = open("rp_search_setting", "");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     press(form->超级按钮清除);
     EXPECT_EQ("提示- -点【确定】会清除当前信息内容！", platform::shownMessages().back().title);
     EXPECT_EQ("", stored("select SZ from sysinfo where ID=700"));

@@ -17,6 +17,7 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 #include "support/treeinput.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QAction>
@@ -260,11 +261,11 @@ TEST_F(PermissionsTest, RevokingAsksThenTakesTheFlagAndKeepsTheRights)
     addStaff();
     auto form = open();
     testsupport::clickCell(form->operatorGrid, 2, 1);
-    platform::scriptedMessageAnswers().push_back(6);  // 否
+    testsupport::answerMessage("否");  // 否
     testsupport::click(form->revokeButton.widget());
     EXPECT_EQ(lastMessage(), "确定取消此员工的登录权限吗？");
     EXPECT_EQ(stored("select CZY from ygsj where ID = 3"), "真");
-    platform::scriptedMessageAnswers().push_back(5);  // 是
+    testsupport::answerMessage("是");  // 是
     testsupport::click(form->revokeButton.widget());
     EXPECT_EQ(stored("select CZY || '|' || QX from ygsj where ID = 3"), "假|#0000=0#2=1#2111=1#90011=1#");
     ASSERT_EQ(2, form->operatorGrid.rowCount());

@@ -1,4 +1,5 @@
 #include "enginefixture.h"
+#include "support/messageanswers.h"
 
 // Postings are compared without their IDs and dates.
 class AuditTest : public EngineTest {
@@ -181,7 +182,7 @@ TEST_F(AuditTest, AuditCancelAuditGivesTheSamePostingsAndBalances)
     std::string id = savedDocument();
     ASSERT_EQ("", audit(id, "3", "100", "60", "10"));
     std::string first = postings(id) + "\n" + receipts(id);
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     ASSERT_EQ("", documentEngine.unauditDocument(id));
     EXPECT_EQ("单据已经由【张三】审核过 ，确定取消审核吗？", lastMessage());
     EXPECT_EQ("1||", committed("select SH,SHYG,SHRQ from wxsj where ID=" + id));
@@ -216,7 +217,7 @@ TEST_F(AuditTest, CancellationRefusesInItsOrder)
     EXPECT_EQ("此单员工工资已结算过，需要先删除 单号【202403】的工资单才能取消审核！", documentEngine.unauditDocument(id));
     run("update gzmx set JSLX='RQ' where DJID='90'");
 
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("否");
     EXPECT_EQ("取消", documentEngine.unauditDocument(id));
     EXPECT_EQ("3", committed("select SH from wxsj where ID=" + id));
     EXPECT_EQ("100.0", balance("7"));

@@ -25,6 +25,7 @@
 #include "support/readhook.h"
 #include "support/gridinput.h"
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 namespace {
 
@@ -188,10 +189,10 @@ TEST_F(DocumentSave, AnAuditPostsAndStampsAndItsCancellationNeedsItsRight)
 
         platform::clearShownMessages();
         limitRights("#0000=1#");
-        platform::scriptedMessageAnswers().push_back(6);
+        testsupport::answerMessage("否");
         choose("xl4", "取消审核");
         EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
-        platform::scriptedMessageAnswers().push_back(5);
+        testsupport::answerMessage("是");
         choose("xl4", "取消审核");
         EXPECT_EQ((std::vector<std::string>(2, "单据已经由【张三】审核过 ，确定取消审核吗？")), messages());
         EXPECT_EQ("1", stored("select SH from wxsj where ID = " + id));
@@ -540,10 +541,10 @@ TEST_F(DocumentSave, TheRemarkOfAnAuditedDocumentIsStoredAsTyped)
     const std::string id = storeDocument("2", "BH, DWID, YGID, SH, SHYG, BZ|'JH-8', '5', '9', '3', '张三', '旧'", {"12:1:10"});
     open("2", id, [&](GenericDocumentForm& form) {
         form.备注编辑框.setText("x', SH='1");
-        platform::scriptedMessageAnswers().push_back(6);
+        testsupport::answerMessage("否");
         click("save");
         EXPECT_EQ("旧", stored("select BZ from wxsj"));
-        platform::scriptedMessageAnswers().push_back(5);
+        testsupport::answerMessage("是");
         click("save");
         EXPECT_EQ((std::vector<std::string>(2, "此单已审核，只能修改[摘要]栏，是否继续保存？")), messages());
     });
@@ -914,14 +915,14 @@ TEST_F(DocumentMeanwhile, TheRemarkOfADocumentDeletedMeanwhileIsRefused)
     const std::string id = storeDocument("2", "BH, SH, SHYG, BZ|'JH-5', '3', '李四', '旧'", {"12:1:10"});
     open("2", id, [&](GenericDocumentForm& form) {
         form.备注编辑框.setText("新");
-        platform::scriptedMessageAnswers().push_back(5);  // 是
+        testsupport::answerMessage("是");  // 是
         click("save");
         EXPECT_TRUE(platform::scriptedMessageAnswers().empty());
         EXPECT_EQ("新", stored("select BZ from wxsj where ID = " + id));
 
         run("delete from wxsj where ID = " + id);
         form.备注编辑框.setText("再新");
-        platform::scriptedMessageAnswers().push_back(5);  // 是
+        testsupport::answerMessage("是");  // 是
         click("save");
         EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
         EXPECT_EQ("<no row>", stored("select BZ from wxsj where ID = " + id));

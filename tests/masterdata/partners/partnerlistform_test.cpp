@@ -12,6 +12,7 @@
 #include "platform/ini.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
+#include "support/messageanswers.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -241,7 +242,7 @@ TEST_F(PartnerListTest, RowsOtherProgramsWroteWithoutXsOrXtAreListedAndDeleted)
 
     auto rowOf = [&](const std::string& name) { return rowOfName(f.grid, name); };
     testsupport::clickCell(f.grid, rowOf("外来"), 2);
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     f.toolbar.clickButton(3);
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ("是否确认删除数据？", messages().back());
@@ -274,7 +275,7 @@ TEST_F(PartnerListTest, ADeleteThatRemovesNoRowKeepsTheGridRowAndSaysWhy)
     // Deleted elsewhere meanwhile: said so, and nothing counts as done here.
     testsupport::clickCell(f.grid, rowOf("丙"), 2);
     writeElsewhere("delete from khsj where ID = 22");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     f.toolbar.clickButton(3);
     EXPECT_EQ("删除失败，此记录已不存在！", messages().back());
 }
@@ -291,7 +292,7 @@ TEST_F(PartnerListTest, ToolbarDeleteAndEdit)
     EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", messages().back());
     EXPECT_NE(0, rowOf("乙"));
 
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     f.grid.setFocusCell(rowOf("甲"), 1);
     f.toolbar.clickButton(3);
     EXPECT_EQ(0, rowOf("甲"));
@@ -355,7 +356,7 @@ TEST_F(PartnerListTest, CategoryMenuAddsRenamesMovesAndDeletes)
 
     // 厂家 has partners (丙) and now a child; the new node has neither and goes.
     f.tree.choose(itemOf(f.tree, "O'Brien 厂"));
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     pick("删除");
     f.tree.raise(forms::ev::RightButtonDown);
     EXPECT_EQ("确定删除选定的类别名称吗？", messages().back());

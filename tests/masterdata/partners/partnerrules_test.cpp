@@ -7,6 +7,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "masterdata/partners/partnerrules.h"
+#include "support/messageanswers.h"
 
 #include <algorithm>
 
@@ -158,9 +159,9 @@ TEST_F(PartnerTest, DeleteRefusesReferencedAndSystemRows)
 
     EXPECT_FALSE(deletePartnerAsked("20"));
     EXPECT_FALSE(deletePartnerAsked("21"));
-    platform::scriptedMessageAnswers().push_back(6);  // No
+    testsupport::answerMessage("否");  // No
     EXPECT_FALSE(deletePartnerAsked("22"));
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     EXPECT_TRUE(deletePartnerAsked("22"));
     EXPECT_EQ((std::vector<std::string>{"此记录还有相关数据，不能删除或设置期初！", "删除失败，此记录设置为不可删除！",
                                         "是否确认删除数据？", "是否确认删除数据？"}),
@@ -195,7 +196,7 @@ TEST_F(PartnerTest, CategoryDeleteChecksChildrenAndEveryPartnerRow)
     partner("20", "DW-01", "停用的", "00000012#", "XS = '真', KFBZ = '假', CJBZ = '真'");
     EXPECT_FALSE(deletePartnerCategoryAsked(3, true));
     EXPECT_FALSE(deletePartnerCategoryAsked(12, false));
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     EXPECT_TRUE(deletePartnerCategoryAsked(7, false));
     EXPECT_EQ((std::vector<std::string>{"此类别下还有子类别,不能删除!", "此类别下还有客户资料,不能删除!", "确定删除选定的类别名称吗？"}),
               messages());

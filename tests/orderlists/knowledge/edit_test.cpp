@@ -6,6 +6,7 @@
 #include "platform/base64.h"
 #include "support/htmlinput.h"
 #include "support/unrtf.h"
+#include "support/messageanswers.h"
 
 #include <QTextCursor>
 
@@ -194,10 +195,10 @@ TEST_F(Edit, DeletingAsksAndLeavesTheAttachmentRows)
     addNote(2, 0, "电容", "");
     run("insert into pic (DJID,TYPE,MC,LJ) values ('1','4','a.jpg','9.jpg')");
     RepairAssistantForm& f = open();
-    platform::scriptedMessageAnswers().push_back(6);  // 否
+    testsupport::answerMessage("否");  // 否
     press(f.工具条资料, RepairAssistantForm::kDelete);
     EXPECT_EQ("2", stored("select count(*) from wxzl"));
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     press(f.工具条资料, RepairAssistantForm::kDelete);
     EXPECT_EQ((std::vector<std::string>{"确定删除记录吗？删除后不能恢复！", "确定删除记录吗？删除后不能恢复！"}), messages());
     EXPECT_EQ("2", sqliteTool("select ID from wxzl"));

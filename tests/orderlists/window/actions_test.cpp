@@ -2,6 +2,7 @@
 // for a right and looks at the selection, the inputs it sets for the window it opens, the move
 // between the two lists and the clearing of the app confirmation.
 #include "orderlists/window/orderlistfixture.h"
+#include "support/messageanswers.h"
 
 #include <QHeaderView>
 
@@ -171,17 +172,17 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
 {
     WorkOrderListForm& f = repairList();
     selectRow(f, 2);  // order 3
-    platform::scriptedMessageAnswers().push_back(6);  // no
+    testsupport::answerMessage("否");  // no
     EXPECT_EQ("message:确定要把当前单据转换为[安装单]吗？", choose(f, "转至安装单"));
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
-    platform::scriptedMessageAnswers().push_back(5);  // yes
+    testsupport::answerMessage("是");  // yes
     choose(f, "转至安装单");
     EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
     EXPECT_EQ("1", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select ZH from wxsj where ID = 3"));
     // Deleted at another desk meanwhile: told, and the row stays.
     selectRow(f, 1);
     writeElsewhere("delete from wxsj where ID = 4");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     EXPECT_EQ("message:确定要把当前单据转换为[安装单]吗？;message:当前工单已不存在！", choose(f, "转至安装单"));
     EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
     form.reset();
@@ -189,7 +190,7 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
     InstallationListForm& g = installationList();
     EXPECT_EQ((std::vector<std::string>{"6", "5", "3"}), listed(g.高级表格1));
     selectRow(g, 3);
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     EXPECT_EQ("message:确定要把当前单据转换为[维修单]吗？", choose(g, "转至维修单"));
     EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(g.高级表格1));
     EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select ZH from wxsj where ID = 3"));

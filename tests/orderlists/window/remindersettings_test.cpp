@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "support/htmlinput.h"
 #include "support/renderingcheck.h"
+#include "support/messageanswers.h"
 
 #include <QPixmap>
 
@@ -88,7 +89,7 @@ TEST_F(ReminderSettings, TheListPageArrangesAndKeepsTemplates)
     testsupport::click(f->超级按钮新增模板.widget());
     forms::pumpEvents();
     EXPECT_EQ(std::vector<std::string>{"模板最多只能建6个。"}, shownTexts());
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     f->onListTemplateLink("删除:902");
     EXPECT_EQ("", stored("select ID from sysinfo where ID=902"));
     EXPECT_EQ(5, f->templates().count());
@@ -118,7 +119,7 @@ TEST_F(ReminderSettings, ATypedTemplateNameShowsAsTypedAndAddsNoLink)
 
     platform::clearShownMessages();
     platform::shownModals().clear();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     platform::scriptedModalSteps().push_back([](forms::Window& w) { w.close(); });
     ASSERT_TRUE(testsupport::clickShownText(view, "删除:902"));
     platform::scriptedMessageAnswers().clear();

@@ -21,6 +21,7 @@
 #include "workorders/serviceprogressform.h"
 #include "workorders/workorderwindows.h"
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 #include <QAction>
 #include <QImage>
@@ -172,16 +173,16 @@ TEST_F(ListToolbar, TheExportMenuWritesThisPageOrEveryFoundOrder)
     // 导出搜索全部数据: declined, then cancelled at the file dialog, writes nothing.
     const std::string all = dir.gbkPath() + "\\全部.xlsx";
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("否");
     link(f, "dcqb");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     link(f, "dcqb");
     EXPECT_FALSE(platform::fileExists(all));
     ASSERT_EQ(2u, shownTexts().size());
     EXPECT_EQ("此功能会大量消耗系统资源，请尽量减少搜索出的数量。当前最多导出1万条数据，是否继续导出？", shownTexts()[0]);
 
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     platform::scriptedFileChoices().push_back(all);
     link(f, "dcqb");
     EXPECT_EQ("导出成功！", shownTexts().back());
@@ -203,7 +204,7 @@ TEST_F(ListToolbar, TheExportMenuWritesThisPageOrEveryFoundOrder)
 
     // A file that cannot be written: the message, and no file.
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\没有\\全部.xlsx");
     link(f, "dcqb");
     EXPECT_EQ("导出失败", shownTexts().back());
@@ -244,14 +245,14 @@ TEST_F(ListToolbar, DeleteAsksWithTheDeletableCountAndRemovesDependentRows)
     ASSERT_EQ(std::min(row1, row3), f.高级表格1.selectionFirstRow());
     ASSERT_EQ(std::max(row1, row3), f.高级表格1.selectionLastRow());
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("否");
     press(*del);
     ASSERT_EQ(1u, shownTexts().size());
     EXPECT_NE(std::string::npos, shownTexts()[0].find(" 条不能删除！"));
     EXPECT_EQ("4", stored("select count(*) from wxsj where KID='1' and ifnull(ZH,'')<>'1'"));
 
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     selectRow(f, std::min(row1, row3));
     QTest::mouseClick(view(f)->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(f, std::max(row1, row3), 1).center());
     forms::pumpEvents();
@@ -276,7 +277,7 @@ TEST_F(ListToolbar, AFailedDeleteKeepsTheOrderAndWritesNoLog)
     const std::vector<std::string> ids = listed(f.高级表格1);
     selectRow(f, static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1);
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     press(*tagged(f.panel(), "del"));
     ASSERT_EQ(2u, shownTexts().size());
     EXPECT_NE(std::string::npos, shownTexts()[1].find("postings locked"));
@@ -338,7 +339,7 @@ TEST_F(ListToolbar, TheTemplateMenuMarksChoosesEditsAndDeletes)
     platform::clearShownMessages();
     link(f, "del:");
     EXPECT_EQ(std::vector<std::string>{"没有获取到删除信息ID"}, shownTexts());
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     link(f, "del:802");
     EXPECT_EQ("", stored("select ID from sysinfo where ID=802"));
     EXPECT_EQ("后台", ini("列调整模板", "维修模板"));
@@ -359,7 +360,7 @@ TEST_F(ListToolbar, ATemplateNameShowsAsTypedAndAddsNoLink)
     ASSERT_TRUE(testsupport::saveWithPopup(f.widget(), f.气球提示框1.popup(),
                                            testsupport::renderingPath("orderlists", "template_menu_typed_name")));
     platform::clearShownMessages();
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     ASSERT_TRUE(testsupport::clickShownText(view, "del:802"));
     EXPECT_EQ(std::vector<std::string>{}, shownTexts());
     platform::scriptedMessageAnswers().clear();

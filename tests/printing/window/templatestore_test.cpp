@@ -16,6 +16,7 @@
 #include "platform/forms/window.h"
 #include "printing/templatestore.h"
 #include "printing/templatetext.h"
+#include "support/messageanswers.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
 {
     ASSERT_EQ(1, open("1"));
     select(1);
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     deletePrintTemplate(designer);
     EXPECT_EQ(std::vector<std::string>({"此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", "系统设定，不能删除！"}), messages());
     EXPECT_EQ("1", sqlite("select count(*) from dylb where ID = 1"));
@@ -261,8 +262,8 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
     for (int id : {60, 61}) {
         platform::clearShownMessages();
         select(id);
-        platform::scriptedMessageAnswers().push_back(5);
-        platform::scriptedMessageAnswers().push_back(5);
+        testsupport::answerMessage("是");
+        testsupport::answerMessage("是");
         deletePrintTemplate(designer);
         EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = " + std::to_string(id)));
         EXPECT_EQ(std::vector<std::string>({"此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", "是否删除相关文件报表！"}), messages());
@@ -274,8 +275,8 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
     // No at the file question keeps the file; the list loses the entry and selects its first.
     ASSERT_TRUE(platform::writeFileAtomic(workingFile("BING.frf"), "x"));
     select(62);
-    platform::scriptedMessageAnswers().push_back(5);
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("是");
+    testsupport::answerMessage("否");
     deletePrintTemplate(designer);
     EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = 62"));
     EXPECT_TRUE(platform::fileExists(workingFile("BING.frf")));
@@ -310,7 +311,7 @@ TEST_F(TemplateStore, ImportLoadsTheFileAsUnsavedChanges)
     other.setText(1, 1, "导入的样式");
     ASSERT_TRUE(platform::saveGridFileTo(other, dir.gbkPath() + "\\other.frf"));
     const std::string before = stored("select BZ from dylb where ID = 1");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\other.frf");
     importPrintTemplateFile(designer);
     EXPECT_EQ("frf文件(*.frf)|*.frf", fileDialog.filter);
@@ -325,7 +326,7 @@ TEST_F(TemplateStore, ImportLoadsTheFileAsUnsavedChanges)
     // An empty file is refused and leaves the designer disabled.
     calls.clear();
     ASSERT_TRUE(platform::writeFileAtomic(dir.gbkPath() + "\\empty.frf", ""));
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\empty.frf");
     importPrintTemplateFile(designer);
     EXPECT_EQ(std::vector<std::string>{"reset1"}, calls);

@@ -7,6 +7,7 @@
 #include "stock/deliverysignoffform.h"
 #include "stock/shipmenteditform.h"
 #include "stock/shipping.h"
+#include "support/messageanswers.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -252,7 +253,7 @@ TEST_F(ShipmentTest, SignOffStoresTheSignerAndTheDateWithTheHoursOfNow)
 
 TEST_F(ShipmentTest, ASignedDocumentAsksBeforeItIsSignedAgain)
 {
-    platform::scriptedMessageAnswers().push_back(6);
+    testsupport::answerMessage("否");
     auto no = openSignOff("105");
     ASSERT_EQ(1u, messageCount());
     EXPECT_EQ("此单已签收，是否重新签收？", platform::shownMessages().back().text);
@@ -260,7 +261,7 @@ TEST_F(ShipmentTest, ASignedDocumentAsksBeforeItIsSignedAgain)
     EXPECT_EQ("王业务|2026-12-11 10:40", says("select HFRY || '|' || WGRQ from wxsj where ID = 105"));
 
     run("update ygsj set MC = '王''业务' where ID = 7");
-    platform::scriptedMessageAnswers().push_back(5);
+    testsupport::answerMessage("是");
     auto yes = openSignOff("105");
     ASSERT_TRUE(yes->loaded());
     chooseByData(yes->组合框签单员, 7);

@@ -8,6 +8,7 @@
 #include "platform/forms/htmlview.h"
 #include "platform/forms/qtbridge.h"
 #include "workorders/window/workorderfixture.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -260,13 +261,13 @@ TEST_F(WorkOrderStaff, DeleteAsksBeforeARepairerLeavesTheOrder)
         form.refreshOrderWarehouses();
         form.库房组合框.setCurrentIndex(1);
 
-        platform::scriptedMessageAnswers().push_back(6);
+        testsupport::answerMessage("否");
         pressDelete(grid, 2);
         EXPECT_EQ((Texts{"确定移除维修员【赵六】吗？"}), messages());
         EXPECT_EQ(2u, repairers(grid).size());
         EXPECT_EQ(2, form.库房组合框.count());
 
-        platform::scriptedMessageAnswers().push_back(5);
+        testsupport::answerMessage("是");
         pressDelete(grid, 2);
         EXPECT_EQ((Texts{"YG-0020 孙七 20"}), repairers(grid));
         // The store chosen stays offered while it is chosen; his other stores went with him.
@@ -277,7 +278,7 @@ TEST_F(WorkOrderStaff, DeleteAsksBeforeARepairerLeavesTheOrder)
         EXPECT_EQ((Texts{"孙七的库房=12"}), warehouses(form.库房组合框));
 
         // A double-click on the name asks too, and opens the staff list whatever the answer.
-        platform::scriptedMessageAnswers().push_back(6);
+        testsupport::answerMessage("否");
         doubleClick(grid, 1, 1);
         EXPECT_EQ("确定移除维修员【孙七】吗？", messages().back());
         EXPECT_EQ(1u, repairers(grid).size());
