@@ -346,7 +346,7 @@ TEST_F(ComplaintTest, NewReworkRecordOpensTheRepeatRepairOrderAndKeepsItsId)
             EXPECT_EQ("此单由WX-5返修", repeatRepairNote);
             order.close();
         });
-        answer(6);
+        answer("否");
         testsupport::click(w.按钮保存.widget());
         EXPECT_EQ("返修新工单未保存，是否继续保存返修信息？", messages().back());
         EXPECT_TRUE(forms::isFormLoaded("ComplaintForm"));
@@ -390,7 +390,7 @@ TEST_F(ComplaintTest, NewReworkRecordOpensTheRepeatRepairOrderAndKeepsItsId)
         header.setHeight(22);
         EXPECT_GT(testsupport::darkPixels(image, header), 100);
         whenModal([](forms::Window& order) { order.close(); });
-        answer(5);
+        answer("是");
         testsupport::click(w.按钮保存.widget());
         EXPECT_EQ("保存完毕！", messages().back());
     });
@@ -471,7 +471,7 @@ TEST_F(ComplaintTest, AWorkOrderPageIsAskedToCloseFirstAndOneThatStaysStopsTheSa
                 savedWorkOrderId = 0;
                 order.close();
             });
-            answer(5);
+            answer("是");
             testsupport::click(w.按钮保存.widget());
             if (forms::isFormLoaded("ComplaintForm")) w.close();
         });

@@ -19,6 +19,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/qtbridge.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -121,6 +122,8 @@ protected:
     }
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
     static std::vector<std::string> messages()
     {
         std::vector<std::string> out;

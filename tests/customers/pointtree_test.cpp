@@ -153,14 +153,14 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
 
     // The last child gone, the group may go; No keeps it.
     clickRow(tree.超级列表框员工, 2);
-    answer(5);
+    answer("是");
     clickTool(tree.工具条1, "删除");
     EXPECT_EQ("确定要删除选中的条目吗？", messages().back());
     clickRow(tree.超级列表框员工, 1);
-    answer(6);
+    answer("否");
     clickTool(tree.工具条1, "删除");
     EXPECT_EQ("1", sqliteTool("select count(*) from hfxx where ID = 12"));
-    answer(5);
+    answer("是");
     clickTool(tree.工具条1, "删除");
     EXPECT_EQ((std::vector<std::string>{"", ">准时"}), rows(tree.超级列表框员工));
     EXPECT_EQ("0", sqliteTool("select count(*) from hfxx where ID in (12, 31)"));

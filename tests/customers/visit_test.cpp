@@ -81,11 +81,11 @@ TEST_F(VisitTest, TicksUnderTwoGroupsBecomeAnswersAndTheStaffsRewardsThenTheVisi
         EXPECT_EQ("满意", w.回访结果组合框1.text());
         clickRow(w.超级列表框员工, 1);
         EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>准时*", ">质量", ">无关"}), rows(w.超级列表框员工));
-        answer(6);
+        answer("否");
         testsupport::click(w.保存按钮1.widget());
         EXPECT_EQ("确认要删除回访信息吗？", messages().back());
         EXPECT_TRUE(w.loaded());
-        answer(5);
+        answer("是");
         testsupport::click(w.保存按钮1.widget());
     });
     openWindow("FollowUpVisitForm");

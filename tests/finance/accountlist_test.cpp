@@ -161,11 +161,11 @@ TEST_F(AccountListTest, DeleteLeavesFixedAccountsAloneRefusesUsedOnesAndRemovesA
     EXPECT_EQ(std::vector<std::string>{"此记录还有相关数据，不能删除或设置期初！"}, messages());
     EXPECT_EQ("1", sqliteTool("select count(*) from kjkm where ID = 284"));
     f.grid.setFocusCell(rowOf("285"), 0);
-    answer(6);  // 否
+    answer("否");  // 否
     clickTool(f.toolbar, "删除");
     EXPECT_EQ("是否确认删除数据？", messages().back());
     EXPECT_EQ("1", sqliteTool("select count(*) from kjkm where ID = 285"));
-    answer(5);  // 是
+    answer("是");  // 是
     clickTool(f.toolbar, "删除");
     f.waitForBalances();
     EXPECT_EQ("0", sqliteTool("select count(*) from kjkm where ID = 285"));

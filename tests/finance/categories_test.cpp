@@ -92,11 +92,11 @@ TEST_F(CategoryTest, AReferencedCategoryStaysAndAFreeOneGoesWithoutANewListing)
     // Added by another workstation after the listing: the delete does not list anew.
     writeElsewhere("insert into kjkm (ID, BH, MC, XMBH, FXMBH, XS) values (291, '6051003', '别处', '291', '220', '假')");
     chooseCategory(f, "6051002");
-    answer(6);
+    answer("否");
     clickTool(f.toolbar, "删除");
     EXPECT_EQ("确定删除吗?", messages().back());
     EXPECT_EQ("1", sqliteTool("select count(*) from kjkm where ID = 290"));
-    answer(5);
+    answer("是");
     clickTool(f.toolbar, "删除");
     EXPECT_EQ("0", sqliteTool("select count(*) from kjkm where ID = 290"));
     EXPECT_EQ(std::vector<std::string>{"6051001"}, codes(f.grid));

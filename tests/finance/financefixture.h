@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 class FinanceTest : public FreshDbTest {
 protected:
@@ -45,6 +46,8 @@ protected:
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
     static std::vector<std::string> messages()
     {
         std::vector<std::string> out;

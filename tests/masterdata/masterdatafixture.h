@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 class MasterDataTest : public DbTest {
 protected:
@@ -52,6 +53,8 @@ protected:
     // The next modal window gets this step.
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
 };
 
 inline std::string renderingPath(const std::string& name)

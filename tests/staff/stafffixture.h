@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 #include "support/testsupport.h"
+#include "support/messageanswers.h"
 
 class StaffTest : public FreshDbTest {
 protected:
@@ -81,6 +82,8 @@ protected:
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
     std::vector<std::string> messages() const
     {
         std::vector<std::string> out;

@@ -106,7 +106,7 @@ TEST_F(StaffListTest, ThePagerCountsTheMembersAddedAndDeletedSinceTheListWasFill
     list.savePng(renderingPath("stafflist-counted"));
 
     testsupport::clickCell(list.grid, rowOfName(list.grid, "张三"), 2);
-    answer(5);  // 是
+    answer("是");  // 是
     clickTool(list.toolbar, "删除");
     EXPECT_EQ(2u, names(list.grid).size());
     EXPECT_EQ("共[2]", counted(list));
@@ -415,7 +415,7 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
                  {"吴", "是否确认删除数据？", "0"}};
     for (const Case& c : cases) {
         testsupport::clickCell(list.grid, rowOfName(list.grid, c.name), 2);
-        answer(5);
+        answer("是");
         clickTool(list.toolbar, "删除");
         EXPECT_EQ(c.message, lastMessage()) << c.name;
         EXPECT_EQ(c.left, sqliteTool(std::string("select count(*) from ygsj where MC = '") + c.name + "'")) << c.name;

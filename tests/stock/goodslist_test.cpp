@@ -174,11 +174,11 @@ TEST_F(GoodsListTest, AReferencedPartStaysAndAFreeOneGoes)
 
     // No at the question keeps the row; Yes deletes it.
     testsupport::clickCell(f.grid, rowOf(f.grid, "遥控器"), 3);
-    answer(7);
+    answer("否");
     f.toolbar.clickButton(3);
     EXPECT_EQ("是否确认删除数据？", messages().back());
     EXPECT_EQ("遥控器", stored("select MC from pjsj where ID = 21"));
-    answer(5);
+    answer("是");
     f.toolbar.clickButton(3);
     EXPECT_EQ(0, rowOf(f.grid, "遥控器"));
     EXPECT_EQ("", sqliteTool("select MC from pjsj where ID = 21"));
@@ -257,7 +257,7 @@ TEST_F(GoodsListTest, CategoryMenuAddsRenamesReordersAndDeletes)
     rightClickItem(f.tree, itemOf(f.tree, "电机"));
     EXPECT_EQ("此类别下还有配件资料,不能删除!", messages().back());
     EXPECT_EQ("电机", sqliteTool("select MC from pjlbsj where ID = 8"));
-    answer(5);
+    answer("是");
     pick("删除");
     rightClickItem(f.tree, itemOf(f.tree, "分类"));
     EXPECT_EQ("确定删除选定的类别名称吗？", messages().back());

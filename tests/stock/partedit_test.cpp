@@ -81,7 +81,7 @@ TEST_F(PartEditTest, NewPartsFromTheListTakeTheNextCodeTheCategoryAndTheKindBefo
     EXPECT_EQ("共[3]", testsupport::pagerCountText(f.pagerBar.content()));
     f.savePng(testsupport::renderingPath("stock", "goodslist-counted"));
     testsupport::clickCell(f.grid, 1, 3);
-    answer(5);  // 是
+    answer("是");  // 是
     f.toolbar.clickButton(3);
     EXPECT_EQ(3, f.grid.rowCount()) << "the header and two parts";
     EXPECT_EQ("共[2]", testsupport::pagerCountText(f.pagerBar.content()));

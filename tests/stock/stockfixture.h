@@ -17,6 +17,7 @@
 #include "platform/forms/lists.h"
 #include "stock/stockwindows.h"
 #include "common/dialogs/dateconditionform.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -86,6 +87,8 @@ protected:
     // The menu item the operator picks from the next pop-up.
     static void pick(const std::string& item) { platform::scriptedMenuChoices().push_back(item); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
     // A right click on the tree item, as the operator's mouse gives it.
     static void rightClickItem(forms::TreeBox& tree, int index)
     {

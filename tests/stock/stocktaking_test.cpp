@@ -157,23 +157,23 @@ TEST_F(StocktakingTest, StartContinueAndRestart)
 
     // Continue: Yes keeps the sheet.
     run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
-    answer(5);
+    answer("是");
     testsupport::click(f.optionsButton.widget());
     testsupport::click(f.startButton.widget());
     EXPECT_EQ("1", sqliteTool("select count(*) from kctz"));
     EXPECT_EQ("2019-06-18 14:05-7", stocktakingSheetNo);
 
     // No, then the restart declined: a second open sheet beside the first, the lines kept.
-    answer(6);
-    answer(6);
+    answer("否");
+    answer("否");
     testsupport::click(f.optionsButton.widget());
     testsupport::click(f.startButton.widget());
     EXPECT_EQ("0|0", sqliteTool("select group_concat(ZDYGID, '|') from kctz"));
     EXPECT_EQ("1", sqliteTool("select count(*) from kctzmx"));
 
     // No, then the restart confirmed: the old sheets closed, the lines gone, a new open sheet.
-    answer(6);
-    answer(5);
+    answer("否");
+    answer("是");
     testsupport::click(f.optionsButton.widget());
     testsupport::click(f.startButton.widget());
     EXPECT_EQ("3|3|0", sqliteTool("select group_concat(ZDYGID, '|') from (select ZDYGID from kctz order by ID)"));
@@ -226,14 +226,14 @@ TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)
     typeCount(f.grid, screw, "3");
     EXPECT_EQ("3", f.grid.cellText(screw, 8));
 
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("20|2019|2019-06-18|1|10.0|8.0|-2.0|20\n24|2019|2019-06-18|1||3.0|3.0|24",
               sqliteTool("select PJID, BH, RQ, KFID, DJ, SL, JE, DWID from kctzmx order by PJID"));
     EXPECT_EQ(4, f.grid.rowCount());
 
     // Nothing ticked now.
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("请把需要转换的数据设置为选中状态！", lastMessage());
 
@@ -245,7 +245,7 @@ TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)
     EXPECT_EQ("-2", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 8));
     EXPECT_EQ(0xECECEC, f.grid.cellBackground(1, 7));
     testsupport::clickCell(f.grid, rowOf(f.grid, "PJ-0005"), 3);
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("20", sqliteTool("select group_concat(PJID) from kctzmx"));
     EXPECT_EQ(2, f.grid.rowCount());
@@ -369,7 +369,7 @@ TEST_F(StocktakingTest, FailedRestartChangesNothing)
     StocktakingForm f;
     f.load();
     testsupport::click(f.optionsButton.widget());
-    answer(5);
+    answer("是");
     testsupport::click(f.restartButton.widget());
     EXPECT_NE(std::string::npos, lastMessage().find("injected"));
     EXPECT_EQ("0|1", sqliteTool("select group_concat(ZDYGID) from kctz") + "|" + sqliteTool("select count(*) from kctzmx"));
@@ -389,7 +389,7 @@ TEST_F(StocktakingTest, AnAdjustmentOfTheSecondWarehouseKeepsItsSignsThroughSave
     forms::pumpEvents();
     typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
     typeCount(f.grid, rowOf(f.grid, "PJ-0002"), "6");
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("3|20|10.0|8.0|-2.0\n3|21|4.0|6.0|2.0", sqliteTool("select KFID, PJID, DJ, SL, JE from kctzmx order by PJID"));
     f.tabs.clickItem(1);
@@ -475,8 +475,8 @@ TEST_F(StocktakingTest, NoAndTheRestartKeepTheStartedWarehouse)
     run("insert into kctz (BH, RQ, KFID, ZDYGID) values ('old', '2019-06-18', '3', '0')");
     run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('3', '21', '0', '1', '1', '0')");
     StocktakingForm f;
-    answer(6);
-    answer(5);
+    answer("否");
+    answer("是");
     start(f, 1);
     EXPECT_EQ("old|3|3\n2019-06-18 14:05-7|3|0", sqliteTool("select BH, KFID, ZDYGID from kctz order by ID"));
     EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
@@ -488,7 +488,7 @@ TEST_F(StocktakingTest, NoAndTheRestartKeepTheStartedWarehouse)
     EXPECT_EQ("10.0", f.grid.cellText(copper, 6)) << "warehouse 3's book quantity";
     typeCount(f.grid, copper, "8");
     EXPECT_EQ("-2", f.grid.cellText(copper, 8));
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("3|20|10.0|8.0|-2.0", sqliteTool("select KFID, PJID, DJ, SL, JE from kctzmx"));
     f.tabs.clickItem(1);
@@ -506,13 +506,13 @@ TEST_F(StocktakingTest, AfterARestartOfTheCountedWarehouseNothingIsCountedIntoIt
     StocktakingForm f;
     start(f, 1);
     testsupport::click(f.optionsButton.widget());
-    answer(5);
+    answer("是");
     testsupport::click(f.restartButton.widget());
     EXPECT_EQ("", f.headerLabel.text());
     f.tabs.clickItem(0);
     forms::pumpEvents();
     typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
-    answer(5);
+    answer("是");
     testsupport::click(f.countButton.widget());
     EXPECT_EQ("请选择库房", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
@@ -558,13 +558,13 @@ TEST_F(StocktakingTest, TheWindowClosesEveryWayAndAsksForTypedCounts)
         forms::pumpEvents();
         typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
         f.widget()->setFocus();
-        answer(6);
+        answer("否");
         closeIt(f);
         forms::pumpEvents();
         EXPECT_EQ(kUnsavedChangesQuestion, lastMessage());
         ASSERT_TRUE(f.loaded());
         EXPECT_EQ("8", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 7));
-        answer(5);
+        answer("是");
         closeIt(f);
         forms::pumpEvents();
         EXPECT_FALSE(f.loaded());

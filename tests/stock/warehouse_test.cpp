@@ -110,11 +110,11 @@ TEST_F(WarehouseTest, EditNeedsARowAndDeleteIsRefusedWhileStockIsHeld)
 
     // Without it: No keeps the warehouse, Yes deletes it.
     run("delete from pjkc where KFID = '3'");
-    answer(7);
+    answer("否");
     f.toolbar.clickButton(3);
     EXPECT_EQ("是否确认删除数据？", lastMessage());
     EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 3"));
-    answer(5);
+    answer("是");
     f.toolbar.clickButton(3);
     EXPECT_EQ("0", sqliteTool("select count(*) from kfsj where ID = 3")) << lastMessage();
     EXPECT_EQ(1, f.grid.rowCount());

@@ -120,13 +120,13 @@ TEST_F(ContactListTest, DeleteAsksAndTakesTheCardsRemindersAlong)
                    "(52, '5', '3', 'khlx', 'other card')");
     auto w = openList("5");
     testsupport::clickCell(w->高级表格1, 2, 1);
-    answer(1);
+    answer("取消");
     clickTool(w->工具条1, "删除");
     EXPECT_EQ("此操作将在信息库中删除一条记录，您确认吗？", platform::shownMessages().back().text);
     EXPECT_EQ("警告", platform::shownMessages().back().title);
     EXPECT_EQ(1, platform::shownMessages().back().type);
     EXPECT_EQ(4, w->高级表格1.rowCount());
-    answer(0);
+    answer("确认");
     clickTool(w->工具条1, "删除");
     EXPECT_EQ((std::vector<std::string>{"3", "9"}), column(w->高级表格1, 5));
     EXPECT_EQ("3\n4\n9", sqliteTool("select ID from khlx order by ID"));

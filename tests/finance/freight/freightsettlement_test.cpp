@@ -111,13 +111,13 @@ TEST_F(FreightSettlementTest, SettlingAgainReplacesTheEarlierRowAndGivesItsAmoun
     ASSERT_EQ("31=-25.0 32=0.0", balances());
 
     // Answering no closes the window at once.
-    answer(6);
+    answer("否");
     auto declined = open("103");
     ASSERT_EQ(1u, messageCount());
     EXPECT_EQ("已单已结算，是否重新结算？", platform::shownMessages().back().text);
     EXPECT_FALSE(declined->loaded());
 
-    answer(5);
+    answer("是");
     auto second = open("103");
     ASSERT_TRUE(second->loaded());
     typeFee(*second, "30");
@@ -126,7 +126,7 @@ TEST_F(FreightSettlementTest, SettlingAgainReplacesTheEarlierRowAndGivesItsAmoun
     EXPECT_EQ("31=-30.0 32=0.0", balances());
 
     // Another company picked: the payable and the balance move to it.
-    answer(5);
+    answer("是");
     auto third = open("103");
     pickCompany(*third, "32");
     EXPECT_EQ("德邦物流", third->高级表格1.cellText(1, 4));
@@ -196,7 +196,7 @@ TEST_F(FreightSettlementTest, AFailedBatchWritesNothingAndCloseWritesNothing)
     clickTool(first->工具条1, "确定");
     writeElsewhere("create trigger refusebalance before update of YE on khsj when new.ID = 31 and new.YE < -26 begin "
                    "select raise(abort, 'balance refused'); end");
-    answer(5);
+    answer("是");
     auto f = open("103");
     typeFee(*f, "30");
     clickTool(f->工具条1, "确定");

@@ -151,11 +151,11 @@ TEST_F(CatalogueTest, DeleteAsksAndRemovesOnlyTheRowCancelKeepsIt)
     brands();
     auto form = open(1);
     form->grid.setFocusCell(2, 1);
-    answer(1);  // Cancel
+    answer("取消");  // Cancel
     form->toolbar.clickButton(3);
     EXPECT_EQ(form->grid.rowCount(), 4);
     EXPECT_EQ(scalar("select count(*) from dqpp"), "3");
-    answer(0);
+    answer("确认");
     form->toolbar.clickButton(3);
     EXPECT_EQ(messages().back(), "确定删除吗?");
     EXPECT_EQ(columnTexts(form->grid, 2), (std::vector<std::string>{"格力", "美的"}));

@@ -150,10 +150,10 @@ TEST_F(RepairItemTest, DeleteRemovesOnlyTheRowAfterTheQuestion)
 {
     auto form = open();
     form->grid.setFocusCell(2, 0);
-    answer(1);
+    answer("取消");
     form->toolbar.clickButton(3);
     EXPECT_EQ(form->grid.rowCount(), 4);
-    answer(0);
+    answer("确认");
     form->toolbar.clickButton(3);
     EXPECT_EQ(columnTexts(form->grid, 1), (std::vector<std::string>{"不制冷", "O'Neil 漏水"}));
     EXPECT_EQ(scalar("select count(*) from wxxm where ID=2"), "0");

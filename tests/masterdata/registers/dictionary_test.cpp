@@ -81,10 +81,10 @@ TEST_F(DictionaryTest, DeleteAsksAndRemovesTheRow)
 {
     auto form = open();
     form->grid.setFocusCell(2, 0);
-    answer(6);  // No
+    answer("否");  // No
     form->toolbar.clickButton(3);
     EXPECT_EQ(form->grid.rowCount(), 4);
-    answer(5);
+    answer("是");
     form->toolbar.clickButton(3);
     EXPECT_EQ(messages().back(), "是否确认删除数据？");
     EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"个人", "临时"}));

@@ -156,11 +156,11 @@ TEST_F(RegionTreeTest, OnlyALeafIsDeletedAndOnlyAfterYes)
     EXPECT_EQ(lastMessage(), "当前项目还有子项，不能删除，需先删除子项才能删除当前项！");
 
     form->tree.choose(find(*form, "广州"));
-    answer(6);
+    answer("否");
     form->deleteRegionNode();
     EXPECT_EQ(lastMessage(), "您确定要删除已选择的项目吗？");
     EXPECT_NE(find(*form, "广州"), -1);
-    answer(5);
+    answer("是");
     form->deleteRegionNode();
     EXPECT_EQ(find(*form, "广州"), -1);
     EXPECT_EQ(scalar("select count(*) from jcxx where ID=103"), "0");

@@ -110,10 +110,10 @@ TEST_F(ServiceItemTest, DeleteRetiresTheItemAndTheRetiredOneCanComeBack)
 {
     auto form = open();
     form->grid.setFocusCell(1, 1);
-    answer(6);
+    answer("否");
     form->toolbar.clickButton(3);
     EXPECT_EQ(form->grid.rowCount(), 3);
-    answer(5);
+    answer("是");
     form->toolbar.clickButton(3);
     EXPECT_EQ(columnTexts(form->grid, 2), (std::vector<std::string>{"O'Neil 清洗"}));
     EXPECT_EQ(scalar("select XS from fwxm where ID=1"), "真");

@@ -83,17 +83,17 @@ TEST_F(StoreTest, AStoreThatAnOperatorOrAPartnerHoldsIsNotDeleted)
     auto form = open();
     for (int row : {2, 1}) {
         form->grid.setFocusCell(row, 0);
-        answer(5);
+        answer("是");
         form->toolbar.clickButton(3);
         EXPECT_EQ(lastMessage(), "此记录还有相关数据，不能删除或设置期初！");
     }
     EXPECT_EQ(scalar("select count(*) from mdxx"), "3");
     run("delete from ygsj where ID=50");
     form->grid.setFocusCell(2, 0);
-    answer(6);  // No
+    answer("否");  // No
     form->toolbar.clickButton(3);
     EXPECT_EQ(scalar("select count(*) from mdxx"), "3");
-    answer(5);
+    answer("是");
     form->toolbar.clickButton(3);
     EXPECT_EQ(columnTexts(form->grid, 1), (std::vector<std::string>{"总店"}));
     EXPECT_EQ(scalar("select count(*) from mdxx where ID=3"), "0");

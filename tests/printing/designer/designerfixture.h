@@ -17,6 +17,7 @@
 #include "printing/templatedesigner.h"
 #include "printing/templatestore.h"
 #include "support/operatorinput.h"
+#include "support/messageanswers.h"
 
 #include <QApplication>
 #include <QToolBar>
@@ -113,6 +114,8 @@ protected:
         return f.菜单栏.open(top);
     }
     static void answer(int code) { platform::scriptedMessageAnswers().push_back(code); }
+    // The press of the button with this caption, as the operator sees it.
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
     static void typeIntoInputBox(const std::string& text, bool confirm = true)
     {
         platform::scriptedModalSteps().push_back([text, confirm](forms::Window& w) {
