@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -103,14 +105,90 @@ std::string utf16ToGbk(std::u16string_view utf16)
     return Converter(kGbk, "UTF-16LE").run(bytes, 2, "?");
 }
 
-std::string gb2312ToUtf16le(std::string_view gb2312)
+namespace {
+
+struct Ucs2Tables {
+    std::vector<char16_t> toUcs2;    // (lead << 8 | trail) for two-byte characters, else the byte
+    std::vector<std::uint16_t> toGbk;  // by unit: the GBK bytes as lead << 8 | trail, or one byte; 0 none
+
+    Ucs2Tables() : toUcs2(0x10000, u'?'), toGbk(0x10000, 0)
+    {
+        for (unsigned b = 0; b < 0x80; ++b) {
+            toUcs2[b] = static_cast<char16_t>(b);
+            toGbk[b] = static_cast<std::uint16_t>(b);
+        }
+        iconv_t cd = iconv_open("UTF-16LE", kGbk);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        // Single bytes above ASCII: CP936 gives the euro sign to 0x80.
+        for (unsigned b = 0x80; b <= 0xFF; ++b) {
+            char in = static_cast<char>(b);
+            char out[4];
+            char* inPtr = &in;
+            char* outPtr = out;
+            std::size_t inLeft = 1, outLeft = sizeof out;
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 2) {
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
+            const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+            toUcs2[b] = unit;
+            toGbk[unit] = static_cast<std::uint16_t>(b);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                char out[4];
+                char* inPtr = in;
+                char* outPtr = out;
+                std::size_t inLeft = 2, outLeft = sizeof out;
+                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 2) {
+                    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                    continue;
+                }
+                const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                        (static_cast<unsigned char>(out[1]) << 8));
+                const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+                toUcs2[code] = unit;
+                // Where two codes give one unit, the first (the standard one) is the one written.
+                if (toGbk[unit] == 0) toGbk[unit] = code;
+            }
+        }
+        iconv_close(cd);
+    }
+};
+
+const Ucs2Tables& ucs2Tables()
 {
-    return Converter("UTF-16LE", "GB2312").run(gb2312, 1, std::string_view("?\0", 2));
+    static const Ucs2Tables tables;
+    return tables;
 }
 
-std::string utf16leToGb2312(std::string_view utf16le)
+}  // namespace
+
+char16_t gbkCharToUcs2(std::string_view character)
 {
-    return Converter("GB2312", "UTF-16LE").run(utf16le, 2, "?");
+    if (character.empty()) return u'?';
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (lead < 0x80) return static_cast<char16_t>(lead);
+    const Ucs2Tables& tables = ucs2Tables();
+    if (lead == 0x80 || lead == 0xFF) return tables.toUcs2[lead];
+    if (character.size() < 2) return u'?';
+    return tables.toUcs2[lead << 8 | static_cast<unsigned char>(character[1])];
+}
+
+void appendUcs2AsGbk(std::string& out, char16_t unit)
+{
+    if (unit < 0x80) {
+        out += static_cast<char>(unit);
+        return;
+    }
+    const std::uint16_t code = ucs2Tables().toGbk[unit];
+    if (code == 0) {
+        out += '?';
+        return;
+    }
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
 }
 
 bool isValidUtf8(std::string_view s)

@@ -12,9 +12,12 @@ std::string utf8ToGbk(std::string_view utf8);
 std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf16ToGbk(std::u16string_view utf16);
 
-// SMS texts for the modem: GB2312 bytes to UTF-16 little-endian bytes and back.
-std::string gb2312ToUtf16le(std::string_view gb2312);
-std::string utf16leToGb2312(std::string_view utf16le);
+// SMS texts, a character at a time, through tables built once from CP936 (a conversion call per
+// character would cost more than the rest of the SMS coding). The UCS-2 unit of the GBK character
+// at the front of `character` (one byte, or a lead byte 0x81..0xFE with its trail); '?' for none.
+char16_t gbkCharToUcs2(std::string_view character);
+// Appends the GBK form of one UCS-2 unit; '?' for a unit without one (a lone surrogate too).
+void appendUcs2AsGbk(std::string& out, char16_t unit);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);

@@ -40,11 +40,30 @@ TEST(Codepage, Utf16)
     EXPECT_EQ("A中", utf16ToGbk(w));
 }
 
-TEST(Codepage, Gb2312Utf16le)
+TEST(Codepage, Ucs2CharacterTables)
 {
-    std::string le = gb2312ToUtf16le("短信OK");
-    EXPECT_EQ(std::string("\xED\x77\xE1\x4F\x4F\x00\x4B\x00", 8), le);
-    EXPECT_EQ("短信OK", utf16leToGb2312(le));
+    struct Case {
+        std::string gbk;
+        char16_t unit;
+    };
+    // ASCII, a GB2312 character, and two characters that only GBK (not GB2312) has.
+    const Case cases[] = {{"A", u'A'}, {"\n", u'\n'}, {"短", u'\u77ED'}, {"\x81\x40", u'\u4E02'}, {"\x83\x40", u'\u50BD'}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.unit, gbkCharToUcs2(c.gbk)) << c.gbk;
+        std::string back;
+        appendUcs2AsGbk(back, c.unit);
+        EXPECT_EQ(c.gbk, back);
+    }
+    // Against the converter that the rest of the program uses.
+    EXPECT_EQ(gbkToUtf16("\x81\x40")[0], gbkCharToUcs2("\x81\x40"));
+    // Not characters: a lone lead byte, 0xFF, an unassigned code; and a unit GBK has no form for.
+    EXPECT_EQ(u'?', gbkCharToUcs2("\x81"));
+    EXPECT_EQ(u'?', gbkCharToUcs2("\xFF\x41"));
+    EXPECT_EQ(u'?', gbkCharToUcs2(""));
+    std::string out;
+    appendUcs2AsGbk(out, static_cast<char16_t>(0xD83D));
+    appendUcs2AsGbk(out, u'\u0E01');  // Thai: not in GBK
+    EXPECT_EQ("??", out);
 }
 
 TEST(Codepage, Utf8Validity)

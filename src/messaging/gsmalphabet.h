@@ -1,0 +1,24 @@
+#pragma once
+// The GSM 7-bit default alphabet with its extension table, packed into octets as septets.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace messaging {
+
+using Octets = std::basic_string<std::uint8_t>;
+using OctetView = std::basic_string_view<std::uint8_t>;
+
+// Septets a character takes: 1, 2 for an extension character (escape and code), 0 when it has no
+// 7-bit form.
+int septetCost(char16_t c);
+
+// Appends the text's septets packed after `fillBits` zero bits (the fill that aligns text after a
+// user-data header) and answers how many septets they are; 0 and nothing appended when a character
+// has no 7-bit form.
+std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out);
+// The text of `count` packed septets, the first `skip` of them left out; fewer when the octets run
+// out. An escape before an unknown code reads as the code in the default table.
+std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip = 0);
+
+}  // namespace messaging
