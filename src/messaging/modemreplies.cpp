@@ -1,0 +1,143 @@
+#include "messaging/modemreplies.h"
+
+#include "platform/gbktext.h"
+
+#include <cstdlib>
+
+namespace messaging {
+namespace {
+
+bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool complete(std::string_view text) { return holds(text, "OK\r\n") || holds(text, "ERROR\r\n"); }
+
+std::size_t count(std::string_view text, std::string_view part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+std::string withoutLineEnds(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+// What stands after the first `from` up to the first `to` after it; "" when either is missing.
+std::string_view between(std::string_view text, std::string_view from, std::string_view to)
+{
+    const std::size_t start = text.find(from);
+    if (start == std::string_view::npos) return {};
+    const std::size_t end = text.find(to, start + from.size());
+    if (end == std::string_view::npos) return {};
+    return text.substr(start + from.size(), end - start - from.size());
+}
+
+// Query replies whose whole text is the value, in the order they are tested.
+constexpr std::string_view kRawQueries[] = {"AT+CCLK?", "AT+CGSN", "AT+CBC", "AT+CPMS?", "AT+COPS?", "AT+CSCS?", "AT+CCID"};
+
+}  // namespace
+
+std::string centreFromReply(std::string_view reply)
+{
+    if (!holds(reply, "OK")) return "ERROR";
+    const std::size_t eight = reply.find('8');
+    if (eight == std::string_view::npos) return {};
+    const std::string_view rest = reply.substr(eight);
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos || comma == 0) return {};
+    return std::string(rest.substr(0, comma - 1));  // the last is the number's closing quote
+}
+
+std::string textFromReply(std::string_view reply, std::string_view command)
+{
+    if (!holds(reply, "OK")) return "ERROR";
+    const std::size_t skip = command.size() + 1;
+    if (skip >= reply.size()) return {};
+    std::string_view rest = reply.substr(skip);
+    const std::size_t ok = rest.find("OK");
+    rest = rest.substr(0, ok);
+    return std::string(platform::trimGbkSpaces(withoutLineEnds(rest)));
+}
+
+std::string modeFromReply(std::string_view reply)
+{
+    if (!holds(reply, "OK")) return "ERROR";
+    const std::string value(platform::trimGbkSpaces(between(reply, ":", "OK")));
+    return std::atoi(value.c_str()) == 0 ? "pdu" : "text";
+}
+
+std::string signalFromReply(std::string_view reply)
+{
+    if (!holds(reply, "OK")) return "ERROR";
+    return std::string(platform::trimGbkSpaces(between(reply, ":", ",")));
+}
+
+std::string indicationFromReply(std::string_view reply)
+{
+    if (!holds(reply, "OK")) return "ERROR";
+    return std::string(platform::trimGbkSpaces(withoutLineEnds(between(reply, ":", "OK"))));
+}
+
+void ModemReplyReader::clear()
+{
+    buffer_.clear();
+    noticesBeeped_ = 0;
+}
+
+ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
+{
+    ModemReply reply;
+    if (byte == '\0') return reply;
+    if (buffer_.size() >= kBufferLimit) {
+        buffer_.erase(0, buffer_.size() - kBufferLimit / 2);
+        noticesBeeped_ = count(buffer_, "+CMTI:");
+    }
+    buffer_ += byte;
+    const std::string_view b = buffer_;
+    auto take = [&](ModemReplyKind kind, std::string text) {
+        reply.kind = kind;
+        reply.text = std::move(text);
+        clear();
+        return reply;
+    };
+
+    if (holds(b, "CMGS:") && holds(b, "OK\r\n")) return take(ModemReplyKind::SendReply, buffer_);
+    if (holds(b, "AT+CMGS=") && holds(b, "> \r\n> ")) return take(ModemReplyKind::Dropped, {});
+    if ((sendingPdu.empty() || holds(b, sendingPdu)) && holds(b, "ERROR\r\n") && holds(b, ">")) {
+        reply.refused = true;
+        return take(ModemReplyKind::Dropped, {});
+    }
+    if (holds(b, "AT+CMGL=") && complete(b)) return take(ModemReplyKind::ListReply, buffer_);
+    if (holds(b, "AT+CMGR=") && complete(b)) return take(ModemReplyKind::Dropped, {});
+
+    // A new-message notice rides along in whatever reply comes next; one beep for each.
+    if (holds(b, "+CMTI:") && holds(b, ",") && holds(b, "OK")) {
+        const std::size_t notices = count(b, "+CMTI:");
+        if (notices > noticesBeeped_) {
+            reply.newMessage = true;
+            noticesBeeped_ = notices;
+        }
+    }
+    auto value = [&](std::string text) { return take(ModemReplyKind::Value, std::move(text)); };
+    if (holds(b, "AT+CMGD=") && holds(b, "OK\r\n")) return take(ModemReplyKind::Dropped, {});
+    if (!complete(b)) return reply;
+    // A value is read from the command's echo on: a notice or an error line left in front of it
+    // (a +CMTI line holds a ":", a "," and maybe an "8") is no part of the reply.
+    auto from = [&](std::string_view command) { return b.substr(b.find(command)); };
+    if (holds(b, "AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
+    if (holds(b, "AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
+    if (holds(b, "AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
+    if (holds(b, "AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
+    if (holds(b, "AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
+    if (holds(b, "AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
+    for (std::string_view query : kRawQueries)
+        if (holds(b, query)) return value(buffer_);
+    return take(ModemReplyKind::Dropped, {});
+}
+
+}  // namespace messaging
