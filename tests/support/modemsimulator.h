@@ -1,0 +1,58 @@
+#pragma once
+// A GSM modem on a pseudo-terminal: the program opens its device as a serial port. Each command
+// line (up to CR) is echoed with "\r" and answered by the first scripted reply whose command
+// starts the line, byte by byte with a delay; a PDU after an AT+CMGS prompt ends at Ctrl-Z.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class ModemSimulator {
+public:
+    ModemSimulator();
+    ~ModemSimulator();
+    ModemSimulator(const ModemSimulator&) = delete;
+    ModemSimulator& operator=(const ModemSimulator&) = delete;
+
+    // The device the program opens.
+    const std::string& device() const { return device_; }
+
+    // The reply (after the echo) to a command line starting with `command`; "" for silence.
+    // A later script for the same command replaces the earlier one.
+    void script(const std::string& command, const std::string& reply);
+    // The reply to a PDU sent after an AT+CMGS prompt (default: a +CMGS confirmation and OK).
+    void scriptSend(const std::string& reply);
+    void setByteDelay(std::chrono::milliseconds delay) { byteDelay_ = delay; }
+    void setEcho(bool on) { echo_ = on; }
+    // Sends bytes unasked (a +CMTI notice).
+    void inject(const std::string& bytes);
+
+    // Every byte received so far, and the command lines among them.
+    std::string received() const;
+    std::vector<std::string> lines() const;
+
+private:
+    void run();
+    void send(const std::string& bytes);
+    std::string replyFor(const std::string& line) const;
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string device_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> echo_{true};
+    std::chrono::milliseconds byteDelay_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> scripts_;
+    std::string sendReply_ = "\r\n+CMGS: 1\r\n\r\nOK\r\n";
+    std::string received_;
+    std::vector<std::string> lines_;
+    std::mutex writeMutex_;
+    std::thread thread_;
+};
+
+}  // namespace testsupport
