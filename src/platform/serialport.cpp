@@ -103,7 +103,8 @@ bool SerialPort::open(const std::string& device, int baud, std::string_view stop
         close();
         return false;
     }
-    tcflush(fd_, TCIOFLUSH);
+    // Stale replies go; what was written before (a cancel sent at a close) still reaches the modem.
+    tcflush(fd_, TCIFLUSH);
     return true;
 }
 

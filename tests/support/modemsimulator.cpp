@@ -59,9 +59,11 @@ std::vector<std::string> ModemSimulator::lines() const
 std::string ModemSimulator::replyFor(const std::string& line) const
 {
     std::lock_guard lock(mutex_);
-    for (const auto& [command, reply] : scripts_)
-        if (line.rfind(command, 0) == 0) return reply;
-    return "\r\nERROR\r\n";
+    // The longest scripted command that starts the line: "AT+CMGL=4" before "AT+CMGL=".
+    const std::pair<std::string, std::string>* best = nullptr;
+    for (const auto& script : scripts_)
+        if (line.rfind(script.first, 0) == 0 && (!best || script.first.size() > best->first.size())) best = &script;
+    return best ? best->second : "\r\nERROR\r\n";
 }
 
 void ModemSimulator::send(const std::string& bytes)
@@ -93,6 +95,12 @@ void ModemSimulator::run()
                 // The line ends that follow the command each bring the prompt again, as a modem does.
                 if (line.empty() && (c == '\r' || c == '\n')) {
                     if (c == '\r') send("\r\n> ");
+                    continue;
+                }
+                if (c == 0x1B) {  // ESC: the PDU is cancelled
+                    inPdu = false;
+                    line.clear();
+                    send("\r\nOK\r\n");
                     continue;
                 }
                 if (c != 0x1A) {

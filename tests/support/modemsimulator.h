@@ -21,8 +21,9 @@ public:
     // The device the program opens.
     const std::string& device() const { return device_; }
 
-    // The reply (after the echo) to a command line starting with `command`; "" for silence.
-    // A later script for the same command replaces the earlier one.
+    // The reply (after the echo) to a command line starting with `command` (the longest such
+    // command's); "" for silence; ERROR for a command without one. A later script for the same
+    // command replaces the earlier one.
     void script(const std::string& command, const std::string& reply);
     // The reply to a PDU sent after an AT+CMGS prompt (default: a +CMGS confirmation and OK).
     void scriptSend(const std::string& reply);

@@ -1,0 +1,475 @@
+#include "messaging/modemworker.h"
+
+#include "messaging/smspdu.h"
+#include "platform/serialport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace messaging {
+namespace {
+
+constexpr const char* kBusy = "设备忙，请稍候再试。";
+constexpr const char* kTimedOut = "ERROR/获取数据超时5";
+
+}  // namespace
+
+std::chrono::milliseconds ModemClock::scaled(int ms) const
+{
+    const auto shortened = static_cast<long long>(ms * scale_ + 0.5);
+    return std::chrono::milliseconds(std::max(shortened, static_cast<long long>(std::min(ms, floorMs_))));
+}
+
+bool ModemClock::wait(int ms, const std::atomic<bool>& stop) const
+{
+    const auto end = std::chrono::steady_clock::now() + scaled(ms);
+    while (!stop) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+    }
+    return false;
+}
+
+ModemWorker::ModemWorker(Post post, std::string sysIniPath, ModemClock clock)
+    : post_(std::move(post)), sysIniPath_(std::move(sysIniPath)), clock_(clock), port_(std::make_unique<platform::SerialPort>())
+{
+}
+
+ModemWorker::~ModemWorker()
+{
+    stopCommThreads();
+}
+
+void ModemWorker::log(const std::string& line)
+{
+    std::lock_guard lock(mutex_);
+    modemLog_ += line + "\r\n";
+}
+
+void ModemWorker::writeModemPort(const std::string& data)
+{
+    std::lock_guard lock(portMutex_);
+    port_->write(data + "\r\n");
+}
+
+void ModemWorker::readLoop()
+{
+    while (!stopAll_) {
+        const std::string bytes = port_->read(20);
+        for (char c : bytes) {
+            bool newMessage = false;
+            {
+                std::lock_guard lock(mutex_);
+                ModemReply reply = reader_.feed(c, smsSendingPdu_);
+                newMessage = reply.newMessage;
+                if (reply.kind == ModemReplyKind::SendReply) smsSendReply_ = std::move(reply.text);
+                if (reply.kind == ModemReplyKind::ListReply) smsListReply_ = std::move(reply.text);
+                if (reply.kind == ModemReplyKind::Value) modemReply_ = std::move(reply.text);
+            }
+            if (newMessage && beep) post_([this] { if (beep) beep(); });
+        }
+    }
+}
+
+std::string ModemWorker::poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop)
+{
+    for (int i = 0; i < polls; ++i) {
+        if (!wait(ms, stop)) break;
+        std::lock_guard lock(mutex_);
+        if (!(this->*text).empty()) break;
+    }
+    std::lock_guard lock(mutex_);
+    std::string taken = std::move(this->*text);
+    (this->*text).clear();
+    return taken;
+}
+
+std::string ModemWorker::exchange(const std::string& command)
+{
+    if (!wait(500, stopAll_)) return kTimedOut;
+    if (!claimModem()) return kBusy;
+    wait(100, stopAll_);
+    writeModemPort(command);
+    std::string value = poll(&ModemWorker::modemReply_, 6, 100, stopAll_);
+    releaseModem();
+    return value.empty() ? kTimedOut : value;
+}
+
+void ModemWorker::exchangeLoop()
+{
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(tasksMutex_);
+            tasksChanged_.wait(lock, [this] { return exchangeStop_ || !tasks_.empty(); });
+            if (exchangeStop_) return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+    }
+}
+
+void ModemWorker::runTask(Task task)
+{
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.push_back(std::move(task));
+    }
+    tasksChanged_.notify_one();
+}
+
+void ModemWorker::sendModemCommand(const std::string& command, Answer done)
+{
+    runTask([this, command, done] {
+        const std::string value = exchange(command);
+        post_([done, value] { done(value); });
+    });
+}
+
+void ModemWorker::cancelPrompt()
+{
+    // A send stopped between its AT+CMGS and the PDU leaves the modem waiting for the PDU: ESC
+    // ends that wait, so the next command is read as a command.
+    if (!promptOpen_.exchange(false)) return;
+    std::lock_guard lock(portMutex_);
+    port_->write("\x1B");
+}
+
+void ModemWorker::startListing()
+{
+    stopListing();
+    try {
+        listThread_ = std::thread([this] { listLoop(0); });
+    } catch (const std::system_error&) {
+        post_([this] { if (showMessage) showMessage("接收短信线程创建失败！"); });
+    }
+}
+
+void ModemWorker::stopListing()
+{
+    stopListing_ = true;
+    if (listThread_.joinable()) listThread_.join();
+    stopListing_ = false;
+}
+
+void ModemWorker::openModemPort(int portNumber, const std::string& baudRate, Answer done, const std::string& stopBits)
+{
+    if (!exchangeThread_.joinable()) {
+        exchangeStop_ = false;
+        exchangeThread_ = std::thread([this] { exchangeLoop(); });
+    }
+    started_ = true;
+    runTask([this, portNumber, baudRate, done, stopBits] {
+        // A reopen starts afresh: the loops of the last open stop, the modem is free again.
+        stopAll_ = true;
+        if (sendThread_.joinable()) sendThread_.join();
+        stopListing();
+        if (readThread_.joinable()) readThread_.join();
+        cancelPrompt();
+        stopAll_ = false;
+        busy_ = false;
+        sending_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            reader_.clear();
+            modemReply_.clear();
+            smsListReply_.clear();
+            smsSendReply_.clear();
+            smsSendingPdu_.clear();
+            sendRetries_ = 0;
+        }
+        std::string result;
+        bool opened = false;
+        {
+            std::lock_guard lock(portMutex_);
+            const std::string device = platform::serialDevicePath(portNumber, sysIniPath_);
+            opened = port_->open(device, std::atoi(baudRate.c_str()), stopBits);
+        }
+        std::string centre;
+        if (!opened) {
+            result = "ERROR/端口启动失败！com" + std::to_string(portNumber);
+        } else {
+            readThread_ = std::thread([this] { readLoop(); });
+            centre = exchange("AT+CSCA?");
+            if (centre.empty() || centre.find("ERROR") != std::string::npos) {
+                centre.clear();
+                result = "ERROR/端口已打开,但连接短信设备时不成功！";
+            } else {
+                result = "OK";
+            }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            smsCentreAddress_ = centre;
+        }
+        if (result == "OK") {
+            writeModemPort("AT+CMGF=0");
+            wait(500, stopAll_);
+            const std::string maker = exchange("AT+CGMI");
+            wait(500, stopAll_);
+            {
+                std::lock_guard lock(mutex_);
+                modemMaker_ = maker;
+                deleteAfterRead_ = true;
+            }
+            startListing();
+        }
+        log(result);
+        post_([done, result] { done(result); });
+    });
+}
+
+void ModemWorker::stopCommThreads()
+{
+    if (!started_) return;
+    stopAll_ = true;
+    {
+        std::lock_guard lock(tasksMutex_);
+        exchangeStop_ = true;
+        tasks_.clear();
+    }
+    tasksChanged_.notify_one();
+    if (exchangeThread_.joinable()) exchangeThread_.join();
+    if (sendThread_.joinable()) sendThread_.join();
+    stopListing();
+    if (readThread_.joinable()) readThread_.join();
+    cancelPrompt();
+    {
+        std::lock_guard lock(portMutex_);
+        port_->close();
+    }
+    stopAll_ = false;
+    busy_ = false;
+    sending_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        reader_.clear();
+        smsSendingPdu_.clear();
+        sendRetries_ = 0;
+    }
+    started_ = false;
+}
+
+std::string ModemWorker::queueSms(const std::string& phone, const std::string& text, const std::string& extra)
+{
+    if (!started_) return "短信模板还没有初始化。";
+    {
+        std::lock_guard lock(mutex_);
+        SmsRecord sms;
+        sms.phone = phone;
+        sms.text = text;
+        sms.extra = extra;
+        smsQueue_.push_back(std::move(sms));
+    }
+    // The send thread starts from the exchange thread, so the caller never waits for an ending one.
+    runTask([this] {
+        {
+            // The loop ends only under this lock, after finding the queue empty.
+            std::lock_guard lock(mutex_);
+            if (sending_) return;
+            sending_ = true;
+        }
+        if (sendThread_.joinable()) sendThread_.join();
+        try {
+            sendThread_ = std::thread([this] { sendLoop(); });
+        } catch (const std::system_error&) {
+            sending_ = false;
+            post_([this] { if (showMessage) showMessage("发送短信线程创建失败！"); });
+        }
+    });
+    return "add sms ok";
+}
+
+void ModemWorker::setListStatus(int status)
+{
+    std::lock_guard lock(mutex_);
+    listStatus_ = status;
+}
+
+void ModemWorker::sendLoop()
+{
+    while (!stopAll_) {
+        {
+            std::unique_lock lock(mutex_);
+            if (smsQueue_.empty() && smsPduParts_.empty()) {
+                // Ends under the lock that queueSms takes, so a message queued now starts a new pass.
+                sending_ = false;
+                lock.unlock();
+                if (!stopAll_) startListing();
+                wait(100, stopAll_);
+                return;
+            }
+        }
+        if (claimModem()) {
+            sendPass();
+            releaseModem();
+        }
+        if (!wait(5000, stopAll_)) break;
+    }
+    sending_ = false;
+}
+
+void ModemWorker::sendPass()
+{
+    stopListing();
+    log("短信发送中...");
+    SmsPduPart part;
+    {
+        std::lock_guard lock(mutex_);
+        if (smsPduParts_.empty()) {
+            currentSms_ = smsQueue_.front();
+            smsQueue_.pop_front();
+            const auto parts = encodeSmsParts(currentSms_, smsCentreAddress_, modemMaker_);
+            smsPduParts_.assign(parts.begin(), parts.end());
+        }
+        if (smsPduParts_.empty()) return;
+        part = smsPduParts_.front();
+    }
+    if (!wait(1000, stopAll_)) return;
+    // A destination that is no number is never written.
+    if (part.pdu.empty()) {
+        completeSmsPart("Fail");
+        return;
+    }
+    writeModemPort("AT+CMGS=" + part.cmgsLength + "\r\n");
+    promptOpen_ = true;
+    if (!wait(1000, stopAll_)) return;
+    {
+        std::lock_guard lock(mutex_);
+        smsSendingPdu_ = part.pdu;
+    }
+    writeModemPort(part.pdu + "\x1A");
+    promptOpen_ = false;
+    std::string reply;
+    for (int i = 1; i <= 20; ++i) {
+        if (!wait(500, stopAll_)) return;
+        std::lock_guard lock(mutex_);
+        if (i < 20 && !smsSendReply_.empty()) break;
+        if (i == 20) modemLog_ += "ERROR/发送短信超时!20\r\n";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        reply = std::move(smsSendReply_);
+        smsSendReply_.clear();
+        smsSendingPdu_.clear();
+    }
+    if (!reply.empty()) {
+        completeSmsPart("Succeed");
+        return;
+    }
+    bool failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        failed = ++sendRetries_ >= 3;
+    }
+    if (failed) completeSmsPart("Fail");
+}
+
+void ModemWorker::completeSmsPart(const std::string& result)
+{
+    std::lock_guard lock(mutex_);
+    sendRetries_ = 0;
+    currentSms_.result = result;
+    if (!smsPduParts_.empty()) smsPduParts_.pop_front();
+    modemLog_ += result == "Succeed" ? "发送短信成功\r\n" : "发送短信失败\r\n";
+    sentSmsList_.push_back(currentSms_);
+}
+
+void ModemWorker::listLoop(int status)
+{
+    for (;;) {
+        if (claimModem()) {
+            listPass(status);
+            releaseModem();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (listStatus_ > 0) listStatus_ = 0;
+        }
+        if (!wait(5000, stopListing_) || stopAll_) return;
+        std::lock_guard lock(mutex_);
+        status = listStatus_;
+    }
+}
+
+void ModemWorker::listPass(int status)
+{
+    if (!wait(500, stopListing_)) return;
+    writeModemPort("AT+CMGL=" + std::to_string(status) + "\r\n");
+    std::string listing;
+    for (int i = 1; i <= 20; ++i) {
+        if (!wait(500, stopListing_)) return;
+        std::lock_guard lock(mutex_);
+        if (i < 20 && !smsListReply_.empty()) break;
+        if (i == 20) modemLog_ += "ERROR/读取短信超时!20\r\n";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        listing = std::move(smsListReply_);
+        smsListReply_.clear();
+    }
+    parseSmsList(listing);
+    wait(2000, stopListing_);
+}
+
+void ModemWorker::parseSmsList(const std::string& listing)
+{
+    const std::vector<ListedSms> listed = decodeSmsListing(splitSmsListing(listing));
+    bool deleteAfterRead = false;
+    {
+        std::lock_guard lock(mutex_);
+        deleteAfterRead = deleteAfterRead_;
+        modemLog_ += listed.empty() ? std::string("读取短信完毕  /没有短信\r\n")
+                                    : "读取短信完毕  /短信条数:" + std::to_string(listed.size()) + "\r\n";
+    }
+    // Only the unread ones are kept, and only what is kept is deleted from the modem: a message
+    // listed as read stays where the operator can still find it.
+    for (const ListedSms& sms : listed) {
+        if (sms.record.status != "0") continue;
+        {
+            std::lock_guard lock(mutex_);
+            receivedSmsList_.push_back(sms.record);
+        }
+        if (!deleteAfterRead) continue;
+        for (const std::string& index : sms.indexes) {
+            if (!wait(500, stopListing_)) return;
+            writeModemPort("AT+CMGD=" + index + "\r\n");
+            if (!wait(800, stopListing_)) return;
+        }
+    }
+}
+
+std::vector<SmsRecord> ModemWorker::sentSmsList() const
+{
+    std::lock_guard lock(mutex_);
+    return sentSmsList_;
+}
+
+std::vector<SmsRecord> ModemWorker::receivedSmsList() const
+{
+    std::lock_guard lock(mutex_);
+    return receivedSmsList_;
+}
+
+std::string ModemWorker::modemLog() const
+{
+    std::lock_guard lock(mutex_);
+    return modemLog_;
+}
+
+std::string ModemWorker::smsCentreAddress() const
+{
+    std::lock_guard lock(mutex_);
+    return smsCentreAddress_;
+}
+
+std::string ModemWorker::modemMaker() const
+{
+    std::lock_guard lock(mutex_);
+    return modemMaker_;
+}
+
+}  // namespace messaging

@@ -1,0 +1,144 @@
+#pragma once
+// The GSM modem: one serial port, the replies recognised on the port's own thread, a send loop and
+// a listing loop on theirs. Nothing here waits on the window thread: a caller there gets its
+// answers, message boxes and beeps through callbacks handed to `post`, which runs them on the
+// window thread.
+#include "messaging/modemreplies.h"
+#include "messaging/smsrecord.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class SerialPort;
+}
+
+namespace messaging {
+
+// Every wait of the modem goes through here; tests shorten them by a factor, no wait below
+// `floorMs` (or its own length when shorter), so that a reply still has time to arrive on a busy
+// machine.
+class ModemClock {
+public:
+    explicit ModemClock(double scale = 1.0, int floorMs = 0) : scale_(scale), floorMs_(floorMs) {}
+    // Waits ms (scaled); false when stopped meanwhile.
+    bool wait(int ms, const std::atomic<bool>& stop) const;
+    std::chrono::milliseconds scaled(int ms) const;
+
+private:
+    double scale_;
+    int floorMs_;
+};
+
+class ModemWorker {
+public:
+    using Task = std::function<void()>;
+    using Post = std::function<void(Task)>;
+    using Answer = std::function<void(const std::string&)>;
+
+    // sysIniPath: where [串口] com<N> may name a port's device. Message boxes and the beep go
+    // through showMessage and beep, run by post.
+    ModemWorker(Post post, std::string sysIniPath, ModemClock clock = ModemClock());
+    ~ModemWorker();
+    ModemWorker(const ModemWorker&) = delete;
+    ModemWorker& operator=(const ModemWorker&) = delete;
+
+    std::function<void(const std::string&)> showMessage;
+    std::function<void()> beep;
+
+    // "Started": openModemPort made it (whatever its result); stopCommThreads ends it.
+    bool started() const { return started_; }
+
+    // Opens the port and prepares the modem; `done` gets "OK" or a text beginning "ERROR/".
+    void openModemPort(int portNumber, const std::string& baudRate, Answer done, const std::string& stopBits = "1");
+    // One exchange, answered through `done`: the value, "设备忙，请稍候再试。" or the time-out text.
+    void sendModemCommand(const std::string& command, Answer done);
+    // The bytes and CR LF, whoever holds the modem.
+    void writeModemPort(const std::string& data);
+    // Stops both loops at their next wait, closes the port; a later open starts afresh.
+    void stopCommThreads();
+
+    // "add sms ok", "add sms error" or "短信模板还没有初始化。".
+    std::string queueSms(const std::string& phone, const std::string& text, const std::string& extra);
+    // The listing status of the next listing pass (0 unread, 4 all).
+    void setListStatus(int status);
+
+    std::vector<SmsRecord> sentSmsList() const;
+    std::vector<SmsRecord> receivedSmsList() const;
+    std::string modemLog() const;
+    std::string smsCentreAddress() const;
+    std::string modemMaker() const;
+    bool modemBusy() const { return busy_; }
+
+private:
+    // Runs on the exchange thread, the send thread or the listing thread.
+    std::string exchange(const std::string& command);
+    bool claimModem() { bool free = false; return busy_.compare_exchange_strong(free, true); }
+    void releaseModem() { busy_ = false; }
+    void readLoop();
+    void sendLoop();
+    void listLoop(int status);
+    void sendPass();
+    void listPass(int status);
+    void parseSmsList(const std::string& listing);
+    void completeSmsPart(const std::string& result);
+    void log(const std::string& line);
+    void cancelPrompt();
+    void startListing();
+    void stopListing();
+    void runTask(Task task);
+    void exchangeLoop();
+    bool wait(int ms, const std::atomic<bool>& stop) const { return clock_.wait(ms, stop); }
+    // Takes the text once it is there, polling `polls` times every ms.
+    std::string poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop);
+
+    Post post_;
+    std::string sysIniPath_;
+    ModemClock clock_;
+    std::unique_ptr<platform::SerialPort> port_;
+    std::mutex portMutex_;  // writes and open/close
+
+    std::atomic<bool> started_{false};
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> stopAll_{false};
+    std::atomic<bool> stopListing_{false};
+    std::atomic<bool> promptOpen_{false};
+
+    mutable std::mutex mutex_;  // everything below
+    ModemReplyReader reader_;
+    std::string modemReply_;
+    std::string smsListReply_;
+    std::string smsSendReply_;
+    std::string smsSendingPdu_;
+    std::string smsCentreAddress_;
+    std::string modemMaker_;
+    bool deleteAfterRead_ = false;
+    int listStatus_ = 0;
+    std::deque<SmsRecord> smsQueue_;
+    SmsRecord currentSms_;
+    std::deque<SmsPduPart> smsPduParts_;
+    int sendRetries_ = 0;
+    std::vector<SmsRecord> sentSmsList_;
+    std::vector<SmsRecord> receivedSmsList_;
+    std::string modemLog_;
+
+    std::thread readThread_;
+    std::thread sendThread_;
+    std::atomic<bool> sending_{false};
+    std::thread listThread_;
+    std::thread exchangeThread_;
+    std::mutex tasksMutex_;
+    std::condition_variable tasksChanged_;
+    std::deque<Task> tasks_;
+    bool exchangeStop_ = false;
+};
+
+}  // namespace messaging
