@@ -124,19 +124,23 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
         }
     }
     auto value = [&](std::string text) { return take(ModemReplyKind::Value, std::move(text)); };
+    auto named = [&](std::string_view command) {
+        reply.command = std::string(command);
+        return true;
+    };
     if (holds(b, "AT+CMGD=") && holds(b, "OK\r\n")) return take(ModemReplyKind::Dropped, {});
     if (!complete(b)) return reply;
     // A value is read from the command's echo on: a notice or an error line left in front of it
     // (a +CMTI line holds a ":", a "," and maybe an "8") is no part of the reply.
     auto from = [&](std::string_view command) { return b.substr(b.find(command)); };
-    if (holds(b, "AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
-    if (holds(b, "AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
-    if (holds(b, "AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
-    if (holds(b, "AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
-    if (holds(b, "AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
-    if (holds(b, "AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
+    if (holds(b, "AT+CSCA?") && named("AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
+    if (holds(b, "AT+CGMI") && named("AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
+    if (holds(b, "AT+CGMM") && named("AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
+    if (holds(b, "AT+CMGF?") && named("AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
+    if (holds(b, "AT+CSQ") && named("AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
+    if (holds(b, "AT+CNMI?") && named("AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
     for (std::string_view query : kRawQueries)
-        if (holds(b, query)) return value(buffer_);
+        if (holds(b, query) && named(query)) return value(buffer_);
     return take(ModemReplyKind::Dropped, {});
 }
 

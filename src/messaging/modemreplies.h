@@ -18,6 +18,7 @@ enum class ModemReplyKind {
 struct ModemReply {
     ModemReplyKind kind = ModemReplyKind::None;
     std::string text;
+    std::string command;  // a Value's: the query its echo names ("AT+CSQ")
     bool refused = false;  // the PDU being sent was refused
     bool newMessage = false;  // a new-message notice came in: sound one beep
 };

@@ -66,7 +66,11 @@ void ModemWorker::readLoop()
                 newMessage = reply.newMessage;
                 if (reply.kind == ModemReplyKind::SendReply) smsSendReply_ = std::move(reply.text);
                 if (reply.kind == ModemReplyKind::ListReply) smsListReply_ = std::move(reply.text);
-                if (reply.kind == ModemReplyKind::Value) modemReply_ = std::move(reply.text);
+                // A value answers only the exchange that asked for it: a reply that came too late
+                // for its own exchange is no answer to the next one.
+                if (reply.kind == ModemReplyKind::Value && !waitingCommand_.empty() &&
+                    waitingCommand_.rfind(reply.command, 0) == 0)
+                    modemReply_ = std::move(reply.text);
             }
             if (newMessage && beep) post_([this] { if (beep) beep(); });
         }
@@ -91,8 +95,17 @@ std::string ModemWorker::exchange(const std::string& command)
     if (!wait(500, stopAll_)) return kTimedOut;
     if (!claimModem()) return kBusy;
     wait(100, stopAll_);
+    {
+        std::lock_guard lock(mutex_);
+        modemReply_.clear();
+        waitingCommand_ = command;
+    }
     writeModemPort(command);
     std::string value = poll(&ModemWorker::modemReply_, 6, 100, stopAll_);
+    {
+        std::lock_guard lock(mutex_);
+        waitingCommand_.clear();
+    }
     releaseModem();
     return value.empty() ? kTimedOut : value;
 }

@@ -115,6 +115,7 @@ private:
     mutable std::mutex mutex_;  // everything below
     ModemReplyReader reader_;
     std::string modemReply_;
+    std::string waitingCommand_;  // the exchange's command while it waits
     std::string smsListReply_;
     std::string smsSendReply_;
     std::string smsSendingPdu_;

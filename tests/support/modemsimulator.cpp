@@ -70,7 +70,7 @@ void ModemSimulator::send(const std::string& bytes)
 {
     std::lock_guard lock(writeMutex_);
     for (char c : bytes) {
-        if (byteDelay_.count() > 0) std::this_thread::sleep_for(byteDelay_);
+        if (const long long delay = byteDelayMs_; delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         while (::write(master_, &c, 1) < 0 && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -27,7 +27,7 @@ public:
     void script(const std::string& command, const std::string& reply);
     // The reply to a PDU sent after an AT+CMGS prompt (default: a +CMGS confirmation and OK).
     void scriptSend(const std::string& reply);
-    void setByteDelay(std::chrono::milliseconds delay) { byteDelay_ = delay; }
+    void setByteDelay(std::chrono::milliseconds delay) { byteDelayMs_ = delay.count(); }
     void setEcho(bool on) { echo_ = on; }
     // Sends bytes unasked (a +CMTI notice).
     void inject(const std::string& bytes);
@@ -46,7 +46,7 @@ private:
     std::string device_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> echo_{true};
-    std::chrono::milliseconds byteDelay_{0};
+    std::atomic<long long> byteDelayMs_{0};
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, std::string>> scripts_;
     std::string sendReply_ = "\r\n+CMGS: 1\r\n\r\nOK\r\n";

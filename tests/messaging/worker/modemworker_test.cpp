@@ -144,6 +144,12 @@ TEST_F(ModemWorkerTest, Exchanges)
     // A command whose reply no exchange waits for, and an extended error, end in the time-out text.
     EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CSMS?"));
     EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CPIN?"));
+    // A reply that comes after its exchange gave up is no answer to the next one.
+    modem.script("AT+CGSN", "\r\n" + std::string(120, '1') + "\r\n\r\nOK\r\n");
+    modem.setByteDelay(std::chrono::milliseconds(4));
+    EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CGSN"));
+    modem.setByteDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ("SIEMENS", ask("AT+CGMI"));
     // A new-message notice sounds one beep.
     int beeps = 0;
     worker.beep = [&] { ++beeps; };
