@@ -4,6 +4,7 @@
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ RecordRow followUpAnswer(const std::string& orderId, const std::string& pointId)
 
 std::string saveFollowUpResult(const std::string& assignments, const RecordList& answers, const std::string& orderId)
 {
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordRow order = engine::readDocument(orderId, failure);
         if (!failure.empty()) return failure;
