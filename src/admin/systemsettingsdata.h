@@ -123,14 +123,19 @@ std::string documentKindStatement(const std::string& id, int position, bool enab
 // Everything the window's OK writes.
 struct SettingsSave {
     SystemSettings settings;                             // the settings with the window's values
+    SystemSettings shown;                                // the settings as the window showed them
     std::vector<OrderStateRow> states;                   // in the grid's order
     std::vector<std::pair<std::string, bool>> kinds;     // ID and 启用, in the grid's order
     std::vector<std::pair<SettingsOption, bool>> options;
     WorkstationOptions workstation;
 };
-// The statements of the one batch: the company settings, every state, every kind, every option
-// (a missing option row is inserted).
-std::vector<std::string> settingsBatch(const SettingsSave& save);
-// Runs the batch; once it has committed writes sys.ini and puts the settings, options included,
-// into systemSettings. "" when saved, else the failure text, and nothing has changed.
+// The settings stored now with the keys the window changed (its values unlike those it showed),
+// options included: what another workstation stored meanwhile under the others stays.
+SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow);
+// The statements of the one batch: the company settings (changedOver those stored now), every
+// state, every kind, every option changed (a missing option row is inserted).
+std::vector<std::string> settingsBatch(const SettingsSave& save, const SystemSettings& storedNow);
+// Under the write lock reads the settings stored now and runs the batch built over them; once it
+// has committed writes sys.ini and puts those settings into systemSettings. "" when saved, else
+// the failure text, and nothing has changed.
 std::string saveSettings(const SettingsSave& save, const std::string& iniPath);

@@ -312,6 +312,7 @@ void SystemSettingsForm::fillSettingsDetailGrid()
     setupGridColumns(详细表格, 22, 1, {380, 80, 0}, {"名称", "设置内容", "id"});
     详细表格.setColumnKind(1, forms::column::CheckBox);
     systemSettings = masterTables.loadSystemInfo();
+    shownSettings_ = systemSettings;
     for (const SettingsOption& option : settingsOptions()) {
         const int r = 详细表格.rowCount();
         详细表格.setRowCount(r + 1);
@@ -578,8 +579,9 @@ bool SystemSettingsForm::offerFolder(forms::EditBox& box, const char* question, 
 SettingsSave SystemSettingsForm::collectSave() const
 {
     SettingsSave save;
+    save.shown = shownSettings_;
     SystemSettings& s = save.settings;
-    s = systemSettings;
+    s = shownSettings_;
     s.setCompanyName(单位名称编辑框.text());
     s.setAddress(地址编辑框.text());
     s.setManager(负责人编辑框.text());

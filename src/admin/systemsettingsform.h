@@ -126,6 +126,8 @@ private:
     // The folder question of the save: false when the save stops there.
     bool offerFolder(forms::EditBox& box, const char* question, const char* failure, int page);
     SettingsSave collectSave() const;
+    // The company settings as loaded when the window opened: the save writes only what differs.
+    SystemSettings shownSettings_;
 };
 
 void registerSystemSettingsForm();
