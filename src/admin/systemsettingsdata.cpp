@@ -273,15 +273,59 @@ SystemSettings changedOver(const SettingsSave& save, const SystemSettings& store
     return settings;
 }
 
-std::vector<std::string> settingsBatch(const SettingsSave& save, const SystemSettings& storedNow)
+namespace {
+
+template <typename Row>
+const Row* findById(const std::vector<Row>& rows, const std::string& id)
+{
+    for (const Row& row : rows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+const std::pair<std::string, bool>* findKind(const std::vector<std::pair<std::string, bool>>& kinds, const std::string& id)
+{
+    for (const auto& kind : kinds)
+        if (kind.first == id) return &kind;
+    return nullptr;
+}
+
+// The state as stored now with what the window changed in it.
+OrderStateRow stateChangedOver(const OrderStateRow& typed, const OrderStateRow* shown, const OrderStateRow& storedNow)
+{
+    if (!shown) return typed;
+    OrderStateRow state = storedNow;
+    if (typed.name != shown->name) state.name = typed.name;
+    if (typed.description != shown->description) state.description = typed.description;
+    if (typed.alarm != shown->alarm) state.alarm = typed.alarm;
+    if (typed.dateName != shown->dateName) state.dateName = typed.dateName;
+    if (typed.app != shown->app) state.app = typed.app;
+    if (typed.colour != shown->colour) state.colour = typed.colour;
+    return state;
+}
+
+}  // namespace
+
+StoredSettings readStoredSettings() { return {masterTables.loadSystemInfo(), loadOrderStates(), loadDocumentKinds()}; }
+
+std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow)
 {
     std::vector<std::string> batch;
-    batch.push_back("update sysinfo set SZ =" + quoteSql(masterTables.systemInfoToJson(changedOver(save, storedNow))) +
+    batch.push_back("update sysinfo set SZ =" + quoteSql(masterTables.systemInfoToJson(changedOver(save, storedNow.settings))) +
                     " where ID ='1'");
-    for (std::size_t r = 0; r < save.states.size(); ++r)
-        batch.push_back(orderStateStatement(save.states[r], static_cast<int>(r) + 1));
+    for (std::size_t r = 0; r < save.states.size(); ++r) {
+        const OrderStateRow& typed = save.states[r];
+        if (const OrderStateRow* stored = findById(storedNow.states, typed.id))
+            batch.push_back(orderStateStatement(stateChangedOver(typed, findById(save.shownStates, typed.id), *stored),
+                                                static_cast<int>(r) + 1));
+    }
     for (std::size_t r = 0; r < save.kinds.size(); ++r) {
-        std::string statement = documentKindStatement(save.kinds[r].first, static_cast<int>(r) + 1, save.kinds[r].second);
+        const auto& [id, enabled] = save.kinds[r];
+        const DocumentKindRow* stored = findById(storedNow.kinds, id);
+        if (!stored) continue;
+        const auto* shown = findKind(save.shownKinds, id);
+        const bool on = !shown || enabled != shown->second ? enabled : stored->enabled;
+        std::string statement = documentKindStatement(id, static_cast<int>(r) + 1, on);
         if (!statement.empty()) batch.push_back(std::move(statement));
     }
     for (const auto& [option, on] : save.options) {
@@ -298,11 +342,11 @@ std::string saveSettings(const SettingsSave& save, const std::string& iniPath)
 {
     SystemSettings saved;
     const std::string error = runUnderWriteLock([&]() -> std::string {
-        const SystemSettings storedNow = masterTables.loadSystemInfo();
+        const StoredSettings storedNow = readStoredSettings();
         if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
         dbConnection.executeBatch(settingsBatch(save, storedNow));
         if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
-        saved = changedOver(save, storedNow);
+        saved = changedOver(save, storedNow.settings);
         return std::string();
     });
     if (!error.empty()) return error;

@@ -375,7 +375,9 @@ void SystemSettingsForm::fillDocumentKinds()
 {
     setupGridColumns(单据表格, 22, 1, {20, 30, 150, 30, 150, 50, 0}, {"", "前缀", "单据名称", "方向", "编号例子", "启用", "ID"});
     单据表格.setEditable(false);
+    shownKinds_.clear();
     for (const DocumentKindRow& kind : loadDocumentKinds()) {
+        shownKinds_.emplace_back(kind.id, kind.enabled);
         const int r = 单据表格.rowCount();
         单据表格.setRowCount(r + 1);
         单据表格.setCellText(r, 1, kind.prefix);
@@ -393,7 +395,8 @@ void SystemSettingsForm::fillOrderStates()
     setupGridColumns(g, 22, 1, {42, 100, 50, 90, 50, 75, 0, 0}, {"编号", "状态名称", "颜色", "状态说明", "报警", "转换时间", "", "ID"});
     g.setColumnKind(kStateDate, forms::column::Choice);
     g.setColumnChoices(kStateDate, stateDateNames);
-    for (const OrderStateRow& state : loadOrderStates()) {
+    shownStates_ = loadOrderStates();
+    for (const OrderStateRow& state : shownStates_) {
         const int r = g.rowCount();
         g.setRowCount(r + 1);
         g.setCellText(r, kStateName, state.name);
@@ -580,6 +583,8 @@ SettingsSave SystemSettingsForm::collectSave() const
 {
     SettingsSave save;
     save.shown = shownSettings_;
+    save.shownStates = shownStates_;
+    save.shownKinds = shownKinds_;
     SystemSettings& s = save.settings;
     s = shownSettings_;
     s.setCompanyName(单位名称编辑框.text());

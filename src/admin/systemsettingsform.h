@@ -4,6 +4,8 @@
 // registry under "SystemSettingsForm" (module 1121); it opens on the page systemSettingsTab names
 // and puts that back to 0 when it goes.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "admin/systemsettingsdata.h"
 #include "platform/forms/bars.h"
@@ -126,8 +128,10 @@ private:
     // The folder question of the save: false when the save stops there.
     bool offerFolder(forms::EditBox& box, const char* question, const char* failure, int page);
     SettingsSave collectSave() const;
-    // The company settings as loaded when the window opened: the save writes only what differs.
+    // What the window loaded when it opened: the save writes only what differs from it.
     SystemSettings shownSettings_;
+    std::vector<OrderStateRow> shownStates_;
+    std::vector<std::pair<std::string, bool>> shownKinds_;
 };
 
 void registerSystemSettingsForm();

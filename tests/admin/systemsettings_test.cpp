@@ -701,6 +701,49 @@ TEST_F(SystemSettingsTest, OkWritesOnlyTheKeysChangedHereOverWhatAnotherWorkstat
     EXPECT_EQ("真", systemSettings.getByName("9997_12"));
 }
 
+// The states and document kinds the other workstation changed while this window was open keep its
+// changes; those changed here take this window's.
+TEST_F(SystemSettingsTest, OkKeepsStatesAndKindsChangedElsewhereAndWritesThoseChangedHere)
+{
+    run("insert into wxsj (ID, KID, HHZT) values (501, '1', '已结算')");
+    auto form = open();
+    forms::EGrid& states = form->状态表格;
+    forms::EGrid& kinds = form->单据表格;
+    chooseInList(form->卷帘式菜单左, kStatesPage);
+    const int settled = rowOfId(states, 7, "7");
+    ASSERT_GT(settled, 0);
+    ASSERT_GT(kinds.rowCount(), 3);
+    const std::string firstKind = kinds.cellText(1, kinds.colCount() - 1);
+    const std::string secondKind = kinds.cellText(2, kinds.colCount() - 1);
+    ASSERT_EQ("√", kinds.cellText(1, 5));
+    ASSERT_EQ("√", kinds.cellText(2, 5));
+    const std::string colourBefore = stored("select YS from ztk where ID=5");
+
+    // Elsewhere: 已结算 renamed with its orders, 已完工 given an alarm, the first kind disabled.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "update ztk set MC='结清' where ID=7; update wxsj set HHZT='结清' where HHZT='已结算';"
+                                      "update ztk set BJSJ='48' where ID=5;"
+                                      "update klb set XS='假' where ID=(select ID from klb where XT='1' and KMC<>'cjjs' order by XT,PX limit 1)",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    // Here: a colour for 已完工 and the second kind disabled.
+    const int done = rowOfId(states, 7, "5");
+    platform::scriptedColourChoices().push_back(0x123456);
+    testsupport::clickCell(states, done, 2);
+    chooseInList(form->卷帘式菜单左, kKindsPage);
+    testsupport::doubleClickCell(kinds, 2, 5);
+    ASSERT_EQ("", kinds.cellText(2, 5));
+    pressOk(*form);
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存完毕"});
+    EXPECT_EQ("结清|结清", stored("select MC from ztk where ID=7") + "|" + stored("select HHZT from wxsj where ID=501"));
+    EXPECT_EQ("1193046|48", stored("select YS||'|'||BJSJ from ztk where ID=5"));
+    EXPECT_NE(colourBefore, "1193046");
+    EXPECT_EQ("假|假", stored("select XS from klb where ID=" + firstKind) + "|" + stored("select XS from klb where ID=" + secondKind));
+}
+
 TEST_F(SystemSettingsTest, RenderingsShowTheCompanyStatesAndOptionsPages)
 {
     auto form = open();
