@@ -259,34 +259,11 @@ const char* const kWindowSettingKeys[] = {
 
 bool optionShownOn(const SettingsSave& save, const std::string& key) { return save.shown.getByName(key) == kTrue; }
 
-}  // namespace
-
-SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow)
-{
-    SystemSettings settings = storedNow;
-    for (const char* key : kWindowSettingKeys) {
-        const std::string value = save.settings.getByName(key);
-        if (value != save.shown.getByName(key)) settings.setByName(key, value);
-    }
-    for (const auto& [option, on] : save.options)
-        if (on != optionShownOn(save, option.key)) settings.setByName(option.key, flagText(on));
-    return settings;
-}
-
-namespace {
-
 template <typename Row>
 const Row* findById(const std::vector<Row>& rows, const std::string& id)
 {
     for (const Row& row : rows)
         if (row.id == id) return &row;
-    return nullptr;
-}
-
-const std::pair<std::string, bool>* findKind(const std::vector<std::pair<std::string, bool>>& kinds, const std::string& id)
-{
-    for (const auto& kind : kinds)
-        if (kind.first == id) return &kind;
     return nullptr;
 }
 
@@ -306,6 +283,18 @@ OrderStateRow stateChangedOver(const OrderStateRow& typed, const OrderStateRow* 
 
 }  // namespace
 
+SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow)
+{
+    SystemSettings settings = storedNow;
+    for (const char* key : kWindowSettingKeys) {
+        const std::string value = save.settings.getByName(key);
+        if (value != save.shown.getByName(key)) settings.setByName(key, value);
+    }
+    for (const auto& [option, on] : save.options)
+        if (on != optionShownOn(save, option.key)) settings.setByName(option.key, flagText(on));
+    return settings;
+}
+
 StoredSettings readStoredSettings() { return {masterTables.loadSystemInfo(), loadOrderStates(), loadDocumentKinds()}; }
 
 std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow)
@@ -323,8 +312,8 @@ std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSet
         const auto& [id, enabled] = save.kinds[r];
         const DocumentKindRow* stored = findById(storedNow.kinds, id);
         if (!stored) continue;
-        const auto* shown = findKind(save.shownKinds, id);
-        const bool on = !shown || enabled != shown->second ? enabled : stored->enabled;
+        const DocumentKindRow* shown = findById(save.shownKinds, id);
+        const bool on = !shown || enabled != shown->enabled ? enabled : stored->enabled;
         std::string statement = documentKindStatement(id, static_cast<int>(r) + 1, on);
         if (!statement.empty()) batch.push_back(std::move(statement));
     }

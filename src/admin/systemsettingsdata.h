@@ -127,7 +127,7 @@ struct SettingsSave {
     std::vector<OrderStateRow> states;                   // in the grid's order
     std::vector<OrderStateRow> shownStates;              // as loaded
     std::vector<std::pair<std::string, bool>> kinds;     // ID and 启用, in the grid's order
-    std::vector<std::pair<std::string, bool>> shownKinds;
+    std::vector<DocumentKindRow> shownKinds;             // as loaded
     std::vector<std::pair<SettingsOption, bool>> options;
     WorkstationOptions workstation;
 };

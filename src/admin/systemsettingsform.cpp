@@ -375,9 +375,8 @@ void SystemSettingsForm::fillDocumentKinds()
 {
     setupGridColumns(单据表格, 22, 1, {20, 30, 150, 30, 150, 50, 0}, {"", "前缀", "单据名称", "方向", "编号例子", "启用", "ID"});
     单据表格.setEditable(false);
-    shownKinds_.clear();
-    for (const DocumentKindRow& kind : loadDocumentKinds()) {
-        shownKinds_.emplace_back(kind.id, kind.enabled);
+    shownKinds_ = loadDocumentKinds();
+    for (const DocumentKindRow& kind : shownKinds_) {
         const int r = 单据表格.rowCount();
         单据表格.setRowCount(r + 1);
         单据表格.setCellText(r, 1, kind.prefix);

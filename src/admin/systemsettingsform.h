@@ -4,7 +4,6 @@
 // registry under "SystemSettingsForm" (module 1121); it opens on the page systemSettingsTab names
 // and puts that back to 0 when it goes.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "admin/systemsettingsdata.h"
@@ -131,7 +130,7 @@ private:
     // What the window loaded when it opened: the save writes only what differs from it.
     SystemSettings shownSettings_;
     std::vector<OrderStateRow> shownStates_;
-    std::vector<std::pair<std::string, bool>> shownKinds_;
+    std::vector<DocumentKindRow> shownKinds_;
 };
 
 void registerSystemSettingsForm();

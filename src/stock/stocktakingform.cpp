@@ -191,11 +191,11 @@ void StocktakingForm::startStocktaking()
         if (answer == kMessageYes) {
             stocktakingSheetNo = newest.get("BH");
             sheetId = newest.get("ID");
-        }
-        else if (answer == kMessageNo)
+        } else if (answer == kMessageNo) {
             restartStocktaking();  // a confirmed restart leaves no warehouse chosen
-        else
+        } else {
             return;
+        }
     }
     if (stocktakingSheetNo.empty()) {
         const platform::DateTime now = getCurrentDateTime();

@@ -64,9 +64,9 @@ std::string insertStocktakingSheet(const std::string& sheetNo, const std::string
                                    const std::string& storeId, const std::string& operatorName, const std::string& nowText,
                                    std::string& sheetId)
 {
-    sheetId = documentTables.insertStockCheckFields("BH=" + quoteSql(sheetNo) + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(warehouseId) +
-                                          ",PJID='',SL='0',MDID=" + quoteSql(storeId) + ",ZDYG=" + quoteSql(operatorName) +
-                                          ",ZDRQ=" + quoteSql(nowText) + ",ZDYGID='0';");
+    sheetId = documentTables.insertStockCheckFields("BH=" + quoteSql(sheetNo) + ",RQ=" + quoteSql(date) +
+                                                    ",KFID=" + quoteSql(warehouseId) + ",PJID='',SL='0',MDID=" + quoteSql(storeId) +
+                                                    ",ZDYG=" + quoteSql(operatorName) + ",ZDRQ=" + quoteSql(nowText) + ",ZDYGID='0';");
     std::string failure = genericTables.getLastError();
     if (!failure.empty()) sheetId.clear();
     return failure;

@@ -554,6 +554,25 @@ TEST_F(StocktakingTest, APartCountedElsewhereMeanwhileGetsNoSecondLine)
     EXPECT_EQ("1:20=8 1:21=4 1:24=3", stock());
 }
 
+// The ticked rows go in one transaction: a line the engine refuses takes the others back with it,
+// and every row keeps what was typed.
+TEST_F(StocktakingTest, ALineThatCannotBeWrittenLeavesNoLineWritten)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    typeCount(f.grid, rowOf(f.grid, "PJ-0005"), "3");
+    writeElsewhere("create trigger no_screw before insert on kctzmx when new.PJID = '24' begin select raise(abort, 'line refused'); end");
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_NE(std::string::npos, lastMessage().find("line refused")) << lastMessage();
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ("8", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 7));
+    EXPECT_EQ("3", f.grid.cellText(rowOf(f.grid, "PJ-0005"), 7));
+}
+
 // Another workstation restarted the warehouse while this one was counting: nothing more is
 // written into the count it closed, nor taken out of the one it began.
 TEST_F(StocktakingTest, ACountRestartedElsewhereWritesNothing)
