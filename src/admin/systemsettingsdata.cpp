@@ -7,10 +7,12 @@
 #include "common/dates.h"
 #include "common/numbering.h"
 #include "common/text.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/record.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/ini.h"
@@ -247,30 +249,77 @@ std::string documentKindStatement(const std::string& id, int position, bool enab
 
 namespace {
 
-// The settings as the save leaves them in memory: the window's values with every option set.
-SystemSettings savedSettings(const SettingsSave& save)
+// The company settings the window shows and so may change; the others (the cloud SMS account among
+// them) belong to other windows.
+const char* const kWindowSettingKeys[] = {
+    "单位名称", "地址", "负责人", "电话", "传真号码", "单位性质", "系统备份目录", "服务条款", "机号查询天数", "回访超期时限",
+    "登录框关闭下拉", "录客户姓名不弹出下拉", "页显示数", "字号", "厂家结算时工单状态转换", "工资核算参照日期", "考勤员工不可选",
+    "工资结算日", "日志清理时间", "重单判断条件", "重单处理",
+};
+
+bool optionShownOn(const SettingsSave& save, const std::string& key) { return save.shown.getByName(key) == kTrue; }
+
+template <typename Row>
+const Row* findById(const std::vector<Row>& rows, const std::string& id)
 {
-    SystemSettings settings = save.settings;
-    for (const auto& [option, on] : save.options) settings.setByName(option.key, flagText(on));
-    return settings;
+    for (const Row& row : rows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// The state as stored now with what the window changed in it.
+OrderStateRow stateChangedOver(const OrderStateRow& typed, const OrderStateRow* shown, const OrderStateRow& storedNow)
+{
+    if (!shown) return typed;
+    OrderStateRow state = storedNow;
+    if (typed.name != shown->name) state.name = typed.name;
+    if (typed.description != shown->description) state.description = typed.description;
+    if (typed.alarm != shown->alarm) state.alarm = typed.alarm;
+    if (typed.dateName != shown->dateName) state.dateName = typed.dateName;
+    if (typed.app != shown->app) state.app = typed.app;
+    if (typed.colour != shown->colour) state.colour = typed.colour;
+    return state;
 }
 
 }  // namespace
 
-std::vector<std::string> settingsBatch(const SettingsSave& save)
+SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow)
+{
+    SystemSettings settings = storedNow;
+    for (const char* key : kWindowSettingKeys) {
+        const std::string value = save.settings.getByName(key);
+        if (value != save.shown.getByName(key)) settings.setByName(key, value);
+    }
+    for (const auto& [option, on] : save.options)
+        if (on != optionShownOn(save, option.key)) settings.setByName(option.key, flagText(on));
+    return settings;
+}
+
+StoredSettings readStoredSettings() { return {masterTables.loadSystemInfo(), loadOrderStates(), loadDocumentKinds()}; }
+
+std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow)
 {
     std::vector<std::string> batch;
-    batch.push_back("update sysinfo set SZ =" + quoteSql(masterTables.systemInfoToJson(savedSettings(save))) +
+    batch.push_back("update sysinfo set SZ =" + quoteSql(masterTables.systemInfoToJson(changedOver(save, storedNow.settings))) +
                     " where ID ='1'");
-    for (std::size_t r = 0; r < save.states.size(); ++r)
-        batch.push_back(orderStateStatement(save.states[r], static_cast<int>(r) + 1));
+    for (std::size_t r = 0; r < save.states.size(); ++r) {
+        const OrderStateRow& typed = save.states[r];
+        if (const OrderStateRow* stored = findById(storedNow.states, typed.id))
+            batch.push_back(orderStateStatement(stateChangedOver(typed, findById(save.shownStates, typed.id), *stored),
+                                                static_cast<int>(r) + 1));
+    }
     for (std::size_t r = 0; r < save.kinds.size(); ++r) {
-        std::string statement = documentKindStatement(save.kinds[r].first, static_cast<int>(r) + 1, save.kinds[r].second);
+        const auto& [id, enabled] = save.kinds[r];
+        const DocumentKindRow* stored = findById(storedNow.kinds, id);
+        if (!stored) continue;
+        const DocumentKindRow* shown = findById(save.shownKinds, id);
+        const bool on = !shown || enabled != shown->enabled ? enabled : stored->enabled;
+        std::string statement = documentKindStatement(id, static_cast<int>(r) + 1, on);
         if (!statement.empty()) batch.push_back(std::move(statement));
     }
     for (const auto& [option, on] : save.options) {
         const std::string key = quoteSql(option.key), value = quoteSql(flagText(on));
-        batch.push_back("update sysinfo set SZ=" + value + " where BH =" + key);
+        if (on != optionShownOn(save, option.key)) batch.push_back("update sysinfo set SZ=" + value + " where BH =" + key);
         // A row lost from the database comes back, so that the option is stored at all.
         batch.push_back("insert into sysinfo (BH,MC,SZ) select " + key + "," + quoteSql(option.caption) + "," + value +
                         " where not exists (select ID from sysinfo where BH =" + key + ")");
@@ -280,10 +329,17 @@ std::vector<std::string> settingsBatch(const SettingsSave& save)
 
 std::string saveSettings(const SettingsSave& save, const std::string& iniPath)
 {
-    genericTables.executeBatch(settingsBatch(save));
-    std::string error = genericTables.getLastError();
+    SystemSettings saved;
+    const std::string error = runUnderWriteLock([&]() -> std::string {
+        const StoredSettings storedNow = readStoredSettings();
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        dbConnection.executeBatch(settingsBatch(save, storedNow));
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        saved = changedOver(save, storedNow.settings);
+        return std::string();
+    });
     if (!error.empty()) return error;
     writeWorkstationOptions(save.workstation, iniPath);
-    systemSettings = savedSettings(save);
+    systemSettings = saved;
     return {};
 }

@@ -120,17 +120,33 @@ std::vector<DocumentKindRow> loadDocumentKinds();
 // The statement that writes the kind's position and enabling; "" for the kind 8, never written.
 std::string documentKindStatement(const std::string& id, int position, bool enabled);
 
-// Everything the window's OK writes.
+// Everything the window's OK writes, with what the window showed when it opened.
 struct SettingsSave {
     SystemSettings settings;                             // the settings with the window's values
+    SystemSettings shown;                                // the settings as the window showed them
     std::vector<OrderStateRow> states;                   // in the grid's order
+    std::vector<OrderStateRow> shownStates;              // as loaded
     std::vector<std::pair<std::string, bool>> kinds;     // ID and 启用, in the grid's order
+    std::vector<DocumentKindRow> shownKinds;             // as loaded
     std::vector<std::pair<SettingsOption, bool>> options;
     WorkstationOptions workstation;
 };
-// The statements of the one batch: the company settings, every state, every kind, every option
-// (a missing option row is inserted).
-std::vector<std::string> settingsBatch(const SettingsSave& save);
-// Runs the batch; once it has committed writes sys.ini and puts the settings, options included,
-// into systemSettings. "" when saved, else the failure text, and nothing has changed.
+// What is stored when the save writes: another workstation may have changed it since the window
+// opened. The save writes what the window changed over it, and keeps the rest.
+struct StoredSettings {
+    SystemSettings settings;
+    std::vector<OrderStateRow> states;
+    std::vector<DocumentKindRow> kinds;
+};
+StoredSettings readStoredSettings();
+// The settings stored now with the keys the window changed (its values unlike those it showed),
+// options included.
+SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow);
+// The statements of the one batch: the company settings (changedOver those stored now); every
+// state and kind still stored, at its position in the grid, with the columns the window changed
+// and the others as stored now; every option changed (a missing option row is inserted).
+std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow);
+// Under the write lock reads what is stored and runs the batch built over it; once it has
+// committed writes sys.ini and puts the settings into systemSettings. "" when saved, else the
+// failure text, and nothing has changed.
 std::string saveSettings(const SettingsSave& save, const std::string& iniPath);

@@ -312,6 +312,7 @@ void SystemSettingsForm::fillSettingsDetailGrid()
     setupGridColumns(详细表格, 22, 1, {380, 80, 0}, {"名称", "设置内容", "id"});
     详细表格.setColumnKind(1, forms::column::CheckBox);
     systemSettings = masterTables.loadSystemInfo();
+    shownSettings_ = systemSettings;
     for (const SettingsOption& option : settingsOptions()) {
         const int r = 详细表格.rowCount();
         详细表格.setRowCount(r + 1);
@@ -374,7 +375,8 @@ void SystemSettingsForm::fillDocumentKinds()
 {
     setupGridColumns(单据表格, 22, 1, {20, 30, 150, 30, 150, 50, 0}, {"", "前缀", "单据名称", "方向", "编号例子", "启用", "ID"});
     单据表格.setEditable(false);
-    for (const DocumentKindRow& kind : loadDocumentKinds()) {
+    shownKinds_ = loadDocumentKinds();
+    for (const DocumentKindRow& kind : shownKinds_) {
         const int r = 单据表格.rowCount();
         单据表格.setRowCount(r + 1);
         单据表格.setCellText(r, 1, kind.prefix);
@@ -392,7 +394,8 @@ void SystemSettingsForm::fillOrderStates()
     setupGridColumns(g, 22, 1, {42, 100, 50, 90, 50, 75, 0, 0}, {"编号", "状态名称", "颜色", "状态说明", "报警", "转换时间", "", "ID"});
     g.setColumnKind(kStateDate, forms::column::Choice);
     g.setColumnChoices(kStateDate, stateDateNames);
-    for (const OrderStateRow& state : loadOrderStates()) {
+    shownStates_ = loadOrderStates();
+    for (const OrderStateRow& state : shownStates_) {
         const int r = g.rowCount();
         g.setRowCount(r + 1);
         g.setCellText(r, kStateName, state.name);
@@ -578,8 +581,11 @@ bool SystemSettingsForm::offerFolder(forms::EditBox& box, const char* question, 
 SettingsSave SystemSettingsForm::collectSave() const
 {
     SettingsSave save;
+    save.shown = shownSettings_;
+    save.shownStates = shownStates_;
+    save.shownKinds = shownKinds_;
     SystemSettings& s = save.settings;
-    s = systemSettings;
+    s = shownSettings_;
     s.setCompanyName(单位名称编辑框.text());
     s.setAddress(地址编辑框.text());
     s.setManager(负责人编辑框.text());

@@ -4,6 +4,7 @@
 // registry under "SystemSettingsForm" (module 1121); it opens on the page systemSettingsTab names
 // and puts that back to 0 when it goes.
 #include <string>
+#include <vector>
 
 #include "admin/systemsettingsdata.h"
 #include "platform/forms/bars.h"
@@ -126,6 +127,10 @@ private:
     // The folder question of the save: false when the save stops there.
     bool offerFolder(forms::EditBox& box, const char* question, const char* failure, int page);
     SettingsSave collectSave() const;
+    // What the window loaded when it opened: the save writes only what differs from it.
+    SystemSettings shownSettings_;
+    std::vector<OrderStateRow> shownStates_;
+    std::vector<DocumentKindRow> shownKinds_;
 };
 
 void registerSystemSettingsForm();

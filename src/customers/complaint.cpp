@@ -3,6 +3,7 @@
 #include "data/documenttables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 #include "platform/gbktext.h"
 
@@ -78,7 +79,7 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
     const bool isNew = record.getId() <= 0;
     const std::string id = isNew ? std::string() : std::to_string(record.getId());
     std::string reply;
-    const std::string failure = engine::runUnderWriteLock([&]() -> std::string {
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
         std::string readFailure;
         if (!isNew) {
             const RecordList stored = engine::readRows("select ID from ts where ID =" + quoteSql(id), readFailure);

@@ -7,6 +7,7 @@
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 
 #include <vector>
@@ -54,7 +55,7 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
     const bool isNew = card.getId() <= 0;
     const std::string id = isNew ? std::string() : std::to_string(card.getId());
     std::string reply;
-    const std::string failure = engine::runUnderWriteLock([&]() -> std::string {
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
         std::vector<std::string> batch;
         if (isNew) {
             RecordRow fresh = card;
@@ -88,7 +89,7 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
 
 std::string deleteContactCard(const std::string& cardId)
 {
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         return engine::runBatch({"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)});
     });
 }
@@ -111,7 +112,7 @@ std::string takeDueContactReminders(platform::DateTime now)
 {
     const std::string nowText = formatDate(now, 3);
     std::string notices;
-    const std::string failure = engine::runUnderWriteLock([&]() -> std::string {
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
         std::string readFailure;
         const RecordList due = engine::readRows(
             "select ID, DJID, TXSZ, NR, TXRQ from tctx where KID =" + quoteSql(kContactReminderKind) +

@@ -1,9 +1,9 @@
 #include "customers/followupvisit.h"
 
 #include "common/dates.h"
-#include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ RecordRow followUpAnswer(const std::string& orderId, const std::string& pointId)
 
 std::string saveFollowUpResult(const std::string& assignments, const RecordList& answers, const std::string& orderId)
 {
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordRow order = engine::readDocument(orderId, failure);
         if (!failure.empty()) return failure;
@@ -74,10 +74,13 @@ std::string saveFollowUpResult(const std::string& assignments, const RecordList&
     });
 }
 
-std::string deleteFollowUpVisit(const std::string& orderId)
+std::string deleteFollowUpVisit(const RecordRow& shownOrder)
 {
+    const std::string orderId = shownOrder.get("ID");
+    GuardedRow order{"wxsj", "ID", orderId, {}, shownOrder.get("BH")};
+    for (const char* column : {"HFJG", "HFSJ", "HFRY", "HFXS", "HFSM", "BFHR"}) order.relied.push_back({column, shownOrder.get(column)});
     const std::string id = quoteSql(orderId);
-    genericTables.executeBatch({" delete from hfmx where DJID = " + id, " delete from ygjlcf where DJID = " + id + " and TYPE = '4'",
-                                "update wxsj set HFJG='' where ID=" + id});
-    return genericTables.getLastError();
+    return writeGuarded({order}, {" delete from hfmx where DJID = " + id, " delete from ygjlcf where DJID = " + id + " and TYPE = '4'",
+                                  "update wxsj set HFJG='' where ID=" + id})
+        .message();
 }

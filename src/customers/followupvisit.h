@@ -37,5 +37,7 @@ inline constexpr const char* kVisitOrderGoneText = "保存失败，此单已不�
 // everything as it was. "" or the failure text.
 std::string saveFollowUpResult(const std::string& assignments, const RecordList& answers, const std::string& orderId);
 
-// The visit's answers, its TYPE "4" rows and its HFJG removed in one batch. "" or the failure.
-std::string deleteFollowUpVisit(const std::string& orderId);
+// The visit's answers, its TYPE "4" rows and its HFJG removed in one batch, under the write lock and
+// only while the order still holds the visit the window showed (its row as loaded): one deleted or
+// visited anew elsewhere meanwhile is left as it is and named. "" or the message to show.
+std::string deleteFollowUpVisit(const RecordRow& shownOrder);

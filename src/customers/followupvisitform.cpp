@@ -95,7 +95,8 @@ void FollowUpVisitForm::initFollowUpVisitForm()
 
 void FollowUpVisitForm::loadFollowUpVisit()
 {
-    const RecordRow order = documentTables.getDocument(visitOrderId);
+    shownOrder_ = documentTables.getDocument(visitOrderId);
+    const RecordRow& order = shownOrder_;
     回访形式组合框.setText(order.get("HFXS"));
     回访人员组合框.setText(order.get("HFRY"));
     const std::string date = order.get("HFSJ");
@@ -145,7 +146,7 @@ void FollowUpVisitForm::saveFollowUpVisit()
 {
     if (保存按钮1.caption() == kDeleteCaption) {
         if (showMessageBox("确认要删除回访信息吗？", 4) != kMessageYes) return;
-        const std::string failure = deleteFollowUpVisit(visitOrderId);
+        const std::string failure = deleteFollowUpVisit(shownOrder_);
         if (!failure.empty()) showMessageBox(failure);
         close();
         return;

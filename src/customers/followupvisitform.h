@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/record.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/lists.h"
@@ -43,4 +44,8 @@ public:
     void saveFollowUpVisit();
     void onVisitFormSelected(const std::string& text);
     void onVisitDateDoubleClick();
+
+private:
+    // The order as loaded: a delete goes only while the visit it shows is still the one stored.
+    RecordRow shownOrder_;
 };

@@ -11,6 +11,7 @@
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"

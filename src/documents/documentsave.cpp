@@ -6,6 +6,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 
@@ -106,7 +107,7 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
                                   RecordList& lines, const WindowSave& window)
 {
     const std::string storedId = header.get("ID");
-    std::string result = engine::runUnderWriteLock([&] {
+    std::string result = runUnderWriteLock([&] {
         std::string refusal = buildDocumentSaveLines(context, grid, lines);
         return refusal.empty() ? documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, {}, window) : refusal;
     });

@@ -143,19 +143,6 @@ std::string reversingStockCommand(const RecordRow& line, std::string_view nature
                                            priced ? line.view("DJ") : std::string_view(), priced ? nature : std::string_view());
 }
 
-std::string runUnderWriteLock(const std::function<std::string()>& work)
-{
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    std::string result;
-    {
-        QuietReads quiet;
-        result = work();
-        if (result.empty()) result = quiet.failure();
-    }
-    return result.empty() ? transaction.commit() : result;
-}
-
 std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored)
 {
     std::string failure;

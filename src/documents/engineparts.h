@@ -93,12 +93,6 @@ std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::s
 // nature the document's lines were posted under ("" for lines posted without one).
 std::string reversingStockCommand(const RecordRow& line, std::string_view nature);
 
-// Runs work under the write lock, with quiet reads (QuietReads), and commits when it answers "":
-// no other workstation writes between the reads work makes and what it writes, no message box
-// waits while the lock is held, and a read that failed anywhere in work stops it. The answer is
-// work's, or the failed read's message, given after the rollback for the caller to show.
-std::string runUnderWriteLock(const std::function<std::string()>& work);
-
 // The capture name under which a customer typed on a header is registered in the document's own
 // batch; the header's DWID holds it until the batch has run.
 inline constexpr const char* kNewPartnerCapture = "_khid_";

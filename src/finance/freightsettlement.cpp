@@ -1,6 +1,7 @@
 #include "finance/freightsettlement.h"
 
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "finance/paymentdocument.h"
@@ -38,7 +39,7 @@ std::string settleFreight(const Settlement& s)
 {
     const std::string refusal = settlementRefusal(s.companyId, s.fee);
     if (!refusal.empty()) return refusal;
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordRow stored = engine::readDocument(s.documentId, failure);
         if (!failure.empty()) return failure;

@@ -6,6 +6,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 
 #include <cmath>
@@ -139,7 +140,7 @@ std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
 RepairResult repairPartnerBalance(const std::string& partnerId)
 {
     RepairResult result;
-    result.error = engine::runUnderWriteLock([&] {
+    result.error = runUnderWriteLock([&] {
         const RecordRow partner = documentTables.queryRow(" select * from khsj where ID =" + quoteSql(partnerId));
         if (partner.getId() <= 0) return std::string();
         result.storedBalance = partner.get("YE");

@@ -4,6 +4,7 @@
 #include "common/oplog.h"
 #include "data/record.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
@@ -55,7 +56,7 @@ DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
 {
     bool deleted = false;
     const std::string id = quoteSql(orderId);
-    failure = engine::runUnderWriteLock([&]() -> std::string {
+    failure = runUnderWriteLock([&]() -> std::string {
         std::string readFailure;
         RecordList blockers = engine::readRows("select ID from wxmx where GDID=" + id + " or DJID=" + id +
                                                    " union all select ID from wxfwxm where DJID=" + id + " limit 1",
@@ -136,7 +137,7 @@ std::string auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
     if (!failure.empty()) return failure;
     const std::string stateClause = c.nextState.empty() ? std::string() : " , HHZT =" + quoteSql(c.nextState);
     const std::string now = formatDate(getCurrentDateTime(), 2);
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         std::vector<std::string> batch;
         std::vector<std::string> statements;
         for (const AuditRow& row : rows) {

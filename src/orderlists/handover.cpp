@@ -4,6 +4,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 #include "platform/gbktext.h"
 
@@ -84,7 +85,7 @@ ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std
     }
     const std::string store = quoteSql(storeId);
     const std::string waiting = " and PDBMID=" + store + " and JDYID=''";
-    outcome.failure = engine::runUnderWriteLock([&]() -> std::string {
+    outcome.failure = runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordList still = engine::readRows("select ID from wxsj where ID in " + quotedList(orderIds) + waiting, failure);
         if (!failure.empty()) return failure;

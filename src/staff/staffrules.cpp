@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/numbering.h"
 #include "common/listwindow/storefilter.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -10,6 +11,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -94,25 +96,31 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
         r.set("MM", hash);
     }
     if (readNumber(editId) <= 0) {
-        if (std::string taken = codeTaken(r); !taken.empty()) return taken;
-        if (masterTables.findEmployee(tablepattern::otherRowCondition("MC", r)).getId() > 0)
-            return "相同的名称已存在！\r\n\r\n名称不能重复，请修改。";
-        // Nobody could log in as an operator stored without a password.
-        if (r.get("CZY") == "真" && r.get("MM").empty()) return kStaffPasswordBlankText;
-        std::vector<std::string> batch{std::string(kNewStaffCapture) + " insert into ygsj " + sqlBuilder.buildEmployeeText(r),
-                                       "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
-                                           " where KMC='ygsj'"};
-        if (r.get("QXZID") == "真") {
-            RecordRow store;
-            store.set("BH", nextRecordCode("kfsj", "KF"));
-            store.set("MC", r.get("MC") + "库");
-            store.set("SX1", "1");
-            store.set("SX2", "0");
-            store.set("SXYGID", std::string(kNewStaffCapture));
-            batch.push_back("insert into kfsj " + sqlBuilder.buildWarehouseText(store));
-        }
-        const std::string reply = genericTables.executeBatch(batch);
-        if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
+        // The code and the name are checked under the write lock that stores the member: ygsj has no
+        // unique index, and another workstation may store the same code between a check and the write.
+        std::string reply;
+        const std::string failed = runUnderWriteLock([&]() -> std::string {
+            if (std::string taken = codeTaken(r); !taken.empty()) return taken;
+            if (masterTables.findEmployee(tablepattern::otherRowCondition("MC", r)).getId() > 0)
+                return "相同的名称已存在！\r\n\r\n名称不能重复，请修改。";
+            // Nobody could log in as an operator stored without a password.
+            if (r.get("CZY") == "真" && r.get("MM").empty()) return kStaffPasswordBlankText;
+            std::vector<std::string> batch{std::string(kNewStaffCapture) + " insert into ygsj " + sqlBuilder.buildEmployeeText(r),
+                                           "update klb set NO=NO+1,RQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
+                                               " where KMC='ygsj'"};
+            if (r.get("QXZID") == "真") {
+                RecordRow store;
+                store.set("BH", nextRecordCode("kfsj", "KF"));
+                store.set("MC", r.get("MC") + "库");
+                store.set("SX1", "1");
+                store.set("SX2", "0");
+                store.set("SXYGID", std::string(kNewStaffCapture));
+                batch.push_back("insert into kfsj " + sqlBuilder.buildWarehouseText(store));
+            }
+            reply = dbConnection.executeBatch(batch);
+            return dbConnection.getLastError();
+        });
+        if (!failed.empty()) return failed;
         r.set("ID", documentTables.replyValue(reply, kNewStaffCapture));
         record = r;
         return {};

@@ -4,6 +4,7 @@
 #include "data/documenttables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 
@@ -80,7 +81,7 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
 
 std::string shipDocument(std::string_view documentId, const ShipmentFields& fields)
 {
-    return engine::runUnderWriteLock([&]() -> std::string {
+    return runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordRow stored = engine::readDocument(documentId, failure);
         if (!failure.empty()) return failure;

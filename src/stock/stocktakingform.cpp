@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,11 @@ std::string StocktakingForm::countedWarehouseId() const
     return countedWarehouseId_.empty() ? std::string("-1") : countedWarehouseId_;
 }
 
+CountInProgress StocktakingForm::countInProgress() const
+{
+    return {countedWarehouseId(), countedSheetId_, stocktakingSheetNo};
+}
+
 std::string StocktakingForm::countDate() const { return countedDate_.empty() ? formatDate(dateBox.value(), 0) : countedDate_; }
 
 void StocktakingForm::selectWarehouse(const std::string& id)
@@ -173,6 +179,7 @@ void StocktakingForm::startStocktaking()
         return;
     }
     stocktakingSheetNo.clear();
+    std::string sheetId;
     const std::string id = chosenWarehouseId();
     const std::string name = warehouseBox.itemText(warehouseBox.currentIndex());
     const std::string date = formatDate(dateBox.value(), 0);
@@ -181,24 +188,27 @@ void StocktakingForm::startStocktaking()
     if (!genericTables.getLastError().empty()) return;
     if (newest.getId() > 0 && newest.get("ZDYGID") == "0") {
         const int answer = showMessageBox("您是要继续上次盘点吗？\r\n\r\n 1.选择是：继续上次盘点。\r\n2.选择否：会清除上次操作，重新开始。\r\n3.选择取消：退出提示。", 3);
-        if (answer == kMessageYes)
+        if (answer == kMessageYes) {
             stocktakingSheetNo = newest.get("BH");
-        else if (answer == kMessageNo)
+            sheetId = newest.get("ID");
+        } else if (answer == kMessageNo) {
             restartStocktaking();  // a confirmed restart leaves no warehouse chosen
-        else
+        } else {
             return;
+        }
     }
     if (stocktakingSheetNo.empty()) {
         const platform::DateTime now = getCurrentDateTime();
         stocktakingSheetNo = stocktakingSheetNumber(now);
         const std::string error = insertStocktakingSheet(stocktakingSheetNo, date, id, currentStoreId,
-                                                         currentOperatorName, formatDate(now, 3));
+                                                         currentOperatorName, formatDate(now, 3), sheetId);
         if (!error.empty()) showMessageBox(error, 0);
     }
     selectWarehouse(id);
     countedWarehouseId_ = id;
     countedWarehouseName_ = name;
     countedDate_ = date;
+    countedSheetId_ = sheetId;
     tabs.setEnabled(true);
     countButton.setEnabled(true);
     platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", id, sysIniPath);
@@ -222,6 +232,7 @@ void StocktakingForm::restartStocktaking()
         countedWarehouseId_.clear();
         countedWarehouseName_.clear();
         countedDate_.clear();
+        countedSheetId_.clear();
         headerLabel.setText(std::string());
     }
     platform::writePrivateProfileString("盘点仓库", "最后盘点仓库ID", "", sysIniPath);
@@ -362,24 +373,22 @@ void StocktakingForm::moveTickedRows()
         return;
     }
     if (showMessageBox("确定进行盘点吗？", 4) != kMessageYes) return;
-    bool any = false;
-    const std::string id = countedWarehouseId(), date = countDate();
-    for (int r = 1; r < grid.rowCount();) {
-        if (!grid.cellChecked(r, kTickColumn)) {
-            ++r;
-            continue;
-        }
-        any = true;
-        const std::string error = writeCountedLine({grid.cellText(r, kIdColumn), grid.cellText(r, kBookColumn),
-                                                    grid.cellText(r, kCountedColumn), grid.cellText(r, kDifferenceColumn)},
-                                                   date, id, currentStoreId);
-        if (!error.empty()) {
-            showMessageBox(error, 0);
-            return;
-        }
-        grid.deleteRow(r);
+    std::vector<int> rows;
+    std::vector<CountedLine> lines;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (!grid.cellChecked(r, kTickColumn)) continue;
+        rows.push_back(r);
+        lines.push_back({grid.cellText(r, kIdColumn), grid.cellText(r, kBookColumn), grid.cellText(r, kCountedColumn),
+                         grid.cellText(r, kDifferenceColumn), grid.cellText(r, 1)});
     }
-    if (!any) showMessageBox("请把需要转换的数据设置为选中状态！", 0);
+    if (lines.empty()) {
+        showMessageBox("请把需要转换的数据设置为选中状态！", 0);
+        return;
+    }
+    const CountedLinesOutcome outcome = writeCountedLines(lines, countInProgress(), countDate(), currentStoreId);
+    // The rows written leave the list, the last first; those left out keep what was typed.
+    for (auto at = outcome.written.rbegin(); at != outcome.written.rend(); ++at) grid.deleteRow(rows[*at]);
+    if (!outcome.message.empty()) showMessageBox(outcome.message, 0);
 }
 
 void StocktakingForm::deleteCountedRow()
@@ -390,7 +399,7 @@ void StocktakingForm::deleteCountedRow()
         showMessageBox("请选择要删除数据！", 0);
         return;
     }
-    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), countedWarehouseId());
+    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), countInProgress());
     if (error.empty())
         grid.deleteRow(r);
     else

@@ -12,6 +12,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "stock/stocktakingrules.h"
 
 class StocktakingForm : public forms::Window {
 public:
@@ -71,7 +72,9 @@ private:
     std::string countDate() const;
     void selectWarehouse(const std::string& id);
     bool holdsTypedCounts() const;
-    std::string countedWarehouseId_, countedWarehouseName_, countedDate_;
+    // The sheet of the count in progress; writes stop once another workstation closed it.
+    CountInProgress countInProgress() const;
+    std::string countedWarehouseId_, countedWarehouseName_, countedDate_, countedSheetId_;
     void moveTickedRows();
     void deleteCountedRow();
 };

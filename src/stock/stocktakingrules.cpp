@@ -1,14 +1,18 @@
 #include "stock/stocktakingrules.h"
 
 #include "common/dates.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 std::string stocktakingSheetNo;
 int stocktakingBusy = 0;
@@ -57,12 +61,15 @@ std::string countedListStatement(const std::string& warehouseId)
 }
 
 std::string insertStocktakingSheet(const std::string& sheetNo, const std::string& date, const std::string& warehouseId,
-                                   const std::string& storeId, const std::string& operatorName, const std::string& nowText)
+                                   const std::string& storeId, const std::string& operatorName, const std::string& nowText,
+                                   std::string& sheetId)
 {
-    documentTables.insertStockCheckFields("BH=" + quoteSql(sheetNo) + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(warehouseId) +
-                                          ",PJID='',SL='0',MDID=" + quoteSql(storeId) + ",ZDYG=" + quoteSql(operatorName) +
-                                          ",ZDRQ=" + quoteSql(nowText) + ",ZDYGID='0';");
-    return genericTables.getLastError();
+    sheetId = documentTables.insertStockCheckFields("BH=" + quoteSql(sheetNo) + ",RQ=" + quoteSql(date) +
+                                                    ",KFID=" + quoteSql(warehouseId) + ",PJID='',SL='0',MDID=" + quoteSql(storeId) +
+                                                    ",ZDYG=" + quoteSql(operatorName) + ",ZDRQ=" + quoteSql(nowText) + ",ZDYGID='0';");
+    std::string failure = genericTables.getLastError();
+    if (!failure.empty()) sheetId.clear();
+    return failure;
 }
 
 std::string restartStocktakingSheets(const std::string& warehouseId)
@@ -73,21 +80,56 @@ std::string restartStocktakingSheets(const std::string& warehouseId)
     return genericTables.getLastError();
 }
 
-std::string writeCountedLine(const CountedLine& line, const std::string& date, const std::string& warehouseId,
-                             const std::string& storeId)
+namespace {
+
+// The sheet as the start left it: open, of the warehouse.
+GuardedRow openSheet(const CountInProgress& count)
 {
-    documentTables.insertStockCheckLineFields(
-        "BH=" + quoteSql(sheetYearText(stocktakingSheetNo)) + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(warehouseId) +
-        ",DJ=" + quoteSql(line.bookQuantity) + ",SL=" + quoteSql(line.countedQuantity) + ",JE=" + quoteSql(line.difference) +
-        ",MDID=" + quoteSql(storeId) + ",PJID=" + quoteSql(line.partId) + ",ZDYGID='0',DWID=" + quoteSql(line.partId) + ";");
-    return genericTables.getLastError();
+    return {"kctz", "ID", count.sheetId, {{"ZDYGID", "0"}, {"KFID", count.warehouseId}}, count.sheetNo};
 }
 
-std::string deleteCountedLines(const std::string& partId, const std::string& warehouseId)
+}  // namespace
+
+CountedLinesOutcome writeCountedLines(const std::vector<CountedLine>& lines, const CountInProgress& count,
+                                      const std::string& date, const std::string& storeId)
 {
-    genericTables.executeBatch({"delete from kctzmx where PJID = " + quoteSql(partId) + " and KFID = " + quoteSql(warehouseId) +
-                                " and ZDYGID = '0'"});
-    return genericTables.getLastError();
+    CountedLinesOutcome outcome;
+    GuardOutcome leftOut;  // names the parts counted elsewhere
+    const GuardOutcome sheet = writeGuarded(
+        {openSheet(count)}, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
+            // Every open line of the warehouse in one read, whatever the number of lines given.
+            std::set<std::string> counted;
+            for (const RecordRow& line : dbConnection.query("select PJID from kctzmx where KFID = " + quoteSql(count.warehouseId) +
+                                                            " and ZDYGID = '0'"))
+                counted.insert(line.get("PJID"));
+            if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+            const std::string year = quoteSql(sheetYearText(count.sheetNo));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const CountedLine& line = lines[i];
+                if (!counted.insert(line.partId).second) {
+                    leftOut.changedNames.push_back(line.partCode);
+                    continue;
+                }
+                statements.push_back(
+                    "insert into kctzmx " +
+                    sqlBuilder.buildValues("BH=" + year + ",RQ=" + quoteSql(date) + ",KFID=" + quoteSql(count.warehouseId) +
+                                           ",DJ=" + quoteSql(line.bookQuantity) + ",SL=" + quoteSql(line.countedQuantity) +
+                                           ",JE=" + quoteSql(line.difference) + ",MDID=" + quoteSql(storeId) +
+                                           ",PJID=" + quoteSql(line.partId) + ",ZDYGID='0',DWID=" + quoteSql(line.partId) + ";"));
+                outcome.written.push_back(i);
+            }
+            return std::string();
+        });
+    if (!sheet.written) outcome.written.clear();
+    outcome.message = !sheet.message().empty() ? sheet.message() : leftOut.changedMessage();
+    return outcome;
+}
+
+std::string deleteCountedLines(const std::string& partId, const CountInProgress& count)
+{
+    return writeGuarded({openSheet(count)}, {"delete from kctzmx where PJID = " + quoteSql(partId) + " and KFID = " +
+                                             quoteSql(count.warehouseId) + " and ZDYGID = '0'"})
+        .message();
 }
 
 std::string countDifference(const std::string& counted, const std::string& book)

@@ -1,7 +1,9 @@
 #pragma once
 // The rules of stocktaking apart from its window: the sheet number, the two list statements, the
 // sheet's insert, the restart, the counted line and the lines of the adjustment document.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "data/record.h"
 #include "platform/datetime.h"
@@ -22,9 +24,10 @@ std::string uncountedListStatement(const std::string& warehouseId, const std::st
 // The open counted lines of the warehouse with their parts; Qty the line's book quantity.
 std::string countedListStatement(const std::string& warehouseId);
 
-// Inserts an open sheet; "" or the failure text.
+// Inserts an open sheet; "" or the failure text. sheetId receives the new sheet's ID.
 std::string insertStocktakingSheet(const std::string& sheetNo, const std::string& date, const std::string& warehouseId,
-                                   const std::string& storeId, const std::string& operatorName, const std::string& nowText);
+                                   const std::string& storeId, const std::string& operatorName, const std::string& nowText,
+                                   std::string& sheetId);
 // Closes the warehouse's open sheets and deletes its counted lines, in one batch; "" or the failure.
 std::string restartStocktakingSheets(const std::string& warehouseId);
 
@@ -33,12 +36,29 @@ struct CountedLine {
     std::string bookQuantity;     // 库存数量, "" without a stock row
     std::string countedQuantity;  // 盘点数量
     std::string difference;       // 盈亏数量
+    std::string partCode;         // 配件编号, naming the line when it is left out
 };
-// Writes one counted line of the warehouse for the sheet in use; "" or the failure text.
-std::string writeCountedLine(const CountedLine& line, const std::string& date, const std::string& warehouseId,
-                             const std::string& storeId);
-// Deletes the open counted lines of the part in the warehouse; "" or the failure text.
-std::string deleteCountedLines(const std::string& partId, const std::string& warehouseId);
+// The count in progress as its start left it: the warehouse and its sheet (ID and number). Another
+// workstation may restart the warehouse meanwhile, closing the sheet and deleting its lines.
+struct CountInProgress {
+    std::string warehouseId;
+    std::string sheetId;
+    std::string sheetNo;
+};
+// What writing counted lines came to: the lines written, by their place among those given, and the
+// message to show once the lock is released ("" when every line went).
+struct CountedLinesOutcome {
+    std::vector<std::size_t> written;
+    std::string message;
+};
+// Writes the counted lines in one write transaction, none while the sheet is no longer open (the
+// sheet named in the message). A part has at most one open counted line in the warehouse: a part
+// counted elsewhere meanwhile (or given twice) is left out and named, the others are written.
+CountedLinesOutcome writeCountedLines(const std::vector<CountedLine>& lines, const CountInProgress& count,
+                                      const std::string& date, const std::string& storeId);
+// Deletes the open counted lines of the part in the warehouse while the sheet is still open; ""
+// or the message.
+std::string deleteCountedLines(const std::string& partId, const CountInProgress& count);
 
 // counted less book, both read as numbers (empty as 0), as text.
 std::string countDifference(const std::string& counted, const std::string& book);

@@ -13,6 +13,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
+#include "data/writeguard.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
@@ -106,7 +107,7 @@ std::string WorkOrderForm::saveWorkOrder()
     // lines post.
     WorkOrderRows rows;
     const std::string storedId = header.get("ID");
-    result = engine::runUnderWriteLock([&] {
+    result = runUnderWriteLock([&] {
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
         return documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,

@@ -21,6 +21,7 @@
 #include "platform/ini.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -30,6 +31,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -433,7 +435,8 @@ TEST_F(SystemSettingsTest, OptionsAreWrittenAtOnceAndALostRowIsRestored)
     EXPECT_EQ("真", stored("select SZ from sysinfo where BH='9997_60'"));
     EXPECT_EQ("关闭所有提醒功能|真", stored("select MC||'|'||SZ from sysinfo where BH='9997_11'"));
     EXPECT_EQ("1", stored("select count(*) from sysinfo where BH='9997_11'"));
-    EXPECT_EQ("假", stored("select SZ from sysinfo where BH='9997_05'"));
+    // An option the window did not change stays as stored.
+    EXPECT_EQ("1", stored("select SZ from sysinfo where BH='9997_05'"));
     EXPECT_EQ("x", stored("select SZ from sysinfo where BH='9997_10'"));
     EXPECT_EQ("真", stored("select SZ from sysinfo where BH='9997_02'"));
 }
@@ -647,6 +650,98 @@ TEST_F(SystemSettingsTest, AFailingBatchChangesNeitherDatabaseNorSysIniNorSettin
     EXPECT_EQ(utf8("新店"), storedCompany()[utf8("单位名称")]);
     EXPECT_EQ("9", iniValue("其它", "键鼠无动作"));
     EXPECT_EQ("真", systemSettings.getByName("9997_60"));
+}
+
+// Another workstation stores settings while this window is open: OK writes only what the operator
+// changed here, over what is stored when it writes, read under the write lock.
+TEST_F(SystemSettingsTest, OkWritesOnlyTheKeysChangedHereOverWhatAnotherWorkstationStoredMeanwhile)
+{
+    auto form = open();
+    const auto elsewhere = [this](const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("kv_data.wdb").c_str(), &db);
+        const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return result;
+    };
+    // What the other workstation stores: the cloud SMS account, the phone, the company name and an
+    // option, the last two also changed here.
+    SystemSettings theirs = masterTables.loadSystemInfo();
+    theirs.setCloudAccount("acct-2");
+    theirs.setCloudPassword("pw-2");
+    theirs.setPhone("0755-999");
+    theirs.setCompanyName("他们的店");
+    ASSERT_EQ(SQLITE_OK, elsewhere("update sysinfo set SZ=" + quoteSql(masterTables.systemInfoToJson(theirs)) + " where ID=1;"
+                                   "update sysinfo set SZ='真' where BH in ('9997_12', '9997_60')"));
+    const nlohmann::json before = storedCompany();
+
+    typeInto(form->单位名称编辑框, "我们的店");
+    chooseInList(form->卷帘式菜单左, kOptionsPage);
+    tickCell(form->详细表格, 9, 1);
+    ASSERT_EQ("9997_60", form->详细表格.cellText(9, 2));
+    ASSERT_TRUE(form->详细表格.cellChecked(9, 1));
+    int other = SQLITE_OK;
+    {
+        testsupport::ReadHook hook;
+        hook.onRead("sysinfo", [&] { other = elsewhere("begin immediate; update sysinfo set SZ='真' where BH='9997_01'; commit"); });
+        pressOk(*form);
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存完毕"});
+    EXPECT_EQ(SQLITE_BUSY, other) << "the stored settings are read under the write lock";
+
+    nlohmann::json expected = before;
+    expected[utf8("单位名称")] = utf8("我们的店");
+    EXPECT_EQ(expected, storedCompany());
+    EXPECT_EQ("acct-2|pw-2|0755-999", utf8(systemSettings.getCloudAccount()) + "|" + systemSettings.getCloudPassword() + "|" +
+                                          systemSettings.getPhone());
+    EXPECT_EQ("我们的店", systemSettings.getCompanyName());
+    EXPECT_EQ("9997_01|假\n9997_12|真\n9997_60|真",
+              stored("select BH||'|'||SZ from sysinfo where BH in ('9997_01','9997_12','9997_60') order by BH"));
+    EXPECT_EQ("真", systemSettings.getByName("9997_12"));
+}
+
+// The states and document kinds the other workstation changed while this window was open keep its
+// changes; those changed here take this window's.
+TEST_F(SystemSettingsTest, OkKeepsStatesAndKindsChangedElsewhereAndWritesThoseChangedHere)
+{
+    run("insert into wxsj (ID, KID, HHZT) values (501, '1', '已结算')");
+    auto form = open();
+    forms::EGrid& states = form->状态表格;
+    forms::EGrid& kinds = form->单据表格;
+    chooseInList(form->卷帘式菜单左, kStatesPage);
+    const int settled = rowOfId(states, 7, "7");
+    ASSERT_GT(settled, 0);
+    ASSERT_GT(kinds.rowCount(), 3);
+    const std::string firstKind = kinds.cellText(1, kinds.colCount() - 1);
+    const std::string secondKind = kinds.cellText(2, kinds.colCount() - 1);
+    ASSERT_EQ("√", kinds.cellText(1, 5));
+    ASSERT_EQ("√", kinds.cellText(2, 5));
+    const std::string colourBefore = stored("select YS from ztk where ID=5");
+
+    // Elsewhere: 已结算 renamed with its orders, 已完工 given an alarm, the first kind disabled.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "update ztk set MC='结清' where ID=7; update wxsj set HHZT='结清' where HHZT='已结算';"
+                                      "update ztk set BJSJ='48' where ID=5;"
+                                      "update klb set XS='假' where ID=(select ID from klb where XT='1' and KMC<>'cjjs' order by XT,PX limit 1)",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    // Here: a colour for 已完工 and the second kind disabled.
+    const int done = rowOfId(states, 7, "5");
+    platform::scriptedColourChoices().push_back(0x123456);
+    testsupport::clickCell(states, done, 2);
+    chooseInList(form->卷帘式菜单左, kKindsPage);
+    testsupport::doubleClickCell(kinds, 2, 5);
+    ASSERT_EQ("", kinds.cellText(2, 5));
+    pressOk(*form);
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存完毕"});
+    EXPECT_EQ("结清|结清", stored("select MC from ztk where ID=7") + "|" + stored("select HHZT from wxsj where ID=501"));
+    EXPECT_EQ("1193046|48", stored("select YS||'|'||BJSJ from ztk where ID=5"));
+    EXPECT_NE(colourBefore, "1193046");
+    EXPECT_EQ("假|假", stored("select XS from klb where ID=" + firstKind) + "|" + stored("select XS from klb where ID=" + secondKind));
 }
 
 TEST_F(SystemSettingsTest, RenderingsShowTheCompanyStatesAndOptionsPages)

@@ -5,6 +5,7 @@
 
 #include "customers/followupvisit.h"
 #include "customers/followupvisitform.h"
+#include "data/documenttables.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -165,8 +166,48 @@ TEST_F(VisitTest, AFailedDeleteLeavesTheWholeVisit)
     ASSERT_EQ("", saveFollowUpResult(followUpAssignments(fields, "5"), answers, "5"));
     EXPECT_EQ("1|2|5.00", stored("select (select count(*) from hfmx), count(*), printf('%.2f', max(JE)) from ygjlcf"));
     writeElsewhere("create trigger keep_result before update of HFJG on wxsj begin select raise(abort, 'result kept'); end");
-    EXPECT_NE(std::string::npos, deleteFollowUpVisit("5").find("result kept"));
+    EXPECT_NE(std::string::npos, deleteFollowUpVisit(documentTables.getDocument("5")).find("result kept"));
     EXPECT_EQ("1|2|满意", stored("select (select count(*) from hfmx), (select count(*) from ygjlcf), HFJG from wxsj where ID = 5"));
+}
+
+// The window shows a recorded visit; another workstation then changes what it shows before 删除.
+TEST_F(VisitTest, ADeleteLeavesAVisitChangedElsewhereSinceTheWindowShowedIt)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* left;  // answers, rewards and HFJG stored afterwards
+    };
+    const Case cases[] = {
+        {"deleted and visited anew",
+         "delete from hfmx; delete from ygjlcf; update wxsj set HFJG = '不满意', HFSJ = '2026-03-09 15:00' where ID = 5;"
+         " insert into hfmx (DJID, HFID, RQ) values ('5', '41', '2026-03-09');"
+         " insert into ygjlcf (DJID, YGID, TYPE, JE, WXID) values ('5', '1', '4', -0.5, '5')",
+         "1|1|不满意"},
+        {"only the visitor changed", "update wxsj set HFRY = '赵六' where ID = 5", "1|2|满意"},
+        {"order deleted", "delete from wxsj where ID = 5", "1|2|<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere("delete from hfmx; delete from ygjlcf; delete from wxsj;"
+                       " insert into wxsj (ID, KID, BH, KHXM, WGRQ, MDID) values (5, '1', 'WX-5', '张三', '2026-03-01 10:00', '1')");
+        RecordList answers;
+        answers.add(followUpAnswer("5", "31"));
+        FollowUpVisitFields fields{"2026-03-09 14:05", "王五", "电话回访", "", "", "满意"};
+        ASSERT_EQ("", saveFollowUpResult(followUpAssignments(fields, "5"), answers, "5"));
+        platform::clearShownMessages();
+        whenModal([&](forms::Window& window) {
+            auto& w = dynamic_cast<FollowUpVisitForm&>(window);
+            ASSERT_EQ("删除", w.保存按钮1.caption());
+            writeElsewhere(c.elsewhere);
+            answer("是");
+            testsupport::click(w.保存按钮1.widget());
+        });
+        openWindow("FollowUpVisitForm");
+        EXPECT_EQ((std::vector<std::string>{"确认要删除回访信息吗？", "以下单据已被其他工作站修改或删除，请刷新后重试：WX-5"}), messages());
+        EXPECT_EQ(c.left, stored("select (select count(*) from hfmx), (select count(*) from ygjlcf),"
+                                 " ifnull((select HFJG from wxsj where ID = 5), '<none>')"));
+    }
 }
 
 TEST_F(VisitTest, AWindowWithoutAnOrderSaysSoAndCloses)

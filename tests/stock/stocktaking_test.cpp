@@ -518,6 +518,104 @@ TEST_F(StocktakingTest, AfterARestartOfTheCountedWarehouseNothingIsCountedIntoIt
     EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
 }
 
+// Two workstations count the same warehouse: a part already counted elsewhere since the list was
+// read is left out with its typed count kept, and the others are written.
+TEST_F(StocktakingTest, APartCountedElsewhereMeanwhileGetsNoSecondLine)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    typeCount(f.grid, rowOf(f.grid, "PJ-0005"), "3");
+    // The other workstation, on the same open sheet, counted 铜管 too.
+    writeElsewhere("insert into kctzmx (BH, RQ, KFID, DJ, SL, JE, MDID, PJID, ZDYGID, DWID)"
+                   " values ('2019', '2019-06-18', '1', '10.0', '8', '-2', '2', '20', '0', '20')");
+    platform::clearShownMessages();
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ((std::vector<std::string>{"确定进行盘点吗？", "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001"}), messages());
+    EXPECT_EQ("20|2|8.0\n24|1|3.0", sqliteTool("select PJID, MDID, SL from kctzmx order by PJID"));
+    const int copper = rowOf(f.grid, "PJ-0001");
+    ASSERT_GT(copper, 0);
+    EXPECT_EQ("8", f.grid.cellText(copper, 7));
+    EXPECT_TRUE(f.grid.cellChecked(copper, 9));
+    EXPECT_EQ(0, rowOf(f.grid, "PJ-0005"));
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(testsupport::renderingPath("stock", "stocktaking_counted_elsewhere"))));
+
+    // Counted once, the adjustment takes the two pieces once: the book 10 ends at 8.
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    testsupport::click(f.generateButton.widget());
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    EXPECT_EQ("20=-2|24=3", shownQuantities());
+    nameSalesman();
+    press("save");
+    EXPECT_EQ("1:20=8 1:21=4 1:24=3", stock());
+}
+
+// The ticked rows go in one transaction: a line the engine refuses takes the others back with it,
+// and every row keeps what was typed.
+TEST_F(StocktakingTest, ALineThatCannotBeWrittenLeavesNoLineWritten)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    typeCount(f.grid, rowOf(f.grid, "PJ-0005"), "3");
+    writeElsewhere("create trigger no_screw before insert on kctzmx when new.PJID = '24' begin select raise(abort, 'line refused'); end");
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_NE(std::string::npos, lastMessage().find("line refused")) << lastMessage();
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+    EXPECT_EQ("8", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 7));
+    EXPECT_EQ("3", f.grid.cellText(rowOf(f.grid, "PJ-0005"), 7));
+}
+
+// Another workstation restarted the warehouse while this one was counting: nothing more is
+// written into the count it closed, nor taken out of the one it began.
+TEST_F(StocktakingTest, ACountRestartedElsewhereWritesNothing)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    typeCount(f.grid, rowOf(f.grid, "PJ-0001"), "8");
+    typeCount(f.grid, rowOf(f.grid, "PJ-0002"), "6");
+    // Its restart closes the sheet and deletes the lines; its new count has 遥控器 at 5.
+    writeElsewhere("update kctz set ZDYGID='3' where ZDYGID='0' and KFID = '1';"
+                   " delete from kctzmx where KFID = '1' and PJID <> '';"
+                   " insert into kctz (BH, RQ, KFID, PJID, SL, MDID, ZDYG, ZDRQ, ZDYGID)"
+                   " values ('2019-06-18 14:30-1', '2019-06-18', '1', '', '0', '2', '李四', '2019-06-18 14:30', '0');"
+                   " insert into kctzmx (BH, RQ, KFID, DJ, SL, JE, MDID, PJID, ZDYGID, DWID)"
+                   " values ('2019', '2019-06-18', '1', '4.0', '5', '1', '2', '21', '0', '21')");
+    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：2019-06-18 14:05-7";
+    platform::clearShownMessages();
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ((std::vector<std::string>{"确定进行盘点吗？", refused}), messages());
+    EXPECT_EQ("21|5.0", sqliteTool("select PJID, SL from kctzmx"));
+    EXPECT_EQ("8", f.grid.cellText(rowOf(f.grid, "PJ-0001"), 7));
+    EXPECT_EQ("6", f.grid.cellText(rowOf(f.grid, "PJ-0002"), 7));
+
+    // Nor does the counted list, read before the restart, delete the line of the new count.
+    writeElsewhere("update kctz set ZDYGID='0' where BH = '2019-06-18 14:05-7'; delete from kctzmx");
+    writeElsewhere("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '6', '2', '0')");
+    f.tabs.clickItem(1);
+    forms::pumpEvents();
+    writeElsewhere("update kctz set ZDYGID='3' where BH = '2019-06-18 14:05-7'; delete from kctzmx;"
+                   " insert into kctzmx (BH, KFID, DJ, SL, JE, MDID, PJID, ZDYGID) values ('2019', '1', '4.0', '5', '1', '2', '21', '0')");
+    testsupport::clickCell(f.grid, rowOf(f.grid, "PJ-0002"), 3);
+    platform::clearShownMessages();
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ((std::vector<std::string>{"确定删除已盘点数据吗？", refused}), messages());
+    EXPECT_EQ("21|5.0|2", sqliteTool("select PJID, SL, MDID from kctzmx"));
+    EXPECT_GT(rowOf(f.grid, "PJ-0002"), 0);
+    EXPECT_EQ("3|0", sqliteTool("select group_concat(ZDYGID, '|') from (select ZDYGID from kctz order by ID)"));
+}
+
 TEST_F(StocktakingTest, CloseIsRefusedWhileTheDocumentIsFilled)
 {
     StocktakingForm f;

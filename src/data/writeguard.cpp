@@ -1,0 +1,144 @@
+#include "data/writeguard.h"
+
+#include "data/dbconnection.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// IDs per re-read, well under the engine's limit on the length of a statement.
+constexpr std::size_t kIdsPerRead = 500;
+constexpr double kAmountTolerance = 0.0000001;
+
+bool holds(const RecordRow& stored, const std::vector<ReliedValue>& relied)
+{
+    for (const ReliedValue& value : relied) {
+        const std::string_view now = stored.view(value.column);
+        if (value.amount ? std::fabs(readNumber(now) - readNumber(value.shown)) > kAmountTolerance : now != value.shown)
+            return false;
+    }
+    return true;
+}
+
+std::string runStatements(const std::vector<std::string>& statements, GuardOutcome& outcome)
+{
+    if (statements.empty()) return {};
+    std::string reply = dbConnection.executeBatch(statements);
+    std::string failure = dbConnection.getLastError();
+    if (!failure.empty()) return failure;
+    outcome.reply = std::move(reply);
+    return {};
+}
+
+}  // namespace
+
+std::string runUnderWriteLock(const std::function<std::string()>& work)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    std::string result;
+    {
+        QuietReads quiet;
+        result = work();
+        if (result.empty()) result = quiet.failure();
+    }
+    return result.empty() ? transaction.commit() : result;
+}
+
+std::string GuardOutcome::changedMessage() const
+{
+    if (changedNames.empty()) return {};
+    std::string text = "以下单据已被其他工作站修改或删除，请刷新后重试：";
+    for (std::size_t i = 0; i < changedNames.size(); ++i) {
+        if (i > 0) text += "、";
+        text += changedNames[i];
+    }
+    return text;
+}
+
+std::string GuardOutcome::message() const { return failure.empty() ? changedMessage() : failure; }
+
+std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::string& failure)
+{
+    failure.clear();
+    std::vector<RereadRow> reread(rows.size());
+    // One read per table and ID column for all their IDs, rather than one per row.
+    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < rows.size(); ++i) groups[{rows[i].table, rows[i].idColumn}].push_back(i);
+    for (const auto& [key, members] : groups) {
+        const auto& [table, idColumn] = key;
+        std::unordered_map<std::string, std::size_t> found;  // ID -> row in `stored`
+        std::vector<RecordRow> stored;
+        for (std::size_t from = 0; from < members.size(); from += kIdsPerRead) {
+            std::string ids;
+            for (std::size_t k = from; k < std::min(members.size(), from + kIdsPerRead); ++k) {
+                if (!ids.empty()) ids += ',';
+                ids += quoteSql(rows[members[k]].id);
+            }
+            RecordList list = dbConnection.query("select * from " + table + " where " + idColumn + " in (" + ids + ")");
+            failure = dbConnection.getLastError();
+            if (!failure.empty()) return {};
+            for (const RecordRow& row : list) {
+                found.emplace(std::string(row.view(idColumn)), stored.size());
+                stored.push_back(row);
+            }
+        }
+        for (std::size_t i : members) {
+            RereadRow& out = reread[i];
+            out.index = i;
+            auto at = found.find(rows[i].id);
+            if (at == found.end()) {
+                out.fate = RowFate::Gone;
+                continue;
+            }
+            out.stored = stored[at->second];
+            out.fate = holds(out.stored, rows[i].relied) ? RowFate::Holds : RowFate::Changed;
+        }
+    }
+    return reread;
+}
+
+GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, const std::vector<std::string>& statements)
+{
+    return writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& out) {
+        out = statements;
+        return std::string();
+    });
+}
+
+GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChanged, const GuardedBuild& build)
+{
+    GuardOutcome outcome;
+    bool ran = false;
+    outcome.failure = runUnderWriteLock([&]() -> std::string {
+        std::string failure;
+        std::vector<RereadRow> reread = rereadRows(rows, failure);
+        if (!failure.empty()) return failure;
+        std::vector<RereadRow> holding;
+        holding.reserve(reread.size());
+        for (RereadRow& row : reread) {
+            if (row.fate == RowFate::Holds) {
+                holding.push_back(std::move(row));
+                continue;
+            }
+            outcome.changed.push_back(row.index);
+            outcome.changedNames.push_back(rows[row.index].name);
+        }
+        if (!outcome.changed.empty() && onChanged == OnChanged::StopWhole) return {};
+        std::vector<std::string> statements;
+        failure = build(holding, statements);
+        if (!failure.empty()) return failure;
+        failure = runStatements(statements, outcome);
+        ran = failure.empty() && !statements.empty();
+        return failure;
+    });
+    outcome.written = ran && outcome.failure.empty();
+    if (!outcome.failure.empty()) outcome.reply.clear();
+    return outcome;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Writes built from rows read earlier. Several workstations share the file: what a window listed or
+// loaded may have been changed or deleted elsewhere before it writes. The guard re-reads those rows
+// under the write lock and writes only what still holds, and says which rows no longer did, so the
+// window can tell the operator (after the lock is released) and refresh.
+#include "data/record.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs work under the write lock, with quiet reads (QuietReads), and commits when it answers "":
+// no other workstation writes between the reads work makes and what it writes, no message box
+// waits while the lock is held, and a read that failed anywhere in work stops it. The answer is
+// work's, or the failed read's message, given after the rollback for the caller to show.
+std::string runUnderWriteLock(const std::function<std::string()>& work);
+
+// A column whose stored value the write relies on, with the value the window showed. An amount
+// is compared as a number, so that "50" and "50.00" hold alike.
+struct ReliedValue {
+    std::string column;
+    std::string shown;
+    bool amount = false;
+};
+
+// A row a write was built from: its table, ID column and ID, the values it relies on, and what the
+// operator knows it by (a document number) for the message.
+struct GuardedRow {
+    std::string table;
+    std::string idColumn = "ID";
+    std::string id;
+    std::vector<ReliedValue> relied;
+    std::string name;
+};
+
+enum class RowFate { Holds, Changed, Gone };
+
+// A row as re-read under the lock: its place among the rows given, its fate, and the stored row
+// with every column (empty when gone).
+struct RereadRow {
+    std::size_t index = 0;
+    RowFate fate = RowFate::Holds;
+    RecordRow stored;
+};
+
+// What a batch does when some of its rows changed: stop whole, or leave those out and go ahead with
+// the others.
+enum class OnChanged { StopWhole, LeaveOut };
+
+struct GuardOutcome {
+    // The lock could not be taken, a read or the batch failed, or the builder refused: nothing written.
+    std::string failure;
+    // The rows given that changed or went, by their place among the rows given, and their names.
+    std::vector<std::size_t> changed;
+    std::vector<std::string> changedNames;
+    // The statements ran and were committed.
+    bool written = false;
+    // The batch's reply when it ran.
+    std::string reply;
+
+    // "" when no row changed, else "以下单据已被其他工作站修改或删除，请刷新后重试：" with the names.
+    std::string changedMessage() const;
+    // The failure, else changedMessage().
+    std::string message() const;
+};
+
+// Builds the statements from the rows that hold, as re-read under the lock (in the order given;
+// never a changed or deleted one). "" or a refusal, after which nothing is written.
+using GuardedBuild = std::function<std::string(const std::vector<RereadRow>& holding, std::vector<std::string>& statements)>;
+
+// Under the write lock, re-reads the rows and runs the statements as one batch only when every one
+// still holds; otherwise writes nothing and names the rows that changed or went.
+GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, const std::vector<std::string>& statements);
+// As above, the statements built inside the lock from the rows re-read. With LeaveOut the rows that
+// changed are left out of what build is given and the others go ahead; with StopWhole build is not
+// called when any changed. No statements built: nothing runs, and nothing is written.
+GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChanged, const GuardedBuild& build);
+
+// The rows re-read now (inside the caller's write lock), with their fates, in the order given;
+// failure receives a read's failure.
+std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::string& failure);

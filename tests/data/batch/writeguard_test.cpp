@@ -1,0 +1,195 @@
+// The guard of writes built from rows read earlier, with another workstation writing to the same
+// file past the program's connection.
+#include "batchfixture.h"
+#include "data/dbconnection.h"
+#include "data/writeguard.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class WriteGuardTest : public BatchTest {
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        writeElsewhere(kTwoOrders);
+    }
+    static constexpr const char* kTwoOrders = "delete from wxsj; insert into wxsj (ID,BH,CJHJ,HHZT,KHXM,DQPP) values "
+                                              "(1,'W001','50','已完工','张三','甲'),(2,'W002','80','已完工','李四','乙')";
+    // The two orders as the window listed them: it relies on the amount, the state and the customer.
+    static std::vector<GuardedRow> listed(const std::string& firstAmount = "50")
+    {
+        return {{"wxsj", "ID", "1", {{"CJHJ", firstAmount, true}, {"HHZT", "已完工"}, {"KHXM", "张三"}}, "W001"},
+                {"wxsj", "ID", "2", {{"CJHJ", "80", true}, {"HHZT", "已完工"}, {"KHXM", "李四"}}, "W002"}};
+    }
+    static const std::vector<std::string>& marking()
+    {
+        static const std::vector<std::string> statements = {"update wxsj set BZ='guarded' where ID in (1,2)"};
+        return statements;
+    }
+};
+
+struct GuardCase {
+    const char* name;
+    const char* elsewhere;       // what another workstation writes after the list was read ("" for nothing)
+    std::vector<GuardedRow> rows;
+    bool written;
+    const char* message;         // the outcome's message
+    const char* marks;           // BZ of the rows left, by the sqlite3 program
+};
+
+TEST_F(WriteGuardTest, WritesOnlyWhenTheRowsItReliesOnStillHold)
+{
+    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：";
+    const std::vector<GuardCase> cases = {
+        {"nothing changed", "", listed(), true, "", "1|guarded\n2|guarded"},
+        {"amount shown in another form", "", listed("50.00"), true, "", "1|guarded\n2|guarded"},
+        {"amount changed", "update wxsj set CJHJ='60' where ID=1", listed(), false, "W001", "1|\n2|"},
+        {"state changed", "update wxsj set HHZT='已审核' where ID=2", listed(), false, "W002", "1|\n2|"},
+        {"row deleted", "delete from wxsj where ID=2", listed(), false, "W002", "1|"},
+        {"both went", "delete from wxsj where ID=1; update wxsj set KHXM='王五' where ID=2", listed(), false, "W001、W002",
+         "2|"},
+        {"a column not relied on changed", "update wxsj set DQPP='丙' where ID in (1,2)", listed(), true, "",
+         "1|guarded\n2|guarded"},
+        {"no rows given", "delete from wxsj where ID=2", {}, true, "", "1|guarded"},
+    };
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        const std::size_t shown = messageCount();
+        GuardOutcome outcome = writeGuarded(c.rows, marking());
+        EXPECT_EQ("", outcome.failure);
+        EXPECT_EQ(c.written, outcome.written);
+        EXPECT_EQ(*c.message ? refused + c.message : std::string(), outcome.message());
+        EXPECT_EQ(shown, messageCount());
+        EXPECT_EQ(c.marks, sqliteTool("select ID, BZ from wxsj order by ID"));
+        // What the other workstation wrote stands.
+        if (std::string(c.name) == "amount changed") {
+            EXPECT_EQ("60", sqliteTool("select cast(CJHJ as integer) from wxsj where ID=1"));
+        }
+        writeElsewhere(kTwoOrders);
+    }
+}
+
+TEST_F(WriteGuardTest, ABatchThatLeavesOutChangedRowsBuildsTheOthersFromWhatIsStoredNow)
+{
+    writeElsewhere("update wxsj set CJHJ='99' where ID=1; update wxsj set DQPP='丁' where ID=2");
+    std::vector<std::size_t> given;
+    GuardOutcome outcome = writeGuarded(listed(), OnChanged::LeaveOut,
+                                        [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {
+                                            for (const RereadRow& row : holding) {
+                                                given.push_back(row.index);
+                                                statements.push_back("update wxsj set BZ=" + std::string("'") +
+                                                                     row.stored.get("DQPP") + "' where ID=" + row.stored.get("ID"));
+                                            }
+                                            return std::string();
+                                        });
+    EXPECT_EQ("", outcome.failure);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(std::vector<std::size_t>{1}, given);
+    EXPECT_EQ(std::vector<std::size_t>{0}, outcome.changed);
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", outcome.changedMessage());
+    EXPECT_EQ("1||99\n2|丁|80", sqliteTool("select ID, BZ, cast(CJHJ as integer) from wxsj order by ID"));
+}
+
+TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
+{
+    writeElsewhere("delete from wxsj where ID=2");
+    bool built = false;
+    GuardOutcome stopped = writeGuarded(listed(), OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>&) {
+        built = true;
+        return std::string();
+    });
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(stopped.written);
+    EXPECT_EQ(std::vector<std::string>{"W002"}, stopped.changedNames);
+
+    GuardOutcome refused = writeGuarded({listed().front()}, OnChanged::StopWhole,
+                                        [](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
+                                            statements.push_back("update wxsj set BZ='half' where ID=1");
+                                            return std::string("第 1 条 不能审核");
+                                        });
+    EXPECT_EQ("第 1 条 不能审核", refused.message());
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=1"));
+}
+
+TEST_F(WriteGuardTest, AFailedReReadShowsNoBoxUnderTheLockAndWritesNothing)
+{
+    const std::size_t shown = messageCount();
+    GuardOutcome outcome = writeGuarded({{"wxsj", "NOSUCHCOLUMN", "1", {}, "W001"}}, marking());
+    EXPECT_NE("", outcome.failure);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(shown, messageCount());
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where BZ is not null"));
+}
+
+// Another workstation that holds the write lock, writes, and releases it after a while.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, const std::string& sql, std::chrono::milliseconds hold)
+    {
+        worker_ = std::thread([this, path, sql, hold] {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            const bool locked = sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                state_ = locked ? 1 : -1;
+            }
+            changed_.notify_all();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != 0; });
+    }
+    ~LockHolder() { worker_.join(); }
+    bool holds() const { return state_ == 1; }
+
+private:
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int state_ = 0;
+};
+
+TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatThatOneWrote)
+{
+    struct LockCase {
+        const char* name;
+        const char* holderWrites;
+        bool written;
+        const char* amounts;
+    };
+    const std::vector<LockCase> cases = {
+        {"holder changes a relied-on amount", "update wxsj set CJHJ='70' where ID=2", false, "|50\n|70"},
+        {"holder changes another column", "update wxsj set DQPP='戊' where ID=2", true, "guarded|50\nguarded|80"},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere(kTwoOrders);
+        GuardOutcome outcome;
+        {
+            LockHolder holder(dir.file("kv_data.wdb"), c.holderWrites, std::chrono::milliseconds(300));
+            ASSERT_TRUE(holder.holds());
+            outcome = writeGuarded(listed(), marking());
+        }
+        EXPECT_EQ("", outcome.failure);
+        EXPECT_EQ(c.written, outcome.written);
+        EXPECT_EQ(c.written ? std::vector<std::string>{} : std::vector<std::string>{"W002"}, outcome.changedNames);
+        EXPECT_EQ(c.amounts, sqliteTool("select BZ, cast(CJHJ as integer) from wxsj order by ID"));
+    }
+}
+
+}  // namespace
