@@ -119,4 +119,6 @@ void closeMainFormSession()
     if (programDatabase.isOpen()) cleanUpOperationLog();
     hideWaitWindow();
     stopCallerIdBox();
+    // The GSM modem's loops and port, when the SMS windows have started them.
+    if (isRoutineRegistered("stopCommThreads")) runRoutine("stopCommThreads");
 }

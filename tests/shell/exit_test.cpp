@@ -337,4 +337,15 @@ TEST_F(CallerIdTest, TheMainWindowsEndClosesTheNoticeWindowAndFreesTheBox)
     registerWindow("NoticePopupForm", nullptr);
 }
 
+TEST_F(CallerIdTest, TheMainWindowsEndStopsTheModemWhenItRuns)
+{
+    closeMainFormSession();  // nothing registered: nothing said
+    EXPECT_TRUE(platform::shownMessages().empty());
+    int stops = 0;
+    registerRoutine("stopCommThreads", [&] { ++stops; });
+    closeMainFormSession();
+    registerRoutine("stopCommThreads", nullptr);
+    EXPECT_EQ(1, stops);
+}
+
 }  // namespace
