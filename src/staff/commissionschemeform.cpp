@@ -40,6 +40,36 @@ constexpr std::pair<const char*, const char*> kDictionaryGroups[] = {
     {"2020", "单据类型"}, {"2015", "信息来源"}, {"3046", "自定义1"}, {"3047", "自定义2"}};
 
 const forms::SuperBtn& sourceButton(const forms::Event& e) { return *static_cast<const forms::SuperBtn*>(e.source); }
+
+// Where the copies of a template button go: rows inside the container from (left, top), a new row
+// once a button would reach within 6 pixels of rowEnd.
+struct ButtonRows {
+    int left;
+    int top;
+    int width;
+    int height;
+    int rowEnd;
+    int rowStep;
+};
+
+template <std::size_t N>
+void placeButtonCopies(forms::SuperBtn& original, forms::Control& container, const char* const (&captions)[N], const ButtonRows& rows)
+{
+    int x = rows.left, y = rows.top;
+    for (const char* caption : captions) {
+        forms::SuperBtn& b = original.copy();
+        b.setCaption(caption);
+        b.placeIn(container);
+        b.widget()->raise();
+        b.setVisible(true);
+        if (x + rows.width + 6 > rows.rowEnd) {
+            x = rows.left;
+            y += rows.rowStep;
+        }
+        b.move(x + 4, y, rows.width, rows.height);
+        x += rows.width + 4;
+    }
+}
 }  // namespace
 
 CommissionSchemeForm::CommissionSchemeForm()
@@ -118,38 +148,6 @@ void CommissionSchemeForm::loadCommissionSchemeForm()
     formulaBox.setSelStart(static_cast<int>(formulaBox.text().size()));
     hideWaitWindow();
 }
-
-namespace {
-// Where the copies of a template button go: rows inside the container from (left, top), a new row
-// once a button would reach within 6 pixels of rowEnd.
-struct ButtonRows {
-    int left;
-    int top;
-    int width;
-    int height;
-    int rowEnd;
-    int rowStep;
-};
-
-template <std::size_t N>
-void placeButtonCopies(forms::SuperBtn& original, forms::Control& container, const char* const (&captions)[N], const ButtonRows& rows)
-{
-    int x = rows.left, y = rows.top;
-    for (const char* caption : captions) {
-        forms::SuperBtn& b = original.copy();
-        b.setCaption(caption);
-        b.placeIn(container);
-        b.widget()->raise();
-        b.setVisible(true);
-        if (x + rows.width + 6 > rows.rowEnd) {
-            x = rows.left;
-            y += rows.rowStep;
-        }
-        b.move(x + 4, y, rows.width, rows.height);
-        x += rows.width + 4;
-    }
-}
-}  // namespace
 
 void CommissionSchemeForm::buildFormulaKeypad()
 {
