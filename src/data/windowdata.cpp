@@ -208,6 +208,19 @@ std::string replaceToken(std::string_view text, std::string_view name, std::stri
     return out.append(text.substr(from));
 }
 
+std::string sweepUnknownTokens(std::string text, std::string_view value)
+{
+    for (std::size_t from = 0;;) {
+        const std::size_t open = text.find('<', from);
+        if (open == std::string::npos) break;
+        const std::size_t close = text.find('>', open);
+        if (close == std::string::npos) break;
+        text = replaceToken(text, text.substr(open + 1, close - open - 1), value);
+        from = open;
+    }
+    return text;
+}
+
 // A formula is SQL run as it stands, so only arithmetic may reach the engine.
 std::string evalExpression(std::string_view expression)
 {

@@ -81,6 +81,9 @@ std::string normalizeWhere(std::string_view condition);
 
 // The text with every "<" + name + ">" replaced by value.
 std::string replaceToken(std::string_view text, std::string_view name, std::string_view value);
+// Every "<name>" left in the text replaced by value: from the start, each "<" that has a ">" after
+// it names a token, every occurrence of which goes, and the scan goes on from there.
+std::string sweepUnknownTokens(std::string text, std::string_view value);
 
 // The value of an arithmetic expression of numbers, + - * / %, brackets and blanks, worked out
 // by the database engine; "" when it cannot be computed (after the engine's message), and "" with

@@ -4,6 +4,7 @@
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "staff/commissionschemeform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -19,4 +20,5 @@ void registerStaffWindows()
         if (readNumber(staffEditId) <= 0 && !checkModuleRight(kStaffAddRight, 1)) return nullptr;
         return std::make_unique<StaffEditForm>();
     });
+    registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
 }

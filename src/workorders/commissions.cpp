@@ -109,20 +109,6 @@ bool monthOrderTotal(std::string_view repairerId, double& total)
 
 }  // namespace
 
-std::string sweepUnknownTokens(std::string formula)
-{
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t open = formula.find('<', from);
-        if (open == std::string::npos) break;
-        const std::size_t close = formula.find('>', open);
-        if (close == std::string::npos) break;
-        formula = replaceToken(formula, formula.substr(open + 1, close - open - 1), "0");
-        from = open;
-    }
-    return formula;
-}
-
 std::string evaluateCommissionFormula(const WorkOrderFigureView& view, std::string f, const forms::EGrid& parts,
                                       std::string_view repairerId)
 {
@@ -177,7 +163,7 @@ std::string evaluateCommissionFormula(const WorkOrderFigureView& view, std::stri
 
     if (contains(f, "<直提金额")) f = replaceToken(f, "直提金额", "1");
 
-    f = sweepUnknownTokens(f);
+    f = sweepUnknownTokens(f, "0");
     const std::string value = evalExpression(f);
     const double number = readNumber(value);
     if (std::fabs(number) > kTolerance) return twoDecimalText(number);

@@ -26,6 +26,3 @@ void applyAutoCommission(const WorkOrderFigureView& view);
 // tokens are replaced), or "" after a failed read (already shown).
 std::string evaluateCommissionFormula(const WorkOrderFigureView& view, std::string formula, const forms::EGrid& parts,
                                       std::string_view repairerId);
-
-// Every "<name>" left in the formula becomes 0, scanning on from each replaced token.
-std::string sweepUnknownTokens(std::string formula);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/forms/app.h"
@@ -39,6 +41,44 @@ TEST(EditBox, TextChangesAreRaisedTypedOrSet)
     e.setFocus();
     testsupport::type(e.widget(), "a");
     EXPECT_EQ((std::vector<std::string>{"格力", "格力a"}), seen);
+    w.close();
+}
+
+TEST(EditBox, ReplacingTheSelectionLeavesTheCaretAfterTheNewText)
+{
+    Window w("W", 400, 300);
+    auto& line = w.add<EditBox>("编辑框1", 0, 0, 200, 22);
+    auto& box = w.add<EditBox>("编辑框2", 0, 30, 200, 60, true);
+    w.load();
+    std::vector<std::string> seen;
+    for (EditBox* e : {&line, &box}) {
+        e->on(ev::TextChanged, [&seen, e](const Event&) { return seen.push_back(e->text()), 0; });
+        e->setText("<保内>*2");
+        seen.clear();
+        // No selection: in at the caret, after a Chinese character counted in bytes.
+        e->setSelStart(5);
+        e->replaceSelection("过");
+        EXPECT_EQ("<保内过>*2", e->text()) << e->name();
+        EXPECT_EQ(7, e->selStart());
+        EXPECT_EQ(0, e->selLength());
+        // A selection goes, the text takes its place.
+        e->setSelection(1, 6);
+        e->replaceSelection("待查");
+        EXPECT_EQ("<待查>*2", e->text()) << e->name();
+        EXPECT_EQ(5, e->selStart());
+        // The empty text deletes the selection.
+        e->setSelection(5, 1);
+        e->replaceSelection(std::string());
+        EXPECT_EQ("<待查*2", e->text()) << e->name();
+        EXPECT_EQ(3u, seen.size()) << e->name();
+    }
+    // A long text in the multi-line box scrolls to the new caret.
+    box.setText(std::string(40, '\n'));
+    box.setSelStart(40);
+    auto* plain = static_cast<QPlainTextEdit*>(box.widget());
+    plain->verticalScrollBar()->setValue(0);
+    box.replaceSelection("<人员类别:维修员>");
+    EXPECT_GT(plain->verticalScrollBar()->value(), 0);
     w.close();
 }
 

@@ -36,6 +36,10 @@ TEST(SmallHtml, RewritesColoursFontsLinksAndImages)
     EXPECT_TRUE(out.contains(QStringLiteral("<a href=\"link:1\"><img src=\"img:1\"></a>"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(u" 派工 </span></a><br>"))) << out.toStdString();
 
+    // A bold caption line of a help tip.
+    const QString bold = smallHtmlToRichText("<font style=b>1、比如</font></br>x", codes);
+    EXPECT_TRUE(bold.contains(QStringLiteral("<span style=\"font-weight:bold;\">"))) << bold.toStdString();
+
     // The pager bar's table border colour is a decimal Windows colour as well.
     const QString pager = smallHtmlToRichText("<table border=1 align=center bordercolor=12632256><tr><td>1</td></tr></table>", codes);
     EXPECT_TRUE(pager.contains(QStringLiteral("bordercolor=\"#c0c0c0\""))) << pager.toStdString();

@@ -222,6 +222,30 @@ TEST(TreeBox, ItemsShowTheirPicturesFromTheImageList)
     EXPECT_TRUE(tree->topLevelItem(0)->child(0)->icon(0).isNull());  // index 9 is not in the list
 }
 
+TEST(TreeBox, BoldHeadingsAndTheItemUnderADoubleClick)
+{
+    Window w("CommissionSchemeForm", 300, 300);
+    auto& t = w.add<TreeBox>("树型框1", 0, 0, 200, 260);
+    const int brands = t.insertItem(-1, "品牌");
+    t.setItemBold(brands, true);
+    const int gree = t.insertItem(brands, "格力");
+    t.expand(brands);
+    w.load();
+    EXPECT_TRUE(t.itemBold(brands));
+    EXPECT_FALSE(t.itemBold(gree));
+    EXPECT_FALSE(t.itemBold(7));
+    std::vector<int> named;
+    t.on(ev::DoubleClick, [&](const Event& e) { return named.push_back(t.itemAt(e.a, e.b)), 0; });
+    auto* view = static_cast<QTreeWidget*>(t.widget());
+    for (int i : {gree, brands})
+        testsupport::doubleClick(view->viewport(), view->visualItemRect(testsupport::treeItem(t, i)).center());
+    // Below the last item there is none.
+    testsupport::doubleClick(view->viewport(), QPoint(20, view->viewport()->height() - 3));
+    QApplication::processEvents();
+    EXPECT_EQ((std::vector<int>{gree, brands, -1}), named);
+    w.close();
+}
+
 TEST(ListView, ItemsKeepCaptionAndValueAndTheChoiceIsRaised)
 {
     Window w("CalendarForm", 219, 233);

@@ -4,6 +4,7 @@
 
 #include "common/fieldpanel/fieldpanel.h"
 #include "shell/modulewindows.h"
+#include "staff/commissionschemeform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "support/operatorinput.h"
@@ -41,6 +42,25 @@ TEST_F(MainFormTest, StaffInformationMenuEntersTheFirstMember)
     EXPECT_EQ("001|真|真|", value("select BH || '|' || YWY || '|' || QXZID || '|' || ifnull(MM, '') from ygsj where ID = " + id));
     EXPECT_EQ(std::to_string(std::stoi(counter) + 1), value("select NO from klb where KMC='ygsj'"));
     EXPECT_EQ("张三库", value("select MC from kfsj where SXYGID = '" + id + "'"));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MainFormTest, CommissionSchemeMenuOpensTheSchemeWindowWithItsPad)
+{
+    MainForm& main = logInAndOpen();
+    registerModuleWindows();
+    std::string keyCaption;
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& scheme = dynamic_cast<CommissionSchemeForm&>(w);
+        if (auto* key = scheme.findAs<forms::SuperBtn>("超级按钮2_20")) keyCaption = key->caption();
+    });
+    platform::scriptedMenuChoices().push_back("提成方案设置");
+    main.topMenu("&S 员工")->popup();
+    bool shown = false;
+    for (const platform::ShownModal& m : platform::shownModals())
+        shown = shown || (m.form == "CommissionSchemeForm" && m.caption == "提成方案");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ("<", keyCaption);
     EXPECT_TRUE(messages().empty());
 }
 

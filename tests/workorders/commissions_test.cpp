@@ -231,13 +231,4 @@ TEST_F(Commissions, AFailedSchemeReadLeavesEveryCell)
     EXPECT_EQ("5", commission(1));
 }
 
-TEST(SweepUnknownTokens, EveryTokenLeftBecomesZero)
-{
-    EXPECT_EQ("0+0*0", sweepUnknownTokens("<a>+<b>*<a>"));
-    EXPECT_EQ("0>1", sweepUnknownTokens("<x<y>>1"));
-    EXPECT_EQ("3>2", sweepUnknownTokens("3>2"));
-    EXPECT_EQ("1*<2", sweepUnknownTokens("1*<2"));
-    EXPECT_EQ("0*0", sweepUnknownTokens("<维修定额*9000>*<利润>"));
-}
-
 }  // namespace

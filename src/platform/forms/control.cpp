@@ -35,9 +35,11 @@ public:
                 control_.raise(ev::RightButtonDown, m->position().toPoint().x(), m->position().toPoint().y());
             break;
         }
-        case QEvent::MouseButtonDblClick:
-            control_.raise(ev::DoubleClick);
+        case QEvent::MouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            control_.raise(ev::DoubleClick, at.x(), at.y());
             break;
+        }
         case QEvent::FocusIn:
             if (watched == control_.widget()) control_.raise(ev::GotFocus);
             break;

@@ -32,7 +32,7 @@ using Handler = std::function<int(const Event&)>;
 namespace ev {
 constexpr int LeftButtonDown = -1;  // a = x, b = y
 constexpr int LeftButtonUp = -2;  // a = x, b = y
-constexpr int DoubleClick = -3;
+constexpr int DoubleClick = -3;  // a = x, b = y
 constexpr int RightButtonDown = -4;  // a = x, b = y
 constexpr int GotFocus = -7;
 constexpr int LostFocus = -8;

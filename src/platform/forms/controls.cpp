@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -157,6 +158,18 @@ void EditBox::setSelection(int start, int length)
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
     plain_->setTextCursor(c);
+}
+
+void EditBox::replaceSelection(const std::string& text)
+{
+    if (line_) {
+        line_->insert(toQ(text));
+        return;
+    }
+    QTextCursor c = plain_->textCursor();
+    c.insertText(toQ(text));
+    plain_->setTextCursor(c);
+    plain_->ensureCursorVisible();
 }
 
 int EditBox::lineCount() const

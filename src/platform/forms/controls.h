@@ -65,6 +65,9 @@ public:
     int selLength() const;
     void setSelStart(int start);
     void setSelection(int start, int length);
+    // Replaces the selection with the text (with none, inserts it at the caret), leaving the caret
+    // after it and in view, as typing it would (ev::TextChanged).
+    void replaceSelection(const std::string& text);
     // Lines the text takes at the box's present width, wrapped as the box wraps it (EM_GETLINECOUNT).
     int lineCount() const;
 

@@ -96,6 +96,9 @@ QString rewriteTag(const QString& tag, std::vector<std::string>& codes)
         for (const Attribute& a : attrs) {
             if (a.name == QLatin1String("size")) style += QStringLiteral("font-size:%1;").arg(a.value);
             if (a.name == QLatin1String("color")) style += QStringLiteral("color:%1;").arg(colourValue(a.value));
+            // style=b: bold type
+            if (a.name == QLatin1String("style") && a.value.contains(QLatin1Char('b'), Qt::CaseInsensitive))
+                style += QStringLiteral("font-weight:bold;");
         }
         return QStringLiteral("<span style=%1>").arg(quoted(style));
     }

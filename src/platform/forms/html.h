@@ -1,7 +1,8 @@
 #pragma once
 // SimpleHtml and Q_tip: controls that show the program's small hypertext (tables, cells with
-// bgcolor, font size and color, line breaks, <image index=...> from an image list, and links
-// <a msg=...> or <a event=...>). A click on a link raises ev::LinkClicked with the link's code.
+// bgcolor, font size, color and style=b (bold), line breaks, <image index=...> from an image
+// list, and links <a msg=...> or <a event=...>). A click on a link raises ev::LinkClicked with the
+// link's code.
 #include <memory>
 #include <string>
 

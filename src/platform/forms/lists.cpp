@@ -1,6 +1,7 @@
 #include "platform/forms/lists.h"
 
 #include <QAbstractItemDelegate>
+#include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
@@ -487,6 +488,27 @@ bool TreeBox::expanded(int index) const
 {
     const QTreeWidgetItem* i = item(index);
     return i && i->isExpanded();
+}
+
+int TreeBox::itemAt(int x, int y) const
+{
+    const QTreeWidgetItem* i = tree_->itemAt(QPoint(x, y));
+    return i ? indexOf(i) : -1;
+}
+
+bool TreeBox::itemBold(int index) const
+{
+    const QTreeWidgetItem* i = item(index);
+    return i && i->font(0).bold();
+}
+
+void TreeBox::setItemBold(int index, bool bold)
+{
+    QTreeWidgetItem* i = item(index);
+    if (!i) return;
+    QFont f = i->font(0);
+    f.setBold(bold);
+    i->setFont(0, f);
 }
 
 void TreeBox::setCheckBoxes(bool v)

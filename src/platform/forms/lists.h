@@ -118,6 +118,12 @@ public:
     void setSelectedIndex(int index) override;
     void expand(int index) override;
     bool expanded(int index) const;
+    // The item at (x, y) in the item area, as the tree's mouse events give them (a double-click's
+    // item); -1 where there is none.
+    int itemAt(int x, int y) const;
+    // An item shown in bold type (a heading among the items).
+    bool itemBold(int index) const;
+    void setItemBold(int index, bool bold);
 
     // Check boxes before the items; the state of each item. Setting a state raises nothing.
     void setCheckBoxes(bool v);

@@ -44,23 +44,6 @@ protected:
         customerConflictChoice = 0;
         CustomersTest::TearDown();
     }
-    // A column as the sqlite3 program reads it, turned from GBK into UTF-8 by iconv: readers that
-    // share no code with the program.
-    std::string gbkColumnByTools(const std::string& sql)
-    {
-        const std::string script = dir.file("query.sql");
-        testsupport::writeFile(script, sql + ";\n");
-        const std::string command = "sqlite3 -readonly -batch -noheader '" + dir.file("kv_data.wdb") + "' < '" + script +
-                                    "' | iconv -f GBK -t UTF-8 2>&1";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buf[4096];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-            pclose(pipe);
-        }
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
     // The editor opened as its openers do: card (empty for a new one) and order named first.
     std::unique_ptr<ContactCardEditForm> openEditor(const std::string& cardId, const std::string& orderId)
     {

@@ -42,11 +42,21 @@ protected:
     }
     // Values read by the sqlite3 command-line program, a reader that shares no code with ours: one
     // row per line, columns joined by "|".
-    std::string sqliteTool(const std::string& sql)
+    std::string sqliteTool(const std::string& sql) { return readByTools(sql, " 2>&1"); }
+    // The same turned from GBK into UTF-8 by iconv, to compare with UTF-8 texts.
+    std::string gbkColumnByTools(const std::string& sql) { return readByTools(sql, " | iconv -f GBK -t UTF-8 2>&1"); }
+    std::string lastMessage() const
+    {
+        return platform::shownMessages().empty() ? std::string() : platform::shownMessages().back().text;
+    }
+
+private:
+    std::string readByTools(const std::string& sql, const std::string& tail)
     {
         const std::string script = dir.file("query.sql");
         testsupport::writeFile(script, sql + ";\n");
-        std::string command = "sqlite3 -readonly -batch -noheader -separator '|' '" + dir.file("kv_data.wdb") + "' < '" + script + "' 2>&1";
+        const std::string command =
+            "sqlite3 -readonly -batch -noheader -separator '|' '" + dir.file("kv_data.wdb") + "' < '" + script + "'" + tail;
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buf[4096];
@@ -55,9 +65,5 @@ protected:
         }
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
-    }
-    std::string lastMessage() const
-    {
-        return platform::shownMessages().empty() ? std::string() : platform::shownMessages().back().text;
     }
 };

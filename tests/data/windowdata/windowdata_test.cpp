@@ -214,6 +214,18 @@ TEST(ReplaceToken, EveryTokenIsReplaced)
     EXPECT_EQ("", replaceToken("", "a", "x"));
 }
 
+TEST(SweepUnknownTokens, EveryTokenLeftTakesTheValue)
+{
+    EXPECT_EQ("0+0*0", sweepUnknownTokens("<a>+<b>*<a>", "0"));
+    EXPECT_EQ("0>1", sweepUnknownTokens("<x<y>>1", "0"));
+    EXPECT_EQ("3>2", sweepUnknownTokens("3>2", "0"));
+    EXPECT_EQ("1*<2", sweepUnknownTokens("1*<2", "0"));
+    EXPECT_EQ("0*0", sweepUnknownTokens("<维修定额*9000>*<利润>", "0"));
+    // The check's sweep: every token left stands for 1.
+    EXPECT_EQ("1+1*1*1*1*0.2", sweepUnknownTokens("<保内>+<过保>*<人员类别:维修员>*<协作人员:1>*<收费金额>*0.2", "1"));
+    EXPECT_EQ("", sweepUnknownTokens("", "1"));
+}
+
 TEST_F(WindowDataTest, EvalExpressionComputesArithmeticOnly)
 {
     EXPECT_EQ("12", evalExpression("25/2"));
