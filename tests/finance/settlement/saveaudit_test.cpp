@@ -119,6 +119,15 @@ TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSav
             // What the operator typed stays; the order is shown as it is stored now.
             EXPECT_EQ("十二月", f->备注编辑框.text());
             EXPECT_EQ(c.total, f->应付金额编辑框.text());
+            if (std::string(c.named) == "WX-103") {
+                f->widget()->show();
+                forms::pumpEvents();
+                const std::string path = renderingPath("settlement_refused_refreshed");
+                ASSERT_TRUE(f->savePng(path));
+                EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())),
+                          300);
+                EXPECT_EQ((std::vector<std::string>{"120", "5"}), column(f->高级表格1, 9));
+            }
             clickTag(*f, "save");
         }
         const std::string id = settlementDocumentId;

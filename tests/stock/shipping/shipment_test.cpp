@@ -224,6 +224,9 @@ TEST_F(ShipmentTest, AfterARefusalTheLinesShowAsStoredNowAndShipSo)
     clickButton(f->按钮发货确定);
     EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：D-101", lastMessage());
     EXPECT_EQ((std::vector<std::string>{"5", "1", "3"}), column(f->高级表格1, 5));
+    const std::string path = renderingPath("ship_out_refused_refreshed");
+    ASSERT_TRUE(f->savePng(path));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
     // A line's cost is nothing the ship-out relies on.
     clickButton(f->按钮发货确定);
     EXPECT_FALSE(f->loaded());
