@@ -9,6 +9,7 @@
 #include "platform/gbktext.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <utility>
