@@ -55,9 +55,13 @@ std::string GuardOutcome::changedMessage() const
 {
     if (changedNames.empty()) return {};
     std::string text = "以下单据已被其他工作站修改或删除，请刷新后重试：";
-    for (std::size_t i = 0; i < changedNames.size(); ++i) {
-        if (i > 0) text += "、";
-        text += changedNames[i];
+    // Several rows of one document (its lines) name it once.
+    std::vector<std::string> named;
+    for (const std::string& name : changedNames) {
+        if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+        if (!named.empty()) text += "、";
+        text += name;
+        named.push_back(name);
     }
     return text;
 }
@@ -140,5 +144,17 @@ GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChang
     });
     outcome.written = ran && outcome.failure.empty();
     if (!outcome.failure.empty()) outcome.reply.clear();
+    return outcome;
+}
+
+GuardOutcome runGuarded(const std::vector<GuardedRow>& rows, const std::function<std::string()>& write)
+{
+    bool wrote = false;
+    GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>&) {
+        std::string refusal = write();
+        wrote = refusal.empty();
+        return refusal;
+    });
+    outcome.written = wrote && outcome.failure.empty();
     return outcome;
 }

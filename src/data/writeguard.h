@@ -59,7 +59,8 @@ struct GuardOutcome {
     // The batch's reply when it ran.
     std::string reply;
 
-    // "" when no row changed, else "以下单据已被其他工作站修改或删除，请刷新后重试：" with the names.
+    // "" when no row changed, else "以下单据已被其他工作站修改或删除，请刷新后重试：" with the names,
+    // each once.
     std::string changedMessage() const;
     // The failure, else changedMessage().
     std::string message() const;
@@ -76,6 +77,11 @@ GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, const std::vector
 // changed are left out of what build is given and the others go ahead; with StopWhole build is not
 // called when any changed. No statements built: nothing runs, and nothing is written.
 GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChanged, const GuardedBuild& build);
+
+// As above, for a write that a routine makes itself (a document writer that builds and runs its own
+// batch): under the write lock, write runs only when every row still holds, and answers "" or a
+// refusal, after which nothing is written.
+GuardOutcome runGuarded(const std::vector<GuardedRow>& rows, const std::function<std::string()>& write);
 
 // The rows re-read now (inside the caller's write lock), with their fates, in the order given;
 // failure receives a read's failure.

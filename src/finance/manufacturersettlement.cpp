@@ -65,13 +65,39 @@ std::string orderCondition(const std::vector<std::string>& ids)
     return "wxsj.ID in (" + quotedList(ids) + ")";
 }
 
+namespace {
+
+// Every order with its four fees as stored now, one row per order.
+const char* const kOrdersWithFees =
+    "select wxsj.ID,wxsj.BH,wxsj.CPBH,wxsj.DJLX,wxsj.BXKH,wxsj.DQPP,wxsj.DQXH,wxsj.JH1,wxsj.JH2,wxsj.KHXM,wxsj.GDDH,"
+    "wxsj.LXDZ,wxsj.WGRQ,case when wxsj.JCFJSLX='真' then wxsj.JCF else 0 end as JCF,wxsj.QTF,"
+    "ifnull((select sum(wxmx.JE) from wxmx where wxmx.DJID=wxsj.ID and wxmx.ZT='厂家结算'),0) as CLF,"
+    "ifnull((select sum(wxfwxm.FWJE) from wxfwxm where wxfwxm.DJID=wxsj.ID and wxfwxm.JSLX='厂家结算'),0) as FWJE "
+    "from wxsj";
+
+}  // namespace
+
 std::string ordersSql(const std::string& condition)
 {
-    return "select wxsj.ID,wxsj.BH,wxsj.CPBH,wxsj.DJLX,wxsj.BXKH,wxsj.DQPP,wxsj.DQXH,wxsj.JH1,wxsj.JH2,wxsj.KHXM,wxsj.GDDH,"
-           "wxsj.LXDZ,wxsj.WGRQ,case when wxsj.JCFJSLX='真' then wxsj.JCF else 0 end as JCF,wxsj.QTF,"
-           "ifnull((select sum(wxmx.JE) from wxmx where wxmx.DJID=wxsj.ID and wxmx.ZT='厂家结算'),0) as CLF,"
-           "ifnull((select sum(wxfwxm.FWJE) from wxfwxm where wxfwxm.DJID=wxsj.ID and wxfwxm.JSLX='厂家结算'),0) as FWJE "
-           "from wxsj where " + condition + " order by wxsj.ID";
+    return std::string(kOrdersWithFees) + " where " + condition + " order by wxsj.ID";
+}
+
+std::vector<GuardedRow> listedOrders(const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks)
+{
+    // The fees as the grid shows them: the material fee without its sign.
+    static const std::string fees =
+        std::string("(select ID,JCF,QTF,abs(CLF) as CLF,FWJE from (") + kOrdersWithFees + "))";
+    static const std::pair<int, const char*> feeColumns[] = {
+        {kInspectionColumn, "JCF"}, {kOtherColumn, "QTF"}, {kMaterialColumn, "CLF"}, {kServiceColumn, "FWJE"}};
+    std::vector<GuardedRow> orders;
+    for (const std::vector<std::string>& cells : rows) {
+        if (kIdColumn >= static_cast<int>(cells.size()) || cells[kIdColumn].empty()) continue;
+        GuardedRow order{fees, "ID", cells[kIdColumn], {}, cells[1]};
+        for (const auto& [column, name] : feeColumns)
+            if (ticks.counts(column)) order.relied.push_back({name, cells[column], true});
+        orders.push_back(std::move(order));
+    }
+    return orders;
 }
 
 namespace {

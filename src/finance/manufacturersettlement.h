@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 
 namespace settlement {
 
@@ -42,6 +43,9 @@ std::string orderCondition(const std::vector<std::string>& ids);
 // The grouped order query for a condition on wxsj: one row per order in ascending ID, each fee
 // summed over its own table so that part and service lines do not multiply.
 std::string ordersSql(const std::string& condition);
+// The listed orders (the grid's rows, blank ones skipped) as a save or audit relies on them: the
+// fees that count under the ticks, as the grid shows them, each order named by its number.
+std::vector<GuardedRow> listedOrders(const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks);
 // The 17 cells of an order's grid row.
 std::vector<std::string> orderCells(const RecordRow& order);
 

@@ -1,5 +1,7 @@
 // ManufacturerSettlementForm: the save with its checks, the audit and its cancellation, the toolbar,
 // browsing, printing, the habit items and the grid's pop-up items.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/rights.h"
+#include "data/writeguard.h"
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
@@ -52,6 +55,26 @@ private:
 void notify(forms::Window& window, forms::QTip& tip, const std::string& text)
 {
     tip.showAt(window.left() + (window.clientWidth() - 120) / 2, window.top() + (window.clientHeight() - 30) / 2, text);
+}
+
+// The orders that changed or went since they were listed, shown again as stored now: one that went
+// leaves the grid.
+void refreshOrders(forms::EGrid& grid, const std::vector<GuardedRow>& orders, const GuardOutcome& outcome)
+{
+    std::vector<std::string> ids;
+    for (std::size_t i : outcome.changed) ids.push_back(orders[i].id);
+    const RecordList stored = documentTables.queryList(settlement::ordersSql(settlement::orderCondition(ids)));
+    for (int r = grid.rowCount() - 1; r >= 1; --r) {
+        const std::string id = grid.cellText(r, settlement::kIdColumn);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+        auto order = std::find_if(stored.begin(), stored.end(), [&](const RecordRow& row) { return row.get("ID") == id; });
+        if (order == stored.end()) {
+            grid.deleteRow(r);
+            continue;
+        }
+        const std::vector<std::string> cells = settlement::orderCells(*order);
+        for (int c = 0; c < settlement::kColumnCount; ++c) grid.setCellText(r, c, cells[c]);
+    }
 }
 
 }  // namespace
@@ -127,9 +150,19 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
 
     RecordRow header = settlementHeader;
     settlement::fillHeader(header, entries);
+    // Settled with the fees the operator saw: an order whose fees changed or that went elsewhere
+    // meanwhile stops the save, since the total and the amount settled now were made from them all.
     // The chosen order state is not handed on: the orders keep theirs.
-    const std::string result = documentEngine.writeSettlementDocument(header, orderIds, {}, stored ? &settlementHeader : nullptr);
-    if (!result.empty()) return result;
+    const std::vector<GuardedRow> listed = settlement::listedOrders(rows, feeTicks());
+    const GuardOutcome outcome = runGuarded(listed, [&] {
+        return documentEngine.writeSettlementDocument(header, orderIds, {}, stored ? &settlementHeader : nullptr);
+    });
+    if (!outcome.changed.empty()) {
+        refreshOrders(高级表格1, listed, outcome);
+        recomputeSettlementTotals();
+        return outcome.changedMessage();
+    }
+    if (!outcome.failure.empty()) return outcome.failure;
     settlementHeader = header;
     settlementDocumentId = std::to_string(header.getId());
     notify(*this, 气球提示框1, "  数据保存成功！  ");
@@ -177,8 +210,12 @@ std::string ManufacturerSettlementForm::postManufacturerSettlement()
     entries.partnerId = std::to_string(moneydoc::selectedData(往来单位组合框));
     entries.kindId = settlementKind.get("ID");
     entries.accountId = account > 0 ? std::to_string(account) : "-1";
-    const RecordList lines = settlement::receiptLines(entries, gridRows(), feeTicks());
-    return documentEngine.auditSettlementDocument(settlementHeader, lines, settlementKindRules);
+    const std::vector<std::vector<std::string>> rows = gridRows();
+    const RecordList lines = settlement::receiptLines(entries, rows, feeTicks());
+    // Booked with the fees the save stored: one changed since is not booked with the old figures.
+    return runGuarded(settlement::listedOrders(rows, feeTicks()), [&] {
+               return documentEngine.auditSettlementDocument(settlementHeader, lines, settlementKindRules);
+           }).message();
 }
 
 void ManufacturerSettlementForm::cancelManufacturerSettlementAudit()

@@ -9,6 +9,7 @@
 #include "platform/gbktext.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -168,6 +169,47 @@ RecordList installationHeaders(const std::vector<InstallationRow>& rows, const s
         headers.add(std::move(h));
     }
     return headers;
+}
+
+namespace {
+
+// A sales line as the installation search sees it: whether it is marked for installing, whether its
+// document is audited, and how many orders were made from it.
+const char* const kSalesLineState =
+    "(select wxmx.ID as ID,wxmx.XAZ as XAZ,case when wxsj.SHYG<>'' then '1' else '0' end as AUDITED,"
+    "(select count(*) from wxsj made where made.S1=wxmx.ID) as ORDERS from wxsj join wxmx on wxsj.ID=wxmx.DJID)";
+
+}  // namespace
+
+InstallationOutcome makeInstallationOrders(const std::vector<InstallationRow>& rows, const std::string& now, const std::string& clock)
+{
+    // One guarded row per line, however many orders it is split into.
+    std::vector<GuardedRow> lines;
+    std::vector<std::size_t> lineOf;
+    for (const InstallationRow& row : rows) {
+        auto at = std::find_if(lines.begin(), lines.end(), [&](const GuardedRow& line) { return line.id == row.salesLineId; });
+        if (at == lines.end()) {
+            lines.push_back({kSalesLineState, "ID", row.salesLineId, {{"XAZ", "真"}, {"AUDITED", "1"}, {"ORDERS", "0", true}}, row.salesNumber});
+            at = lines.end() - 1;
+        }
+        lineOf.push_back(static_cast<std::size_t>(at - lines.begin()));
+    }
+    RecordList headers = installationHeaders(rows, now, clock);
+    InstallationOutcome outcome;
+    int made = 0;
+    outcome.guard = writeGuarded(lines, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool waits = std::any_of(holding.begin(), holding.end(), [&](const RereadRow& line) { return line.index == lineOf[i]; });
+            if (!waits) continue;
+            RecordRow header = headers.at(static_cast<long long>(i) + 1);
+            std::string refusal = engine::addNewHeader(header, statements);
+            if (!refusal.empty()) return refusal;
+            ++made;
+        }
+        return std::string();
+    });
+    if (outcome.guard.written) outcome.made = made;
+    return outcome;
 }
 
 }  // namespace handover

@@ -4,6 +4,7 @@
 // installing. Every outside value (typed text, a store's name, a grid cell) enters the statements
 // through quoteSql.
 #include "data/record.h"
+#include "data/writeguard.h"
 
 #include <functional>
 #include <string>
@@ -53,9 +54,22 @@ std::string salesQuantityText(const std::string& sl, const std::string& xsl);
 // The cells of one row of the installation grid that an order takes.
 struct InstallationRow {
     std::string brand, model, customerName, phone, mobile, address, shop, purchaseDate, customerId, salesLineId;
+    // The sales document's number, which names the line to the operator.
+    std::string salesNumber;
 };
 // One installation order header ("[自动]" numbered by the batch) per row, in order; now is the
 // creation time and clock the main window's last clock reading, both year-month-day hours:minutes.
 RecordList installationHeaders(const std::vector<InstallationRow>& rows, const std::string& now, const std::string& clock);
+
+struct InstallationOutcome {
+    // The failure, when nothing was made; else the sales documents whose lines were left out.
+    GuardOutcome guard;
+    int made = 0;
+};
+// Makes the orders of the rows in one numbered batch under the write lock. A line that no longer
+// waits for an order (one was made on another workstation, the line was deleted, or its sales
+// document is no longer audited or no longer marks it for installing) is left out with all its
+// rows and named by its sales document; the others are made.
+InstallationOutcome makeInstallationOrders(const std::vector<InstallationRow>& rows, const std::string& now, const std::string& clock);
 
 }  // namespace handover

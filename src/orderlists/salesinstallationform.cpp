@@ -5,7 +5,6 @@
 #include "common/toolbar/toolbarimages.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
-#include "documents/documentengine.h"
 #include "orderlists/handover.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -180,19 +179,20 @@ void SalesInstallationForm::createInstallationOrders(int index)
     std::vector<handover::InstallationRow> rows;
     for (int r = 1; r < 高级表格2.rowCount(); ++r) {
         auto cell = [&](int c) { return 高级表格2.cellText(r, c); };
-        rows.push_back({cell(2), cell(3), cell(5), cell(6), cell(7), cell(8), cell(9), cell(10), cell(last - 1), cell(last)});
+        rows.push_back({cell(2), cell(3), cell(5), cell(6), cell(7), cell(8), cell(9), cell(10), cell(last - 1), cell(last), cell(1)});
     }
     // The clock's last reading first: reading the time now moves it on. Before the clock's first
     // reading there is none, and the empty date would number the orders outside today's series.
     const std::string clock = formatDate(lastCurrentTime == platform::kEmptyDate ? getCurrentDateTime() : lastCurrentTime, 2);
-    const std::string failure =
-        documentEngine.insertDocumentHeaders(handover::installationHeaders(rows, formatDate(getCurrentDateTime(), 2), clock));
-    if (!failure.empty()) {
-        showMessageBox(failure);
+    const handover::InstallationOutcome outcome = handover::makeInstallationOrders(rows, formatDate(getCurrentDateTime(), 2), clock);
+    if (!outcome.guard.failure.empty()) {
+        showMessageBox(outcome.guard.failure);
         return;
     }
+    // The rows left out are not made again: their lines need no order any more.
     高级表格2.setRowCount(1);
-    showBalloonAt(高级表格2, 150, "需安装 " + std::to_string(rows.size()) + " 条信息已生成成功！");
+    if (!outcome.guard.changedNames.empty()) showMessageBox(outcome.guard.changedMessage());
+    if (outcome.made > 0) showBalloonAt(高级表格2, 150, "需安装 " + std::to_string(outcome.made) + " 条信息已生成成功！");
 }
 
 void SalesInstallationForm::onSalesSearchFocus()

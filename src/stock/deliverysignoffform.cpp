@@ -83,8 +83,8 @@ void DeliverySignOffForm::initDeliverySignOffForm()
     // Read the clock afresh: before the main window's clock timer first runs, the last reading is
     // still the empty date.
     编辑框签收时间.setText(formatDate(getCurrentDateTime(), 2));
-    const std::string state = genericTables.lookupValue("wxsj", "HFJG", "ID = " + quoteSql(signOffDocumentId));
-    if (state == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != kMessageYes) {
+    signOffHeader = documentTables.getDocument(signOffDocumentId);
+    if (signOffHeader.get("HFJG") == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != kMessageYes) {
         close();
         return;
     }
@@ -138,7 +138,7 @@ void DeliverySignOffForm::saveDeliverySignOff()
         showMessageBox(shipping::kBadSignTimeText, 64, "");
         return;
     }
-    const std::string result = shipping::signOffDocument(signOffDocumentId, 组合框签单员.itemText(signer), signTime);
+    const std::string result = shipping::signOffDocument(signOffDocumentId, 组合框签单员.itemText(signer), signTime, signOffHeader);
     if (result.empty())
         close();
     else

@@ -2,6 +2,7 @@
 // DeliverySignOffForm "收发货编辑": records who took the signed delivery receipt of a shipped
 // document and when (shipping state "3"). Input: signOffDocumentId (window input); opened modally
 // by the shipment list. The write is in stock/shipping.h.
+#include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -37,4 +38,7 @@ public:
     void saveDeliverySignOff();
     void dropDownSignTimeCalendar();
     void onSignTimeDatePicked();
+
+    // The document's header as read when the window was created.
+    RecordRow signOffHeader;
 };

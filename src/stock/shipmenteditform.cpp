@@ -92,8 +92,13 @@ void ShipmentEditForm::initShipmentEditForm()
     setupGridColumns(高级表格1, 2, 1, {40, 100, 100, 200, 100, 80, 0}, {"", "编号", "厂编号", "名称", "型号", "数量", "ID"});
     masterTables.fillCustomerList(组合框物流单位, " where WLBZ ='真'");
     组合框物流单位.setCurrentIndex(-1);
+    listShipmentLines();
+}
 
+void ShipmentEditForm::listShipmentLines()
+{
     高级表格1.setRowCount(1);
+    shipmentHeader = documentTables.getDocument(shipmentDocumentId);
     shipmentLines = documentTables.queryList(shipping::shipmentLinesSql(shipmentDocumentId));
     for (const RecordRow& line : shipmentLines) {
         const int row = listwindow::appendGridRow(高级表格1);
@@ -118,11 +123,14 @@ void ShipmentEditForm::confirmShipment()
     f.remark = 编辑框备注.text();
     f.waybill = 编辑框货运单号.text();
     f.plate = 编辑框车牌号.text();
-    const std::string result = shipping::shipDocument(shipmentDocumentId, f);
-    if (result.empty())
+    const std::string result = shipping::shipDocument(shipmentDocumentId, f, {shipmentHeader, shipmentLines});
+    if (result.empty()) {
         close();
-    else
-        showMessageBox(result, 0, "");
+        return;
+    }
+    showMessageBox(result, 0, "");
+    // What is to ship now, for another try; the typed freight data stays.
+    listShipmentLines();
 }
 
 void ShipmentEditForm::setShipmentAppointment()

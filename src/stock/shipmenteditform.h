@@ -36,6 +36,10 @@ public:
     void setShipmentAppointment();
     void onFreightModeChanged();
 
-    // The document's lines marked for shipping, read when the window is created.
+    // Reads the document and its lines marked for shipping into the grid.
+    void listShipmentLines();
+
+    // The document and its lines marked for shipping, as the grid shows them.
+    RecordRow shipmentHeader;
     RecordList shipmentLines;
 };

@@ -8,6 +8,7 @@
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,20 +80,41 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
            " where ID =" + quoteSql(documentId);
 }
 
-std::string shipDocument(std::string_view documentId, const ShipmentFields& fields)
+std::string shipDocument(std::string_view documentId, const ShipmentFields& fields, const ShownDocument& shown)
 {
-    return runUnderWriteLock([&]() -> std::string {
-        std::string failure;
-        const RecordRow stored = engine::readDocument(documentId, failure);
-        if (!failure.empty()) return failure;
-        if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
-        // Shipped meanwhile elsewhere: its lines' stock is posted already.
-        if (!stored.get("HFJG").empty()) return kAlreadyShippedText;
-        // What is still unshipped is read under the lock, so nothing is posted twice.
-        const RecordList lines = engine::readRows(shipmentLinesSql(documentId), failure);
-        if (!failure.empty()) return failure;
-        return documentEngine.updateReturnedQuantities(lines, {shipmentHeaderStatement(documentId, fields)});
-    });
+    const std::string id(documentId);
+    const std::string number = shown.header.get("BH");
+    // What the operator confirmed: the audited document and each marked line's part, warehouse,
+    // quantities and returned line as listed.
+    std::vector<GuardedRow> rows = {{"wxsj", "ID", id, {{"SH", shown.header.get("SH")}}, number}};
+    std::vector<std::string> listed;
+    for (const RecordRow& line : shown.lines) {
+        listed.push_back(line.get("mxid"));
+        rows.push_back({"wxmx", "ID", line.get("mxid"),
+                        {{"XHY", "真"}, {"XSL", line.get("XSL"), true}, {"SL", line.get("mxsl"), true}, {"KFID", line.get("mxkfid")},
+                         {"PJID", line.get("pjid")}, {"TYDID", line.get("TYDID")}},
+                        number});
+    }
+    return runGuarded(rows, [&]() -> std::string {
+               std::string failure;
+               const RecordRow stored = engine::readDocument(documentId, failure);
+               if (!failure.empty()) return failure;
+               if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+               // Shipped meanwhile elsewhere: its lines' stock is posted already.
+               if (!stored.get("HFJG").empty()) return kAlreadyShippedText;
+               // What is still unshipped is read under the lock, so nothing is posted twice.
+               const RecordList lines = engine::readRows(shipmentLinesSql(documentId), failure);
+               if (!failure.empty()) return failure;
+               // A line marked elsewhere since was not among what the operator confirmed.
+               for (const RecordRow& line : lines)
+                   if (std::find(listed.begin(), listed.end(), line.get("mxid")) == listed.end()) {
+                       GuardOutcome marked;
+                       marked.changedNames.push_back(number);
+                       return marked.changedMessage();
+                   }
+               return documentEngine.updateReturnedQuantities(lines, {shipmentHeaderStatement(documentId, fields)});
+           })
+        .message();
 }
 
 std::string appointmentRefusal(platform::DateTime appointment, platform::DateTime now)
@@ -107,10 +129,21 @@ std::string setAppointment(std::string_view documentId, platform::DateTime appoi
     return documentTables.updateDocumentsWhere("YYRQ=" + quoteSql(formatDate(appointment, 0)) + " where ID =" + quoteSql(documentId));
 }
 
-std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime)
+std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime,
+                            const RecordRow& shownHeader)
 {
-    return documentTables.updateDocumentsWhere("HFRY =" + quoteSql(signerName) + ",WGRQ=" + quoteSql(formatDate(signTime, 2)) +
-                                               ",HFJG='3' where ID=" + quoteSql(documentId));
+    const std::string id(documentId);
+    const std::vector<GuardedRow> rows = {{"wxsj", "ID", id, {{"HFJG", shownHeader.get("HFJG")}}, shownHeader.get("BH")}};
+    return writeGuarded(rows, OnChanged::StopWhole,
+                        [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) -> std::string {
+                            // Its lines post their stock when it ships: signed off unshipped, they never would.
+                            const std::string state = holding.front().stored.get("HFJG");
+                            if (state != "2" && state != "3") return kNotShippedText;
+                            statements.push_back("update wxsj set HFRY =" + quoteSql(signerName) + ",WGRQ=" +
+                                                 quoteSql(formatDate(signTime, 2)) + ",HFJG='3' where ID=" + quoteSql(id));
+                            return {};
+                        })
+        .message();
 }
 
 }  // namespace shipping

@@ -67,10 +67,17 @@ inline constexpr const char* kWaybillMissingText = "货运单号必须输入";
 inline constexpr const char* kAlreadyShippedText = "此单已发货！";
 
 // Ships the document in one transaction: the stock postings of what its marked lines have not
-// posted yet, their SL and the returned quantities they book, then the header. Refused with
+// posted yet, their SL and the returned quantities they book, then the header. shown is the
+// document's header and marked lines (shipmentLinesSql) as the window showed them: when another
+// workstation changed, deleted, marked or unmarked a line or cancelled the document's audit since,
+// the ship-out writes nothing and answers the guard's message naming the document. Refused with
 // kAlreadyShippedText, writing nothing, when the stored document no longer waits to ship (another
 // workstation shipped it). "" when done.
-std::string shipDocument(std::string_view documentId, const ShipmentFields& fields);
+struct ShownDocument {
+    RecordRow header;
+    RecordList lines;
+};
+std::string shipDocument(std::string_view documentId, const ShipmentFields& fields, const ShownDocument& shown);
 
 // "" when the appointment may be set now; else "预约时间必须大于当前时间：" with today's date.
 std::string appointmentRefusal(platform::DateTime appointment, platform::DateTime now);
@@ -79,8 +86,12 @@ std::string setAppointment(std::string_view documentId, platform::DateTime appoi
 
 inline constexpr const char* kNoSignerText = "请选择签收员工！";
 inline constexpr const char* kBadSignTimeText = "请输入正确的签收时间！";
+inline constexpr const char* kNotShippedText = "此单尚未发货，不能签收！";
 // Signs the document off: the signer's name, the sign time's date with the hours and minutes of
-// the clock now, state "3". "" or the database's message.
-std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime);
+// the clock now, state "3". shownHeader is the header as the window read it: when its shipping
+// state changed since, or the document went, nothing is written and the guard's message names it;
+// a document that was never shipped is refused with kNotShippedText. "" or the message.
+std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime,
+                            const RecordRow& shownHeader);
 
 }  // namespace shipping

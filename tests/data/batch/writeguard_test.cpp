@@ -112,6 +112,10 @@ TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
     EXPECT_FALSE(built);
     EXPECT_FALSE(stopped.written);
     EXPECT_EQ(std::vector<std::string>{"W002"}, stopped.changedNames);
+    // Rows of one document (its lines) name it once.
+    GuardOutcome lines;
+    lines.changedNames = {"W002", "W001", "W002"};
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W002、W001", lines.changedMessage());
 
     GuardOutcome refused = writeGuarded({listed().front()}, OnChanged::StopWhole,
                                         [](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
@@ -121,6 +125,37 @@ TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
     EXPECT_EQ("第 1 条 不能审核", refused.message());
     EXPECT_FALSE(refused.written);
     EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=1"));
+}
+
+TEST_F(WriteGuardTest, AWriterThatRunsItsOwnBatchRunsOnlyWhileTheRowsHold)
+{
+    // The writer runs its own statements inside the guard's lock, as a document writer does.
+    auto writer = [](const char* refusal) {
+        return [refusal] {
+            dbConnection.executeBatch({"update wxsj set BZ='own' where ID=1"});
+            return std::string(refusal);
+        };
+    };
+    GuardOutcome done = runGuarded(listed(), writer(""));
+    EXPECT_TRUE(done.written);
+    EXPECT_EQ("", done.message());
+    EXPECT_EQ("own", sqliteTool("select BZ from wxsj where ID=1"));
+
+    writeElsewhere(kTwoOrders);
+    GuardOutcome refused = runGuarded(listed(), writer("不能保存"));
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ("不能保存", refused.message());
+    EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=1"));
+
+    writeElsewhere("update wxsj set CJHJ='51' where ID=1");
+    bool called = false;
+    GuardOutcome stopped = runGuarded(listed(), [&] {
+        called = true;
+        return std::string();
+    });
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(stopped.written);
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", stopped.message());
 }
 
 TEST_F(WriteGuardTest, AFailedReReadShowsNoBoxUnderTheLockAndWritesNothing)

@@ -1,6 +1,7 @@
 // The manufacturer settlement saved with its order links, each refusal of the save, the audit with
 // its receipt lines, postings and balance, a second audit, a failed one, and cancelling the audit.
 #include "settlementfixture.h"
+#include "support/lockprobe.h"
 
 #include <functional>
 
@@ -69,6 +70,108 @@ TEST_F(SettlementSaveTest, AnOrderSettledElsewhereAfterItWasListedRefusesTheSave
     EXPECT_EQ("工单 " + number + " 已被其他结算单结算或已审核，请重新收集工单！", f->saveManufacturerSettlement());
     EXPECT_EQ(before, links());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='8'"));
+    f->close();
+}
+
+TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSaveAndIsShownAgain)
+{
+    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：";
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // another workstation, after the orders were collected
+        const char* named;      // the order the refusal names, "" when the save goes ahead
+        const char* total;      // 合计金额 afterwards, as the next save stores it
+        const char* stands;     // what the other workstation wrote, read back afterwards
+        const char* query;
+        const char* undo;       // back to the fixture's orders for the next case
+    };
+    const std::vector<Case> cases = {
+        {"other fee raised", "update wxsj set QTF=120 where ID=103", "WX-103", "270", "120.0", "select QTF from wxsj where ID=103",
+         "update wxsj set QTF=100 where ID=103"},
+        {"a maker part line dearer", "update wxmx set JE=35 where DJID='101' and JE=30", "WX-101", "255", "35.0",
+         "select max(JE) from wxmx where DJID='101' and ZT='厂家结算'", "update wxmx set JE=30 where DJID='101' and JE=35"},
+        {"inspection billed to the customer now", "update wxsj set JCFJSLX='假' where ID=101", "WX-101", "230", "假",
+         "select JCFJSLX from wxsj where ID=101", "update wxsj set JCFJSLX='真' where ID=101"},
+        {"a maker service line added", "insert into wxfwxm (DJID, FWJE, JSLX) values ('101', 7, '厂家结算')", "WX-101", "257", "4",
+         "select count(*) from wxfwxm where DJID='101' and JSLX='厂家结算'", "delete from wxfwxm where DJID='101' and FWJE=7"},
+        {"a column the settlement does not count", "update wxsj set KHXM='张三丰' where ID=101", "", "250", "张三丰",
+         "select KHXM from wxsj where ID=101", ""},
+        {"order deleted", "delete from wxsj where ID=102", "WX-102", "205", "0", "select count(*) from wxsj where ID=102", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = open();
+        fillSettlement(*f);
+        ASSERT_EQ("250", f->应付金额编辑框.text());
+        typeInto(f->备注编辑框, "十二月");
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        {
+            testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+            clickTag(*f, "save");
+            if (*c.named) EXPECT_TRUE(probe.shownWithLockFree(refused));
+        }
+        EXPECT_EQ(c.stands, sqliteTool(c.query));
+        if (*c.named) {
+            EXPECT_EQ(refused + c.named, lastMessage());
+            EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID='8'"));
+            EXPECT_EQ("", sqliteTool("select group_concat(JSBH, '') from wxsj where ID between 101 and 104"));
+            // What the operator typed stays; the order is shown as it is stored now.
+            EXPECT_EQ("十二月", f->备注编辑框.text());
+            EXPECT_EQ(c.total, f->应付金额编辑框.text());
+            if (std::string(c.named) == "WX-103") {
+                f->widget()->show();
+                forms::pumpEvents();
+                const std::string path = renderingPath("settlement_refused_refreshed");
+                ASSERT_TRUE(f->savePng(path));
+                EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())),
+                          300);
+                EXPECT_EQ((std::vector<std::string>{"120", "5"}), column(f->高级表格1, 9));
+            }
+            clickTag(*f, "save");
+        }
+        const std::string id = settlementDocumentId;
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(std::string(c.total) + ".0|十二月", sqliteTool("select HJJE, BZ from wxsj where ID=" + id));
+        f->close();
+        writeElsewhere(std::string("delete from wxsj where KID='8'; update wxsj set JSBH='', JSLB='' where ID between 101 and 104; ") +
+                       c.undo);
+    }
+}
+
+TEST_F(SettlementSaveTest, AnUntickedFeeChangedElsewhereDoesNotStopTheSave)
+{
+    auto f = open();
+    fillSettlement(*f);
+    chooseFromTool(*f, "sz", "计算<其它费>");
+    ASSERT_EQ("145", f->应付金额编辑框.text());
+    writeElsewhere("update wxsj set QTF=999 where ID=103");
+    clickTag(*f, "save");
+    EXPECT_EQ("145.0", sqliteTool("select HJJE from wxsj where KID='8'"));
+    f->close();
+}
+
+TEST_F(SettlementSaveTest, AFeeChangedAfterTheSaveStopsTheAuditWhichPostsNothing)
+{
+    auto f = open();
+    fillSettlement(*f);
+    clickTag(*f, "save");
+    const std::string id = settlementDocumentId;
+    ASSERT_EQ("250.0", sqliteTool("select HJJE from wxsj where ID=" + id));
+    writeElsewhere("update wxmx set JE=-60 where DJID='102'");
+    platform::clearShownMessages();
+    chooseFromTool(*f, "xl4", "审核单据");
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：WX-102", lastMessage());
+    EXPECT_EQ("||250.0", sqliteTool("select SH, SHYG, HJJE from wxsj where ID=" + id));
+    EXPECT_EQ("0|0", sqliteTool("select (select count(*) from sfkmx), (select count(*) from djfygl)"));
+    EXPECT_EQ("", sqliteTool("select group_concat(SH, '') from wxsj where ID between 101 and 103"));
+    EXPECT_EQ("-60.0", sqliteTool("select JE from wxmx where DJID='102'"));
+    // Shown again with its new fee, it is audited with it.
+    EXPECT_EQ("265", f->应付金额编辑框.text());
+    platform::clearShownMessages();
+    chooseFromTool(*f, "xl4", "审核单据");
+    EXPECT_EQ("3|265.0", sqliteTool("select SH, HJJE from wxsj where ID=" + id));
+    EXPECT_EQ("60.0", sqliteTool("select XJE from sfkmx where DJID='" + id + "' and SFKDID='102'"));
     f->close();
 }
 

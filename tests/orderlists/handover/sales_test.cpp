@@ -3,6 +3,7 @@
 // the search (OR over the sales document's texts, quoted) and the hint's colours.
 #include "orderlists/handover/handoverfixture.h"
 
+#include "support/lockprobe.h"
 #include "support/renderingcheck.h"
 
 #include <QLineEdit>
@@ -195,6 +196,63 @@ TEST_F(SalesInstallation, AFailingBatchKeepsTheRowsAndWritesNothing)
     testsupport::answerMessage("是");
     pressTool(f.工具条1, 0);
     EXPECT_EQ("2", db("select count(*) from wxsj where S1 in ('61', '62')"));
+}
+
+TEST_F(SalesInstallation, ALineThatStoppedWaitingElsewhereIsLeftOutAndNamedTheOthersAreMade)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // another workstation, after the lines went down to the lower grid
+        const char* orders61;   // the orders of line 61 afterwards: the other workstation's only
+    };
+    const std::vector<Case> cases = {
+        {"an order made on another workstation",
+         "insert into wxsj (ID, KID, BH, S1, HHZT, SH) values (80, '1', 'WX-080', '61', '待修', '0')", "WX-080"},
+        {"the line deleted", "delete from wxmx where ID = 61", ""},
+        {"the sales document's audit cancelled", "update wxsj set SHYG = '', SH = '0' where ID = 51", ""},
+        {"no longer to install", "update wxmx set XAZ = '假' where ID = 61", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        auto& f = openSales();
+        splitRow(f, rowOfLine(f.高级表格1, "61"), "2");
+        splitRow(f, rowOfLine(f.高级表格1, "62"), "1");
+        writeElsewhere(c.elsewhere);
+        const std::string before = db("select count(*) from wxsj");
+        {
+            testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+            testsupport::answerMessage("是");
+            pressTool(f.工具条1, 0);
+            EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：XS-051", lastMessage());
+            EXPECT_TRUE(probe.shownWithLockFree("XS-051"));
+        }
+        EXPECT_EQ("需安装 1 条信息已生成成功！", f.气球提示框1.text());
+        EXPECT_EQ(1, f.高级表格2.rowCount());
+        // Line 62's one order only; 61 keeps what the other workstation left.
+        EXPECT_EQ(std::to_string(std::stoi(before) + 1), db("select count(*) from wxsj"));
+        EXPECT_EQ("WX20240305-0001", db("select BH from wxsj where S1 = '62'"));
+        EXPECT_EQ(c.orders61, db("select group_concat(BH) from wxsj where S1 = '61'"));
+        f.close();
+        writeElsewhere("delete from wxsj where ID = 80 or S1 = '62'; update wxsj set SHYG = '张三', SH = '3' where ID = 51; "
+                       "insert or replace into wxmx (ID, DJID, PJID, SL, XSL, XAZ) values (61, '51', '12', 3, 3, '真')");
+    }
+}
+
+TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
+{
+    auto& f = openSales();
+    splitRow(f, rowOfLine(f.高级表格1, "61"), "1");
+    splitRow(f, rowOfLine(f.高级表格1, "63"), "1");
+    writeElsewhere("insert into wxsj (ID, KID, BH, S1, HHZT, SH) values (80, '1', 'WX-080', '61', '待修', '0'), "
+                   "(81, '1', 'WX-081', '63', '待修', '0')");
+    testsupport::answerMessage("是");
+    pressTool(f.工具条1, 0);
+    // Two lines of one sales document name it once.
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：XS-051", lastMessage());
+    EXPECT_FALSE(f.气球提示框1.shown());
+    EXPECT_EQ("WX-080|61\nWX-081|63", db("select BH || '|' || S1 from wxsj where S1 in ('61', '63') order by ID"));
+    EXPECT_EQ("0", db("select count(*) from wxsj where BH like 'WX2024%'"));
 }
 
 TEST_F(SalesInstallation, SearchMatchesAnyTextOfTheSalesDocumentAsTyped)

@@ -7,6 +7,7 @@
 #include "stock/deliverysignoffform.h"
 #include "stock/shipmenteditform.h"
 #include "stock/shipping.h"
+#include "support/lockprobe.h"
 #include "support/messageanswers.h"
 
 #include <QCalendarWidget>
@@ -165,6 +166,75 @@ TEST_F(ShipmentTest, ADocumentShippedElsewhereMeanwhileIsNotPostedTwice)
     EXPECT_EQ("OTHER", says("select FJPH from wxsj where ID = 101"));
 }
 
+TEST_F(ShipmentTest, AShipOutWhoseLinesOrDocumentChangedElsewhereWritesNothingAndShowsThemAgain)
+{
+    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：D-101";
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // another workstation, while the window shows the document
+        const char* stands;     // what it wrote, read back afterwards
+        const char* query;
+        const char* undo;
+    };
+    const std::vector<Case> cases = {
+        {"a line's quantity changed", "update wxmx set XSL = -5 where ID = 1001", "-5.0", "select XSL from wxmx where ID = 1001",
+         "update wxmx set XSL = -2 where ID = 1001"},
+        {"a line moved to another warehouse", "update wxmx set KFID = '2' where ID = 1001", "2", "select KFID from wxmx where ID = 1001",
+         "update wxmx set KFID = '1' where ID = 1001"},
+        {"a line no longer marked", "update wxmx set XHY = '假' where ID = 1002", "假", "select XHY from wxmx where ID = 1002",
+         "update wxmx set XHY = '真' where ID = 1002"},
+        {"a line marked", "update wxmx set XHY = '真', SL = 0, XSL = -1 where ID = 1004", "真|-1.0",
+         "select XHY || '|' || XSL from wxmx where ID = 1004", "update wxmx set XHY = '假', SL = -1, XSL = 0 where ID = 1004"},
+        {"a line deleted", "delete from wxmx where ID = 1003", "0", "select count(*) from wxmx where ID = 1003",
+         "insert into wxmx (ID, DJID, PJID, KFID, SL, XSL, XHY, TYSL, TYDID) values (1003, '101', '22', '2', 0, -3, '真', 0, '')"},
+        {"the document's audit cancelled", "update wxsj set SH = '0' where ID = 101", "0", "select SH from wxsj where ID = 101",
+         "update wxsj set SH = '3' where ID = 101"},
+        {"the document deleted", "delete from wxsj where ID = 101", "0", "select count(*) from wxsj where ID = 101", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        auto f = openEditor(0);
+        typeInto(f->编辑框货运单号, "SF-8");
+        writeElsewhere(c.elsewhere);
+        const std::string linesNow = lines();
+        {
+            testsupport::LockProbe probe(db());
+            clickButton(f->按钮发货确定);
+            EXPECT_TRUE(probe.shownWithLockFree(refused));
+        }
+        ASSERT_EQ(1u, messageCount());
+        EXPECT_EQ(refused, lastMessage());
+        EXPECT_TRUE(f->loaded());
+        EXPECT_EQ("SF-8", f->编辑框货运单号.text());
+        EXPECT_EQ(c.stands, says(c.query));
+        EXPECT_EQ(kUntouchedStock, stock());
+        EXPECT_EQ(linesNow, lines());
+        EXPECT_EQ("0", says("select count(*) from wxsj where HFJG <> '' and ID = 101"));
+        f->close();
+        writeElsewhere(c.undo);
+    }
+}
+
+TEST_F(ShipmentTest, AfterARefusalTheLinesShowAsStoredNowAndShipSo)
+{
+    auto f = openEditor(0);
+    typeInto(f->编辑框货运单号, "SF-9");
+    writeElsewhere("update wxmx set XSL = -5 where ID = 1001; update wxmx set CBDJ = 9 where ID = 1003");
+    clickButton(f->按钮发货确定);
+    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：D-101", lastMessage());
+    EXPECT_EQ((std::vector<std::string>{"5", "1", "3"}), column(f->高级表格1, 5));
+    const std::string path = renderingPath("ship_out_refused_refreshed");
+    ASSERT_TRUE(f->savePng(path));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
+    // A line's cost is nothing the ship-out relies on.
+    clickButton(f->按钮发货确定);
+    EXPECT_FALSE(f->loaded());
+    EXPECT_EQ(1u, messageCount());
+    EXPECT_EQ("20:1=5.0 21:1=11.0 22:2=7.0 24:1=10.0", stock());
+    EXPECT_EQ("2|SF-9", says("select HFJG || '|' || FJPH from wxsj where ID = 101"));
+}
+
 TEST_F(ShipmentTest, AFailedShipOutLeavesStockLinesAndStateAsTheyWere)
 {
     struct Case {
@@ -267,6 +337,52 @@ TEST_F(ShipmentTest, ASignedDocumentAsksBeforeItIsSignedAgain)
     chooseByData(yes->组合框签单员, 7);
     clickButton(yes->按钮确定);
     EXPECT_EQ("3|王'业务|2026-12-14 15:42", says("select HFJG || '|' || HFRY || '|' || WGRQ from wxsj where ID = 105"));
+}
+
+TEST_F(ShipmentTest, ASignOffWhoseStateChangedElsewhereWritesNothing)
+{
+    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：D-103";
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* stored;  // HFJG|HFRY|WGRQ of 103 afterwards, as the other workstation left it
+    };
+    const std::vector<Case> cases = {
+        {"signed off elsewhere", "update wxsj set HFJG = '3', HFRY = '李四', WGRQ = '2026-12-14 09:00' where ID = 103",
+         "3|李四|2026-12-14 09:00"},
+        {"its shipment taken back", "update wxsj set HFJG = '' where ID = 103", "||"},
+        {"deleted", "delete from wxsj where ID = 103", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        auto f = openSignOff("103");
+        chooseByData(f->组合框签单员, 7);
+        writeElsewhere(c.elsewhere);
+        {
+            testsupport::LockProbe probe(db());
+            clickButton(f->按钮确定);
+            EXPECT_TRUE(probe.shownWithLockFree(refused));
+        }
+        EXPECT_EQ(refused, lastMessage());
+        EXPECT_TRUE(f->loaded());
+        EXPECT_EQ(c.stored, says("select HFJG || '|' || HFRY || '|' || WGRQ from wxsj where ID = 103"));
+        f->close();
+        writeElsewhere("delete from wxsj where ID = 103");
+        document(103, "3", "2026-12-10 08:00", "3", "2", "BFHR = '31', FJPH = 'SF''9', FJRQ = '2026-12-10 18:00', HFXS = '快递'");
+    }
+}
+
+TEST_F(ShipmentTest, ADocumentNeverShippedIsNotSignedOff)
+{
+    auto f = openSignOff("101");
+    EXPECT_EQ(0u, messageCount());
+    chooseByData(f->组合框签单员, 7);
+    clickButton(f->按钮确定);
+    EXPECT_EQ(shipping::kNotShippedText, lastMessage());
+    EXPECT_TRUE(f->loaded());
+    EXPECT_EQ("||", says("select HFJG || '|' || HFRY || '|' || WGRQ from wxsj where ID = 101"));
+    EXPECT_EQ(kUntouchedLines, lines());
 }
 
 TEST_F(ShipmentTest, TheCalendarDropsDownOnRequestAndGivesItsDateWithTheHoursOfNow)
