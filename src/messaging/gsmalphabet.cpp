@@ -67,6 +67,24 @@ int septetCost(char16_t c)
     return at == kNowhere ? 0 : (at & 0x100) ? 2 : 1;
 }
 
+std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t room, std::size_t& total)
+{
+    std::vector<std::size_t> starts;
+    std::size_t used = room;
+    total = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint16_t at = placeOf(text[i]);
+        const std::size_t cost = (at & 0x100) ? 2 : 1;
+        if (used + cost > room) {
+            starts.push_back(i);
+            used = 0;
+        }
+        used += cost;
+        total += cost;
+    }
+    return starts;
+}
+
 std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out)
 {
     const std::size_t start = out.size();

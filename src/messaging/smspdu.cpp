@@ -48,30 +48,23 @@ std::string swapSemiOctets(std::string_view digits)
     return out;
 }
 
-std::string ucs2ToGbk(std::u16string_view units)
-{
-    std::string out;
-    out.reserve(units.size() * 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u == 0) continue;
-        // A character outside the basic plane has no GBK form: one "?" for its pair.
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
-        platform::appendUcs2AsGbk(out, u);
-    }
-    return out;
-}
+std::string ucs2ToGbk(std::u16string_view units) { return platform::ucs2UnitsToGbk(units); }
 
-// The octets of a hex text (a trailing half octet ignored); nothing when a character is not hex.
-std::optional<Octets> hexOctets(std::string_view hex)
+// No PDU is longer: 12 octets of centre field and 164 of TPDU at most.
+constexpr std::size_t kMaxPduOctets = 256;
+
+// The octets of a hex text into `out` (a trailing half octet ignored); false when a character is
+// not hex or the text is longer than any PDU.
+bool hexOctets(std::string_view hex, std::array<std::uint8_t, kMaxPduOctets>& out, std::size_t& size)
 {
-    Octets out(hex.size() / 2, 0);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    size = hex.size() / 2;
+    if (size > out.size()) return false;
+    for (std::size_t i = 0; i < size; ++i) {
         const int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
+        if (hi < 0 || lo < 0) return false;
         out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
-    return out;
+    return true;
 }
 
 // Reads octets from the front.
@@ -186,15 +179,10 @@ std::string formatPhoneSemiOctets(std::string& number)
 
 std::string gbkToUcs2Hex(std::string_view text)
 {
-    std::string hex(text.size() * 4, '0');
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = platform::gbkCharLength(text, i);
-        const char16_t unit = platform::gbkCharToUcs2(text.substr(i, n));
-        for (int shift = 12; shift >= 0; shift -= 4) hex[at++] = kHexDigits[(unit >> shift) & 0xF];
-        i += n;
-    }
-    hex.resize(at);
+    const std::u16string units = platform::gbkToUcs2Units(text);
+    std::string hex(units.size() * 4, '0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        for (std::size_t k = 0; k < 4; ++k) hex[4 * i + k] = kHexDigits[(units[i] >> (12 - 4 * k)) & 0xF];
     return hex;
 }
 
@@ -336,10 +324,11 @@ std::string encodePdu(const SmsPdu& pdu, std::size_t* tpduOctets)
 
 std::optional<SmsPdu> decodePdu(std::string_view hex, bool withCentre)
 {
-    const std::optional<Octets> all = hexOctets(hex);
-    if (!all) return std::nullopt;
+    std::array<std::uint8_t, kMaxPduOctets> all;
+    std::size_t size = 0;
+    if (!hexOctets(hex, all, size)) return std::nullopt;
     SmsPdu pdu;
-    OctetReader in(*all);
+    OctetReader in(OctetView(all.data(), size));
     std::uint8_t o = 0;
     OctetView octets;
     pdu.hasCentreField = withCentre;
@@ -399,17 +388,8 @@ std::vector<SmsPdu> splitConcatenated(const SmsPdu& whole, unsigned reference, b
     // Where each part starts in the text, and so how many there are.
     std::vector<std::size_t> starts;
     if (whole.coding == SmsCoding::Gsm7) {
-        const std::size_t room = sixteenBit ? 152 : 153;
-        std::size_t used = room, count = 0;
-        for (std::size_t i = 0; i < whole.text.size(); ++i) {
-            const std::size_t cost = static_cast<std::size_t>(std::max(1, septetCost(whole.text[i])));
-            if (used + cost > room) {
-                starts.push_back(i);
-                used = 0;
-            }
-            used += cost;
-            count += cost;
-        }
+        std::size_t count = 0;
+        starts = septetPartStarts(whole.text, sixteenBit ? 152 : 153, count);
         if (count <= 160) return {whole};
     } else {
         const std::size_t single = whole.coding == SmsCoding::Ucs2 ? 70 : 140;

@@ -165,30 +165,52 @@ const Ucs2Tables& ucs2Tables()
 
 }  // namespace
 
-char16_t gbkCharToUcs2(std::string_view character)
+std::u16string gbkToUcs2Units(std::string_view gbk)
 {
-    if (character.empty()) return u'?';
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (lead < 0x80) return static_cast<char16_t>(lead);
     const Ucs2Tables& tables = ucs2Tables();
-    if (lead == 0x80 || lead == 0xFF) return tables.toUcs2[lead];
-    if (character.size() < 2) return u'?';
-    return tables.toUcs2[lead << 8 | static_cast<unsigned char>(character[1])];
+    std::u16string units(gbk.size(), u'\0');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto lead = static_cast<unsigned char>(gbk[i]);
+        if (lead < 0x80) {
+            units[n++] = lead;
+            ++i;
+        } else if (lead == 0x80 || lead == 0xFF || i + 1 == gbk.size()) {
+            units[n++] = lead == 0x80 || lead == 0xFF ? tables.toUcs2[lead] : u'?';
+            ++i;
+        } else {
+            units[n++] = tables.toUcs2[lead << 8 | static_cast<unsigned char>(gbk[i + 1])];
+            i += 2;
+        }
+    }
+    units.resize(n);
+    return units;
 }
 
-void appendUcs2AsGbk(std::string& out, char16_t unit)
+std::string ucs2UnitsToGbk(std::u16string_view units)
 {
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-        return;
+    const Ucs2Tables& tables = ucs2Tables();
+    std::string out(units.size() * 2, '\0');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u == 0) continue;
+        if (u < 0x80) {
+            out[n++] = static_cast<char>(u);
+            continue;
+        }
+        // A character outside the basic plane has no GBK form: one "?" for its pair.
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+        const std::uint16_t code = tables.toGbk[u];
+        if (code == 0) {
+            out[n++] = '?';
+        } else {
+            if (code > 0xFF) out[n++] = static_cast<char>(code >> 8);
+            out[n++] = static_cast<char>(code & 0xFF);
+        }
     }
-    const std::uint16_t code = ucs2Tables().toGbk[unit];
-    if (code == 0) {
-        out += '?';
-        return;
-    }
-    if (code > 0xFF) out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
+    out.resize(n);
+    return out;
 }
 
 bool isValidUtf8(std::string_view s)

@@ -12,12 +12,11 @@ std::string utf8ToGbk(std::string_view utf8);
 std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf16ToGbk(std::u16string_view utf16);
 
-// SMS texts, a character at a time, through tables built once from CP936 (a conversion call per
-// character would cost more than the rest of the SMS coding). The UCS-2 unit of the GBK character
-// at the front of `character` (one byte, or a lead byte 0x81..0xFE with its trail); '?' for none.
-char16_t gbkCharToUcs2(std::string_view character);
-// Appends the GBK form of one UCS-2 unit; '?' for a unit without one (a lone surrogate too).
-void appendUcs2AsGbk(std::string& out, char16_t unit);
+// SMS texts: GBK and UCS-2 through tables built once from CP936 (a conversion call per message
+// would cost more than the rest of the SMS coding). A unit per GBK character ('?' for none), and the
+// GBK text of units (a zero unit dropped, a unit without a GBK form or a surrogate pair one '?').
+std::u16string gbkToUcs2Units(std::string_view gbk);
+std::string ucs2UnitsToGbk(std::u16string_view units);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);

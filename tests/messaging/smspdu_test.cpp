@@ -348,9 +348,7 @@ TEST(SmsListing, PartsOfOneMessageJoinInPartOrder)
         {"3", "0", encodePdu(parts[1])}, {"4", "0", encodePdu(other)}, {"5", "0", encodePdu(parts[0])}};
     const std::vector<ListedSms> listed = decodeSmsListing(entries);
     ASSERT_EQ(2u, listed.size());
-    std::string expected;
-    for (char16_t u : whole.text) platform::appendUcs2AsGbk(expected, u);
-    EXPECT_EQ(expected, listed[0].record.text);
+    EXPECT_EQ(platform::ucs2UnitsToGbk(whole.text), listed[0].record.text);
     EXPECT_EQ(std::vector<std::string>({"5", "3"}), listed[0].indexes);
     EXPECT_EQ("3", listed[0].record.index);
     EXPECT_EQ("OK", listed[1].record.text);

@@ -49,10 +49,8 @@ TEST(Codepage, Ucs2CharacterTables)
     // ASCII, a GB2312 character, and two characters that only GBK (not GB2312) has.
     const Case cases[] = {{"A", u'A'}, {"\n", u'\n'}, {"短", u'\u77ED'}, {"\x81\x40", u'\u4E02'}, {"\x83\x40", u'\u50BD'}};
     for (const Case& c : cases) {
-        EXPECT_EQ(c.unit, gbkCharToUcs2(c.gbk)) << c.gbk;
-        std::string back;
-        appendUcs2AsGbk(back, c.unit);
-        EXPECT_EQ(c.gbk, back);
+        EXPECT_EQ(std::u16string(1, c.unit), gbkToUcs2Units(c.gbk)) << c.gbk;
+        EXPECT_EQ(c.gbk, ucs2UnitsToGbk(std::u16string(1, c.unit)));
     }
     // Against the converter that the rest of the program uses.
     EXPECT_EQ(gbkToUtf16("\x81\x40")[0], gbkCharToUcs2("\x81\x40"));
@@ -60,10 +58,10 @@ TEST(Codepage, Ucs2CharacterTables)
     EXPECT_EQ(u'?', gbkCharToUcs2("\x81"));
     EXPECT_EQ(u'?', gbkCharToUcs2("\xFF\x41"));
     EXPECT_EQ(u'?', gbkCharToUcs2(""));
-    std::string out;
-    appendUcs2AsGbk(out, static_cast<char16_t>(0xD83D));
-    appendUcs2AsGbk(out, u'\u0E01');  // Thai: not in GBK
-    EXPECT_EQ("??", out);
+    // Whole texts the same way.
+    EXPECT_EQ(u"A\u77ED\u4E02\u20AC?", gbkToUcs2Units("A短\x81\x40\x80\x81"));
+    EXPECT_EQ("A短\x81\x40?B", ucs2UnitsToGbk(std::u16string(u"A\u77ED\u4E02") + u'\0' + u"\U0001F600B"));
+    EXPECT_EQ("??", ucs2UnitsToGbk(std::u16string{static_cast<char16_t>(0xD83D), u'\u0E01'}));  // Thai: not in GBK
 }
 
 TEST(Codepage, Utf8Validity)
