@@ -568,30 +568,60 @@ def step_contact_card(day):
 
 
 def step_stocktaking(day):
-    day.main.click(273, 70)  # the arrow of 录单: the new-document menu
+    """The count as an operator takes it: the stocktaking window on the company's store, the part
+    counted 7 against a book stock of 8, the counted line, the adjustment generated from it, saved
+    and audited."""
+    menu(day, "&T 统计查询", "盘  点")
+    s = day.window("库存盘点")
+    s.click(40, 18)  # 选 项: the options panel, the company's store chosen
     day.settle()
-    day.hands.click(341, 412)  # 盘点调整单 TZ
+    day.shot("stocktaking-options")
+    s.click(164, 156)  # 确定: the count starts
+    sheet = wait_for("the stocktaking sheet", lambda: day.one("SELECT BH, KFID, ZDYGID FROM kctz"), 10)
+    day.expect("the counted warehouse and the sheet's state", sheet[1:], ["1", "0"])
+    s = day.window("库存调整 - - 已盘点表")
+    s.click(38, 52)  # the tab 未盘点表
+    s = day.window("库存调整 - - 未盘点表")
+    s.click(616, 100, double=True)  # 盘点数量 of the part, the list's one row
+    day.settle()
+    day.hands.type("7")
+    day.hands.key("Return")
+    day.settle()
+    day.shot("stocktaking-counted")
+    s.click(684, 19)  # 未盘转已盘
+    question = day.window("(信息|提示|询问|警告|错误)")
+    day.shot("stocktaking-question")
+    question.click(309, 117)  # 是: 确定进行盘点吗？
+    counted = wait_for("the counted line", lambda: day.one("SELECT KFID, PJID, DJ, SL, JE FROM kctzmx"), 10)
+    day.expect("the counted line (warehouse, part, book, counted, difference)", counted,
+               ["1", "1", "8.0", "7.0", "-1.0"])
+    s.click(117, 52)  # the tab 已盘点表
+    day.window("库存调整 - - 已盘点表")
+    s.click(465, 513)  # 生成盘点调整单, of the kind 盘点调整单 the window offers
     w = day.window("盘点调整单")
     day.settle()
+    day.shot("stocktaking-adjustment")
     pick_from_dropdown(day, w, (185, 100), 1)  # 业务员
-    pick_part(day, w, (207, 178))
-    type_cell(day, w, (549, 178), "-1")  # counted 7 against a book stock of 8
-    w.click(400, 400)
-    day.shot("stocktaking")
     w.click(246, 21)  # 保存
-    row = wait_for("the saved adjustment", lambda: day.one("SELECT ID, BH FROM wxsj WHERE KID=6"), 15)
-    day.expect("the adjustment line after saving", day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0]), [["-1.0"]])
+    row = wait_for("the saved adjustment", lambda: day.one("SELECT ID, BH, KFID FROM wxsj WHERE KID=6"), 15)
+    day.expect("the adjustment's warehouse", row[2], "1")
+    day.expect("the adjustment line after saving", day.sql("SELECT PJID, SL FROM wxmx WHERE DJID=%s" % row[0]),
+               [["1", "-1.0"]])
+    day.settle()
     day.shot("stocktaking-saved")
     w.click(334, 21)  # 审核
     wait_for("the adjustment audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
     day.shot("stocktaking-audited")
-    line = day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0])
+    line = day.sql("SELECT PJID, SL FROM wxmx WHERE DJID=%s" % row[0])
     stock = day.sql("SELECT KFID, Qty FROM pjkc")
     w.close()
-    day.expect("the adjustment line after the audit (its sign is lost: mended on another line of work)",
-               line, [["-1.0"]])
+    day.expect("the adjustment line after the audit", line, [["1", "-1.0"]])
     day.expect("the stock after the count", stock, [["1", "7.0"]])
-    day.note("stocktaking: wxsj %s KID 6 SH 3; wxmx SL -1; pjkc qty 7" % row[1])
+    s.click(796, 19)  # 关闭
+    day.gone("库存调整.*")
+    day.note("stocktaking: kctz sheet %s warehouse 1 open; kctzmx book 8 counted 7 difference -1; adjustment wxsj %s "
+             "KID 6 from the counted list, SH 3; wxmx SL -1 after save and audit; pjkc qty 7" % (sheet[0], row[1]))
 
 
 def close_strays(day):
