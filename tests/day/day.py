@@ -422,23 +422,32 @@ def step_order_list(day):
     m = day.main
     day.settle()
 
-    def found(field, text):
+    def search(field, text, shows, what):
         for f in ((1299, 277), (1060, 277)):  # 电话1, 客户名称
             m.click(*f)
             day.hands.key("ctrl+a", "BackSpace")
         m.type_at(field[0], field[1], text)
         m.click(845, 236)  # 搜索
         day.settle()
-        # The first row of the grid (维修单号 to 电话1) shows text when an order was found.
-        return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
 
-    if not found((1299, 277), CUSTOMER_PHONE):
-        raise StepFailed("the order is not found by its phone")
+        def row_shown():
+            # The first row of the grid (维修单号 to 电话1) shows text when an order was found.
+            return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
+        # The grid is painted after the search has run: what it shows is awaited, then looked at
+        # once more a moment later, so that a grid between being emptied and filled decides nothing.
+        try:
+            wait_for(what, lambda: row_shown() == shows, 10)
+            time.sleep(0.3)
+            day.settle()
+            if row_shown() != shows:
+                raise StepFailed(what)
+        except StepFailed:
+            raise StepFailed(what)
+
+    search((1299, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
     day.shot("list-by-phone")
-    if found((1299, 277), "13800000000"):
-        raise StepFailed("another phone still shows the order")
-    if not found((1060, 277), CUSTOMER):
-        raise StepFailed("the order is not found by its customer's name")
+    search((1299, 277), "13800000000", False, "another phone still shows the order")
+    search((1060, 277), CUSTOMER, True, "the order is not found by its customer's name")
     day.shot("list-by-name")
     day.note("order list: %s found by 电话1 %s and by 客户名称 %s; another phone finds none"
              % (day.order_no, CUSTOMER_PHONE, CUSTOMER))

@@ -1,11 +1,11 @@
-"""A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (xwd)."""
+"""A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (the X
+protocol's own GetImage, pictures kept in the XWD layout)."""
 import concurrent.futures
 import os
 import shutil
 import socket
 import struct
 import subprocess
-import tempfile
 import time
 import zlib
 
@@ -115,13 +115,14 @@ class XConnection:
         self.sock.close()
 
     def read(self, n):
-        data = b""
-        while len(data) < n:
-            part = self.sock.recv(n - len(data))
+        data = bytearray(n)
+        view, got = memoryview(data), 0
+        while got < n:
+            part = self.sock.recv_into(view[got:], n - got)
             if not part:
                 raise StepFailed("the X server closed the connection")
-            data += part
-        return data
+            got += part
+        return bytes(data)
 
     def packet(self):
         """The next reply, error or event (32 bytes and a reply's extra)."""
@@ -143,6 +144,39 @@ class XConnection:
                 if reply[0] == 0:
                     raise StepFailed("the X server could not name an atom")
         return self.atoms[name]
+
+    def request(self, data):
+        """Sends a request and returns its reply, or None for an error; events on the way are dropped."""
+        self.sock.sendall(data)
+        while True:
+            p = self.packet()
+            if p[0] in (0, 1):
+                return p if p[0] == 1 else None
+
+    def shown_windows(self):
+        """The mapped top-level windows with their geometry, bottom to top in stacking order."""
+        tree = self.request(struct.pack("<BxHI", 15, 2, self.root))
+        count = struct.unpack("<H", tree[16:18])[0]
+        shown = []
+        # Ids below 0x200000 are the server's own.
+        for wid in struct.unpack("<%dI" % count, tree[32:32 + 4 * count]):
+            if wid < 0x200000:
+                continue
+            attributes = self.request(struct.pack("<BxHI", 3, 2, wid))
+            if not attributes or attributes[26] != 2:  # viewable
+                continue
+            g = self.request(struct.pack("<BxHI", 14, 2, wid))
+            if g:
+                shown.append((wid, struct.unpack("<hhHH", g[12:20])))
+        return shown
+
+    def image(self, wid, width, height):
+        """The window's pixels as an XWD picture (32 bits a pixel, as this server keeps them), or
+        None when the server cannot give them (a window reaching past the screen)."""
+        reply = self.request(struct.pack("<BBHIhhHHI", 73, 2, 5, wid, 0, 0, width, height, 0xFFFFFFFF))
+        if not reply:
+            return None
+        return xwd_picture(width, height, reply[32:32 + width * height * 4])
 
     def send_protocol_message(self, wid, protocol, *data):
         """A WM_PROTOCOLS client message to the window's own client, as a window manager sends it."""
@@ -185,11 +219,11 @@ def send_close_request(display, wid):
         x.close()
 
 
-def blank_xwd(width, height):
-    """A black 32-bit XWD picture of the screen's size, for a root that no capture needs."""
+def xwd_picture(width, height, pixels=None):
+    """A 32-bit XWD picture of the pixels (blue, green, red, pad; black when none are given)."""
     header = struct.pack(">25I", 100, 7, 2, 24, width, height, 0, 0, 32, 0, 32, 32, width * 4, 4,
                          0xFF0000, 0xFF00, 0xFF, 8, 256, 0, width, height, 0, 0, 0)
-    return header + b"\0" * (width * height * 4)
+    return header + (pixels if pixels is not None else b"\0" * (width * height * 4))
 
 
 def compose_png(root, shots, path):
@@ -245,14 +279,17 @@ class Hands:
         # One xdotool for the move and the click: the X server keeps their order.
         self.run(*self.move_args(x, y), "click", "--repeat", "2" if double else "1", "--delay", "60", str(button))
 
+    def connection(self):
+        if not hasattr(self, "xconn"):
+            self.xconn = XConnection(self.x.display)
+        return self.xconn
+
     def settle(self, wid, timeout=20.0):
         """Waits until the program owning the window has handled every input sent so far and what
         those posted in turn: two pings, the second one answered only after the pass of the event
         loop that took the first."""
-        if not hasattr(self, "xconn"):
-            self.xconn = XConnection(self.x.display)
         for _ in range(2):
-            if not self.xconn.ping(wid, timeout):
+            if not self.connection().ping(wid, timeout):
                 raise StepFailed("the program did not answer for %.0f s" % timeout)
 
     def close_box(self, wid):
@@ -292,9 +329,12 @@ class Hands:
         self.run("type", "--delay", "40", "--", text)
 
     def capture(self, wid):
-        which = ["-root"] if wid is None else ["-id", str(wid)]
-        r = subprocess.run(["xwd", *which, "-silent", "-display", self.x.display], capture_output=True, timeout=30)
-        return r.stdout if r.returncode == 0 and r.stdout else None
+        """The window's pixels (the screen's for None) as an XWD picture, or None."""
+        x = self.connection()
+        if wid is None:
+            return x.image(x.root, self.x.width, self.x.height)
+        g = x.request(struct.pack("<BxHI", 14, 2, wid))
+        return x.image(wid, *struct.unpack("<HH", g[16:20])) if g else None
 
     def grab(self, wid):
         raw = self.capture(wid)
@@ -324,23 +364,20 @@ class Hands:
         """The screen as the operator sees it: each visible window pasted over the root in stacking
         order (windows with an alpha channel come out black in a capture of the root alone). The
         captures are taken now; the picture is put together and written in the background."""
-        out = self.run("search", "--onlyvisible", "--name", "", check=False)
-        windows = []
-        # Ids below 0x200000 are the server's own; pop-up menus have no name.
-        for wid in [int(w) for w in out.split() if int(w) >= 0x200000]:
-            g = self.geometry(wid)
-            if g:
-                windows.append((wid, g))
+        # Straight over the X protocol: a capture program started for each window cost a second a
+        # screenshot.
+        x = self.connection()
+        windows = x.shown_windows()
         # The root shows only where no window covers it: a window over the whole screen saves
         # its capture, the largest of all.
         covered = any(g[0] <= 0 and g[1] <= 0 and g[0] + g[2] >= self.x.width and g[1] + g[3] >= self.x.height
                       for _, g in windows)
-        root = self.capture(None) if not covered else blank_xwd(self.x.width, self.x.height)
+        root = self.capture(None) if not covered else xwd_picture(self.x.width, self.x.height)
         if not root:
             return
         shots = []
         for wid, g in windows:
-            raw = self.capture(wid)
+            raw = x.image(wid, g[2], g[3])
             if raw:
                 shots.append((g[0], g[1], raw))
         if not hasattr(self, "writer"):
