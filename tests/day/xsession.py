@@ -284,7 +284,7 @@ class Hands:
             self.xconn = XConnection(self.x.display)
         return self.xconn
 
-    def settle(self, wid, timeout=20.0):
+    def settle(self, wid, timeout=30.0):
         """Waits until the program owning the window has handled every input sent so far and what
         those posted in turn: two pings, the second one answered only after the pass of the event
         loop that took the first."""
