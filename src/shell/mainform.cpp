@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/dates.h"
@@ -172,9 +173,13 @@ int MainForm::menuBarHeight() const { return 菜单栏.visible() ? 菜单栏.hei
 
 void MainForm::onMainFormCreated()
 {
+    // Maximised over the work area. A bare X server maximises nothing: the window then takes the
+    // work area as its own rectangle, so that it fills the screen there too.
     int left = 0, top = 0, width = 0, height = 0;
     forms::workAreaRect(left, top, width, height);
-    setOuterRect(left, top, width, height);
+    widget()->setGeometry(left, top, width, height);
+    widget()->setWindowState(widget()->windowState() | Qt::WindowMaximized);
+    maximised = 1;
 
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
@@ -299,16 +304,18 @@ void MainForm::showCompanyBanner()
             y += b->height() + 6;
             ++row;
         }
-        if (row == 3) {
+        // The strip holds two rows: whatever does not fit in them stays hidden rather than
+        // lying over the page tabs below.
+        if (row >= 3) {
             b->setVisible(false);
-            row = 2;
+            continue;
         }
         b->move(x, y, b->width(), b->height());
         x += b->width() + 5;
     }
     if (!mainToolbarButtons.empty())
         if (forms::SuperBtn* first = mainToolbarButtons.front().get())
-            strip.setHeight(row * first->height() + strip.pageTop() + 15);
+            strip.setHeight(std::min(row, 2) * first->height() + strip.pageTop() + 15);
 }
 
 void MainForm::layoutMainForm()

@@ -6,6 +6,7 @@ folder; a failing step names itself and leaves its screenshot."""
 import argparse
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,17 +47,24 @@ class Day:
         self.hands = Hands(self.x)
         self.hands.map_characters(TYPED)
         self.program = None
+        self.main = None
         self.step_no = 0
         self.stored = []  # what each step stored, read back
 
     # --- the program ---
     def start(self):
+        self.main = None
         env = self.x.env()
         env["QT_QPA_PLATFORM"] = "xcb"
         env["LANG"] = env.get("LANG", "C.UTF-8")
         self.log = open(os.path.join(self.tmp, "program.log"), "ab")
         self.program = subprocess.Popen([os.path.join(self.run_dir, PROGRAM)], cwd=self.run_dir, env=env,
                                         stdout=self.log, stderr=self.log)
+
+    def settle(self):
+        """Until the program has handled the input sent so far (see Hands.settle)."""
+        wid = self.main.wid if self.main else self.hands.wait_window("^%s$" % PROGRAM)
+        self.hands.settle(wid)
 
     def stop(self):
         if self.program and self.program.poll() is None:
@@ -135,7 +143,7 @@ class Win:
 
     def type_at(self, x, y, text, clear=False):
         self.click(x, y)
-        time.sleep(0.2)
+        self.day.settle()
         if clear:
             self.day.hands.key("ctrl+a", "BackSpace")
         self.day.hands.type(text)
@@ -161,7 +169,7 @@ def step_login(day):
     main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
                                                   if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
     day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
-    time.sleep(1)
+    day.settle()
     day.shot("main")
     row = day.one("SELECT CZY, DLCS FROM ygsj WHERE BH='000'")
     day.note("login: ygsj 000 DLCS %s" % (row[1] if row else "?"))
@@ -170,7 +178,7 @@ def step_login(day):
 def step_company(day):
     day.main.click(332, 70)  # 系统设置
     w = day.window("系统设置")
-    time.sleep(0.5)
+    day.settle()
     w.type_at(480, 65, COMPANY)  # 单位名称
     day.shot("settings")
     w.click(580, 440)  # 确定
@@ -181,23 +189,47 @@ def step_company(day):
     day.note("company: sysinfo dwsz 单位名称 = %s" % COMPANY)
 
 
-def menu(day, tab_x, item_y):
-    """A main area of the navigation strip, then one item of its menu."""
-    day.main.click(tab_x, 38)
-    time.sleep(0.6)
-    day.hands.click(tab_x, item_y)
+# Where the navigation strip shows the area that pops up each top menu.
+STRIP_TABS = {"&I 维修安装": 325, "&C 备件业务": 430, "&B 财务管理": 536, "&T 统计查询": 748, "&D 基础数据": 852}
+MAIN_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "shell", "mainmenu.cpp")
+
+
+def menu_entries(top):
+    """The entries of a top menu that its keyboard walks through, in order, from the program's own
+    menu table: separators, hidden entries and the sub-items of a submenu are stepped over."""
+    entries, current = [], None
+    with open(MAIN_MENU, encoding="utf-8") as f:
+        for level, caption, hidden in re.findall(r'\{(\d), ("[^"]*"|\w+), (true|false), Act::', f.read()):
+            caption = caption.strip('"')
+            if level == "0":
+                current = caption
+            elif level == "1" and current == top and caption != "-" and hidden == "false":
+                entries.append(caption)
+    return entries
+
+
+def menu(day, top, item):
+    """A main area of the navigation strip, then one item of its menu, chosen by the keyboard by
+    its place in the menu, so that entries added further down leave the step alone."""
+    entries = menu_entries(top)
+    if item not in entries:
+        raise StepFailed("no entry %s in the menu %s" % (item, top))
+    day.main.click(STRIP_TABS[top], 38)
+    day.settle()
+    day.hands.key(*(["Down"] * (entries.index(item) + 1)), "Return")
+    day.settle()
 
 
 def step_staff(day):
-    menu(day, 852, 195)  # 基础数据 > 员工信息
+    menu(day, "&D 基础数据", "员工信息")
     lst = day.window("员工信息")
     lst.click(29, 15)  # 新增
     w = day.window("员工编辑")
-    time.sleep(0.3)
+    day.settle()
     w.type_at(427, 25, STAFF)      # 姓名
     w.type_at(161, 56, STAFF_PHONE)  # 电话
     w.click(19, 320)  # 系统操作员标志 (业务员 and 维修员 are ticked for a new member)
-    time.sleep(0.3)
+    day.settle()
     w.type_at(176, 350, STAFF_PASSWORD)  # 初始登录密码
     w.type_at(385, 350, STAFF_PASSWORD)  # 确认密码
     day.shot("staff")
@@ -214,22 +246,22 @@ def step_staff(day):
 
 
 def step_goods(day):
-    menu(day, 852, 247)  # 基础数据 > 货品物料
-    time.sleep(1.5)
+    menu(day, "&D 基础数据", "货品物料")
+    day.settle()
     m = day.main
     m.click(62, 228)  # 配件资料中心
     m.click(62, 228, button=3)
-    time.sleep(0.5)
+    day.settle()
     day.hands.click(125, 265)  # 新增下级分类
-    time.sleep(0.8)
+    day.settle()
     day.hands.type(CATEGORY)
     day.hands.key("Return")
-    time.sleep(0.5)
+    day.settle()
     m.click(60, 247)  # the new category
-    time.sleep(0.5)
+    day.settle()
     m.click(234, 175)  # 新增
     w = day.window("配件信息编辑")
-    time.sleep(0.3)
+    day.settle()
     w.type_at(482, 89, PART)               # 货品物料名称
     w.type_at(603, 213, PART_COST)          # 进货价
     w.type_at(360, 244, PART_REPAIR_PRICE)  # 维修价
@@ -249,10 +281,10 @@ def pick_from_dropdown(day, win, button, row):
     is the empty choice)."""
     win.click(*button)
     left, top, _, _ = popup_geometry(day)
-    time.sleep(0.3)
+    day.settle()
     day.shot("dropdown")
     day.hands.click(left + 30, top + int(9 + row * 17.5))
-    time.sleep(0.4)
+    day.settle()
 
 
 def popup_geometry(day):
@@ -270,36 +302,36 @@ def pick_today(day, win, button):
     """Opens a date field's calendar by its button and clicks today's day."""
     win.click(*button)
     left, top, _, _ = popup_geometry(day)
-    time.sleep(0.3)
+    day.settle()
     today = datetime.date.today()
     index = (today.replace(day=1).weekday() + 1) % 7 + today.day - 1  # weeks start on Sunday
     row, col = 2 + index // 7, index % 7
     day.shot("calendar")
     day.hands.click(left + col * 30 + 15, top + row * 29 + 10)
-    time.sleep(0.4)
+    day.settle()
 
 
 def pick_part(day, win, cell):
     """Double-click on a line's goods cell opens the goods picker; a double-click on the part picks it."""
     win.click(*cell, double=True)
     picker = day.window("请选择.*")
-    time.sleep(0.5)
+    day.settle()
     picker.click(270, 123, double=True)
     day.gone("请选择.*")
 
 
 def type_cell(day, win, cell, text):
     win.click(*cell)
-    time.sleep(0.3)
+    day.settle()
     day.hands.type(text)
     day.hands.key("Return")
-    time.sleep(0.3)
+    day.settle()
 
 
 def step_purchase(day):
-    menu(day, 430, 66)  # 备件业务 > 进货单
+    menu(day, "&C 备件业务", "进货单")
     w = day.window("进货单")
-    time.sleep(0.8)
+    day.settle()
     w.type_at(119, 100, SUPPLIER)  # 往来单位: a new one
     # 业务员 and 结算方式: drop-downs of the field panel inside the modal document window.
     pick_from_dropdown(day, w, (185, 129), 1)  # the one salesman
@@ -337,21 +369,21 @@ def step_purchase(day):
 
 
 def step_repair_order(day):
-    menu(day, 325, 66)  # 维修安装 > 维修录单: a page of the main window
+    menu(day, "&I 维修安装", "维修录单")  # a page of the main window
     m = day.main
-    time.sleep(2)
+    day.settle()
     m.type_at(161, 252, CUSTOMER, clear=True)  # 客户名称
     m.type_at(446, 252, CUSTOMER_PHONE)        # 电话1
     pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
     m.click(140, 500, double=True)  # the staff area offers the repairers
-    time.sleep(1)
+    day.settle()
     m.click(492, 453, double=True)  # 李师傅
-    time.sleep(0.8)
+    day.settle()
     m.click(187, 562)  # 材料及备件
-    time.sleep(0.8)
-    m.click(375, 834)  # 选择仓库: the parts come from the company's store
+    day.settle()
+    m.click(375, 862)  # 选择仓库: the parts come from the company's store
     store = day.window("请选择")
-    time.sleep(0.5)
+    day.settle()
     store.click(138, 123, double=True)  # 总仓库
     day.gone("请选择")
     pick_part(day, m, (259, 609))
@@ -360,7 +392,7 @@ def step_repair_order(day):
     m.click(600, 720)
     day.shot("order-parts")
     m.click(36, 562)  # 服务反馈
-    time.sleep(0.5)
+    day.settle()
     pick_today(day, m, (915, 601))  # 完工日期
     pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
     day.shot("order")
@@ -386,27 +418,36 @@ def step_repair_order(day):
 
 
 def step_order_list(day):
-    menu(day, 325, 91)  # 维修安装 > 维修检测: the repair list, a page of the main window
+    menu(day, "&I 维修安装", "维修检测")  # the repair list, a page of the main window
     m = day.main
-    time.sleep(2)
+    day.settle()
 
-    def found(field, text):
+    def search(field, text, shows, what):
         for f in ((1299, 277), (1060, 277)):  # 电话1, 客户名称
             m.click(*f)
             day.hands.key("ctrl+a", "BackSpace")
         m.type_at(field[0], field[1], text)
         m.click(845, 236)  # 搜索
-        time.sleep(1.5)
-        # The first row of the grid (维修单号 to 电话1) shows text when an order was found.
-        return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
+        day.settle()
 
-    if not found((1299, 277), CUSTOMER_PHONE):
-        raise StepFailed("the order is not found by its phone")
+        def row_shown():
+            # The first row of the grid (维修单号 to 电话1) shows text when an order was found.
+            return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
+        # The grid is painted after the search has run: what it shows is awaited, then looked at
+        # once more a moment later, so that a grid between being emptied and filled decides nothing.
+        try:
+            wait_for(what, lambda: row_shown() == shows, 10)
+            time.sleep(0.3)
+            day.settle()
+            if row_shown() != shows:
+                raise StepFailed(what)
+        except StepFailed:
+            raise StepFailed(what)
+
+    search((1299, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
     day.shot("list-by-phone")
-    if found((1299, 277), "13800000000"):
-        raise StepFailed("another phone still shows the order")
-    if not found((1060, 277), CUSTOMER):
-        raise StepFailed("the order is not found by its customer's name")
+    search((1299, 277), "13800000000", False, "another phone still shows the order")
+    search((1060, 277), CUSTOMER, True, "the order is not found by its customer's name")
     day.shot("list-by-name")
     day.note("order list: %s found by 电话1 %s and by 客户名称 %s; another phone finds none"
              % (day.order_no, CUSTOMER_PHONE, CUSTOMER))
@@ -415,27 +456,27 @@ def step_order_list(day):
 def choose_in_combo(day, win, at, downs=1):
     """A plain drop-down box: opened by a click, the entry chosen by keys."""
     win.click(*at)
-    time.sleep(0.6)
+    day.settle()
     day.hands.key(*(["Down"] * downs), "Return")
-    time.sleep(0.4)
+    day.settle()
 
 
 def step_receipt(day):
-    menu(day, 536, 91)  # 财务管理 > 应收款单
+    menu(day, "&B 财务管理", "应收款单")
     w = day.window("应收款单")
-    time.sleep(0.8)
+    day.settle()
     w.click(734, 50)  # the customer picker
     picker = day.window("请选择.*")
-    time.sleep(0.5)
+    day.settle()
     picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
     day.gone("请选择.*")
-    time.sleep(0.8)
+    day.settle()
     choose_in_combo(day, w, (155, 80))  # 业务员: 李师傅
     choose_in_combo(day, w, (378, 80))  # 方式: 现金
     choose_in_combo(day, w, (633, 79))  # 结算帐户: 现金
     w.type_at(154, 110, "300")  # 收款金额, allocated to the open order
     day.hands.key("Tab")
-    time.sleep(0.5)
+    day.settle()
     day.shot("receipt")
     w.click(636, 16)  # 保存
     row = wait_for("the saved receipt", lambda: day.one(
@@ -455,14 +496,14 @@ def step_receipt(day):
 
 
 def step_follow_up(day):
-    menu(day, 325, 143)  # 维修安装 > 客户回访: the orders due a visit, a page of the main window
+    menu(day, "&I 维修安装", "客户回访")  # the orders due a visit, a page of the main window
     m = day.main
-    time.sleep(2)
+    day.settle()
     m.click(47, 318)  # the order
-    time.sleep(0.4)
+    day.settle()
     m.click(30, 174)  # 回访
     w = day.window("信息回访")
-    time.sleep(0.5)
+    day.settle()
     choose_in_combo(day, w, (539, 41))   # 回访形式
     choose_in_combo(day, w, (539, 75))   # 回访人员
     w.type_at(539, 143, CUSTOMER)        # 被回访人
@@ -481,19 +522,19 @@ def step_follow_up(day):
 
 
 def step_complaint(day):
-    menu(day, 325, 168)  # 维修安装 > 客户投诉
+    menu(day, "&I 维修安装", "客户投诉")
     w = day.window("投述单.*")
-    time.sleep(0.5)
+    day.settle()
     w.click(243, 20)  # the order picker of 维修单号
     picker = day.window("维修安装工单选择")
-    time.sleep(0.5)
+    day.settle()
     picker.click(46, 18)  # 搜索
-    time.sleep(1.5)
+    day.settle()
     picker.click(89, 161)  # the order
-    time.sleep(0.4)
+    day.settle()
     picker.click(131, 18)  # 选择
     day.gone("维修安装工单选择")
-    time.sleep(0.5)
+    day.settle()
     choose_in_combo(day, w, (375, 158))  # 投述类别
     w.type_at(376, 229, COMPLAINT)       # 反映内容
     day.shot("complaint")
@@ -509,17 +550,17 @@ def step_complaint(day):
 
 
 def step_contact_card(day):
-    menu(day, 325, 91)  # 维修安装 > 维修检测: back to the repair list
+    menu(day, "&I 维修安装", "维修检测")  # back to the repair list
     m = day.main
-    time.sleep(2)
+    day.settle()
     m.click(100, 413)  # the order
-    time.sleep(0.4)
+    day.settle()
     m.click(431, 176)  # 客户联系卡
     cards = day.window("客户联系卡")
-    time.sleep(0.5)
+    day.settle()
     cards.click(29, 14)  # 新增
     w = day.window("客户联系卡 - 新增")
-    time.sleep(0.5)
+    day.settle()
     choose_in_combo(day, w, (145, 76))  # 经手人
     choose_in_combo(day, w, (425, 76))  # 类别
     w.type_at(142, 234, CARD_NOTE)      # 通知内容
@@ -536,30 +577,60 @@ def step_contact_card(day):
 
 
 def step_stocktaking(day):
-    day.main.click(273, 70)  # the arrow of 录单: the new-document menu
-    time.sleep(0.8)
-    day.hands.click(341, 412)  # 盘点调整单 TZ
+    """The count as an operator takes it: the stocktaking window on the company's store, the part
+    counted 7 against a book stock of 8, the counted line, the adjustment generated from it, saved
+    and audited."""
+    menu(day, "&T 统计查询", "盘  点")
+    s = day.window("库存盘点")
+    s.click(40, 18)  # 选 项: the options panel, the company's store chosen
+    day.settle()
+    day.shot("stocktaking-options")
+    s.click(164, 156)  # 确定: the count starts
+    sheet = wait_for("the stocktaking sheet", lambda: day.one("SELECT BH, KFID, ZDYGID FROM kctz"), 10)
+    day.expect("the counted warehouse and the sheet's state", sheet[1:], ["1", "0"])
+    s = day.window("库存调整 - - 已盘点表")
+    s.click(38, 52)  # the tab 未盘点表
+    s = day.window("库存调整 - - 未盘点表")
+    s.click(616, 100, double=True)  # 盘点数量 of the part, the list's one row
+    day.settle()
+    day.hands.type("7")
+    day.hands.key("Return")
+    day.settle()
+    day.shot("stocktaking-counted")
+    s.click(684, 19)  # 未盘转已盘
+    question = day.window("(信息|提示|询问|警告|错误)")
+    day.shot("stocktaking-question")
+    question.click(309, 117)  # 是: 确定进行盘点吗？
+    counted = wait_for("the counted line", lambda: day.one("SELECT KFID, PJID, DJ, SL, JE FROM kctzmx"), 10)
+    day.expect("the counted line (warehouse, part, book, counted, difference)", counted,
+               ["1", "1", "8.0", "7.0", "-1.0"])
+    s.click(117, 52)  # the tab 已盘点表
+    day.window("库存调整 - - 已盘点表")
+    s.click(465, 513)  # 生成盘点调整单, of the kind 盘点调整单 the window offers
     w = day.window("盘点调整单")
-    time.sleep(0.8)
+    day.settle()
+    day.shot("stocktaking-adjustment")
     pick_from_dropdown(day, w, (185, 100), 1)  # 业务员
-    pick_part(day, w, (207, 178))
-    type_cell(day, w, (549, 178), "-1")  # counted 7 against a book stock of 8
-    w.click(400, 400)
-    day.shot("stocktaking")
     w.click(246, 21)  # 保存
-    row = wait_for("the saved adjustment", lambda: day.one("SELECT ID, BH FROM wxsj WHERE KID=6"), 15)
-    day.expect("the adjustment line after saving", day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0]), [["-1.0"]])
+    row = wait_for("the saved adjustment", lambda: day.one("SELECT ID, BH, KFID FROM wxsj WHERE KID=6"), 15)
+    day.expect("the adjustment's warehouse", row[2], "1")
+    day.expect("the adjustment line after saving", day.sql("SELECT PJID, SL FROM wxmx WHERE DJID=%s" % row[0]),
+               [["1", "-1.0"]])
+    day.settle()
     day.shot("stocktaking-saved")
     w.click(334, 21)  # 审核
     wait_for("the adjustment audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
     day.shot("stocktaking-audited")
-    line = day.sql("SELECT SL FROM wxmx WHERE DJID=%s" % row[0])
+    line = day.sql("SELECT PJID, SL FROM wxmx WHERE DJID=%s" % row[0])
     stock = day.sql("SELECT KFID, Qty FROM pjkc")
     w.close()
-    day.expect("the adjustment line after the audit (its sign is lost: mended on another line of work)",
-               line, [["-1.0"]])
+    day.expect("the adjustment line after the audit", line, [["1", "-1.0"]])
     day.expect("the stock after the count", stock, [["1", "7.0"]])
-    day.note("stocktaking: wxsj %s KID 6 SH 3; wxmx SL -1; pjkc qty 7" % row[1])
+    s.click(796, 19)  # 关闭
+    day.gone("库存调整.*")
+    day.note("stocktaking: kctz sheet %s warehouse 1 open; kctzmx book 8 counted 7 difference -1; adjustment wxsj %s "
+             "KID 6 from the counted list, SH 3; wxmx SL -1 after save and audit; pjkc qty 7" % (sheet[0], row[1]))
 
 
 def close_strays(day):
@@ -594,10 +665,10 @@ def print_to_pdf(day, what, number, name):
         raise StepFailed("a message came instead of the print preview of %s (see the screenshot; on a fresh run "
                          "folder it is the template folder's case: '读取文件出错')" % what)
     preview = day.window("打印预览")
-    time.sleep(1)
+    day.settle()
     preview.click(70, 15)  # 导出PDF, the second button of the preview's toolbar
     dialog = day.window("导出PDF", 15)
-    time.sleep(0.8)
+    day.settle()
     day.shot("pdf-dialog")
     path = os.path.join(day.tmp, name)
     day.hands.key("ctrl+a")
@@ -607,7 +678,7 @@ def print_to_pdf(day, what, number, name):
         wait_for("the PDF of " + what, lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20)
     except StepFailed:
         raise StepFailed("the PDF of %s was not written (the export from the preview freezes?)" % what)
-    time.sleep(0.5)
+    day.settle()
     text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, timeout=30).stdout.decode()
     if number not in text:
         raise StepFailed("the PDF of %s does not show its number %s" % (what, number))
@@ -622,15 +693,15 @@ def print_to_pdf(day, what, number, name):
 def step_print_order(day):
     m = day.main
     m.click(230, 149)  # the page of the repair order
-    time.sleep(1)
+    day.settle()
     m.click(173, 179)  # 打印
     print_to_pdf(day, "the repair order", day.order_no, "order.pdf")
 
 
 def step_print_purchase(day):
-    menu(day, 430, 66)  # 备件业务 > 进货单
+    menu(day, "&C 备件业务", "进货单")
     w = day.window("进货单")
-    time.sleep(0.8)
+    day.settle()
     w.click(90, 21)  # back to the last purchase
     wait_for("the purchase shown", lambda: day.hands.windows("^进货单.*制单.*"), 10)
     w.click(172, 21)  # 打印
@@ -660,7 +731,8 @@ def snapshot(day):
     """Every business table as text; the login's own bookkeeping (the operator's row, the logs) aside."""
     tables = [r[0] for r in day.sql("SELECT name FROM sqlite_master WHERE type='table' "
                                     "AND name NOT IN ('ygsj','czjl','ldrz') ORDER BY name")]
-    return {t: day.sql("SELECT * FROM %s" % t) for t in tables}
+    # One sqlite3 for all of them: each table's name, then its rows.
+    return day.sql(";".join("SELECT '== %s'; SELECT * FROM %s" % (t, t) for t in tables) + ";")
 
 
 def step_limited_operator(day):
@@ -669,12 +741,12 @@ def step_limited_operator(day):
     main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
                                                   if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
     day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
-    time.sleep(1)
+    day.settle()
     day.shot("limited-main")
     before = snapshot(day)
     refused = []
     for what, open_it, title in (("系统设置", lambda: day.main.click(332, 70), "系统设置"),
-                                 ("进货单", lambda: menu(day, 430, 66), "进货单")):
+                                 ("进货单", lambda: menu(day, "&C 备件业务", "进货单"), "进货单")):
         open_it()
         try:
             box = day.window("信息", 10)

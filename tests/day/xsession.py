@@ -1,11 +1,11 @@
-"""A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (xwd)."""
+"""A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (the X
+protocol's own GetImage, pictures kept in the XWD layout)."""
 import concurrent.futures
 import os
 import shutil
 import socket
 import struct
 import subprocess
-import tempfile
 import time
 import zlib
 
@@ -60,6 +60,7 @@ def write_png(width, height, rows, path):
 
 class XServer:
     def __init__(self, width=1440, height=900):
+        self.width, self.height = width, height
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             raise StepFailed("Xvfb and xdotool are needed (scripts/deps.sh installs them)")
         r, w = os.pipe()
@@ -94,43 +95,135 @@ class XServer:
             self.proc.kill()
 
 
+class XConnection:
+    """A plain client of the X protocol, for the little that xdotool cannot do."""
+
+    def __init__(self, display):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect("/tmp/.X11-unix/X" + display.lstrip(":").split(".")[0])
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self.read(8)
+        setup = self.read(struct.unpack("<H", head[6:8])[0] * 4)
+        if head[0] != 1:
+            raise StepFailed("the X server refused the connection")
+        vendor_length, formats = struct.unpack("<H", setup[16:18])[0], setup[21]
+        self.root = struct.unpack("<I", setup[32 + (vendor_length + 3) // 4 * 4 + formats * 8:][:4])[0]
+        self.atoms = {}
+        self.serial = 0
+
+    def close(self):
+        self.sock.close()
+
+    def read(self, n):
+        data = bytearray(n)
+        view, got = memoryview(data), 0
+        while got < n:
+            part = self.sock.recv_into(view[got:], n - got)
+            if not part:
+                raise StepFailed("the X server closed the connection")
+            got += part
+        return bytes(data)
+
+    def packet(self):
+        """The next reply, error or event (32 bytes and a reply's extra)."""
+        head = self.read(32)
+        if head[0] == 1:
+            head += self.read(struct.unpack("<I", head[4:8])[0] * 4)
+        return head
+
+    def atom(self, name):
+        if name not in self.atoms:
+            raw = name.encode()
+            pad = (4 - len(raw) % 4) % 4
+            self.sock.sendall(struct.pack("<BBHHxx", 16, 0, 2 + (len(raw) + pad) // 4, len(raw)) + raw + b"\0" * pad)
+            while True:
+                reply = self.packet()
+                if reply[0] == 1:
+                    self.atoms[name] = struct.unpack("<I", reply[8:12])[0]
+                    break
+                if reply[0] == 0:
+                    raise StepFailed("the X server could not name an atom")
+        return self.atoms[name]
+
+    def request(self, data):
+        """Sends a request and returns its reply, or None for an error; events on the way are dropped."""
+        self.sock.sendall(data)
+        while True:
+            p = self.packet()
+            if p[0] in (0, 1):
+                return p if p[0] == 1 else None
+
+    def shown_windows(self):
+        """The mapped top-level windows with their geometry, bottom to top in stacking order."""
+        tree = self.request(struct.pack("<BxHI", 15, 2, self.root))
+        count = struct.unpack("<H", tree[16:18])[0]
+        shown = []
+        # Ids below 0x200000 are the server's own.
+        for wid in struct.unpack("<%dI" % count, tree[32:32 + 4 * count]):
+            if wid < 0x200000:
+                continue
+            attributes = self.request(struct.pack("<BxHI", 3, 2, wid))
+            if not attributes or attributes[26] != 2:  # viewable
+                continue
+            g = self.request(struct.pack("<BxHI", 14, 2, wid))
+            if g:
+                shown.append((wid, struct.unpack("<hhHH", g[12:20])))
+        return shown
+
+    def image(self, wid, width, height):
+        """The window's pixels as an XWD picture (32 bits a pixel, as this server keeps them), or
+        None when the server cannot give them (a window reaching past the screen)."""
+        reply = self.request(struct.pack("<BBHIhhHHI", 73, 2, 5, wid, 0, 0, width, height, 0xFFFFFFFF))
+        if not reply:
+            return None
+        return xwd_picture(width, height, reply[32:32 + width * height * 4])
+
+    def send_protocol_message(self, wid, protocol, *data):
+        """A WM_PROTOCOLS client message to the window's own client, as a window manager sends it."""
+        words = [self.atom(protocol), *data] + [0] * (4 - len(data))
+        event = struct.pack("<BBHII5I", 33, 32, 0, wid, self.atom("WM_PROTOCOLS"), *words[:5])
+        self.sock.sendall(struct.pack("<BBHII", 25, 0, 11, wid, 0) + event)
+
+    def ping(self, wid, timeout):
+        """A _NET_WM_PING to the window's program; returns once the program has answered it, that
+        is once its event loop has come to it, after every input sent before."""
+        if not getattr(self, "watching_root", False):
+            # StructureNotify and SubstructureNotify on the root: the program sends its answer there.
+            self.sock.sendall(struct.pack("<BxHIII", 2, 4, self.root, 0x800, 0xA0000))
+            self.watching_root = True
+        self.serial += 1
+        self.send_protocol_message(wid, "_NET_WM_PING", self.serial, wid)
+        self.sock.settimeout(timeout)
+        try:
+            while True:
+                p = self.packet()
+                if p[0] == 0:
+                    raise StepFailed("the X server refused the ping (error %d): the window is gone?" % p[1])
+                if p[0] & 0x7F == 33 and struct.unpack("<II", p[12:20]) == (self.atom("_NET_WM_PING"), self.serial):
+                    return True
+        except socket.timeout:
+            return False
+        finally:
+            self.sock.settimeout(None)
+
+
 def send_close_request(display, wid):
     """What a title bar's close box sends: a WM_DELETE_WINDOW client message. There is no window
     manager to send it, and xdotool of this Debian has no command for it, so it goes over the X
     protocol itself."""
-    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    sock.connect("/tmp/.X11-unix/X" + display.lstrip(":").split(".")[0])
+    x = XConnection(display)
     try:
-        def read(n):
-            data = b""
-            while len(data) < n:
-                part = sock.recv(n - len(data))
-                if not part:
-                    raise StepFailed("the X server closed the connection")
-                data += part
-            return data
-        sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = read(8)
-        read(struct.unpack("<H", head[6:8])[0] * 4)
-        if head[0] != 1:
-            raise StepFailed("the X server refused the connection")
-
-        def atom(name):
-            raw = name.encode()
-            pad = (4 - len(raw) % 4) % 4
-            sock.sendall(struct.pack("<BBHHxx", 16, 0, 2 + (len(raw) + pad) // 4, len(raw)) + raw + b"\0" * pad)
-            while True:
-                reply = read(32)
-                if reply[0] == 1:
-                    return struct.unpack("<I", reply[8:12])[0]
-                if reply[0] == 0:
-                    raise StepFailed("the X server could not name an atom")
-        protocols, delete = atom("WM_PROTOCOLS"), atom("WM_DELETE_WINDOW")
-        event = struct.pack("<BBHII5I", 33, 32, 0, wid, protocols, delete, 0, 0, 0, 0)
-        sock.sendall(struct.pack("<BBHII", 25, 0, 11, wid, 0) + event)
-        atom("WM_NAME")  # a round trip: the event has been sent once this answers
+        x.send_protocol_message(wid, "WM_DELETE_WINDOW")
+        x.atom("WM_NAME")  # a round trip: the event has been sent once this answers
     finally:
-        sock.close()
+        x.close()
+
+
+def xwd_picture(width, height, pixels=None):
+    """A 32-bit XWD picture of the pixels (blue, green, red, pad; black when none are given)."""
+    header = struct.pack(">25I", 100, 7, 2, 24, width, height, 0, 0, 32, 0, 32, 32, width * 4, 4,
+                         0xFF0000, 0xFF00, 0xFF, 8, 256, 0, width, height, 0, 0, 0)
+    return header + (pixels if pixels is not None else b"\0" * (width * height * 4))
 
 
 def compose_png(root, shots, path):
@@ -174,23 +267,42 @@ class Hands:
         wid = wait_for("window " + name, lambda: (self.windows(name) or [None])[-1], timeout)
         return wid
 
+    def move_args(self, x, y):
+        """The pointer to (x, y), waiting until it is there. A move to where the pointer already
+        stands is left out: --sync would wait for a motion that never comes, for seconds."""
+        if getattr(self, "pointer", None) == (x, y):
+            return []
+        self.pointer = (x, y)
+        return ["mousemove", "--sync", str(x), str(y)]
+
     def click(self, x, y, button=1, double=False):
-        self.run("mousemove", "--sync", str(x), str(y))
-        time.sleep(0.05)
-        self.run("click", "--repeat", "2" if double else "1", "--delay", "60", str(button))
-        time.sleep(0.1)
+        # One xdotool for the move and the click: the X server keeps their order.
+        self.run(*self.move_args(x, y), "click", "--repeat", "2" if double else "1", "--delay", "60", str(button))
+
+    def connection(self):
+        if not hasattr(self, "xconn"):
+            self.xconn = XConnection(self.x.display)
+        return self.xconn
+
+    def settle(self, wid, timeout=30.0):
+        """Waits until the program owning the window has handled every input sent so far and what
+        those posted in turn: two pings, the second one answered only after the pass of the event
+        loop that took the first."""
+        for _ in range(2):
+            if not self.connection().ping(wid, timeout):
+                raise StepFailed("the program did not answer for %.0f s" % timeout)
 
     def close_box(self, wid):
         send_close_request(self.x.display, wid)
         time.sleep(0.2)
 
     def hover(self, x, y):
-        self.run("mousemove", "--sync", str(x), str(y))
+        args = self.move_args(x, y)
+        if args:
+            self.run(*args)
 
     def key(self, *keys):
-        for k in keys:
-            self.run("key", "--delay", "40", k)
-            time.sleep(0.05)
+        self.run("key", "--delay", "40", *keys)
 
     def map_characters(self, texts):
         """Gives every character outside the keyboard map that the texts hold a key of its own,
@@ -215,12 +327,14 @@ class Hands:
         if missing:
             raise StepFailed("characters without a key of their own: " + "".join(sorted(missing)))
         self.run("type", "--delay", "40", "--", text)
-        time.sleep(0.1)
 
     def capture(self, wid):
-        which = ["-root"] if wid is None else ["-id", str(wid)]
-        r = subprocess.run(["xwd", *which, "-silent", "-display", self.x.display], capture_output=True, timeout=30)
-        return r.stdout if r.returncode == 0 and r.stdout else None
+        """The window's pixels (the screen's for None) as an XWD picture, or None."""
+        x = self.connection()
+        if wid is None:
+            return x.image(x.root, self.x.width, self.x.height)
+        g = x.request(struct.pack("<BxHI", 14, 2, wid))
+        return x.image(wid, *struct.unpack("<HH", g[16:20])) if g else None
 
     def grab(self, wid):
         raw = self.capture(wid)
@@ -250,16 +364,21 @@ class Hands:
         """The screen as the operator sees it: each visible window pasted over the root in stacking
         order (windows with an alpha channel come out black in a capture of the root alone). The
         captures are taken now; the picture is put together and written in the background."""
-        root = self.capture(None)
+        # Straight over the X protocol: a capture program started for each window cost a second a
+        # screenshot.
+        x = self.connection()
+        windows = x.shown_windows()
+        # The root shows only where no window covers it: a window over the whole screen saves
+        # its capture, the largest of all.
+        covered = any(g[0] <= 0 and g[1] <= 0 and g[0] + g[2] >= self.x.width and g[1] + g[3] >= self.x.height
+                      for _, g in windows)
+        root = self.capture(None) if not covered else xwd_picture(self.x.width, self.x.height)
         if not root:
             return
-        out = self.run("search", "--onlyvisible", "--name", "", check=False)
         shots = []
-        # Ids below 0x200000 are the server's own; pop-up menus have no name.
-        for wid in [int(w) for w in out.split() if int(w) >= 0x200000]:
-            g = self.geometry(wid)
-            raw = self.capture(wid)
-            if g and raw:
+        for wid, g in windows:
+            raw = x.image(wid, g[2], g[3])
+            if raw:
                 shots.append((g[0], g[1], raw))
         if not hasattr(self, "writer"):
             self.writer = concurrent.futures.ThreadPoolExecutor(1)

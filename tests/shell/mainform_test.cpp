@@ -2,11 +2,15 @@
 // and modal windows from the toolbar, the menus and the strip, refusals, and log off.
 #include "data/sqltext.h"
 #include "mainfixture.h"
+#include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 
 #include <filesystem>
+#include <set>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QMenuBar>
 
@@ -54,6 +58,54 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_FALSE(main.topMenu("&T 统计查询")->itemVisible("往来查询"));
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(loginForm(), nullptr);
+}
+
+TEST_F(MainFormTest, OpensMaximisedAndTheToolbarKeepsToTwoRowsOfItsStrip)
+{
+    MainForm& main = logInAndOpen();
+    EXPECT_TRUE(main.widget()->isMaximized());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The client fills the work area, also where no window manager maximises it.
+    EXPECT_EQ(main.widget()->size(), area.size());
+    forms::PageControl& strip = main.高级选择夹导航上;
+    // The default toolbar on the common screen widths and on the window's design width: a second
+    // row starts right of the banner's place; what fits in no row of the strip is hidden, never
+    // laid over the page tabs.
+    for (int width : {1440, 1366, 1280, 1087}) {
+        main.widget()->setWindowState(Qt::WindowNoState);
+        main.widget()->resize(width, 840);
+        forms::pumpEvents();
+        ASSERT_EQ(main.clientWidth(), width);
+        std::set<int> rows;
+        int shown = 0;
+        bool hiddenBefore = false;
+        for (const auto& ref : mainToolbarButtons) {
+            forms::SuperBtn* b = ref.get();
+            ASSERT_NE(b, nullptr);
+            if (!b->visible()) {
+                hiddenBefore = true;
+                continue;
+            }
+            EXPECT_FALSE(hiddenBefore) << width << ": only the last buttons give way";
+            ++shown;
+            rows.insert(b->top());
+            EXPECT_LE(b->left() + b->width(), strip.width()) << width << " " << b->tag;
+            EXPECT_LE(b->top() + b->height(), strip.height()) << width << " " << b->tag;
+        }
+        EXPECT_LE(strip.top() + strip.height(), main.标签条.top()) << width;
+        EXPECT_LE(rows.size(), 2u) << width;
+        if (width >= 1280) EXPECT_EQ(shown, 15) << width;
+        if (rows.size() == 2) {
+            const forms::SuperBtn* first = nullptr;
+            for (const auto& ref : mainToolbarButtons)
+                if (ref.get()->visible() && ref.get()->top() == *rows.rbegin()) {
+                    first = ref.get();
+                    break;
+                }
+            EXPECT_EQ(first->left(), 554) << width;
+        }
+    }
+    renderWindow(main, "main-window-1087");
 }
 
 TEST_F(MainFormTest, TheStatusBarNamesTheOperatorWithHisStoreAndTheServer)
