@@ -202,6 +202,21 @@ void DocumentFrame::cancelAudit(const std::function<void()>& done, bool wait)
     if (wait) hideWaitWindow();
 }
 
+void setupBand(const Band& band, std::initializer_list<forms::Control*> inHeader, std::initializer_list<forms::Control*> inFooter)
+{
+    for (forms::Control* c : inHeader) c->placeIn(band.header);
+    for (forms::Control* c : inFooter) c->placeIn(band.footer);
+    band.remarkLabel.placeIn(band.footer);
+    band.remark.placeIn(band.footer);
+    band.number.setText("单据编号");
+    band.date.setText("单据日期");
+    band.handler.setText("业 务 员");
+    if (band.partner) band.partner->setText("往来单位");
+    if (band.partnerPicker) band.partnerPicker->setCaption("…");
+    if (band.print) band.print->setText("打印");
+    band.remarkLabel.setText("摘要：");
+}
+
 std::string browseFilterOf(const std::string& kindId, bool byStore, const std::string& table)
 {
     std::string filter = " where " + table + "KID=" + quoteSql(kindId);

@@ -20,6 +20,7 @@
 #include "platform/forms/html.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 #include "platform/datetime.h"
 
@@ -125,6 +126,24 @@ private:
     RecordRow& kind_;
     RecordRow& header_;
 };
+
+// The header band and the footer every money document window has.
+struct Band {
+    forms::ShapeBox& header;
+    forms::ShapeBox& footer;
+    forms::Label& number;
+    forms::Label& date;
+    forms::Label& handler;
+    forms::Label* partner;         // with its picker button; null where the document names none
+    forms::SuperBtn* partnerPicker;
+    forms::Label* print;           // null where no template is chosen in the window
+    forms::Label& remarkLabel;
+    forms::EditBox& remark;
+};
+// Places the controls in the header band and the remark line (last) in the footer, and writes the
+// captions they share: 单据编号, 单据日期, 业 务 员, 往来单位 with "…", 打印, 摘要：.
+void setupBand(const Band& band, std::initializer_list<forms::Control*> inHeader,
+               std::initializer_list<forms::Control*> inFooter = {});
 
 // The header controls every money document reads its entries from.
 struct HeaderFields {

@@ -78,25 +78,16 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
       frame(*this, 透明标签_关闭, 气球提示框1, settlementDocumentId, settlementKind, settlementHeader)
 {
     超级按钮导航.setVisible(false);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框,
-                                                                    &客户选择超级按钮, &标签业务员, &经手人组合框, &标签方式,
-                                                                    &结算方式组合框, &标签状态, &工单状态组合框, &图片框1})
-        c->placeIn(外形框1);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签合计,
-                                                                    &应付金额编辑框, &标签数量, &编辑框_数量, &标签备注, &备注编辑框})
-        c->placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签往来.setText("往来单位");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, nullptr, 标签备注, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员,
+                         &经手人组合框, &标签方式, &结算方式组合框, &标签状态, &工单状态组合框, &图片框1},
+                        {&标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签合计, &应付金额编辑框, &标签数量, &编辑框_数量});
     标签方式.setText("结算方式");
     标签状态.setText("工单状态");
     标签帐户.setText("帐户：");
     标签结算.setText("本次结算：");
     标签合计.setText("合计金额");
     标签数量.setText("条数");
-    标签备注.setText("摘要：");
-    客户选择超级按钮.setCaption("…");
     应付金额编辑框.setReadOnly(true);
     编辑框_数量.setReadOnly(true);
     本次结算编辑框.setEditable(true);

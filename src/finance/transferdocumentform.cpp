@@ -66,21 +66,13 @@ TransferDocumentForm::TransferDocumentForm()
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
       frame(*this, 透明标签_关闭, 气球提示框1, transferDocumentId, transferKindRow, transferHeader)
 {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
-             &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1})
-        c->placeIn(外形框1);
-    标签1.placeIn(外形框2);
-    备注编辑框.placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, nullptr, nullptr, &标签打印, 标签1, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
+                         &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1});
     标签方式.setText("    方式");
     标签帐户.setText("付款帐户");
     标签合计.setText("合计金额");
     标签结算.setText("结算：");
-    标签打印.setText("打印");
-    标签1.setText("摘要：");
     本次结算编辑框.setEditable(true);
     moneydoc::setupSavingNotice(透明标签_关闭);
 
