@@ -33,6 +33,7 @@ DocumentFrame::DocumentFrame(forms::Window& window, forms::TransLabel& notice, f
                              RecordRow& kind, RecordRow& header)
     : window_(window), notice_(notice), balloon_(balloon), documentId_(documentId), kind_(kind), header_(header)
 {
+    setupSavingNotice(notice_);
 }
 
 void DocumentFrame::bindWindow(std::function<void()> init, std::function<void()> layout)
@@ -44,8 +45,10 @@ void DocumentFrame::bindWindow(std::function<void()> init, std::function<void()>
     window_.on(forms::ev::Resized, [layout = std::move(layout)](const forms::Event&) { return layout(), 0; });
 }
 
-void DocumentFrame::bindToolbars(const Toolbars& bars, const char* newItem)
+void DocumentFrame::bindToolbars(const Toolbars& bars, const char* newItem, forms::ComboBox& templates, const char* habitKey)
 {
+    templates_ = &templates;
+    habitKey_ = habitKey;
     buildNavigationToolbar(bars.navigation);
     buildActionToolbar(bars.actions);
     bars.printMenu.addItem("打印预览", [this](const forms::Event&) { return print(), 0; });
@@ -139,8 +142,8 @@ void DocumentFrame::onActionButton(int button)
     if (saved != 1) return;
     const std::function<void()> next = newAfterSave ? newAfterSave : [this] { newDocument(); };
     if (tellSavedOnClose) {
-        startNewOrClose(window_, habitKey, next);
-    } else if (saveHabitOn(habitKey)) {
+        startNewOrClose(window_, habitKey_, next);
+    } else if (saveHabitOn(habitKey_)) {
         next();
     } else {
         window_.close();
@@ -179,12 +182,12 @@ void DocumentFrame::showSaved(const std::string& text, int width)
 
 void DocumentFrame::print()
 {
-    if (templates) printDocument(*templates, kindId(), documentId_, window_, balloon_);
+    if (templates_) printDocument(*templates_, kindId(), documentId_, window_, balloon_);
 }
 
 void DocumentFrame::designTemplate()
 {
-    if (templates) designPrintTemplate(*templates, kindId(), window_);
+    if (templates_) designPrintTemplate(*templates_, kindId(), window_);
 }
 
 void DocumentFrame::cancelAudit(const std::function<void()>& done, bool wait)
@@ -283,8 +286,12 @@ bool clearRowOnDelete(forms::EGrid& grid, int keyCode)
     return true;
 }
 
-void appendAccountLines(forms::EGrid& grid, const std::string& sql, bool audited)
+int showAccountLines(forms::EGrid& grid, const std::string& documentId, std::string (*linesSql)(const std::string&, bool),
+                     bool audited)
 {
+    grid.setRowCount(1);
+    if (!engine::isPositiveId(documentId)) return 0;
+    const std::string sql = linesSql(documentId, audited);
     const RecordList lines = audited ? documentTables.listDocumentFeesBySql(sql) : documentTables.listPendingDocumentFeesBySql(sql);
     for (const RecordRow& line : lines) {
         const int row = grid.rowCount();
@@ -294,10 +301,21 @@ void appendAccountLines(forms::EGrid& grid, const std::string& sql, bool audited
                                         line.get("BZ"), line.get("ID")})
             grid.setCellText(row, col++, text);
     }
+    return grid.rowCount() - 1;
 }
 
-int pickAccountInto(forms::EGrid& grid, int row, const std::string& mode, forms::Window& window)
+void onLineGridKey(forms::EGrid& grid, int keyCode, const std::function<void()>& cleared, const std::function<void()>& atLast)
 {
+    const int row = grid.focusRow();
+    if (row <= 0) return;
+    if (clearRowOnDelete(grid, keyCode)) cleared();
+    if (row == grid.rowCount() - 1) atLast();
+}
+
+int pickAccountInto(forms::EGrid& grid, bool locked, const std::string& mode, forms::Window& window)
+{
+    const int row = grid.focusRow();
+    if (locked || row <= 0 || grid.focusCol() >= kLineAmountColumn) return -1;
     pickerResultIds.clear();
     openPickerForm(mode, &window);
     if (pickerResultIds.empty()) return -1;

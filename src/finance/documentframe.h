@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/session.h"
@@ -46,7 +47,8 @@ struct Toolbars {
 
 class DocumentFrame {
 public:
-    // The window's parts and state the frame works on: the window owns them all.
+    // The window's parts and state the frame works on: the window owns them all. The notice is set up
+    // here, hidden.
     DocumentFrame(forms::Window& window, forms::TransLabel& notice, forms::QTip& balloon, std::string& documentId,
                   RecordRow& kind, RecordRow& header);
 
@@ -66,23 +68,20 @@ public:
     std::function<int(int button)> saveButton;
     // What follows a save with a new document (by default 新建).
     std::function<void()> newAfterSave;
-    // The sys.ini [保存新增] key of the after-save habit.
-    const char* habitKey = "";
     // A window closing after a toolbar save tells "数据保存成功！" first.
     bool tellSavedOnClose = true;
     // The toolbar's 关闭 goes through the close query (else the window closes at once).
     bool closeAsks = true;
-    // The print templates of the kind.
-    forms::ComboBox* templates = nullptr;
 
     std::string kindId() const { return kind_.get("ID"); }
 
     // Escape closes; Created runs init, the close query canClose, Resized layout.
     void bindWindow(std::function<void()> init, std::function<void()> layout);
     // Builds both toolbars, fills the print menu and the new menu (its one item) and binds the
-    // buttons: 1 新建, 3 and 4 browsing, 24 关闭; 0 打印 and the saving buttons; the arrows open the
-    // menus.
-    void bindToolbars(const Toolbars& bars, const char* newItem);
+    // buttons: 1 新建, 3 and 4 browsing, 24 关闭; 0 打印 with the box's template and the saving
+    // buttons, whose after-save habit is kept in sys.ini [保存新增] under the key; the arrows open
+    // the menus.
+    void bindToolbars(const Toolbars& bars, const char* newItem, forms::ComboBox& templates, const char* habitKey);
 
     // The kind and its rules: false after telling the refusal and closing the window.
     bool loadKind(const std::string& id, DocumentKindRules& rules);
@@ -122,6 +121,8 @@ private:
     forms::Window& window_;
     forms::TransLabel& notice_;
     forms::QTip& balloon_;
+    forms::ComboBox* templates_ = nullptr;
+    const char* habitKey_ = "";
     std::string& documentId_;
     RecordRow& kind_;
     RecordRow& header_;
@@ -202,12 +203,27 @@ bool clearRowOnDelete(forms::EGrid& grid, int keyCode);
 // The line grid of income, expense and transfer documents: 1 the account's code, 2 its name, 3
 // the amount, 4 the remark, 5 its ID.
 inline constexpr int kLineAmountColumn = 3, kLineIdColumn = 5;
-// The stored lines of the document's statement (audited: the posted fees, else the pending ones)
-// appended to the grid, one row each.
-void appendAccountLines(forms::EGrid& grid, const std::string& sql, bool audited);
-// The picker of the mode for the row's account: -1 nothing picked, 0 the pick is no account, 1 its
-// code, name and ID written into the row and the cursor on its amount.
-int pickAccountInto(forms::EGrid& grid, int row, const std::string& mode, forms::Window& window);
+// The grid cut to its header and a stored document's lines (linesSql's statement; audited: the
+// posted fees, else the pending ones) listed, one row each; answers the last row.
+int showAccountLines(forms::EGrid& grid, const std::string& documentId, std::string (*linesSql)(const std::string&, bool),
+                     bool audited);
+// A key on the line grid's data row: Delete empties it (then `cleared` runs); on the last row
+// `atLast` runs.
+void onLineGridKey(forms::EGrid& grid, int keyCode, const std::function<void()>& cleared, const std::function<void()>& atLast);
+// The picker of the mode for the account of the focus row (a data row, the cursor left of the
+// amount, the document not locked): -1 nothing picked, 0 the pick is no account, 1 its code, name
+// and ID written into the row and the cursor on its amount.
+int pickAccountInto(forms::EGrid& grid, bool locked, const std::string& mode, forms::Window& window);
+// The data rows of the line grid as a save's rows: the cell of column `first` (code or name), the
+// amount, the remark and the ID.
+template <class Row>
+std::vector<Row> gridLines(const forms::EGrid& grid, int first)
+{
+    std::vector<Row> rows;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        rows.push_back({grid.cellText(r, first), grid.cellText(r, kLineAmountColumn), grid.cellText(r, 4), grid.cellText(r, kLineIdColumn)});
+    return rows;
+}
 // The settle-now box's choice "＝货款合计" copies the total, "＝零" writes 0.
 void applySettleChoice(forms::ComboBox& settleNow, const forms::EditBox& total);
 

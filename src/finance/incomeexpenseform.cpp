@@ -80,17 +80,14 @@ IncomeExpenseForm::IncomeExpenseForm()
     标签优惠.setText("优惠：");
     标签合计.setText("合计金额");
     本次结算编辑框.setEditable(true);
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
     frame.changed = &incomeExpenseChanged;
-    frame.templates = &打印组合框;
-    frame.habitKey = "收支新增";
     frame.showHeader = [this] { loadIncomeExpenseDocument(); };
     frame.startNew = [this] { initIncomeExpenseForm(); };
     frame.save = [this] { return saveIncomeExpenseDocument(0) == 1; };
     // 保存 keeps a draft, 审核 stores the document audited.
     frame.saveButton = [this](int button) { return button == 2 || button == 3 ? saveIncomeExpenseDocument(button == 2 ? 1 : 0) : -1; };
-    frame.bindToolbars({工具条_收支, 工具条_收支1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入单据");
+    frame.bindToolbars({工具条_收支, 工具条_收支1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入单据", 打印组合框, "收支新增");
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return onIncomeExpenseSaveAndNewMenu(), 0; });
     菜单保存.addItem("另存为草稿", [this](const forms::Event&) { return onIncomeExpenseSaveDraftMenu(), 0; });
     菜单保存.addSeparator();
@@ -198,11 +195,8 @@ void IncomeExpenseForm::loadIncomeExpenseDocument()
     setCaption(incomeExpenseKind.get("MC") + "   制单：" + (maker.empty() ? currentOperatorName : maker));
 
     forms::EGrid& grid = 高级表格1;
-    grid.setRowCount(1);
     const bool audited = incomeExpenseAuditState == "3";
-    if (engine::isPositiveId(incomeExpenseDocumentId))
-        moneydoc::appendAccountLines(grid, incomeexpense::linesSql(incomeExpenseDocumentId, audited), audited);
-    const int lastRow = grid.rowCount() - 1;
+    const int lastRow = moneydoc::showAccountLines(grid, incomeExpenseDocumentId, incomeexpense::linesSql, audited);
     enableInputs(!audited);
     图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
     图片框1.setVisible(audited);
@@ -232,19 +226,12 @@ void IncomeExpenseForm::recomputeIncomeExpenseTotal()
 
 std::vector<incomeexpense::Row> IncomeExpenseForm::gridRows() const
 {
-    std::vector<incomeexpense::Row> rows;
-    for (int r = 1; r < 高级表格1.rowCount(); ++r)
-        rows.push_back({高级表格1.cellText(r, 2), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
-                        高级表格1.cellText(r, kIdColumn)});
-    return rows;
+    return moneydoc::gridLines<incomeexpense::Row>(高级表格1, 2);
 }
 
 void IncomeExpenseForm::pickIncomeExpenseSubject()
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (incomeExpenseAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
-    if (moneydoc::pickAccountInto(grid, row, incomeexpense::subjectRoot(incomeSide()), *this) != 1) return;
+    if (moneydoc::pickAccountInto(高级表格1, incomeExpenseAuditState == "3", incomeexpense::subjectRoot(incomeSide()), *this) != 1) return;
     appendEmptyRow();
     recomputeIncomeExpenseTotal();
     incomeExpenseChanged = 1;
@@ -252,14 +239,15 @@ void IncomeExpenseForm::pickIncomeExpenseSubject()
 
 void IncomeExpenseForm::onIncomeExpenseGridKey(int keyCode)
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (row <= 0) return;
-    if (moneydoc::clearRowOnDelete(grid, keyCode)) {
-        recomputeIncomeExpenseTotal();
-        incomeExpenseChanged = 1;
-    }
-    if (row == grid.rowCount() - 1 && incomeExpenseAuditState != "3") appendEmptyRow();
+    moneydoc::onLineGridKey(
+        高级表格1, keyCode,
+        [this] {
+            recomputeIncomeExpenseTotal();
+            incomeExpenseChanged = 1;
+        },
+        [this] {
+            if (incomeExpenseAuditState != "3") appendEmptyRow();
+        });
 }
 
 void IncomeExpenseForm::pickIncomeExpensePartner()

@@ -93,7 +93,6 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
     本次结算编辑框.setEditable(true);
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return saveAndNewSettlement(), 0; });
     菜单保存.addSeparator();

@@ -85,15 +85,12 @@ PaymentDocumentForm::PaymentDocumentForm()
     选择框自动分配.setCaption("自动分配");
     选择框自动分配.setChecked(true);
     标签9.setTextColour(0x0000FF);
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
     // Nothing is asked before a receipt or payment is left; the ends are told as the document
     // windows tell them, and 关闭 closes at once.
     frame.browseEnds = moneydoc::kBrowseDataEnds;
     frame.closeAsks = false;
     frame.tellSavedOnClose = false;
-    frame.templates = &打印组合框;
-    frame.habitKey = "收付新增";
     frame.showHeader = [this] { loadPaymentDocument(); };
     frame.startNew = [this] {
         tag = "新增";
@@ -101,7 +98,7 @@ PaymentDocumentForm::PaymentDocumentForm()
         initPaymentDocumentForm();
     };
     frame.saveButton = [this](int button) { return button == 2 ? savePaymentDocument() : -1; };
-    frame.bindToolbars({工具条_收付, 工具条_收付1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据");
+    frame.bindToolbars({工具条_收付, 工具条_收付1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据", 打印组合框, "收付新增");
     菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return frame.afterMenuSave(savePaymentDocument() == 1), 0; });
     菜单保存.addItem(kSaveHabitItem, [this](const forms::Event&) { return moneydoc::toggleSaveHabit(菜单保存, "收付新增"), 0; });
     菜单审核.addItem("审核单据");

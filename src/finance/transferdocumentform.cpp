@@ -74,11 +74,8 @@ TransferDocumentForm::TransferDocumentForm()
     标签合计.setText("合计金额");
     标签结算.setText("结算：");
     本次结算编辑框.setEditable(true);
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
     frame.changed = &transferChanged;
-    frame.templates = &打印组合框;
-    frame.habitKey = "转账新增";
     frame.showHeader = [this] { loadTransferDocument(); };
     frame.startNew = [this] {
         高级表格1.setRowCount(1);
@@ -87,7 +84,7 @@ TransferDocumentForm::TransferDocumentForm()
     frame.save = [this] { return saveTransferDocument(); };
     frame.saveButton = [this](int button) { return button == 2 ? (saveTransferDocument() ? 1 : 0) : -1; };
     frame.newAfterSave = [this] { newTransferAfterSave(); };
-    frame.bindToolbars({工具条_转账, 工具条_转账1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据");
+    frame.bindToolbars({工具条_转账, 工具条_转账1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据", 打印组合框, "转账新增");
     // No way of choosing another kind is given: the item does nothing.
     菜单单据.addItem("选择单据类型");
     菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return frame.afterMenuSave(saveTransferDocument()), 0; });
@@ -186,11 +183,8 @@ void TransferDocumentForm::loadTransferDocument()
     transferAuditState = header.get("SH");
 
     forms::EGrid& grid = 高级表格1;
-    grid.setRowCount(1);
     const bool audited = transferAuditState == "3";
-    if (engine::isPositiveId(transferDocumentId))
-        moneydoc::appendAccountLines(grid, transfer::linesSql(transferDocumentId, audited), audited);
-    const int lastRow = grid.rowCount() - 1;
+    const int lastRow = moneydoc::showAccountLines(grid, transferDocumentId, transfer::linesSql, audited);
     图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
     图片框1.setVisible(audited);
     enableInputs(!audited);
@@ -220,21 +214,11 @@ void TransferDocumentForm::recomputeTransferTotals()
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
 }
 
-std::vector<transfer::Row> TransferDocumentForm::gridRows() const
-{
-    std::vector<transfer::Row> rows;
-    for (int r = 1; r < 高级表格1.rowCount(); ++r)
-        rows.push_back({高级表格1.cellText(r, 1), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
-                        高级表格1.cellText(r, kIdColumn)});
-    return rows;
-}
+std::vector<transfer::Row> TransferDocumentForm::gridRows() const { return moneydoc::gridLines<transfer::Row>(高级表格1, 1); }
 
 void TransferDocumentForm::pickTransferLineAccount()
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (transferAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
-    const int picked = moneydoc::pickAccountInto(grid, row, "kjkm", *this);
+    const int picked = moneydoc::pickAccountInto(高级表格1, transferAuditState == "3", "kjkm", *this);
     if (picked < 0) return;
     if (picked == 1) {
         appendEmptyRow();
@@ -245,14 +229,13 @@ void TransferDocumentForm::pickTransferLineAccount()
 
 void TransferDocumentForm::onTransferGridKey(int keyCode)
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (row <= 0) return;
-    if (moneydoc::clearRowOnDelete(grid, keyCode)) {
-        recomputeTransferTotals();
-        transferChanged = 1;
-    }
-    if (row == grid.rowCount() - 1) appendEmptyRow();
+    moneydoc::onLineGridKey(
+        高级表格1, keyCode,
+        [this] {
+            recomputeTransferTotals();
+            transferChanged = 1;
+        },
+        [this] { appendEmptyRow(); });
 }
 
 void TransferDocumentForm::layoutTransferDocumentForm()
