@@ -1,6 +1,5 @@
 #include "stock/goodslistform.h"
 
-#include "common/dialogs/gridsort.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -23,7 +22,6 @@ GoodsListForm* GoodsListForm::open = nullptr;
 namespace {
 
 constexpr int kMinSplitter = 33;
-constexpr int kPagerHeight = 34;
 constexpr int kSearchPageSize = 200;
 constexpr int kSettingsButton = 7;
 const char* const kRootCaption = "配件资料中心";
@@ -49,7 +47,7 @@ GoodsListForm::GoodsListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 640)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 576)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 606, 796, kPagerHeight)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 606, 796, listwindow::kPagerHeight)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0)),
       partMenu(add<forms::Menu>("配件", 0, 0, 0, 0))
 {
@@ -148,25 +146,22 @@ void GoodsListForm::initGoodsListForm()
 
 void GoodsListForm::queryGoodsByCategory()
 {
-    goodsListQuery.setSql(goodsCategoryStatement(selectedValue()));
-    goodsListQuery.setPageSize(listPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery, goodsCategoryStatement(selectedValue()), listPageSize, [this](int page) { fillGoodsList(page); });
 }
 
 void GoodsListForm::searchGoods()
 {
     const int kind = kindBox.currentIndex();
-    goodsListQuery.setSql(goodsSearchStatement(keywordBox.text(), currentCategoryBox.checked(), selectedValue(),
-                                               retiredBox.checked(), kind >= 0 ? kindBox.itemText(kind) : std::string()));
-    goodsListQuery.setPageSize(kSearchPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery,
+                             goodsSearchStatement(keywordBox.text(), currentCategoryBox.checked(), selectedValue(), retiredBox.checked(),
+                                                  kind >= 0 ? kindBox.itemText(kind) : std::string()),
+                             kSearchPageSize, [this](int page) { fillGoodsList(page); });
 }
 
 void GoodsListForm::quickSearchGoods()
 {
-    goodsListQuery.setSql(goodsQuickSearchStatement(quickSearchBox.text()));
-    goodsListQuery.setPageSize(kSearchPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery, goodsQuickSearchStatement(quickSearchBox.text()), kSearchPageSize,
+                             [this](int page) { fillGoodsList(page); });
     quickSearchBox.setFocus();
 }
 
@@ -179,42 +174,23 @@ void GoodsListForm::showKinds(int row)
 
 void GoodsListForm::fillGoodsList(int page)
 {
-    listwindow::fillListPage(this, grid, pagerBar, goodsListQuery, page, goodsListColumns);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
-    layoutGoodsListForm();
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        grid.setCellText(row, 0, std::to_string(row));
-        showKinds(row);
-    }
+    listwindow::fillFittedPage(this, grid, pagerBar, goodsListQuery, page, goodsListColumns, [this] { layoutGoodsListForm(); });
+    listwindow::numberRows(grid);
+    for (int row = 1; row < grid.rowCount(); ++row) showKinds(row);
 }
 
 void GoodsListForm::onGoodsListHeaderClick(int row, int column)
 {
-    if (row != 0 || column == 0) return;
-    sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, goodsListSortDirection == 1, 1);
-    goodsListSortDirection = goodsListSortDirection == 0 ? 1 : 0;
-    grid.setFocus();
+    listwindow::sortByHeader(grid, row, column, goodsListSortDirection);
 }
 
 void GoodsListForm::handleGoodsListToolbar(int button)
 {
-    switch (button) {
-    case listwindow::kNewButton:
-        addPart();
-        break;
-    case listwindow::kEditButton:
-        editSelectedPart();
-        break;
-    case listwindow::kDeleteButton:
-        deleteSelectedPart();
-        break;
-    case kSettingsButton:
+    if (button == kSettingsButton) {
         configureGoodsColumns();
-        break;
-    default:
-        listwindow::exportOrPrint(grid, button);
-        break;
+        return;
     }
+    listwindow::runListButton(grid, button, {[this] { addPart(); }, [this] { editSelectedPart(); }, deletePartAsked, [this] { recountGoodsPager(); }});
 }
 
 void GoodsListForm::addPart()
@@ -232,39 +208,24 @@ void GoodsListForm::editSelectedPart()
     openWindow("PartEditForm", {WindowPlacement::Modal, this, std::string()});
 }
 
-void GoodsListForm::deleteSelectedPart()
-{
-    listwindow::deleteCurrentRow(grid, deletePartAsked);
-    recountGoodsPager();
-}
+void GoodsListForm::deleteSelectedPart() { handleGoodsListToolbar(listwindow::kDeleteButton); }
 
 void GoodsListForm::recountGoodsPager()
 {
     listwindow::recountPagerBar(pagerBar, goodsListQuery);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, listwindow::kPagerHeight);
 }
 
 void GoodsListForm::moveSelectedGoods()
 {
-    const int first = grid.selectionFirstRow();
-    if (grid.focusRow() < 1 || first < 1) return;
-    moveToIds.clear();
-    for (int row = first; row <= grid.selectionLastRow(); ++row) moveToIds.push_back(listwindow::rowIdText(grid, row));
-    moveToTable = "pjlbsj";
-    moveToMode = "格";
-    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
-    queryGoodsByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, "pjlbsj", "格")) queryGoodsByCategory();
 }
 
 void GoodsListForm::configureGoodsColumns()
 {
-    columnLayoutArgument = "basis";
-    columnLayoutKey = "pjsj";
-    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
-    if (readNumber(columnLayoutKey) > 0) {
-        applyColumns();
-        searchGoods();
-    }
+    if (!listwindow::configureColumns(*this, "pjsj")) return;
+    applyColumns();
+    searchGoods();
 }
 
 void GoodsListForm::onGoodsSplitterMoved(int position)
@@ -295,8 +256,7 @@ void GoodsListForm::layoutGoodsListForm()
     const int right = paneWidth + splitter.width();
     const int rightWidth = clientWidth() - right;
     toolbar.move(right, 0, rightWidth, toolbar.height());
-    grid.move(right, toolbar.height(), rightWidth, clientHeight() - toolbar.height() - pagerBar.height());
-    pagerBar.move(right, grid.top() + grid.height(), rightWidth, pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, right, toolbar.height(), rightWidth, clientHeight() - toolbar.height() - pagerBar.height());
 }
 
 void GoodsListForm::loadGoodsCategoryTree()

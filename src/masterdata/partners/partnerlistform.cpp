@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
-#include "common/dialogs/gridsort.h"
 #include "common/layouts/gridcolumnlayout.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -38,7 +37,6 @@ namespace {
 constexpr int kFoldedOptions = 26;
 constexpr int kOpenOptions = 160;
 constexpr int kMinSplitter = 33;
-constexpr int kPagerHeight = 34;
 
 std::string iniValue(const char* key) { return platform::getPrivateProfileString("khsj", key, "", sysIniPath); }
 void writeIni(const char* key, const std::string& value) { platform::writePrivateProfileString("khsj", key, value, sysIniPath); }
@@ -60,7 +58,7 @@ PartnerListForm::PartnerListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 600)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, kPagerHeight)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, listwindow::kPagerHeight)),
       gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
 {
@@ -184,24 +182,20 @@ static PartnerListOptions optionsOf(const PartnerListForm& f)
 void PartnerListForm::queryPartnersByCategory()
 {
     bool restrict = readNumber(currentStoreId) > 0 && !checkModuleRight("5225", 0);
-    partnerListPageQuery.setSql(partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(),
-                                                         restrict, currentStoreId));
-    partnerListPageQuery.setPageSize(listPageSize);
-    fillPartnerList(0);
+    listwindow::runListQuery(partnerListPageQuery,
+                             partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(), restrict, currentStoreId),
+                             listPageSize, [this](int page) { fillPartnerList(page); });
 }
 
 void PartnerListForm::searchPartners()
 {
-    partnerListPageQuery.setSql(partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()));
-    partnerListPageQuery.setPageSize(listPageSize);
-    fillPartnerList(0);
+    listwindow::runListQuery(partnerListPageQuery, partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()),
+                             listPageSize, [this](int page) { fillPartnerList(page); });
 }
 
 void PartnerListForm::fillPartnerList(int page)
 {
-    listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
-    layoutPartnerListForm();
+    listwindow::fillFittedPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns, [this] { layoutPartnerListForm(); });
     // Every partner row may have child cards: its marker opens them.
     for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, "+");
 }
@@ -214,36 +208,23 @@ void PartnerListForm::togglePartnerSearchOptions()
 
 void PartnerListForm::handlePartnerListToolbar(int index)
 {
-    switch (index) {
-    case listwindow::kNewButton:
-        partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
-        partnerEditId.clear();
-        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kEditButton:
-        if (grid.focusRow() < 1) return;
-        partnerEditCategoryId = -1;
-        partnerEditId = listwindow::currentIdText(grid);
-        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteCurrentRow(grid, deletePartnerAsked);
-        break;
-    default:
-        listwindow::exportOrPrint(grid, index);
-        break;
-    }
+    listwindow::runListButton(grid, index,
+                              {[this] {
+                                   partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
+                                   partnerEditId.clear();
+                                   openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                               },
+                               [this] {
+                                   partnerEditCategoryId = -1;
+                                   partnerEditId = listwindow::currentIdText(grid);
+                                   openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                               },
+                               deletePartnerAsked, {}});
 }
 
 void PartnerListForm::togglePartnerChildCards(int row, int column)
 {
-    if (row == 0 && column != 0) {
-        sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, partnerListSortDirection == 1, 1);
-        forms::pumpEvents();
-        partnerListSortDirection = partnerListSortDirection == 0 ? 1 : 0;
-        grid.setFocus();
-        return;
-    }
+    if (listwindow::sortByHeader(grid, row, column, partnerListSortDirection)) return;
     if (column != 0 || row < 1 || row >= grid.rowCount()) return;
     if (grid.cellText(row, 0) == "+") {
         RecordList children = genericTables.queryList("select * from khsj where  ZMP =" + quoteSql(listwindow::rowIdText(grid, row)));
@@ -274,30 +255,15 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
 
 void PartnerListForm::movePartnersToCategory()
 {
-    const int first = grid.selectionFirstRow();
-    if (grid.focusRow() < 1 || first < 1) return;
-    forms::showWaitCursor();
-    forms::pumpEvents();
-    moveToIds.clear();
     // Child-card rows in the range have no ID of their own.
-    for (int row = first; row <= grid.selectionLastRow(); ++row)
-        if (std::string id = listwindow::rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
-    moveToTable = "khlbsj";
-    moveToMode = std::to_string(selectedValue());
-    forms::restoreCursor();
-    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
-    queryPartnersByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, "khlbsj", std::to_string(selectedValue()))) queryPartnersByCategory();
 }
 
 void PartnerListForm::configurePartnerListColumns()
 {
-    columnLayoutArgument = "basis";
-    columnLayoutKey = "khsj";
-    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
-    if (readNumber(columnLayoutKey) > 0) {
-        applyColumns();
-        searchPartners();
-    }
+    if (!listwindow::configureColumns(*this, "khsj")) return;
+    applyColumns();
+    searchPartners();
 }
 
 void PartnerListForm::onPartnerSplitterMoved(int position)
@@ -323,8 +289,7 @@ void PartnerListForm::layoutPartnerListForm()
     splitter.setHeight(clientHeight());
     const int right = paneWidth + splitter.width();
     toolbar.move(right, toolbar.top(), clientWidth() - paneWidth - splitter.width(), toolbar.height());
-    grid.move(right, grid.top(), toolbar.width(), clientHeight() - toolbar.height() - pagerBar.height());
-    pagerBar.move(right, grid.top() + grid.height(), toolbar.width(), pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, right, grid.top(), toolbar.width(), clientHeight() - toolbar.height() - pagerBar.height());
 }
 
 void PartnerListForm::loadPartnerCategoryTree()
