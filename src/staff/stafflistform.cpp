@@ -40,9 +40,9 @@ StaffListForm::StaffListForm()
       grid(add<forms::EGrid>("高级表格1", 0, 64, 960, 506)),
       pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 570, 960, listwindow::kPagerHeight)),
       balloon(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
-      gridMenu(add<forms::Menu>("右键", 0, 0, 0, 0))
+      gridMenu(add<forms::Menu>("右键", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     listwindow::addListToolbarButtons(toolbar);
     toolbar.addSeparator();
     toolbar.addButton("权限");
@@ -70,11 +70,6 @@ StaffListForm::StaffListForm()
     grid.on(forms::ev::DoubleClick, [this](const forms::Event&) { staffListAction(listwindow::kEditButton); return 0; });
     grid.on(forms::ev::RightButtonDown, [this](const forms::Event&) { gridMenu.popup(); return 0; });
     listwindow::bindPageLinks(pagerBar, [this](int page) { loadStaffListPage(page); });
-}
-
-StaffListForm::~StaffListForm()
-{
-    if (open == this) open = nullptr;
 }
 
 void StaffListForm::initStaffListForm()

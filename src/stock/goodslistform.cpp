@@ -1,5 +1,6 @@
 #include "stock/goodslistform.h"
 
+#include "common/listwindow/categorytree.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -49,9 +50,9 @@ GoodsListForm::GoodsListForm()
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 576)),
       pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 606, 796, listwindow::kPagerHeight)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0)),
-      partMenu(add<forms::Menu>("配件", 0, 0, 0, 0))
+      partMenu(add<forms::Menu>("配件", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     leftPane.addItem("配件浏览");
     leftPane.addItem("搜索");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&quickStrip, &tree}) c->placeIn(leftPane, 0);
@@ -120,11 +121,6 @@ GoodsListForm::GoodsListForm()
     grid.on(forms::ev::RightButtonDown, [this](const forms::Event&) { return partMenu.popup(), 0; });
     grid.on(forms::ev::CellClicked, [this](const forms::Event& e) { return onGoodsListHeaderClick(e.a, e.b), 0; });
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillGoodsList(page); });
-}
-
-GoodsListForm::~GoodsListForm()
-{
-    if (open == this) open = nullptr;
 }
 
 int GoodsListForm::selectedValue() const
@@ -268,51 +264,31 @@ void GoodsListForm::loadGoodsCategoryTree()
 
 void GoodsListForm::onGoodsTreeRightClick()
 {
-    for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动...", "向上移动", "向下移动"})
-        categoryMenu.setItemEnabled(item, false);
     const int index = tree.selectedIndex();
-    const int value = selectedValue();
-    if (index >= 0 && value > 0)
-        for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动..."}) categoryMenu.setItemEnabled(item, true);
-    if (index >= 0 && value == -1) categoryMenu.setItemEnabled("新增下级分类", true);
-    if (index >= 0 && tree.childCount(index) > 0) categoryMenu.setItemEnabled("删除", false);
-    if (index >= 0) {
-        int previous = -1, next = -1;
-        findSiblingTreeItem(tree, previous, next);
-        categoryMenu.setItemEnabled("向下移动", next >= 0);
-        categoryMenu.setItemEnabled("向上移动", previous >= 0);
-    }
+    int previous = -1, next = -1;
+    if (index >= 0) findSiblingTreeItem(tree, previous, next);
+    listwindow::enableCategoryMenu(categoryMenu, index, selectedValue(), index >= 0 && tree.childCount(index) > 0, previous >= 0,
+                                   next >= 0);
     categoryMenu.popup();
 }
 
 bool GoodsListForm::renameGoodsCategory(int index, const std::string& name)
 {
     // An emptied caption stores nothing and shows the stored name again.
-    if (name.empty()) return false;
-    const std::string error = saveTreeNodeName("pjlbsj", tree.itemValue(index), name);
-    if (error.empty()) return true;
-    showMessageBox(error, 0);
-    tree.editLabel(index);
-    return false;
+    return !name.empty() && listwindow::renameCategory(tree, "pjlbsj", index, name);
 }
 
 void GoodsListForm::deleteGoodsCategory()
 {
-    const int index = tree.selectedIndex();
-    if (index < 0) {
-        showMessageBox("请先选择类别名称", 0);
-        return;
-    }
+    const int index = listwindow::chosenCategory(tree);
+    if (index < 0) return;
     if (deleteGoodsCategoryAsked(tree.itemValue(index), tree.childCount(index) > 0)) tree.removeItem(index);
 }
 
 void GoodsListForm::moveGoodsCategory(int direction)
 {
-    const int value = selectedValue();
-    reorderTreeNode("pjlbsj", tree, direction);
-    loadGoodsCategoryTree();
-    // The moved category is current again, and the list follows it.
-    selectTreeItem(value, tree);
+    listwindow::moveCategory(tree, "pjlbsj", direction, [this] { loadGoodsCategoryTree(); });
+    // The list follows the moved category.
     queryGoodsByCategory();
 }
 

@@ -22,9 +22,9 @@ ManufacturerListForm::ManufacturerListForm()
       retiredBox(add<forms::CheckBox>("选择框_停用", 260, 5, 130, 22)),
       searchButton(add<forms::SuperBtn>("厂商查找", 396, 4, 60, 24)),
       grid(add<forms::EGrid>("高级表格1", 0, 62, 900, 480)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, listwindow::kPagerHeight))
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, listwindow::kPagerHeight)),
+      openMark(this)
 {
-    open = this;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &retiredBox, &searchButton})
         c->placeIn(searchPanel);
     searchPanel.setBackColour(0xF0F0F0);
@@ -46,15 +46,9 @@ ManufacturerListForm::ManufacturerListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillManufacturerList(page); });
 }
 
-ManufacturerListForm::~ManufacturerListForm()
-{
-    if (open == this) open = nullptr;
-}
-
 void ManufacturerListForm::initManufacturerListForm()
 {
-    manufacturerListColumns = listwindow::applyListColumns(grid, "khsj");
-    fitPhoneColumns(grid, manufacturerListColumns);
+    manufacturerListColumns = applyPartnerColumns(grid);
     layoutManufacturerListForm();
     searchManufacturers();
 }

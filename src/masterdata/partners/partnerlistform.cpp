@@ -5,6 +5,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/categorytree.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -60,9 +61,9 @@ PartnerListForm::PartnerListForm()
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
       pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, listwindow::kPagerHeight)),
       gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
-      categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
+      categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     leftPane.addItem(" 客户浏览 ");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&optionsButton, &searchBox, &searchButton, &childCardsBox,
                                                                     &repairCategoryBox, &currentCategoryBox, &retiredBox})
@@ -132,15 +133,13 @@ PartnerListForm::PartnerListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillPartnerList(page); });
 }
 
-PartnerListForm::~PartnerListForm()
-{
-    if (open == this) open = nullptr;
-}
+void PartnerListForm::applyColumns() { partnerListColumns = applyPartnerColumns(grid); }
 
-void PartnerListForm::applyColumns()
+RecordList applyPartnerColumns(forms::EGrid& grid)
 {
-    partnerListColumns = listwindow::applyListColumns(grid, "khsj");
-    fitPhoneColumns(grid, partnerListColumns);
+    RecordList columns = listwindow::applyListColumns(grid, "khsj");
+    fitPhoneColumns(grid, columns);
+    return columns;
 }
 
 void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns)
@@ -302,43 +301,28 @@ void PartnerListForm::loadPartnerCategoryTree()
 void PartnerListForm::preparePartnerCategoryMenu()
 {
     forms::showWaitCursor();
-    for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动...", "向下移动", "向上移动"})
-        categoryMenu.setItemEnabled(item, false);
     const int index = tree.selectedIndex();
     const int value = selectedValue();
-    if (index >= 0 && value > 0)
-        for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动..."}) categoryMenu.setItemEnabled(item, true);
-    if (index >= 0 && value == -1) categoryMenu.setItemEnabled("新增下级分类", true);
     const bool hasChildren = index >= 0 && index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
-    if (hasChildren) categoryMenu.setItemEnabled("删除", false);
+    bool up = false, down = false;
     if (index >= 0) {
         int parent = tree.parentIndex(index);
-        bool up = false, down = false;
         partnerCategoryMoves(value, parent >= 0 ? tree.itemValue(parent) : 0, up, down);
-        categoryMenu.setItemEnabled("向下移动", down);
-        categoryMenu.setItemEnabled("向上移动", up);
     }
+    listwindow::enableCategoryMenu(categoryMenu, index, value, hasChildren, up, down);
     forms::restoreCursor();
     categoryMenu.popup();
 }
 
 bool PartnerListForm::renamePartnerCategory(int index, const std::string& name)
 {
-    if (name.empty()) return true;
-    std::string error = saveTreeNodeName("khlbsj", tree.itemValue(index), name);
-    if (error.empty()) return true;
-    showMessageBox(error, 0);
-    tree.editLabel(index);
-    return false;
+    return name.empty() || listwindow::renameCategory(tree, "khlbsj", index, name);
 }
 
 void PartnerListForm::deletePartnerCategory()
 {
-    const int index = tree.selectedIndex();
-    if (index < 0) {
-        showMessageBox("请先选择类别名称", 0);
-        return;
-    }
+    const int index = listwindow::chosenCategory(tree);
+    if (index < 0) return;
     const bool hasChildren = index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
     if (!deletePartnerCategoryAsked(tree.itemValue(index), hasChildren)) return;
     // The tree has no removal of its own: it is shown again without the node, the selection kept
@@ -349,11 +333,8 @@ void PartnerListForm::deletePartnerCategory()
 
 void PartnerListForm::movePartnerCategory(int direction)
 {
-    const int value = selectedValue();
-    reorderTreeNode("khlbsj", tree, direction);
-    loadPartnerCategoryTree();
-    // The moved node is selected again, and the list follows the selection as it always does.
-    selectTreeItem(value, tree);
+    listwindow::moveCategory(tree, "khlbsj", direction, [this] { loadPartnerCategoryTree(); });
+    // The list follows the selection as it always does.
     queryPartnersByCategory();
 }
 
