@@ -268,4 +268,32 @@ bool runListButton(forms::EGrid& grid, int button, const ListActions& actions)
     }
 }
 
+bool exportPrintOrClose(forms::Window& window, forms::EGrid& grid, int button)
+{
+    if (button == kCloseButton) {
+        window.close();
+        return true;
+    }
+    return exportOrPrint(grid, button);
+}
+
+void deleteAsked(const forms::EGrid& grid, const std::function<bool(const std::string&)>& ask,
+                 const std::function<std::string(const std::string&)>& remove, const std::function<void()>& removed)
+{
+    const std::string id = currentIdText(grid);
+    if (id.empty() || !ask(id)) return;
+    const std::string error = remove(id);
+    if (error.empty())
+        removed();
+    else
+        showMessageBox(error, 0);
+}
+
+void appendRowCells(forms::EGrid& grid, std::initializer_list<std::string> texts)
+{
+    const int row = appendGridRow(grid);
+    int col = 0;
+    for (const std::string& text : texts) grid.setCellText(row, col++, text);
+}
+
 }  // namespace listwindow

@@ -5,6 +5,7 @@
 // window holds its controls and calls these for the common steps; its own statements and rules
 // stay with it.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "data/paging.h"
@@ -118,6 +119,15 @@ void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const Record
 void deleteCurrentRow(forms::EGrid& grid, const std::function<bool(const std::string&)>& deleteRecord);
 // The toolbar's export (5) and print (6) of the grid; false for any other button.
 bool exportOrPrint(forms::EGrid& grid, int button);
+
+// 导出, 打印 and 关闭 (which closes the window) of a list toolbar; false for any other button.
+bool exportPrintOrClose(forms::Window& window, forms::EGrid& grid, int button);
+// The delete of the current row's record: nothing without an ID; `ask` first (a question, a check),
+// then `remove`, which answers the error text: "" runs `removed`, anything else is told.
+void deleteAsked(const forms::EGrid& grid, const std::function<bool(const std::string&)>& ask,
+                 const std::function<std::string(const std::string&)>& remove, const std::function<void()>& removed);
+// Appends a row with the texts from column 0 on.
+void appendRowCells(forms::EGrid& grid, std::initializer_list<std::string> texts);
 
 // "是否确认删除数据？" with Yes and No; true on Yes.
 bool confirmDelete();
