@@ -5,15 +5,12 @@
 
 #include <QWidget>
 
-#include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
 #include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"

@@ -6,16 +6,13 @@
 
 #include <QWidget>
 
-#include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
@@ -24,7 +21,6 @@
 #include "finance/paymentdocument.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
-#include "platform/ini.h"
 
 namespace {
 

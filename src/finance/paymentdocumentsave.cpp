@@ -4,30 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "common/dates.h"
 #include "common/dialogs/balloon.h"
-#include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
-#include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
-#include "common/session.h"
-#include "data/documenttables.h"
 #include "data/generictables.h"
-#include "data/mastertables.h"
-#include "data/rights.h"
-#include "data/sqltext.h"
 #include "data/windowdata.h"
-#include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "finance/documentwindowparts.h"
 #include "finance/paymentdocument.h"
 #include "finance/paymentdocumentform.h"
-#include "platform/datetime.h"
-#include "platform/dialogs.h"
 #include "platform/forms/app.h"
-#include "platform/ini.h"
 
 namespace {
 

@@ -3,24 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "common/dates.h"
-#include "common/dialogs/balloon.h"
-#include "common/dialogs/messagebox.h"
 #include "common/modules/windowinputs.h"
-#include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
-#include "data/rights.h"
-#include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "finance/documentwindowparts.h"
 #include "finance/incomeexpense.h"
 #include "finance/transferdocument.h"
 #include "finance/transferdocumentform.h"
-#include "platform/datetime.h"
-#include "platform/dialogs.h"
-#include "platform/forms/app.h"
 
 bool TransferDocumentForm::saveTransferDocument()
 {
