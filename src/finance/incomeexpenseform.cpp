@@ -5,15 +5,12 @@
 
 #include <QWidget>
 
-#include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
 #include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
@@ -27,7 +24,7 @@ namespace {
 constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kToolbarHeight = 32;
 constexpr int kGrey = 0x808080, kBlack = 0x000000;
-constexpr int kAmountColumn = 3, kIdColumn = 5;
+constexpr int kAmountColumn = moneydoc::kLineAmountColumn, kIdColumn = moneydoc::kLineIdColumn;
 
 }  // namespace
 
@@ -67,59 +64,42 @@ IncomeExpenseForm::IncomeExpenseForm()
       菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
       菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
       菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
-      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
+      frame(*this, 透明标签_关闭, 气球提示框1, incomeExpenseDocumentId, incomeExpenseKind, incomeExpenseHeader)
 {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员, &经手人组合框,
-             &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签优惠, &优惠编辑框, &标签合计,
-             &应付金额编辑框, &标签打印, &打印组合框, &图片框1})
-        c->placeIn(外形框1);
-    标签1.placeIn(外形框2);
-    备注编辑框.placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签往来.setText("往来单位");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, &标签打印, 标签1, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员,
+                         &经手人组合框, &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签优惠,
+                         &优惠编辑框, &标签合计, &应付金额编辑框, &标签打印, &打印组合框, &图片框1});
     标签方式.setText("结算方式");
     标签帐户.setText("帐户：");
     标签结算.setText("结算：");
     标签优惠.setText("优惠：");
     标签合计.setText("合计金额");
-    标签打印.setText("打印");
-    标签1.setText("摘要：");
-    客户选择超级按钮.setCaption("…");
     本次结算编辑框.setEditable(true);
-    透明标签_关闭.setText("\n数据正在保存，请稍候......");
-    透明标签_关闭.setAlignment(2);
-    透明标签_关闭.setFont(std::string(), 20, true);
-    透明标签_关闭.setVisible(false);
 
-    moneydoc::buildNavigationToolbar(工具条_收支);
-    moneydoc::buildActionToolbar(工具条_收支1);
-
-    菜单打印.addItem("打印预览", [this](const forms::Event&) { return onIncomeExpensePrintPreview(), 0; });
-    菜单打印.addItem("样式设计", [this](const forms::Event&) { return onIncomeExpenseTemplateDesign(), 0; });
-    菜单新建.addItem("直接输入单据", [this](const forms::Event&) { return newIncomeExpenseDocument(), 0; });
+    frame.changed = &incomeExpenseChanged;
+    frame.showHeader = [this] { loadIncomeExpenseDocument(); };
+    frame.startNew = [this] { initIncomeExpenseForm(); };
+    frame.save = [this] { return saveIncomeExpenseDocument(0) == 1; };
+    // 保存 keeps a draft, 审核 stores the document audited.
+    frame.saveButton = [this](int button) { return button == 2 || button == 3 ? saveIncomeExpenseDocument(button == 2 ? 1 : 0) : -1; };
+    frame.bindToolbars({工具条_收支, 工具条_收支1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入单据", 打印组合框, "收支新增");
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return onIncomeExpenseSaveAndNewMenu(), 0; });
     菜单保存.addItem("另存为草稿", [this](const forms::Event&) { return onIncomeExpenseSaveDraftMenu(), 0; });
     菜单保存.addSeparator();
     菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return onIncomeExpenseSaveNewHabitMenu(), 0; });
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return onIncomeExpenseUnauditMenu(), 0; });
 
-    // Escape closes as the close box does, asking first about what was typed.
-    setClosesOnEscape(true);
-    on(forms::ev::Created, [this](const forms::Event&) { return initIncomeExpenseForm(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseIncomeExpenseForm() ? 1 : 0; });
-    on(forms::ev::Resized, [this](const forms::Event&) { return layoutIncomeExpenseForm(), 0; });
-    工具条_收支.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browseIncomeExpenseDocuments(e.a), 0; });
-    工具条_收支.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onIncomeExpenseNavigationArrow(e.a), 0; });
-    工具条_收支1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onIncomeExpenseActionToolbar(e.a), 0; });
-    工具条_收支1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onIncomeExpenseActionArrow(e.a), 0; });
+    frame.bindWindow([this] { initIncomeExpenseForm(); }, [this] { layoutIncomeExpenseForm(); });
     客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickIncomeExpensePartner(), 0; });
     moneydoc::onOperatorEdit({&单号编辑框, &日期框, &往来单位组合框, &经手人组合框, &结算方式组合框, &帐户组合框, &本次结算编辑框,
                               &优惠编辑框, &备注编辑框},
                              [this] { incomeExpenseChanged = 1; });
-    本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onIncomeExpenseSettleChoice(), 0; });
+    本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
+        incomeExpenseChanged = 1;
+        return moneydoc::applySettleChoice(本次结算编辑框, 应付金额编辑框), 0;
+    });
     高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) {
         incomeExpenseChanged = 1;
         return recomputeIncomeExpenseTotal(), 0;
@@ -129,14 +109,11 @@ IncomeExpenseForm::IncomeExpenseForm()
         onIncomeExpenseGridKey(e.a);
         return 1;
     });
-    往来单位组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        onIncomeExpensePartnerKey(e.a);
-        return 1;
-    });
-    经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        onIncomeExpenseHandlerKey(e.a);
-        return 1;
-    });
+    for (forms::ComboBox* box : {&往来单位组合框, &经手人组合框})
+        box->on(forms::ev::KeyDown, [this, box](const forms::Event& e) {
+            if (moneydoc::clearOnDelete(*box, e.a)) incomeExpenseChanged = 1;
+            return 1;
+        });
 }
 
 bool IncomeExpenseForm::incomeSide() const { return incomeexpense::incomeSide(incomeExpenseKindRules); }
@@ -164,11 +141,7 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
     incomeExpenseChanged = 0;
 
-    if (const std::string refusal = moneydoc::loadDocumentKind(incomeExpenseKindId, incomeExpenseKind, incomeExpenseKindRules); !refusal.empty()) {
-        tell(refusal);
-        close();
-        return;
-    }
+    if (!frame.loadKind(incomeExpenseKindId, incomeExpenseKindRules)) return;
     setupGridColumns(高级表格1, 22, 1, {40, 100, 220, 70, 300, 0}, {"No", "编号", "收支名称", "金额", "备注", "ID"});
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
 
@@ -177,29 +150,17 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     往来单位组合框.clear();
     masterTables.fillCustomerList(往来单位组合框, " where DWLX=" + quoteSql(incomeExpenseKind.get("MC")) + " and XS <> '真'");
     const std::string kindId = incomeExpenseKind.get("ID");
-    打印组合框.clear();
-    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID = " + quoteSql(kindId));
-    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    moneydoc::fillTemplates(打印组合框, kindId);
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
     本次结算编辑框.clear();
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
 
-    incomeExpenseBrowseFilter = " where wxsj.KID=" + quoteSql(incomeExpenseKindId);
-    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId))
-        incomeExpenseBrowseFilter += " and wxsj.MDID =" + quoteSql(currentStoreId);
+    frame.browseFilter = moneydoc::browseFilterOf(incomeExpenseKindId, true, "wxsj.");
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("收支新增"));
 
-    if (engine::isPositiveId(incomeExpenseDocumentId)) {
-        incomeExpenseHeader = documentTables.getDocument(incomeExpenseDocumentId);
-    } else {
-        RecordRow header;
-        header.set("BH", "[自动]");
-        header.set("NO", "0");
-        header.set("RQ", formatDate(getCurrentDateTime(), 2));
-        header.set("MDID", currentStoreId);
-        incomeExpenseHeader = header;
-    }
+    incomeExpenseHeader = engine::isPositiveId(incomeExpenseDocumentId) ? documentTables.getDocument(incomeExpenseDocumentId)
+                                                                         : moneydoc::newHeader(std::string(), currentStoreId);
     loadIncomeExpenseDocument();
 }
 
@@ -231,21 +192,8 @@ void IncomeExpenseForm::loadIncomeExpenseDocument()
     setCaption(incomeExpenseKind.get("MC") + "   制单：" + (maker.empty() ? currentOperatorName : maker));
 
     forms::EGrid& grid = 高级表格1;
-    grid.setRowCount(1);
     const bool audited = incomeExpenseAuditState == "3";
-    if (engine::isPositiveId(incomeExpenseDocumentId)) {
-        const std::string sql = incomeexpense::linesSql(incomeExpenseDocumentId, audited);
-        const RecordList lines = audited ? documentTables.listDocumentFeesBySql(sql) : documentTables.listPendingDocumentFeesBySql(sql);
-        for (const RecordRow& line : lines) {
-            const int row = grid.rowCount();
-            grid.setRowCount(row + 1);
-            int col = 1;
-            for (const std::string& text : {line.get("kjkmbh"), line.get("kjkmmc"), engine::plainNumber(engine::amount(line.get("JE"))),
-                                            line.get("BZ"), line.get("ID")})
-                grid.setCellText(row, col++, text);
-        }
-    }
-    const int lastRow = grid.rowCount() - 1;
+    const int lastRow = moneydoc::showAccountLines(grid, incomeExpenseDocumentId, incomeexpense::linesSql, audited);
     enableInputs(!audited);
     图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
     图片框1.setVisible(audited);
@@ -275,27 +223,12 @@ void IncomeExpenseForm::recomputeIncomeExpenseTotal()
 
 std::vector<incomeexpense::Row> IncomeExpenseForm::gridRows() const
 {
-    std::vector<incomeexpense::Row> rows;
-    for (int r = 1; r < 高级表格1.rowCount(); ++r)
-        rows.push_back({高级表格1.cellText(r, 2), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
-                        高级表格1.cellText(r, kIdColumn)});
-    return rows;
+    return moneydoc::gridLines<incomeexpense::Row>(高级表格1, 2);
 }
 
 void IncomeExpenseForm::pickIncomeExpenseSubject()
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (incomeExpenseAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
-    pickerResultIds.clear();
-    openPickerForm(incomeexpense::subjectRoot(incomeSide()), this);
-    if (pickerResultIds.empty()) return;
-    const RecordRow subject = masterTables.getAccount(pickerResultIds);
-    if (subject.getId() <= 0) return;
-    grid.setCellText(row, 1, subject.get("BH"));
-    grid.setCellText(row, 2, subject.get("MC"));
-    grid.setCellText(row, kIdColumn, std::to_string(subject.getId()));
-    grid.setFocusCell(row, kAmountColumn);
+    if (moneydoc::pickAccountInto(高级表格1, incomeExpenseAuditState == "3", incomeexpense::subjectRoot(incomeSide()), *this) != 1) return;
     appendEmptyRow();
     recomputeIncomeExpenseTotal();
     incomeExpenseChanged = 1;
@@ -303,29 +236,15 @@ void IncomeExpenseForm::pickIncomeExpenseSubject()
 
 void IncomeExpenseForm::onIncomeExpenseGridKey(int keyCode)
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (row <= 0) return;
-    if (keyCode == 46) {
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
-        recomputeIncomeExpenseTotal();
-        incomeExpenseChanged = 1;
-    }
-    if (row == grid.rowCount() - 1 && incomeExpenseAuditState != "3") appendEmptyRow();
-}
-
-void IncomeExpenseForm::onIncomeExpensePartnerKey(int keyCode)
-{
-    if (keyCode != 46) return;
-    往来单位组合框.setCurrentIndex(-1);
-    incomeExpenseChanged = 1;
-}
-
-void IncomeExpenseForm::onIncomeExpenseHandlerKey(int keyCode)
-{
-    if (keyCode != 46) return;
-    经手人组合框.setCurrentIndex(-1);
-    incomeExpenseChanged = 1;
+    moneydoc::onLineGridKey(
+        高级表格1, keyCode,
+        [this] {
+            recomputeIncomeExpenseTotal();
+            incomeExpenseChanged = 1;
+        },
+        [this] {
+            if (incomeExpenseAuditState != "3") appendEmptyRow();
+        });
 }
 
 void IncomeExpenseForm::pickIncomeExpensePartner()
@@ -335,22 +254,6 @@ void IncomeExpenseForm::pickIncomeExpensePartner()
     if (pickerResultIds.empty()) return;
     addRecordToCombo("khsj", 往来单位组合框, firstPickedId(pickerResultIds));
     incomeExpenseChanged = 1;
-}
-
-void IncomeExpenseForm::onIncomeExpenseSettleChoice()
-{
-    incomeExpenseChanged = 1;
-    const std::string chosen = 本次结算编辑框.itemText(本次结算编辑框.currentIndex());
-    if (chosen == "＝货款合计")
-        本次结算编辑框.setText(应付金额编辑框.text());
-    else if (chosen == "＝零")
-        本次结算编辑框.setText("0");
-}
-
-bool IncomeExpenseForm::canCloseIncomeExpenseForm()
-{
-    if (透明标签_关闭.visible()) return false;
-    return confirmIncomeExpenseChanges() == 1;
 }
 
 void IncomeExpenseForm::layoutIncomeExpenseForm()

@@ -9,6 +9,7 @@
 
 #include "data/record.h"
 #include "documents/kindrules.h"
+#include "finance/documentframe.h"
 #include "finance/incomeexpense.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -64,9 +65,9 @@ public:
     DocumentKindRules incomeExpenseKindRules;
     RecordRow incomeExpenseHeader;
     std::string incomeExpenseAuditState;
-    std::string incomeExpenseBrowseFilter;
     // 1 once the operator changed the document shown; loading and saving lower it.
     int incomeExpenseChanged = 0;
+    moneydoc::DocumentFrame frame;
 
     void initIncomeExpenseForm();
     void loadIncomeExpenseDocument();
@@ -75,22 +76,10 @@ public:
     int saveIncomeExpenseDocument(int draft);
     void onIncomeExpenseSaveDraftMenu();
     void onIncomeExpenseSaveAndNewMenu();
-    void onIncomeExpenseActionToolbar(int button);
-    void onIncomeExpenseActionArrow(int button);
-    void onIncomeExpenseNavigationArrow(int button);
-    void browseIncomeExpenseDocuments(int button);
-    void newIncomeExpenseDocument();
     void onIncomeExpenseSaveNewHabitMenu();
-    int confirmIncomeExpenseChanges();
-    bool canCloseIncomeExpenseForm();
     void layoutIncomeExpenseForm();
     void onIncomeExpenseUnauditMenu();
-    void onIncomeExpensePrintPreview();
-    void onIncomeExpenseTemplateDesign();
-    void onIncomeExpenseSettleChoice();
     void onIncomeExpenseGridKey(int keyCode);
-    void onIncomeExpensePartnerKey(int keyCode);
-    void onIncomeExpenseHandlerKey(int keyCode);
     void pickIncomeExpensePartner();
     void pickIncomeExpenseSubject();
 

@@ -74,34 +74,25 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
       菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
       菜单设置(add<forms::Menu>("菜单设置", 0, 0, 0, 0)),
-      菜单右键(add<forms::Menu>("菜单右键", 0, 0, 0, 0))
+      菜单右键(add<forms::Menu>("菜单右键", 0, 0, 0, 0)),
+      frame(*this, 透明标签_关闭, 气球提示框1, settlementDocumentId, settlementKind, settlementHeader)
 {
     超级按钮导航.setVisible(false);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框,
-                                                                    &客户选择超级按钮, &标签业务员, &经手人组合框, &标签方式,
-                                                                    &结算方式组合框, &标签状态, &工单状态组合框, &图片框1})
-        c->placeIn(外形框1);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签合计,
-                                                                    &应付金额编辑框, &标签数量, &编辑框_数量, &标签备注, &备注编辑框})
-        c->placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签往来.setText("往来单位");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, nullptr, 标签备注, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员,
+                         &经手人组合框, &标签方式, &结算方式组合框, &标签状态, &工单状态组合框, &图片框1},
+                        {&标签帐户, &帐户组合框, &标签结算, &本次结算编辑框, &标签合计, &应付金额编辑框, &标签数量, &编辑框_数量});
     标签方式.setText("结算方式");
     标签状态.setText("工单状态");
     标签帐户.setText("帐户：");
     标签结算.setText("本次结算：");
     标签合计.setText("合计金额");
     标签数量.setText("条数");
-    标签备注.setText("摘要：");
-    客户选择超级按钮.setCaption("…");
     应付金额编辑框.setReadOnly(true);
     编辑框_数量.setReadOnly(true);
     本次结算编辑框.setEditable(true);
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return saveAndNewSettlement(), 0; });
     菜单保存.addSeparator();
@@ -121,17 +112,21 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
     菜单右键.addSeparator();
     菜单右键.addItem("导出", [this](const forms::Event&) { return exportSettlementGrid(), 0; });
 
-    // Escape closes as the close box does, asking first about what was typed.
-    setClosesOnEscape(true);
-    on(forms::ev::Created, [this](const forms::Event&) { return initManufacturerSettlementForm(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return allowSettlementClose() ? 1 : 0; });
-    on(forms::ev::Resized, [this](const forms::Event&) { return layoutSettlementForm(), 0; });
+    // Nothing is asked before a settlement is left; the ends are told as the document windows tell them.
+    frame.browseEnds = moneydoc::kBrowseDataEnds;
+    frame.showHeader = [this] { loadManufacturerSettlement(); };
+    frame.startNew = [this] {
+        settlementHeader = RecordRow();
+        loadManufacturerSettlement();
+    };
+    frame.bindWindow([this] { initManufacturerSettlementForm(); }, [this] { layoutSettlementForm(); });
     超级按钮导航.on(forms::ev::Clicked, [this](const forms::Event& e) {
         if (auto* button = dynamic_cast<forms::SuperBtn*>(e.source)) onSettlementToolbar(button->tag);
         return 0;
     });
     客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickSettlementManufacturer(), 0; });
-    本次结算编辑框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return onSettleNowChoice(), 0; });
+    本次结算编辑框.on(forms::ev::SelectionChanged,
+                      [this](const forms::Event&) { return moneydoc::applySettleChoice(本次结算编辑框, 应付金额编辑框), 0; });
     高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { return pickOrdersForSettlement(), 0; });
     高级表格1.on(forms::ev::CellClicked, [this](const forms::Event& e) { return sortSettlementGrid(e.a, e.b), 0; });
     高级表格1.on(forms::ev::RightButtonDown, [this](const forms::Event&) { return showSettlementGridMenu(), 0; });
@@ -148,11 +143,7 @@ forms::SuperBtn* ManufacturerSettlementForm::toolbarButton(const std::string& ta
 
 void ManufacturerSettlementForm::initManufacturerSettlementForm()
 {
-    if (const std::string refusal = moneydoc::loadDocumentKind(settlementKindId, settlementKind, settlementKindRules); !refusal.empty()) {
-        tell(refusal);
-        close();
-        return;
-    }
+    if (!frame.loadKind(settlementKindId, settlementKindRules)) return;
     settlementToolbarButtons.clear();
     buildToolbar(画板导航, settlementToolbarButtons, 超级按钮导航, "djdh", toolbarIconSource());
     if (!settlementToolbarButtons.empty())
@@ -174,7 +165,7 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     genericTables.fillCombo("ztk", 工单状态组合框, "MC", "ID >= '5' and ID <> '9' and MC <> ''");
     moneydoc::selectMethod(工单状态组合框, systemSettings.getSettlementOrderState());
 
-    settlementBrowseFilter = " where KID=" + quoteSql(settlementKindId);
+    frame.browseFilter = moneydoc::browseFilterOf(settlementKindId, false);
 
     for (const RecordRow& row : masterTables.listSystemSettings(" where BH ='9995_01' or BH='9995_02' or BH ='9995_03'")) {
         const settlement::FeeOption* option = settlement::feeOptionOfKey(row.get("BH"));
@@ -193,16 +184,8 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
 
 void ManufacturerSettlementForm::loadManufacturerSettlement()
 {
-    if (engine::isPositiveId(settlementDocumentId)) {
-        settlementHeader = documentTables.getDocument(settlementDocumentId);
-    } else {
-        RecordRow header;
-        header.set("BH", "[自动]");
-        header.set("NO", "0");
-        header.set("RQ", formatDate(getCurrentDateTime(), 2));
-        header.set("KID", settlementKind.get("ID"));
-        settlementHeader = header;
-    }
+    settlementHeader = engine::isPositiveId(settlementDocumentId) ? documentTables.getDocument(settlementDocumentId)
+                                                                  : moneydoc::newHeader(settlementKind.get("ID"), std::string());
     const RecordRow& header = settlementHeader;
     for (forms::ComboBox* box : {&往来单位组合框, &经手人组合框, &帐户组合框}) box->setCurrentIndex(-1);
     单号编辑框.setText(header.get("BH"));
@@ -318,15 +301,6 @@ void ManufacturerSettlementForm::toggleFeeOption(const settlement::FeeOption& op
     recomputeSettlementTotals();
 }
 
-void ManufacturerSettlementForm::onSettleNowChoice()
-{
-    const std::string chosen = 本次结算编辑框.itemText(本次结算编辑框.currentIndex());
-    if (chosen == "＝货款合计")
-        本次结算编辑框.setText(应付金额编辑框.text());
-    else if (chosen == "＝零")
-        本次结算编辑框.setText("0");
-}
-
 void ManufacturerSettlementForm::pickSettlementManufacturer()
 {
     pickerResultIds.clear();
@@ -371,5 +345,3 @@ void ManufacturerSettlementForm::layoutSettlementForm()
     图片框1.move(std::max(780, w - 110), 图片框1.top(), 图片框1.width(), 图片框1.height());
     透明标签_关闭.move(0, 0, w, h);
 }
-
-bool ManufacturerSettlementForm::allowSettlementClose() const { return !透明标签_关闭.visible(); }

@@ -10,6 +10,7 @@
 #include "common/toolbar/toolbar.h"
 #include "data/record.h"
 #include "documents/kindrules.h"
+#include "finance/documentframe.h"
 #include "finance/manufacturersettlement.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -65,9 +66,9 @@ public:
     DocumentKindRules settlementKindRules;
     RecordRow settlementHeader;
     std::string settlementAuditState;
-    std::string settlementBrowseFilter;
     ToolbarButtons settlementToolbarButtons;
     bool settlementSortToggle = true;
+    moneydoc::DocumentFrame frame;
 
     void initManufacturerSettlementForm();
     void loadManufacturerSettlement();
@@ -76,7 +77,6 @@ public:
     void recomputeSettlementTotals();
     void pickOrdersForSettlement();
     void toggleFeeOption(const settlement::FeeOption& option);
-    void onSettleNowChoice();
     void pickSettlementManufacturer();
     void sortSettlementGrid(int row, int col);
     void showSettlementGridMenu();
@@ -89,8 +89,6 @@ public:
     void cancelManufacturerSettlementAudit();
 
     void onSettlementToolbar(const std::string& tag);
-    // The ID of the neighbouring settlement of the filter; "" after telling there is none.
-    std::string browseSettlements(int direction);
     void saveFromToolbar();
     void printSettlement();
     void saveAndNewSettlement();
@@ -99,7 +97,6 @@ public:
     void insertSettlementGridRow();
     void deleteSettlementGridRow();
     void exportSettlementGrid();
-    bool allowSettlementClose() const;
 
     // The grid's rows 1 onwards, each as its cells.
     std::vector<std::vector<std::string>> gridRows() const;

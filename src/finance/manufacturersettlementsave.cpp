@@ -220,32 +220,20 @@ std::string ManufacturerSettlementForm::postManufacturerSettlement()
 
 void ManufacturerSettlementForm::cancelManufacturerSettlementAudit()
 {
-    if (!checkModuleRight("899104")) {
-        tell(kNoAuditRight);
-        return;
-    }
-    showWaitWindow(nullptr);
-    const std::string result = documentEngine.unauditDocument(settlementDocumentId);
-    if (result.empty()) {
-        loadManufacturerSettlement();
-        notify(*this, 气球提示框1, "数据取消审核成功！");
-    } else if (result != "取消") {
-        tell(result);
-    }
-    hideWaitWindow();
+    frame.cancelAudit(
+        [this] {
+            loadManufacturerSettlement();
+            notify(*this, 气球提示框1, "数据取消审核成功！");
+        },
+        true);
 }
 
 void ManufacturerSettlementForm::onSettlementToolbar(const std::string& tag)
 {
     if (tag == "xz") {
-        settlementDocumentId.clear();
-        settlementHeader = RecordRow();
-        loadManufacturerSettlement();
+        frame.newDocument();
     } else if (tag == "pre" || tag == "next") {
-        const std::string id = browseSettlements(tag == "pre" ? -1 : 1);
-        if (!engine::isPositiveId(id)) return;
-        settlementDocumentId = id;
-        loadManufacturerSettlement();
+        frame.browse(tag == "pre" ? -1 : 1);
     } else if (tag == "print") {
         printSettlement();
     } else if (tag == "save") {
@@ -259,16 +247,6 @@ void ManufacturerSettlementForm::onSettlementToolbar(const std::string& tag)
     } else if (tag == "sz") {
         菜单设置.popup();
     }
-}
-
-std::string ManufacturerSettlementForm::browseSettlements(int direction)
-{
-    const RecordRow row = documentTables.findDocument(browseDocumentSql(settlementBrowseFilter, settlementDocumentId, direction));
-    if (row.getId() <= 0) {
-        tell(browseEndMessage(direction));
-        return {};
-    }
-    return std::to_string(row.getId());
 }
 
 void ManufacturerSettlementForm::saveFromToolbar()

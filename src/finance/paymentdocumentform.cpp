@@ -6,16 +6,13 @@
 
 #include <QWidget>
 
-#include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
@@ -24,7 +21,6 @@
 #include "finance/paymentdocument.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
-#include "platform/ini.h"
 
 namespace {
 
@@ -71,51 +67,40 @@ PaymentDocumentForm::PaymentDocumentForm()
       菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
       菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
       菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
-      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
+      frame(*this, 透明标签_关闭, 气球提示框1, paymentDocumentId, paymentDocumentKind, paymentDocumentHeader)
 {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &组合框_往来单位_收付, &客户选择超级按钮, &标签业务员, &经手人组合框,
-             &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签8, &收款金额编辑框, &标签优惠, &优惠编辑框, &选择框自动分配,
-             &标签打印, &打印组合框, &图片框1, &标签9})
-        c->placeIn(外形框1);
-    标签1.placeIn(外形框2);
-    备注编辑框.placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签往来.setText("往来单位");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, &标签打印, 标签1, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &组合框_往来单位_收付, &客户选择超级按钮, &标签业务员,
+                         &经手人组合框, &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签8, &收款金额编辑框, &标签优惠, &优惠编辑框,
+                         &选择框自动分配, &标签打印, &打印组合框, &图片框1, &标签9});
     标签方式.setText("方式");
     标签帐户.setText("结算帐户");
     标签8.setText("收款金额");
     标签优惠.setText("优惠：");
-    标签打印.setText("打印");
-    标签1.setText("摘要：");
     选择框自动分配.setCaption("自动分配");
     选择框自动分配.setChecked(true);
-    客户选择超级按钮.setCaption("…");
     标签9.setTextColour(0x0000FF);
-    moneydoc::setupSavingNotice(透明标签_关闭);
 
-    moneydoc::buildNavigationToolbar(工具条_收付);
-    moneydoc::buildActionToolbar(工具条_收付1);
-
-    菜单新建.addItem("直接输入新单据", [this](const forms::Event&) { return newPaymentDocument(), 0; });
-    菜单打印.addItem("打印预览", [this](const forms::Event&) { return printPaymentDocument(), 0; });
-    菜单打印.addItem("样式设计", [this](const forms::Event&) { return designPaymentPrintTemplate(), 0; });
-    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewPaymentDocument(), 0; });
-    菜单保存.addItem(kSaveHabitItem, [this](const forms::Event&) { return togglePaymentSaveHabit(), 0; });
+    // Nothing is asked before a receipt or payment is left; the ends are told as the document
+    // windows tell them, and 关闭 closes at once.
+    frame.browseEnds = moneydoc::kBrowseDataEnds;
+    frame.closeAsks = false;
+    frame.tellSavedOnClose = false;
+    frame.showHeader = [this] { loadPaymentDocument(); };
+    frame.startNew = [this] {
+        tag = "新增";
+        高级表格1.setRowCount(1);
+        initPaymentDocumentForm();
+    };
+    frame.saveButton = [this](int button) { return button == 2 ? savePaymentDocument() : -1; };
+    frame.bindToolbars({工具条_收付, 工具条_收付1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据", 打印组合框, "收付新增");
+    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return frame.afterMenuSave(savePaymentDocument() == 1), 0; });
+    菜单保存.addItem(kSaveHabitItem, [this](const forms::Event&) { return moneydoc::toggleSaveHabit(菜单保存, "收付新增"), 0; });
     菜单审核.addItem("审核单据");
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelPaymentDocumentAudit(), 0; });
 
-    // Escape closes as the close box does, asking first about what was typed.
-    setClosesOnEscape(true);
-    on(forms::ev::Created, [this](const forms::Event&) { return initPaymentDocumentForm(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return onPaymentDocumentCloseQuery() ? 1 : 0; });
-    on(forms::ev::Resized, [this](const forms::Event&) { return layoutPaymentDocumentForm(), 0; });
-    工具条_收付.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browsePaymentDocuments(e.a), 0; });
-    工具条_收付.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onPaymentNavigationToolbarArrow(e.a), 0; });
-    工具条_收付1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onPaymentDocumentToolbar(e.a), 0; });
-    工具条_收付1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onPaymentActionToolbarArrow(e.a), 0; });
+    frame.bindWindow([this] { initPaymentDocumentForm(); }, [this] { layoutPaymentDocumentForm(); });
     组合框_往来单位_收付.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadOpenItemsOfPartner(), 0; });
     客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickPaymentPartner(), 0; });
     选择框自动分配.on(forms::ev::Clicked, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
@@ -123,11 +108,11 @@ PaymentDocumentForm::PaymentDocumentForm()
     优惠编辑框.on(forms::ev::TextChanged, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
     高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
     高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        onPaymentGridKeyDown(e.a);
+        moneydoc::clearRowOnDelete(高级表格1, e.a);
         return 1;
     });
     经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        onPaymentHandlerKeyUp(e.a);
+        moneydoc::clearOnDelete(经手人组合框, e.a);
         return 1;
     });
 }
@@ -159,11 +144,7 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     图片框1.setPicture(forms::Picture());
     透明标签_关闭.widget()->raise();
 
-    if (const std::string refusal = moneydoc::loadDocumentKind(paymentKindId, paymentDocumentKind, paymentDocumentRules); !refusal.empty()) {
-        tell(refusal);
-        close();
-        return;
-    }
+    if (!frame.loadKind(paymentKindId, paymentDocumentRules)) return;
     setupGridColumns(高级表格1, 22, 1, {25, 120, 110, 240, 80, 80, 80, 0},
                      {"No", "单据编号", "单据日期", "备注", "开单金额", "未结算金额", "本次结算", "ID"});
     高级表格1.setReadOnly(0, 1, 0, 4, true);
@@ -177,27 +158,14 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     帐户组合框.setCurrentIndex(-1);
     masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'", engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
     const std::string kindId = paymentDocumentKind.get("ID");
-    打印组合框.clear();
-    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID = " + quoteSql(kindId));
-    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    moneydoc::fillTemplates(打印组合框, kindId);
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
     结算方式组合框.setCurrentIndex(-1);
 
-    paymentDocumentBrowseFilter = " where KID=" + quoteSql(paymentKindId);
-    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId))
-        paymentDocumentBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
+    frame.browseFilter = moneydoc::browseFilterOf(paymentKindId, true);
 
-    if (engine::isPositiveId(paymentDocumentId)) {
-        paymentDocumentHeader = documentTables.getDocument(paymentDocumentId);
-    } else {
-        RecordRow header;
-        header.set("BH", "[自动]");
-        header.set("NO", "0");
-        header.set("RQ", formatDate(getCurrentDateTime(), 2));
-        header.set("KID", kindId);
-        header.set("MDID", currentStoreId);
-        paymentDocumentHeader = header;
-    }
+    paymentDocumentHeader = engine::isPositiveId(paymentDocumentId) ? documentTables.getDocument(paymentDocumentId)
+                                                                    : moneydoc::newHeader(kindId, currentStoreId);
     loadPaymentDocument();
     setCaption(paymentDocumentKind.get("MC"));
 }
@@ -300,20 +268,6 @@ void PaymentDocumentForm::allocatePaymentAutomatically()
     if (!automatic) return;
     for (std::size_t r = 0; r < settled.size(); ++r) 高级表格1.setCellText(static_cast<int>(r) + 1, 6, settled[r]);
 }
-
-void PaymentDocumentForm::onPaymentGridKeyDown(int keyCode)
-{
-    const int row = 高级表格1.focusRow();
-    if (keyCode != 46 || row <= 0) return;
-    for (int c = 1; c < 高级表格1.colCount(); ++c) 高级表格1.setCellText(row, c, std::string());
-}
-
-void PaymentDocumentForm::onPaymentHandlerKeyUp(int keyCode)
-{
-    if (keyCode == 46) 经手人组合框.setCurrentIndex(-1);
-}
-
-bool PaymentDocumentForm::onPaymentDocumentCloseQuery() const { return !透明标签_关闭.visible(); }
 
 void PaymentDocumentForm::layoutPaymentDocumentForm()
 {

@@ -9,6 +9,7 @@
 
 #include "data/record.h"
 #include "documents/kindrules.h"
+#include "finance/documentframe.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -65,7 +66,7 @@ public:
     DocumentKindRules paymentDocumentRules;
     RecordRow paymentDocumentHeader;
     std::string paymentDocumentAuditState;
-    std::string paymentDocumentBrowseFilter;
+    moneydoc::DocumentFrame frame;
 
     void initPaymentDocumentForm();
     void loadPaymentDocument();
@@ -73,20 +74,8 @@ public:
     void allocatePaymentAutomatically();
     // 1 written, 0 refused, declined, failed or only the remark of an audited document saved.
     int savePaymentDocument();
-    void onPaymentDocumentToolbar(int button);
-    void browsePaymentDocuments(int button);
-    void onPaymentNavigationToolbarArrow(int button);
-    void onPaymentActionToolbarArrow(int button);
-    void newPaymentDocument();
-    void saveAndNewPaymentDocument();
-    void togglePaymentSaveHabit();
-    void designPaymentPrintTemplate();
-    void printPaymentDocument();
     void cancelPaymentDocumentAudit();
     void pickPaymentPartner();
-    void onPaymentGridKeyDown(int keyCode);
-    void onPaymentHandlerKeyUp(int keyCode);
-    bool onPaymentDocumentCloseQuery() const;
     void layoutPaymentDocumentForm();
 
     // The picture of the audit stamp: a red oval reading 审核.

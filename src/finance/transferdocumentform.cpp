@@ -4,16 +4,11 @@
 
 #include <QWidget>
 
-#include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/modules/windowinputs.h"
-#include "common/picker/pickerform.h"
 #include "common/session.h"
 #include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
-#include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
 #include "documents/kindrules.h"
@@ -27,7 +22,7 @@ namespace {
 constexpr int kClientWidth = 800, kClientHeight = 520, kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kToolbarHeight = 32;
 constexpr int kBlack = 0x000000;
-constexpr int kAmountColumn = 3, kIdColumn = 5;
+constexpr int kAmountColumn = moneydoc::kLineAmountColumn, kIdColumn = moneydoc::kLineIdColumn;
 
 }  // namespace
 
@@ -63,50 +58,35 @@ TransferDocumentForm::TransferDocumentForm()
       菜单单据(add<forms::Menu>("菜单单据", 0, 0, 0, 0)),
       菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
       菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
-      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0))
+      菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
+      frame(*this, 透明标签_关闭, 气球提示框1, transferDocumentId, transferKindRow, transferHeader)
 {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
-             &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1})
-        c->placeIn(外形框1);
-    标签1.placeIn(外形框2);
-    备注编辑框.placeIn(外形框2);
-    标签单号.setText("单据编号");
-    标签日期.setText("单据日期");
-    标签业务员.setText("业 务 员");
+    moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, nullptr, nullptr, &标签打印, 标签1, 备注编辑框},
+                        {&标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
+                         &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1});
     标签方式.setText("    方式");
     标签帐户.setText("付款帐户");
     标签合计.setText("合计金额");
     标签结算.setText("结算：");
-    标签打印.setText("打印");
-    标签1.setText("摘要：");
     本次结算编辑框.setEditable(true);
-    透明标签_关闭.setText("\n数据正在保存，请稍候......");
-    透明标签_关闭.setAlignment(2);
-    透明标签_关闭.setFont(std::string(), 20, true);
-    透明标签_关闭.setVisible(false);
 
-    moneydoc::buildNavigationToolbar(工具条_转账);
-    moneydoc::buildActionToolbar(工具条_转账1);
-
-    菜单打印.addItem("打印预览", [this](const forms::Event&) { return printTransferDocument(), 0; });
-    菜单打印.addItem("样式设计", [this](const forms::Event&) { return designTransferPrintTemplate(), 0; });
+    frame.changed = &transferChanged;
+    frame.showHeader = [this] { loadTransferDocument(); };
+    frame.startNew = [this] {
+        高级表格1.setRowCount(1);
+        initTransferDocumentForm();
+    };
+    frame.save = [this] { return saveTransferDocument(); };
+    frame.saveButton = [this](int button) { return button == 2 ? (saveTransferDocument() ? 1 : 0) : -1; };
+    frame.newAfterSave = [this] { newTransferAfterSave(); };
+    frame.bindToolbars({工具条_转账, 工具条_转账1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入新单据", 打印组合框, "转账新增");
     // No way of choosing another kind is given: the item does nothing.
     菜单单据.addItem("选择单据类型");
-    菜单新建.addItem("直接输入新单据", [this](const forms::Event&) { return newTransferDocument(), 0; });
-    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return saveAndNewTransferDocument(), 0; });
-    菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return toggleTransferSaveHabit(), 0; });
+    菜单保存.addItem("直接保存并新建", [this](const forms::Event&) { return frame.afterMenuSave(saveTransferDocument()), 0; });
+    菜单保存.addItem(moneydoc::kSaveHabitItem, [this](const forms::Event&) { return moneydoc::toggleSaveHabit(菜单保存, "转账新增"), 0; });
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelTransferAudit(), 0; });
 
-    // Escape closes as the close box does, asking first about what was typed.
-    setClosesOnEscape(true);
-    on(forms::ev::Created, [this](const forms::Event&) { return initTransferDocumentForm(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return canCloseTransferDocumentForm() ? 1 : 0; });
-    on(forms::ev::Resized, [this](const forms::Event&) { return layoutTransferDocumentForm(), 0; });
-    工具条_转账.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return browseTransferDocuments(e.a), 0; });
-    工具条_转账.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferNavigationArrow(e.a), 0; });
-    工具条_转账1.on(forms::ev::ButtonClicked, [this](const forms::Event& e) { return onTransferActionToolbar(e.a), 0; });
-    工具条_转账1.on(forms::ev::ButtonArrowClicked, [this](const forms::Event& e) { return onTransferActionArrow(e.a), 0; });
+    frame.bindWindow([this] { initTransferDocumentForm(); }, [this] { layoutTransferDocumentForm(); });
     moneydoc::onOperatorEdit({&单号编辑框, &日期框, &经手人组合框, &结算方式组合框, &本次结算编辑框, &备注编辑框},
                              [this] { transferChanged = 1; });
     帐户组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
@@ -124,7 +104,7 @@ TransferDocumentForm::TransferDocumentForm()
         return 1;
     });
     经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        onTransferHandlerKey(e.a);
+        if (moneydoc::clearOnDelete(经手人组合框, e.a)) transferChanged = 1;
         return 1;
     });
 }
@@ -153,37 +133,21 @@ void TransferDocumentForm::initTransferDocumentForm()
     // Clearing the boxes is no edit: a kind that fails below closes the window without a question.
     transferChanged = 0;
 
-    if (const std::string refusal = moneydoc::loadDocumentKind(transferKindId, transferKindRow, transferKindRules); !refusal.empty()) {
-        tell(refusal);
-        close();
-        return;
-    }
+    if (!frame.loadKind(transferKindId, transferKindRules)) return;
     setupGridColumns(高级表格1, 22, 1, {30, 110, 210, 100, 180, 0}, {"No", "帐户编号", "帐户名称", "收款金额", "备注", "ID"});
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("转账新增"));
 
     masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'");
     const std::string kindId = transferKindRow.get("ID");
-    打印组合框.clear();
-    genericTables.fillCombo("dylb", 打印组合框, "MC", "KID=" + quoteSql(kindId));
-    if (打印组合框.count() != 1) 打印组合框.setCurrentIndex(-1);
+    moneydoc::fillTemplates(打印组合框, kindId);
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
 
-    transferBrowseFilter = " where KID =" + quoteSql(kindId);
-    if (checkModuleRight("90011") && engine::isPositiveId(currentStoreId)) transferBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
+    frame.browseFilter = moneydoc::browseFilterOf(kindId, true);
 
-    if (engine::isPositiveId(transferDocumentId)) {
-        transferHeader = documentTables.getDocument(transferDocumentId);
-    } else {
-        RecordRow header;
-        header.set("BH", "[自动]");
-        header.set("NO", "0");
-        header.set("RQ", formatDate(getCurrentDateTime(), 2));
-        header.set("KID", kindId);
-        header.set("MDID", currentStoreId);
-        transferHeader = header;
-    }
+    transferHeader = engine::isPositiveId(transferDocumentId) ? documentTables.getDocument(transferDocumentId)
+                                                              : moneydoc::newHeader(kindId, currentStoreId);
     loadTransferDocument();
     高级表格1.setFocusCell(1, kAmountColumn);
 }
@@ -214,21 +178,8 @@ void TransferDocumentForm::loadTransferDocument()
     transferAuditState = header.get("SH");
 
     forms::EGrid& grid = 高级表格1;
-    grid.setRowCount(1);
     const bool audited = transferAuditState == "3";
-    if (engine::isPositiveId(transferDocumentId)) {
-        const std::string sql = transfer::linesSql(transferDocumentId, audited);
-        const RecordList lines = audited ? documentTables.listDocumentFeesBySql(sql) : documentTables.listPendingDocumentFeesBySql(sql);
-        for (const RecordRow& line : lines) {
-            const int row = grid.rowCount();
-            grid.setRowCount(row + 1);
-            int col = 1;
-            for (const std::string& text : {line.get("kjkmbh"), line.get("kjkmmc"), engine::plainNumber(engine::amount(line.get("JE"))),
-                                            line.get("BZ"), line.get("ID")})
-                grid.setCellText(row, col++, text);
-        }
-    }
-    const int lastRow = grid.rowCount() - 1;
+    const int lastRow = moneydoc::showAccountLines(grid, transferDocumentId, transfer::linesSql, audited);
     图片框1.setPicture(audited ? moneydoc::auditStamp() : forms::Picture());
     图片框1.setVisible(audited);
     enableInputs(!audited);
@@ -258,29 +209,13 @@ void TransferDocumentForm::recomputeTransferTotals()
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
 }
 
-std::vector<transfer::Row> TransferDocumentForm::gridRows() const
-{
-    std::vector<transfer::Row> rows;
-    for (int r = 1; r < 高级表格1.rowCount(); ++r)
-        rows.push_back({高级表格1.cellText(r, 1), 高级表格1.cellText(r, kAmountColumn), 高级表格1.cellText(r, 4),
-                        高级表格1.cellText(r, kIdColumn)});
-    return rows;
-}
+std::vector<transfer::Row> TransferDocumentForm::gridRows() const { return moneydoc::gridLines<transfer::Row>(高级表格1, 1); }
 
 void TransferDocumentForm::pickTransferLineAccount()
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (transferAuditState == "3" || row <= 0 || grid.focusCol() >= kAmountColumn) return;
-    pickerResultIds.clear();
-    openPickerForm("kjkm", this);
-    if (pickerResultIds.empty()) return;
-    const RecordRow account = masterTables.getAccount(pickerResultIds);
-    if (account.getId() > 0) {
-        grid.setCellText(row, 1, account.get("BH"));
-        grid.setCellText(row, 2, account.get("MC"));
-        grid.setCellText(row, kIdColumn, std::to_string(account.getId()));
-        grid.setFocusCell(row, kAmountColumn);
+    const int picked = moneydoc::pickAccountInto(高级表格1, transferAuditState == "3", "kjkm", *this);
+    if (picked < 0) return;
+    if (picked == 1) {
         appendEmptyRow();
         transferChanged = 1;
     }
@@ -289,28 +224,13 @@ void TransferDocumentForm::pickTransferLineAccount()
 
 void TransferDocumentForm::onTransferGridKey(int keyCode)
 {
-    forms::EGrid& grid = 高级表格1;
-    const int row = grid.focusRow();
-    if (row <= 0) return;
-    if (keyCode == 46) {
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCellText(row, c, std::string());
-        recomputeTransferTotals();
-        transferChanged = 1;
-    }
-    if (row == grid.rowCount() - 1) appendEmptyRow();
-}
-
-void TransferDocumentForm::onTransferHandlerKey(int keyCode)
-{
-    if (keyCode != 46) return;
-    经手人组合框.setCurrentIndex(-1);
-    transferChanged = 1;
-}
-
-bool TransferDocumentForm::canCloseTransferDocumentForm()
-{
-    if (透明标签_关闭.visible()) return false;
-    return confirmTransferChanges() == 1;
+    moneydoc::onLineGridKey(
+        高级表格1, keyCode,
+        [this] {
+            recomputeTransferTotals();
+            transferChanged = 1;
+        },
+        [this] { appendEmptyRow(); });
 }
 
 void TransferDocumentForm::layoutTransferDocumentForm()

@@ -8,6 +8,7 @@
 
 #include "data/record.h"
 #include "documents/kindrules.h"
+#include "finance/documentframe.h"
 #include "finance/transferdocument.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -57,33 +58,20 @@ public:
     DocumentKindRules transferKindRules;
     RecordRow transferHeader;
     std::string transferAuditState;
-    std::string transferBrowseFilter;
     // 1 once the operator changed the transfer shown; loading and saving lower it.
     int transferChanged = 0;
+    moneydoc::DocumentFrame frame;
 
     void initTransferDocumentForm();
     void loadTransferDocument();
     void recomputeTransferTotals();
     void pickTransferLineAccount();
-    void browseTransferDocuments(int button);
-    void newTransferDocument();
-    // The balloon that tells a save went through, over the window's middle.
-    void showSavedBalloon();
-    void printTransferDocument();
-    void designTransferPrintTemplate();
+    // A new transfer after a save, with the balloon that tells the save went through.
+    void newTransferAfterSave();
     // True when the transfer was stored; every message shown here.
     bool saveTransferDocument();
     void cancelTransferAudit();
-    void onTransferActionToolbar(int button);
-    void onTransferActionArrow(int button);
-    void onTransferNavigationArrow(int button);
-    void saveAndNewTransferDocument();
-    void toggleTransferSaveHabit();
     void onTransferGridKey(int keyCode);
-    void onTransferHandlerKey(int keyCode);
-    // 1 when the transfer shown may be left (nothing typed, saved, or the operator said so).
-    int confirmTransferChanges();
-    bool canCloseTransferDocumentForm();
     void layoutTransferDocumentForm();
 
 private:

@@ -146,21 +146,16 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
     }
     case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
-        const std::string id = listwindow::currentIdText(grid);
-        if (id.empty()) break;
-        if (showMessageBox("确定删除吗?", 1) != kMessageOk) break;
-        masterTables.deleteRepairItem(id);
-        const std::string error = genericTables.getLastError();
-        if (error.empty())
-            grid.deleteRow(row);
-        else
-            showMessageBox(error, 0);
+        listwindow::deleteAsked(
+            grid, [](const std::string&) { return showMessageBox("确定删除吗?", 1) == kMessageOk; },
+            [](const std::string& id) {
+                masterTables.deleteRepairItem(id);
+                return genericTables.getLastError();
+            },
+            [this, row] { grid.deleteRow(row); });
         break;
     }
-    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
-    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
-    case listwindow::kCloseButton: close(); break;
-    default: break;
+    default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
 }
 
@@ -216,13 +211,9 @@ RepairItemEditForm::RepairItemEditForm()
                                                                    &cancelButton})
         c->placeIn(frame);
     appFlag.setCaption("APP标志");
-    saveNewButton.setCaption("保存新增");
-    saveButton.setCaption("保存");
-    cancelButton.setCaption("取消");
     on(forms::ev::Created, [this](const forms::Event&) { return initRepairItemEditForm(), 0; });
-    saveNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveAndNewRepairItem(), 0; });
-    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveAndCloseRepairItem(), 0; });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+    bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { saveAndNewRepairItem(); },
+                      [this] { saveAndCloseRepairItem(); });
 }
 
 void RepairItemEditForm::initRepairItemEditForm()

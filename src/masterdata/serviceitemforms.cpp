@@ -151,20 +151,16 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
         break;
     case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
-        const std::string id = listwindow::currentIdText(grid);
-        if (id.empty()) break;
-        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) break;
-        masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
-        const std::string error = genericTables.getLastError();
-        if (error.empty())
-            grid.deleteRow(row);
-        else
-            showMessageBox(error, 0);
+        listwindow::deleteAsked(
+            grid, [](const std::string&) { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; },
+            [](const std::string& id) {
+                masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
+                return genericTables.getLastError();
+            },
+            [this, row] { grid.deleteRow(row); });
         break;
     }
-    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
-    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
-    default: break;
+    default: listwindow::exportOrPrint(grid, button); break;
     }
 }
 
@@ -199,13 +195,9 @@ ServiceItemEditForm::ServiceItemEditForm()
                       {"关联品牌：", 24, 179}, {"关联类别：", 24, 213}, {"备注：", 24, 247}},
                      76);
     retired.setCaption("停用");
-    saveNewButton.setCaption("保存新增");
-    saveButton.setCaption("保存");
-    cancelButton.setCaption("取消");
     on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemEditForm(), 0; });
-    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onServiceItemSave(), 0; });
-    saveNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onServiceItemSaveAndNew(), 0; });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+    bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { onServiceItemSaveAndNew(); },
+                      [this] { onServiceItemSave(); });
 }
 
 void ServiceItemEditForm::initServiceItemEditForm()

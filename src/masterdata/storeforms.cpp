@@ -60,11 +60,7 @@ void StoreListForm::fillStoreList()
     grid.setRowCount(1);
     RecordList rows = masterTables.listStores(condition + " order by ID");
     for (const RecordRow& row : rows) {
-        const int r = listwindow::appendGridRow(grid);
-        grid.setCellText(r, 0, row.get("BH"));
-        grid.setCellText(r, 1, row.get("MC"));
-        grid.setCellText(r, 2, row.get("BZ"));
-        grid.setCellText(r, 3, row.get("ID"));
+        listwindow::appendRowCells(grid, {row.get("BH"), row.get("MC"), row.get("BZ"), row.get("ID")});
     }
 }
 
@@ -80,21 +76,12 @@ void StoreListForm::handleStoreListToolbar(int button)
         storeEditId = listwindow::currentIdText(grid);
         openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case listwindow::kDeleteButton: {
-        const std::string id = listwindow::currentIdText(grid);
-        if (id.empty()) break;
-        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) break;
-        const std::string error = masterTables.deleteUnreferencedStore(id);
-        if (error.empty())
-            fillStoreList();
-        else
-            showMessageBox(error, 0);
+    case listwindow::kDeleteButton:
+        listwindow::deleteAsked(
+            grid, [](const std::string&) { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; },
+            [](const std::string& id) { return masterTables.deleteUnreferencedStore(id); }, [this] { fillStoreList(); });
         break;
-    }
-    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
-    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
-    case listwindow::kCloseButton: close(); break;
-    default: break;
+    default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
 }
 
@@ -119,11 +106,8 @@ StoreEditForm::StoreEditForm()
     for (forms::Control* c : std::initializer_list<forms::Control*>{&codeBox, &nameBox, &remarkBox, &retired})
         c->placeIn(frame);
     retired.setCaption("停用");
-    saveButton.setCaption("保存");
-    cancelButton.setCaption("取消");
     on(forms::ev::Created, [this](const forms::Event&) { return initStoreEditForm(), 0; });
-    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveStore(), 0; });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return closeStoreEditor(), 0; });
+    bindEditorButtons(*this, nullptr, saveButton, cancelButton, {}, [this] { saveStore(); });
 }
 
 void StoreEditForm::initStoreEditForm()
@@ -156,5 +140,3 @@ void StoreEditForm::saveStore()
     if (StoreListForm* list = openStoreList()) list->fillStoreList();
     close();
 }
-
-void StoreEditForm::closeStoreEditor() { close(); }

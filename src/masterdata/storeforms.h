@@ -38,7 +38,6 @@ public:
 
     void initStoreEditForm();
     void saveStore();
-    void closeStoreEditor();
 };
 
 // The store list while it is open, else null.

@@ -21,7 +21,6 @@
 StaffListForm* StaffListForm::open = nullptr;
 
 namespace {
-constexpr int kPagerHeight = 34;
 constexpr int kPermissionsButton = 8;
 constexpr int kStaffCloseButton = 10;
 }  // namespace
@@ -39,11 +38,11 @@ StaffListForm::StaffListForm()
       resignedBox(add<forms::CheckBox>("选择框_离职", 554, 36, 120, 22)),
       searchButton(add<forms::Button>("按钮_搜索", 684, 35, 70, 24)),
       grid(add<forms::EGrid>("高级表格1", 0, 64, 960, 506)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 570, 960, kPagerHeight)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 570, 960, listwindow::kPagerHeight)),
       balloon(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
-      gridMenu(add<forms::Menu>("右键", 0, 0, 0, 0))
+      gridMenu(add<forms::Menu>("右键", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     listwindow::addListToolbarButtons(toolbar);
     toolbar.addSeparator();
     toolbar.addButton("权限");
@@ -73,11 +72,6 @@ StaffListForm::StaffListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { loadStaffListPage(page); });
 }
 
-StaffListForm::~StaffListForm()
-{
-    if (open == this) open = nullptr;
-}
-
 void StaffListForm::initStaffListForm()
 {
     staffListColumns = listwindow::applyListColumns(grid, "ygsj");
@@ -92,9 +86,7 @@ void StaffListForm::initStaffListForm()
 void StaffListForm::searchStaff()
 {
     StaffFilter filter{codeBox.text(), nameBox.text(), resignedBox.checked(), listedStore(storeScope_, storeBox)};
-    staffListQuery.setPageSize(listPageSize);
-    staffListQuery.setSql(staffSearchStatement(filter));
-    loadStaffListPage(0);
+    listwindow::runListQuery(staffListQuery, staffSearchStatement(filter), listPageSize, [this](int page) { loadStaffListPage(page); });
 }
 
 RecordRow StaffListForm::shownRecord(const RecordRow& record) const
@@ -121,21 +113,7 @@ void StaffListForm::loadStaffListPage(int page)
 void StaffListForm::staffListAction(int button)
 {
     if (const char* right = staffButtonRight(button); *right && !checkModuleRight(right, 1)) return;
-    switch (button) {
-    case listwindow::kNewButton:
-        staffEditId.clear();
-        openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kEditButton:
-        if (grid.focusRow() < 1 || !toolbar.buttonEnabled(listwindow::kEditButton)) return;
-        staffEditId = listwindow::currentIdText(grid);
-        openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteCurrentRow(grid, deleteStaffAsked);
-        listwindow::recountPagerBar(pagerBar, staffListQuery);
-        break;
-    case kPermissionsButton:
+    if (button == kPermissionsButton) {
         if (listwindow::currentIdNumber(grid) > 0) {
             if (!checkModuleRight("5111", 1)) return;
             permissionsEmployeeId = listwindow::currentIdText(grid);
@@ -144,25 +122,28 @@ void StaffListForm::staffListAction(int button)
             const QPoint at = QCursor::pos();
             balloon.showAt(at.x(), at.y(), "请先选择需修改员工！");
         }
-        break;
-    case kStaffCloseButton:
+    } else if (button == kStaffCloseButton) {
         close();
-        break;
-    default:
-        listwindow::exportOrPrint(grid, button);
-        break;
+    } else {
+        listwindow::runListButton(grid, button,
+                                  {[this] {
+                                       staffEditId.clear();
+                                       openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
+                                   },
+                                   [this] {
+                                       if (!toolbar.buttonEnabled(listwindow::kEditButton)) return;
+                                       staffEditId = listwindow::currentIdText(grid);
+                                       openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
+                                   },
+                                   deleteStaffAsked, [this] { listwindow::recountPagerBar(pagerBar, staffListQuery); }});
     }
 }
 
 void StaffListForm::configureStaffListColumns()
 {
-    columnLayoutArgument = "basis";
-    columnLayoutKey = "ygsj";
-    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
-    if (readNumber(columnLayoutKey) > 0) {
-        staffListColumns = listwindow::applyListColumns(grid, "ygsj");
-        searchStaff();
-    }
+    if (!listwindow::configureColumns(*this, "ygsj")) return;
+    staffListColumns = listwindow::applyListColumns(grid, "ygsj");
+    searchStaff();
 }
 
 void StaffListForm::layoutStaffListForm()
@@ -170,8 +151,7 @@ void StaffListForm::layoutStaffListForm()
     toolbar.setWidth(clientWidth());
     filterRow.setWidth(clientWidth());
     const int top = toolbar.height() + filterRow.height();
-    grid.move(0, top, clientWidth(), clientHeight() - top - pagerBar.height());
-    pagerBar.move(0, grid.top() + grid.height(), clientWidth(), pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, 0, top, clientWidth(), clientHeight() - top - pagerBar.height());
 }
 
 void refreshStaffListRow(const std::string& editId, const RecordRow& record)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/listwindow/storefilter.h"
+#include "common/listwindow/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -17,7 +18,6 @@
 class StaffListForm : public forms::Window {
 public:
     StaffListForm();
-    ~StaffListForm() override;
 
     forms::ToolBar& toolbar;     // 工具条_员工
     forms::ShapeBox& filterRow;  // 外形框1
@@ -51,6 +51,7 @@ public:
 
     // The open staff list, null when none is.
     static StaffListForm* open;
+    listwindow::OpenMark<StaffListForm> openMark;
 
 private:
     StoreScope storeScope_;

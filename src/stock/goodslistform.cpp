@@ -1,6 +1,6 @@
 #include "stock/goodslistform.h"
 
-#include "common/dialogs/gridsort.h"
+#include "common/listwindow/categorytree.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -23,7 +23,6 @@ GoodsListForm* GoodsListForm::open = nullptr;
 namespace {
 
 constexpr int kMinSplitter = 33;
-constexpr int kPagerHeight = 34;
 constexpr int kSearchPageSize = 200;
 constexpr int kSettingsButton = 7;
 const char* const kRootCaption = "配件资料中心";
@@ -49,11 +48,11 @@ GoodsListForm::GoodsListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 640)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 576)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 606, 796, kPagerHeight)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 606, 796, listwindow::kPagerHeight)),
       categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0)),
-      partMenu(add<forms::Menu>("配件", 0, 0, 0, 0))
+      partMenu(add<forms::Menu>("配件", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     leftPane.addItem("配件浏览");
     leftPane.addItem("搜索");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&quickStrip, &tree}) c->placeIn(leftPane, 0);
@@ -124,11 +123,6 @@ GoodsListForm::GoodsListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillGoodsList(page); });
 }
 
-GoodsListForm::~GoodsListForm()
-{
-    if (open == this) open = nullptr;
-}
-
 int GoodsListForm::selectedValue() const
 {
     const int index = tree.selectedIndex();
@@ -148,25 +142,22 @@ void GoodsListForm::initGoodsListForm()
 
 void GoodsListForm::queryGoodsByCategory()
 {
-    goodsListQuery.setSql(goodsCategoryStatement(selectedValue()));
-    goodsListQuery.setPageSize(listPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery, goodsCategoryStatement(selectedValue()), listPageSize, [this](int page) { fillGoodsList(page); });
 }
 
 void GoodsListForm::searchGoods()
 {
     const int kind = kindBox.currentIndex();
-    goodsListQuery.setSql(goodsSearchStatement(keywordBox.text(), currentCategoryBox.checked(), selectedValue(),
-                                               retiredBox.checked(), kind >= 0 ? kindBox.itemText(kind) : std::string()));
-    goodsListQuery.setPageSize(kSearchPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery,
+                             goodsSearchStatement(keywordBox.text(), currentCategoryBox.checked(), selectedValue(), retiredBox.checked(),
+                                                  kind >= 0 ? kindBox.itemText(kind) : std::string()),
+                             kSearchPageSize, [this](int page) { fillGoodsList(page); });
 }
 
 void GoodsListForm::quickSearchGoods()
 {
-    goodsListQuery.setSql(goodsQuickSearchStatement(quickSearchBox.text()));
-    goodsListQuery.setPageSize(kSearchPageSize);
-    fillGoodsList(0);
+    listwindow::runListQuery(goodsListQuery, goodsQuickSearchStatement(quickSearchBox.text()), kSearchPageSize,
+                             [this](int page) { fillGoodsList(page); });
     quickSearchBox.setFocus();
 }
 
@@ -179,42 +170,23 @@ void GoodsListForm::showKinds(int row)
 
 void GoodsListForm::fillGoodsList(int page)
 {
-    listwindow::fillListPage(this, grid, pagerBar, goodsListQuery, page, goodsListColumns);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
-    layoutGoodsListForm();
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        grid.setCellText(row, 0, std::to_string(row));
-        showKinds(row);
-    }
+    listwindow::fillFittedPage(this, grid, pagerBar, goodsListQuery, page, goodsListColumns, [this] { layoutGoodsListForm(); });
+    listwindow::numberRows(grid);
+    for (int row = 1; row < grid.rowCount(); ++row) showKinds(row);
 }
 
 void GoodsListForm::onGoodsListHeaderClick(int row, int column)
 {
-    if (row != 0 || column == 0) return;
-    sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, goodsListSortDirection == 1, 1);
-    goodsListSortDirection = goodsListSortDirection == 0 ? 1 : 0;
-    grid.setFocus();
+    listwindow::sortByHeader(grid, row, column, goodsListSortDirection);
 }
 
 void GoodsListForm::handleGoodsListToolbar(int button)
 {
-    switch (button) {
-    case listwindow::kNewButton:
-        addPart();
-        break;
-    case listwindow::kEditButton:
-        editSelectedPart();
-        break;
-    case listwindow::kDeleteButton:
-        deleteSelectedPart();
-        break;
-    case kSettingsButton:
+    if (button == kSettingsButton) {
         configureGoodsColumns();
-        break;
-    default:
-        listwindow::exportOrPrint(grid, button);
-        break;
+        return;
     }
+    listwindow::runListButton(grid, button, {[this] { addPart(); }, [this] { editSelectedPart(); }, deletePartAsked, [this] { recountGoodsPager(); }});
 }
 
 void GoodsListForm::addPart()
@@ -232,39 +204,24 @@ void GoodsListForm::editSelectedPart()
     openWindow("PartEditForm", {WindowPlacement::Modal, this, std::string()});
 }
 
-void GoodsListForm::deleteSelectedPart()
-{
-    listwindow::deleteCurrentRow(grid, deletePartAsked);
-    recountGoodsPager();
-}
+void GoodsListForm::deleteSelectedPart() { handleGoodsListToolbar(listwindow::kDeleteButton); }
 
 void GoodsListForm::recountGoodsPager()
 {
     listwindow::recountPagerBar(pagerBar, goodsListQuery);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, listwindow::kPagerHeight);
 }
 
 void GoodsListForm::moveSelectedGoods()
 {
-    const int first = grid.selectionFirstRow();
-    if (grid.focusRow() < 1 || first < 1) return;
-    moveToIds.clear();
-    for (int row = first; row <= grid.selectionLastRow(); ++row) moveToIds.push_back(listwindow::rowIdText(grid, row));
-    moveToTable = "pjlbsj";
-    moveToMode = "格";
-    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
-    queryGoodsByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, "pjlbsj", "格")) queryGoodsByCategory();
 }
 
 void GoodsListForm::configureGoodsColumns()
 {
-    columnLayoutArgument = "basis";
-    columnLayoutKey = "pjsj";
-    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
-    if (readNumber(columnLayoutKey) > 0) {
-        applyColumns();
-        searchGoods();
-    }
+    if (!listwindow::configureColumns(*this, "pjsj")) return;
+    applyColumns();
+    searchGoods();
 }
 
 void GoodsListForm::onGoodsSplitterMoved(int position)
@@ -295,8 +252,7 @@ void GoodsListForm::layoutGoodsListForm()
     const int right = paneWidth + splitter.width();
     const int rightWidth = clientWidth() - right;
     toolbar.move(right, 0, rightWidth, toolbar.height());
-    grid.move(right, toolbar.height(), rightWidth, clientHeight() - toolbar.height() - pagerBar.height());
-    pagerBar.move(right, grid.top() + grid.height(), rightWidth, pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, right, toolbar.height(), rightWidth, clientHeight() - toolbar.height() - pagerBar.height());
 }
 
 void GoodsListForm::loadGoodsCategoryTree()
@@ -308,51 +264,31 @@ void GoodsListForm::loadGoodsCategoryTree()
 
 void GoodsListForm::onGoodsTreeRightClick()
 {
-    for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动...", "向上移动", "向下移动"})
-        categoryMenu.setItemEnabled(item, false);
     const int index = tree.selectedIndex();
-    const int value = selectedValue();
-    if (index >= 0 && value > 0)
-        for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动..."}) categoryMenu.setItemEnabled(item, true);
-    if (index >= 0 && value == -1) categoryMenu.setItemEnabled("新增下级分类", true);
-    if (index >= 0 && tree.childCount(index) > 0) categoryMenu.setItemEnabled("删除", false);
-    if (index >= 0) {
-        int previous = -1, next = -1;
-        findSiblingTreeItem(tree, previous, next);
-        categoryMenu.setItemEnabled("向下移动", next >= 0);
-        categoryMenu.setItemEnabled("向上移动", previous >= 0);
-    }
+    int previous = -1, next = -1;
+    if (index >= 0) findSiblingTreeItem(tree, previous, next);
+    listwindow::enableCategoryMenu(categoryMenu, index, selectedValue(), index >= 0 && tree.childCount(index) > 0, previous >= 0,
+                                   next >= 0);
     categoryMenu.popup();
 }
 
 bool GoodsListForm::renameGoodsCategory(int index, const std::string& name)
 {
     // An emptied caption stores nothing and shows the stored name again.
-    if (name.empty()) return false;
-    const std::string error = saveTreeNodeName("pjlbsj", tree.itemValue(index), name);
-    if (error.empty()) return true;
-    showMessageBox(error, 0);
-    tree.editLabel(index);
-    return false;
+    return !name.empty() && listwindow::renameCategory(tree, "pjlbsj", index, name);
 }
 
 void GoodsListForm::deleteGoodsCategory()
 {
-    const int index = tree.selectedIndex();
-    if (index < 0) {
-        showMessageBox("请先选择类别名称", 0);
-        return;
-    }
+    const int index = listwindow::chosenCategory(tree);
+    if (index < 0) return;
     if (deleteGoodsCategoryAsked(tree.itemValue(index), tree.childCount(index) > 0)) tree.removeItem(index);
 }
 
 void GoodsListForm::moveGoodsCategory(int direction)
 {
-    const int value = selectedValue();
-    reorderTreeNode("pjlbsj", tree, direction);
-    loadGoodsCategoryTree();
-    // The moved category is current again, and the list follows it.
-    selectTreeItem(value, tree);
+    listwindow::moveCategory(tree, "pjlbsj", direction, [this] { loadGoodsCategoryTree(); });
+    // The list follows the moved category.
     queryGoodsByCategory();
 }
 

@@ -3,6 +3,7 @@
 // search tab on the left; the toolbar, the paged part grid and its pager bar on the right.
 #include <string>
 
+#include "common/listwindow/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -18,7 +19,6 @@
 class GoodsListForm : public forms::Window {
 public:
     GoodsListForm();
-    ~GoodsListForm() override;
 
     forms::PageControl& leftPane;      // 高级选择夹1: 配件浏览, 搜索
     forms::ShapeBox& quickStrip;       // 外形框2
@@ -77,6 +77,7 @@ public:
 
     // The open goods list, null when none is.
     static GoodsListForm* open;
+    listwindow::OpenMark<GoodsListForm> openMark;
 
 private:
     void applyColumns();

@@ -91,15 +91,9 @@ void WarehouseListForm::fillWarehouseList()
 {
     grid.setRowCount(1);
     for (const RecordRow& row : documentTables.queryList(warehouseListStatement(warehouseListFilter))) {
-        const int r = listwindow::appendGridRow(grid);
-        grid.setCellText(r, 0, row.get("BH"));
-        grid.setCellText(r, 1, row.get("MC"));
-        grid.setCellText(r, 2, warehouseKindCaption(row.get("SX1")));
-        grid.setCellText(r, 3, warehouseConditionCaption(row.get("SX2")));
-        grid.setCellText(r, 4, row.get("ygmc"));
-        grid.setCellText(r, 5, row.get("DH"));
-        grid.setCellText(r, 6, row.get("KFDZ"));
-        grid.setCellText(r, 7, row.get("kfid"));
+        listwindow::appendRowCells(grid, {row.get("BH"), row.get("MC"), warehouseKindCaption(row.get("SX1")),
+                                          warehouseConditionCaption(row.get("SX2")), row.get("ygmc"), row.get("DH"), row.get("KFDZ"),
+                                          row.get("kfid")});
     }
 }
 
@@ -115,23 +109,14 @@ void WarehouseListForm::handleWarehouseListToolbar(int button)
         warehouseEditId = listwindow::currentIdText(grid);
         openWindow("WarehouseEditForm", {WindowPlacement::Modal, this, ""});
         break;
-    case listwindow::kDeleteButton: {
-        const std::string id = listwindow::currentIdText(grid);
-        if (id.empty()) break;
-        // The check runs again with the delete; asking first spares the question on a used warehouse.
-        if (!isRecordUnreferenced("KFID", id)) break;
-        if (!listwindow::confirmDelete()) break;
-        const std::string error = masterTables.deleteUnreferencedWarehouse(id);
-        if (error.empty())
-            queryWarehouses();
-        else
-            showMessageBox(error, 0);
+    case listwindow::kDeleteButton:
+        listwindow::deleteAsked(
+            grid,
+            // The check runs again with the delete; asking first spares the question on a used warehouse.
+            [](const std::string& id) { return isRecordUnreferenced("KFID", id) && listwindow::confirmDelete(); },
+            [](const std::string& id) { return masterTables.deleteUnreferencedWarehouse(id); }, [this] { queryWarehouses(); });
         break;
-    }
-    case listwindow::kExportButton: listwindow::exportListGrid(grid); break;
-    case listwindow::kPrintButton: listwindow::printListGrid(grid); break;
-    case listwindow::kCloseButton: close(); break;
-    default: break;
+    default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
 }
 
@@ -184,17 +169,13 @@ WarehouseEditForm::WarehouseEditForm()
     for (const char* item : {"公司库", "员工库"}) kindBox.addItem(item);
     for (const char* item : {"良品", "废品"}) conditionBox.addItem(item);
     retiredBox.setCaption("停用");
-    saveNewButton.setCaption("保存新增");
-    saveButton.setCaption("保存");
-    cancelButton.setCaption("取消");
     initialsBox.setEnabled(false);
     employeeLabel.setVisible(false);
     employeeBox.setVisible(false);
     on(forms::ev::Created, [this](const forms::Event&) { return initWarehouseEditForm(), 0; });
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) { return onWarehouseNameChanged(), 0; });
-    saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onWarehouseSaveButton(), 0; });
-    saveNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onWarehouseSaveNewButton(), 0; });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+    bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { onWarehouseSaveNewButton(); },
+                      [this] { onWarehouseSaveButton(); });
 }
 
 void WarehouseEditForm::initWarehouseEditForm()

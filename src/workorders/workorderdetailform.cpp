@@ -7,6 +7,7 @@
 #include "documents/documentgrid.h"
 #include "documents/engineparts.h"
 #include "workorders/documentpictures.h"
+#include "workorders/orderpagelabels.h"
 #include "workorders/workorderdetail.h"
 
 namespace {
@@ -78,16 +79,8 @@ WorkOrderDetailForm::WorkOrderDetailForm()
         c->placeIn(外形框配件);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&标签其它合计, &编辑框其它费合计}) c->placeIn(外形框其它);
     for (forms::ShapeBox* frame : {&外形框服务, &外形框配件, &外形框其它}) frame->setFillColour(kFrameFill);
-    for (forms::Label* total : {&标签服务合计, &标签配件合计, &标签其它合计}) {
-        total->setText("合计:");
-        total->setAlignment(3);
-    }
-    标签库房.setText("仓库:");
-    标签废品库房.setText("旧件仓库:");
-    标签发件时间.setText("发件时间:");
-    标签维修保修.setText("维修保修:");
-    标签交付方式.setText("交付方式:");
-    标签交付说明.setText("交付说明:");
+    captionOrderPageLabels({&标签服务合计, &标签配件合计, &标签其它合计},
+                           {&标签库房, &标签废品库房, &标签发件时间, &标签维修保修, &标签交付方式, &标签交付说明});
     for (forms::EditBox* box : {&编辑框服务项目合计, &编辑框配件合计, &编辑框其它费合计, &发件时间编辑框, &交付说明编辑框})
         box->setReadOnly(true);
     for (forms::ComboBox* box : {&库房组合框, &废品库房组合框, &维修保修组合框, &交付方式组合框}) box->setEnabled(false);

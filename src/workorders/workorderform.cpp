@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "common/modules/windowinputs.h"
+#include "workorders/orderpagelabels.h"
 #include "workorders/workordermodel.h"
 
 namespace {
@@ -154,17 +155,9 @@ WorkOrderForm::WorkOrderForm()
     for (forms::SuperBtn* button : {&超级按钮服务加, &超级按钮配件加, &超级按钮其它加}) button->setCaption("增加");
     for (forms::SuperBtn* button : {&超级按钮服务删, &超级按钮配件删, &超级按钮其它删}) button->setCaption("删除");
     超级按钮选择仓库.setCaption("选择仓库");
-    for (forms::Label* total : {&标签服务合计, &标签配件合计, &标签其它合计}) {
-        total->setText("合计:");
-        total->setAlignment(3);
-    }
+    captionOrderPageLabels({&标签服务合计, &标签配件合计, &标签其它合计},
+                           {&标签库房, &标签废品库房, &标签发件时间, &标签维修保修, &标签交付方式, &标签交付说明});
     for (forms::EditBox* total : {&编辑框服务项目合计, &编辑框配件合计, &编辑框其它费合计}) total->setReadOnly(true);
-    标签库房.setText("仓库:");
-    标签废品库房.setText("旧件仓库:");
-    标签发件时间.setText("发件时间:");
-    标签维修保修.setText("维修保修:");
-    标签交付方式.setText("交付方式:");
-    标签交付说明.setText("交付说明:");
     维修保修组合框.setEditable(true);
     交付方式组合框.setEditable(true);
 

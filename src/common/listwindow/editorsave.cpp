@@ -32,3 +32,16 @@ void addCaptionLabels(forms::Window& window, forms::Control* container, std::ini
         if (container) label.placeIn(*container);
     }
 }
+
+void bindEditorButtons(forms::Window& window, forms::Button* saveNew, forms::Button& save, forms::Button& cancel,
+                       std::function<void()> onSaveNew, std::function<void()> onSave)
+{
+    if (saveNew) {
+        saveNew->setCaption("保存新增");
+        saveNew->on(forms::ev::Clicked, [onSaveNew = std::move(onSaveNew)](const forms::Event&) { return onSaveNew(), 0; });
+    }
+    save.setCaption("保存");
+    cancel.setCaption("取消");
+    save.on(forms::ev::Clicked, [onSave = std::move(onSave)](const forms::Event&) { return onSave(), 0; });
+    cancel.on(forms::ev::Clicked, [&window](const forms::Event&) { return window.close(), 0; });
+}

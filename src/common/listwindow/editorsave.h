@@ -8,6 +8,7 @@
 #include <string>
 
 namespace forms {
+class Button;
 class Control;
 class Window;
 }  // namespace forms
@@ -27,3 +28,8 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
 // Runs the save with the buttons busy. The save answers "" on success, else the message, which is
 // shown in a plain message box; the window stays open with everything as entered. True on success.
 bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save);
+
+// Captions "保存新增" (where the editor has it), "保存" and "取消" on the buttons and binds their
+// clicks; 取消 closes the window.
+void bindEditorButtons(forms::Window& window, forms::Button* saveNew, forms::Button& save, forms::Button& cancel,
+                       std::function<void()> onSaveNew, std::function<void()> onSave);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/dialogs/gridsetup.h"
+#include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/excelexchange.h"
 #include "common/layouts/gridcolumnlayout.h"
@@ -18,6 +19,7 @@
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "platform/forms/app.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -186,6 +188,112 @@ void printListGrid(forms::EGrid& grid)
     gridToPrint = &grid;
     openWindow("GridPrintForm", {WindowPlacement::Modal, &grid.window(), std::string()});
     gridToPrint = nullptr;
+}
+
+void runListQuery(PageQuery& query, const std::string& sql, int pageSize, const std::function<void(int)>& fillPage)
+{
+    query.setSql(sql);
+    query.setPageSize(pageSize);
+    fillPage(0);
+}
+
+void fillFittedPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query, int page,
+                    const RecordList& columns, const std::function<void()>& layout)
+{
+    fillListPage(waitOver, grid, pagerBar, query, page, columns);
+    fitPagerBar(pagerBar, kPagerHeight);
+    layout();
+}
+
+void numberRows(forms::EGrid& grid)
+{
+    for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, std::to_string(row));
+}
+
+void placeGridAndPager(forms::EGrid& grid, forms::SimpleHtml& pagerBar, int left, int top, int width, int gridHeight)
+{
+    grid.move(left, top, width, gridHeight);
+    pagerBar.move(left, grid.top() + grid.height(), width, pagerBar.height());
+}
+
+bool sortByHeader(forms::EGrid& grid, int row, int column, int& direction)
+{
+    if (row != 0 || column == 0) return false;
+    sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, direction == 1, 1);
+    forms::pumpEvents();
+    direction = direction == 0 ? 1 : 0;
+    grid.setFocus();
+    return true;
+}
+
+bool configureColumns(forms::Window& window, const std::string& layoutKey)
+{
+    columnLayoutArgument = "basis";
+    columnLayoutKey = layoutKey;
+    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, &window, std::string()});
+    return readNumber(columnLayoutKey) > 0;
+}
+
+bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const std::string& table, const std::string& mode)
+{
+    const int first = grid.selectionFirstRow();
+    if (grid.focusRow() < 1 || first < 1) return false;
+    forms::showWaitCursor();
+    forms::pumpEvents();
+    moveToIds.clear();
+    for (int row = first; row <= grid.selectionLastRow(); ++row)
+        if (std::string id = rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
+    moveToTable = table;
+    moveToMode = mode;
+    forms::restoreCursor();
+    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, &window, std::string()});
+    return true;
+}
+
+bool runListButton(forms::EGrid& grid, int button, const ListActions& actions)
+{
+    switch (button) {
+    case kNewButton:
+        actions.add();
+        return true;
+    case kEditButton:
+        if (grid.focusRow() >= 1) actions.edit();
+        return true;
+    case kDeleteButton:
+        deleteCurrentRow(grid, actions.remove);
+        if (actions.afterDelete) actions.afterDelete();
+        return true;
+    default:
+        return exportOrPrint(grid, button);
+    }
+}
+
+bool exportPrintOrClose(forms::Window& window, forms::EGrid& grid, int button)
+{
+    if (button == kCloseButton) {
+        window.close();
+        return true;
+    }
+    return exportOrPrint(grid, button);
+}
+
+void deleteAsked(const forms::EGrid& grid, const std::function<bool(const std::string&)>& ask,
+                 const std::function<std::string(const std::string&)>& remove, const std::function<void()>& removed)
+{
+    const std::string id = currentIdText(grid);
+    if (id.empty() || !ask(id)) return;
+    const std::string error = remove(id);
+    if (error.empty())
+        removed();
+    else
+        showMessageBox(error, 0);
+}
+
+void appendRowCells(forms::EGrid& grid, std::initializer_list<std::string> texts)
+{
+    const int row = appendGridRow(grid);
+    int col = 0;
+    for (const std::string& text : texts) grid.setCellText(row, col++, text);
 }
 
 }  // namespace listwindow

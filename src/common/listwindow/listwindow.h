@@ -5,6 +5,7 @@
 // window holds its controls and calls these for the common steps; its own statements and rules
 // stay with it.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "data/paging.h"
@@ -19,6 +20,9 @@ class Window;
 }  // namespace forms
 
 namespace listwindow {
+
+// The pager bar's designed height.
+constexpr int kPagerHeight = 34;
 
 // Button indexes of the list toolbar (separators count).
 constexpr int kNewButton = 1;
@@ -61,6 +65,42 @@ void bindPageLinks(forms::SimpleHtml& pagerBar, const std::function<void(int)>& 
 void fillListPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query,
                   int page, const RecordList& columns);
 
+// A new statement for the list: its page size set, then page 0 filled.
+void runListQuery(PageQuery& query, const std::string& sql, int pageSize, const std::function<void(int)>& fillPage);
+// fillListPage, then the pager bar fitted to its line (never below kPagerHeight) and the window laid
+// out again.
+void fillFittedPage(forms::Window* waitOver, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query, int page,
+                    const RecordList& columns, const std::function<void()>& layout);
+// Column 0 of every data row shows its row number.
+void numberRows(forms::EGrid& grid);
+// The grid at `top`, `gridHeight` high, and the pager bar right under it; both at `left`, `width`
+// wide.
+void placeGridAndPager(forms::EGrid& grid, forms::SimpleHtml& pagerBar, int left, int top, int width, int gridHeight);
+
+// A click on a header cell (row 0, a column after 0) sorts the data rows by that column as its
+// kind reads (text at the least), the direction alternating from click to click. False for any
+// other cell.
+bool sortByHeader(forms::EGrid& grid, int row, int column, int& direction);
+// The column layout of the key set up by the operator (ColumnLayoutForm over the window); true
+// when it was changed, so that the list applies it and searches again.
+bool configureColumns(forms::Window& window, const std::string& layoutKey);
+// The IDs of the selected data rows (rows without one left out) to the category chooser
+// (MoveToCategoryForm) for the table; false, and nothing opened, without a current data row.
+bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const std::string& table, const std::string& mode);
+
+// The list's own routines behind the standard toolbar buttons.
+struct ListActions {
+    std::function<void()> add;
+    // Runs only on a current data row.
+    std::function<void()> edit;
+    // The window's delete of the ID, which asks and tells (deleteCurrentRow).
+    std::function<bool(const std::string&)> remove;
+    // After the delete, whatever it answered (none when empty).
+    std::function<void()> afterDelete;
+};
+// 新增, 修改, 删除, 导出 and 打印 of the list toolbar; false for any other button.
+bool runListButton(forms::EGrid& grid, int button, const ListActions& actions);
+
 // The pager bar again after rows came or went outside a page fill (an editor's save, a delete):
 // the list's statement counted as the rows stand now, on the page shown. Nothing before a fill.
 void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query);
@@ -79,6 +119,15 @@ void showSavedRecord(forms::EGrid& grid, const RecordList& columns, const Record
 void deleteCurrentRow(forms::EGrid& grid, const std::function<bool(const std::string&)>& deleteRecord);
 // The toolbar's export (5) and print (6) of the grid; false for any other button.
 bool exportOrPrint(forms::EGrid& grid, int button);
+
+// 导出, 打印 and 关闭 (which closes the window) of a list toolbar; false for any other button.
+bool exportPrintOrClose(forms::Window& window, forms::EGrid& grid, int button);
+// The delete of the current row's record: nothing without an ID; `ask` first (a question, a check),
+// then `remove`, which answers the error text: "" runs `removed`, anything else is told.
+void deleteAsked(const forms::EGrid& grid, const std::function<bool(const std::string&)>& ask,
+                 const std::function<std::string(const std::string&)>& remove, const std::function<void()>& removed);
+// Appends a row with the texts from column 0 on.
+void appendRowCells(forms::EGrid& grid, std::initializer_list<std::string> texts);
 
 // "是否确认删除数据？" with Yes and No; true on Yes.
 bool confirmDelete();

@@ -13,12 +13,6 @@
 
 ManufacturerListForm* ManufacturerListForm::open = nullptr;
 
-namespace {
-
-constexpr int kPagerHeight = 34;
-
-}  // namespace
-
 ManufacturerListForm::ManufacturerListForm()
     : forms::Window("ManufacturerListForm", 900, 600, "厂家商家"),
       toolbar(add<forms::ToolBar>("工具条1", 0, 0, 900, 30)),
@@ -28,9 +22,9 @@ ManufacturerListForm::ManufacturerListForm()
       retiredBox(add<forms::CheckBox>("选择框_停用", 260, 5, 130, 22)),
       searchButton(add<forms::SuperBtn>("厂商查找", 396, 4, 60, 24)),
       grid(add<forms::EGrid>("高级表格1", 0, 62, 900, 480)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, kPagerHeight))
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, 538, 900, listwindow::kPagerHeight)),
+      openMark(this)
 {
-    open = this;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&searchLabel, &searchBox, &retiredBox, &searchButton})
         c->placeIn(searchPanel);
     searchPanel.setBackColour(0xF0F0F0);
@@ -52,59 +46,42 @@ ManufacturerListForm::ManufacturerListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillManufacturerList(page); });
 }
 
-ManufacturerListForm::~ManufacturerListForm()
-{
-    if (open == this) open = nullptr;
-}
-
 void ManufacturerListForm::initManufacturerListForm()
 {
-    manufacturerListColumns = listwindow::applyListColumns(grid, "khsj");
-    fitPhoneColumns(grid, manufacturerListColumns);
+    manufacturerListColumns = applyPartnerColumns(grid);
     layoutManufacturerListForm();
     searchManufacturers();
 }
 
 void ManufacturerListForm::searchManufacturers()
 {
-    manufacturerListPageQuery.setSql(manufacturerSearchStatement(searchBox.text(), retiredBox.checked()));
-    manufacturerListPageQuery.setPageSize(listPageSize);
-    fillManufacturerList(0);
+    listwindow::runListQuery(manufacturerListPageQuery, manufacturerSearchStatement(searchBox.text(), retiredBox.checked()), listPageSize,
+                             [this](int page) { fillManufacturerList(page); });
 }
 
 void ManufacturerListForm::fillManufacturerList(int page)
 {
-    listwindow::fillListPage(nullptr, grid, pagerBar, manufacturerListPageQuery, page, manufacturerListColumns);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
-    layoutManufacturerListForm();
+    listwindow::fillFittedPage(nullptr, grid, pagerBar, manufacturerListPageQuery, page, manufacturerListColumns,
+                               [this] { layoutManufacturerListForm(); });
 }
 
 void ManufacturerListForm::handleManufacturerListToolbar(int index)
 {
-    switch (index) {
-    case listwindow::kNewButton:
-    case listwindow::kEditButton:
-        if (index == listwindow::kEditButton && grid.focusRow() < 1) return;
-        partnerEditId = index == listwindow::kNewButton ? std::string() : listwindow::currentIdText(grid);
+    const auto edit = [this](const std::string& id) {
+        partnerEditId = id;
         newPartnerIsManufacturer = 1;
         partnerEditCategoryId = -1;
         openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteCurrentRow(grid, deletePartnerAsked);
-        break;
-    default:
-        listwindow::exportOrPrint(grid, index);
-        break;
-    }
+    };
+    listwindow::runListButton(grid, index,
+                              {[edit] { edit(std::string()); }, [this, edit] { edit(listwindow::currentIdText(grid)); }, deletePartnerAsked, {}});
 }
 
 void ManufacturerListForm::layoutManufacturerListForm()
 {
     searchPanel.move(0, toolbar.top() + toolbar.height(), clientWidth(), searchPanel.height());
-    grid.move(0, searchPanel.top() + searchPanel.height(), clientWidth(),
-              clientHeight() - toolbar.height() - searchPanel.height() - pagerBar.height());
-    pagerBar.move(0, grid.top() + grid.height(), clientWidth(), pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, 0, searchPanel.top() + searchPanel.height(), clientWidth(),
+                                  clientHeight() - toolbar.height() - searchPanel.height() - pagerBar.height());
 }
 
 void refreshManufacturerListRow(const std::string& editId, const RecordRow& record)

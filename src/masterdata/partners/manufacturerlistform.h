@@ -1,6 +1,7 @@
 #pragma once
 // ManufacturerListForm "厂家商家" (module 5182): the flat list of the partners marked as
 // manufacturers, with the partner list's column layout, toolbar and delete rules.
+#include "common/listwindow/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -14,7 +15,6 @@
 class ManufacturerListForm : public forms::Window {
 public:
     ManufacturerListForm();
-    ~ManufacturerListForm() override;
 
     forms::ToolBar& toolbar;         // 工具条1
     forms::ShapeBox& searchPanel;    // 外形框搜索底
@@ -36,4 +36,5 @@ public:
 
     // The open manufacturer list, null when none is.
     static ManufacturerListForm* open;
+    listwindow::OpenMark<ManufacturerListForm> openMark;
 };

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
-#include "common/dialogs/gridsort.h"
 #include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/categorytree.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -38,7 +38,6 @@ namespace {
 constexpr int kFoldedOptions = 26;
 constexpr int kOpenOptions = 160;
 constexpr int kMinSplitter = 33;
-constexpr int kPagerHeight = 34;
 
 std::string iniValue(const char* key) { return platform::getPrivateProfileString("khsj", key, "", sysIniPath); }
 void writeIni(const char* key, const std::string& value) { platform::writePrivateProfileString("khsj", key, value, sysIniPath); }
@@ -60,11 +59,11 @@ PartnerListForm::PartnerListForm()
       splitter(add<forms::SplitterBar>("分隔条1", 200, 0, 4, 600)),
       toolbar(add<forms::ToolBar>("工具条1", 204, 0, 796, 30)),
       grid(add<forms::EGrid>("高级表格1", 204, 30, 796, 540)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, kPagerHeight)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 204, 566, 796, listwindow::kPagerHeight)),
       gridMenu(add<forms::Menu>("右二", 0, 0, 0, 0)),
-      categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0))
+      categoryMenu(add<forms::Menu>("类别", 0, 0, 0, 0)),
+      openMark(this)
 {
-    open = this;
     leftPane.addItem(" 客户浏览 ");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&optionsButton, &searchBox, &searchButton, &childCardsBox,
                                                                     &repairCategoryBox, &currentCategoryBox, &retiredBox})
@@ -134,15 +133,13 @@ PartnerListForm::PartnerListForm()
     listwindow::bindPageLinks(pagerBar, [this](int page) { fillPartnerList(page); });
 }
 
-PartnerListForm::~PartnerListForm()
-{
-    if (open == this) open = nullptr;
-}
+void PartnerListForm::applyColumns() { partnerListColumns = applyPartnerColumns(grid); }
 
-void PartnerListForm::applyColumns()
+RecordList applyPartnerColumns(forms::EGrid& grid)
 {
-    partnerListColumns = listwindow::applyListColumns(grid, "khsj");
-    fitPhoneColumns(grid, partnerListColumns);
+    RecordList columns = listwindow::applyListColumns(grid, "khsj");
+    fitPhoneColumns(grid, columns);
+    return columns;
 }
 
 void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns)
@@ -184,24 +181,20 @@ static PartnerListOptions optionsOf(const PartnerListForm& f)
 void PartnerListForm::queryPartnersByCategory()
 {
     bool restrict = readNumber(currentStoreId) > 0 && !checkModuleRight("5225", 0);
-    partnerListPageQuery.setSql(partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(),
-                                                         restrict, currentStoreId));
-    partnerListPageQuery.setPageSize(listPageSize);
-    fillPartnerList(0);
+    listwindow::runListQuery(partnerListPageQuery,
+                             partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(), restrict, currentStoreId),
+                             listPageSize, [this](int page) { fillPartnerList(page); });
 }
 
 void PartnerListForm::searchPartners()
 {
-    partnerListPageQuery.setSql(partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()));
-    partnerListPageQuery.setPageSize(listPageSize);
-    fillPartnerList(0);
+    listwindow::runListQuery(partnerListPageQuery, partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()),
+                             listPageSize, [this](int page) { fillPartnerList(page); });
 }
 
 void PartnerListForm::fillPartnerList(int page)
 {
-    listwindow::fillListPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns);
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
-    layoutPartnerListForm();
+    listwindow::fillFittedPage(this, grid, pagerBar, partnerListPageQuery, page, partnerListColumns, [this] { layoutPartnerListForm(); });
     // Every partner row may have child cards: its marker opens them.
     for (int row = 1; row < grid.rowCount(); ++row) grid.setCellText(row, 0, "+");
 }
@@ -214,36 +207,23 @@ void PartnerListForm::togglePartnerSearchOptions()
 
 void PartnerListForm::handlePartnerListToolbar(int index)
 {
-    switch (index) {
-    case listwindow::kNewButton:
-        partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
-        partnerEditId.clear();
-        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kEditButton:
-        if (grid.focusRow() < 1) return;
-        partnerEditCategoryId = -1;
-        partnerEditId = listwindow::currentIdText(grid);
-        openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
-        break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteCurrentRow(grid, deletePartnerAsked);
-        break;
-    default:
-        listwindow::exportOrPrint(grid, index);
-        break;
-    }
+    listwindow::runListButton(grid, index,
+                              {[this] {
+                                   partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
+                                   partnerEditId.clear();
+                                   openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                               },
+                               [this] {
+                                   partnerEditCategoryId = -1;
+                                   partnerEditId = listwindow::currentIdText(grid);
+                                   openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                               },
+                               deletePartnerAsked, {}});
 }
 
 void PartnerListForm::togglePartnerChildCards(int row, int column)
 {
-    if (row == 0 && column != 0) {
-        sortGridByColumn(grid, column, std::max(1, grid.columnKind(column)), false, partnerListSortDirection == 1, 1);
-        forms::pumpEvents();
-        partnerListSortDirection = partnerListSortDirection == 0 ? 1 : 0;
-        grid.setFocus();
-        return;
-    }
+    if (listwindow::sortByHeader(grid, row, column, partnerListSortDirection)) return;
     if (column != 0 || row < 1 || row >= grid.rowCount()) return;
     if (grid.cellText(row, 0) == "+") {
         RecordList children = genericTables.queryList("select * from khsj where  ZMP =" + quoteSql(listwindow::rowIdText(grid, row)));
@@ -274,30 +254,15 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
 
 void PartnerListForm::movePartnersToCategory()
 {
-    const int first = grid.selectionFirstRow();
-    if (grid.focusRow() < 1 || first < 1) return;
-    forms::showWaitCursor();
-    forms::pumpEvents();
-    moveToIds.clear();
     // Child-card rows in the range have no ID of their own.
-    for (int row = first; row <= grid.selectionLastRow(); ++row)
-        if (std::string id = listwindow::rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
-    moveToTable = "khlbsj";
-    moveToMode = std::to_string(selectedValue());
-    forms::restoreCursor();
-    openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
-    queryPartnersByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, "khlbsj", std::to_string(selectedValue()))) queryPartnersByCategory();
 }
 
 void PartnerListForm::configurePartnerListColumns()
 {
-    columnLayoutArgument = "basis";
-    columnLayoutKey = "khsj";
-    openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
-    if (readNumber(columnLayoutKey) > 0) {
-        applyColumns();
-        searchPartners();
-    }
+    if (!listwindow::configureColumns(*this, "khsj")) return;
+    applyColumns();
+    searchPartners();
 }
 
 void PartnerListForm::onPartnerSplitterMoved(int position)
@@ -323,8 +288,7 @@ void PartnerListForm::layoutPartnerListForm()
     splitter.setHeight(clientHeight());
     const int right = paneWidth + splitter.width();
     toolbar.move(right, toolbar.top(), clientWidth() - paneWidth - splitter.width(), toolbar.height());
-    grid.move(right, grid.top(), toolbar.width(), clientHeight() - toolbar.height() - pagerBar.height());
-    pagerBar.move(right, grid.top() + grid.height(), toolbar.width(), pagerBar.height());
+    listwindow::placeGridAndPager(grid, pagerBar, right, grid.top(), toolbar.width(), clientHeight() - toolbar.height() - pagerBar.height());
 }
 
 void PartnerListForm::loadPartnerCategoryTree()
@@ -337,43 +301,28 @@ void PartnerListForm::loadPartnerCategoryTree()
 void PartnerListForm::preparePartnerCategoryMenu()
 {
     forms::showWaitCursor();
-    for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动...", "向下移动", "向上移动"})
-        categoryMenu.setItemEnabled(item, false);
     const int index = tree.selectedIndex();
     const int value = selectedValue();
-    if (index >= 0 && value > 0)
-        for (const char* item : {"新增同级分类", "新增下级分类", "重命名", "删除", "移动..."}) categoryMenu.setItemEnabled(item, true);
-    if (index >= 0 && value == -1) categoryMenu.setItemEnabled("新增下级分类", true);
     const bool hasChildren = index >= 0 && index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
-    if (hasChildren) categoryMenu.setItemEnabled("删除", false);
+    bool up = false, down = false;
     if (index >= 0) {
         int parent = tree.parentIndex(index);
-        bool up = false, down = false;
         partnerCategoryMoves(value, parent >= 0 ? tree.itemValue(parent) : 0, up, down);
-        categoryMenu.setItemEnabled("向下移动", down);
-        categoryMenu.setItemEnabled("向上移动", up);
     }
+    listwindow::enableCategoryMenu(categoryMenu, index, value, hasChildren, up, down);
     forms::restoreCursor();
     categoryMenu.popup();
 }
 
 bool PartnerListForm::renamePartnerCategory(int index, const std::string& name)
 {
-    if (name.empty()) return true;
-    std::string error = saveTreeNodeName("khlbsj", tree.itemValue(index), name);
-    if (error.empty()) return true;
-    showMessageBox(error, 0);
-    tree.editLabel(index);
-    return false;
+    return name.empty() || listwindow::renameCategory(tree, "khlbsj", index, name);
 }
 
 void PartnerListForm::deletePartnerCategory()
 {
-    const int index = tree.selectedIndex();
-    if (index < 0) {
-        showMessageBox("请先选择类别名称", 0);
-        return;
-    }
+    const int index = listwindow::chosenCategory(tree);
+    if (index < 0) return;
     const bool hasChildren = index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
     if (!deletePartnerCategoryAsked(tree.itemValue(index), hasChildren)) return;
     // The tree has no removal of its own: it is shown again without the node, the selection kept
@@ -384,11 +333,8 @@ void PartnerListForm::deletePartnerCategory()
 
 void PartnerListForm::movePartnerCategory(int direction)
 {
-    const int value = selectedValue();
-    reorderTreeNode("khlbsj", tree, direction);
-    loadPartnerCategoryTree();
-    // The moved node is selected again, and the list follows the selection as it always does.
-    selectTreeItem(value, tree);
+    listwindow::moveCategory(tree, "khlbsj", direction, [this] { loadPartnerCategoryTree(); });
+    // The list follows the selection as it always does.
     queryPartnersByCategory();
 }
 

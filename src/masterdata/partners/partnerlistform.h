@@ -3,6 +3,7 @@
 // search options on the left; the toolbar, the paged customer grid and its pager bar on the right.
 #include <string>
 
+#include "common/listwindow/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -18,7 +19,6 @@
 class PartnerListForm : public forms::Window {
 public:
     PartnerListForm();
-    ~PartnerListForm() override;
 
     forms::PageControl& leftPane;        // 高级选择夹1
     forms::ShapeBox& optionsPanel;       // 外形框5
@@ -62,6 +62,7 @@ public:
 
     // The open partner list, null when none is.
     static PartnerListForm* open;
+    listwindow::OpenMark<PartnerListForm> openMark;
 
 private:
     std::string childCardsIniValue() const;
@@ -69,6 +70,9 @@ private:
     int selectedValue() const;
 };
 
+// The partner grid's columns from the partner layout (khsj), the phone columns widened; answers
+// the column map.
+RecordList applyPartnerColumns(forms::EGrid& grid);
 // Widens the phone columns (GDDH, YDDH) of a partner grid that are too narrow for a whole number;
 // columns is the grid's column map.
 void fitPhoneColumns(forms::EGrid& grid, const RecordList& columns);
