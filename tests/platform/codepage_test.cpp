@@ -53,11 +53,11 @@ TEST(Codepage, Ucs2CharacterTables)
         EXPECT_EQ(c.gbk, ucs2UnitsToGbk(std::u16string(1, c.unit)));
     }
     // Against the converter that the rest of the program uses.
-    EXPECT_EQ(gbkToUtf16("\x81\x40")[0], gbkCharToUcs2("\x81\x40"));
-    // Not characters: a lone lead byte, 0xFF, an unassigned code; and a unit GBK has no form for.
-    EXPECT_EQ(u'?', gbkCharToUcs2("\x81"));
-    EXPECT_EQ(u'?', gbkCharToUcs2("\xFF\x41"));
-    EXPECT_EQ(u'?', gbkCharToUcs2(""));
+    EXPECT_EQ(gbkToUtf16("\x81\x40"), gbkToUcs2Units("\x81\x40"));
+    // Not characters: a lone lead byte at the end, 0xFF; and units GBK has no form for.
+    EXPECT_EQ(u"?", gbkToUcs2Units("\x81"));
+    EXPECT_EQ(u"?A", gbkToUcs2Units("\xFF\x41"));
+    EXPECT_EQ(u"", gbkToUcs2Units(""));
     // Whole texts the same way.
     EXPECT_EQ(u"A\u77ED\u4E02\u20AC?", gbkToUcs2Units("A短\x81\x40\x80\x81"));
     EXPECT_EQ("A短\x81\x40?B", ucs2UnitsToGbk(std::u16string(u"A\u77ED\u4E02") + u'\0' + u"\U0001F600B"));
