@@ -127,8 +127,28 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     RecordRow header;
     std::string failure = readDocumentToAudit(documentId, header);
     if (!failure.empty()) return failure;
-
     std::vector<std::string> batch;
+    auditStatements(header, lines, kindId, partnerId, staffId, accountId, warehouseId, payable, settledNow, discount, rules, unitId,
+                    unitSettledNow, unitTotal, batch, newState);
+    if (statements) {
+        *statements = std::move(batch);
+        return {};
+    }
+    failure = runBatch(batch);
+    return failure.empty() ? transaction->commit() : failure;
+}
+
+std::string DocumentEngine::auditStatements(const RecordRow& stored, const RecordList& lines, std::string_view kindId,
+                                             std::string_view partnerId, std::string_view staffId, std::string_view accountId,
+                                             std::string_view warehouseId, std::string_view payable, std::string_view settledNow,
+                                             std::string_view discount, const DocumentKindRules& rules, std::string_view unitId,
+                                             std::string_view unitSettledNow, std::string_view unitTotal,
+                                             std::vector<std::string>& batch, std::string_view newState)
+{
+    std::string refusal = auditRefusal(stored);
+    if (!refusal.empty()) return refusal;
+    const std::string idText = std::to_string(stored.getId());
+    const std::string_view documentId = idText;
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
         InsertPairs row("sfkmx");
         row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", nowStamp())("SFKDID", documentId);
@@ -201,13 +221,7 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     std::string statePart = platform::trimBlanks(newState).empty() ? std::string() : " ,HHZT = " + quoteSql(newState);
     batch.push_back("update wxsj set SHYG=" + quoteSql(currentOperatorName) + ",SHRQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
                     ",SH='3'" + statePart + " where ID=" + quoteSql(documentId));
-
-    if (statements) {
-        *statements = std::move(batch);
-        return {};
-    }
-    failure = runBatch(batch);
-    return failure.empty() ? transaction->commit() : failure;
+    return {};
 }
 
 std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent)

@@ -59,9 +59,14 @@ std::string readDocumentToAudit(std::string_view id, RecordRow& header)
     std::string failure;
     header = readDocument(id, failure);
     if (!failure.empty()) return failure;
+    return auditRefusal(header);
+}
+
+std::string auditRefusal(const RecordRow& header)
+{
     if (header.getId() <= 0) return "获取主单数据失败！";
     // Posting twice would book the money and the partner's balance twice.
-    if (header.get("SH") == "3") return "当前单据已审核，不能重复审核！";
+    if (header.view("SH") == "3") return "当前单据已审核，不能重复审核！";
     return {};
 }
 

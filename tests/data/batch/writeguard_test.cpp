@@ -97,8 +97,30 @@ TEST_F(WriteGuardTest, ABatchThatLeavesOutChangedRowsBuildsTheOthersFromWhatIsSt
     EXPECT_TRUE(outcome.written);
     EXPECT_EQ(std::vector<std::size_t>{1}, given);
     EXPECT_EQ(std::vector<std::size_t>{0}, outcome.changed);
+    EXPECT_EQ(std::vector<std::string>{"2"}, heldIds(listed(), outcome));
     EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", outcome.changedMessage());
     EXPECT_EQ("1||99\n2|丁|80", sqliteTool("select ID, BZ, cast(CJHJ as integer) from wxsj order by ID"));
+}
+
+TEST_F(WriteGuardTest, ARowListedAndReadBackWithItsReliedColumnsOnly)
+{
+    RecordRow shown;
+    for (const auto& [name, value] : {std::pair{"ID", "2"}, {"BH", "W002"}, {"HHZT", "已完工"}, {"KHXM", "李四"}}) shown.set(name, value);
+    GuardedRow row = listedRow("wxsj", shown, {"HHZT", "KHXM"});
+    EXPECT_EQ("W002", row.name);
+    row.reliedOnly = true;
+    const std::vector<GuardedRow> rows = {row, {"wxsj", "ID", "1", {{"CJHJ", "50", true}}, "W001", true}};
+    std::vector<std::string> seen;
+    GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>& holding, std::vector<std::string>&) {
+        for (const RereadRow& r : holding)
+            seen.push_back(r.stored.get("ID") + ":" + r.stored.get("HHZT") + r.stored.get("CJHJ") + ":" + (r.stored.has("DQPP") ? "all" : "relied"));
+        return std::string();
+    });
+    EXPECT_EQ("", outcome.failure);
+    // A group reads the relied columns of all its rows.
+    EXPECT_EQ((std::vector<std::string>{"2:已完工80.0:relied", "1:已完工50.0:relied"}), seen);
+    EXPECT_FALSE(outcome.written) << "no statements: nothing written";
+    EXPECT_EQ(std::vector<std::string>{}, heldIds(rows, outcome));
 }
 
 TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
