@@ -149,9 +149,10 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     if (!refusal.empty()) return refusal;
     const std::string idText = std::to_string(stored.getId());
     const std::string_view documentId = idText;
+    const std::string stamp = nowStamp();
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
         InsertPairs row("sfkmx");
-        row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", nowStamp())("SFKDID", documentId);
+        row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", stamp)("SFKDID", documentId);
         row("SFKDKID", kindId)("JE", moneyNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
         row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
         batch.push_back(row.statement());
@@ -159,7 +160,7 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     auto posting = [&](std::string_view account, std::string_view party, double value) {
         InsertPairs row("djfygl");
         row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
-        row("RQ", nowStamp())("JE", moneyNumber(value))("MDID", currentStoreId);
+        row("RQ", stamp)("JE", moneyNumber(value))("MDID", currentStoreId);
         batch.push_back(row.statement());
     };
     auto addBalance = [&](std::string_view party, double change) {

@@ -72,12 +72,18 @@ std::string auditRefusal(const RecordRow& header)
 
 InsertPairs& InsertPairs::operator()(std::string_view name, std::string_view value)
 {
-    if (!pairs_.empty()) pairs_ += ",";
-    pairs_.append(name).append("=").append(quoteSql(value));
+    // The column and value lists as the SQL builder's insert text makes them of name=value pairs,
+    // without writing the pairs out and reading them back.
+    if (!names_.empty()) {
+        names_ += ",";
+        values_ += ",";
+    }
+    names_.append(name);
+    values_ += quoteSql(value);
     return *this;
 }
 
-std::string InsertPairs::statement() const { return head_ + sqlBuilder.buildValues(pairs_) + ";"; }
+std::string InsertPairs::statement() const { return head_ + "(" + names_ + ") values (" + values_ + ");"; }
 
 char directionLetter(const DocumentKindRules& rules)
 {

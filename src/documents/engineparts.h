@@ -52,7 +52,8 @@ public:
 
 private:
     std::string head_;
-    std::string pairs_;
+    std::string names_;
+    std::string values_;
 };
 
 // The first letter of the kind's step-1 direction, which decides the money direction.
