@@ -5,13 +5,10 @@
 #include "data/writeguard.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,37 +152,6 @@ TEST_F(WriteGuardTest, AFailedReReadShowsNoBoxUnderTheLockAndWritesNothing)
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where BZ is not null"));
 }
 
-// Another workstation that holds the write lock, writes, and releases it after a while.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, const std::string& sql, std::chrono::milliseconds hold)
-    {
-        worker_ = std::thread([this, path, sql, hold] {
-            sqlite3* db = nullptr;
-            sqlite3_open(path.c_str(), &db);
-            const bool locked = sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                state_ = locked ? 1 : -1;
-            }
-            changed_.notify_all();
-            std::this_thread::sleep_for(hold);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return state_ != 0; });
-    }
-    ~LockHolder() { worker_.join(); }
-    bool holds() const { return state_ == 1; }
-
-private:
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int state_ = 0;
-};
-
 TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatThatOneWrote)
 {
     struct LockCase {
@@ -203,8 +169,8 @@ TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatT
         writeElsewhere(kTwoOrders);
         GuardOutcome outcome;
         {
-            LockHolder holder(dir.file("kv_data.wdb"), c.holderWrites, std::chrono::milliseconds(300));
-            ASSERT_TRUE(holder.holds());
+            OtherWorkstation holder(dir.file("kv_data.wdb"), std::chrono::milliseconds(300), c.holderWrites);
+            ASSERT_TRUE(holder.holdsTheLock());
             outcome = writeGuarded(listed(), marking());
         }
         EXPECT_EQ("", outcome.failure);

@@ -628,6 +628,7 @@ TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersA
         }
         if (std::string(c.name) == "customer total changed") {
             EXPECT_EQ("35.0", f.高级表格1.cellText(1, 7));
+            ASSERT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "batch_audit_left_out")));
         }
         form.reset();
     }
