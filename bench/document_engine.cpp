@@ -228,7 +228,8 @@ BatchAuditSet& batchAuditSet()
                               id + ",'PS" + id + "','1','客户','2024-03-01 10:00','','1','已完工','1','2','2','2','1',100,80,50,40)");
             batchwork::AuditRow row;
             row.position = i + 1;
-            row.key = {id, "1", "2", "2", "2", "1"};
+            row.number = "PS" + id;
+            row.key = {id, "1", "2", "2", "2", "1", "已完工", "1"};
             row.unitTotal = "100";
             row.unitSettled = "80";
             row.userTotal = "50";
@@ -256,8 +257,9 @@ void BM_BatchAudit_Run(benchmark::State& state)
     batchwork::AuditChoices choices;
     choices.rules = &set.rules;
     for (auto _ : state) {
-        std::string result = batchwork::auditOrders(set.rows, choices);
-        if (!result.empty()) state.SkipWithError(result.c_str());
+        const batchwork::AuditOutcome result = batchwork::auditOrders(set.rows, choices);
+        if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+        if (result.audited.size() != set.rows.size()) state.SkipWithError("orders left out");
         state.PauseTiming();
         {
             std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());

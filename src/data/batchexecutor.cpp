@@ -142,13 +142,13 @@ std::string BatchExecutor::getParam(std::string_view text, std::string_view name
 
 std::string BatchExecutor::checkWhere(std::string_view statement)
 {
-    // Only the statement's own words count: a value holding "where" must not let an update run
-    // over the whole table.
-    if (sqlrewrite::literalMask(statement, true).find("where") != std::string::npos) return {};
+    // Only updates and deletes are looked into, since the mask costs a pass over the statement; in
+    // them only the statement's own words count: a value holding "where" must not let an update
+    // run over the whole table.
     const std::string head = platform::lowerAsciiGbk(sqlrewrite::statementLead(statement).substr(0, 6));
-    if (head == "update" || head == "delete")
-        return "更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement);
-    return {};
+    if (head != "update" && head != "delete") return {};
+    if (sqlrewrite::literalMask(statement, true).find("where") != std::string::npos) return {};
+    return "更新或删除语句中没有where关键字\r\n\r\n  " + std::string(statement);
 }
 
 std::string BatchExecutor::makeReply(std::string_view code, std::string_view message, std::string_view data, bool withData)
@@ -248,6 +248,7 @@ std::string BatchExecutor::replacePlaceholders(std::string_view s) const
 {
     // Walks the quoted values of the statement: one whose whole content is a captured name
     // becomes the captured ID, wherever it stands and whatever other values precede it.
+    if (captures_.empty()) return std::string(s);
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;

@@ -378,10 +378,10 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
 {
     setLastError("");
     for (const std::string& s : statements) {
-        // Case-sensitive as always, but a quoted value holding the word does not count.
-        if (sqlrewrite::literalMask(s, false).find("where") != std::string::npos) continue;
         std::string head = platform::lowerAsciiGbk(sqlrewrite::statementLead(s).substr(0, 6));
-        if (head == "update" || head == "delete") {
+        if (head != "update" && head != "delete") continue;
+        // Case-sensitive as always, but a quoted value holding the word does not count.
+        if (sqlrewrite::literalMask(s, false).find("where") == std::string::npos) {
             std::string refused = "更新 或 删除 语句中没有【where】关键字。\r\n\r\n  " + s;
             setLastError(refused);
             return refused;

@@ -26,6 +26,20 @@ bool holds(const RecordRow& stored, const std::vector<ReliedValue>& relied)
     return true;
 }
 
+// Every column, unless each of the rows wants only its ID and relied columns.
+std::string readColumns(const std::vector<GuardedRow>& rows, const std::vector<std::size_t>& members)
+{
+    std::vector<std::string> names{rows[members.front()].idColumn};
+    for (std::size_t i : members) {
+        if (!rows[i].reliedOnly) return "*";
+        for (const ReliedValue& value : rows[i].relied)
+            if (std::find(names.begin(), names.end(), value.column) == names.end()) names.push_back(value.column);
+    }
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
+    return list;
+}
+
 std::string runStatements(const std::vector<std::string>& statements, GuardOutcome& outcome)
 {
     if (statements.empty()) return {};
@@ -77,6 +91,7 @@ std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::stri
     for (std::size_t i = 0; i < rows.size(); ++i) groups[{rows[i].table, rows[i].idColumn}].push_back(i);
     for (const auto& [key, members] : groups) {
         const auto& [table, idColumn] = key;
+        const std::string columns = readColumns(rows, members);
         std::unordered_map<std::string, std::size_t> found;  // ID -> row in `stored`
         std::vector<RecordRow> stored;
         for (std::size_t from = 0; from < members.size(); from += kIdsPerRead) {
@@ -85,7 +100,7 @@ std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::stri
                 if (!ids.empty()) ids += ',';
                 ids += quoteSql(rows[members[k]].id);
             }
-            RecordList list = dbConnection.query("select * from " + table + " where " + idColumn + " in (" + ids + ")");
+            RecordList list = dbConnection.query("select " + columns + " from " + table + " where " + idColumn + " in (" + ids + ")");
             failure = dbConnection.getLastError();
             if (!failure.empty()) return {};
             for (const RecordRow& row : list) {
@@ -157,4 +172,25 @@ GuardOutcome runGuarded(const std::vector<GuardedRow>& rows, const std::function
     });
     outcome.written = wrote && outcome.failure.empty();
     return outcome;
+}
+
+GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initializer_list<const char*> relied,
+                     std::string_view nameColumn, std::string_view idColumn)
+{
+    GuardedRow row;
+    row.table = table;
+    row.idColumn = idColumn;
+    row.id = listed.get(idColumn);
+    for (const char* column : relied) row.relied.push_back({column, listed.get(column)});
+    row.name = listed.get(nameColumn);
+    return row;
+}
+
+std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const GuardOutcome& outcome)
+{
+    std::vector<std::string> ids;
+    if (!outcome.written) return ids;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::find(outcome.changed.begin(), outcome.changed.end(), i) == outcome.changed.end()) ids.push_back(rows[i].id);
+    return ids;
 }

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Runs work under the write lock, with quiet reads (QuietReads), and commits when it answers "":
@@ -32,12 +34,15 @@ struct GuardedRow {
     std::string id;
     std::vector<ReliedValue> relied;
     std::string name;
+    // Re-read only the ID and the relied columns rather than every column: for large batches whose
+    // statements need nothing else of the stored row.
+    bool reliedOnly = false;
 };
 
 enum class RowFate { Holds, Changed, Gone };
 
 // A row as re-read under the lock: its place among the rows given, its fate, and the stored row
-// with every column (empty when gone).
+// with every column, or with the ID and relied columns for a row given reliedOnly (empty when gone).
 struct RereadRow {
     std::size_t index = 0;
     RowFate fate = RowFate::Holds;
@@ -86,3 +91,12 @@ GuardOutcome runGuarded(const std::vector<GuardedRow>& rows, const std::function
 // The rows re-read now (inside the caller's write lock), with their fates, in the order given;
 // failure receives a read's failure.
 std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::string& failure);
+
+// The row of the table as a window listed it, relying on the named columns as listed (compared as
+// texts) and named by its nameColumn (its document number).
+GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initializer_list<const char*> relied,
+                     std::string_view nameColumn = "BH", std::string_view idColumn = "ID");
+
+// The IDs of the rows that a write which left out the changed ones wrote: none when nothing was
+// written, else every row given but those changed or gone.
+std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const GuardOutcome& outcome);

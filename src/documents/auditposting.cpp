@@ -127,11 +127,32 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     RecordRow header;
     std::string failure = readDocumentToAudit(documentId, header);
     if (!failure.empty()) return failure;
-
     std::vector<std::string> batch;
+    auditStatements(header, lines, kindId, partnerId, staffId, accountId, warehouseId, payable, settledNow, discount, rules, unitId,
+                    unitSettledNow, unitTotal, batch, newState);
+    if (statements) {
+        *statements = std::move(batch);
+        return {};
+    }
+    failure = runBatch(batch);
+    return failure.empty() ? transaction->commit() : failure;
+}
+
+std::string DocumentEngine::auditStatements(const RecordRow& stored, const RecordList& lines, std::string_view kindId,
+                                             std::string_view partnerId, std::string_view staffId, std::string_view accountId,
+                                             std::string_view warehouseId, std::string_view payable, std::string_view settledNow,
+                                             std::string_view discount, const DocumentKindRules& rules, std::string_view unitId,
+                                             std::string_view unitSettledNow, std::string_view unitTotal,
+                                             std::vector<std::string>& batch, std::string_view newState)
+{
+    std::string refusal = auditRefusal(stored);
+    if (!refusal.empty()) return refusal;
+    const std::string idText = std::to_string(stored.getId());
+    const std::string_view documentId = idText;
+    const std::string stamp = nowStamp();
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
         InsertPairs row("sfkmx");
-        row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", nowStamp())("SFKDID", documentId);
+        row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", stamp)("SFKDID", documentId);
         row("SFKDKID", kindId)("JE", moneyNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
         row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
         batch.push_back(row.statement());
@@ -139,7 +160,7 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     auto posting = [&](std::string_view account, std::string_view party, double value) {
         InsertPairs row("djfygl");
         row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
-        row("RQ", nowStamp())("JE", moneyNumber(value))("MDID", currentStoreId);
+        row("RQ", stamp)("JE", moneyNumber(value))("MDID", currentStoreId);
         batch.push_back(row.statement());
     };
     auto addBalance = [&](std::string_view party, double change) {
@@ -201,13 +222,7 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     std::string statePart = platform::trimBlanks(newState).empty() ? std::string() : " ,HHZT = " + quoteSql(newState);
     batch.push_back("update wxsj set SHYG=" + quoteSql(currentOperatorName) + ",SHRQ=" + quoteSql(formatDate(getCurrentDateTime(), 0)) +
                     ",SH='3'" + statePart + " where ID=" + quoteSql(documentId));
-
-    if (statements) {
-        *statements = std::move(batch);
-        return {};
-    }
-    failure = runBatch(batch);
-    return failure.empty() ? transaction->commit() : failure;
+    return {};
 }
 
 std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent)

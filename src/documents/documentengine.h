@@ -91,6 +91,15 @@ public:
                               std::string_view unitId = {}, std::string_view unitSettledNow = {},
                               std::string_view unitTotal = {}, std::vector<std::string>* statements = nullptr,
                               std::string_view newState = {});
+    // auditDocument's statements for a header that the caller has just read under its write lock
+    // (every column, or at least ID and SH), appended to statements; "" or the refusal of a header
+    // that is gone or audited already, with nothing appended.
+    std::string auditStatements(const RecordRow& stored, const RecordList& lines, std::string_view kindId,
+                                std::string_view partnerId, std::string_view staffId, std::string_view accountId,
+                                std::string_view warehouseId, std::string_view payable, std::string_view settledNow,
+                                std::string_view discount, const DocumentKindRules& rules, std::string_view unitId,
+                                std::string_view unitSettledNow, std::string_view unitTotal,
+                                std::vector<std::string>& statements, std::string_view newState = {});
     // The statement that moves the partner's balance YE by the amount; "" when the partner ID is
     // not above 0.
     std::string adjustCustomerBalance(std::string_view partnerId, double amount);

@@ -59,20 +59,31 @@ std::string readDocumentToAudit(std::string_view id, RecordRow& header)
     std::string failure;
     header = readDocument(id, failure);
     if (!failure.empty()) return failure;
+    return auditRefusal(header);
+}
+
+std::string auditRefusal(const RecordRow& header)
+{
     if (header.getId() <= 0) return "获取主单数据失败！";
     // Posting twice would book the money and the partner's balance twice.
-    if (header.get("SH") == "3") return "当前单据已审核，不能重复审核！";
+    if (header.view("SH") == "3") return "当前单据已审核，不能重复审核！";
     return {};
 }
 
 InsertPairs& InsertPairs::operator()(std::string_view name, std::string_view value)
 {
-    if (!pairs_.empty()) pairs_ += ",";
-    pairs_.append(name).append("=").append(quoteSql(value));
+    // The column and value lists as the SQL builder's insert text makes them of name=value pairs,
+    // without writing the pairs out and reading them back.
+    if (!names_.empty()) {
+        names_ += ",";
+        values_ += ",";
+    }
+    names_.append(name);
+    values_ += quoteSql(value);
     return *this;
 }
 
-std::string InsertPairs::statement() const { return head_ + sqlBuilder.buildValues(pairs_) + ";"; }
+std::string InsertPairs::statement() const { return head_ + "(" + names_ + ") values (" + values_ + ");"; }
 
 char directionLetter(const DocumentKindRules& rules)
 {

@@ -39,6 +39,9 @@ RecordRow readDocument(std::string_view id, std::string& failure);
 // The stored document about to be audited, into header; "" or the refusal: the read's failure,
 // "获取主单数据失败！" when it is gone, "当前单据已审核，不能重复审核！" when it is audited already.
 std::string readDocumentToAudit(std::string_view id, RecordRow& header);
+// The refusal of a header read to audit: "获取主单数据失败！" when it is gone (empty), the audit
+// refusal when it is audited already; "" when it may be audited.
+std::string auditRefusal(const RecordRow& header);
 
 // "insert into T (names) values (...);" from name=value pairs, each value quoted.
 class InsertPairs {
@@ -49,7 +52,8 @@ public:
 
 private:
     std::string head_;
-    std::string pairs_;
+    std::string names_;
+    std::string values_;
 };
 
 // The first letter of the kind's step-1 direction, which decides the money direction.

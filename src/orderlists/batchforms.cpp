@@ -50,6 +50,9 @@ constexpr const char* kSearchHint = "搜索项：姓名，电话1，电话2，�
 
 double number(const std::string& text) { return std::atof(text.c_str()); }
 
+// Work orders only: the other kinds share the table but not this audit.
+const std::string auditableOrdersSql = "select * from wxsj where wgrq>='2000-01-01' and SHYG='' and KID='1'";
+
 // Cuts a grid back to its header row.
 void headerOnly(forms::EGrid& grid) { grid.setRowCount(1); }
 
@@ -212,8 +215,10 @@ void BatchOperationsForm::fillBatchOrderGrid(int page)
     batchOrderQuery.setPage(page);
     Pager pager = genericTables.loadPage(batchOrderQuery);
     headerOnly(高级表格_上);
+    listedOrders_.clear();
     const int last = 高级表格_上.colCount() - 1;
     for (const RecordRow& row : pager.rows()) {
+        listedOrders_[row.get("ID")] = row;
         const int r = 高级表格_上.rowCount();
         高级表格_上.setRowCount(r + 1);
         for (int c = 1; c < static_cast<int>(batchOrderColumnKeys.size()) && c <= last; ++c)
@@ -252,14 +257,21 @@ void BatchOperationsForm::batchAssignRepairer()
     }
     const batchwork::Dispatch dispatch{组合框_维修员.itemText(chosen), std::to_string(组合框_维修员.itemData(chosen)),
                                        派工时间编辑框.text()};
-    genericTables.executeBatch(batchwork::dispatchStatements(ids, dispatch));
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) {
-        showMessageBox(error);
+    std::vector<GuardedRow> listed;
+    listed.reserve(ids.size());
+    for (const std::string& id : ids) listed.push_back(batchwork::listedForDispatch(listedOrders_[id]));
+    const GuardOutcome outcome = batchwork::dispatchOrders(listed, dispatch);
+    if (!outcome.failure.empty()) {
+        showMessageBox(outcome.failure);
         return;
     }
-    组合框_维修员.setCurrentIndex(-1);
-    showMessageBox("总计派工：" + std::to_string(ids.size()) + " 条");
+    const std::vector<std::string> dispatched = heldIds(listed, outcome);
+    // What this window wrote is what it relies on from now on: a second dispatch of the same rows may replace it.
+    for (const std::string& id : dispatched) listedOrders_[id].set("HHZT", "在修");
+    if (!dispatched.empty()) 组合框_维修员.setCurrentIndex(-1);
+    std::string done = "总计派工：" + std::to_string(dispatched.size()) + " 条";
+    if (!outcome.changed.empty()) done += "\r\n\r\n" + outcome.changedMessage();
+    showMessageBox(done);
 }
 
 void BatchOperationsForm::onDispatchTimeDoubleClick() { 派工时间编辑框.setText(formatDate(getCurrentDateTime(), 2)); }
@@ -405,8 +417,7 @@ void BatchAuditForm::searchAuditableOrders()
         filter = " and (KHXM like " + like + " or GDDH like " + like + " or YDDH like " + like + " or LXDZ like " + like +
                  " or DQPP like " + like + ")";
     }
-    // Work orders only: the other kinds share the table but not this audit.
-    batchAuditPageQuery.setSql("select * from wxsj where wgrq>='2000-01-01' and SHYG='' and KID='1'" + filter);
+    batchAuditPageQuery.setSql(auditableOrdersSql + filter);
     fillBatchAuditPage(0);
 }
 
@@ -420,13 +431,17 @@ void BatchAuditForm::fillBatchAuditPage(int page)
         const int r = 高级表格1.rowCount();
         高级表格1.setRowCount(r + 1);
         高级表格1.setCellText(r, 0, std::to_string(++i));
-        const char* keys[] = {"BH", "CJBH", "KHXM", "WGRQ", "CJHJ", "BCJS", "YHHJ", "YHJS"};
-        for (int c = 1; c <= 8; ++c) 高级表格1.setCellText(r, c, row.get(keys[c - 1]));
-        高级表格1.setCellText(r, 13, batchwork::auditKeyText(row.get("ID"), row.get("DWID"), row.get("JSDWID"), row.get("YGID"),
-                                                          row.get("ZHID"), row.get("KFID")));
+        showAuditOrder(r, row);
     }
     lockAllButTicks(高级表格1);
     简单超文本框1.setContent(renderPagerHtml(pager));
+}
+
+void BatchAuditForm::showAuditOrder(int r, const RecordRow& order)
+{
+    const char* keys[] = {"BH", "CJBH", "KHXM", "WGRQ", "CJHJ", "BCJS", "YHHJ", "YHJS"};
+    for (int c = 1; c <= 8; ++c) 高级表格1.setCellText(r, c, order.get(keys[c - 1]));
+    高级表格1.setCellText(r, 13, batchwork::auditKeyText(order));
 }
 
 void BatchAuditForm::onBatchAuditPageLink(const std::string& link)
@@ -458,11 +473,11 @@ void BatchAuditForm::showBatchAuditSearchHint()
 void BatchAuditForm::batchAuditOrders()
 {
     std::vector<batchwork::AuditRow> rows;
-    std::vector<int> gridRows;
     for (int r = 1; r < 高级表格1.rowCount(); ++r) {
         if (!高级表格1.cellChecked(r, 0)) continue;
         batchwork::AuditRow row;
         row.position = r;
+        row.number = 高级表格1.cellText(r, 1);
         batchwork::parseAuditKey(高级表格1.cellText(r, 13), row.key);
         row.unitTotal = 高级表格1.cellText(r, 5);
         row.unitSettled = 高级表格1.cellText(r, 6);
@@ -470,7 +485,6 @@ void BatchAuditForm::batchAuditOrders()
         row.userSettled = 高级表格1.cellText(r, 8);
         row.discount = 高级表格1.cellText(r, 9);
         rows.push_back(std::move(row));
-        gridRows.push_back(r);
     }
     if (rows.empty()) {
         showMessageBox("您还没有选择需要审核的单据！");
@@ -482,12 +496,29 @@ void BatchAuditForm::batchAuditOrders()
     choices.manufacturer = 组合框厂家.currentIndex() < 0 ? -1 : 组合框厂家.itemData(组合框厂家.currentIndex());
     choices.nextState = batchAuditNextState;
     choices.rules = &batchAuditKindRules;
-    const std::string failure = batchwork::auditOrders(std::move(rows), choices);
-    if (!failure.empty()) {
-        showMessageBox(failure);
+    const batchwork::AuditOutcome outcome = batchwork::auditOrders(std::move(rows), choices);
+    if (!outcome.failure.empty()) {
+        showMessageBox(outcome.failure);
         return;
     }
-    for (auto it = gridRows.rbegin(); it != gridRows.rend(); ++it) 高级表格1.deleteRow(*it);
+    std::vector<int> leaving = outcome.audited;
+    // A row left out shows its order as stored now, unticked, or leaves the grid when the order
+    // can no longer be audited here.
+    for (int r : outcome.leftOut) {
+        batchwork::AuditKey key;
+        batchwork::parseAuditKey(高级表格1.cellText(r, 13), key);
+        const RecordRow order = genericTables.queryFirst(auditableOrdersSql + " and ID=" + quoteSql(key.id));
+        if (order.getId() <= 0) {
+            leaving.push_back(r);
+            continue;
+        }
+        showAuditOrder(r, order);
+        高级表格1.setCellChecked(r, 0, false);
+    }
+    std::sort(leaving.begin(), leaving.end());
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) 高级表格1.deleteRow(*it);
+    if (!outcome.leftOutMessage.empty()) showMessageBox(outcome.leftOutMessage);
+    if (outcome.audited.empty()) return;
     if (showMessageBox("审核已完成，是否继续审核工作？", kYesNo) != kMessageYes) close();
 }
 

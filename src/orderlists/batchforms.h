@@ -3,6 +3,7 @@
 // orders, assign them one repairer, print them through one template, delete them) and
 // BatchAuditForm ("批量审核": audit completed orders together). Their work is in batchwork.
 #include "data/paging.h"
+#include "data/record.h"
 #include "documents/kindrules.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,10 @@ public:
     void runBatchPrint(const std::string& routine);
     // The hidden IDs of the ticked rows in grid order (an ID of 0 or less is no order).
     std::vector<std::string> tickedOrderIds() const;
+
+private:
+    // The listed orders by ID, as a dispatch relies on them.
+    std::map<std::string, RecordRow> listedOrders_;
 };
 
 class BatchAuditForm : public forms::Window {
@@ -106,6 +112,8 @@ public:
     void openBatchAuditOrderDetails();
     void showBatchAuditSearchHint();
     void batchAuditOrders();
+    // Cells 1 to 8 and the key record of grid row r from the order.
+    void showAuditOrder(int r, const RecordRow& order);
 };
 
 // BatchOperationsForm and BatchAuditForm by name.

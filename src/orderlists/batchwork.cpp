@@ -52,6 +52,18 @@ std::vector<std::string> dispatchStatements(const std::vector<std::string>& orde
     return statements;
 }
 
+GuardedRow listedForDispatch(const RecordRow& listed) { return listedRow("wxsj", listed, {"HHZT", "SH"}); }
+
+GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatch& dispatch)
+{
+    return writeGuarded(listed, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {
+        std::vector<std::string> ids;
+        for (const RereadRow& row : holding) ids.push_back(listed[row.index].id);
+        statements = dispatchStatements(ids, dispatch);
+        return std::string();
+    });
+}
+
 DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
 {
     bool deleted = false;
@@ -82,16 +94,10 @@ DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
     return deleted ? DeleteOutcome::Deleted : DeleteOutcome::Skipped;
 }
 
-std::string auditKeyText(const std::string& id, const std::string& partner, const std::string& unit,
-                         const std::string& staff, const std::string& account, const std::string& warehouse)
+std::string auditKeyText(const RecordRow& order)
 {
     JsonObject key;
-    key.setText("ID", id);
-    key.setText("DWID", partner);
-    key.setText("JSDWID", unit);
-    key.setText("YGID", staff);
-    key.setText("ZHID", account);
-    key.setText("KFID", warehouse);
+    for (const char* column : {"ID", "DWID", "JSDWID", "YGID", "ZHID", "KFID", "HHZT", "SH"}) key.setText(column, order.get(column));
     return key.toText();
 }
 
@@ -99,8 +105,8 @@ bool parseAuditKey(const std::string& text, AuditKey& key)
 {
     JsonObject json;
     if (!json.parseStrict(text) || json.getType("") != 4) return false;
-    key = {json.getText("ID"), json.getText("DWID"), json.getText("JSDWID"),
-           json.getText("YGID"), json.getText("ZHID"), json.getText("KFID")};
+    key = {json.getText("ID"),   json.getText("DWID"), json.getText("JSDWID"), json.getText("YGID"),
+           json.getText("ZHID"), json.getText("KFID"), json.getText("HHZT"),   json.getText("SH")};
     return true;
 }
 
@@ -131,28 +137,88 @@ std::string checkAuditRows(std::vector<AuditRow>& rows, const AuditChoices& c)
     return {};
 }
 
-std::string auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
+namespace {
+
+// The order as the batch audit listed it: what its audit relies on, which is all it is built from.
+GuardedRow listedForAudit(const AuditRow& row)
 {
-    std::string failure = checkAuditRows(rows, c);
-    if (!failure.empty()) return failure;
+    const AuditKey& k = row.key;
+    return {"wxsj",
+            "ID",
+            k.id,
+            {{"CJHJ", row.unitTotal, true},
+             {"BCJS", row.unitSettled, true},
+             {"YHHJ", row.userTotal, true},
+             {"YHJS", row.userSettled, true},
+             {"DWID", k.partner},
+             {"JSDWID", k.unit},
+             {"YGID", k.staff},
+             {"ZHID", k.account},
+             {"KFID", k.warehouse},
+             {"HHZT", k.state},
+             {"SH", k.audit},
+             {"SHYG", ""}},
+            row.number,
+            true};
+}
+
+// The row as stored now, with the listed row's position, number and discount.
+AuditRow storedAuditRow(const RecordRow& stored, const AuditRow& listed)
+{
+    AuditRow row;
+    row.position = listed.position;
+    row.number = listed.number;
+    row.key = {stored.get("ID"),   stored.get("DWID"), stored.get("JSDWID"), stored.get("YGID"),
+               stored.get("ZHID"), stored.get("KFID"), stored.get("HHZT"),   stored.get("SH")};
+    row.unitTotal = stored.get("CJHJ");
+    row.unitSettled = stored.get("BCJS");
+    row.userTotal = stored.get("YHHJ");
+    row.userSettled = stored.get("YHJS");
+    row.discount = listed.discount;
+    return row;
+}
+
+}  // namespace
+
+AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
+{
+    AuditOutcome outcome;
+    // The checks as the operator saw the rows: a failing one stops the run before the lock is taken.
+    std::vector<AuditRow> shown = rows;
+    outcome.failure = checkAuditRows(shown, c);
+    if (!outcome.failure.empty()) return outcome;
+    std::vector<GuardedRow> listed;
+    listed.reserve(rows.size());
+    for (const AuditRow& row : rows) listed.push_back(listedForAudit(row));
     const std::string stateClause = c.nextState.empty() ? std::string() : " , HHZT =" + quoteSql(c.nextState);
-    const std::string now = formatDate(getCurrentDateTime(), 2);
-    return runUnderWriteLock([&]() -> std::string {
-        std::vector<std::string> batch;
-        std::vector<std::string> statements;
-        for (const AuditRow& row : rows) {
-            const AuditKey& k = row.key;
-            statements.clear();
-            std::string refusal = documentEngine.auditDocument({}, k.id, now, "1", k.partner, k.staff, k.account, k.warehouse,
-                                                               row.userTotal, row.userSettled, row.discount, *c.rules, k.unit,
-                                                               row.unitSettled, row.unitTotal, &statements);
-            if (!refusal.empty()) return "第 " + std::to_string(row.position) + " 条 " + refusal;
-            for (std::string& s : statements) batch.push_back(std::move(s));
-            batch.push_back("update wxsj set JSDWID = " + quoteSql(k.unit) + ",ZHID = " + quoteSql(k.account) + stateClause +
-                            " where ID = " + quoteSql(k.id));
-        }
-        return engine::runBatch(batch);
-    });
+    std::vector<int> audited;
+    const GuardOutcome guarded =
+        writeGuarded(listed, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& batch) {
+            std::vector<AuditRow> current;
+            current.reserve(holding.size());
+            for (const RereadRow& stored : holding) current.push_back(storedAuditRow(stored.stored, rows[stored.index]));
+            std::string failure = checkAuditRows(current, c);
+            if (!failure.empty()) return failure;
+            batch.reserve(current.size() * 8);
+            for (std::size_t i = 0; i < current.size(); ++i) {
+                const AuditRow& row = current[i];
+                const AuditKey& k = row.key;
+                std::string refusal = documentEngine.auditStatements(holding[i].stored, {}, "1", k.partner, k.staff, k.account,
+                                                                     k.warehouse, row.userTotal, row.userSettled, row.discount,
+                                                                     *c.rules, k.unit, row.unitSettled, row.unitTotal, batch);
+                if (!refusal.empty()) return "第 " + std::to_string(row.position) + " 条 " + refusal;
+                batch.push_back("update wxsj set JSDWID = " + quoteSql(k.unit) + ",ZHID = " + quoteSql(k.account) + stateClause +
+                                " where ID = " + quoteSql(k.id));
+                audited.push_back(row.position);
+            }
+            return std::string();
+        });
+    outcome.failure = guarded.failure;
+    if (!outcome.failure.empty()) return outcome;
+    if (guarded.written) outcome.audited = std::move(audited);
+    for (std::size_t i : guarded.changed) outcome.leftOut.push_back(rows[i].position);
+    outcome.leftOutMessage = guarded.changedMessage();
+    return outcome;
 }
 
 }  // namespace batchwork

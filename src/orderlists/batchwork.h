@@ -2,6 +2,8 @@
 // The work behind the batch windows, kept apart from them: the batch operations window's search
 // statement, the repairer assignment's statements, the deletion of one open order, and the batch
 // audit's checks and run. Every outside value enters the statements through quoteSql.
+#include "data/record.h"
+#include "data/writeguard.h"
 #include "documents/kindrules.h"
 
 #include <string>
@@ -29,6 +31,13 @@ struct Dispatch {
 // time, and the repairer's new staff row (RQ the time's date with the present hours and minutes).
 std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const Dispatch& dispatch);
 
+// An order as the batch operations window listed it, for the guard of a dispatch: its state and
+// audit mark as listed, named by its number.
+GuardedRow listedForDispatch(const RecordRow& listed);
+// Dispatches the orders under the write lock: those whose state or audit mark is no longer what the
+// window listed, or which are gone, are left out and named; the others are dispatched in one batch.
+GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatch& dispatch);
+
 enum class DeleteOutcome { Deleted, Skipped, Failed };
 // Deletes the order when the list's delete rule allows it (a repair order, not audited, without
 // parts or service lines), with its staff, services, reminders and pending postings, and logs
@@ -36,18 +45,21 @@ enum class DeleteOutcome { Deleted, Skipped, Failed };
 // is skipped. failure receives the database's text for Failed.
 DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure);
 
-// The hidden key record of a batch audit row.
+// The hidden key record of a batch audit row, with the order's state and audit mark as listed.
 struct AuditKey {
     std::string id, partner, unit, staff, account, warehouse;  // ID, DWID, JSDWID, YGID, ZHID, KFID
+    std::string state, audit;                                  // HHZT, SH
 };
-std::string auditKeyText(const std::string& id, const std::string& partner, const std::string& unit,
-                         const std::string& staff, const std::string& account, const std::string& warehouse);
+// The key record of a listed order.
+std::string auditKeyText(const RecordRow& order);
 // False when the text is no key record.
 bool parseAuditKey(const std::string& text, AuditKey& key);
 
-// One ticked row: its grid position (from 1), its key record and the amounts of cells 5 to 9.
+// One ticked row: its grid position (from 1), its number (cell 1), its key record and the amounts
+// of cells 5 to 9.
 struct AuditRow {
     int position = 0;
+    std::string number;
     AuditKey key;
     std::string unitTotal, unitSettled, userTotal, userSettled, discount;
 };
@@ -61,10 +73,17 @@ struct AuditChoices {
 // The first failing check's message ("第 n 条 ..."), "" when every row passes. The rows' keys
 // receive the account and manufacturer they are audited with.
 std::string checkAuditRows(std::vector<AuditRow>& rows, const AuditChoices& choices);
-// Checks the rows, then reads each order, builds its audit and settlement statements and runs them
-// as one batch, all under one write lock: "" when every order is audited, else the message (a
-// failed check, "第 n 条 " and the engine's refusal of an order, or the batch's failure), with
-// nothing written.
-std::string auditOrders(std::vector<AuditRow> rows, const AuditChoices& choices);
+
+struct AuditOutcome {
+    std::string failure;         // a failed check, the engine's refusal of an order or the batch's failure: nothing written
+    std::vector<int> audited;    // grid positions of the audited rows
+    std::vector<int> leftOut;    // grid positions of the orders changed, deleted or audited elsewhere since listed
+    std::string leftOutMessage;  // "" or the text that names those
+};
+// Checks the rows as shown, then under one write lock re-reads the orders: one whose amounts,
+// customer, manufacturer, account, staff, warehouse, state or audit is no longer as listed, or that
+// is gone, is left out and named; the others are checked again, and their audit and settlement
+// statements built, from what is stored now and run as one batch.
+AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& choices);
 
 }  // namespace batchwork

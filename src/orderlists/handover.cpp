@@ -69,6 +69,22 @@ std::vector<std::string> dispatchStatements(const std::vector<std::string>& orde
     return statements;
 }
 
+GuardedRow listedForStoreDispatch(const RecordRow& listed)
+{
+    return listedRow("wxsj", listed, {"HHZT", "SH", "PDBMID", "JDYID"});
+}
+
+GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::string& storeId, const std::string& storeName,
+                             const std::string& now)
+{
+    return writeGuarded(listed, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {
+        std::vector<std::string> ids;
+        for (const RereadRow& row : holding) ids.push_back(listed[row.index].id);
+        statements = dispatchStatements(ids, storeId, storeName, now);
+        return std::string();
+    });
+}
+
 std::string receivableOrdersSql(const std::string& storeId)
 {
     if (!isAboveZero(storeId)) return {};

@@ -22,6 +22,15 @@ std::string dispatchSearchSql(bool redispatch, const std::string& text);
 std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const std::string& storeId,
                                             const std::string& storeName, const std::string& now);
 
+// An order as the dispatch window listed it, for the guard of a dispatch: its state, audit mark and
+// hand-over columns as listed, named by its number.
+GuardedRow listedForStoreDispatch(const RecordRow& listed);
+// Dispatches the orders to the store under the write lock: those no longer as listed (completed,
+// audited, dispatched or received elsewhere) or gone are left out and named; the others are
+// dispatched in one batch.
+GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::string& storeId, const std::string& storeName,
+                             const std::string& now);
+
 // The orders waiting for the operator's store, at most 300; "" for an operator without a store,
 // who is offered nothing to receive.
 std::string receivableOrdersSql(const std::string& storeId);

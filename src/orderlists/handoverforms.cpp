@@ -11,6 +11,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
+#include "data/writeguard.h"
 #include "orderlists/handover.h"
 #include "orderlists/salesinstallationform.h"
 #include "orderlists/tickgrid.h"
@@ -21,7 +22,6 @@
 #include <QPoint>
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -34,8 +34,6 @@ namespace {
 constexpr int kYesNo = 4;
 constexpr int kEnter = 13;
 constexpr const char* kSearchHint = "搜索项：姓名，电话1，电话2，地址，品牌";
-
-double number(const std::string& text) { return std::atof(text.c_str()); }
 
 // One row per record: the keys into columns 1 onwards, the ID into the last column.
 void appendRows(forms::EGrid& grid, const RecordList& rows, std::initializer_list<const char*> keys)
@@ -164,6 +162,8 @@ void StoreDispatchForm::fillStoreDispatchPage(int page)
         showMessageBox(failure);
         return;
     }
+    listedOrders_.clear();
+    for (const RecordRow& row : pager.rows()) listedOrders_[row.get("ID")] = row;
     appendRows(高级表格1, pager.rows(), {"BH", "KHXM", "GDDH", "LXDZ", "XXLY", "BX"});
     简单超文本框1.setContent(renderPagerHtml(pager));
     hideWaitWindow();
@@ -183,16 +183,22 @@ void StoreDispatchForm::dispatchOrdersToStore()
     }
     const std::string storeName = 树型框1.itemCaption(store);
     if (showMessageBox("确定要派单到门店：" + storeName + " 吗？", kYesNo) != kMessageYes) return;
-    genericTables.executeBatch(handover::dispatchStatements(ids, std::to_string(树型框1.itemValue(store)), storeName,
-                                                            formatDate(getCurrentDateTime(), 2)));
-    const std::string failure = genericTables.getLastError();
-    if (!failure.empty()) {
-        showMessageBox(failure);
+    std::vector<GuardedRow> listed;
+    listed.reserve(ids.size());
+    for (const std::string& id : ids) listed.push_back(handover::listedForStoreDispatch(listedOrders_[id]));
+    const GuardOutcome outcome =
+        handover::dispatchToStore(listed, std::to_string(树型框1.itemValue(store)), storeName, formatDate(getCurrentDateTime(), 2));
+    if (!outcome.failure.empty()) {
+        showMessageBox(outcome.failure);
         return;
     }
+    const std::vector<std::string> dispatched = heldIds(listed, outcome);
     const int last = 高级表格1.colCount() - 1;
     for (int r = 高级表格1.rowCount() - 1; r >= 1; --r)
-        if (高级表格1.cellChecked(r, 0) && number(高级表格1.cellText(r, last)) > 0) 高级表格1.deleteRow(r);
+        if (高级表格1.cellChecked(r, 0) &&
+            std::find(dispatched.begin(), dispatched.end(), 高级表格1.cellText(r, last)) != dispatched.end())
+            高级表格1.deleteRow(r);
+    if (!outcome.changed.empty()) showMessageBox(outcome.changedMessage());
 }
 
 OrderReceiveForm::OrderReceiveForm()

@@ -3,6 +3,7 @@
 // them, choose a store, dispatch) and OrderReceiveForm ("接单窗口": the orders dispatched to the
 // operator's store, ticked and received). Their work is in handover.
 #include "data/paging.h"
+#include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+#include <map>
 #include <string>
 
 // The dispatch window's search and its current page.
@@ -43,6 +45,9 @@ public:
 
 private:
     void layoutStoreDispatch();
+
+    // The listed orders by ID, as a dispatch relies on them.
+    std::map<std::string, RecordRow> listedOrders_;
 };
 
 class OrderReceiveForm : public forms::Window {

@@ -106,6 +106,9 @@ std::size_t skipGbkWhiteSpace(std::string_view text, std::size_t from, std::stri
 
 std::string_view trimGbkSpaces(std::string_view text)
 {
+    // Neither end a space or the last byte of a wide space: nothing to trim, without a pass.
+    auto plain = [](char c) { return c != ' ' && static_cast<unsigned char>(c) != 0xA1; };
+    if (!text.empty() && plain(text.front()) && plain(text.back())) return text;
     std::size_t begin = std::string_view::npos, end = 0;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = gbkCharLength(text, i);

@@ -128,38 +128,6 @@ TEST_F(BatchTest, BlanksAndBracketsBeforeTheKeywordHideNoUpdateOrDelete)
     EXPECT_EQ("1", scalar("select count(*) from wxmx"));
 }
 
-// Another workstation on the same database file that holds the write lock for a while.
-class OtherWorkstation {
-public:
-    OtherWorkstation(const std::string& path, std::chrono::milliseconds hold)
-    {
-        worker_ = std::thread([this, path, hold] {
-            sqlite3* db = nullptr;
-            sqlite3_open(path.c_str(), &db);
-            bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE; insert into wxmx (DJID,SM) values ('0','other')", nullptr,
-                                       nullptr, nullptr) == SQLITE_OK;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                state_ = locked ? 1 : -1;
-            }
-            changed_.notify_all();
-            std::this_thread::sleep_for(hold);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return state_ != 0; });
-    }
-    ~OtherWorkstation() { worker_.join(); }
-    bool holdsTheLock() const { return state_ == 1; }
-
-private:
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int state_ = 0;
-};
-
 TEST_F(BatchTest, ASaveWaitsWhileAnotherWorkstationWrites)
 {
     run("insert into kfsj (MC) values ('总库')");

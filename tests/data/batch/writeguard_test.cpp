@@ -5,13 +5,10 @@
 #include "data/writeguard.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,8 +94,30 @@ TEST_F(WriteGuardTest, ABatchThatLeavesOutChangedRowsBuildsTheOthersFromWhatIsSt
     EXPECT_TRUE(outcome.written);
     EXPECT_EQ(std::vector<std::size_t>{1}, given);
     EXPECT_EQ(std::vector<std::size_t>{0}, outcome.changed);
+    EXPECT_EQ(std::vector<std::string>{"2"}, heldIds(listed(), outcome));
     EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", outcome.changedMessage());
     EXPECT_EQ("1||99\n2|丁|80", sqliteTool("select ID, BZ, cast(CJHJ as integer) from wxsj order by ID"));
+}
+
+TEST_F(WriteGuardTest, ARowListedAndReadBackWithItsReliedColumnsOnly)
+{
+    RecordRow shown;
+    for (const auto& [name, value] : {std::pair{"ID", "2"}, {"BH", "W002"}, {"HHZT", "已完工"}, {"KHXM", "李四"}}) shown.set(name, value);
+    GuardedRow row = listedRow("wxsj", shown, {"HHZT", "KHXM"});
+    EXPECT_EQ("W002", row.name);
+    row.reliedOnly = true;
+    const std::vector<GuardedRow> rows = {row, {"wxsj", "ID", "1", {{"CJHJ", "50", true}}, "W001", true}};
+    std::vector<std::string> seen;
+    GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>& holding, std::vector<std::string>&) {
+        for (const RereadRow& r : holding)
+            seen.push_back(r.stored.get("ID") + ":" + r.stored.get("HHZT") + r.stored.get("CJHJ") + ":" + (r.stored.has("DQPP") ? "all" : "relied"));
+        return std::string();
+    });
+    EXPECT_EQ("", outcome.failure);
+    // A group reads the relied columns of all its rows.
+    EXPECT_EQ((std::vector<std::string>{"2:已完工80.0:relied", "1:已完工50.0:relied"}), seen);
+    EXPECT_FALSE(outcome.written) << "no statements: nothing written";
+    EXPECT_EQ(std::vector<std::string>{}, heldIds(rows, outcome));
 }
 
 TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
@@ -168,37 +187,6 @@ TEST_F(WriteGuardTest, AFailedReReadShowsNoBoxUnderTheLockAndWritesNothing)
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where BZ is not null"));
 }
 
-// Another workstation that holds the write lock, writes, and releases it after a while.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, const std::string& sql, std::chrono::milliseconds hold)
-    {
-        worker_ = std::thread([this, path, sql, hold] {
-            sqlite3* db = nullptr;
-            sqlite3_open(path.c_str(), &db);
-            const bool locked = sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                state_ = locked ? 1 : -1;
-            }
-            changed_.notify_all();
-            std::this_thread::sleep_for(hold);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return state_ != 0; });
-    }
-    ~LockHolder() { worker_.join(); }
-    bool holds() const { return state_ == 1; }
-
-private:
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int state_ = 0;
-};
-
 TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatThatOneWrote)
 {
     struct LockCase {
@@ -216,8 +204,8 @@ TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatT
         writeElsewhere(kTwoOrders);
         GuardOutcome outcome;
         {
-            LockHolder holder(dir.file("kv_data.wdb"), c.holderWrites, std::chrono::milliseconds(300));
-            ASSERT_TRUE(holder.holds());
+            OtherWorkstation holder(dir.file("kv_data.wdb"), std::chrono::milliseconds(300), c.holderWrites);
+            ASSERT_TRUE(holder.holdsTheLock());
             outcome = writeGuarded(listed(), marking());
         }
         EXPECT_EQ("", outcome.failure);

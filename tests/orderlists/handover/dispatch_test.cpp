@@ -182,6 +182,56 @@ TEST_F(StoreDispatch, TwoOrdersDispatchedInOneBatchLeaveTheGrid)
     EXPECT_EQ("2", db("select count(*) from tctx where DJID = '23' and KID = '派单'"));
 }
 
+struct DispatchElsewhereCase {
+    const char* name;
+    bool redispatch;        // the list of orders dispatched already, else of those never dispatched
+    const char* elsewhere;  // what another workstation writes to the second listed order after the list was read
+    const char* second;     // its HHZT, SH, PDBMID, JDYID afterwards
+};
+
+TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersDispatched)
+{
+    const DispatchElsewhereCase cases[] = {
+        {"audited elsewhere", false, "update wxsj set SH='3' where ID=22", "待修|3||"},
+        {"repair started elsewhere", false, "update wxsj set HHZT='在修' where ID=22", "在修|0||"},
+        {"dispatched elsewhere", false, "update wxsj set PDBMID='3' where ID=22", "待修|0|3|"},
+        {"received elsewhere", true, "update wxsj set JDYID='7', MDID='3' where ID=22", "待修|0|3|7"},
+        {"deleted", false, "delete from wxsj where ID=22", ""},
+        {"a column the dispatch does not rely on", false, "update wxsj set LXDZ='别处' where ID=22", "待修|0|5|"},
+    };
+    for (const DispatchElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere("delete from tctx; delete from wxsj where ID in (21, 22);"
+                       "insert into wxsj (ID, KID, BH, KHXM, GDDH, LXDZ, HHZT, SH, MDID, PDBMID, JDYID) values"
+                       " (21, '1', 'WX-021', '李四', '0571-111', '文三路1号', '待修', '0', '2', '', ''),"
+                       " (22, '1', 'WX-022', '王五', '0571-222', '文二路2号', '待修', '0', '2', '', '');"
+                       "insert into mdxx (ID, BH, MC, XS) select 5, 'MD5', '北山店', '假' where not exists (select 1 from mdxx where ID=5)");
+        if (c.redispatch) writeElsewhere("update wxsj set PDBMID='3' where ID in (21, 22); delete from wxsj where ID=23");
+        auto& f = openDispatch();
+        search(f, "", c.redispatch);
+        ASSERT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
+        tick(f.高级表格1, 1);
+        tick(f.高级表格1, 2);
+        chooseStore(f, 2);
+        ASSERT_EQ("北山店", f.树型框1.itemCaption(2));
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        press(f.超级按钮1确定);
+        const bool leftOut = std::string(c.second) != "待修|0|5|";
+        if (leftOut) {
+            EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：WX-022", lastMessage());
+            EXPECT_EQ((std::vector<std::string>{"22"}), ids(f)) << "the row left out stays";
+        } else {
+            EXPECT_EQ((std::vector<std::string>{}), ids(f));
+        }
+        EXPECT_EQ("待修|0|5|", db("select HHZT, SH, PDBMID, JDYID from wxsj where ID = 21"));
+        EXPECT_EQ(c.second, db("select HHZT, SH, PDBMID, JDYID from wxsj where ID = 22"));
+        EXPECT_EQ(leftOut ? "21" : "21\n22", db("select DJID from tctx where KID = '派单' order by DJID"));
+        form.reset();
+    }
+}
+
 TEST_F(StoreDispatch, AFailingBatchKeepsRowsAndTicks)
 {
     run("create trigger refuse before insert on tctx begin select raise(abort, '通知写入失败'); end");

@@ -198,6 +198,61 @@ TEST_F(BatchWindows, ThreeTickedOrdersDispatchedInOneBatch)
     EXPECT_TRUE(f.高级表格_上.cellChecked(2, 0));
 }
 
+struct DispatchElsewhereCase {
+    const char* name;
+    const char* elsewhere;  // what another workstation writes to order 12 after the window listed it
+    const char* message;
+    const char* order12;    // HHZT, SH, WXYXM of order 12 and its staff rows afterwards
+};
+
+TEST_F(BatchWindows, OrdersChangedElsewhereSinceListedAreLeftOutOfTheDispatchAndNamed)
+{
+    const DispatchElsewhereCase cases[] = {
+        {"completed elsewhere", "update wxsj set HHZT='已完工', WXYXM='张三' where ID=12",
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "已完工||张三|9:5.0"},
+        {"audited elsewhere", "update wxsj set SH='3', SHYG='王五' where ID=12",
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|3||9:5.0"},
+        {"dispatched elsewhere", "update wxsj set HHZT='在修', WXYXM='张三' where ID=12",
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "在修||张三|9:5.0"},
+        {"deleted", "delete from wxsj where ID=12", "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", ""},
+        {"a column the dispatch does not rely on", "update wxsj set KHXM='王六' where ID=12", "总计派工：3 条", "在修||刘师傅|21:"},
+    };
+    for (const DispatchElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere("delete from wxyg; insert into wxyg (DJID, YGID, WXYTC) values ('12', '9', 5);"
+                       "delete from wxsj where ID=12; insert into wxsj (ID, KID, BH, KHXM, DQPP, WXYXM, BX, DQLB, XXLY, DJLX, FWLX,"
+                       " HHZT, SHYG, RQ) values (12, '1', 'WX-012', '王五', '美的', '', '过保', '', '', '', '', '待修', '',"
+                       " '2024-03-02 09:00'); update wxsj set HHZT='待修', WXYXM='' where ID in (11,13)");
+        auto& f = openBatch<BatchOperationsForm>();
+        chooseText(f.组合框_维修员, "刘师傅");
+        for (int r = 1; r <= 3; ++r) tick(f.高级表格_上, r);
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        press(f.按钮_派工);
+        EXPECT_EQ(c.message, lastMessage());
+        EXPECT_EQ("11|在修|刘师傅\n13|在修|刘师傅", sqliteTool("select ID, HHZT, WXYXM from wxsj where ID in (11,13) order by ID"));
+        EXPECT_EQ(c.order12, sqliteTool("select HHZT, SH, WXYXM, (select group_concat(YGID || ':' || ifnull(WXYTC,''))"
+                                        " from wxyg where DJID='12') from wxsj where ID=12"));
+        EXPECT_EQ("11|21\n13|21", sqliteTool("select DJID, YGID from wxyg where DJID in ('11','13') order by DJID"));
+        form.reset();
+    }
+}
+
+TEST_F(BatchWindows, ASecondDispatchOfTheSameRowsReplacesWhatThisWindowWrote)
+{
+    auto& f = openBatch<BatchOperationsForm>();
+    chooseText(f.组合框_维修员, "刘师傅");
+    tick(f.高级表格_上, 1);
+    testsupport::answerMessage("是");
+    press(f.按钮_派工);
+    chooseText(f.组合框_维修员, "O'Brien");
+    testsupport::answerMessage("是");
+    press(f.按钮_派工);
+    EXPECT_EQ("总计派工：1 条", lastMessage());
+    EXPECT_EQ("在修|O'Brien|22", sqliteTool("select HHZT, WXYXM, (select group_concat(YGID) from wxyg where DJID='11') from wxsj where ID=11"));
+}
+
 TEST_F(BatchWindows, DispatchAnsweredNoOrNothingTickedWritesNothing)
 {
     auto& f = openBatch<BatchOperationsForm>();
@@ -523,15 +578,73 @@ TEST_F(BatchAudit, FailingStatementRollsBackEveryOrder)
     EXPECT_EQ(4, f.高级表格1.rowCount());
 }
 
-TEST_F(BatchAudit, OrderAuditedMeanwhileStopsTheRun)
+struct ElsewhereCase {
+    const char* name;
+    const char* elsewhere;  // what another workstation writes to order 72 after the window listed it
+    bool leftOut;
+    int rowsLeft;           // grid rows after the run, the header included
+    const char* order72;    // SH, SHYG, HHZT, DWID, YHHJ of order 72 afterwards
+};
+
+TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersAudited)
+{
+    const std::string leftOut = "以下单据已被其他工作站修改或删除，请刷新后重试：WX-072";
+    const ElsewhereCase cases[] = {
+        {"customer total changed", "update wxsj set YHHJ=35 where ID=72", true, 2, "1||已完工|63|35"},
+        {"customer changed", "update wxsj set DWID='61' where ID=72", true, 2, "1||已完工|61|30"},
+        {"state changed", "update wxsj set HHZT='返修' where ID=72", true, 2, "1||返修|63|30"},
+        {"audited elsewhere", "update wxsj set SH='3', SHYG='王五', SHRQ='2024-03-05' where ID=72", true, 1, "3|王五|已完工|63|30"},
+        {"deleted", "delete from wxsj where ID=72", true, 1, ""},
+        {"a column the audit does not rely on", "update wxsj set GDDH='999' where ID=72", false, 1, "3|张三|已审核|63|30"},
+    };
+    const std::string fresh = "delete from sfkmx; delete from djfygl; update khsj set YE=0 where ID in (61,63);"
+                              "delete from wxsj where ID=72; insert into wxsj (ID, KID, BH, KHXM, GDDH, WGRQ, SHYG, SH, HHZT, DWID,"
+                              " JSDWID, ZHID, YGID, KFID, CJHJ, BCJS, YHHJ, YHJS) values (72, '1', 'WX-072', '王五', '222',"
+                              " '2024-03-02 10:00', '', '1', '已完工', '63', '61', '2', '9', '1', 0, 0, 30, 20);"
+                              "update wxsj set SHYG='', SH='1', HHZT='已完工', SHRQ='' where ID in (71,73)";
+    for (const ElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere(fresh);
+        auto& f = openAudit();
+        for (int r = 1; r <= 3; ++r) tick(f.高级表格1, r);
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        press(f.超级按钮1确定);
+        const std::vector<std::string> expected =
+            c.leftOut ? std::vector<std::string>{leftOut, "审核已完成，是否继续审核工作？"}
+                      : std::vector<std::string>{"审核已完成，是否继续审核工作？"};
+        EXPECT_EQ(expected, shownTexts());
+        // The other orders went ahead; what the other workstation wrote stands; nothing of 72 was posted.
+        EXPECT_EQ("71|3\n73|3", sqliteTool("select ID, SH from wxsj where ID in (71,73) order by ID"));
+        EXPECT_EQ(c.order72, sqliteTool("select SH, SHYG, HHZT, DWID, cast(YHHJ as integer) from wxsj where ID=72"));
+        EXPECT_EQ(c.leftOut ? "0|0" : "1|3",
+                  sqliteTool("select (select count(*) from sfkmx where DJID='72'), (select count(*) from djfygl where DJID='72')"));
+        // A row left out shows its order as stored now, unticked; one that cannot be audited here leaves the grid.
+        ASSERT_EQ(c.rowsLeft, f.高级表格1.rowCount());
+        if (c.rowsLeft == 2) {
+            EXPECT_EQ("WX-072", f.高级表格1.cellText(1, 1));
+            EXPECT_FALSE(f.高级表格1.cellChecked(1, 0));
+        }
+        if (std::string(c.name) == "customer total changed") {
+            EXPECT_EQ("35.0", f.高级表格1.cellText(1, 7));
+            ASSERT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "batch_audit_left_out")));
+        }
+        form.reset();
+    }
+}
+
+TEST_F(BatchAudit, WhenEveryTickedOrderChangedElsewhereNothingIsWrittenAndNoContinueQuestion)
 {
     auto& f = openAudit();
-    for (int r = 1; r <= 3; ++r) tick(f.高级表格1, r);
-    writeElsewhere("update wxsj set SH='3', SHYG='王五', SHRQ='2024-03-05' where ID=72");
+    tick(f.高级表格1, 2);
+    writeElsewhere("update wxsj set CJHJ=5 where ID=72");
+    platform::clearShownMessages();
     press(f.超级按钮1确定);
-    EXPECT_EQ("第 2 条 当前单据已审核，不能重复审核！", lastMessage());
-    EXPECT_EQ("0|0|1", written());
-    EXPECT_EQ("", sqliteTool("select SHYG from wxsj where ID=71"));
+    EXPECT_EQ(std::vector<std::string>{"以下单据已被其他工作站修改或删除，请刷新后重试：WX-072"}, shownTexts());
+    EXPECT_EQ("0|0|0", written());
+    EXPECT_TRUE(f.widget()->isVisible());
+    EXPECT_EQ("5.0", f.高级表格1.cellText(2, 5));
 }
 
 TEST_F(BatchAudit, ContinueQuestionClosesOnNo)
