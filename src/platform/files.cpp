@@ -162,6 +162,20 @@ bool renameFile(std::string_view from, std::string_view to)
     return std::rename(a.c_str(), b.c_str()) == 0;
 }
 
+bool renameFileNoReplace(std::string_view from, std::string_view to)
+{
+    std::string a = toNativePath(from), b = toNativePath(to);
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool makeExecutable(std::string_view gbkPath)
+{
+    std::error_code ec;
+    fs::permissions(toNativePath(gbkPath), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    return !ec;
+}
+
 bool readFile(std::string_view gbkPath, std::string& bytes)
 {
     std::ifstream in(toNativePath(gbkPath), std::ios::binary);

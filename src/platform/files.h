@@ -30,6 +30,10 @@ bool createDirectory(std::string_view gbkPath);  // one level; false when it exi
 bool removeFile(std::string_view gbkPath);
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
 bool renameFile(std::string_view from, std::string_view to);
+// Renames only when nothing stands at the new name yet; false (and nothing changed) otherwise.
+bool renameFileNoReplace(std::string_view from, std::string_view to);
+// Lets everyone run the file, as an installed program needs.
+bool makeExecutable(std::string_view gbkPath);
 
 bool readFile(std::string_view gbkPath, std::string& bytes);
 // A name beside a native path for a file that is renamed over it once complete.

@@ -75,6 +75,14 @@ bool sameName(std::string_view a, std::string_view b)
     return equalsIgnoreCaseGbk(trimBlanks(a), trimBlanks(b));
 }
 
+// A stored value as it is read back: one pair of enclosing quotes dropped.
+std::string unquoted(std::string v)
+{
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 // [begin, end) of the lines that belong to the first section of that name (header excluded);
 // begin is 0 and false returned when the section is missing.
 bool findSection(const std::vector<Line>& lines, std::string_view section, std::size_t& header, std::size_t& end)
@@ -114,11 +122,7 @@ std::string getPrivateProfileString(std::string_view section, std::string_view k
     if (!findSection(lines, section, header, end)) return cut(def);
     std::string k, v;
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (keyOf(lines[i].text, k, v) && sameName(k, key)) {
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-                v = v.substr(1, v.size() - 2);
-            return cut(v);
-        }
+        if (keyOf(lines[i].text, k, v) && sameName(k, key)) return cut(unquoted(std::move(v)));
     }
     return cut(def);
 }
@@ -199,6 +203,64 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, std::st
     for (std::size_t i = header + 1; i < end; ++i)
         if (keyOf(lines[i].text, k, v)) keys.push_back(k);
     return keys;
+}
+
+bool replacePrivateProfileSections(std::string_view gbkPath, const std::function<bool(const std::string& section)>& drop,
+                                   std::string_view appended)
+{
+    std::lock_guard<std::mutex> lock(iniMutex);
+    std::string bytes;
+    readFile(gbkPath, bytes);
+    std::string out;
+    bool dropping = false;
+    std::string name;
+    for (const Line& line : splitLines(bytes)) {
+        if (sectionName(line.text, name)) dropping = drop(name);
+        if (!dropping) out += line.text + (line.eol.empty() ? std::string("\r\n") : line.eol);
+    }
+    out += appended;
+    return writeFileAtomic(gbkPath, out);
+}
+
+bool IniDocument::load(std::string_view gbkPath)
+{
+    order_.clear();
+    sections_.clear();
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> lock(iniMutex);
+        if (!readFile(gbkPath, bytes)) return false;
+    }
+    Section* current = nullptr;
+    std::string name, k, v;
+    for (const Line& line : splitLines(bytes)) {
+        if (sectionName(line.text, name)) {
+            auto [at, added] = sections_.try_emplace(lowerAsciiGbk(name));
+            // Keys of a repeated section are read from its first occurrence only.
+            current = added ? &at->second : nullptr;
+            if (added) order_.push_back(name);
+        } else if (current && keyOf(line.text, k, v)) {
+            current->keys.emplace_back(k, unquoted(std::move(v)));
+        }
+    }
+    return true;
+}
+
+const IniDocument::Section* IniDocument::find(std::string_view section) const
+{
+    auto at = sections_.find(lowerAsciiGbk(trimBlanks(section)));
+    return at == sections_.end() ? nullptr : &at->second;
+}
+
+bool IniDocument::hasSection(std::string_view section) const { return find(section) != nullptr; }
+
+std::string IniDocument::value(std::string_view section, std::string_view key) const
+{
+    const Section* s = find(section);
+    if (!s) return {};
+    for (const auto& [k, v] : s->keys)
+        if (sameName(k, key)) return v;
+    return {};
 }
 
 }  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The run of the upgrade program from the opened database to the start of the main program,
+// apart from the window: the window's handlers call these in order.
+#include <string>
+
+enum class UpgradeOutcome {
+    Skipped,    // the step list did not ask for an upgrade: nothing ran
+    Refused,    // the package failed its check (or no backup could be made): nothing applied
+    Failed,     // a step failed: everything taken back, no file installed
+    Succeeded,  // every step, the version stamp and the program files are in place
+};
+
+// Opens run folder\kv_data.wdb, which must exist, as upgradeState.upgradeDatabase.
+bool openUpgradeDatabase();
+
+// The steps of the list: reads it, checks the package, backs the database up, applies every step
+// and the version stamp in one transaction and installs the copied files, or takes it all back.
+// Boxes held back during the transaction, then a failure's box, are shown before it returns.
+UpgradeOutcome applyUpgrade();
+// The backup this run made (GBK path), empty before one was made.
+const std::string& upgradeBackupPath();
+
+// Deletes UpdateMsg.ini and the package folder.
+void cleanUpUpgrade();
+// The main program of the run folder (GBK path).
+std::string mainProgramPath();
