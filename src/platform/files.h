@@ -39,7 +39,9 @@ bool readFile(std::string_view gbkPath, std::string& bytes);
 // A name beside a native path for a file that is renamed over it once complete.
 std::string temporaryNameBeside(const std::string& nativePath);
 // Writes through a temporary file beside the target and a rename, so readers never see half a file.
-bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes);
+// The data is on the disk before the rename unless the file is a scratch file (durable false) that
+// its writer makes again after a crash.
+bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes, bool durable = true);
 
 // Names (GBK, without folder) of the entries of a folder whose names match a "*"/"?" pattern,
 // letter case ignored; files only.

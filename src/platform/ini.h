@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,9 +32,10 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, std::st
 
 // Writes many sections in one go: drops every section whose name `drop` accepts, then appends the
 // text (whole "[section]" and "key=value" lines with their line breaks); every other line stays.
-// The file is created as needed and replaced whole.
+// The file is created as needed and replaced whole; a scratch file (durable false) is not forced
+// to the disk first.
 bool replacePrivateProfileSections(std::string_view gbkPath, const std::function<bool(const std::string& section)>& drop,
-                                   std::string_view appended);
+                                   std::string_view appended, bool durable = true);
 
 // A whole ini file read once, for files of many sections that are read key by key (the functions
 // above read the file at every call). Names and values as getPrivateProfileString reads them.
@@ -48,12 +50,18 @@ public:
     std::string value(std::string_view section, std::string_view key) const;
 
 private:
+    // Names compare with ASCII letter case ignored, without copies.
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     struct Section {
-        std::vector<std::pair<std::string, std::string>> keys;
+        std::vector<std::pair<std::string_view, std::string_view>> keys;  // views into bytes_
     };
     const Section* find(std::string_view section) const;
+    std::unique_ptr<std::string> bytes_;
     std::vector<std::string> order_;
-    std::map<std::string, Section> sections_;  // by the name with ASCII letters lowered
+    std::map<std::string, Section, NameLess> sections_;
 };
 
 }  // namespace platform

@@ -133,6 +133,11 @@ UpgradeOutcome applyUpgrade()
         upgradeState.upgradeErrors.push_back("升级前备份数据库失败：" + sqliteErrorText());
         return refuse();
     }
+    return applyCheckedSteps(sections);
+}
+
+UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
+{
     if (!execUpgradeSql("BEGIN IMMEDIATE")) {
         upgradeState.upgradeErrors.push_back("数据库正在被使用，无法开始升级：" + sqliteErrorText());
         return refuse();

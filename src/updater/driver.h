@@ -2,6 +2,7 @@
 // The run of the upgrade program from the opened database to the start of the main program,
 // apart from the window: the window's handlers call these in order.
 #include <string>
+#include <vector>
 
 enum class UpgradeOutcome {
     Skipped,    // the step list did not ask for an upgrade: nothing ran
@@ -17,6 +18,9 @@ bool openUpgradeDatabase();
 // and the version stamp in one transaction and installs the copied files, or takes it all back.
 // Boxes held back during the transaction, then a failure's box, are shown before it returns.
 UpgradeOutcome applyUpgrade();
+// After the check and the backup: every step and the version stamp in one transaction, then the
+// copied files moved into place and the transaction committed; or everything taken back.
+UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections);
 // The backup this run made (GBK path), empty before one was made.
 const std::string& upgradeBackupPath();
 

@@ -81,39 +81,49 @@ void writeStepSections(std::string& out)
     if (sqlite3_prepare_v2(package, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         upgradeState.upgradeErrors.push_back("数据表打开失败！");
     } else {
-        auto field = [st](const char* name) {
-            const int column = columnIndex(st, name);
-            return column < 0 ? std::string() : columnText(st, column);
+        // Columns looked up by name once for all rows; values appended straight from the row.
+        enum { MC, VER, RQ, README, SIZE, LBBM, ZDM, LX, ZDLX, FJNR, FJLXXX, ZZLBJ, LNRWK, NR, GXID, COUNT };
+        const char* const names[COUNT] = {"MC", "VER", "RQ", "README", "SIZE", "LBBM", "ZDM", "LX",
+                                          "ZDLX", "FJNR", "FJLXXX", "ZZLBJ", "LNRWK", "NR", "GXID"};
+        int columns[COUNT];
+        for (int i = 0; i < COUNT; ++i) columns[i] = columnIndex(st, names[i]);
+        auto key = [&](const char* name, int field) {
+            out += name;
+            out += '=';
+            if (columns[field] >= 0) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, columns[field]));
+                if (text) out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(st, columns[field])));
+            }
+            out += "\r\n";
         };
         int n = 1;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const std::string kind = field("LBBM");
+            const std::string kind = columns[LBBM] < 0 ? std::string() : columnText(st, columns[LBBM]);
             out += "[File" + std::to_string(n++) + "]\r\n";
-            appendKey(out, "Name", field("MC"));
-            appendKey(out, "Ver", field("VER"));
-            appendKey(out, "Date", field("RQ"));
-            appendKey(out, "Readme", field("README"));
-            appendKey(out, "Size", field("SIZE"));
-            const bool file = kind == "0";
+            key("Name", MC);
+            key("Ver", VER);
+            key("Date", RQ);
+            key("Readme", README);
+            key("Size", SIZE);
             const bool structure = kind == "1" || kind == "2" || kind == "3";
             const bool rows = structure || kind == "4" || kind == "5";
-            if (file) {
-                appendKey(out, "FileSrc", field("ZDM"));
-                appendKey(out, "FileDes", field("NR"));
+            if (kind == "0") {
+                key("FileSrc", ZDM);
+                key("FileDes", NR);
             }
-            if (rows) appendKey(out, "字段名", field("ZDM"));
+            if (rows) key("字段名", ZDM);
             if (structure) {
-                appendKey(out, "类型", field("LX"));
-                appendKey(out, "字段类型", field("ZDLX"));
-                appendKey(out, "附加内容", field("FJNR"));
-                appendKey(out, "附加类型信息", field("FJLXXX"));
-                appendKey(out, "自增量标记", field("ZZLBJ"));
-                appendKey(out, "列内容为空", field("LNRWK"));
+                key("类型", LX);
+                key("字段类型", ZDLX);
+                key("附加内容", FJNR);
+                key("附加类型信息", FJLXXX);
+                key("自增量标记", ZZLBJ);
+                key("列内容为空", LNRWK);
             }
-            if (rows) appendKey(out, "内容", field("NR"));
-            if (kind == "5") appendKey(out, "ID", field("GXID"));
-            appendKey(out, "CheckType", kind);
+            if (rows) key("内容", NR);
+            if (kind == "5") key("ID", GXID);
+            key("CheckType", LBBM);
         }
         if (rc != SQLITE_DONE) upgradeState.upgradeErrors.push_back("数据表打开失败！");
     }
@@ -146,11 +156,12 @@ void prepareUpgradeSteps()
     platform::DateTime date;
     if (!platform::parseDateTime(upgradeState.buildDateText, date)) upgradeState.upgradeErrors.push_back("版本日期错误");
     writeStepSections(text);
-    // Sections of an earlier list would run again: they go with the new ones written.
+    // Sections of an earlier list would run again: they go with the new ones written. A run cut
+    // short writes the list again from the package, so it need not reach the disk first.
     const bool written = platform::replacePrivateProfileSections(
         upgradeState.updateMsgIniPath,
         [](const std::string& section) { return isStepSection(section) || platform::equalsIgnoreCaseGbk(section, "kvjdwxglxt"); },
-        text);
+        text, false);
     if (!written) upgradeState.upgradeErrors.push_back("写入升级步骤失败：" + platform::systemPath(upgradeState.updateMsgIniPath));
 }
 
@@ -213,9 +224,9 @@ void checkFileStep(const std::string& section)
 
 void checkParallelLists(const std::string& section, const std::vector<const char*>& keys)
 {
-    const std::size_t count = splitStepValue(upgradeState.stepList.value(section, keys[0])).size();
+    const std::size_t count = countStepItems(upgradeState.stepList.value(section, keys[0]));
     for (const char* key : keys)
-        if (splitStepValue(upgradeState.stepList.value(section, key)).size() != count) {
+        if (countStepItems(upgradeState.stepList.value(section, key)) != count) {
             upgradeState.upgradeErrors.push_back("升级包步骤" + section + "的列表项数不一致(" +
                                                  upgradeState.stepList.value(section, "Name") + ")");
             return;

@@ -69,6 +69,15 @@ std::vector<std::string> splitStepValue(const std::string& value)
     return items;
 }
 
+std::size_t countStepItems(const std::string& value)
+{
+    if (value.empty()) return 0;
+    const std::string separator = "⊕";
+    std::size_t count = 1;
+    for (std::size_t at = 0; (at = platform::findGbkText(value, separator, at)) != std::string::npos; at += separator.size()) ++count;
+    return count;
+}
+
 std::string upgradeDateText(platform::DateTime day)
 {
     return platform::dateTimeToText(platform::datePart(day));

@@ -47,6 +47,8 @@ std::string sqliteErrorText();
 
 // The items of a step list value, split at "⊕"; an empty value is an empty list.
 std::vector<std::string> splitStepValue(const std::string& value);
+// The number of items splitStepValue gives.
+std::size_t countStepItems(const std::string& value);
 
 // The date text of the package folder's name: 2019年6月18日.
 std::string upgradeDateText(platform::DateTime day);
