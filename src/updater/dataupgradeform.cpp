@@ -111,7 +111,9 @@ void DataUpgradeForm::onDataUpgradeFormCreated()
     }
     prepareUpgradeSteps();
     // Should the desktop never activate the window, the run starts once it is shown.
-    forms::postToLoop([this] { runUpgradeSteps(); });
+    forms::postToLoop([this, alive = std::weak_ptr<char>(alive_)] {
+        if (!alive.expired()) runUpgradeSteps();
+    });
 }
 
 void DataUpgradeForm::runUpgradeSteps()

@@ -1,6 +1,7 @@
 #pragma once
 // The upgrade program's one window: it shows the run's progress and cannot be closed while the
 // upgrade runs; the whole upgrade starts at its first activation.
+#include <memory>
 #include <vector>
 
 #include "platform/forms/controls.h"
@@ -35,6 +36,8 @@ private:
     void finishUpgradeRun();
 
     std::vector<forms::Picture> frames_;
+    // Held by the window alone: a start posted to the loop finds the window gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::size_t frame_ = 0;
     bool started_ = false;
     bool closable_ = false;

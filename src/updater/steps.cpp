@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -139,16 +140,31 @@ int copyPackageFile(const std::string& section)
     return 0;
 }
 
+namespace {
+
+// The parallel column lists of a structure step, as far as all three reach.
+struct ColumnLists {
+    explicit ColumnLists(const std::string& section)
+        : names(splitStepValue(value(section, "字段名"))),
+          types(splitStepValue(value(section, "字段类型"))),
+          lengths(splitStepValue(value(section, "附加内容"))),
+          count(std::min({names.size(), types.size(), lengths.size()}))
+    {
+    }
+    std::vector<std::string> names, types, lengths;
+    std::size_t count;
+};
+
+}  // namespace
+
 int createTableStep(const std::string& section)
 {
-    const std::vector<std::string> names = splitStepValue(value(section, "字段名"));
-    const std::vector<std::string> types = splitStepValue(value(section, "字段类型"));
-    const std::vector<std::string> lengths = splitStepValue(value(section, "附加内容"));
+    const ColumnLists columns(section);
     const std::string table = value(section, "Name");
     showUpgradeProgress("开始升级表" + table + "......");
     std::vector<FieldInfo> fields;
-    for (std::size_t i = 0; i < names.size() && i < types.size() && i < lengths.size(); ++i)
-        fields.push_back({names[i], stepItemToInt(types[i]), stepItemToInt(lengths[i]), {}});
+    for (std::size_t i = 0; i < columns.count; ++i)
+        fields.push_back({columns.names[i], stepItemToInt(columns.types[i]), stepItemToInt(columns.lengths[i]), {}});
     if (createTableWithFields(table, fields)) {
         upgradeState.createdTables.push_back(table);
         return 0;
@@ -159,17 +175,15 @@ int createTableStep(const std::string& section)
 
 int addColumnsStep(const std::string& section)
 {
-    const std::vector<std::string> names = splitStepValue(value(section, "字段名"));
-    const std::vector<std::string> types = splitStepValue(value(section, "字段类型"));
-    const std::vector<std::string> lengths = splitStepValue(value(section, "附加内容"));
+    const ColumnLists columns(section);
     const std::string table = value(section, "Name");
     showUpgradeProgress("开始修改表字段" + table + "......");
     Savepoint step;
     bool ok = step.opened();
-    for (std::size_t i = 0; ok && i < names.size() && i < types.size() && i < lengths.size(); ++i) {
-        const std::string type = fieldTypeToSql(stepItemToInt(platform::trimBlanks(types[i])));
-        std::string sql = "ALTER TABLE " + table + " ADD COLUMN " + names[i];
-        if (!type.empty() || stepItemToInt(lengths[i]) != 0) sql += " " + type + "(" + lengths[i] + ")";
+    for (std::size_t i = 0; ok && i < columns.count; ++i) {
+        const std::string type = fieldTypeToSql(stepItemToInt(platform::trimBlanks(columns.types[i])));
+        std::string sql = "ALTER TABLE " + table + " ADD COLUMN " + columns.names[i];
+        if (!type.empty() || stepItemToInt(columns.lengths[i]) != 0) sql += " " + type + "(" + columns.lengths[i] + ")";
         ok = execUpgradeSql(sql);
     }
     step.finish(ok);

@@ -313,3 +313,21 @@ TEST(UpgradeRun, WindowRendering)
     EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(form.widget(), form.标签2.widget())), 40);
     forms::setEndWhenNoWindowLeft(false);
 }
+
+TEST(UpgradeRun, StartsOnceShownEvenWithoutActivationAndOnlyOnce)
+{
+    UpgradeFolder run;
+    writeGoodPackage(run);
+    {
+        DataUpgradeForm form;
+        form.load();
+        forms::pumpEvents();  // no activation: the posted start runs the upgrade
+        EXPECT_EQ(run.sql("select Build from xt"), "24.0305");
+        ASSERT_TRUE(run.mainStarted());
+        form.raise(forms::ev::Activated);  // a later activation starts nothing more
+    }
+    forms::pumpEvents();
+    EXPECT_EQ(testsupport::readFile(run.file("main-started.txt")), "new\n");
+    EXPECT_EQ(run.sql("select count(*) from kfsj where BH='009'"), "1");
+    forms::setEndWhenNoWindowLeft(false);
+}

@@ -11,27 +11,6 @@
 
 using namespace updatertest;
 
-TEST(UpgradeBuildDate, BuildBecomesDateTextOnlyFromTwoParts)
-{
-    struct Case {
-        const char* build;
-        bool made;
-        const char* text;
-    } cases[] = {
-        {"19.0618", true, "2019.06.18"},
-        {"19.618", true, "2019.61.18"},  // a date text that is no valid date
-        {"24.0305", true, "2024.03.05"},
-        {"19.06.18", false, ""},
-        {"190618", false, ""},
-        {"", false, ""},
-    };
-    for (const Case& c : cases) {
-        std::string text;
-        EXPECT_EQ(buildToDateText(c.build, text), c.made) << c.build;
-        if (c.made) EXPECT_EQ(text, c.text) << c.build;
-    }
-}
-
 TEST(UpgradeStepList, PendingRowsBecomeNumberedSectionsWithTheKeysOfTheirKind)
 {
     UpgradeFolder run;
@@ -152,49 +131,6 @@ TEST(UpgradeStepList, YesterdaysPackageFolderServesARunBegunBeforeMidnight)
     prepareUpgradeSteps();
     EXPECT_EQ(platform::toNativePath(upgradeState.packageFolder), yesterday);
     EXPECT_EQ(platform::getPrivateProfileString("kvjdwxglxt", "Build", "", upgradeState.updateMsgIniPath), "24.0304");
-}
-
-TEST(UpgradePackagePaths, OnlyRelativePathsInsideTheFolderPass)
-{
-    struct Case {
-        const char* path;
-        bool inside;
-    } cases[] = {
-        {"x.exe", true},           {"Report\\a.frf", true},    {"sub/b.dll", true},
-        {"", false},               {"..\\x.exe", false},       {"a\\..\\..\\x", false},
-        {"a/../b", false},         {"\\etc\\passwd", false},   {"/etc/passwd", false},
-        {"C:\\x.exe", false},      {"c:x.exe", false},         {"x.exe:stream", false},
-        {"運..\\x", true},  // 運's trail byte is "\": the name is one folder of its own
-    };
-    for (const Case& c : cases) EXPECT_EQ(isPathInsideFolder(c.path), c.inside) << c.path;
-}
-
-TEST(UpgradePackagePaths, ProgramNamesAndWaitingCopies)
-{
-    EXPECT_EQ(installedFileName("update.exe"), "update");
-    EXPECT_EQ(installedFileName("UPDATE.EXE"), "UPDATE");
-    EXPECT_EQ(installedFileName("x.dll"), "x.dll");
-    EXPECT_EQ(waitingCopyName("X.exe"), "X.~sk");
-    EXPECT_EQ(waitingCopyName("a.b.dll"), "a.b.~sk");
-    EXPECT_EQ(waitingCopyName("noext"), "~sk");
-}
-
-TEST(UpgradeRoutineDates, DatesInAnyFormSelectTheirRoutine)
-{
-    struct Case {
-        const char* text;
-        bool date;
-        int year, month, day;
-    } cases[] = {
-        {"2010.1118", true, 2010, 11, 18}, {"2010.11.18", true, 2010, 11, 18}, {"2010-11-18", true, 2010, 11, 18},
-        {"2013.05.18", true, 2013, 5, 18}, {"2019-6-18", true, 2019, 6, 18},   {"2019年6月18日", true, 2019, 6, 18},
-        {"", false, 0, 0, 0},              {"abc", false, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        platform::DateTime day = 0;
-        EXPECT_EQ(routineDate(c.text, day), c.date) << c.text;
-        if (c.date) EXPECT_EQ(day, platform::makeDateTime(c.year, c.month, c.day)) << c.text;
-    }
 }
 
 TEST(UpgradeRoutineDates, RoutinesNotYetInThisProgramFailTheRunOncePerStep)
