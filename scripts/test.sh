@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 scripts/build.sh
-# The readers of outside input (RTF, grid template files, workbooks, JSON texts) once more, built
+# The readers of outside input (RTF, grid template files, workbooks, JSON texts, ini files, upgrade
+# packages) once more, built
 # with the address and undefined-behaviour sanitizers in a folder of their own.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_SANITIZED_READERS=ON >/dev/null
 cmake --build build/asan -j "$(nproc)"

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "data/generictables.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
+#include "platform/dbbackup.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -48,41 +48,11 @@ public:
 
 std::string databasePath() { return platform::runFolder() + "\\kv_data.wdb"; }
 
-bool integrityOk(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    bool ok = false;
-    if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        ok = text && std::string_view(text) == "ok";
-    }
-    sqlite3_finalize(st);
-    return ok;
-}
-
 // Online backup of the program's database into a new file at nativePath.
 bool copyDatabaseInto(const std::string& nativePath)
 {
-    std::remove(nativePath.c_str());
-    sqlite3* dest = nullptr;
-    bool ok = sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    if (ok) {
-        std::lock_guard lock(programDatabase.mutex());
-        sqlite3* source = programDatabase.handle();
-        sqlite3_backup* backup = source ? sqlite3_backup_init(dest, "main", source, "main") : nullptr;
-        ok = backup != nullptr;
-        if (backup) {
-            int rc = sqlite3_backup_step(backup, -1);
-            ok = rc == SQLITE_DONE;
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
-        }
-    }
-    // A backup is one plain file: no journal of its own left beside it.
-    ok = ok && sqlite3_exec(dest, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && integrityOk(dest);
-    ok = sqlite3_close(dest) == SQLITE_OK && ok;
-    if (!ok) std::remove(nativePath.c_str());
-    return ok;
+    std::lock_guard lock(programDatabase.mutex());
+    return platform::copySqliteDatabase(programDatabase.handle(), nativePath);
 }
 
 // The Build text of the first xt row of a backup file; false when the file is missing, no
@@ -124,7 +94,7 @@ bool copyCheckedDatabase(const std::string& fromNative, const std::string& toNat
     std::remove(toNative.c_str());
     if (!platform::copyFile(platform::fromNativePath(fromNative), platform::fromNativePath(toNative), false)) return false;
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(toNative.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && integrityOk(db);
+    bool ok = sqlite3_open_v2(toNative.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && platform::sqliteIntegrityOk(db);
     sqlite3_close(db);
     ok = ok && platform::syncFile(toNative) && platform::syncFolder(folderOf(toNative));
     if (!ok) std::remove(toNative.c_str());

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <mutex>
-#include <sstream>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,19 +161,48 @@ bool renameFile(std::string_view from, std::string_view to)
     return std::rename(a.c_str(), b.c_str()) == 0;
 }
 
+bool renameFileNoReplace(std::string_view from, std::string_view to)
+{
+    std::string a = toNativePath(from), b = toNativePath(to);
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool makeExecutable(std::string_view gbkPath)
+{
+    std::error_code ec;
+    fs::permissions(toNativePath(gbkPath), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    return !ec;
+}
+
 bool readFile(std::string_view gbkPath, std::string& bytes)
 {
-    std::ifstream in(toNativePath(gbkPath), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
+    // One read into a string of the file's size: ini files of thousands of lines are read whole.
+    const int fd = ::open(toNativePath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    bytes.clear();
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (ok) {
+            if (done == bytes.size()) bytes.resize(bytes.size() + 4096);  // a file that grew meanwhile
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n >= 0;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::string temporaryNameBeside(const std::string& nativePath) { return nativePath + ".tmp" + std::to_string(::getpid()); }
 
-bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes)
+bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes, bool durable)
 {
     std::string target = toNativePath(gbkPath);
     std::string tmp = temporaryNameBeside(target);
@@ -182,7 +210,7 @@ bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes)
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
+    ok = (!durable || ::fsync(fileno(f)) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());

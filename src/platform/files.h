@@ -30,12 +30,18 @@ bool createDirectory(std::string_view gbkPath);  // one level; false when it exi
 bool removeFile(std::string_view gbkPath);
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
 bool renameFile(std::string_view from, std::string_view to);
+// Renames only when nothing stands at the new name yet; false (and nothing changed) otherwise.
+bool renameFileNoReplace(std::string_view from, std::string_view to);
+// Lets everyone run the file, as an installed program needs.
+bool makeExecutable(std::string_view gbkPath);
 
 bool readFile(std::string_view gbkPath, std::string& bytes);
 // A name beside a native path for a file that is renamed over it once complete.
 std::string temporaryNameBeside(const std::string& nativePath);
 // Writes through a temporary file beside the target and a rename, so readers never see half a file.
-bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes);
+// The data is on the disk before the rename unless the file is a scratch file (durable false) that
+// its writer makes again after a crash.
+bool writeFileAtomic(std::string_view gbkPath, std::string_view bytes, bool durable = true);
 
 // Names (GBK, without folder) of the entries of a folder whose names match a "*"/"?" pattern,
 // letter case ignored; files only.

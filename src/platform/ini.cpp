@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/gbktext.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
@@ -75,6 +76,14 @@ bool sameName(std::string_view a, std::string_view b)
     return equalsIgnoreCaseGbk(trimBlanks(a), trimBlanks(b));
 }
 
+// A stored value as it is read back: one pair of enclosing quotes dropped.
+std::string unquoted(std::string v)
+{
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 // [begin, end) of the lines that belong to the first section of that name (header excluded);
 // begin is 0 and false returned when the section is missing.
 bool findSection(const std::vector<Line>& lines, std::string_view section, std::size_t& header, std::size_t& end)
@@ -114,11 +123,7 @@ std::string getPrivateProfileString(std::string_view section, std::string_view k
     if (!findSection(lines, section, header, end)) return cut(def);
     std::string k, v;
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (keyOf(lines[i].text, k, v) && sameName(k, key)) {
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-                v = v.substr(1, v.size() - 2);
-            return cut(v);
-        }
+        if (keyOf(lines[i].text, k, v) && sameName(k, key)) return cut(unquoted(std::move(v)));
     }
     return cut(def);
 }
@@ -199,6 +204,109 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, std::st
     for (std::size_t i = header + 1; i < end; ++i)
         if (keyOf(lines[i].text, k, v)) keys.push_back(k);
     return keys;
+}
+
+bool replacePrivateProfileSections(std::string_view gbkPath, const std::function<bool(const std::string& section)>& drop,
+                                   std::string_view appended, bool durable)
+{
+    std::lock_guard<std::mutex> lock(iniMutex);
+    std::string bytes;
+    readFile(gbkPath, bytes);
+    std::string out;
+    bool dropping = false;
+    std::string name;
+    for (const Line& line : splitLines(bytes)) {
+        if (sectionName(line.text, name)) dropping = drop(name);
+        if (!dropping) out += line.text + (line.eol.empty() ? std::string("\r\n") : line.eol);
+    }
+    out += appended;
+    return writeFileAtomic(gbkPath, out, durable);
+}
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Compares names as equalsIgnoreCaseGbk does, without copies: the trail byte of a two-byte
+// character is compared as it stands. Up to the first difference both names hold the same
+// characters, so a trail byte is one in both.
+int compareNames(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    bool trail = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = trail ? a[i] : lowerAscii(a[i]), y = trail ? b[i] : lowerAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+        trail = !trail && isGbkLeadByte(static_cast<unsigned char>(a[i]));
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+std::string_view trimView(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+}
+
+}  // namespace
+
+bool IniDocument::NameLess::operator()(std::string_view a, std::string_view b) const { return compareNames(a, b) < 0; }
+
+bool IniDocument::load(std::string_view gbkPath)
+{
+    order_.clear();
+    sections_.clear();
+    bytes_ = std::make_unique<std::string>();
+    {
+        std::lock_guard<std::mutex> lock(iniMutex);
+        if (!readFile(gbkPath, *bytes_)) return false;
+    }
+    // Read in place, the keys and values kept as views of the file's bytes: a step list holds
+    // thousands of lines.
+    const std::string_view all(*bytes_);
+    Section* current = nullptr;
+    for (std::size_t pos = 0; pos < all.size();) {
+        std::size_t nl = all.find('\n', pos);
+        if (nl == std::string_view::npos) nl = all.size();
+        const std::string_view line = trimView(all.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const std::size_t close = findGbkChar(line, ']', 1);
+            std::string name(trimView(line.substr(1, close == std::string_view::npos ? close : close - 1)));
+            auto [at, added] = sections_.try_emplace(name);
+            // Keys of a repeated section are read from its first occurrence only.
+            current = added ? &at->second : nullptr;
+            if (added) order_.push_back(std::move(name));
+            continue;
+        }
+        const std::size_t eq = findGbkChar(line, '=');
+        if (!current || eq == std::string_view::npos) continue;
+        std::string_view v = trimView(line.substr(eq + 1));
+        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            v = v.substr(1, v.size() - 2);
+        current->keys.emplace_back(trimView(line.substr(0, eq)), v);
+    }
+    return true;
+}
+
+const IniDocument::Section* IniDocument::find(std::string_view section) const
+{
+    auto at = sections_.find(trimView(section));
+    return at == sections_.end() ? nullptr : &at->second;
+}
+
+bool IniDocument::hasSection(std::string_view section) const { return find(section) != nullptr; }
+
+std::string IniDocument::value(std::string_view section, std::string_view key) const
+{
+    const Section* s = find(section);
+    if (!s) return {};
+    const std::string_view wanted = trimView(key);
+    for (const auto& [k, v] : s->keys)
+        if (k.size() == wanted.size() && compareNames(k, wanted) == 0) return std::string(v);
+    return {};
 }
 
 }  // namespace platform

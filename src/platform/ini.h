@@ -2,8 +2,12 @@
 // ini files as the shop's workstations keep them: GBK text, "[section]" and "key=value" lines.
 // Section and key names match with blanks around them ignored and ASCII letter case ignored.
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,5 +29,39 @@ bool deletePrivateProfileEntry(std::string_view section, std::string_view key, s
 
 // The key names of a section, in file order.
 std::vector<std::string> getPrivateProfileKeys(std::string_view section, std::string_view gbkPath);
+
+// Writes many sections in one go: drops every section whose name `drop` accepts, then appends the
+// text (whole "[section]" and "key=value" lines with their line breaks); every other line stays.
+// The file is created as needed and replaced whole; a scratch file (durable false) is not forced
+// to the disk first.
+bool replacePrivateProfileSections(std::string_view gbkPath, const std::function<bool(const std::string& section)>& drop,
+                                   std::string_view appended, bool durable = true);
+
+// A whole ini file read once, for files of many sections that are read key by key (the functions
+// above read the file at every call). Names and values as getPrivateProfileString reads them.
+class IniDocument {
+public:
+    // False when the file cannot be read; the document is then empty.
+    bool load(std::string_view gbkPath);
+    // Section names in file order; a name that stands twice counts once, at its first place.
+    const std::vector<std::string>& sectionNames() const { return order_; }
+    bool hasSection(std::string_view section) const;
+    // The value of the key in the section, empty when either is missing.
+    std::string value(std::string_view section, std::string_view key) const;
+
+private:
+    // Names compare with ASCII letter case ignored, without copies.
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct Section {
+        std::vector<std::pair<std::string_view, std::string_view>> keys;  // views into bytes_
+    };
+    const Section* find(std::string_view section) const;
+    std::unique_ptr<std::string> bytes_;
+    std::vector<std::string> order_;
+    std::map<std::string, Section, NameLess> sections_;
+};
 
 }  // namespace platform

@@ -104,3 +104,35 @@ TEST(Ini, DeleteKeyAndSection)
     EXPECT_EQ("x", getPrivateProfileString("s", "b", "x", ini));
     EXPECT_EQ("3", getPrivateProfileString("t", "c", "x", ini));
 }
+
+TEST(Ini, DocumentReadsAsTheKeyByKeyFunctions)
+{
+    TempDir dir;
+    std::string ini = dir.gbkPath() + "\\list.ini";
+    const std::string upper = "\x81\x41", lower = "\x81\x61";  // two characters: trail bytes 'A' and 'a'
+    testsupport::writeFile(dir.file("list.ini"),
+                           "; note\r\n[File1]\r\n  Name = kfsj \r\nQ=\"a b\"\r\n[file1]\r\nName=second\r\n[" + upper +
+                               "]\r\nk=1\r\n[File2]\nCheckType=4");
+    IniDocument doc;
+    ASSERT_TRUE(doc.load(ini));
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"File1", upper, "File2"}));
+    for (const char* section : {"File1", "[File2]", "Q", upper.c_str(), lower.c_str()})
+        for (const char* key : {"Name", "name", "Q", "CheckType", "k", "none"})
+            EXPECT_EQ(doc.value(section, key), getPrivateProfileString(section, key, "", ini)) << section << " " << key;
+    EXPECT_EQ(doc.value(" file1 ", "NAME"), "kfsj");
+    EXPECT_EQ(doc.value("File1", "Q"), "a b");
+    EXPECT_EQ(doc.value("File2", "CheckType"), "4");
+    EXPECT_FALSE(doc.hasSection(lower));
+    EXPECT_FALSE(doc.load(dir.gbkPath() + "\\missing.ini"));
+    EXPECT_TRUE(doc.sectionNames().empty());
+}
+
+TEST(Ini, ReplacingSectionsKeepsTheOthers)
+{
+    TempDir dir;
+    std::string ini = dir.gbkPath() + "\\list.ini";
+    testsupport::writeFile(dir.file("list.ini"), "[升级]\r\nsybz=1\r\n[File1]\r\nName=old\r\n[keep]\r\na=1");
+    ASSERT_TRUE(replacePrivateProfileSections(
+        ini, [](const std::string& s) { return s.rfind("File", 0) == 0; }, "[File1]\r\nName=new\r\n", false));
+    EXPECT_EQ(testsupport::readFile(dir.file("list.ini")), "[升级]\r\nsybz=1\r\n[keep]\r\na=1\r\n[File1]\r\nName=new\r\n");
+}

@@ -1,4 +1,4 @@
-#include "common/dialogs/messagebox.h"
+#include "platform/forms/messagebox.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,0 +1,172 @@
+#include "updater/driver.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/dbbackup.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "updater/routines.h"
+#include "updater/steplist.h"
+#include "updater/steps.h"
+#include "updater/upgradestate.h"
+
+namespace {
+
+std::string backupPath;
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// run folder\backup\2019-06-18 14-05-33.qvk, never the name of a file that is there already.
+bool backUpDatabase()
+{
+    const std::string folder = upgradeState.runFolder + "\\backup";
+    if (!platform::directoryExists(folder)) platform::createDirectory(folder);
+    const platform::DateTimeParts t = platform::splitDateTime(platform::currentDateTime());
+    const std::string stem = folder + "\\" + std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
+                             twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
+    const std::string temporary = platform::temporaryNameBeside(platform::toNativePath(stem + ".qvk"));
+    if (!platform::copySqliteDatabase(upgradeState.upgradeDatabase, temporary)) return false;
+    const std::string temporaryGbk = platform::fromNativePath(temporary);
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".qvk";
+        if (platform::renameFileNoReplace(temporaryGbk, name)) {
+            backupPath = name;
+            return true;
+        }
+    }
+    platform::removeFile(temporaryGbk);
+    return false;
+}
+
+void runStep(const std::string& section)
+{
+    const std::string kind = upgradeState.stepList.value(section, "CheckType");
+    if (kind == "0")
+        copyPackageFile(section);
+    else if (kind == "1")
+        createTableStep(section);
+    else if (kind == "2")
+        addColumnsStep(section);
+    else if (kind == "3")
+        rebuildTableStep(section);
+    else if (kind == "4")
+        addRowsStep(section);
+    else if (kind == "5")
+        updateRowsStep(section);
+    else if (kind == "6")
+        runFixedRoutine(upgradeState.stepList.value(section, "Date"));
+}
+
+void stampVersion()
+{
+    const std::string today = upgradeDateText(platform::currentDateTime());
+    const std::string sql = "update xt set YXRQ='" + today + "',XTBB='" + upgradeState.stepList.value("kvjdwxglxt", "XtBB") +
+                            "',Build='" + upgradeState.stepList.value("kvjdwxglxt", "Build") + "'";
+    if (!execUpgradeSql(sql)) upgradeState.upgradeErrors.push_back("更新日期失败");
+}
+
+std::string errorLines()
+{
+    std::string text;
+    for (const std::string& line : upgradeState.upgradeErrors) text += "\r\n" + line;
+    return text;
+}
+
+UpgradeOutcome refuse()
+{
+    showMessageBox(errorLines() + "\r\n\r\n升级包没有应用，数据库和程序文件都没有改动。", 0, "升级失败!");
+    return UpgradeOutcome::Refused;
+}
+
+// Takes back every change of the run; the boxes held back come first, then the lines.
+UpgradeOutcome fail()
+{
+    execUpgradeSql("ROLLBACK");
+    upgradeState.transactionOpen = false;
+    removeWaitingCopies();
+    showHeldBackMessages();
+    showMessageBox(errorLines() + "\r\n\r\n所有改动都已撤销，数据库和程序文件保持升级前的状态。\r\n升级前的数据备份：" +
+                       platform::systemPath(backupPath),
+                   0, "升级失败!");
+    return UpgradeOutcome::Failed;
+}
+
+}  // namespace
+
+const std::string& upgradeBackupPath() { return backupPath; }
+
+bool openUpgradeDatabase()
+{
+    const std::string path = platform::toNativePath(upgradeState.runFolder + "\\kv_data.wdb");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    // Another workstation's write finishes first rather than failing the upgrade.
+    sqlite3_busy_timeout(db, 10000);
+    upgradeState.upgradeDatabase = db;
+    return true;
+}
+
+UpgradeOutcome applyUpgrade()
+{
+    backupPath.clear();
+    upgradeState.createdTables.clear();
+    std::vector<std::string> sections;
+    if (!readStepList(sections)) {
+        showMessageBox("文件打开失败!", 0, "升级失败");
+        platform::removeFile(upgradeState.updateMsgIniPath);
+    }
+    if (upgradeState.stepList.value("升级", "sybz") != "1") return UpgradeOutcome::Skipped;
+    showUpgradeProgress(std::string());
+    upgradeState.finalFilePaths.clear();
+    upgradeState.tempFilePaths.clear();
+
+    checkUpgradePackage(sections);
+    if (!upgradeState.upgradeErrors.empty()) return refuse();
+    if (!backUpDatabase()) {
+        upgradeState.upgradeErrors.push_back("升级前备份数据库失败：" + sqliteErrorText());
+        return refuse();
+    }
+    return applyCheckedSteps(sections);
+}
+
+UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
+{
+    if (!execUpgradeSql("BEGIN IMMEDIATE")) {
+        upgradeState.upgradeErrors.push_back("数据库正在被使用，无法开始升级：" + sqliteErrorText());
+        return refuse();
+    }
+    upgradeState.transactionOpen = true;
+    for (const std::string& section : sections) runStep(section);
+    stampVersion();
+    if (!upgradeState.upgradeErrors.empty()) return fail();
+
+    RenamePhase files;
+    if (!files.run()) return fail();
+    if (!execUpgradeSql("COMMIT")) {
+        upgradeState.upgradeErrors.push_back("升级提交失败：" + sqliteErrorText());
+        files.putBack();
+        return fail();
+    }
+    upgradeState.transactionOpen = false;
+    files.dropReplaced();
+    showHeldBackMessages();
+    return UpgradeOutcome::Succeeded;
+}
+
+void cleanUpUpgrade()
+{
+    platform::removeFile(upgradeState.updateMsgIniPath);
+    if (!upgradeState.packageFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(platform::toNativePath(upgradeState.packageFolder), ec);
+    }
+}
+
+std::string mainProgramPath() { return upgradeState.runFolder + "\\Korvel家电维修管理系统"; }

@@ -1,0 +1,56 @@
+#pragma once
+// The state of one run of the upgrade program, and the small services every step uses.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/ini.h"
+
+struct sqlite3;
+
+struct UpgradeGlobals {
+    std::string runFolder;                 // GBK, "\" separators, no trailing "\"
+    std::string updateMsgIniPath;          // the step list the steps read their sections from
+    sqlite3* upgradeDatabase = nullptr;
+    std::vector<std::string> upgradeErrors;
+    std::vector<std::string> createdTables;
+    std::vector<std::string> finalFilePaths;  // parallel: a file to replace and its waiting copy
+    std::vector<std::string> tempFilePaths;
+    std::string buildDateText;
+    std::string packageFolder;             // the package folder this run uses
+    platform::IniDocument stepList;        // the file updateMsgIniPath names, read once
+    // While the run's transaction is open no box may wait for the operator (other workstations
+    // would wait for the lock meanwhile): boxes are held back and shown with the outcome.
+    bool transactionOpen = false;
+    std::vector<std::string> heldBackMessages;
+    // Writes a progress text into the window and lets its events run; nothing without a window.
+    std::function<void(const std::string&)> showProgress;
+};
+
+extern UpgradeGlobals upgradeState;
+
+// A fresh state for the run folder (GBK); freeUpgradeGlobals closes the database.
+void initUpgradeGlobals(const std::string& runFolder);
+void freeUpgradeGlobals();
+
+void showUpgradeProgress(const std::string& text);
+// showMessageBox with an OK button, or held back while the transaction is open.
+void showUpgradeMessage(const std::string& text, const std::string& title = std::string());
+// Shows the boxes held back during the transaction, in order.
+void showHeldBackMessages();
+
+// Runs SQL text on the upgrade database; false when the engine refuses it.
+bool execUpgradeSql(const std::string& sql);
+// The engine's last error message on the upgrade database, empty when it reports none.
+std::string sqliteErrorText();
+
+// The items of a step list value, split at "⊕"; an empty value is an empty list.
+std::vector<std::string> splitStepValue(const std::string& value);
+// The number of items splitStepValue gives.
+std::size_t countStepItems(const std::string& value);
+
+// The date text of the package folder's name: 2019年6月18日.
+std::string upgradeDateText(platform::DateTime day);
+// run folder + "\TEMP\#updata" + the date text of the day.
+std::string packageFolderOf(platform::DateTime day);

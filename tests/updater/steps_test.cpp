@@ -1,0 +1,168 @@
+// Each step kind on a real database, with the examples the maker's packages carry, checked with
+// the sqlite3 program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/dialogs.h"
+#include "updater/driver.h"
+#include "updater/steplist.h"
+#include "updater/steps.h"
+#include "updater/upgradestate.h"
+#include "upgradefolder.h"
+
+using namespace updatertest;
+
+namespace {
+
+// A run folder whose step list holds the given steps as File1, File2, ...
+class StepsRun : public UpgradeFolder {
+public:
+    explicit StepsRun(const std::vector<Step>& steps)
+    {
+        writeHandOver();
+        writeVersion();
+        writeSteps(steps);
+        EXPECT_TRUE(openUpgradeDatabase());
+        prepareUpgradeSteps();
+        EXPECT_TRUE(readStepList(sections));
+        EXPECT_EQ(sections.size(), steps.size());
+    }
+    std::vector<std::string> sections;
+};
+
+Step step(const char* kind, const std::string& table, const std::string& names, const std::string& types,
+          const std::string& lengths, const std::string& content, const std::string& condition = {})
+{
+    static int id = 0;
+    return {std::to_string(++id), table, "2024.01.01", kind, names, types, lengths, content, condition};
+}
+
+}  // namespace
+
+TEST(UpgradeTableSteps, CreateTableDeclaresTheTypesOfTheNumbers)
+{
+    StepsRun run({step("1", "t", u(u8"ID⊕MC⊕JE"), u(u8"-1⊕10⊕5"), u(u8"0⊕50⊕0"), ""),
+                  step("1", "u", u(u8"A⊕B⊕C⊕D⊕E"), u(u8"0⊕3⊕11⊕12⊕9"), u(u8"0⊕0⊕0⊕0⊕0"), ""),
+                  step("1", "t", "X", "3", "0", "")});
+    EXPECT_EQ(createTableStep("File1"), 0);
+    EXPECT_EQ(run.sql("select sql from sqlite_master where name='t'"), "CREATE TABLE t (ID INTEGER PRIMARY KEY, MC TEXT(50), JE NUMERIC)");
+    EXPECT_EQ(createTableStep("File2"), 0);
+    EXPECT_EQ(run.sql("select sql from sqlite_master where name='u'"), "CREATE TABLE u (A, B INTEGER, C BLOB, D TEXT, E NONE)");
+    EXPECT_EQ(upgradeState.createdTables, (std::vector<std::string>{"t", "u"}));
+    // A table that exists already: the line with the engine's message.
+    EXPECT_EQ(createTableStep("File3"), 1);
+    ASSERT_EQ(upgradeState.upgradeErrors.size(), 1u);
+    EXPECT_EQ(upgradeState.upgradeErrors[0], "表添加失败t错误信息：table t already exists)");
+}
+
+TEST(UpgradeTableSteps, AddColumnsKeepsAllOrNone)
+{
+    StepsRun run({step("2", "khsj", "S4", "10", "50", ""), step("2", "dylb", "BZ2", "11", "0", ""),
+                  step("2", "dylb", "I9", "3", "0", ""), step("2", "dylb", "B9", "11", "50", ""),
+                  step("2", "kfsj", u(u8"N1⊕MC"), u(u8"10⊕10"), u(u8"20⊕20"), "")});
+    for (const std::string& s : run.sections) EXPECT_EQ(addColumnsStep(s), 0);
+    EXPECT_EQ(run.sql("select type from pragma_table_info('khsj') where name='S4'"), "CHAR(50)");
+    EXPECT_EQ(run.sql("select type from pragma_table_info('dylb') where name='BZ2'"), "");
+    EXPECT_EQ(run.sql("select type from pragma_table_info('dylb') where name='I9'"), "INTEGER(0)");
+    // No type before "(50)": refused and taken back; the second column of kfsj exists, so the first goes too.
+    EXPECT_EQ(run.sql("select count(*) from pragma_table_info('dylb') where name='B9'"), "0");
+    EXPECT_EQ(run.sql("select count(*) from pragma_table_info('kfsj') where name='N1'"), "0");
+    EXPECT_TRUE(upgradeState.upgradeErrors.empty());
+}
+
+TEST(UpgradeTableSteps, RebuildRenamesAndRetypesKeepingRowsAndOtherDeclarations)
+{
+    StepsRun run({step("3", "t", "A", "10", "100", "B"), step("3", "kfsj", "nothing", "10", "10", "other")});
+    run.sql("create table t (ID INTEGER PRIMARY KEY, A CHAR(100), C CHAR(20)); insert into t values (5, 'x', '00001'), (9, 'y', '007')");
+    EXPECT_TRUE(rebuildTableStep("File1"));
+    EXPECT_EQ(run.sql("select group_concat(name || ' ' || type, ', ') from pragma_table_info('t')"),
+              "ID INTEGER, B TEXT(100), C CHAR(20)");
+    EXPECT_EQ(run.sql("select pk from pragma_table_info('t') where name='ID'"), "1");
+    // The unchanged CHAR column keeps its text: '00001' is not read back as 1.
+    EXPECT_EQ(run.sql("select group_concat(ID || ':' || B || ':' || C, ' ') from t"), "5:x:00001 9:y:007");
+    EXPECT_EQ(run.sql("select count(*) from sqlite_master where name like '__temp_%'"), "0");
+
+    // A name that is no column: the table is copied unchanged, rows and declarations alike.
+    const std::string before = run.sql("select sql from sqlite_master where name='kfsj'");
+    const std::string rows = run.sql("select * from kfsj order by ID");
+    EXPECT_TRUE(rebuildTableStep("File2"));
+    EXPECT_EQ(run.sql("select group_concat(name || ' ' || type, ', ') from pragma_table_info('kfsj')"),
+              "ID INTEGER, BH CHAR(50), MC CHAR(100), KFDZ CHAR(200), DH CHAR(50), YGID CHAR(20), LXR CHAR(100), BZ TEXT, "
+              "XS CHAR(10), SX1 CHAR(10), SX2 CHAR(10), SXYGID CHAR(20)");
+    EXPECT_EQ(run.sql("select * from kfsj order by ID"), rows);
+    EXPECT_FALSE(before.empty());
+}
+
+TEST(UpgradeTableSteps, FailedRebuildLeavesTheTableAsItWas)
+{
+    // NUMERIC(10,2) splits into two parts; the copy then fails and is taken back.
+    StepsRun run({step("3", "m", "A", "10", "10", "B")});
+    run.sql("create table m (ID INTEGER PRIMARY KEY, A CHAR(10), P NUMERIC(10,2)); insert into m values (1, 'a', 2.5)");
+    const std::string before = run.dump();
+    EXPECT_FALSE(rebuildTableStep("File1"));
+    EXPECT_TRUE(run.dump() == before);
+    EXPECT_TRUE(upgradeState.upgradeErrors.empty());
+}
+
+TEST(UpgradeRowSteps, AddAndUpdateRowsAsTheMakerWroteThem)
+{
+    StepsRun run({step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"001⊕总仓库")),
+                  step("5", "kfsj", "XS", "", "", u(u8"假"), u(u8"BH=¤001¤")),
+                  step("5", "kfsj", "SX1", "", "", "1"),
+                  step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"002⊕甲,乙"))});
+    EXPECT_EQ(addRowsStep("File1"), 0);
+    EXPECT_EQ(updateRowsStep("File2"), 0);
+    EXPECT_EQ(run.sql("select BH || MC || XS from kfsj where BH='001'"), "001总仓库假");
+    EXPECT_EQ(updateRowsStep("File3"), 0);  // no condition: every row
+    EXPECT_EQ(run.sql("select count(*) from kfsj where SX1='1'"), run.sql("select count(*) from kfsj"));
+    EXPECT_TRUE(upgradeState.upgradeErrors.empty());
+
+    // A "," inside a value splits the insert's pairs: it fails, says so and names the step.
+    platform::clearShownMessages();
+    EXPECT_EQ(addRowsStep("File4"), 1);
+    ASSERT_EQ(upgradeState.upgradeErrors.size(), 1u);
+    EXPECT_EQ(upgradeState.upgradeErrors[0], "数据添加失败(File4_kfsj错误信息：BH='002',MC='甲,乙')");
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    EXPECT_EQ(platform::shownMessages()[0].text.rfind("  [kfsj] 数据新增出错啦！\r\n\r\n\r\n详细提示：\r\n\r\n", 0), 0u);
+}
+
+TEST(UpgradeRowSteps, FailedUpdateShowsThePairsAndRecordsItsLine)
+{
+    StepsRun run({step("5", "nosuch", "XS", "", "", "1", u(u8"ID=¤3¤"))});
+    EXPECT_EQ(updateRowsStep("File1"), 1);
+    EXPECT_EQ(upgradeState.upgradeErrors, (std::vector<std::string>{"数据修改失败(nosuch错误信息：XS='1')"}));
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    EXPECT_EQ(platform::shownMessages()[0].text, "  [XS='1'] \r\n\r\n\r\n详细提示：\r\n\r\nno such table: nosuch");
+}
+
+TEST(UpgradeRowSteps, InsertOrUpdateByTheIdAsANumber)
+{
+    UpgradeFolder run;
+    ASSERT_TRUE(openUpgradeDatabase());
+    for (const char* id : {"", "0", "abc"}) EXPECT_TRUE(insertOrUpdateRow("kfsj", " BH='x',　MC='y'", id)) << id;
+    EXPECT_EQ(run.sql("select count(*) from kfsj where BH='x' and MC='y'"), "3");
+    const std::string id = run.sql("select max(ID) from kfsj");
+    EXPECT_TRUE(insertOrUpdateRow("kfsj", "MC='z'", id));
+    EXPECT_EQ(run.sql("select MC from kfsj where ID=" + id), "z");
+    EXPECT_FALSE(insertOrUpdateRow("kfsj", "BH", ""));  // no "=": an empty column name
+}
+
+TEST(UpgradeFileSteps, CopiesWaitBesideTheirTargetUnderTheirOwnName)
+{
+    StepsRun run({step("0", "a", "a.b.dll", "", "", "a.b.dll"), step("0", "X", "X.exe", "", "", "X.exe"),
+                  step("0", "m", "missing.dll", "", "", "missing.dll")});
+    run.writePackageFile("a.b.~sk", "library");
+    run.writePackageFile("X.~sk", "#!/bin/sh\n");
+    EXPECT_EQ(copyPackageFile("File1"), 0);
+    EXPECT_EQ(copyPackageFile("File2"), 0);
+    EXPECT_EQ(testsupport::readFile(run.file("a.b.~sk")), "library");
+    struct stat st{};
+    ASSERT_EQ(::stat(run.file("X.~sk").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);  // a program keeps the right to run
+    ASSERT_EQ(upgradeState.finalFilePaths.size(), 2u);
+    EXPECT_EQ(upgradeState.finalFilePaths[1], upgradeState.runFolder + "\\X");
+    EXPECT_EQ(upgradeState.tempFilePaths[1], upgradeState.runFolder + "\\X.~sk");
+    EXPECT_EQ(copyPackageFile("File3"), 1);
+    EXPECT_EQ(upgradeState.upgradeErrors, (std::vector<std::string>{"文件复制错误(File3_missing.dll"}));
+}
