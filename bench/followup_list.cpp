@@ -1,7 +1,10 @@
 // The follow-up list on the big shop: its page as the window reads it (ten texts empty, no custom
-// column, all stores, a ten-day completion-date range ending at the shop's last completion), oldest
-// and newest first, pages 1 and 10, against a plain prepare/step loop reading as many rows of the same
-// columns from the same range in date-index order, unsorted; and its count against a hand-written count.
+// column, all stores) over a completion-date range ending at the shop's last completion, of 10 days
+// (the window's own span), 90 days and two years; oldest and newest first, pages 1 and 10. Each page
+// is weighed against the best statement for it written by hand with the schema's indexes: the page's
+// IDs sorted out of the completion-date index, which holds them, and only those rows read. For
+// reference, page 1 by the plain statement (the range's rows sorted by ID) and by a walk of the
+// table in ID order; and each count against a hand-written count.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
 #include "common/dates.h"
 #include "customers/followuplist.h"
@@ -18,57 +21,75 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
 const char* const kColumns = "ID,BH,KHXM,HFJG,HFXS,RQ,WXCS,LXDZ,GDDH,YDDH,DQPP,DQLB,DQXH,WGRQ,WXYXM,HFRY,HJJE,CPBH";
-std::string listWhere;
-std::string plainRange;  // " where KID='1' and WGRQ>=... and WGRQ<=..."
+constexpr int kSpans[] = {10, 90, 730};
+constexpr int kSpanCount = 3;
+std::string listWhere[kSpanCount];  // the window's condition
+std::string handRange[kSpanCount];  // " KID='1' and WGRQ>=... and WGRQ<=..."
 
-void page(benchmark::State& state, const std::string& order, int number)
+// range: index into kSpans; newest: ID DESC; number: page from 1.
+std::string windowPage(int range, bool newest, int number)
 {
-    const std::string sql = followUpPageStatement(listWhere, order, (number - 1) * 100, 100);
-    for (auto _ : state) {
+    return followUpPageStatement(listWhere[range], followUpOrder(newest ? "真" : ""), (number - 1) * 100, 100);
+}
+std::string limit(int number) { return " limit " + std::to_string((number - 1) * 100) + ",100"; }
+std::string byId(bool newest) { return newest ? " order by ID desc" : " order by ID"; }
+
+// The page's IDs from the covering completion-date index, sorted there, then their rows.
+std::string handPage(int range, bool newest, int number)
+{
+    return std::string("select ") + kColumns + " from wxsj where ID in (select ID from wxsj indexed by wxsj_kid_wgrq where" +
+           handRange[range] + byId(newest) + limit(number) + ")" + byId(newest);
+}
+// The range's rows sorted by ID, as the statement reads unhelped.
+std::string plainSorted(int range, bool newest)
+{
+    return std::string("select ") + kColumns + " from wxsj where" + handRange[range] + byId(newest) + limit(1);
+}
+// The table in ID order until the page is full: quick only while the range lies at the start of the walk.
+std::string tableWalk(int range, bool newest)
+{
+    return std::string("select ") + kColumns + " from wxsj not indexed where" + handRange[range] + byId(newest) + limit(1);
+}
+
+void BM_Page(benchmark::State& s)
+{
+    const std::string sql = windowPage(static_cast<int>(s.range(0)), s.range(1) != 0, static_cast<int>(s.range(2)));
+    for (auto _ : s) {
         RecordList rows = dbConnection.query(sql);
-        if (rows.count() != 100) state.SkipWithError("short page");
+        if (rows.count() != 100) s.SkipWithError("short page");
         benchmark::DoNotOptimize(rows);
     }
 }
-
-void plainPage(benchmark::State& state, int number)
+void handLoop(benchmark::State& s, const std::string& sql)
 {
-    const std::string sql = std::string("select ") + kColumns + " from wxsj" + plainRange + " limit " +
-                            std::to_string((number - 1) * 100) + ",100";
-    for (auto _ : state) benchmark::DoNotOptimize(plainLoop(sql));
-}
-
-void BM_Page1_Oldest(benchmark::State& s) { page(s, followUpOrder(""), 1); }
-void BM_Page10_Oldest(benchmark::State& s) { page(s, followUpOrder(""), 10); }
-void BM_Page1_Newest(benchmark::State& s) { page(s, followUpOrder("真"), 1); }
-void BM_Page10_Newest(benchmark::State& s) { page(s, followUpOrder("真"), 10); }
-void BM_Page1_Plain(benchmark::State& s) { plainPage(s, 1); }
-void BM_Page10_Plain(benchmark::State& s) { plainPage(s, 10); }
-void BM_Count_Layer(benchmark::State& s)
-{
-    const std::string sql = followUpCountStatement(listWhere);
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.queryFirst(sql));
-}
-void BM_Count_Hand(benchmark::State& s)
-{
-    const std::string sql = "select count(*) from wxsj" + plainRange;
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(sql));
 }
+void BM_Hand(benchmark::State& s)
+{
+    handLoop(s, handPage(static_cast<int>(s.range(0)), s.range(1) != 0, static_cast<int>(s.range(2))));
+}
+void BM_PlainSorted(benchmark::State& s) { handLoop(s, plainSorted(static_cast<int>(s.range(0)), s.range(1) != 0)); }
+void BM_TableWalk(benchmark::State& s) { handLoop(s, tableWalk(static_cast<int>(s.range(0)), s.range(1) != 0)); }
+void BM_Count_Layer(benchmark::State& s)
+{
+    const std::string sql = followUpCountStatement(listWhere[s.range(0)]);
+    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.queryFirst(sql));
+}
+void BM_Count_Hand(benchmark::State& s) { handLoop(s, "select count(*) from wxsj where" + handRange[s.range(0)]); }
 
-BENCHMARK(BM_Page1_Oldest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page10_Oldest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page1_Newest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page10_Newest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page1_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page10_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Count_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Count_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hand)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSorted)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableWalk)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Count_Layer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Count_Hand)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -89,27 +110,48 @@ int main(int argc, char** argv)
     const double openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     listindexes::createMissing(programDatabase.handle());
 
-    // The window's own search: its span of ten days ending at the shop's last completion date.
+    // The window's search: a span ending at the shop's last completion date.
     const std::string last = dbConnection.queryFirst("select max(WGRQ) as last from wxsj where KID='1'").get("last");
-    platform::DateTime end = platform::datePart(platform::textToDateTime(last));
-    FollowUpSearch search;
-    search.dateChoice = "WGRQ";
-    search.end = end;
-    search.start = end - 10;
-    listWhere = followUpWhere(search);
-    plainRange = " where KID='1' and WGRQ>='" + formatDate(search.start, 0) + "' and WGRQ<='" + formatDate(search.end, 1) + "'";
-    std::cout << "shop: " << orders << " work orders; list" << listWhere << ": "
-              << dbConnection.queryFirst(followUpCountStatement(listWhere)).get("count") << " orders\n";
+    const platform::DateTime end = platform::datePart(platform::textToDateTime(last));
+    std::cout << "shop: " << orders << " work orders\n";
+    for (int k = 0; k < kSpanCount; ++k) {
+        FollowUpSearch search;
+        search.dateChoice = "WGRQ";
+        search.end = end;
+        search.start = end - kSpans[k];
+        listWhere[k] = followUpWhere(search);
+        handRange[k] = " KID='1' and WGRQ>='" + formatDate(search.start, 0) + "' and WGRQ<='" + formatDate(search.end, 1) + "'";
+        std::cout << "  " << kSpans[k] << " days," << listWhere[k] << ": "
+                  << dbConnection.queryFirst(followUpCountStatement(listWhere[k])).get("count") << " orders\n";
+    }
     if (upgradeSeconds >= 0) std::printf("the list indexes were added at open in %.1f s\n", openSeconds);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nFollow-up list through the data layer / plain engine in date-index order:\n");
-    reporter.printRatio("page 1, oldest first", "BM_Page1_Oldest", "BM_Page1_Plain", 3.0);
-    reporter.printRatio("page 10, oldest first", "BM_Page10_Oldest", "BM_Page10_Plain", 3.0);
-    reporter.printRatio("page 1, newest first", "BM_Page1_Newest", "BM_Page1_Plain", 3.0);
-    reporter.printRatio("page 10, newest first", "BM_Page10_Newest", "BM_Page10_Plain", 3.0);
-    reporter.printRatio("count / hand-written count(*)", "BM_Count_Layer", "BM_Count_Hand", 1.5);
+    const char* orderNames[] = {"oldest", "newest"};
+    std::printf("\nFollow-up list page through the data layer / the best hand-written statement:\n");
+    for (int k = 0; k < kSpanCount; ++k)
+        for (int newest = 0; newest < 2; ++newest)
+            for (int number : {1, 10}) {
+                const std::string args = "/" + std::to_string(k) + "/" + std::to_string(newest) + "/" + std::to_string(number);
+                char name[80];
+                std::snprintf(name, sizeof name, "%d days, page %d, %s first", kSpans[k], number, orderNames[newest]);
+                reporter.printRatio(name, "BM_Page" + args, "BM_Hand" + args, 1.5);
+            }
+    for (int k = 0; k < kSpanCount; ++k) {
+        const std::string name = std::to_string(kSpans[k]) + " days, count / hand-written count(*)";
+        reporter.printRatio(name, "BM_Count_Layer/" + std::to_string(k), "BM_Count_Hand/" + std::to_string(k), 1.5);
+    }
+    std::printf("\nWhat the window's page 1 and its count cost (ms CPU), against other hand-written statements for page 1:\n");
+    std::printf("%-9s %-7s %8s %8s %8s %13s %11s\n", "range", "order", "page 1", "page 10", "count", "rows sorted", "table walk");
+    for (int k = 0; k < kSpanCount; ++k)
+        for (int newest = 0; newest < 2; ++newest) {
+            const std::string a = "/" + std::to_string(k) + "/" + std::to_string(newest);
+            std::printf("%4d days %-7s %8.2f %8.2f %8.2f %13.2f %11.2f\n", kSpans[k], orderNames[newest],
+                        reporter.cpuMilliseconds("BM_Page" + a + "/1"), reporter.cpuMilliseconds("BM_Page" + a + "/10"),
+                        reporter.cpuMilliseconds("BM_Count_Layer/" + std::to_string(k)), reporter.cpuMilliseconds("BM_PlainSorted" + a),
+                        reporter.cpuMilliseconds("BM_TableWalk" + a));
+        }
     benchmark::Shutdown();
     return 0;
 }
