@@ -54,20 +54,17 @@ const std::vector<Message>& messages()
     return all;
 }
 
-// Encodes one message and decodes every PDU back; returns the PDUs' hex characters.
-std::size_t roundTrip(const Message& m)
+// The PDUs of one message: the Chinese ones through the send path, the 7-bit ones as received.
+std::vector<std::string> encodeMessage(const Message& m)
 {
-    std::size_t size = 0;
+    std::vector<std::string> hexes;
     if (m.kind < 2) {
         SmsRecord sms;
         sms.phone = "13812345678";
         sms.text = m.gbk;
         std::string centre = "8610987654321";
-        for (const SmsPduPart& part : encodeSmsParts(sms, centre, "")) {
-            benchmark::DoNotOptimize(decodeSmsPdu(part.pdu));
-            size += part.pdu.size();
-        }
-        return size;
+        for (SmsPduPart& part : encodeSmsParts(sms, centre, "")) hexes.push_back(std::move(part.pdu));
+        return hexes;
     }
     SmsPdu whole;
     whole.deliver = true;
@@ -76,9 +73,16 @@ std::size_t roundTrip(const Message& m)
     whole.timestamp = "20105201436523";
     whole.coding = SmsCoding::Gsm7;
     whole.text = m.text;
-    for (const SmsPdu& part : splitConcatenated(whole, 42, false)) {
-        const std::string hex = encodePdu(part);
-        benchmark::DoNotOptimize(decodePdu(hex));
+    for (const SmsPdu& part : splitConcatenated(whole, 42, false)) hexes.push_back(encodePdu(part));
+    return hexes;
+}
+
+// Encodes one message and decodes every PDU back as received; returns the PDUs' hex characters.
+std::size_t roundTrip(const Message& m)
+{
+    std::size_t size = 0;
+    for (const std::string& hex : encodeMessage(m)) {
+        benchmark::DoNotOptimize(decodeSmsPdu(hex));  // the receive path: text back in GBK
         size += hex.size();
     }
     return size;
@@ -97,24 +101,7 @@ void BM_HexBytesLoop(benchmark::State& state)
 {
     std::vector<std::vector<std::uint8_t>> pdus;
     for (const Message& m : messages()) {
-        std::vector<std::string> hexes;
-        if (m.kind < 2) {
-            SmsRecord sms;
-            sms.phone = "13812345678";
-            sms.text = m.gbk;
-            std::string centre = "8610987654321";
-            for (const SmsPduPart& part : encodeSmsParts(sms, centre, "")) hexes.push_back(part.pdu);
-        } else {
-            SmsPdu whole;
-            whole.deliver = true;
-            whole.address = "8613812345678";
-            whole.addressType = 0x91;
-            whole.timestamp = "20105201436523";
-            whole.coding = SmsCoding::Gsm7;
-            whole.text = m.text;
-            for (const SmsPdu& part : splitConcatenated(whole, 42, false)) hexes.push_back(encodePdu(part));
-        }
-        for (const std::string& hex : hexes) {
+        for (const std::string& hex : encodeMessage(m)) {
             std::vector<std::uint8_t> bytes;
             for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
             pdus.push_back(std::move(bytes));

@@ -82,10 +82,11 @@ PaymentDocumentForm::PaymentDocumentForm()
     选择框自动分配.setChecked(true);
     标签9.setTextColour(0x0000FF);
 
-    // Nothing is asked before a receipt or payment is left; the ends are told as the document
-    // windows tell them, and 关闭 closes at once.
+    // The ends are told as the document windows tell them. What was typed is not left without the
+    // question the other money windows ask.
     frame.browseEnds = moneydoc::kBrowseDataEnds;
-    frame.closeAsks = false;
+    frame.changed = &paymentChanged;
+    frame.save = [this] { return savePaymentDocument() == 1; };
     frame.tellSavedOnClose = false;
     frame.showHeader = [this] { loadPaymentDocument(); };
     frame.startNew = [this] {
@@ -101,18 +102,29 @@ PaymentDocumentForm::PaymentDocumentForm()
     菜单审核.addItem("取消审核", [this](const forms::Event&) { return cancelPaymentDocumentAudit(), 0; });
 
     frame.bindWindow([this] { initPaymentDocumentForm(); }, [this] { layoutPaymentDocumentForm(); });
-    组合框_往来单位_收付.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadOpenItemsOfPartner(), 0; });
+    moneydoc::onOperatorEdit({&单号编辑框, &日期框, &经手人组合框, &结算方式组合框, &帐户组合框, &备注编辑框},
+                             [this] { paymentChanged = 1; });
+    组合框_往来单位_收付.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
+        paymentChanged = 1;
+        return loadOpenItemsOfPartner(), 0;
+    });
     客户选择超级按钮.on(forms::ev::Clicked, [this](const forms::Event&) { return pickPaymentPartner(), 0; });
     选择框自动分配.on(forms::ev::Clicked, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
-    收款金额编辑框.on(forms::ev::TextChanged, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
-    优惠编辑框.on(forms::ev::TextChanged, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
-    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) { return allocatePaymentAutomatically(), 0; });
+    for (forms::EditBox* box : {&收款金额编辑框, &优惠编辑框})
+        box->on(forms::ev::TextChanged, [this](const forms::Event&) {
+            paymentChanged = 1;
+            return allocatePaymentAutomatically(), 0;
+        });
+    高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event&) {
+        paymentChanged = 1;
+        return allocatePaymentAutomatically(), 0;
+    });
     高级表格1.on(forms::ev::KeyDown, [this](const forms::Event& e) {
         moneydoc::clearRowOnDelete(高级表格1, e.a);
         return 1;
     });
     经手人组合框.on(forms::ev::KeyDown, [this](const forms::Event& e) {
-        moneydoc::clearOnDelete(经手人组合框, e.a);
+        if (moneydoc::clearOnDelete(经手人组合框, e.a)) paymentChanged = 1;
         return 1;
     });
 }
@@ -230,6 +242,8 @@ void PaymentDocumentForm::loadPaymentDocument()
         grid.setReadOnly(row, 0, row, grid.colCount() - 1, false);
     }
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 4, true);
+    // Showing a document is no edit.
+    paymentChanged = 0;
 }
 
 std::vector<std::string> PaymentDocumentForm::gridColumn(int col) const

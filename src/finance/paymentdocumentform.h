@@ -66,6 +66,8 @@ public:
     DocumentKindRules paymentDocumentRules;
     RecordRow paymentDocumentHeader;
     std::string paymentDocumentAuditState;
+    // 1 once the operator has typed or chosen something the document shown does not hold yet.
+    int paymentChanged = 0;
     moneydoc::DocumentFrame frame;
 
     void initPaymentDocumentForm();

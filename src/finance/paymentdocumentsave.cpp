@@ -80,6 +80,7 @@ int PaymentDocumentForm::savePaymentDocument()
         return 0;
     }
     paymentDocumentHeader = header;
+    paymentChanged = 0;
     frame.showSaved("  数据保存成功！  ");
     paymentDocumentId = std::to_string(header.getId());
     return 1;

@@ -77,12 +77,14 @@ void ModemWorker::readLoop()
     }
 }
 
-std::string ModemWorker::poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop)
+std::string ModemWorker::poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop,
+                              const char* timeoutLine)
 {
-    for (int i = 0; i < polls; ++i) {
+    for (int i = 1; i <= polls; ++i) {
         if (!wait(ms, stop)) break;
         std::lock_guard lock(mutex_);
-        if (!(this->*text).empty()) break;
+        if (i < polls && !(this->*text).empty()) break;
+        if (i == polls && timeoutLine) modemLog_ += std::string(timeoutLine) + "\r\n";
     }
     std::lock_guard lock(mutex_);
     std::string taken = std::move(this->*text);
@@ -356,17 +358,10 @@ void ModemWorker::sendPass()
     }
     writeModemPort(part.pdu + "\x1A");
     promptOpen_ = false;
-    std::string reply;
-    for (int i = 1; i <= 20; ++i) {
-        if (!wait(500, stopAll_)) return;
-        std::lock_guard lock(mutex_);
-        if (i < 20 && !smsSendReply_.empty()) break;
-        if (i == 20) modemLog_ += "ERROR/发送短信超时!20\r\n";
-    }
+    const std::string reply = poll(&ModemWorker::smsSendReply_, 20, 500, stopAll_, "ERROR/发送短信超时!20");
+    if (stopAll_) return;
     {
         std::lock_guard lock(mutex_);
-        reply = std::move(smsSendReply_);
-        smsSendReply_.clear();
         smsSendingPdu_.clear();
     }
     if (!reply.empty()) {
@@ -412,18 +407,8 @@ void ModemWorker::listPass(int status)
 {
     if (!wait(500, stopListing_)) return;
     writeModemPort("AT+CMGL=" + std::to_string(status) + "\r\n");
-    std::string listing;
-    for (int i = 1; i <= 20; ++i) {
-        if (!wait(500, stopListing_)) return;
-        std::lock_guard lock(mutex_);
-        if (i < 20 && !smsListReply_.empty()) break;
-        if (i == 20) modemLog_ += "ERROR/读取短信超时!20\r\n";
-    }
-    {
-        std::lock_guard lock(mutex_);
-        listing = std::move(smsListReply_);
-        smsListReply_.clear();
-    }
+    const std::string listing = poll(&ModemWorker::smsListReply_, 20, 500, stopListing_, "ERROR/读取短信超时!20");
+    if (stopListing_) return;
     parseSmsList(listing);
     wait(2000, stopListing_);
 }

@@ -97,8 +97,10 @@ private:
     void runTask(Task task);
     void exchangeLoop();
     bool wait(int ms, const std::atomic<bool>& stop) const { return clock_.wait(ms, stop); }
-    // Takes the text once it is there, polling `polls` times every ms.
-    std::string poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop);
+    // Takes the text once it is there: up to `polls` waits of ms, looking after each but the last;
+    // after the last a timeoutLine is logged, and a reply that came in it is still taken.
+    std::string poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop,
+                     const char* timeoutLine = nullptr);
 
     Post post_;
     std::string sysIniPath_;

@@ -387,6 +387,45 @@ TEST_F(PaymentWindowTest, BrowsingFromANewDocumentAndAtBothEnds)
     f->close();
 }
 
+TEST_F(PaymentWindowTest, TypedContentIsNotLeftWithoutAQuestion)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SK-1', '4', '11', 5, '3', '1', '2026-12-10')");
+    const auto questions = [] {
+        int n = 0;
+        for (const std::string& m : messages()) n += m == "内容已改变，是否保存？" ? 1 : 0;
+        return n;
+    };
+    // A document loaded, browsed and left alone asks nothing.
+    auto f = open("4", "300");
+    press(f->工具条_收付, 1, false);
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_TRUE(f->askToClose());
+    EXPECT_EQ(0, questions());
+
+    // 取消 keeps what was typed, for browsing, 新建 and 关闭 alike.
+    auto g = open("4");
+    fillReceipt(*g, "150");
+    for (int button : {3, 1, 24}) {
+        answer(kMessageCancel);
+        press(g->工具条_收付, button, false);
+        EXPECT_TRUE(g->loaded());
+        EXPECT_EQ("150", g->收款金额编辑框.text());
+    }
+    EXPECT_EQ(3, questions());
+    // 否 leaves it and stores nothing.
+    const std::string before = sqliteTool("select count(*) from wxsj");
+    answer(kMessageNo);
+    EXPECT_TRUE(g->askToClose());
+    EXPECT_EQ(before, sqliteTool("select count(*) from wxsj"));
+    // 是 stores it first.
+    auto h = open("4");
+    fillReceipt(*h, "150");
+    answer(kMessageYes);
+    EXPECT_TRUE(h->askToClose());
+    EXPECT_EQ(std::to_string(std::stoi(before) + 1), sqliteTool("select count(*) from wxsj"));
+    EXPECT_EQ(5, questions());
+}
+
 TEST_F(PaymentWindowTest, TheHabitDecidesWhatFollowsAToolbarSaveAndSaveAndNewAlwaysGoesOn)
 {
     auto f = open("4");
