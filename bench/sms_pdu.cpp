@@ -131,6 +131,8 @@ BENCHMARK(BM_HexBytesLoop)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
+    // The messages and the code-page tables are made once, before either side is timed.
+    for (const Message& m : messages()) benchmark::DoNotOptimize(roundTrip(m));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("10,000 SMS encoded and decoded / hex loop", "BM_SmsEncodeDecode", "BM_HexBytesLoop", 2.0);

@@ -89,13 +89,22 @@ std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out
 {
     const std::size_t start = out.size();
     // Room for the worst case, every character an extension one; cut to size at the end.
-    out.resize(start + (text.size() * 14 + static_cast<std::size_t>(fillBits) + 7) / 8, 0);
-    std::uint8_t* octets = out.data() + start;
-    std::size_t bit = static_cast<std::size_t>(fillBits);
-    auto put = [&](unsigned v) {
-        octets[bit / 8] |= static_cast<std::uint8_t>(v << (bit % 8));
-        if (bit % 8 > 1) octets[bit / 8 + 1] |= static_cast<std::uint8_t>(v >> (8 - bit % 8));
-        bit += 7;
+    out.resize(start + (text.size() * 14 + static_cast<std::size_t>(fillBits) + 7) / 8);
+    std::uint8_t* const first = out.data() + start;
+    std::uint8_t* next = first;
+    // Septets go in at the top of what is pending, whole octets leave at the bottom.
+    std::uint32_t pending = 0;
+    int bits = fillBits;
+    std::size_t septets = 0;
+    auto put = [&](unsigned septet) {
+        pending |= septet << bits;
+        bits += 7;
+        ++septets;
+        if (bits >= 8) {
+            *next++ = static_cast<std::uint8_t>(pending);
+            pending >>= 8;
+            bits -= 8;
+        }
     };
     for (char16_t c : text) {
         const std::uint16_t at = placeOf(c);
@@ -110,8 +119,9 @@ std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out
             put(static_cast<unsigned>(at - 1));
         }
     }
-    out.resize(start + (bit + 7) / 8);
-    return (bit - static_cast<std::size_t>(fillBits)) / 7;
+    if (bits > 0) *next++ = static_cast<std::uint8_t>(pending);
+    out.resize(start + static_cast<std::size_t>(next - first));
+    return septets;
 }
 
 std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip)
@@ -120,10 +130,18 @@ std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip)
     std::u16string text(count > skip ? count - skip : 0, u'\0');
     std::size_t length = 0;
     bool escaped = false;
-    for (std::size_t n = skip, bit = skip * 7; n < count; ++n, bit += 7) {
-        unsigned v = octets[bit / 8] >> (bit % 8);
-        if (bit % 8 > 1) v |= static_cast<unsigned>(octets[bit / 8 + 1]) << (8 - bit % 8);
-        const std::uint8_t s = static_cast<std::uint8_t>(v & 0x7F);
+    std::uint32_t pending = 0;
+    int bits = 0;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        while (bits < 7) {
+            pending |= static_cast<std::uint32_t>(octets[at++]) << bits;
+            bits += 8;
+        }
+        const std::uint8_t s = static_cast<std::uint8_t>(pending & 0x7F);
+        pending >>= 7;
+        bits -= 7;
+        if (n < skip) continue;
         if (escaped) {
             char16_t found = kDefault[s];
             for (const Extension& e : kExtension)
