@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,16 +74,20 @@ std::vector<std::string> encodeMessage(const Message& m)
     whole.timestamp = "20105201436523";
     whole.coding = SmsCoding::Gsm7;
     whole.text = m.text;
-    for (const SmsPdu& part : splitConcatenated(whole, 42, false)) hexes.push_back(encodePdu(part));
+    for (const SmsPdu& part : splitConcatenated(std::move(whole), 42, false)) hexes.push_back(encodePdu(part));
     return hexes;
 }
 
-// Encodes one message and decodes every PDU back as received; returns the PDUs' hex characters.
+// Encodes one message and decodes every PDU back to the form its text came in (GBK through the
+// receive path, UCS-2 units through the codec); returns the PDUs' hex characters.
 std::size_t roundTrip(const Message& m)
 {
     std::size_t size = 0;
     for (const std::string& hex : encodeMessage(m)) {
-        benchmark::DoNotOptimize(decodeSmsPdu(hex));  // the receive path: text back in GBK
+        if (m.kind < 2)
+            benchmark::DoNotOptimize(decodeSmsPdu(hex));
+        else
+            benchmark::DoNotOptimize(decodePdu(hex));
         size += hex.size();
     }
     return size;

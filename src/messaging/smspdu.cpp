@@ -230,24 +230,25 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
         }
         const std::string ud = gbkToUcs2Hex(piece);
         const std::size_t n = ud.size() / 2;
-        std::string tpdu = "1100";
-        appendHexOctet(tpdu, static_cast<unsigned>(std::count_if(address.begin(), address.end(), [](char c) { return c != 'F'; })));
-        tpdu += address.size() == 14 ? "91" : "81";
-        tpdu += address;
-        tpdu += "000800";
-        appendHexOctet(tpdu, static_cast<unsigned>(n));
-        tpdu += ud;
-        part.cmgsLength = std::to_string(8 + address.size() / 2 + n);
+        // Centre field (or none), then the TPDU, written once into one text.
+        std::string& pdu = part.pdu;
+        pdu.reserve(24 + address.size() + ud.size());
         if (!centreKnown || centreField.empty()) {
-            part.pdu = "00" + tpdu;
-        } else if (noCentreField) {
-            part.pdu = std::move(tpdu);
-        } else {
+            pdu = "00";
+        } else if (!noCentreField) {
             // The field's length in octets (type and digits): 08 for the usual 13-digit centre.
-            part.pdu.clear();
-            appendHexOctet(part.pdu, static_cast<unsigned>(1 + centreField.size() / 2));
-            part.pdu += "91" + centreField + tpdu;
+            appendHexOctet(pdu, static_cast<unsigned>(1 + centreField.size() / 2));
+            pdu += "91";
+            pdu += centreField;
         }
+        pdu += "1100";
+        appendHexOctet(pdu, static_cast<unsigned>(std::count_if(address.begin(), address.end(), [](char c) { return c != 'F'; })));
+        pdu += address.size() == 14 ? "91" : "81";
+        pdu += address;
+        pdu += "000800";
+        appendHexOctet(pdu, static_cast<unsigned>(n));
+        pdu += ud;
+        part.cmgsLength = std::to_string(8 + address.size() / 2 + n);
         parts.push_back(std::move(part));
     }
     return parts;
@@ -382,18 +383,24 @@ std::optional<SmsPdu> decodePdu(std::string_view hex, bool withCentre)
     return pdu;
 }
 
-std::vector<SmsPdu> splitConcatenated(const SmsPdu& whole, unsigned reference, bool sixteenBit)
+std::vector<SmsPdu> splitConcatenated(SmsPdu whole, unsigned reference, bool sixteenBit)
 {
+    // A list built from braces would copy the message.
+    auto single = [](SmsPdu&& pdu) {
+        std::vector<SmsPdu> one;
+        one.push_back(std::move(pdu));
+        return one;
+    };
     std::vector<SmsPdu> parts;
     // Where each part starts in the text, and so how many there are.
     std::vector<std::size_t> starts;
     if (whole.coding == SmsCoding::Gsm7) {
         std::size_t count = 0;
         starts = septetPartStarts(whole.text, sixteenBit ? 152 : 153, count);
-        if (count <= 160) return {whole};
+        if (count <= 160) return single(std::move(whole));
     } else {
-        const std::size_t single = whole.coding == SmsCoding::Ucs2 ? 70 : 140;
-        if (whole.text.size() <= single) return {whole};
+        const std::size_t oneMessage = whole.coding == SmsCoding::Ucs2 ? 70 : 140;
+        if (whole.text.size() <= oneMessage) return single(std::move(whole));
         const std::size_t room = (whole.coding == SmsCoding::Ucs2 ? 67 : 134) - (sixteenBit ? 1 : 0);
         for (std::size_t i = 0; i < whole.text.size();) {
             starts.push_back(i);
@@ -430,8 +437,12 @@ SmsRecord recordOf(const SmsPdu& pdu)
     record.text = ucs2ToGbk(pdu.text);
     if (pdu.deliver) {
         const std::string& s = pdu.timestamp;
-        record.time = "20" + s.substr(0, 2) + "-" + s.substr(2, 2) + "-" + s.substr(4, 2) + " " + s.substr(6, 2) + ":" +
-                      s.substr(8, 2) + ":" + s.substr(10, 2);
+        // "20" YY "-" MM "-" DD " " hh ":" mm ":" ss, the zone dropped.
+        record.time = "20yy-mm-dd hh:mm:ss";
+        for (std::size_t field = 0; field < 6; ++field) {
+            record.time[2 + 3 * field] = s[2 * field];
+            record.time[3 + 3 * field] = s[2 * field + 1];
+        }
     }
     return record;
 }

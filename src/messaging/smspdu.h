@@ -63,7 +63,7 @@ std::optional<SmsPdu> decodePdu(std::string_view hex, bool withCentre = true);
 // A text too long for one message as concatenated parts with the given reference (7-bit: 153 or
 // 152 septets a part, an extension character never split from its escape; UCS-2: 67 or 66
 // units); one part without a header when it fits.
-std::vector<SmsPdu> splitConcatenated(const SmsPdu& whole, unsigned reference, bool sixteenBit);
+std::vector<SmsPdu> splitConcatenated(SmsPdu whole, unsigned reference, bool sixteenBit);
 
 // ---- Received messages ----
 
