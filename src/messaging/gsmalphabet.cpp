@@ -61,12 +61,6 @@ std::uint16_t placeOf(char16_t c)
 
 }  // namespace
 
-int septetCost(char16_t c)
-{
-    const std::uint16_t at = placeOf(c);
-    return at == kNowhere ? 0 : (at & 0x100) ? 2 : 1;
-}
-
 std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t room, std::size_t& total)
 {
     std::vector<std::size_t> starts;

@@ -10,10 +10,6 @@ namespace messaging {
 using Octets = std::basic_string<std::uint8_t>;
 using OctetView = std::basic_string_view<std::uint8_t>;
 
-// Septets a character takes: 1, 2 for an extension character (escape and code), 0 when it has no
-// 7-bit form.
-int septetCost(char16_t c);
-
 // Where each part of the text starts when parts hold `room` septets (an extension character never
 // parted from its escape; one without a 7-bit form counted as one); `total` gets the septet count.
 std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t room, std::size_t& total);

@@ -48,8 +48,6 @@ std::string swapSemiOctets(std::string_view digits)
     return out;
 }
 
-std::string ucs2ToGbk(std::u16string_view units) { return platform::ucs2UnitsToGbk(units); }
-
 // No PDU is longer: 12 octets of centre field and 164 of TPDU at most.
 constexpr std::size_t kMaxPduOctets = 256;
 
@@ -111,7 +109,7 @@ bool readAddress(OctetReader& in, std::string& address, std::uint8_t& type)
     OctetView octets;
     if (!in.octet(digits) || !in.octet(type) || !in.octets((digits + 1u) / 2, octets)) return false;
     if ((type & 0x70) == 0x50) {  // alphanumeric: GSM 7-bit in the semi-octets' room
-        address = ucs2ToGbk(unpackText(octets, digits * 4u / 7));
+        address = platform::ucs2UnitsToGbk(unpackText(octets, digits * 4u / 7));
         return true;
     }
     address = semiOctetDigits(octets, digits);
@@ -434,7 +432,7 @@ SmsRecord recordOf(const SmsPdu& pdu)
 {
     SmsRecord record;
     record.phone = pdu.address;
-    record.text = ucs2ToGbk(pdu.text);
+    record.text = platform::ucs2UnitsToGbk(pdu.text);
     if (pdu.deliver) {
         const std::string& s = pdu.timestamp;
         // "20" YY "-" MM "-" DD " " hh ":" mm ":" ss, the zone dropped.
@@ -528,7 +526,7 @@ std::vector<ListedSms> decodeSmsListing(const std::vector<SmsListEntry>& entries
             text += p.text;
             out[i].indexes.push_back(p.index);
         }
-        if (parts.size() > 1) out[i].record.text = ucs2ToGbk(text);
+        if (parts.size() > 1) out[i].record.text = platform::ucs2UnitsToGbk(text);
     }
     return out;
 }

@@ -418,8 +418,10 @@ TEST(GsmAlphabet, SeptetsPackAndUnpack)
     Octets euro;
     EXPECT_EQ(2u, appendPackedText(u"\u20AC", 0, euro));
     EXPECT_EQ((Octets{0x9B, 0x32}), euro);  // escape 1B, then 65
-    EXPECT_EQ(3, septetCost(u'\u20AC') + septetCost(u'a'));
-    EXPECT_EQ(0, septetCost(u'\u77ED'));
+    // An extension character takes two septets and stays in one part with its escape.
+    std::size_t total = 0;
+    EXPECT_EQ((std::vector<std::size_t>{0, 1}), septetPartStarts(u"a\u20AC", 2, total));
+    EXPECT_EQ(3u, total);
 }
 
 // What the modem sends is read whole or refused, never past its end (run under the sanitizers too).
