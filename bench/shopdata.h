@@ -1,7 +1,8 @@
 #pragma once
 // A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
-// work orders (three part lines each), partners, employees, parts, warehouses and stock. The file
-// is made once and kept under the build folder (benchdata/shop2-<N>/kv_data.wdb). It is made without
+// work orders (three part lines and one or two staff lines with commissions each), partners,
+// 200 employees, parts, warehouses and stock. The file
+// is made once and kept under the build folder (benchdata/shop3-<N>/kv_data.wdb). It is made without
 // the list indexes, as a shop's file from before them is: opening it through the connection adds them.
 #include "data/listindexes.h"
 #include "platform/datetime.h"
@@ -95,7 +96,7 @@ inline void fill(const std::string& file, long orders)
     std::mt19937 rng(20240305);
     auto pick = [&](long n) { return static_cast<long>(rng() % static_cast<unsigned long>(n)); };
 
-    const long partners = std::max(2000L, orders / 10), employees = 60, parts = 5000, warehouses = 6;
+    const long partners = std::max(2000L, orders / 10), employees = 200, parts = 5000, warehouses = 6;
     {
         Inserter ins(db, "insert into khsj (BH,MC,GDDH,YDDH,LXDZ,LXR,DJ,PYBM,LBBM,YE,JDRQ,XS,CJBZ,KFBZ,WLBZ) "
                          "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -133,6 +134,7 @@ inline void fill(const std::string& file, long orders)
         const char* brands[] = {"格力", "美的", "海尔", "海信", "TCL"};
         Inserter head(db, "insert into wxsj (BH,DWID,KHXM,GDDH,YDDH,LXDZ,DQLB,DQPP,DQXH,JH1,BXGZ,YGID,RQ,HHZT,KID,SH,HJJE,CLF,JCF,"
                           "WGRQ,MDID,KFID,ZDYG,ZDRQ,NO,WXYXM,ZH) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        Inserter staff(db, "insert into wxyg (DJID,YGID,WXYTC,WXYQTTC,RQ) values (?,?,?,?,?)");
         Inserter line(db, "insert into wxmx (DJID,BH,YGID,RQ,DWID,PJID,JE,SL,DJ,KFID,KID,MDID,ZT,CBDJ) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (long i = 1; i <= orders; ++i) {
             long partner = 1 + pick(partners);
@@ -150,6 +152,12 @@ inline void fill(const std::string& file, long orders)
                   << "系统管理员" << date
                   << std::to_string(i) << "员工" + employee + " " << "")
                 .run();
+            (staff << std::to_string(i) << employee << std::to_string(5 + pick(60)) + ".50" << std::to_string(pick(20)) << date).run();
+            // One order in five is shared with a co-worker.
+            if (i % 5 == 0)
+                (staff << std::to_string(i) << std::to_string(2 + (pick(employees) + 1) % employees) << std::to_string(5 + pick(30))
+                       << "0" << date)
+                    .run();
             for (int k = 0; k < 3; ++k) {
                 long part = 1 + pick(parts);
                 (line << std::to_string(i) << bh << employee << date << std::to_string(partner) << std::to_string(part) << "-60.00"
@@ -184,8 +192,9 @@ inline std::string shopDatabase(long orders)
 {
     fs::path build = executableFolder().parent_path();
     fs::path blank = build / "run" / "kv_data.wdb";
-    // Shops of the generator before the rising intake dates and the stores lived in "shop<N>".
-    fs::path folder = build / "benchdata" / ("shop2-" + std::to_string(orders));
+    // Older generators' shops lived in "shop<N>" (before the rising intake dates and the stores)
+    // and "shop2-<N>" (before the staff lines).
+    fs::path folder = build / "benchdata" / ("shop3-" + std::to_string(orders));
     fs::path file = folder / "kv_data.wdb";
     if (fs::exists(file)) return file.string();
     if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());
