@@ -4,6 +4,8 @@
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "staff/attendancesettingsform.h"
+#include "staff/clockinform.h"
 #include "staff/commissionschemeform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
@@ -20,5 +22,7 @@ void registerStaffWindows()
         if (readNumber(staffEditId) <= 0 && !checkModuleRight(kStaffAddRight, 1)) return nullptr;
         return std::make_unique<StaffEditForm>();
     });
+    registerWindow("ClockInForm", [](const WindowRequest&) { return std::make_unique<ClockInForm>(); });
+    registerWindow("AttendanceSettingsForm", [](const WindowRequest&) { return std::make_unique<AttendanceSettingsForm>(); });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
 }

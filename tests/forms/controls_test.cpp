@@ -238,6 +238,35 @@ TEST(DrawPanel, PenBrushAndTextColoursAndTheTextsOnIt)
     EXPECT_TRUE(d.texts().empty());
 }
 
+TEST(DrawPanel, FilledPolygonsAndSinglePixels)
+{
+    Window w("W", 300, 200);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 60, 40);
+    d.setPanelBackColour(0x1F4701);
+    d.clear();
+    d.setPenColour(0x00FF00);
+    d.setBrushColour(0x00FF00);
+    // A trapezoid: wide at the top, narrow at the bottom.
+    d.drawPolygon({{10, 5}, {40, 5}, {35, 10}, {15, 10}});
+    Picture p = d.picture();
+    EXPECT_EQ(0x00FF00, p.pixel(25, 7));
+    EXPECT_EQ(0x00FF00, p.pixel(10, 5));  // the outline takes in the corners
+    EXPECT_EQ(0x1F4701, p.pixel(12, 9));  // outside the slanted side
+    EXPECT_EQ(0x1F4701, p.pixel(25, 12));
+    // Too few points draw nothing.
+    d.setBrushColour(0x0000FF);
+    d.setPenColour(0x0000FF);
+    d.drawPolygon({{0, 20}, {50, 20}});
+    EXPECT_EQ(0x1F4701, d.picture().pixel(25, 20));
+    d.setPixel(3, 30, 0xFFFFFF);
+    d.setPixel(60, 30, 0xFFFFFF);  // outside: ignored
+    p = d.picture();
+    EXPECT_EQ(0xFFFFFF, p.pixel(3, 30));
+    EXPECT_EQ(0x1F4701, p.pixel(4, 30));
+    EXPECT_EQ(0x1F4701, p.pixel(2, 30));
+    EXPECT_EQ(0x1F4701, p.pixel(3, 31));
+}
+
 TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
 {
     Window w("W", 300, 200);

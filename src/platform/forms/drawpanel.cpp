@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QWidget>
 
 #include <algorithm>
@@ -200,6 +201,39 @@ void DrawPanel::fillRect(int left, int top, int right, int bottom)
     p.fillRect(left, top, right - left, bottom - top, toQColour(brush_));
     p.end();
     forgetTextsIn(left, top, right, bottom);
+    canvas_->update();
+}
+
+void DrawPanel::drawPolygon(const std::vector<Point>& points)
+{
+    if (points.size() < 3) return;
+    QPolygon polygon;
+    int top = points.front().y, bottom = top, left = points.front().x, right = left;
+    for (const Point& pt : points) {
+        polygon << QPoint(pt.x, pt.y);
+        top = std::min(top, pt.y);
+        bottom = std::max(bottom, pt.y);
+        left = std::min(left, pt.x);
+        right = std::max(right, pt.x);
+    }
+    QPainter p;
+    canvas_->paintOn(p, top, bottom + 1);
+    p.setPen(toQColour(pen_));
+    p.setBrush(toQColour(brush_));
+    p.drawPolygon(polygon);
+    p.end();
+    forgetTextsIn(left, top, right + 1, bottom + 1);
+    canvas_->update();
+}
+
+void DrawPanel::setPixel(int x, int y, int colour)
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    QPainter p;
+    canvas_->paintOn(p, y, y + 1);
+    p.fillRect(x, y, 1, 1, toQColour(colour));
+    p.end();
+    forgetTextsIn(x, y, x + 1, y + 1);
     canvas_->update();
 }
 

@@ -42,6 +42,16 @@ public:
     void drawRect(int left, int top, int right, int bottom);
     // The same area filled with the brush, without outline.
     void fillRect(int left, int top, int right, int bottom);
+    // The polygon through the points (x, y), closed from the last back to the first: outlined with
+    // the pen and filled with the brush, without smoothing, as the platform's polygon call draws.
+    // Fewer than three points draw nothing.
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+    void drawPolygon(const std::vector<Point>& points);
+    // One pixel in the colour; outside the panel nothing.
+    void setPixel(int x, int y, int colour);
     void drawPicture(int x, int y, const Picture& picture);
     // The whole bitmap as a picture.
     Picture picture() const;
