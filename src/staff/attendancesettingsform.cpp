@@ -2,6 +2,7 @@
 
 #include "common/dialogs/datesegment.h"
 #include "data/documenttables.h"
+#include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/writeguard.h"
@@ -118,7 +119,8 @@ void AttendanceSettingsForm::saveSetting()
                                quoteSql(toBox.text()) + ",LX=" + quoteSql(tabIndex()) + ",YCSJ=" + quoteSql(valueBox.text());
     std::string failure;
     if (modeTag == kNewTag) {
-        failure = documentTables.insertAttendanceSettingFields(fields);
+        documentTables.insertAttendanceSettingFields(fields);
+        failure = genericTables.getLastError();
     } else {
         const int selected = settingList.currentIndex();
         if (selected < 0 || shown_.getId() != settingList.itemValue(selected)) {
@@ -143,9 +145,8 @@ void AttendanceSettingsForm::deleteSetting()
     if (showMessageBox("确定要删除设置吗?", 4) == kMessageYes) {
         const int selected = settingList.currentIndex();
         if (selected >= 0) {
-            const std::string failure =
-                documentTables.deleteAttendanceSettingsWhere("ID =" + quoteSql(std::to_string(settingList.itemValue(selected))));
-            if (!failure.empty()) showMessageBox(failure, 0);
+            documentTables.deleteAttendanceSettingsWhere("ID =" + quoteSql(std::to_string(settingList.itemValue(selected))));
+            if (const std::string failure = genericTables.getLastError(); !failure.empty()) showMessageBox(failure, 0);
         }
     }
     afterChange();
