@@ -10,6 +10,7 @@
 #include "staff/clockin.h"
 #include "staff/clockinform.h"
 #include "staff/segmentclock.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <QAbstractItemView>
@@ -215,6 +216,7 @@ TEST_F(ClockInTest, MakeUpModeLetsTheOperatorChooseAndRefusesWithoutAShift)
     clockAt(13, 0, 0);
     auto w = open();
     ASSERT_TRUE(w->makeUpBox.checked());
+    EXPECT_EQ("上班", chosen(w->kindBox));  // never an entry without a kind
     typeCodeAndEnter(*w, "A01");
     EXPECT_EQ("请选择班次!", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from kqdk"));
@@ -345,6 +347,33 @@ TEST_F(ClockInTest, SecondEntryUnknownCodesAndRetiredMembers)
     typeCodeAndEnter(*w, "B01");
     EXPECT_EQ("2|上班\n3|上班", sqliteTool("select YGID, LX from kqdk order by ID"));
     EXPECT_FALSE(w->kindBox.enabled());  // preselected: locked
+}
+
+// The same entry typed at another workstation while this one checks for it must wait for the
+// write, so the staff member is recorded once.
+TEST_F(ClockInTest, DuplicateCheckAndEntryRunUnderOneWriteLock)
+{
+    shift("正常班", "08:30", "17:30", "5");
+    member("2", "A01", "张三");
+    typingMode();
+    clockAt(8, 30, 0);
+    auto w = open();
+    int other = SQLITE_OK;
+    {
+        testsupport::ReadHook hook;
+        hook.onRead("kqdk", [&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(dir.file("kv_data.wdb").c_str(), &db);
+            other = sqlite3_exec(db,
+                                 "begin immediate; insert into kqdk (YGID, RQ, LX, BC, SJ) values ('2', '2026-12-14', '上班', "
+                                 "'正常班', '08:30'); commit",
+                                 nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        typeCodeAndEnter(*w, "A01");
+    }
+    EXPECT_EQ(SQLITE_BUSY, other) << "the duplicate check reads under the write lock";
+    EXPECT_EQ("1", sqliteTool("select count(*) from kqdk"));
 }
 
 TEST_F(ClockInTest, OnAndOffDutyAndTwoShiftsOnOneDayAreSeparateEntries)
