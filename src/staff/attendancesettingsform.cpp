@@ -3,7 +3,6 @@
 #include "common/dialogs/datesegment.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
-#include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/writeguard.h"
 #include "platform/dialogs.h"
