@@ -1,5 +1,7 @@
 #include "reports/documentqueryform.h"
 
+#include <QTextDocument>
+
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
@@ -19,6 +21,7 @@
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "reports/documentquery.h"
@@ -96,6 +99,9 @@ DocumentQueryForm::DocumentQueryForm()
     超级按钮_品牌厂家选择.setCaption("厂家");
     for (const char* entry : {"", "已审核", "未审核"}) 组合框_审核.addItem(entry);
     高级表格1.setEditable(false);
+    // The pager line fills the bar's few pixels without a scroll bar.
+    简单超文本框1.view().document()->setDocumentMargin(0);
+    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     using forms::Event;
     namespace ev = forms::ev;
