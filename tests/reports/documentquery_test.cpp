@@ -14,10 +14,13 @@
 #include "reports/reportwindows.h"
 #include "support/pagertext.h"
 #include "support/popuprender.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <QMenu>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -508,6 +511,48 @@ TEST_F(DocumentQueryTest, OpenPrintAndExportWithRenderings)
     EXPECT_EQ("2", shownId);
     EXPECT_EQ("2", shownKind);
     EXPECT_TRUE(f->高级表格1.enabled());
+    f->close();
+}
+
+TEST_F(DocumentQueryTest, AFailedKindLookupStopsTheSearchAndKeepsTheList)
+{
+    auto f = openQuery();
+    pick(f->超级按钮_客户选择, "10");
+    const std::string bar = f->简单超文本框1.content();
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("klb");
+    platform::clearShownMessages();
+    search(*f);
+    EXPECT_FALSE(messages().empty());
+    EXPECT_EQ(4u, listed(*f).size());
+    EXPECT_EQ(bar, f->简单超文本框1.content());
+    f->close();
+}
+
+// The statements a search runs, as the connection prepares them.
+int traceStatement(unsigned, void* context, void* statement, void*)
+{
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+        static_cast<std::vector<std::string>*>(context)->push_back(sql);
+    return 0;
+}
+
+TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
+{
+    auto f = openQuery();
+    std::vector<std::string> ran;
+    sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, &traceStatement, &ran);
+    f->组合框1_类型.choose(0);
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    int checked = 0;
+    for (const std::string& sql : ran) {
+        // The count comes in lower case.
+        if (sql.find("wxsj.RQ>=") == std::string::npos && sql.find("wxsj.rq>=") == std::string::npos) continue;
+        ++checked;
+        const std::string plan = sqliteTool("explain query plan " + sql);
+        EXPECT_NE(std::string::npos, plan.find("wxsj USING INDEX wxsj_rq")) << sql << "\n" << plan;
+    }
+    EXPECT_EQ(2, checked) << "the page and its count";
     f->close();
 }
 
