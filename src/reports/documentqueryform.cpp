@@ -257,6 +257,7 @@ void DocumentQueryForm::deleteQueriedDocument()
     if (!checkModuleRight("899103", 1)) return;
     // Deleting an audited document reverses its audit first, which is the un-audit right's to do.
     const std::string audit = genericTables.lookupValue("wxsj", "SH", "ID = " + quoteSql(key->documentId));
+    if (!genericTables.getLastError().empty()) return;
     if (audit == "3" && !checkModuleRight("899104", 1)) return;
     if (showMessageBox("此操作将在信息库中删除一条记录，且不能恢复，您确认此操作吗？", 4, "警告") != kMessageYes) return;
     std::vector<std::string> statements;

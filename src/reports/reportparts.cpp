@@ -1,6 +1,5 @@
 #include "reports/reportparts.h"
 
-#include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/egrid.h"
@@ -12,13 +11,9 @@ namespace reports {
 void StoreChoice::fill(forms::ComboBox& box)
 {
     scope_ = operatorStoreScope();
-    const std::optional<int> own =
-        scope_.ownStore.empty() ? std::nullopt : std::optional<int>(static_cast<int>(readNumber(scope_.ownStore)));
-    genericTables.fillCombo("mdxx", box, "MC", "", own, false);
-    const int ownIndex = own && box.currentIndex() >= 0 && box.itemData(box.currentIndex()) == *own ? box.currentIndex() : -1;
-    ownListed_ = ownIndex >= 0;
-    box.insertItem(0, "所有门店", -1);
-    box.setCurrentIndex(ownListed_ ? ownIndex + 1 : scope_.anyStore ? 0 : -1);
+    const int ownEntry = fillStoreEntries(box, scope_);
+    ownListed_ = ownEntry > 0;
+    box.setCurrentIndex(ownListed_ ? ownEntry : scope_.anyStore ? 0 : -1);
     box.setEnabled(scope_.anyStore);
 }
 
