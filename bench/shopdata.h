@@ -120,9 +120,13 @@ inline void fillReportShop(sqlite3* db, long orders)
          "select 'JS' || m || '-' || MDID, '8', '1', m || '-28 18:00', '3', m || '-28 18:00', '系统管理员', sum(CJHJ), sum(CJHJ), 0, MDID, "
          "'系统管理员', m || '-28 18:00', '厂家结算', 0 from (select substr(RQ, 1, 7) as m, MDID, CJHJ from wxsj where KID = '1' and "
          "ID % 3 = 0 and SH = '3') group by m, MDID");
+    // Looked up through a keyed table of their own: the shop is filled without the list indexes.
+    exec(db, "create temp table settlement (month_store text primary key, id integer)");
+    exec(db, "insert into settlement select substr(BH, 3), ID from wxsj where KID = '8'");
     exec(db,
-         "update wxsj set JSBH = (select s.ID from wxsj s where s.KID = '8' and s.BH = 'JS' || substr(wxsj.RQ, 1, 7) || '-' || "
-         "wxsj.MDID), JSLB = '厂家', JSDWID = '1' where KID = '1' and ID % 3 = 0 and SH = '3'");
+         "update wxsj set JSBH = (select id from settlement where month_store = substr(wxsj.RQ, 1, 7) || '-' || wxsj.MDID), "
+         "JSLB = '厂家', JSDWID = '1' where KID = '1' and ID % 3 = 0 and SH = '3'");
+    exec(db, "drop table settlement");
     exec(db,
          "insert into wxfwxm (DJID, FWID, FWJE, JSLX, RQ) select ID, 1 + ID % 20, 25 + ID % 20 * 5, case ID % 3 when 0 then '厂家结算' "
          "else '用户结算' end, RQ from wxsj where KID = '1' and ID % 2 = 0");
