@@ -1,8 +1,9 @@
 #pragma once
 // A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
 // work orders (three part lines and one or two staff lines with commissions each), partners,
-// 200 employees, parts, warehouses and stock. The file
-// is made once and kept under the build folder (benchdata/shop3-<N>/kv_data.wdb). It is made without
+// 200 employees, parts, warehouses and stock, and the other documents the reports read
+// (fillReportShop). The file is made once and kept under the build folder
+// (benchdata/shop4-<N>/kv_data.wdb). It is made without
 // the list indexes, as a shop's file from before them is: opening it through the connection adds them.
 #include "data/listindexes.h"
 #include "platform/datetime.h"
@@ -87,6 +88,94 @@ inline platform::DateTimeParts orderIntake(long i, long orders)
     return platform::splitDateTime(platform::makeDateTime(2022, 1, 1) + std::floor(minutes) / (24.0 * 60.0));
 }
 
+// What the report windows read besides the orders, added with set-based statements after them: the
+// orders' dispatch, completion and audit dates, warranty, order type, source, service type,
+// remark, settled amounts and manufacturer settlements of warranty orders; service lines on half
+// the orders; receipt lines (sfkmx, account, store) on the audited documents; kind-25 opening
+// lines; and in proportion to the orders sales (3), purchases (2, 14), old parts (27, 37), income
+// and expense (7, 21), a monthly payroll (39) with a line per employee, complaints and reworks
+// (ts 35, 36).
+inline void fillReportShop(sqlite3* db, long orders)
+{
+    const long repairOrders = orders;
+    exec(db, "insert into fwxm (MC, JE, FWTC, XS) with recursive n(value) as (select 1 union all select value + 1 from n where value < 20) "
+             "select '服务' || value, 20 + value * 5, 5, '假' from n");
+    exec(db,
+         "update wxsj set PGRQ = strftime('%Y-%m-%d %H:%M', RQ, '+2 hours'), "
+         "WGRQ = strftime('%Y-%m-%d %H:%M', RQ, '+1 day'), "
+         "SHRQ = case when SH = '3' then strftime('%Y-%m-%d %H:%M', RQ, '+2 days') end, "
+         "SHYG = case when SH = '3' then '系统管理员' end, "
+         "BX = case ID % 3 when 0 then '保内' else '保外' end, "
+         "DJLX = case ID % 4 when 0 then '安装' else '维修' end, "
+         "XXLY = case ID % 3 when 0 then '电话' when 1 then '上门' else '网络' end, "
+         "FWLX = case ID % 2 when 0 then '上门' else '送修' end, "
+         "BZ = case ID % 7 when 0 then NULL else '客户要求尽快上门' end, "
+         "BCJS = case when SH = '3' then HJJE - 5 else 0 end, YHJS = case when SH = '3' then 5 else 0 end, "
+         "CJHJ = case ID % 3 when 0 then HJJE else 0 end, "
+         "ZHID = case when SH = '3' then '2' end "
+         "where KID = '1'");
+    // Warranty orders settled with the manufacturer: one settlement (kind 8) a month and store.
+    exec(db,
+         "insert into wxsj (BH, KID, DWID, RQ, SH, SHRQ, SHYG, HJJE, BCJS, YHJS, MDID, ZDYG, ZDRQ, BZ, NO) "
+         "select 'JS' || m || '-' || MDID, '8', '1', m || '-28 18:00', '3', m || '-28 18:00', '系统管理员', sum(CJHJ), sum(CJHJ), 0, MDID, "
+         "'系统管理员', m || '-28 18:00', '厂家结算', 0 from (select substr(RQ, 1, 7) as m, MDID, CJHJ from wxsj where KID = '1' and "
+         "ID % 3 = 0 and SH = '3') group by m, MDID");
+    // Looked up through a keyed table of their own: the shop is filled without the list indexes.
+    exec(db, "create temp table settlement (month_store text primary key, id integer)");
+    exec(db, "insert into settlement select substr(BH, 3), ID from wxsj where KID = '8'");
+    exec(db,
+         "update wxsj set JSBH = (select id from settlement where month_store = substr(wxsj.RQ, 1, 7) || '-' || wxsj.MDID), "
+         "JSLB = '厂家', JSDWID = '1' where KID = '1' and ID % 3 = 0 and SH = '3'");
+    exec(db, "drop table settlement");
+    exec(db,
+         "insert into wxfwxm (DJID, FWID, FWJE, JSLX, RQ) select ID, 1 + ID % 20, 25 + ID % 20 * 5, case ID % 3 when 0 then '厂家结算' "
+         "else '用户结算' end, RQ from wxsj where KID = '1' and ID % 2 = 0");
+    // The other documents, in proportion to the orders and over the same years (their dates
+    // those of the orders they are made beside).
+    struct Kind {
+        const char* id;
+        const char* prefix;
+        int every;
+        const char* remark;
+    };
+    for (const Kind& k : {Kind{"3", "XS", 5, "销售"}, Kind{"2", "JH", 10, "进货"}, Kind{"14", "DG", 40, "订购进货"},
+                          Kind{"27", "JF", 50, "旧件返厂"}, Kind{"37", "JR", 20, "旧件入库"}, Kind{"7", "SR", 25, "日常收入"},
+                          Kind{"21", "ZC", 15, "日常支出"}}) {
+        const std::string every = std::to_string(k.every);
+        exec(db, ("insert into wxsj (BH, KID, DWID, RQ, SH, SHRQ, SHYG, HJJE, BCJS, YHJS, MDID, YGID, ZDYG, ZDRQ, BZ, ZHID, NO) select '" +
+                  std::string(k.prefix) + "' || ID, '" + k.id + "', DWID, RQ, case ID % 2 when 0 then '3' else '1' end, case ID % 2 "
+                  "when 0 then RQ end, case ID % 2 when 0 then '系统管理员' end, HJJE, case ID % 2 when 0 then HJJE else 0 end, 0, MDID, "
+                  "YGID, '系统管理员', RQ, '" + k.remark + "', '2', ID from wxsj where KID = '1' and ID % " + every + " = 1 and ID <= " +
+                  std::to_string(repairOrders))
+                     .c_str());
+    }
+    // Receipt lines of every audited document with money settled.
+    exec(db,
+         "insert into sfkmx (DWID, DJID, RQ, SFKDID, SFKDKID, JE, MDID, TYPE, KID, JSLB, XJE, ZHID) select DWID, ID, SHRQ, ID, KID, "
+         "BCJS, MDID, case when KID in ('2', '14', '21', '27') then '付' else '收' end, KID, '', BCJS, '2' from wxsj where SH = '3' "
+         "and BCJS <> 0");
+    // Opening balances of the first partners.
+    exec(db,
+         "insert into wxsj (BH, KID, DWID, RQ, SH, HJJE, BCJS, MDID, ZDYG, ZDRQ, BZ, NO) select 'QC' || ID, '25', ID, "
+         "'2021-12-31 12:00', '3', 100 + ID % 900, 0, 1 + ID % 3, '系统管理员', '2021-12-31 12:00', '期初', 0 from khsj where ID <= 2000");
+    // A payroll a month for each store, with a line per employee.
+    exec(db,
+         "insert into wxsj (BH, KID, RQ, SH, HJJE, BCJS, MDID, ZDYG, ZDRQ, BZ, NO) with recursive s(value) as (select 1 union all "
+         "select value + 1 from s where value < 3) select m, '39', d || ' 18:00', '3', 0, 0, s.value, "
+         "'系统管理员', d || ' 18:00', '工资', 0 from (select distinct substr(RQ, 1, 4) || substr(RQ, 6, 2) as m, date(substr(RQ, 1, 7) || "
+         "'-01', '+1 month', '-1 day') as d from wxsj where KID = '1'), s");
+    exec(db,
+         "insert into gzmx (DJID, YGID, GH, YF, XM, JBGZ, TC, QTTC, GZBZ, JL, KC, HJ, WTCHJ, JSLX) select w.ID, y.ID, y.BH, w.BH, "
+         "y.MC, 3000, 500 + y.ID, 0, 0, 0, 0, 3500 + y.ID, 3000, '' from wxsj w join ygsj y on y.ID % 3 + 1 = w.MDID where w.KID = '39'");
+    exec(db, "update wxsj set HJJE = (select sum(HJ) from gzmx where DJID = wxsj.ID) where KID = '39'");
+    // Complaints and reworks on one order in 50.
+    exec(db,
+         "insert into ts (BH, RQ, DJID, WXID, YGID, CHYGID, CHHJ, CSYY, LB, KID, ZDYG, ZDRQ, MDID, NO) select case ID % 100 when 0 then "
+         "'TS' else 'FX' end || ID, strftime('%Y-%m-%d %H:%M', RQ, '+3 days'), ID, ID, YGID, '|' || YGID || '|', 20, '服务态度', "
+         "case ID % 100 when 0 then '投诉' else '返修' end, case ID % 100 when 0 then '35' else '36' end, '系统管理员', RQ, MDID, ID "
+         "from wxsj where KID = '1' and ID % 50 = 0");
+}
+
 inline void fill(const std::string& file, long orders)
 {
     sqlite3* db = nullptr;
@@ -166,6 +255,7 @@ inline void fill(const std::string& file, long orders)
             }
         }
     }
+    fillReportShop(db, orders);
     exec(db, "commit");
     sqlite3_close(db);
 }
@@ -193,8 +283,8 @@ inline std::string shopDatabase(long orders)
     fs::path build = executableFolder().parent_path();
     fs::path blank = build / "run" / "kv_data.wdb";
     // Older generators' shops lived in "shop<N>" (before the rising intake dates and the stores)
-    // and "shop2-<N>" (before the staff lines).
-    fs::path folder = build / "benchdata" / ("shop3-" + std::to_string(orders));
+    // "shop2-<N>" (before the staff lines) and "shop3-<N>" (before the report documents).
+    fs::path folder = build / "benchdata" / ("shop4-" + std::to_string(orders));
     fs::path file = folder / "kv_data.wdb";
     if (fs::exists(file)) return file.string();
     if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());

@@ -7,6 +7,7 @@
 #include "orderlists/orderlistforms.h"
 #include "orderlists/overduereminderform.h"
 #include "printing/gridprintform.h"
+#include "reports/reportwindows.h"
 #include "admin/adminwindows.h"
 #include "admin/backup.h"
 #include "common/dialogs/dateconditionform.h"
@@ -33,6 +34,7 @@ void registerModuleWindows()
     registerFinanceWindows();
     registerCustomerWindows();
     registerStockWindows();
+    registerReportWindows();
     registerDateConditionForm();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });

@@ -38,14 +38,20 @@ std::string storeCondition(std::string_view column, const std::optional<std::str
     return " and " + name + " = " + quoteSql(*store);
 }
 
-void fillStoreFilterBox(forms::ComboBox& box, forms::Control& label, const StoreScope& scope)
+int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)
 {
     const std::optional<int> own =
         scope.ownStore.empty() ? std::nullopt : std::optional<int>(static_cast<int>(readNumber(scope.ownStore)));
     genericTables.fillCombo("mdxx", box, "MC", "", own, false);
     const int ownIndex = own && box.currentIndex() >= 0 && box.itemData(box.currentIndex()) == *own ? box.currentIndex() : -1;
     box.insertItem(0, "所有门店", -1);
-    box.setCurrentIndex(scope.anyStore ? 0 : ownIndex >= 0 ? ownIndex + 1 : -1);
+    return ownIndex >= 0 ? ownIndex + 1 : -1;
+}
+
+void fillStoreFilterBox(forms::ComboBox& box, forms::Control& label, const StoreScope& scope)
+{
+    const int ownEntry = fillStoreEntries(box, scope);
+    box.setCurrentIndex(scope.anyStore ? 0 : ownEntry);
     box.setVisible(scope.anyStore);
     label.setVisible(scope.anyStore);
 }

@@ -24,6 +24,9 @@ std::optional<std::string> listedStore(const StoreScope& scope, std::string_view
 // for all stores.
 std::string storeCondition(std::string_view column, const std::optional<std::string>& store);
 
+// Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
+// -1 when it is not listed. Nothing is chosen yet.
+int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope);
 // Fills a store filter box: "所有门店" (item data -1) first, then the stores. The box starts on all
 // stores and shows with its label for an operator who may choose; otherwise it holds the own store
 // (nothing when the store is not listed) and hides with its label.

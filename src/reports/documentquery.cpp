@@ -1,0 +1,59 @@
+#include "reports/documentquery.h"
+
+#include "common/money.h"
+#include "data/sqltext.h"
+#include "reports/reportparts.h"
+
+namespace documentquery {
+
+std::string partnerKindsStatement(int partnerKind)
+{
+    return "select * from klb where SHWL like '%{往来单位:" + std::to_string(partnerKind) + "%'";
+}
+
+std::string partnerKindsCondition(const RecordList& kinds)
+{
+    std::string k;
+    for (const RecordRow& kind : kinds) k += (k.empty() ? "wxsj.KID = " : " or wxsj.KID = ") + quoteSql(kind.get("ID"));
+    return k.empty() ? k : " and (" + k + ")";
+}
+
+std::string condition(const Conditions& c)
+{
+    std::string where;
+    if (c.kindId > 0) where += " and wxsj.KID = " + quoteSql(std::to_string(c.kindId));
+    if (c.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(c.partnerId)) + c.partnerKinds;
+    where += c.storeCondition;
+    if (c.thirdRow) {
+        // Typed wildcards keep their meaning; a quote is only a character to find.
+        where += " and wxsj.BZ like " + quoteSql("%" + c.remark + "%") + " and wxsj.BH like " + quoteSql("%" + c.number + "%");
+        if (c.salesmanId > 0) where += " and wxsj.YGID = " + quoteSql(std::to_string(c.salesmanId));
+        if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
+        if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";
+    }
+    return "wxsj.RQ>=" + quoteSql(c.from) + " and wxsj.RQ<=" + quoteSql(c.to) + where;
+}
+
+std::string statement(const std::string& where)
+{
+    return "select wxsj.ID,wxsj.SH,wxsj.BH,wxsj.KHXM,khsj.MC as khmc,wxsj.RQ,wxsj.HJJE AS HJJE,wxsj.BCJS+IFNULL(wxsj.YHJS,0) as "
+           "BCJS,wxsj.ZDYG,wxsj.KID,ygsj.MC AS ygmc,klb.MC AS kmc,wxsj.BZ from (((wxsj join klb on wxsj.KID=klb.ID) left join ygsj on "
+           "wxsj.YGID=ygsj.ID) left join khsj on wxsj.DWID=khsj.ID) where " +
+           where + " order by wxsj.ID";
+}
+
+std::vector<std::string> rowCells(const RecordRow& r)
+{
+    const std::string ownName = r.get("KHXM");
+    return {r.get("SH") == "3" ? "审" : "", r.get("kmc"),  r.get("BH"),   ownName.empty() ? r.get("khmc") : ownName,
+            r.get("RQ"),                     r.get("ygmc"), r.get("HJJE"), r.get("BCJS"),
+            r.get("ZDYG"),                   r.get("BZ"),   reports::rowKey(r.get("ID"), r.get("KID"))};
+}
+
+std::string totalsCells(double amount, double settled)
+{
+    return "<td>" + std::string(30, ' ') + "</td><td>   合计：" + twoDecimalText(amount) + "</td><td>  结算合计：" +
+           twoDecimalText(settled) + "</td>";
+}
+
+}  // namespace documentquery

@@ -1,0 +1,48 @@
+#pragma once
+// The general document query's statement and rows: every document header of a date range,
+// narrowed by kind, counterparty (and the kinds whose counterparty is of the picked sort), store,
+// remark, number, salesman and audit state.
+#include "data/record.h"
+
+#include <string>
+#include <vector>
+
+namespace documentquery {
+
+// Which picker filled the counterparty: the value of the 往来单位 item in a kind's SHWL.
+enum PartnerKind { kNoPartnerKind = 0, kCustomer = 1, kManufacturer = 2, kStaffMember = 3 };
+
+struct Conditions {
+    std::string from;  // first day, year-month-day
+    std::string to;    // last day + " 23:59"
+    int kindId = 0;    // 0: every kind
+    int partnerId = 0;  // 0 or less: any counterparty
+    // The kinds a counterparty narrows to (partnerKindsCondition); "" for any kind.
+    std::string partnerKinds;
+    std::string storeCondition;  // from reports::StoreChoice
+    // The third row counts only while it shows; then remark and number always add their LIKE.
+    bool thirdRow = false;
+    std::string remark;
+    std::string number;
+    int salesmanId = 0;
+    int auditIndex = -1;  // 1 audited, 2 not audited, else any
+};
+
+// The kinds whose SHWL carries the counterparty item of that sort.
+std::string partnerKindsStatement(int partnerKind);
+// " and (wxsj.KID = '1' or wxsj.KID = '5')" for the kinds read; "" for none.
+std::string partnerKindsCondition(const RecordList& kinds);
+
+// The where clause (without "where"); typed values only as quoted literals.
+std::string condition(const Conditions& c);
+std::string statement(const std::string& where);
+
+// The cells of a grid row, 审核 to the hidden row key.
+std::vector<std::string> rowCells(const RecordRow& r);
+constexpr int kColumns = 11;
+constexpr int kAmountColumn = 6, kSettledColumn = 7;
+
+// The cells put at the end of the pager row: the page's totals with two decimals.
+std::string totalsCells(double amount, double settled);
+
+}  // namespace documentquery

@@ -1,0 +1,57 @@
+#pragma once
+// What every report window repeats: the store box (all stores first, the own store chosen, locked
+// without right 90012 and then failing closed), the page totals spliced into the pager bar, and the
+// hidden "ID|KID" row key by which a listed document is opened, deleted or un-audited.
+#include "common/listwindow/storefilter.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace forms {
+class ComboBox;
+class EGrid;
+}  // namespace forms
+
+namespace reports {
+
+// The store box of a report window and the condition it puts on a store column.
+class StoreChoice {
+public:
+    // Fills the box from mdxx: "所有门店" (item data -1) first, the own store chosen (all stores
+    // when it is not listed); disabled without right 90012.
+    void fill(forms::ComboBox& box);
+    // With 90012: the chosen store (item value above 0), else none. Without it the own store
+    // whatever the box holds, and nothing at all when the own store has no mdxx row.
+    std::string condition(std::string_view column, const forms::ComboBox& box) const;
+    const StoreScope& scope() const { return scope_; }
+
+private:
+    StoreScope scope_;
+    bool ownListed_ = false;
+};
+
+// The condition of a store scope: "" for all stores, " and <column> = 'ID'", or one that holds for
+// no row when the operator may see only a store that is not there.
+std::string storeScopeCondition(std::string_view column, bool anyStore, const std::optional<std::string>& chosenStore,
+                                const std::string& ownStore, bool ownListed);
+
+// The pager bar with the cells put before the closing of its row: every "</tr></table>" of the
+// bar becomes cells + "</tr></table>".
+std::string spliceIntoPagerRow(const std::string& pagerHtml, const std::string& cells);
+
+// The hidden last column of a document list: ID + "|" + KID.
+std::string rowKey(std::string_view documentId, std::string_view kindId);
+struct RowKey {
+    std::string documentId;
+    std::string kindId;
+};
+// The key split at "|"; nothing unless it splits into exactly two parts.
+std::optional<RowKey> splitRowKey(std::string_view key);
+// The key in the last column of the grid's current row; nothing on the header or an empty grid.
+std::optional<RowKey> currentRowKey(const forms::EGrid& grid);
+
+// A cell's text as a number for a total: 0 when it is not one.
+double amountOf(std::string_view text);
+
+}  // namespace reports

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the report windows by name.
+void registerReportWindows();

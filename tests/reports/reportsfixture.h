@@ -1,0 +1,109 @@
+#pragma once
+// The report windows on copies of the new database with documents of several kinds, a fixed
+// today (2026-12-14 09:30); message boxes, modal windows and pop-up menus answered from a script.
+#include "data/tables/freshdb.h"
+#include "support/gridinput.h"
+#include "support/messageanswers.h"
+#include "support/operatorinput.h"
+#include "support/testsupport.h"
+
+#include "common/dates.h"
+#include "common/session.h"
+#include "data/rights.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+#include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/htmlview.h"
+#include "platform/forms/qtbridge.h"
+#include "platform/forms/window.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+class ReportsTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        forms::ensureApplication();
+        forms::setEndWhenNoWindowLeft(false);
+        lastCurrentTime = platform::makeDateTime(2026, 12, 14, 9, 30);
+        platform::setClockForTesting([] { return platform::makeDateTime(2026, 12, 14, 9, 30); });
+        currentOperatorId = "1";
+        currentOperatorRow.set("QX", "#0000=1#");
+        currentStoreId.clear();
+        sysIniPath = dir.gbkPath() + "\\sys.ini";
+        amountDecimals = 2;
+    }
+    void TearDown() override
+    {
+        platform::setClockForTesting(nullptr);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreshDbTest::TearDown();
+    }
+
+    static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
+    static void answer(const char* caption) { testsupport::answerMessage(caption); }
+    static std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const auto& m : platform::shownMessages()) out.push_back(m.text);
+        return out;
+    }
+    static std::string renderingPath(const std::string& name) { return testsupport::renderingPath("reports", name); }
+
+    static void clickButton(forms::Control& button)
+    {
+        testsupport::click(button.widget());
+        forms::pumpEvents();
+    }
+    // Replaces the box's text as the operator would: select all, type (GBK text).
+    static void typeInto(forms::Control& box, const std::string& gbk)
+    {
+        testsupport::click(box.widget());
+        QTest::keyClick(box.widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box.widget(), Qt::Key_Delete);
+        testsupport::typeGbk(box.widget(), gbk);
+        forms::pumpEvents();
+    }
+    static void clickLink(forms::SimpleHtml& bar, const std::string& code)
+    {
+        forms::HtmlView& view = bar.view();
+        const QPoint at = view.linkPosition(code);
+        ASSERT_GE(at.x(), 0) << code;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        forms::pumpEvents();
+    }
+    static void clickHeader(const forms::EGrid& grid, int c)
+    {
+        QHeaderView* header = testsupport::gridView(grid)->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        forms::pumpEvents();
+    }
+    // A right click on the control with the menu item (by name) chosen from the menu it pops up.
+    static void rightClickChoosing(QWidget* widget, QPoint at, const std::string& item)
+    {
+        platform::scriptedMenuChoices().push_back(item);
+        testsupport::click(widget, at, Qt::RightButton);
+        forms::pumpEvents();
+    }
+    static std::vector<std::string> column(const forms::EGrid& g, int c)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rowCount(); ++r) out.push_back(g.cellText(r, c));
+        return out;
+    }
+    static std::vector<std::string> row(const forms::EGrid& g, int r)
+    {
+        std::vector<std::string> out;
+        for (int c = 0; c < g.colCount(); ++c) out.push_back(g.cellText(r, c));
+        return out;
+    }
+};
