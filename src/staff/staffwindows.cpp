@@ -4,7 +4,10 @@
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "staff/attendancesheetform.h"
 #include "staff/commissionschemeform.h"
+#include "staff/rewardpenaltyform.h"
+#include "staff/rewardpenaltylistform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -21,4 +24,7 @@ void registerStaffWindows()
         return std::make_unique<StaffEditForm>();
     });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
+    registerWindow("RewardPenaltyListForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyListForm>(); });
+    registerWindow("RewardPenaltyForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyForm>(); });
+    registerWindow("AttendanceSheetForm", [](const WindowRequest&) { return std::make_unique<AttendanceSheetForm>(); });
 }

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the staff windows (StaffListForm, StaffEditForm, CommissionSchemeForm) with the module registry.
+// Registers the staff windows (StaffListForm, StaffEditForm, CommissionSchemeForm, RewardPenaltyListForm,
+// RewardPenaltyForm, AttendanceSheetForm) with the module registry.
 void registerStaffWindows();
