@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFilterHeight = 104;
+constexpr int kFilterHeight = 158;
 constexpr int kDeleteKey = 46;
 constexpr int kFlowTab = 0;
 constexpr const char* kTypeSection = "考勤";
@@ -39,9 +39,9 @@ AttendanceSheetForm::AttendanceSheetForm()
       标签班次(add<forms::Label>("标签班次", 200, 44, 36, 20)),
       组合框_班次(add<forms::ComboBox>("组合框_班次", 238, 42, 120, 24)),
       标签类型(add<forms::Label>("标签类型", 380, 12, 60, 20)),
-      超级列表框1(add<forms::ListView>("超级列表框1", 444, 6, 240, 92)),
+      超级列表框1(add<forms::ListView>("超级列表框1", 444, 4, 160, 150)),
       刷新考勤(add<forms::Button>("刷新考勤", 64, 74, 80, 24)),
-      高级表格1(add<forms::EGrid>("高级表格1", 1, 132, 998, 436)),
+      高级表格1(add<forms::EGrid>("高级表格1", 1, 186, 998, 382)),
       设置(add<forms::Menu>("设置", 0, 0, 0, 0))
 {
     高级选择夹1.addItem(" 打卡流水显示 ");

@@ -121,6 +121,8 @@ void RewardPenaltyListForm::loadRewardPenaltyList(int page)
         showWaitWindow(this);
     }
     简单超文本框1.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
+    onRewardPenaltyListResized();
     hideWaitWindow();
 }
 

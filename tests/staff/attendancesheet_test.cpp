@@ -322,6 +322,7 @@ TEST_F(AttendanceSheetTest, StatisticsGatherEachMembersMinutesAgainstEachRecords
         }
         return out;
     }());
+    w->savePng(renderingPath("attendance_statistics"));
     // No row menu on the statistics.
     const std::size_t modals = platform::shownModals().size();
     testsupport::clickCell(w->高级表格1, 1, 1, Qt::RightButton);
