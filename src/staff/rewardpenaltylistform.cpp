@@ -16,25 +16,11 @@
 #include "staff/rewardpenaltysource.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
 constexpr int kBandHeight = 34;
-
-forms::Label& bandLabel(forms::Window& w, forms::ShapeBox& band, const char* name, int left, int width, const char* text)
-{
-    auto& label = w.add<forms::Label>(name, left, 8, width, 20);
-    label.setText(text);
-    label.placeIn(band);
-    return label;
-}
-
-template <class C>
-C& inBand(C& control, forms::ShapeBox& band)
-{
-    control.placeIn(band);
-    return control;
-}
 
 }  // namespace
 
@@ -42,17 +28,22 @@ RewardPenaltyListForm::RewardPenaltyListForm()
     : forms::Window("RewardPenaltyListForm", 1000, 560, "员工奖惩管理"),
       工具条_奖惩(add<forms::ToolBar>("工具条_奖惩", 0, 0, 1000, 30)),
       外形框1(add<forms::ShapeBox>("外形框1", 0, 30, 1000, kBandHeight)),
-      标签1(bandLabel(*this, 外形框1, "标签1", 6, 58, "日期范围")),
-      日期框1(inBand(add<forms::DatePicker>("日期框1", 66, 6, 110, 22), 外形框1)),
-      标签2(bandLabel(*this, 外形框1, "标签2", 180, 24, "－－")),
-      日期框2(inBand(add<forms::DatePicker>("日期框2", 206, 6, 110, 22), 外形框1)),
-      标签3(bandLabel(*this, 外形框1, "标签3", 332, 30, "员工")),
-      组合框1(inBand(add<forms::ComboBox>("组合框1", 364, 6, 130, 22), 外形框1)),
-      按钮_奖惩搜索(inBand(add<forms::Button>("按钮_奖惩搜索", 508, 5, 70, 24), 外形框1)),
+      标签1(add<forms::Label>("标签1", 6, 8, 58, 20)),
+      日期框1(add<forms::DatePicker>("日期框1", 66, 6, 110, 22)),
+      标签2(add<forms::Label>("标签2", 180, 8, 24, 20)),
+      日期框2(add<forms::DatePicker>("日期框2", 206, 6, 110, 22)),
+      标签3(add<forms::Label>("标签3", 332, 8, 30, 20)),
+      组合框1(add<forms::ComboBox>("组合框1", 364, 6, 130, 22)),
+      按钮_奖惩搜索(add<forms::Button>("按钮_奖惩搜索", 508, 5, 70, 24)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 64, 1000, 430)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 494, 1000, listwindow::kPagerHeight))
 {
     listwindow::addListToolbarButtons(工具条_奖惩);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签1, &日期框1, &标签2, &日期框2, &标签3, &组合框1, &按钮_奖惩搜索})
+        c->placeIn(外形框1);
+    标签1.setText("日期范围");
+    标签2.setText("－－");
+    标签3.setText("员工");
     外形框1.setFillColour(0xFFFFFF);
     按钮_奖惩搜索.setCaption("搜索");
     高级表格1.setEditable(false);
