@@ -187,6 +187,21 @@ TEST_F(RewardPenaltyTest, ALinkedOrderShowsItsColumnsAndAManualRowShowsNone)
     EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(list.widget(), list.高级表格1.widget())), 500);
 }
 
+TEST_F(RewardPenaltyTest, TheExportIsReadByAnIndependentReader)
+{
+    entry("1", "2024-05-04 09:00", "5", "4", "-12.5");
+    RewardPenaltyListForm list;
+    list.load();
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\rewards.xlsx");
+    clickTool(list.工具条_奖惩, "导出");
+    std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("rewards.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    ASSERT_EQ(2u, book[0].rows.size());
+    EXPECT_EQ("奖惩类型", book[0].rows[0][5].text);
+    EXPECT_EQ("回访", book[0].rows[1][5].text);
+    EXPECT_EQ("张三", book[0].rows[1][3].text);
+}
+
 TEST_F(RewardPenaltyTest, AManualRowIsDeletedAfterTheQuestionAndASystemRowIsRefusedBeforeIt)
 {
     entry("1", "2024-05-03 09:00", "5", "5", "-20");
