@@ -5,8 +5,11 @@
 #include "data/rights.h"
 #include "data/tablepatterns.h"
 #include "staff/attendancesettingsform.h"
+#include "staff/attendancesheetform.h"
 #include "staff/clockinform.h"
 #include "staff/commissionschemeform.h"
+#include "staff/rewardpenaltyform.h"
+#include "staff/rewardpenaltylistform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -25,4 +28,7 @@ void registerStaffWindows()
     registerWindow("ClockInForm", [](const WindowRequest&) { return std::make_unique<ClockInForm>(); });
     registerWindow("AttendanceSettingsForm", [](const WindowRequest&) { return std::make_unique<AttendanceSettingsForm>(); });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
+    registerWindow("RewardPenaltyListForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyListForm>(); });
+    registerWindow("RewardPenaltyForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyForm>(); });
+    registerWindow("AttendanceSheetForm", [](const WindowRequest&) { return std::make_unique<AttendanceSheetForm>(); });
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Registers the staff windows (StaffListForm, StaffEditForm, CommissionSchemeForm, ClockInForm,
-// AttendanceSettingsForm) with the module registry.
+// Registers the staff windows (lists, editors, payroll, attendance, assessments) with the module
+// registry.
 void registerStaffWindows();

@@ -109,3 +109,5 @@ int shipmentEditMode = 0;
 std::string shipmentDocumentId;
 std::string signOffDocumentId;
 std::string freightSettlementDocumentId;
+std::string rewardPenaltyEditId;
+int rewardPenaltySaved = 0;

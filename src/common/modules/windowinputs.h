@@ -209,3 +209,7 @@ extern int shipmentEditMode;
 extern std::string shipmentDocumentId;
 extern std::string signOffDocumentId;
 extern std::string freightSettlementDocumentId;
+// RewardPenaltyForm: the ygjlcf ID to edit (empty, or no number above zero: a new entry), and 1 once
+// it has saved (the window sets 0 when it opens); the rewards list searches again on 1.
+extern std::string rewardPenaltyEditId;
+extern int rewardPenaltySaved;

@@ -9,6 +9,7 @@
 #include <array>
 #include <QItemSelectionModel>
 #include <QHeaderView>
+#include <QPoint>
 #include <QPainter>
 #include <QTableView>
 
@@ -547,6 +548,14 @@ int EGrid::focusCol() const
 {
     const QModelIndex i = viewOf(*this)->currentIndex();
     return i.isValid() ? i.column() : 0;
+}
+bool EGrid::dataCellAt(int x, int y, int& row, int& col) const
+{
+    const QModelIndex i = viewOf(*this)->indexAt(QPoint(x, y));
+    if (!i.isValid()) return false;
+    row = i.row() + 1;
+    col = i.column();
+    return true;
 }
 void EGrid::setFocusCell(int row, int col)
 {

@@ -93,6 +93,9 @@ public:
     // Row of the focus cell, 0 when no data cell has the focus.
     int focusRow() const;
     int focusCol() const;
+    // The data cell under (x, y) of the grid's mouse events (ev::RightButtonDown); false where
+    // there is none (the header, below the last row).
+    bool dataCellAt(int x, int y, int& row, int& col) const;
     void setFocusCell(int row, int col);
     // Off by default: a click selects its cell only. On: the operator also selects a block of rows
     // (a drag, or Shift with a click).

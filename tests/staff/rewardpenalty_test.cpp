@@ -1,0 +1,383 @@
+// The rewards and penalties list and the entry window as a manager uses them, on copies of the new
+// database with the clock fixed.
+#include "stafffixture.h"
+
+#include "common/dates.h"
+#include "common/listwindow/listwindow.h"
+#include "common/picker/pickerform.h"
+#include "data/tablepatterns.h"
+#include "platform/forms/html.h"
+#include "staff/rewardpenalties.h"
+#include "staff/rewardpenaltyform.h"
+#include "staff/rewardpenaltylistform.h"
+#include "staff/rewardpenaltysource.h"
+#include "support/gridinput.h"
+#include "support/gridtyping.h"
+#include "support/pagertext.h"
+#include "support/popuprender.h"
+#include "support/renderingcheck.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+class RewardPenaltyTest : public StaffTest {
+protected:
+    void SetUp() override
+    {
+        StaffTest::SetUp();
+        platform::setClockForTesting([] { return platform::makeDateTime(2024, 5, 20, 10, 15, 30); });
+        getCurrentDateTime();
+        rewardPenaltyListQuery = PageQuery();
+        rewardPenaltyEditId.clear();
+        rewardPenaltySaved = 0;
+        member("5", "A01", "张三");
+        member("6", "A02", "李四", "QXZID = '假'");
+        member("7", "A03", "王五");
+    }
+    void TearDown() override
+    {
+        platform::setClockForTesting({});
+        StaffTest::TearDown();
+    }
+    // A ygjlcf row written past the program.
+    void entry(const std::string& id, const std::string& rq, const std::string& ygid, const std::string& type,
+               const std::string& je, const std::string& extra = "''")
+    {
+        run("insert into ygjlcf (ID, DJID, RQ, YGID, TYPE, JE, BZ, WXID) values (" + id + ", '', '" + rq + "', '" + ygid +
+            "', '" + type + "', " + je + ", 'bz" + id + "', " + extra + ")");
+    }
+    static std::vector<std::string> column(const forms::EGrid& g, int c)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rowCount(); ++r) out.push_back(g.cellText(r, c));
+        return out;
+    }
+    static void search(RewardPenaltyListForm& list, platform::DateTime from, platform::DateTime to)
+    {
+        list.日期框1.choose(from);
+        list.日期框2.choose(to);
+        testsupport::click(list.按钮_奖惩搜索.widget());
+        forms::pumpEvents();
+    }
+    // The next modal window is the entry window.
+    static void whenEntryOpens(std::function<void(RewardPenaltyForm&)> step)
+    {
+        whenModal([step](forms::Window& w) {
+            auto* entry = dynamic_cast<RewardPenaltyForm*>(&w);
+            ASSERT_NE(nullptr, entry);
+            step(*entry);
+        });
+    }
+    // The next modal window is the staff picker: the members of these codes ticked, then 选择.
+    static void whenPickerTicks(std::vector<std::string> codes)
+    {
+        whenModal([codes](forms::Window& w) {
+            auto* picker = dynamic_cast<PickerForm*>(&w);
+            ASSERT_NE(nullptr, picker);
+            for (const std::string& code : codes)
+                for (int r = 1; r < picker->grid.rowCount(); ++r)
+                    if (picker->grid.cellText(r, 1) == code) testsupport::clickTickBox(picker->grid, r, 0);
+            clickTool(picker->toolbar, "选择");
+        });
+    }
+    static platform::DateTime day(int y, int m, int d) { return platform::makeDateTime(y, m, d); }
+};
+
+TEST(RewardPenaltySourceText, NamesTheFiveSourcesAndNothingElse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "手工建单"}, {"2", "投述"}, {"3", "返修"}, {"4", "回访"}, {"5", "考勤"}, {"5.9", "考勤"}, {"1.5", "手工建单"},
+        {"0", ""},         {"0.5", ""},   {"6", ""},     {"7", ""},     {"-1", ""},   {"", ""},       {"abc", ""},
+    };
+    for (const auto& [type, text] : cases) EXPECT_EQ(text, rewardPenaltySourceText(type)) << type;
+}
+
+TEST_F(RewardPenaltyTest, OpensOnTheFirstOfTheMonthOfTheLastClockReading)
+{
+    lastCurrentTime = platform::makeDateTime(2024, 4, 28, 23, 0, 0);
+    RewardPenaltyListForm list;
+    list.load();
+    EXPECT_EQ(day(2024, 4, 1), list.日期框1.value());
+    EXPECT_EQ(day(2024, 5, 20), list.日期框2.value());
+    // The staff filter: a blank entry, then the active repairers only.
+    ASSERT_EQ(3, list.组合框1.count());
+    EXPECT_EQ("", list.组合框1.itemText(0));
+    EXPECT_EQ(-1, list.组合框1.itemData(0));
+    EXPECT_EQ("张三", list.组合框1.itemText(1));
+    EXPECT_EQ("王五", list.组合框1.itemText(2));
+}
+
+TEST_F(RewardPenaltyTest, SearchesTheRangeToTheLastMinuteInDateOrderAndByRepairer)
+{
+    entry("1", "2024-05-31 18:30", "5", "1", "50");
+    entry("2", "2024-05-01", "6", "5", "-20");
+    entry("3", "2024-04-30 23:59", "5", "1", "10");
+    entry("4", "2024-06-01 00:00", "5", "1", "10");
+    entry("5", "2024-05-10 08:00", "99", "1", "10");  // its member is gone
+    entry("6", "2024-05-10 09:00", "7", "2", "-15");
+    RewardPenaltyListForm list;
+    list.load();
+    search(list, day(2024, 5, 1), day(2024, 5, 31));
+    EXPECT_EQ((std::vector<std::string>{"2024-05-01", "2024-05-10 09:00", "2024-05-31 18:30"}), column(list.高级表格1, 1));
+    EXPECT_EQ((std::vector<std::string>{"2", "6", "1"}), column(list.高级表格1, 16));
+    EXPECT_EQ((std::vector<std::string>{"考勤", "投述", "手工建单"}), column(list.高级表格1, 5));
+    EXPECT_EQ((std::vector<std::string>{"李四", "王五", "张三"}), column(list.高级表格1, 3));
+    EXPECT_EQ((std::vector<std::string>{"A02", "A03", "A01"}), column(list.高级表格1, 2));
+    EXPECT_EQ(-20, readNumber(list.高级表格1.cellText(1, 4)));
+    EXPECT_EQ("bz6", list.高级表格1.cellText(2, 6));
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(list.简单超文本框1.content()));
+
+    list.组合框1.choose(1);  // 张三
+    testsupport::click(list.按钮_奖惩搜索.widget());
+    EXPECT_EQ((std::vector<std::string>{"1"}), column(list.高级表格1, 16));
+}
+
+TEST_F(RewardPenaltyTest, PagesHoldAHundredRowsNumberedPerPageAndRepeatTheLastSearch)
+{
+    std::string values;
+    for (int i = 1; i <= 150; ++i)
+        values += (i > 1 ? "," : "") + std::string("(") + std::to_string(i) + ", '2024-05-" +
+                  (i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1) + " 10:00', '5', '1', " + std::to_string(i) + ")";
+    run("insert into ygjlcf (ID, RQ, YGID, TYPE, JE) values " + values);
+    RewardPenaltyListForm list;
+    list.load();
+    search(list, day(2024, 5, 1), day(2024, 5, 31));
+    ASSERT_EQ(101, list.高级表格1.rowCount());
+    EXPECT_EQ("1", list.高级表格1.cellText(1, 0));
+    EXPECT_EQ("100", list.高级表格1.cellText(100, 0));
+    ASSERT_TRUE(testsupport::clickLink(list.简单超文本框1.view(), "page:2"));
+    forms::pumpEvents();
+    ASSERT_EQ(51, list.高级表格1.rowCount());
+    EXPECT_EQ("1", list.高级表格1.cellText(1, 0));
+    EXPECT_EQ("50", list.高级表格1.cellText(50, 0));
+    // The dates changed without 搜索: page 1 still shows the searched range.
+    list.日期框1.choose(day(2024, 6, 1));
+    ASSERT_TRUE(testsupport::clickLink(list.简单超文本框1.view(), "page:1"));
+    forms::pumpEvents();
+    EXPECT_EQ(101, list.高级表格1.rowCount());
+}
+
+TEST_F(RewardPenaltyTest, ALinkedOrderShowsItsColumnsAndAManualRowShowsNone)
+{
+    run("insert into wxsj (ID, KID, BH, DJLX, KHXM, YZBM, GDDH, LXDZ, DQPP, DQLB, DQXH) values "
+        "(40, '1', 'WX0040', '维修', '赵先生', '赵太太', '0755-1234', '幸福路1号', '美的', '空调', 'KF-35')");
+    entry("1", "2024-05-03 09:00", "5", "3", "-100", "'40'");
+    entry("2", "2024-05-04 09:00", "5", "1", "30");
+    RewardPenaltyListForm list;
+    list.load();
+    ASSERT_EQ(3, list.高级表格1.rowCount());
+    std::vector<std::string> linked, manual;
+    for (int c = 7; c <= 15; ++c) {
+        linked.push_back(list.高级表格1.cellText(1, c));
+        manual.push_back(list.高级表格1.cellText(2, c));
+    }
+    EXPECT_EQ((std::vector<std::string>{"WX0040", "维修", "赵先生", "赵太太", "0755-1234", "幸福路1号", "美的", "空调", "KF-35"}),
+              linked);
+    EXPECT_EQ(std::vector<std::string>(9), manual);
+    // The entry's own values, not the order's of the same names.
+    EXPECT_EQ("2024-05-03 09:00", list.高级表格1.cellText(1, 1));
+    EXPECT_EQ("bz1", list.高级表格1.cellText(1, 6));
+    EXPECT_EQ("A01", list.高级表格1.cellText(1, 2));
+    EXPECT_EQ("返修", list.高级表格1.cellText(1, 5));
+    list.savePng(renderingPath("reward_list"));
+    const QImage shot = testsupport::readRendering(renderingPath("reward_list"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(testsupport::darkPixels(shot, testsupport::areaIn(list.widget(), list.高级表格1.widget())), 500);
+}
+
+TEST_F(RewardPenaltyTest, TheExportIsReadByAnIndependentReader)
+{
+    entry("1", "2024-05-04 09:00", "5", "4", "-12.5");
+    RewardPenaltyListForm list;
+    list.load();
+    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\rewards.xlsx");
+    clickTool(list.工具条_奖惩, "导出");
+    std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("rewards.xlsx"));
+    ASSERT_EQ(1u, book.size());
+    ASSERT_EQ(2u, book[0].rows.size());
+    EXPECT_EQ("奖惩类型", book[0].rows[0][5].text);
+    EXPECT_EQ("回访", book[0].rows[1][5].text);
+    EXPECT_EQ("张三", book[0].rows[1][3].text);
+}
+
+TEST_F(RewardPenaltyTest, AManualRowIsDeletedAfterTheQuestionAndASystemRowIsRefusedBeforeIt)
+{
+    entry("1", "2024-05-03 09:00", "5", "5", "-20");
+    entry("2", "2024-05-04 09:00", "5", "1", "30");
+    entry("3", "2024-05-05 09:00", "5", "", "30");
+    entry("4", "2024-05-06 09:00", "7", "1", "40");
+    run("insert into ygjlcf (DJID, RQ, YGID, TYPE, JE) values ('2', '2024-05-04 09:00', '5', '5', -9)");
+    RewardPenaltyListForm list;
+    list.load();
+    ASSERT_EQ(6, list.高级表格1.rowCount());
+
+    const auto rowOf = [&list](const char* id) { return listwindow::findRowById(list.高级表格1, id); };
+    for (const char* id : {"1", "5", "3"}) {  // TYPE 5, and an empty TYPE
+        platform::shownMessages().clear();
+        testsupport::clickCell(list.高级表格1, rowOf(id), 2);
+        clickTool(list.工具条_奖惩, "删除");
+        EXPECT_EQ(std::vector<std::string>{kSystemRewardPenaltyText}, messages()) << id;
+    }
+    EXPECT_EQ("5", sqliteTool("select count(*) from ygjlcf"));
+
+    platform::shownMessages().clear();
+    testsupport::clickCell(list.高级表格1, rowOf("2"), 2);
+    answer("否");
+    clickTool(list.工具条_奖惩, "删除");
+    EXPECT_EQ(std::vector<std::string>{kDeleteRewardPenaltyQuestion}, messages());
+    EXPECT_EQ("5", sqliteTool("select count(*) from ygjlcf"));
+
+    answer("是");
+    clickTool(list.工具条_奖惩, "删除");
+    EXPECT_EQ("1|3|4|5", sqliteTool("select group_concat(ID, '|') from (select ID from ygjlcf order by ID)"));
+    EXPECT_EQ((std::vector<std::string>{"1", "5", "3", "4"}), column(list.高级表格1, 16));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(list.简单超文本框1.content()));
+}
+
+TEST_F(RewardPenaltyTest, ARowMadeASystemRowElsewhereAfterTheQuestionIsNotDeleted)
+{
+    entry("1", "2024-05-04 09:00", "5", "1", "30");
+    RewardPenaltyListForm list;
+    list.load();
+    testsupport::clickCell(list.高级表格1, 1, 2);
+    // Another workstation makes it a system row while the question is open.
+    std::vector<std::string> shown;
+    platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
+        shown.push_back(text);
+        if (text == kDeleteRewardPenaltyQuestion) writeElsewhere("update ygjlcf set TYPE = '5' where ID = 1");
+        return kMessageYes;
+    });
+    clickTool(list.工具条_奖惩, "删除");
+    platform::setMessageBoxHandler(nullptr);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_NE(std::string::npos, shown[1].find("已被其他工作站修改或删除")) << shown[1];
+    EXPECT_EQ("1|5", sqliteTool("select ID, TYPE from ygjlcf"));
+    EXPECT_EQ(2, list.高级表格1.rowCount());
+}
+
+TEST_F(RewardPenaltyTest, ThreeMembersPickedGiveRowsAndTheAmountsSaveTwoOfThem)
+{
+    RewardPenaltyListForm list;
+    list.load();
+    whenEntryOpens([this](RewardPenaltyForm& e) {
+        ASSERT_EQ(2, e.高级表格1.rowCount());
+        whenPickerTicks({"A03", "A01", "A02"});
+        testsupport::doubleClickCell(e.高级表格1, 1, 1);
+        ASSERT_EQ(4, e.高级表格1.rowCount());
+        EXPECT_EQ((std::vector<std::string>{"A01", "A02", "A03"}), column(e.高级表格1, 1));
+        EXPECT_EQ((std::vector<std::string>{"张三", "李四", "王五"}), column(e.高级表格1, 2));
+        EXPECT_EQ((std::vector<std::string>{"5", "6", "7"}), column(e.高级表格1, 6));
+        EXPECT_EQ(std::vector<std::string>(3, "2024-05-20 10:15"), column(e.高级表格1, 3));
+        for (int row = 1; row <= 3; ++row) {
+            EXPECT_EQ(0xCDFAF8, e.高级表格1.cellBackground(row, 2));
+            EXPECT_EQ(0xCDFAF8, e.高级表格1.cellBackground(row, 3));
+        }
+        // The amount and remark columns open no picker.
+        testsupport::doubleClickCell(e.高级表格1, 1, 4);
+        EXPECT_EQ(2u, platform::shownModals().size());
+        testsupport::typeIntoCell(e.高级表格1, 1, 4, "50");
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, "-30");
+        testsupport::typeIntoCell(e.高级表格1, 1, 5, "it's & ok");
+        e.savePng(renderingPath("reward_entry"));
+        clickTool(e.工具条单据, "保存");
+        EXPECT_EQ("", lastMessage());
+    });
+    clickTool(list.工具条_奖惩, "新增");
+    EXPECT_EQ(1, rewardPenaltySaved);
+    EXPECT_EQ("|2024-05-20 10:15|5|1|1|it's & ok\n|2024-05-20 10:15|6|1|1|",
+              sqliteTool("select DJID, RQ, YGID, TYPE, JE = 50 or JE = -30, BZ from ygjlcf order by ID"));
+    EXPECT_EQ("50|real\n-30|real", sqliteTool("select printf('%g', JE), typeof(JE) from ygjlcf order by ID"));
+    // The list searched again and shows them.
+    EXPECT_EQ(3, list.高级表格1.rowCount());
+    const QImage shot = testsupport::readRendering(renderingPath("reward_entry"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(testsupport::pixelsNear(shot, QRect(0, 0, shot.width(), shot.height()), qRgb(248, 250, 205), 3), 1000);
+}
+
+TEST_F(RewardPenaltyTest, AnEditChangesTheManualRowOnly)
+{
+    entry("1", "2024-05-04 09:00", "5", "1", "30");
+    run("update ygjlcf set DJID = '77', WXID = '40' where ID = 1");
+    entry("2", "2024-05-05 09:00", "7", "1", "40");
+    RewardPenaltyListForm list;
+    list.load();
+    whenEntryOpens([](RewardPenaltyForm& e) {
+        ASSERT_EQ(2, e.高级表格1.rowCount());
+        EXPECT_EQ("A01", e.高级表格1.cellText(1, 1));
+        EXPECT_EQ("2024-05-04 09:00", e.高级表格1.cellText(1, 3));
+        EXPECT_EQ("bz1", e.高级表格1.cellText(1, 5));
+        EXPECT_EQ("5", e.高级表格1.cellText(1, 6));
+        EXPECT_TRUE(e.工具条单据.buttonEnabled(0));
+        // An edit opens no picker.
+        testsupport::doubleClickCell(e.高级表格1, 1, 1);
+        EXPECT_EQ(1u, platform::shownModals().size());
+        testsupport::typeIntoCell(e.高级表格1, 1, 4, "-0.5");
+        testsupport::typeIntoCell(e.高级表格1, 1, 3, "2024-05-06 7:05");
+        clickTool(e.工具条单据, "保存");
+    });
+    testsupport::doubleClickCell(list.高级表格1, 1, 2);
+    EXPECT_EQ("1", rewardPenaltyEditId);
+    EXPECT_EQ(1, rewardPenaltySaved);
+    EXPECT_EQ("1||2024-05-06 07:05|5|1|-0.5|bz1|40\n2||2024-05-05 09:00|7|1|40.0|bz2|",
+              sqliteTool("select ID, DJID, RQ, YGID, TYPE, JE, BZ, ifnull(WXID,'') from ygjlcf order by ID"));
+}
+
+TEST_F(RewardPenaltyTest, AnEditRefusesARowChangedElsewhereAndKeepsWhatWasTyped)
+{
+    entry("1", "2024-05-04 09:00", "5", "1", "30");
+    RewardPenaltyListForm list;
+    list.load();
+    whenEntryOpens([this](RewardPenaltyForm& e) {
+        writeElsewhere("update ygjlcf set JE = 99 where ID = 1");
+        testsupport::typeIntoCell(e.高级表格1, 1, 4, "45");
+        clickTool(e.工具条单据, "保存");
+        EXPECT_NE(std::string::npos, lastMessage().find("已被其他工作站修改或删除")) << lastMessage();
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("45", e.高级表格1.cellText(1, 4));
+        clickTool(e.工具条单据, "取消");
+    });
+    testsupport::doubleClickCell(list.高级表格1, 1, 2);
+    EXPECT_EQ(0, rewardPenaltySaved);
+    EXPECT_EQ("99.0", sqliteTool("select JE from ygjlcf"));
+}
+
+TEST_F(RewardPenaltyTest, ASystemRowOpensWithSaveDisabled)
+{
+    entry("1", "2024-05-04 09:00", "5", "3", "-30");
+    rewardPenaltyEditId = "1";
+    RewardPenaltyForm e;
+    e.load();
+    ASSERT_EQ(2, e.高级表格1.rowCount());
+    EXPECT_EQ("张三", e.高级表格1.cellText(1, 2));
+    EXPECT_FALSE(e.工具条单据.buttonEnabled(0));
+    EXPECT_EQ(0, rewardPenaltySaved);
+}
+
+TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
+{
+    rewardPenaltyEditId.clear();
+    RewardPenaltyForm e;
+    e.load();
+    whenPickerTicks({"A01", "A03"});
+    testsupport::doubleClickCell(e.高级表格1, 1, 2);
+    ASSERT_EQ(3, e.高级表格1.rowCount());
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "10");
+    testsupport::typeIntoCell(e.高级表格1, 2, 4, "20");
+    testsupport::typeIntoCell(e.高级表格1, 2, 3, "2024-13-45 10:00");
+    clickTool(e.工具条单据, "保存");
+    EXPECT_NE(std::string::npos, lastMessage().find("第2行")) << lastMessage();
+    EXPECT_TRUE(e.loaded());
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+    EXPECT_EQ(0, rewardPenaltySaved);
+
+    // No amount anywhere: the empty batch's message, nothing written.
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "0.00000001");
+    testsupport::typeIntoCell(e.高级表格1, 2, 4, "abc");
+    clickTool(e.工具条单据, "保存");
+    EXPECT_EQ("没有sql语句", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+}
+
+}  // namespace
