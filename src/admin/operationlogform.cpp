@@ -55,8 +55,8 @@ OperationLogForm::OperationLogForm()
       清除条件(in(add<forms::SuperBtn>("清除条件", 364, 47, 24, 24), 外形框1)),
       工具条_日志(in(add<forms::ToolBar>("工具条_日志", 420, 10, 320, 30), 外形框1)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kConditionHeight, 1060, 545)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 667, 900, 30)),
-      超级按钮1(add<forms::SuperBtn>("超级按钮1", 970, 667, 70, 26)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 667, 900, listwindow::kPagerHeight)),
+      超级按钮1(add<forms::SuperBtn>("超级按钮1", 970, 667, 70, listwindow::kPagerHeight)),
       价格外形框3(add<forms::ShapeBox>("价格外形框3", 690, 535, 350, 130)),
       标签5(in(label(*this, "标签5", 12, 8, 120, "清除条件"), 价格外形框3)),
       标签6(in(label(*this, "标签6", 12, 40, 80, "日期范围 从"), 价格外形框3)),
@@ -144,6 +144,8 @@ void OperationLogForm::renderOperationLogPage(int page)
     for (const RecordRow& r : pager.rows())
         listwindow::appendRowCells(高级表格1, {std::to_string(++number), r.get("RQ"), r.get("MC"), r.get("SZ"), r.get("ID")});
     简单超文本框1.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
+    layoutOperationLogForm();
 }
 
 void OperationLogForm::onLogGridCursorMoved(int row)
@@ -184,7 +186,9 @@ void OperationLogForm::layoutOperationLogForm()
     const int h = clientHeight();
     外形框1.setWidth(w);
     备注编辑框.setWidth(std::max(0, 外形框1.width() - 100));
-    高级表格1.move(0, 高级表格1.top(), w, std::max(0, h - 外形框1.height() - 超级按钮1.height() - 4));
+    // The bottom row holds the pager bar as tall as its line needs.
+    const int bottomRow = std::max(超级按钮1.height(), 简单超文本框1.height());
+    高级表格1.move(0, 高级表格1.top(), w, std::max(0, h - 外形框1.height() - bottomRow - 4));
     const int gridBottom = 高级表格1.top() + 高级表格1.height();
     超级按钮1.move(w - 超级按钮1.width() - 20, gridBottom + 2, 超级按钮1.width(), 超级按钮1.height());
     价格外形框3.setTop(gridBottom - 价格外形框3.height());

@@ -241,13 +241,15 @@ TEST_F(OperationLogTest, ThePurgeDeletesTheDaysRowsWithOrWithoutTheDocumentsAndN
                   "(1, '甲', '2019-05-31 23:59', '前一天', ''), (2, '甲', '2019-06-01 00:00', '第一天', ''),"
                   "(3, '甲', '2019-06-10 12:00', '单据', '88'), (4, '甲', '2019-06-18 23:59', '最后一分', ''),"
                   "(5, '甲', '2019-06-19 00:00', '后一天', '')");
+        logRow(10, 0, "09:00", "系统管理员(192.168.1.20)", "工单WX-0001保存");
+        logRow(11, 0, "09:30", "系统管理员(192.168.1.20)", "系统重建：<删除单据>");
     };
     struct Case {
         bool includeDocuments;
         const char* answer;
         const char* kept;
     };
-    const std::vector<Case> cases = {{false, "是", "1,3,5"}, {true, "是", "1,5"}, {false, "否", "1,2,3,4,5"}};
+    const std::vector<Case> cases = {{false, "是", "1,3,5,10,11"}, {true, "是", "1,5,10,11"}, {false, "否", "1,2,3,4,5,10,11"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.includeDocuments ? " with documents" : ""));
         seed();
