@@ -96,7 +96,11 @@ void MessageEditForm::loadMessageEditForm()
     } else {
         for (const RecordRow& r : staff) {
             选择列表框1.addItem(r.get("MC"), static_cast<int>(r.getId()));
-            if (r.getId() == numberOf(currentOperatorId)) 组合框1.setText(r.get("MC"));
+            if (r.getId() == numberOf(currentOperatorId)) {
+                // The box only shows the publisher: the operator is its one entry.
+                组合框1.clear();
+                组合框1.setCurrentIndex(组合框1.addItem(r.get("MC"), static_cast<int>(r.getId())));
+            }
         }
     }
     if (mode_ == "新增") {
@@ -114,7 +118,6 @@ void MessageEditForm::loadMessageEditForm()
         编辑框1.setText(loaded_.get("MC"));
         if (numberOf(loaded_.get("YGID")) != numberOf(currentOperatorId)) 按钮保存.setVisible(false);
         masterTables.fillEmployeeList(组合框1, " where ID = " + quoteSql(loaded_.get("YGID")), numberOf(loaded_.get("YGID")));
-        if (组合框1.count() > 0) 组合框1.setCurrentIndex(0);
         编辑框2.setText(loaded_.get("BZ"));
         const std::vector<long long> recipients = recipientIds(loaded_.get("SYGID"));
         for (int i = 0; i < 选择列表框1.count(); ++i)
