@@ -47,7 +47,7 @@ RecordRow noticeFileRow(const std::string& noticeId)
 }  // namespace
 
 MessageEditForm::MessageEditForm(std::string mode)
-    : forms::Window("MessageEditForm", 650, 430, "消息编辑"),
+    : forms::Window("MessageEditForm", 656, 462, "消息编辑"),
       标签3(label(*this, "标签3", 20, 18, "发布日期")),
       日期框1(add<forms::DatePicker>("日期框1", 94, 16, 130, 22)),
       标签4(label(*this, "标签4", 250, 18, "发布人员")),
