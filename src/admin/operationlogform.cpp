@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "admin/formparts.h"
 #include "admin/operationlog.h"
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
@@ -25,21 +26,10 @@ constexpr int kMeasureHeight = 24;
 constexpr int kTextColumn = 3;
 enum LogButton { kSearchButton = 0, kExportButton = 2, kPrintButton = 3 };
 
-forms::Label& label(forms::Window& w, const char* name, int left, int top, int width, const char* text)
-{
-    auto& l = w.add<forms::Label>(name, left, top, width, 20);
-    l.setText(text);
-    return l;
-}
-
-template <class C>
-C& in(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 }  // namespace
+
+using adminforms::in;
+using adminforms::label;
 
 OperationLogForm::OperationLogForm()
     : forms::Window("OperationLogForm", 1060, 697, "操作日志"),

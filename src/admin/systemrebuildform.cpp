@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/formparts.h"
 #include "admin/passwordchange.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
@@ -30,14 +31,9 @@ forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int 
     return b;
 }
 
-template <class C>
-C& in(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 }  // namespace
+
+using adminforms::in;
 
 SystemRebuildForm::SystemRebuildForm()
     : forms::Window("SystemRebuildForm", 530, 460, "系统重建"),

@@ -1,6 +1,7 @@
 // The internal notice editor driven with real clicks and keys on copies of the new database: new
 // notices with and without recipients, the publisher's edit, read marks written by the statement
 // itself, and a notice's file kept in the picture store and opened; read back with sqlite3.
+#include "adminfixture.h"
 #include "admin/messageedit.h"
 #include "admin/messageeditform.h"
 
@@ -28,17 +29,11 @@
 
 namespace messageedittest {
 
-class MessageEditTest : public ::testing::Test {
+class MessageEditTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        forms::ensureApplication();
-        platform::clearShownMessages();
-        platform::setRunFolderForTesting(dir.gbkPath());
-        database = testsupport::freshDatabase(dir);
-        ASSERT_TRUE(dbConnection.open());
-        currentOperatorId = "1";
-        currentOperatorName = "系统管理员";
+        AdminDbTest::SetUp();
         dbConnected = 1;
         sysIniPath = dir.gbkPath() + "\\sys.ini";
         messageEditId.clear();
@@ -49,31 +44,10 @@ protected:
     void TearDown() override
     {
         registerWindow("MessageEditForm", nullptr);
-        programDatabase.close();
-        platform::clearShownMessages();
-        currentOperatorId.clear();
-        currentOperatorName.clear();
+        AdminDbTest::TearDown();
         messageEditId.clear();
     }
 
-    std::string said(const std::string& sql) const { return testsupport::sqlite3Says(database, sql); }
-    void elsewhere(const std::string& sql) const
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
-    }
     static void typeInto(forms::EditBox& box, const std::string& gbk)
     {
         testsupport::click(box.widget());
@@ -113,8 +87,6 @@ protected:
                   "', '', '" + marks + "', '正文', '" + loop + "')");
     }
 
-    testsupport::TempDir dir;
-    std::string database;
 };
 
 TEST_F(MessageEditTest, ANewNoticeStoresItsRecipientsTimeAndTextsAsTyped)

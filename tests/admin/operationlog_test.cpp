@@ -1,6 +1,7 @@
 // The operation log window driven with real clicks and keys on copies of the new database: the
 // search from the menu and from one document, paging, typed quotes, the row that opens for a long
 // text, the export read back independently, and the purge checked with the sqlite3 program.
+#include "adminfixture.h"
 #include "admin/operationlog.h"
 #include "admin/operationlogform.h"
 
@@ -24,6 +25,7 @@
 #include "support/testsupport.h"
 
 #include <QToolButton>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -33,17 +35,11 @@
 
 namespace operationlogtest {
 
-class OperationLogTest : public ::testing::Test {
+class OperationLogTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        forms::ensureApplication();
-        platform::clearShownMessages();
-        platform::setRunFolderForTesting(dir.gbkPath());
-        database = testsupport::freshDatabase(dir);
-        ASSERT_TRUE(dbConnection.open());
-        currentOperatorId = "1";
-        currentOperatorName = "系统管理员";
+        AdminDbTest::SetUp();
         operationLogDocumentId.clear();
         registerOperationLogForm();
         today = platform::datePart(getCurrentDateTime());
@@ -51,37 +47,16 @@ protected:
     void TearDown() override
     {
         registerWindow("OperationLogForm", nullptr);
-        programDatabase.close();
-        platform::clearShownMessages();
-        currentOperatorId.clear();
-        currentOperatorName.clear();
+        AdminDbTest::TearDown();
         operationLogDocumentId.clear();
     }
 
-    std::string said(const std::string& sql) const { return testsupport::sqlite3Says(database, sql); }
-    void elsewhere(const std::string& sql) const
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
     // A log row `daysBack` days before today at the time given.
     void logRow(int id, int daysBack, const std::string& time, const std::string& who, const std::string& text,
                 const std::string& documentId = "")
     {
         elsewhere("insert into czjl (ID, MC, RQ, SZ, DJID) values (" + std::to_string(id) + ", '" + who + "', '" +
                   formatDate(today - daysBack, 0) + " " + time + "', '" + text + "', '" + documentId + "')");
-    }
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
     }
     static std::vector<std::string> column(const forms::EGrid& grid, int col)
     {
@@ -115,8 +90,6 @@ protected:
         openWindow("OperationLogForm");
     }
 
-    testsupport::TempDir dir;
-    std::string database;
     platform::DateTime today;
 };
 
@@ -215,6 +188,16 @@ TEST_F(OperationLogTest, ALongTextOpensItsRowWhenSelectedAndTheExportReadsBack)
 
         platform::scriptedFileChoices().push_back(file);
         clickTool(w.工具条_日志, "导出");
+
+        // 打印 hands the grid shown to the print window.
+        const forms::EGrid* printed = nullptr;
+        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+            printed = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 200, 100, "打印");
+        });
+        clickTool(w.工具条_日志, "打印");
+        registerWindow("GridPrintForm", nullptr);
+        EXPECT_EQ(printed, &w.高级表格1);
     });
     const auto book = testsupport::readWorkbookIndependently(dir.file(platform::gbkToUtf8("日志.xlsx")));
     ASSERT_EQ(book.size(), 1u);

@@ -1,5 +1,6 @@
 // The system rebuild driven through its window with real clicks and keys on copies of the new
 // database; what stays and what goes is read back with the sqlite3 program.
+#include "adminfixture.h"
 #include "admin/passwordchange.h"
 #include "admin/systemrebuild.h"
 #include "admin/systemrebuildform.h"
@@ -35,18 +36,11 @@ const std::vector<std::string> kDocumentTables = {"ygpjkc", "ts",     "wxsj",   
                                                   "pjkc",   "sfkmx",  "kctz",   "kctzmx", "djfygl",    "jggl",
                                                   "wxyg",   "wxfwxm", "cg_djfygl", "cg_sfkmx", "ldrz", "czjl"};
 
-class SystemRebuildTest : public ::testing::Test {
+class SystemRebuildTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        forms::ensureApplication();
-        platform::clearShownMessages();
-        platform::setRunFolderForTesting(dir.gbkPath());
-        database = testsupport::freshDatabase(dir);
-        ASSERT_TRUE(dbConnection.open());
-        currentOperatorRow = dbConnection.queryFirst("select * from ygsj where ID=1");
-        currentOperatorId = "1";
-        currentOperatorName = "系统管理员";
+        AdminDbTest::SetUp();
         registerSystemRebuildForm();
         registerRoutine("endProgram", [this] { ++programEnds; });
         systemRebuildRunning = 0;
@@ -55,31 +49,7 @@ protected:
     {
         registerWindow("SystemRebuildForm", nullptr);
         registerRoutine("endProgram", nullptr);
-        programDatabase.close();
-        platform::clearShownMessages();
-        currentOperatorRow = RecordRow();
-        currentOperatorId.clear();
-        currentOperatorName.clear();
-    }
-
-    std::string said(const std::string& sql) const { return testsupport::sqlite3Says(database, sql); }
-    // Another program's write, through a connection of its own.
-    void elsewhere(const std::string& sql) const
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-    }
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
+        AdminDbTest::TearDown();
     }
 
     // Opens the window as the module does; the step sees it while it is open and tells whether it
@@ -136,8 +106,6 @@ protected:
         timer->start(0);
     }
 
-    testsupport::TempDir dir;
-    std::string database;
     int programEnds = 0;
 };
 
