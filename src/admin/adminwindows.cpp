@@ -1,8 +1,11 @@
 #include "admin/adminwindows.h"
 
 #include "admin/columnlayoutform.h"
+#include "admin/messageeditform.h"
+#include "admin/operationlogform.h"
 #include "admin/passwordchangeform.h"
 #include "admin/permissionsform.h"
+#include "admin/systemrebuildform.h"
 #include "admin/systemsettingsform.h"
 #include "common/modules/windowregistry.h"
 
@@ -14,4 +17,7 @@ void registerAdminWindows()
     registerPasswordChangeForm();
     registerSystemSettingsForm();
     registerColumnLayoutForm();
+    registerSystemRebuildForm();
+    registerOperationLogForm();
+    registerMessageEditForm();
 }

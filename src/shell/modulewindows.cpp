@@ -53,6 +53,9 @@ void registerShellRoutines()
     });
     registerRoutine("logOff", [] { logOff(); });
     registerRoutine("exitProgram", [] { exitProgram(); });
+    // The end after work that leaves the program no choice (a rebuild's restart): no question, the
+    // main window goes and the program with it.
+    registerRoutine("endProgram", [] { destroyMainForm(); });
     registerRoutine("showCompanyBanner", [] {
         if (MainForm* form = mainForm()) form->showCompanyBanner();
     });

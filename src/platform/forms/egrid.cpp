@@ -333,7 +333,17 @@ void EGrid::setDefaultRowHeight(int height)
     applyLayout();
 }
 
-int EGrid::rowHeight(int row) const { return row >= 0 && row < rowCount() ? model_->rowHeight : -1; }
+int EGrid::rowHeight(int row) const
+{
+    if (row < 0 || row >= rowCount()) return -1;
+    return row == 0 ? model_->rowHeight : viewOf(*this)->rowHeight(row - 1);
+}
+
+void EGrid::setRowHeight(int row, int height)
+{
+    if (row < 1 || row >= rowCount()) return;
+    viewOf(*this)->setRowHeight(row - 1, std::max(1, height));
+}
 
 void EGrid::setDefaultColumnWidth(int width)
 {

@@ -31,6 +31,9 @@ public:
     int defaultRowHeight() const;
     void setDefaultRowHeight(int height);
     int rowHeight(int row) const;  // -1 outside the grid
+    // One data row's own height (its text wraps within it); the next setRowCount or
+    // setDefaultRowHeight gives it the default again. Ignored outside the data rows.
+    void setRowHeight(int row, int height);
     // Every column, and columns added later, get the width.
     void setDefaultColumnWidth(int width);
     int columnWidth(int col) const;  // -1 outside the grid

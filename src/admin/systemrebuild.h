@@ -1,0 +1,44 @@
+#pragma once
+// The system rebuild without its window: the statements of each data group, the guard every delete
+// gets, the administrator row that replaces the staff, and the one batch with its log row.
+#include <string>
+#include <vector>
+
+// The data groups in the order their statements run.
+enum class RebuildGroup { Partners, Staff, Goods, Attendance, Appliances, Dictionary, RepairItems, OperationLog, Documents };
+inline constexpr int kRebuildGroupCount = 9;
+
+// The check box caption of the group ("往来单位" …).
+const char* rebuildGroupCaption(RebuildGroup group);
+
+// The group's statements in order. The staff group's insert carries the administrator's password
+// hash as given.
+std::vector<std::string> rebuildGroupStatements(RebuildGroup group, const std::string& administratorHash);
+
+// "insert into ygsj (…) values (…);" of the administrator: ID 1, number 000, an operator with
+// every right through ID 1, the password hash as given.
+std::string administratorInsert(const std::string& administratorHash);
+
+// Every statement whose trimmed text begins with "delete" gets " where ID >0", so that rows with an
+// ID of 0 or below survive and the connection's rule on where clauses is met.
+void guardDeletes(std::vector<std::string>& statements);
+
+struct RebuildResult {
+    bool complete = false;
+    // The batch's failure text; "" when it ran (or there was nothing to run).
+    std::string batchError;
+    // The log write's failure text; "" when written.
+    std::string logError;
+};
+
+// Runs the statements (guarded first) as one batch and writes the log row "系统重建：" + logText,
+// with "error:" and the batch's failure text after it when the batch failed. Shows nothing.
+RebuildResult runRebuild(std::vector<std::string> statements, const std::string& logText);
+
+inline constexpr const char* kRebuildLogPrefix = "系统重建：";
+inline constexpr const char* kRebuildQuestionText =
+    "你确定进行系统初始化？\r\n初始化后所有曾录入的信息及单据的数据全部被清除。\r\n请小心操作!!";
+inline constexpr const char* kRebuildQuestionTitle = "小心从事";
+inline constexpr const char* kRestartQuestionText = "信息清理完成，建议退出本程序，重新开始\r\n重新开始吗？";
+inline constexpr const char* kRestartQuestionTitle = "提醒";
+inline constexpr const char* kRebuildCloseQuestionText = "程序正在工作中，关闭将导致数据不完整性！\r\n\r\n确定要关闭窗口吗？";
