@@ -4,7 +4,9 @@
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "staff/clerkassessmentform.h"
 #include "staff/commissionschemeform.h"
+#include "staff/repairmanassessmentform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -21,4 +23,6 @@ void registerStaffWindows()
         return std::make_unique<StaffEditForm>();
     });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
+    registerWindow("ClerkAssessmentForm", [](const WindowRequest&) { return std::make_unique<ClerkAssessmentForm>(); });
+    registerWindow("RepairmanAssessmentForm", [](const WindowRequest&) { return std::make_unique<RepairmanAssessmentForm>(); });
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the staff windows (StaffListForm, StaffEditForm, CommissionSchemeForm) with the module registry.
+// Registers the staff windows (StaffListForm, StaffEditForm, CommissionSchemeForm, ClerkAssessmentForm, RepairmanAssessmentForm) with the module registry.
 void registerStaffWindows();
