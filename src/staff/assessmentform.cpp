@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kPagerHeight = 34;
+constexpr int kPagerHeight = listwindow::kPagerHeight;
 constexpr int kGap = 10;
 constexpr int kPanelWidth = 230;
 constexpr int kPanelHeight = 104;
@@ -87,7 +87,7 @@ AssessmentForm::AssessmentForm(const AssessmentFormNames& n)
     标签_标题.setAlignment(3);
     标签_标题.setFont("", 16, true);
     外形框1.setBackColour(0xC0C0C0);
-    外形框设置.setBackColour(0xF0F0F0);
+    外形框设置.setBackColour(0xE4E4E4);
     外形框设置.setVisible(false);
     按钮确定.setCaption("确定");
     按钮取消.setCaption("取消");
@@ -155,7 +155,8 @@ void AssessmentForm::layoutAssessmentForm()
     标签_标题.move(std::max(0, 高级选择夹1.width() - 标签_标题.width() - 10), 4, 标签_标题.width(), 标签_标题.height());
     标签_标题.widget()->raise();
     外形框1.move(高级选择夹1.left(), stripBottom - 5, 高级选择夹1.width(), 外形框1.height());
-    简单超文本框1.move(高级选择夹1.left(), std::max(0, clientHeight() - kPagerHeight), 高级选择夹1.width(), kPagerHeight);
+    const int pagerHeight = std::max(kPagerHeight, 简单超文本框1.height());
+    简单超文本框1.move(高级选择夹1.left(), std::max(0, clientHeight() - pagerHeight), 高级选择夹1.width(), pagerHeight);
     const int gridTop = stripBottom + kGap;
     高级表格1.move(高级选择夹1.left(), gridTop, 高级选择夹1.width(), std::max(0, 简单超文本框1.top() - kGap - gridTop));
     // Under the 设置 button, as far right as the window allows.
@@ -258,4 +259,6 @@ void AssessmentForm::showAssessmentPage(int page)
     forms::restoreCursor();
     高级表格1.setVisible(true);
     简单超文本框1.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(简单超文本框1, kPagerHeight);
+    layoutAssessmentForm();
 }

@@ -52,7 +52,7 @@ RepairmanAssessmentForm::RepairmanAssessmentForm()
     按钮确定_品牌.placeIn(外形框品牌);
     选择列表框1.setCheckBoxes(true);
     按钮确定_品牌.setCaption("确定");
-    外形框品牌.setBackColour(0xF0F0F0);
+    外形框品牌.setBackColour(0xE4E4E4);
     外形框品牌.setVisible(false);
 
     using forms::Event;

@@ -13,6 +13,7 @@
 #include "staff/repairmanassessmentform.h"
 #include "support/gridinput.h"
 #include "support/htmlinput.h"
+#include "support/popuprender.h"
 #include "support/renderingcheck.h"
 
 #include <QAbstractItemView>
@@ -517,6 +518,7 @@ TEST_F(AssessmentTest, TheHelpBalloonShowsTheThreeLinesOfTheRepairerWindows)
     EXPECT_EQ(std::string("1.这个日期统计这个时间段的数据，\r\n\r\n2.输入完工日期表示已完工，\r\n\r\n"
                           "3.及时完成如12小时是从派工日期到完工时间间隔了12小时。"),
               clerk->气球提示框2.text());
+    ASSERT_TRUE(testsupport::saveWithPopup(clerk->widget(), clerk->气球提示框2.popup(), renderingPath("assessment_help")));
     clerk->气球提示框2.hide();
     auto repairman = open<RepairmanAssessmentForm>();
     testsupport::click(repairman->超级按钮2.widget());
@@ -544,6 +546,14 @@ TEST_F(AssessmentTest, BothWindowsOpenByNameAndRenderWithTheirFigures)
     ASSERT_TRUE(repairman->savePng(png));
     const QImage image = testsupport::readRendering(png);
     EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(repairman->widget(), repairman->外形框设置.widget())), 50);
+    testsupport::click(repairman->按钮取消.widget());
+    testsupport::click(repairman->超级按钮_品牌选择.widget());
+    repairman->选择列表框1.setItemChecked(1, true);
+    const std::string brands = renderingPath("repairman_assessment_brands");
+    ASSERT_TRUE(repairman->savePng(brands));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(brands),
+                                      testsupport::areaIn(repairman->widget(), repairman->选择列表框1.widget())),
+              30);
 
     for (const char* name : {"ClerkAssessmentForm", "RepairmanAssessmentForm"}) EXPECT_TRUE(isWindowRegistered(name)) << name;
 }
