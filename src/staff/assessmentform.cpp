@@ -102,6 +102,14 @@ AssessmentForm::AssessmentForm(const AssessmentFormNames& n)
         气球提示框2.hide();
         return 0;
     });
+    statsButton.on(ev::Clicked, [this](const Event&) { return computeAssessment(), 0; });
+    超级按钮_日期选择.on(ev::Clicked, [this](const Event&) { return showDateChooser(), 0; });
+    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
+        气球提示框1.hide();
+        chooseAssessmentDateField(e.text);
+        return 0;
+    });
+    高级表格1.on(ev::CellClicked, [this](const Event& e) { return onGridCellClick(e.a, e.b), 0; });
     printButton.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
     exportButton.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
     超级按钮打印_信息员考核1.on(ev::Clicked, [this](const Event&) { return showThresholdPanel(), 0; });

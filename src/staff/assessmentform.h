@@ -98,6 +98,12 @@ protected:
     void runAssessment(const std::string& sql);
     // The window's own set-up, after the shared one (dates, stores) and before the layout.
     virtual void onAssessmentFormCreated() = 0;
+    // The window's own handlers of the statistics button, the date button, the chooser's link and a
+    // grid cell click.
+    virtual void computeAssessment() = 0;
+    virtual void showDateChooser() = 0;
+    virtual void chooseAssessmentDateField(const std::string& code) = 0;
+    virtual void onGridCellClick(int row, int column) = 0;
     // The texts of columns 1 on for a result row.
     virtual std::vector<std::string> resultCells(const RecordRow& row) const = 0;
     // Controls on the strip's page, in page coordinates.

@@ -27,16 +27,6 @@ ClerkAssessmentForm::ClerkAssessmentForm()
       编辑框1(firstBox),
       编辑框2(secondBox)
 {
-    using forms::Event;
-    namespace ev = forms::ev;
-    超级按钮统计_信息员考核.on(ev::Clicked, [this](const Event&) { return computeClerkAssessment(), 0; });
-    超级按钮_日期选择.on(ev::Clicked, [this](const Event&) { return showClerkDateFieldChooser(), 0; });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        chooseClerkAssessmentDateField(e.text);
-        return 0;
-    });
-    高级表格1.on(ev::CellClicked, [this](const Event& e) { return onClerkGridCellClick(e.a, e.b), 0; });
 }
 
 void ClerkAssessmentForm::onClerkAssessmentFormCreated()

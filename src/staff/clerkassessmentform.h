@@ -34,6 +34,10 @@ public:
 
 protected:
     void onAssessmentFormCreated() override { onClerkAssessmentFormCreated(); }
+    void computeAssessment() override { computeClerkAssessment(); }
+    void showDateChooser() override { showClerkDateFieldChooser(); }
+    void chooseAssessmentDateField(const std::string& code) override { chooseClerkAssessmentDateField(code); }
+    void onGridCellClick(int row, int column) override { onClerkGridCellClick(row, column); }
     std::vector<std::string> resultCells(const RecordRow& row) const override;
 };
 

@@ -57,14 +57,6 @@ RepairmanAssessmentForm::RepairmanAssessmentForm()
 
     using forms::Event;
     namespace ev = forms::ev;
-    超级按钮统计_维修员考核.on(ev::Clicked, [this](const Event&) { return computeRepairmanAssessment(), 0; });
-    超级按钮_日期选择.on(ev::Clicked, [this](const Event&) { return showRepairmanDateFieldChooser(), 0; });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        chooseRepairmanAssessmentDateField(e.text);
-        return 0;
-    });
-    高级表格1.on(ev::CellClicked, [this](const Event& e) { return onRepairmanGridHeaderClick(e.a, e.b), 0; });
     超级按钮_品牌选择.on(ev::Clicked, [this](const Event&) { return showRepairmanBrandChooser(), 0; });
     按钮确定_品牌.on(ev::Clicked, [this](const Event&) { return 外形框品牌.setVisible(false), 0; });
     维修员编辑框.on(ev::KeyDown, [this](const Event& e) { return onRepairmanEditKey(e.a); });

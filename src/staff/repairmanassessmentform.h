@@ -54,5 +54,9 @@ public:
 
 protected:
     void onAssessmentFormCreated() override { onRepairmanAssessmentFormCreated(); }
+    void computeAssessment() override { computeRepairmanAssessment(); }
+    void showDateChooser() override { showRepairmanDateFieldChooser(); }
+    void chooseAssessmentDateField(const std::string& code) override { chooseRepairmanAssessmentDateField(code); }
+    void onGridCellClick(int row, int column) override { onRepairmanGridHeaderClick(row, column); }
     std::vector<std::string> resultCells(const RecordRow& row) const override;
 };
