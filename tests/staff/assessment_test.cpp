@@ -271,6 +271,16 @@ TEST_F(AssessmentTest, OrderTakersAreRatedUnderEitherDateColumnWithSharesOfTheir
     EXPECT_EQ("WXYGH", clerk->clerkAssessmentDateField);
 }
 
+TEST_F(AssessmentTest, SixMinutesCountAsSixAtAnyTimeOfDay)
+{
+    // Day fractions multiplied out read 00:06 to 00:12 as 5.99... minutes.
+    order(1, "3", "2026-03-02 00:06", "2026-03-02 00:12");
+    order(2, "3", "2026-03-02 00:06", "2026-03-02 00:11");
+    auto clerk = open<ClerkAssessmentForm>();
+    clickStats(clerk->超级按钮统计_信息员考核);
+    EXPECT_EQ((Cells{"李四", "2", "2", "1(50.00%)", "0(0.00%)", "3"}), row(clerk->高级表格1, 1));
+}
+
 TEST_F(AssessmentTest, AllCancelledOrdersGiveNoValidOrderAndSharesOverOne)
 {
     order(1, "3", "2026-03-02 10:00", "2026-03-03 10:00", "HHZT = '取消', YZBM = '2'");
@@ -296,6 +306,18 @@ TEST_F(AssessmentTest, StoresAndTheOwnOrdersRestrictionNarrowBothWindows)
         clerk->门店组合框.choose(2);
         clickStats(clerk->超级按钮统计_信息员考核);
         EXPECT_EQ(Cells{"王五"}, column(clerk->高级表格1, 1));
+    }
+    {
+        // With the right to see every store an operator starts on the own store and may leave it.
+        operatorWithRights("#0000=1#90010=0#", "2");
+        auto clerk = open<ClerkAssessmentForm>();
+        EXPECT_EQ("分店", clerk->门店组合框.text());
+        EXPECT_TRUE(clerk->门店组合框.enabled());
+        clickStats(clerk->超级按钮统计_信息员考核);
+        EXPECT_EQ(Cells{"王五"}, column(clerk->高级表格1, 1));
+        clerk->门店组合框.choose(0);
+        clickStats(clerk->超级按钮统计_信息员考核);
+        EXPECT_EQ((Cells{"张三", "李四", "王五"}), column(clerk->高级表格1, 1));
     }
     {
         // Without the right to see every store: the own store, and the box cannot leave it.
