@@ -6,8 +6,10 @@
 #include "data/tablepatterns.h"
 #include "staff/attendancesettingsform.h"
 #include "staff/attendancesheetform.h"
+#include "staff/clerkassessmentform.h"
 #include "staff/clockinform.h"
 #include "staff/commissionschemeform.h"
+#include "staff/repairmanassessmentform.h"
 #include "staff/rewardpenaltyform.h"
 #include "staff/rewardpenaltylistform.h"
 #include "staff/staffeditform.h"
@@ -31,4 +33,6 @@ void registerStaffWindows()
     registerWindow("RewardPenaltyListForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyListForm>(); });
     registerWindow("RewardPenaltyForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyForm>(); });
     registerWindow("AttendanceSheetForm", [](const WindowRequest&) { return std::make_unique<AttendanceSheetForm>(); });
+    registerWindow("ClerkAssessmentForm", [](const WindowRequest&) { return std::make_unique<ClerkAssessmentForm>(); });
+    registerWindow("RepairmanAssessmentForm", [](const WindowRequest&) { return std::make_unique<RepairmanAssessmentForm>(); });
 }

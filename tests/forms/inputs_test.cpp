@@ -4,6 +4,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/datetime.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
@@ -227,4 +230,38 @@ TEST(ComboBox, AHiddenBoxDropsItsListFromCode)
     EXPECT_FALSE(c.droppedDown());
     EXPECT_EQ(1, chosen);
     EXPECT_EQ(7, c.itemData(c.currentIndex()));
+}
+
+TEST(ComboBox, TheListClosingRaisesItsEventEachTimeWhateverClosedIt)
+{
+    Window w("W", 300, 200);
+    auto& c = w.add<ComboBox>("维修员组合框", 10, 40, 120, 20);
+    c.addItem("张三", 7);
+    c.addItem("李四", 8);
+    w.load();
+    std::vector<std::string> order;
+    c.on(ev::CloseUp, [&](const Event&) { return order.push_back("closed"), 0; });
+    c.on(ev::SelectionChanged, [&](const Event&) { return order.push_back("chosen"), 0; });
+    auto* box = static_cast<QComboBox*>(c.widget());
+
+    // Escape in the list: closed, nothing chosen.
+    c.dropDown();
+    ASSERT_TRUE(c.droppedDown());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    EXPECT_FALSE(c.droppedDown());
+    EXPECT_EQ(std::vector<std::string>{"closed"}, order);
+
+    // A choice by keys: the list has closed by the time the choice is told.
+    order.clear();
+    c.dropDown();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ((std::vector<std::string>{"closed", "chosen"}), order);
+
+    // Closed from code; a box whose list is not open raises nothing.
+    order.clear();
+    c.dropDown();
+    c.closePopup();
+    c.closePopup();
+    EXPECT_EQ(std::vector<std::string>{"closed"}, order);
 }

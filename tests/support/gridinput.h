@@ -6,6 +6,7 @@
 #include "support/operatorinput.h"
 
 #include <QCursor>
+#include <QHeaderView>
 #include <QTableView>
 
 namespace testsupport {
@@ -23,6 +24,14 @@ inline QPoint cellCentre(const forms::EGrid& grid, int row, int col)
 inline void clickCell(const forms::EGrid& grid, int row, int col, Qt::MouseButton button = Qt::LeftButton)
 {
     click(gridView(grid)->viewport(), cellCentre(grid, row, col), button);
+    forms::pumpEvents();
+}
+
+// A click on the column's header cell (row 0), in the header's middle.
+inline void clickHeaderCell(const forms::EGrid& grid, int col)
+{
+    QHeaderView* header = gridView(grid)->horizontalHeader();
+    click(header->viewport(), QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
     forms::pumpEvents();
 }
 

@@ -59,6 +59,8 @@ constexpr int SelectionChanged = 0;
 constexpr int DropDown = 1;
 // ComboBox (editable): the operator typed in its edit part; the program's setText raises nothing
 constexpr int EditChanged = 2;
+// ComboBox: its list closed, by a choice, a key, a click elsewhere or the program
+constexpr int CloseUp = 3;
 // TreeBox: the operator finished editing a label, a = item index, text = the new label (shown
 // already); answer RefuseLabel refuses it and the caption from before the edit comes back
 constexpr int LabelEditEnded = 1;

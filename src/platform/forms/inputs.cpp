@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +35,25 @@ public:
         // The widget may outlive its control a little while the window goes.
         if (!life_.expired()) control_->raise(ev::DropDown);
         QComboBox::showPopup();
+        // The list's frame exists once it has been shown; its hiding covers every way it closes.
+        QWidget* frame = view() ? view()->window() : nullptr;
+        if (frame && frame != window() && !watching_) {
+            watching_ = true;
+            frame->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == view()->window() && !life_.expired()) control_->raise(ev::CloseUp);
+        return QComboBox::eventFilter(watched, event);
     }
 
 private:
     Control* control_ = nullptr;
     std::weak_ptr<const void> life_;
+    bool watching_ = false;
 };
 
 }  // namespace
