@@ -2,7 +2,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPoint>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "platform/forms/app.h"
@@ -548,5 +550,29 @@ TEST(ListView, AColumnAtAPointAndTheAreaOfARowLetAControlLieOverACell)
     EXPECT_EQ(second.height(), area.height);
     const ListView::Area none = l.itemArea(7);
     EXPECT_EQ(0, none.height);
+    w.close();
+}
+
+TEST(ListView, AWheelHandlerTakesTheWheelUnlessItPassesItOn)
+{
+    Window w("DocumentTypeSettingsForm", 300, 160);
+    auto& l = w.add<ListView>("超级列表框树型", 0, 0, 300, 160);
+    for (int i = 0; i < 60; ++i) l.addItem("项" + std::to_string(i));
+    w.load();
+    auto* view = static_cast<QTreeWidget*>(l.widget());
+    int answer = 0, turns = 0;
+    l.on(ev::MouseWheel, [&](const Event& e) { return turns += e.a, answer; });
+    auto wheel = [&] {
+        const QPointF at(50, 50);
+        QWheelEvent turn(at, view->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &turn);
+    };
+    wheel();
+    EXPECT_EQ(0, view->verticalScrollBar()->value());
+    answer = ev::PassWheel;
+    wheel();
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(-2, turns);
     w.close();
 }
