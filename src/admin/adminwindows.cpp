@@ -1,6 +1,7 @@
 #include "admin/adminwindows.h"
 
 #include "admin/columnlayoutform.h"
+#include "admin/documenttypesettingsform.h"
 #include "admin/passwordchangeform.h"
 #include "admin/permissionsform.h"
 #include "admin/systemsettingsform.h"
@@ -14,4 +15,5 @@ void registerAdminWindows()
     registerPasswordChangeForm();
     registerSystemSettingsForm();
     registerColumnLayoutForm();
+    registerDocumentTypeSettingsForm();
 }
