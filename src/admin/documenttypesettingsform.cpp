@@ -8,6 +8,7 @@
 #include "admin/documentkindsettings.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "platform/forms/app.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 
@@ -287,8 +288,13 @@ void DocumentTypeSettingsForm::onDefinitionTreeRightClick(int x, int y)
     const std::vector<std::string>& paths = documentKindSettingsState().definitionRowPaths;
     if (row <= 0 || row >= static_cast<int>(paths.size())) return;
     if (std::count(paths[static_cast<std::size_t>(row)].begin(), paths[static_cast<std::size_t>(row)].end(), '.') != 1) return;
-    超级列表框树型.setCurrentIndex(row);
-    菜单移动.popup();
+    // After the press has been handled: it selects the row under the mouse, which a move made from
+    // the menu would otherwise lose to it.
+    forms::postToLoop([this, row, alive = 超级列表框树型.lifetime()] {
+        if (alive.expired()) return;
+        超级列表框树型.setCurrentIndex(row);
+        菜单移动.popup();
+    });
 }
 
 void DocumentTypeSettingsForm::moveDefinitionNodeUp() { moveDefinitionNode(-1); }
