@@ -464,6 +464,21 @@ TEST_F(KindSettingsTest, ChoicesAreShownAndTheChosenOneIsStored)
     EXPECT_EQ("相同往来单位最新入库价", list.itemText(rowOf("B.p"), 1));
     EXPECT_EQ("2", definition().getJson("B.p"));
 
+    // Dropping the editor's list down does not leave the editor; an item chosen there is stored.
+    doubleClickRow(*form, "B.q", 1);
+    testsupport::click(form->组合框移.widget());
+    forms::pumpEvents();
+    EXPECT_TRUE(form->组合框移.droppedDown());
+    EXPECT_TRUE(form->组合框移.visible());
+    testsupport::key(form->组合框移.widget(), Qt::Key_Down);
+    testsupport::key(form->组合框移.widget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_FALSE(form->组合框移.droppedDown());
+    EXPECT_TRUE(form->组合框移.visible());
+    leaveEditor(*form);
+    EXPECT_EQ("全部仓库的数量", list.itemText(rowOf("B.q"), 1));
+    EXPECT_EQ("1", definition().getJson("B.q"));
+
     openPath(*form, "L.MC");
     doubleClickRow(*form, "L.MC.a", 1);
     EXPECT_EQ("左对齐", form->组合框移.text());
