@@ -9,7 +9,8 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
-#include "data/core/dbfixture.h"
+#include "data/tables/freshdb.h"
+#include "documents/window/windowfixture.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "documents/documentwindows.h"
@@ -45,18 +46,129 @@ namespace kindsettingstest {
 
 using Form = DocumentTypeSettingsForm;
 
-class KindSettingsTest : public DbTest {
+// The window as a run of the program starting now would open it: nothing held from an earlier opening.
+void prepareKindSettings()
+{
+    forms::ensureApplication();
+    forms::setEndWhenNoWindowLeft(false);
+    registerAdminWindows();
+    editedDocumentKindId.clear();
+    documentKindSettingsState() = DocumentKindSettingsState();
+}
+
+std::unique_ptr<Form> openKind(const std::string& kindId)
+{
+    editedDocumentKindId = kindId;
+    auto form = std::make_unique<Form>();
+    form->load();
+    forms::pumpEvents();
+    platform::clearShownMessages();
+    return form;
+}
+
+std::vector<std::string> messages()
+{
+    std::vector<std::string> texts;
+    for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+    return texts;
+}
+
+const std::vector<std::string>& paths() { return documentKindSettingsState().definitionRowPaths; }
+JsonObject& definition() { return documentKindSettingsState().editedKindDefinition; }
+
+int rowOf(const std::string& path)
+{
+    const auto at = std::find(paths().begin(), paths().end(), path);
+    return at == paths().end() ? -1 : static_cast<int>(at - paths().begin());
+}
+
+QTreeWidget* view(Form& form) { return static_cast<QTreeWidget*>(form.超级列表框树型.widget()); }
+
+// The point in the list's viewport over the row's name (column 0) or value (column 1).
+QPoint cellPoint(Form& form, int row, int column)
+{
+    QTreeWidgetItem* item = view(form)->topLevelItem(row);
+    EXPECT_NE(nullptr, item) << "row " << row;
+    if (!item) return {};
+    view(form)->scrollToItem(item);
+    QApplication::processEvents();
+    const QRect rect = view(form)->visualItemRect(item);
+    return {column == 0 ? 30 : form.超级列表框树型.columnWidth(0) + 30, rect.center().y()};
+}
+
+// Apart by more than a double-click's time, so that clicks do not join.
+void settle() { QTest::qWait(QApplication::doubleClickInterval() + 50); }
+
+void doubleClickRow(Form& form, const std::string& path, int column)
+{
+    const int row = rowOf(path);
+    ASSERT_GE(row, 0) << path;
+    testsupport::doubleClick(view(form)->viewport(), cellPoint(form, row, column));
+    forms::pumpEvents();
+    settle();
+}
+
+void toggle(Form& form, const std::string& path) { doubleClickRow(form, path, 0); }
+
+// Opens the path's objects from the root down.
+void openPath(Form& form, const std::string& path)
+{
+    forms::ListView& list = form.超级列表框树型;
+    for (std::size_t dot = path.find('.');; dot = path.find('.', dot + 1)) {
+        const std::string part = path.substr(0, dot);
+        const int row = rowOf(part);
+        if (row >= 0 && !(row + 1 < list.count() && list.itemIndent(row + 1) > list.itemIndent(row))) toggle(form, part);
+        if (dot == std::string::npos) break;
+    }
+}
+
+// Opens the editor on the value and types over what it holds.
+void typeValue(Form& form, const std::string& path, const std::string& gbk)
+{
+    doubleClickRow(form, path, 1);
+    ASSERT_TRUE(form.组合框移.visible()) << path;
+    testsupport::key(form.组合框移.widget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::key(form.组合框移.widget(), Qt::Key_Delete);
+    testsupport::typeGbk(form.组合框移.widget(), gbk);
+}
+
+// Leaves the editor by a click on the root's name.
+void leaveEditor(Form& form)
+{
+    testsupport::click(view(form)->viewport(), cellPoint(form, 0, 0));
+    forms::pumpEvents();
+    settle();
+}
+
+void typeInto(forms::ComboBox& box, const std::string& gbk)
+{
+    testsupport::click(box.widget());
+    testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::key(box.widget(), Qt::Key_Delete);
+    testsupport::typeGbk(box.widget(), gbk);
+}
+
+void pressOk(Form& form)
+{
+    testsupport::click(form.按钮_确定.widget());
+    forms::pumpEvents();
+}
+
+void rightClickRow(Form& form, const std::string& path, const char* choice)
+{
+    platform::scriptedMenuChoices().push_back(choice);
+    QTest::mouseClick(view(form)->viewport(), Qt::RightButton, {}, cellPoint(form, rowOf(path), 0));
+    forms::pumpEvents();
+    settle();
+}
+
+class KindSettingsTest : public FreshDbTest {
 protected:
     void SetUp() override
     {
         forms::ensureApplication();
-        forms::setEndWhenNoWindowLeft(false);
-        testsupport::freshDatabase(dir);
-        DbTest::SetUp();
-        registerAdminWindows();
-        editedDocumentKindId.clear();
-        // A run of the program starting now: nothing held from an earlier opening.
-        documentKindSettingsState() = DocumentKindSettingsState();
+        FreshDbTest::SetUp();
+        prepareKindSettings();
         lastCurrentTime = platform::makeDateTime(2026, 12, 11, 9, 30, 0);
     }
     void TearDown() override
@@ -65,101 +177,11 @@ protected:
         platform::scriptedMessageAnswers().clear();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         lastCurrentTime = platform::kEmptyDate;
-        DbTest::TearDown();
+        FreshDbTest::TearDown();
     }
-    std::unique_ptr<Form> open(const std::string& kindId)
-    {
-        editedDocumentKindId = kindId;
-        auto form = std::make_unique<Form>();
-        form->load();
-        forms::pumpEvents();
-        platform::clearShownMessages();
-        return form;
-    }
+    std::unique_ptr<Form> open(const std::string& kindId) { return openKind(kindId); }
+    // What the sqlite3 program reads.
     std::string stored(const std::string& sql) { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
-        return texts;
-    }
-    static const std::vector<std::string>& paths() { return documentKindSettingsState().definitionRowPaths; }
-    static JsonObject& definition() { return documentKindSettingsState().editedKindDefinition; }
-    static int rowOf(const std::string& path)
-    {
-        const auto at = std::find(paths().begin(), paths().end(), path);
-        return at == paths().end() ? -1 : static_cast<int>(at - paths().begin());
-    }
-    static QTreeWidget* view(Form& form) { return static_cast<QTreeWidget*>(form.超级列表框树型.widget()); }
-    // The point in the list's viewport over the row's name (column 0) or value (column 1).
-    static QPoint cellPoint(Form& form, int row, int column)
-    {
-        QTreeWidgetItem* item = view(form)->topLevelItem(row);
-        EXPECT_NE(nullptr, item) << "row " << row;
-        if (!item) return {};
-        view(form)->scrollToItem(item);
-        QApplication::processEvents();
-        const QRect rect = view(form)->visualItemRect(item);
-        return {column == 0 ? 30 : form.超级列表框树型.columnWidth(0) + 30, rect.center().y()};
-    }
-    // Apart by more than a double-click's time, so that clicks do not join.
-    static void settle() { QTest::qWait(QApplication::doubleClickInterval() + 50); }
-    static void doubleClickRow(Form& form, const std::string& path, int column)
-    {
-        const int row = rowOf(path);
-        ASSERT_GE(row, 0) << path;
-        testsupport::doubleClick(view(form)->viewport(), cellPoint(form, row, column));
-        forms::pumpEvents();
-        settle();
-    }
-    static void toggle(Form& form, const std::string& path) { doubleClickRow(form, path, 0); }
-    // Opens the path's objects from the root down.
-    static void openPath(Form& form, const std::string& path)
-    {
-        for (std::size_t dot = path.find('.');; dot = path.find('.', dot + 1)) {
-            const std::string part = path.substr(0, dot);
-            const int row = rowOf(part);
-            if (row >= 0 && !(row + 1 < form.超级列表框树型.count() && form.超级列表框树型.itemIndent(row + 1) >
-                                                                             form.超级列表框树型.itemIndent(row)))
-                toggle(form, part);
-            if (dot == std::string::npos) break;
-        }
-    }
-    // Opens the editor on the value and types over what it holds.
-    static void typeValue(Form& form, const std::string& path, const std::string& gbk)
-    {
-        doubleClickRow(form, path, 1);
-        ASSERT_TRUE(form.组合框移.visible()) << path;
-        testsupport::key(form.组合框移.widget(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::key(form.组合框移.widget(), Qt::Key_Delete);
-        testsupport::typeGbk(form.组合框移.widget(), gbk);
-    }
-    // Leaves the editor by a click on the root's name.
-    static void leaveEditor(Form& form)
-    {
-        testsupport::click(view(form)->viewport(), cellPoint(form, 0, 0));
-        forms::pumpEvents();
-        settle();
-    }
-    static void typeInto(forms::ComboBox& box, const std::string& gbk)
-    {
-        testsupport::click(box.widget());
-        testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::key(box.widget(), Qt::Key_Delete);
-        testsupport::typeGbk(box.widget(), gbk);
-    }
-    static void pressOk(Form& form)
-    {
-        testsupport::click(form.按钮_确定.widget());
-        forms::pumpEvents();
-    }
-    static void rightClickRow(Form& form, const std::string& path, const char* choice)
-    {
-        platform::scriptedMenuChoices().push_back(choice);
-        QTest::mouseClick(view(form)->viewport(), Qt::RightButton, {}, cellPoint(form, rowOf(path), 0));
-        forms::pumpEvents();
-        settle();
-    }
     std::string kindRow(const std::string& id)
     {
         return stored("select MC||'|'||DM||'|'||CD||'|'||BMFS||'|'||FGF from klb where ID=" + id);
@@ -676,38 +698,19 @@ TEST_F(KindSettingsTest, TheWindowIsRenderedWithTheEditorOnAValueAndWithTheRules
               500);
 }
 
-class KindSettingsToDocument : public KindSettingsTest {
+// The document windows' fixture: operator, store, clock and their windows registered.
+class KindSettingsToDocument : public DocumentWindowTest {
 protected:
     void SetUp() override
     {
-        KindSettingsTest::SetUp();
-        currentOperatorRow.clear();
-        currentOperatorRow.set("ID", "1");
-        currentOperatorRow.set("YWY", "真");
-        currentOperatorId = "1";
-        currentOperatorName = "张三";
-        currentStoreId = "2";
-        sysIniPath = dir.gbkPath() + "\\sys.ini";
-        resetGenericDocumentState();
-        registerDocumentWindows();
+        DocumentWindowTest::SetUp();
+        prepareKindSettings();
     }
-    void TearDown() override
-    {
-        resetGenericDocumentState();
-        documentId.clear();
-        documentKindId.clear();
-        currentOperatorRow.clear();
-        currentStoreId.clear();
-        platform::scriptedModalSteps().clear();
-        forms::pumpEvents();
-        KindSettingsTest::TearDown();
-    }
-    testsupport::ToolbarIcons toolbarIcons;
 };
 
 TEST_F(KindSettingsToDocument, ARenamedCaptionAndAHiddenFieldReachTheKindsDocumentWindow)
 {
-    auto form = open("3");
+    auto form = openKind("3");
     openPath(*form, "H.GDDH");
     typeValue(*form, "H.GDDH.c", "手机");
     openPath(*form, "H.YDDH");
