@@ -385,6 +385,17 @@ TEST_F(KindSettingsTest, AChangeMadeAtAnotherWorkstationMeanwhileIsNotOverwritte
     EXPECT_TRUE(form->loaded());
     EXPECT_EQ("销售单", stored("select MC from klb where ID=3"));
     EXPECT_EQ("{\"n\":\"XS\",\"c\":\"别处\"}", stored("select SZ from sysinfo where BH='xs'"));
+
+    // The kind's own row changed elsewhere: nothing is written either.
+    platform::clearShownMessages();
+    auto other = open("2");
+    typeValue(*other, "c", "采购单");
+    run("update klb set FGF='YYMMDD|-|[000]' where ID=2");
+    pressOk(*other);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("进货单")) << messages()[0];
+    EXPECT_EQ("进货单|JH|3|YYYYMMDD-[0000]|YYMMDD|-|[000]", kindRow("2"));
+    EXPECT_EQ("0", stored("select count(*) from sysinfo where BH='jh'"));
 }
 
 TEST_F(KindSettingsTest, MembersOpenAndCloseInPlace)
