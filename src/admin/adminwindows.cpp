@@ -1,6 +1,7 @@
 #include "admin/adminwindows.h"
 
 #include "admin/columnlayoutform.h"
+#include "admin/documenttypesettingsform.h"
 #include "admin/messageeditform.h"
 #include "admin/operationlogform.h"
 #include "admin/passwordchangeform.h"
@@ -20,4 +21,5 @@ void registerAdminWindows()
     registerSystemRebuildForm();
     registerOperationLogForm();
     registerMessageEditForm();
+    registerDocumentTypeSettingsForm();
 }

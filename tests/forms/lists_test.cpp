@@ -2,7 +2,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPoint>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "platform/forms/app.h"
@@ -518,4 +520,59 @@ TEST(TreeBox, ACollapseVetoKeepsTheItemOpenAndItsOwnImageShows)
     t.setItemImage(3, 0);
     EXPECT_EQ(0, t.itemImage(3));
     EXPECT_EQ(-1, t.itemImage(99));
+}
+
+TEST(ListView, AColumnAtAPointAndTheAreaOfARowLetAControlLieOverACell)
+{
+    Window w("DocumentTypeSettingsForm", 420, 300);
+    auto& l = w.add<ListView>("超级列表框树型", 10, 20, 400, 200);
+    l.addColumn("名称", 150);
+    l.addColumn("值", 120);
+    for (const char* caption : {"单据设置", "单据头", "维修单号"}) l.addItem(caption);
+    w.load();
+    auto* view = static_cast<QTreeWidget*>(l.widget());
+    const QRect second = view->visualItemRect(view->topLevelItem(1));
+    std::vector<std::pair<int, int>> hits;
+    l.on(ev::DoubleClick, [&](const Event& e) { return hits.emplace_back(l.itemAt(e.a, e.b), l.columnAt(e.a)), 0; });
+    testsupport::doubleClick(view->viewport(), QPoint(40, second.center().y()));
+    QTest::qWait(600);
+    testsupport::doubleClick(view->viewport(), QPoint(200, second.center().y()));
+    QTest::qWait(600);
+    // Right of the last column there is neither column nor item.
+    testsupport::doubleClick(view->viewport(), QPoint(330, second.center().y()));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {-1, -1}}), hits);
+
+    // The area is in the list's own terms: below the header row, and where the row's pixels are.
+    const ListView::Area area = l.itemArea(1);
+    const QPoint inList = view->viewport()->mapTo(view, second.topLeft());
+    EXPECT_EQ(inList.y(), area.top);
+    EXPECT_GT(area.top, second.top());
+    EXPECT_EQ(second.height(), area.height);
+    const ListView::Area none = l.itemArea(7);
+    EXPECT_EQ(0, none.height);
+    w.close();
+}
+
+TEST(ListView, AWheelHandlerTakesTheWheelUnlessItPassesItOn)
+{
+    Window w("DocumentTypeSettingsForm", 300, 160);
+    auto& l = w.add<ListView>("超级列表框树型", 0, 0, 300, 160);
+    for (int i = 0; i < 60; ++i) l.addItem("项" + std::to_string(i));
+    w.load();
+    auto* view = static_cast<QTreeWidget*>(l.widget());
+    int answer = 0, turns = 0;
+    l.on(ev::MouseWheel, [&](const Event& e) { return turns += e.a, answer; });
+    auto wheel = [&] {
+        const QPointF at(50, 50);
+        QWheelEvent turn(at, view->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &turn);
+    };
+    wheel();
+    EXPECT_EQ(0, view->verticalScrollBar()->value());
+    answer = ev::PassWheel;
+    wheel();
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(-2, turns);
+    w.close();
 }

@@ -54,8 +54,7 @@ public:
         }
         case QEvent::Wheel: {
             if (!control_.bound(ev::MouseWheel)) break;
-            control_.raise(ev::MouseWheel, static_cast<QWheelEvent*>(event)->angleDelta().y() / 120);
-            return true;
+            return control_.raise(ev::MouseWheel, static_cast<QWheelEvent*>(event)->angleDelta().y() / 120) != ev::PassWheel;
         }
         default:
             break;

@@ -38,8 +38,9 @@ constexpr int GotFocus = -7;
 constexpr int LostFocus = -8;
 constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows the key
 // The wheel turned over the control, a = notches (positive away from the operator). A bound
-// handler takes the wheel: the widget does not scroll itself.
+// handler takes the wheel: the widget does not scroll itself, unless the handler answers PassWheel.
 constexpr int MouseWheel = -10;
+constexpr int PassWheel = 2;
 // Window
 constexpr int Created = 0;
 // The operator asks to close the window (its title-bar button); a handler answering 0 keeps it open.

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QPoint>
+#include <QRect>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -119,6 +120,22 @@ int ListView::itemAt(int x, int y) const
 {
     QTreeWidgetItem* item = list_->itemAt(QPoint(x, y));
     return item ? list_->indexOfTopLevelItem(item) : -1;
+}
+
+int ListView::columnAt(int x) const
+{
+    const int column = list_->header()->logicalIndexAt(x);
+    return column < list_->columnCount() ? column : -1;
+}
+
+ListView::Area ListView::itemArea(int index) const
+{
+    QTreeWidgetItem* item = list_->topLevelItem(index);
+    if (!item) return {};
+    const QRect row = list_->visualItemRect(item);
+    if (!row.isValid() || !list_->viewport()->rect().intersects(row)) return {};
+    const QPoint at = list_->viewport()->mapTo(list_, row.topLeft());
+    return {at.x(), at.y(), row.width(), row.height()};
 }
 
 void ListView::listPages(const PageControl& pages)

@@ -53,6 +53,15 @@ public:
     int itemHeight() const;
     // The item under the point of the mouse events (x, y of ev::RightButtonDown); -1 for none.
     int itemAt(int x, int y) const;
+    // The column under x of the mouse events; -1 right of the last column.
+    int columnAt(int x) const;
+    // Where the item's row stands in the list's own area (0, 0 its top-left corner, the header row
+    // and the frame included), so that a control can be laid over one of its cells. All zero for
+    // an item outside the list or scrolled out of sight.
+    struct Area {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    Area itemArea(int index) const;
     // Makes the list the page navigator of a page control: empties it and lists one item per page,
     // in page order, captioned as the page and carrying its index as its value.
     void listPages(const PageControl& pages);
