@@ -154,14 +154,16 @@ SmsSendForm::SmsSendForm(std::string mode_)
 void SmsSendForm::layoutSmsSendForm()
 {
     高级选择夹1.move(0, 0, clientWidth(), clientHeight());
+    // The pages start below the tab row.
+    const int top = 高级选择夹1.pageTop();
     const int width = 高级选择夹1.width() - 8;
-    const int page = 高级选择夹1.height() - 高级选择夹1.pageTop() - 6;
-    外形框2.move(0, 0, width, 外形框2.height());
-    外形框1.move(0, page - 外形框1.height(), width, 外形框1.height());
-    超级列表框1.move(0, 外形框2.height() + 5, width, 外形框1.top() - 外形框2.height() - 10);
-    画板1.move(0, page - 画板1.height(), width, 画板1.height());
-    工具条_短信快输.setWidth(width);
-    超级列表框2.move(0, 工具条_短信快输.height() + 2, width, 画板1.top() - 工具条_短信快输.height() - 4);
+    const int bottom = 高级选择夹1.height() - 6;
+    外形框2.move(0, top, width, 外形框2.height());
+    外形框1.move(0, bottom - 外形框1.height(), width, 外形框1.height());
+    超级列表框1.move(0, top + 外形框2.height() + 5, width, 外形框1.top() - top - 外形框2.height() - 10);
+    画板1.move(0, bottom - 画板1.height(), width, 画板1.height());
+    工具条_短信快输.move(0, top, width, 工具条_短信快输.height());
+    超级列表框2.move(0, top + 工具条_短信快输.height() + 2, width, 画板1.top() - top - 工具条_短信快输.height() - 4);
 }
 
 void SmsSendForm::appendRecipient(const messaging::RecipientRow& row)
@@ -175,7 +177,8 @@ void SmsSendForm::loadSmsSendForm()
 {
     showWaitWindow(nullptr);
     超级列表框1.clear();
-    编辑框内容.setText(std::string());
+    // An empty box keeps the counter's first text.
+    if (!编辑框内容.text().empty()) 编辑框内容.setText(std::string());
     超级列表框2.clear();
     组合框1.clear();
     loadSmsTemplates();
@@ -254,7 +257,7 @@ void SmsSendForm::chooseCustomerRecipients()
     std::vector<int> values;
     for (int r = 0; r < 超级列表框1.count(); ++r) values.push_back(超级列表框1.itemValue(r));
     pickerPresetIds = messaging::pickerPresetFor(values);
-    openWindow("PickerForm", {WindowPlacement::Modal, this, "khsj"});
+    openPickerForm("khsj", this);
     for (const messaging::RecipientRow& row : messaging::partnerRecipientRows(pickerResultIds)) appendRecipient(row);
 }
 
