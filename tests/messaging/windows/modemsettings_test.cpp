@@ -142,13 +142,13 @@ TEST_F(ModemSettingsTest, QueriesAndTheCommandList)
     EXPECT_EQ(form->按钮更多.top() - 200, form->超级列表框1.top());
     EXPECT_EQ(0, form->超级列表框1.left());
     EXPECT_EQ(500, form->超级列表框1.width());
-    clickRow(form->超级列表框1, 6);  // AT+CMGR=16: no answer
-    EXPECT_FALSE(form->超级列表框1.visible());
-    ASSERT_TRUE(waitFor([this] { return log().find("ERROR/") != std::string::npos; }));
-    EXPECT_EQ(lf("\r\nERROR/获取数据超时5"), log());
-    form->按钮更多.click();
     clickRow(form->超级列表框1, 1);  // AT+CSCA?
+    EXPECT_FALSE(form->超级列表框1.visible());
     ASSERT_TRUE(waitFor([this] { return log().find("8610987654321") != std::string::npos; })) << log();
+    form->按钮更多.click();
+    clickRow(form->超级列表框1, 6);  // AT+CMGR=16: no answer
+    ASSERT_TRUE(waitFor([this] { return log().find("ERROR/") != std::string::npos; }));
+    EXPECT_NE(std::string::npos, log().find(lf("\r\nERROR/获取数据超时5"))) << log();
 
     // 按钮8 does nothing.
     const std::size_t lines = modem.lines().size();
