@@ -4,6 +4,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
 
 #include <boost/regex.hpp>
@@ -16,20 +17,6 @@ namespace {
 
 constexpr int kPartChars = 70;
 constexpr int kMaxFillPasses = 100;
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // Replaces the first `times` occurrences of token.
 void replaceFirst(std::string& text, const std::string& token, const std::string& value, int times)
@@ -102,7 +89,8 @@ std::vector<RecipientRow> partnerRecipientRows(const std::string& ids)
     std::size_t start = 0;
     while (start <= ids.size()) {
         const std::size_t bar = ids.find('|', start);
-        const std::string piece = trimmed(ids.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        const std::string piece(platform::trimGbkSpaces(
+            std::string_view(ids).substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
         if (!piece.empty()) condition += (condition.empty() ? "ID = " : " or ID = ") + quoteSql(piece);
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -210,10 +198,10 @@ std::string fillSmsTemplate(const std::string& text, long long orderId)
         if (std::strtod(ref.c_str(), nullptr) - 1 >= -0.0000001) {
             column = genericTables.lookupValue("zdylm", "LM", "ID =" + quoteSql(ref));
         } else if (const std::size_t dot = ref.find('.'); dot != std::string::npos) {
-            const std::string table = upperAscii(ref.substr(0, dot));
+            const std::string table = platform::upperAsciiGbk(ref.substr(0, dot));
             if (table == "YGSJ") source = &employee;
             if (table == "WXYG") source = &staff;
-            column = upperAscii(ref.substr(dot + 1));
+            column = platform::upperAsciiGbk(ref.substr(dot + 1));
         } else {
             break;
         }

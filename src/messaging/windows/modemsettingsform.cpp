@@ -1,7 +1,9 @@
 #include "messaging/windows/modemsettingsform.h"
 
 #include "common/text.h"
+#include "messaging/windows/formparts.h"
 #include "messaging/windows/messagingwindows.h"
+#include "platform/gbktext.h"
 #include "platform/dialogs.h"
 
 #include <chrono>
@@ -45,37 +47,12 @@ long long nowMs()
         .count();
 }
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-forms::Button& button(forms::Window& w, const char* name, int l, int t, int width, const char* caption)
-{
-    auto& b = w.add<forms::Button>(name, l, t, width, 26);
-    b.setCaption(caption);
-    return b;
-}
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 22);
-    lb.setText(text);
-    return lb;
-}
-
-template <class C>
-C& in(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 }  // namespace modemsettings
 
 using namespace modemsettings;
+using messagingforms::in;
+using messagingforms::label;
+constexpr auto button = messagingforms::button<forms::Button>;
 
 ModemSettingsForm::ModemSettingsForm()
     : forms::Window("ModemSettingsForm", 723, 544, " 短信"),
@@ -96,7 +73,7 @@ ModemSettingsForm::ModemSettingsForm()
       按钮2(button(*this, "按钮2", 430, 76, 130, "读取所有短信")),
       按钮8(button(*this, "按钮8", 10, 108, 270, "读取收到短信后的通知方法")),
       按钮9(button(*this, "按钮9", 290, 108, 130, "测试")),
-      按钮更多(button(*this, "按钮更多", 10, 500, 90, "更多命令")),
+      按钮更多(button(*this, "按钮更多", 10, 484, 90, "更多命令")),
       超级列表框1(add<forms::ListView>("超级列表框1", 0, 300, 500, 200)),
       分组框1(add<forms::GroupBox>("分组框1", 10, 142, 700, 60)),
       标签号码(in(label(*this, "标签号码", 10, 24, 34, "号码"), 分组框1)),
@@ -105,7 +82,7 @@ ModemSettingsForm::ModemSettingsForm()
       编辑框3(in(add<forms::EditBox>("编辑框3", 236, 22, 300, 22), 分组框1)),
       标签3(in(label(*this, "标签3", 542, 24, 60, ""), 分组框1)),
       超级按钮1(in(add<forms::SuperBtn>("超级按钮1", 612, 20, 76, 26), 分组框1)),
-      编辑框1(add<forms::EditBox>("编辑框1", 10, 210, 700, 280, true)),
+      编辑框1(add<forms::EditBox>("编辑框1", 10, 210, 700, 266, true)),
       时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0))
 {
@@ -220,7 +197,7 @@ void ModemSettingsForm::testModemConnection()
 void ModemSettingsForm::tryPort(int port, long long startMs)
 {
     sharedModemWorker().openModemPort(port, "9600", whileAlive([this, port, startMs](const std::string& r) {
-        const bool found = upperAscii(r) == "OK";
+        const bool found = platform::upperAsciiGbk(r) == "OK";
         if (found)
             appendLog("\r\n连接设备成功 耗时" + std::to_string((nowMs() - startMs) / 1000) + "秒");
         else

@@ -10,6 +10,7 @@
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "messaging/cloudsms.h"
+#include "messaging/windows/formparts.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
@@ -24,30 +25,12 @@ constexpr int kEnter = 13;
 constexpr int kGrey = 0x808080;
 constexpr const char* kRechargeLink = "充值";
 
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 22);
-    lb.setText(text);
-    return lb;
-}
-
-forms::SuperBtn& button(forms::Window& w, const char* name, int l, int t, int width, const char* caption)
-{
-    auto& b = w.add<forms::SuperBtn>(name, l, t, width, 26);
-    b.setCaption(caption);
-    return b;
-}
-
-template <class C>
-C& in(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 }  // namespace smssend
 
 using namespace smssend;
+using messagingforms::in;
+using messagingforms::label;
+constexpr auto button = messagingforms::button<forms::SuperBtn>;
 
 SmsSendForm::SmsSendForm(std::string mode_)
     : forms::Window("SmsSendForm", 640, 540, "短信收发"),
@@ -69,7 +52,7 @@ SmsSendForm::SmsSendForm(std::string mode_)
       组合框1(in(add<forms::ComboBox>("组合框1", 82, 6, 220, 22), 外形框1)),
       选择框1(in(add<forms::CheckBox>("选择框1", 310, 6, 60, 22), 外形框1)),
       超级按钮设置(in(button(*this, "超级按钮设置", 520, 4, 102, "短信模板设置"), 外形框1)),
-      简单超文本框1(in(add<forms::SimpleHtml>("简单超文本框1", 8, 170, 400, 24), 外形框1)),
+      简单超文本框1(in(add<forms::SimpleHtml>("简单超文本框1", 8, 170, 450, 34), 外形框1)),
       超级按钮取消(in(button(*this, "超级按钮取消", 470, 196, 72, "关闭"), 外形框1)),
       超级按钮发送(in(button(*this, "超级按钮发送", 550, 196, 72, "发送"), 外形框1)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),

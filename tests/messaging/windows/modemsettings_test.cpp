@@ -104,7 +104,6 @@ TEST_F(ModemSettingsTest, OpenAndCloseThePort)
         EXPECT_FALSE(box->enabled());
     forms::pumpEventsFor(300);
     EXPECT_TRUE(modem.lines().empty()) << "the button opens the port alone";
-    form->savePng(testsupport::renderingPath("messaging", "modem_settings"));
 
     form->按钮打开串口.click();
     EXPECT_EQ("打开端口", form->按钮打开串口.caption());
@@ -194,6 +193,8 @@ TEST_F(ModemSettingsTest, TestSmsAndAReceivedMessageReachTheLog)
     EXPECT_EQ(lf("检查发送短信状态 (Succeed):10086:YECX\r\n"), log());
     ASSERT_TRUE(waitFor([this] { return log().find("有新短信状态") != std::string::npos; }));
     EXPECT_NE(std::string::npos, log().find(lf("有新短信状态 ():8613912345678:测试短信\r\n"))) << log();
+    form->按钮更多.click();
+    form->savePng(testsupport::renderingPath("messaging", "modem_settings"));
 }
 
 TEST_F(ModemSettingsTest, SampleRunWritesNothingToThePort)
