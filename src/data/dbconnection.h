@@ -3,6 +3,7 @@
 // of text, one value as bytes, row counts, and the text of the last failure.
 #include "data/record.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -123,6 +124,10 @@ public:
     // The maker's web service and picture store are not reached in this edition: each hook answers
     // its empty result at once. remoteCall also empties the last error; the others leave it alone.
     std::string remoteCall(std::string_view request);
+    // Tests stand in for the web service here: the handler gets each request text and answers the
+    // reply (an empty handler restores the inert transport).
+    using RemoteCallHandler = std::function<std::string(const std::string& request)>;
+    void setRemoteCallHandlerForTesting(RemoteCallHandler handler);
     std::string uploadFile(std::string_view bytes, std::string_view fileName, std::string_view ownerId,
                            std::string_view kind);
     std::string deleteFile(std::string_view fileName, int flag);
@@ -136,6 +141,7 @@ private:
     mutable std::mutex errorMutex_;
     std::string lastError_;
     std::string serverUrl_;
+    RemoteCallHandler remoteCallHandler_;
 };
 
 extern DbConnection dbConnection;

@@ -65,12 +65,15 @@ std::string DbConnection::httpPost(std::string_view body, std::string_view addre
     return response;
 }
 
-std::string DbConnection::remoteCall(std::string_view /*request*/)
+std::string DbConnection::remoteCall(std::string_view request)
 {
     // No request leaves the program: the reply is empty, and an empty reply carries no message.
     setLastError("");
+    if (remoteCallHandler_) return remoteCallHandler_(std::string(request));
     return {};
 }
+
+void DbConnection::setRemoteCallHandlerForTesting(RemoteCallHandler handler) { remoteCallHandler_ = std::move(handler); }
 
 std::string DbConnection::uploadFile(std::string_view, std::string_view, std::string_view, std::string_view) { return {}; }
 

@@ -138,6 +138,8 @@ void ModemWorker::runTask(Task task)
 
 void ModemWorker::sendModemCommand(const std::string& command, Answer done)
 {
+    // Without an open port the exchange still runs and times out, as an unanswered query does.
+    startExchanges();
     runTask([this, command, done] {
         const std::string value = exchange(command);
         post_([done, value] { done(value); });
@@ -172,37 +174,11 @@ void ModemWorker::stopListing()
 
 void ModemWorker::openModemPort(int portNumber, const std::string& baudRate, Answer done, const std::string& stopBits)
 {
-    if (!exchangeThread_.joinable()) {
-        exchangeStop_ = false;
-        exchangeThread_ = std::thread([this] { exchangeLoop(); });
-    }
+    startExchanges();
     started_ = true;
     runTask([this, portNumber, baudRate, done, stopBits] {
-        // A reopen starts afresh: the loops of the last open stop, the modem is free again.
-        stopAll_ = true;
-        if (sendThread_.joinable()) sendThread_.join();
-        stopListing();
-        if (readThread_.joinable()) readThread_.join();
-        cancelPrompt();
-        stopAll_ = false;
-        busy_ = false;
-        sending_ = false;
-        {
-            std::lock_guard lock(mutex_);
-            reader_.clear();
-            modemReply_.clear();
-            smsListReply_.clear();
-            smsSendReply_.clear();
-            smsSendingPdu_.clear();
-            sendRetries_ = 0;
-        }
+        const bool opened = reopenPort(portNumber, baudRate, 8, stopBits);
         std::string result;
-        bool opened = false;
-        {
-            std::lock_guard lock(portMutex_);
-            const std::string device = platform::serialDevicePath(portNumber, sysIniPath_);
-            opened = port_->open(device, std::atoi(baudRate.c_str()), stopBits);
-        }
         std::string centre;
         if (!opened) {
             result = "ERROR/端口启动失败！com" + std::to_string(portNumber);
@@ -237,9 +213,54 @@ void ModemWorker::openModemPort(int portNumber, const std::string& baudRate, Ans
     });
 }
 
+bool ModemWorker::reopenPort(int portNumber, const std::string& baudRate, int dataBits, const std::string& stopBits)
+{
+    // A reopen starts afresh: the loops of the last open stop, the modem is free again.
+    stopAll_ = true;
+    if (sendThread_.joinable()) sendThread_.join();
+    stopListing();
+    if (readThread_.joinable()) readThread_.join();
+    cancelPrompt();
+    stopAll_ = false;
+    busy_ = false;
+    sending_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        reader_.clear();
+        modemReply_.clear();
+        smsListReply_.clear();
+        smsSendReply_.clear();
+        smsSendingPdu_.clear();
+        sendRetries_ = 0;
+    }
+    std::lock_guard lock(portMutex_);
+    const std::string device = platform::serialDevicePath(portNumber, sysIniPath_);
+    return port_->open(device, std::atoi(baudRate.c_str()), stopBits, dataBits);
+}
+
+void ModemWorker::startExchanges()
+{
+    if (!exchangeThread_.joinable()) {
+        exchangeStop_ = false;
+        exchangeThread_ = std::thread([this] { exchangeLoop(); });
+    }
+}
+
+void ModemWorker::openPortOnly(int portNumber, const std::string& baudRate, int dataBits, const std::string& stopBits,
+                               std::function<void(bool)> done)
+{
+    startExchanges();
+    started_ = true;
+    runTask([this, portNumber, baudRate, dataBits, stopBits, done] {
+        const bool opened = reopenPort(portNumber, baudRate, dataBits, stopBits);
+        if (opened) readThread_ = std::thread([this] { readLoop(); });
+        post_([done, opened] { done(opened); });
+    });
+}
+
 void ModemWorker::stopCommThreads()
 {
-    if (!started_) return;
+    if (!started_ && !exchangeThread_.joinable()) return;
     stopAll_ = true;
     {
         std::lock_guard lock(tasksMutex_);
@@ -413,13 +434,15 @@ void ModemWorker::listPass(int status)
     wait(2000, stopListing_);
 }
 
-void ModemWorker::parseSmsList(const std::string& listing)
+void ModemWorker::parseListingOnly(const std::string& listing) { parseSmsList(listing, false); }
+
+void ModemWorker::parseSmsList(const std::string& listing, bool deleteRead)
 {
     const std::vector<ListedSms> listed = decodeSmsListing(splitSmsListing(listing));
     bool deleteAfterRead = false;
     {
         std::lock_guard lock(mutex_);
-        deleteAfterRead = deleteAfterRead_;
+        deleteAfterRead = deleteAfterRead_ && deleteRead;
         modemLog_ += listed.empty() ? std::string("读取短信完毕  /没有短信\r\n")
                                     : "读取短信完毕  /短信条数:" + std::to_string(listed.size()) + "\r\n";
     }
@@ -450,6 +473,26 @@ std::vector<SmsRecord> ModemWorker::receivedSmsList() const
 {
     std::lock_guard lock(mutex_);
     return receivedSmsList_;
+}
+
+SmsRecord ModemWorker::takeFirst(std::vector<SmsRecord>& list)
+{
+    if (list.empty()) return {};
+    SmsRecord first = std::move(list.front());
+    list.erase(list.begin());
+    return first;
+}
+
+SmsRecord ModemWorker::takeFirstSentSms()
+{
+    std::lock_guard lock(mutex_);
+    return takeFirst(sentSmsList_);
+}
+
+SmsRecord ModemWorker::takeFirstReceivedSms()
+{
+    std::lock_guard lock(mutex_);
+    return takeFirst(receivedSmsList_);
 }
 
 std::string ModemWorker::modemLog() const

@@ -65,6 +65,12 @@ public:
     void writeModemPort(const std::string& data);
     // Stops both loops at their next wait, closes the port; a later open starts afresh.
     void stopCommThreads();
+    // The port alone with the operator's line settings: no AT command, no listing loop, though the
+    // replies are read so that single queries work. `done` gets true when it opened.
+    void openPortOnly(int portNumber, const std::string& baudRate, int dataBits, const std::string& stopBits,
+                      std::function<void(bool)> done);
+    // Closes what openPortOnly opened (both loops stop as in stopCommThreads).
+    void closePort() { stopCommThreads(); }
 
     // "add sms ok", "add sms error" or "短信模板还没有初始化。".
     std::string queueSms(const std::string& phone, const std::string& text, const std::string& extra);
@@ -73,6 +79,12 @@ public:
 
     std::vector<SmsRecord> sentSmsList() const;
     std::vector<SmsRecord> receivedSmsList() const;
+    // Removes and answers the first record of the list; an empty list gives an empty record.
+    SmsRecord takeFirstSentSms();
+    SmsRecord takeFirstReceivedSms();
+    // Decodes a listing as the listing loop does and keeps its unread messages, without deleting
+    // anything from the modem (the settings window's sample run).
+    void parseListingOnly(const std::string& listing);
     std::string modemLog() const;
     std::string smsCentreAddress() const;
     std::string modemMaker() const;
@@ -88,11 +100,14 @@ private:
     void listLoop(int status);
     void sendPass();
     void listPass(int status);
-    void parseSmsList(const std::string& listing);
+    void parseSmsList(const std::string& listing, bool deleteRead = true);
+    static SmsRecord takeFirst(std::vector<SmsRecord>& list);
     void completeSmsPart(const std::string& result);
     void log(const std::string& line);
     void cancelPrompt();
     void startListing();
+    bool reopenPort(int portNumber, const std::string& baudRate, int dataBits, const std::string& stopBits);
+    void startExchanges();
     void stopListing();
     void runTask(Task task);
     void exchangeLoop();

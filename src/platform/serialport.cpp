@@ -80,7 +80,7 @@ std::string serialDevicePath(int portNumber, std::string_view sysIniPath, std::s
 
 SerialPort::~SerialPort() { close(); }
 
-bool SerialPort::open(const std::string& device, int baud, std::string_view stopBits)
+bool SerialPort::open(const std::string& device, int baud, std::string_view stopBits, int dataBits)
 {
     close();
     const speed_t speed = speedOf(baud);
@@ -94,7 +94,8 @@ bool SerialPort::open(const std::string& device, int baud, std::string_view stop
     }
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CRTSCTS | CSTOPB);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    const tcflag_t size = dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
+    tio.c_cflag |= size | CLOCAL | CREAD;
     if (stopBits != "1") tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     cfsetispeed(&tio, speed);

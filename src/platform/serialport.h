@@ -1,5 +1,5 @@
 #pragma once
-// Serial ports (the GSM modem): raw bytes, 8 data bits, no parity, no flow control.
+// Serial ports (the GSM modem): raw bytes, no parity, no flow control.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +20,9 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort();
 
-    // Opens (or reopens) the device at the baud rate; stop bits "1", "1.5" (taken as 2) or "2".
-    bool open(const std::string& device, int baud, std::string_view stopBits = "1");
+    // Opens (or reopens) the device at the baud rate; stop bits "1", "1.5" (taken as 2) or "2";
+    // 5 to 8 data bits (anything else: 8).
+    bool open(const std::string& device, int baud, std::string_view stopBits = "1", int dataBits = 8);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     bool write(std::string_view bytes);

@@ -129,6 +129,7 @@ constexpr Line kMenu[] = {
     {1, "-", false, Act::Nothing, ""},
     {1, "短信收发", false, Act::Code, "sms"},
     {1, "短信管理", false, Act::Code, "smssearch"},
+    {1, "短信设备", false, Act::Owned, "ModemSettingsForm"},
     {1, "-", false, Act::Nothing, ""},
     {1, "维修资料管理", false, Act::Owned, "RepairAssistantForm"},
     {0, "&H 帮助   ", false, Act::Nothing, ""},

@@ -12,6 +12,7 @@
 #include "admin/backup.h"
 #include "common/dialogs/dateconditionform.h"
 #include "customers/customerswindows.h"
+#include "messaging/windows/messagingwindows.h"
 #include "shell/aboutform.h"
 #include "shell/exitform.h"
 #include "shell/mainform.h"
@@ -35,6 +36,7 @@ void registerModuleWindows()
     registerCustomerWindows();
     registerStockWindows();
     registerReportWindows();
+    registerMessagingWindows();
     registerDateConditionForm();
     registerWindow("AboutForm", [](const WindowRequest&) { return std::make_unique<AboutForm>(); });
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });

@@ -68,6 +68,8 @@ void pumpEventsFor(int milliseconds)
     }
 }
 
+void beep() { QApplication::beep(); }
+
 void postToLoop(std::function<void()> fn)
 {
     ensureApplication();

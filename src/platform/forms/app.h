@@ -19,6 +19,9 @@ void pumpEvents();
 // Waits for the time while window events go on running.
 void pumpEventsFor(int milliseconds);
 
+// The system's default beep.
+void beep();
+
 // Runs the function once the current event has been handled (a deferred destroy, a first activation).
 void postToLoop(std::function<void()> fn);
 

@@ -103,6 +103,11 @@ void Control::setVisible(bool v)
 {
     if (widget_) widget_->setVisible(v);
 }
+
+void Control::bringToFront()
+{
+    if (widget_) widget_->raise();
+}
 bool Control::enabled() const { return widget_ && widget_->isEnabled(); }
 void Control::setEnabled(bool v)
 {

@@ -124,6 +124,8 @@ public:
 
     bool visible() const;
     void setVisible(bool v);
+    // Puts the control in front of its siblings.
+    void bringToFront();
     bool enabled() const;
     void setEnabled(bool v);
     void setFocus();

@@ -100,6 +100,14 @@ int ComboBox::insertItem(int index, const std::string& text, int itemData)
 }
 
 void ComboBox::clear() { box_->clear(); }
+void ComboBox::setItemText(int index, const std::string& text)
+{
+    if (index >= 0 && index < count()) box_->setItemText(index, toQ(text));
+}
+void ComboBox::removeItem(int index)
+{
+    if (index >= 0 && index < count()) box_->removeItem(index);
+}
 int ComboBox::currentIndex() const { return box_->currentIndex(); }
 void ComboBox::setCurrentIndex(int index) { box_->setCurrentIndex(index >= 0 && index < count() ? index : -1); }
 

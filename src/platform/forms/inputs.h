@@ -31,6 +31,8 @@ public:
     int addItem(const std::string& text, int itemData = 0) override;
     // Inserts the entry at the index, sorted box or not (outside the list: appends); returns its index.
     int insertItem(int index, const std::string& text, int itemData = 0);
+    void setItemText(int index, const std::string& text);  // outside the list: nothing
+    void removeItem(int index);                             // outside the list: nothing
     void clear() override;
     int currentIndex() const override;
     void setCurrentIndex(int index) override;  // outside the list: no selection

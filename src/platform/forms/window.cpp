@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
@@ -72,6 +73,13 @@ protected:
     {
         QWidget::resizeEvent(event);
         if (owner_.loaded_) owner_.raise(ev::Resized);
+    }
+    // A right click on the window itself, where no control took it.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QWidget::mousePressEvent(event);
+        if (event->button() == Qt::RightButton && owner_.loaded_)
+            owner_.raise(ev::RightButtonDown, event->position().toPoint().x(), event->position().toPoint().y());
     }
 
 private:

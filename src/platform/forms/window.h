@@ -42,7 +42,7 @@ public:
     }
 
     // Window events (ev::Created, ev::CloseQuery, ev::Destroyed, ev::Resized, ev::Activated,
-    // ev::Deactivated).
+    // ev::Deactivated, ev::RightButtonDown on the window itself).
     void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
     int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
 

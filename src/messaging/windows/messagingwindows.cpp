@@ -1,0 +1,44 @@
+#include "messaging/windows/messagingwindows.h"
+
+#include "common/modules/windowregistry.h"
+#include "common/session.h"
+#include "messaging/windows/modemsettingsform.h"
+#include "messaging/windows/smssendform.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<messaging::ModemWorker> worker;
+messaging::ModemClock workerClock;
+
+}  // namespace
+
+messaging::ModemWorker& sharedModemWorker()
+{
+    if (!worker) {
+        worker = std::make_unique<messaging::ModemWorker>(
+            [](messaging::ModemWorker::Task task) { forms::postToLoop(std::move(task)); }, sysIniPath, workerClock);
+        worker->showMessage = [](const std::string& text) { showMessageBox(text); };
+        worker->beep = [] { forms::beep(); };
+    }
+    return *worker;
+}
+
+void setSharedModemClock(messaging::ModemClock clock) { workerClock = clock; }
+
+void stopCommThreads()
+{
+    if (worker) worker->stopCommThreads();
+}
+
+void releaseSharedModemWorker() { worker.reset(); }
+
+void registerMessagingWindows()
+{
+    registerWindow("SmsSendForm", [](const WindowRequest& r) { return std::make_unique<SmsSendForm>(r.tag); });
+    registerWindow("ModemSettingsForm", [](const WindowRequest&) { return std::make_unique<ModemSettingsForm>(); });
+    registerRoutine("stopCommThreads", [] { stopCommThreads(); });
+}
