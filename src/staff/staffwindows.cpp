@@ -5,6 +5,7 @@
 #include "data/rights.h"
 #include "data/tablepatterns.h"
 #include "staff/commissionschemeform.h"
+#include "staff/payrollcalcform.h"
 #include "staff/staffeditform.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -20,5 +21,6 @@ void registerStaffWindows()
         if (readNumber(staffEditId) <= 0 && !checkModuleRight(kStaffAddRight, 1)) return nullptr;
         return std::make_unique<StaffEditForm>();
     });
+    registerWindow("PayrollCalcForm", [](const WindowRequest&) { return std::make_unique<PayrollCalcForm>(); });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
 }

@@ -40,6 +40,8 @@ constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows 
 // The wheel turned over the control, a = notches (positive away from the operator). A bound
 // handler takes the wheel: the widget does not scroll itself.
 constexpr int MouseWheel = -10;
+// A key released, a = Windows virtual-key code; the release of a held key's repeats raises nothing
+constexpr int KeyUp = -11;
 // Window
 constexpr int Created = 0;
 // The operator asks to close the window (its title-bar button); a handler answering 0 keeps it open.
