@@ -362,6 +362,13 @@ CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ);
 CREATE INDEX wxsj_rq ON wxsj(RQ);
+-- The payroll period: documents by the date column of its basis (RQ above), the period's rewards and
+-- deductions, and the month's parts lines of a kind.
+CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
+CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
+CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
+CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
+CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
 -- orders over the date's range takes them: those on the kind alone keep the kind indexes, and a search

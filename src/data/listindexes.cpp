@@ -59,6 +59,13 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
+        // The payroll period: documents by the date column of its basis (RQ has its own above), the
+        // period's rewards and deductions, and the month's parts lines of a kind.
+        {"wxsj_wgrq", "wxsj", "WGRQ"},
+        {"wxsj_shrq", "wxsj", "SHRQ"},
+        {"wxsj_fjrq", "wxsj", "FJRQ"},
+        {"ygjlcf_rq", "ygjlcf", "RQ"},
+        {"wxmx_kid_rq", "wxmx", "KID,RQ"},
         // The follow-up list: a kind's orders of a completion or sending date range with store and
         // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
         // that only a statement on work orders over the date's range can take them: those on the kind

@@ -21,12 +21,6 @@ constexpr int kGridTop = 32;
 constexpr int kLockedBackground = 0xD2FFFF;  // red 255, green 255, blue 210
 constexpr const char* kDateErrorCaption = "日期设置错误";
 
-std::string lastTwo(const std::string& text)
-{
-    const std::string padded = "00" + text;
-    return padded.substr(padded.size() - 2);
-}
-
 // Whether the date text reads as a real date.
 bool isDateText(const std::string& text) { return !platform::isEmptyDate(platform::textToDateTime(text)); }
 
@@ -112,7 +106,7 @@ void PayrollCalcForm::startPayrollCalculation()
 {
     const platform::DateTimeParts today = platform::splitDateTime(lastCurrentTime);
     const platform::DateTime chosen =
-        platform::textToDateTime(yearBox.text() + "-" + lastTwo(monthBox.text()) + "-" + twoDigits(today.day));
+        platform::textToDateTime(yearBox.text() + "-" + twoDigitText(monthBox.text()) + "-" + twoDigits(today.day));
     if (platform::dateTimeToSerial(platform::datePart(chosen)) > platform::dateTimeToSerial(platform::datePart(lastCurrentTime)))
         showMessageBox("日期设置超过现在时间！", 0, kDateErrorCaption);
     if (!isDateText(payrollPeriodStart) || !isDateText(payrollPeriodEnd)) {

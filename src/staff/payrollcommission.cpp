@@ -107,18 +107,28 @@ std::optional<std::string> OrderTakerCommissions::formulaOf(std::string_view tci
     return formula;
 }
 
+std::string orderTakerOrdersStatement(OrderTakerFormula kind, const CommissionMonth& month, std::string_view dateColumn)
+{
+    const bool repair = kind == OrderTakerFormula::Repair;
+    // Sales are placed in the month by their date, whatever the payroll's date basis.
+    const std::string column = repair ? checkedPayrollDateColumn(dateColumn) : "RQ";
+    return "select YGID,sum(HJJE) as hj,sum(JCF) as jcf,sum(CLF) as clf from wxsj where " + column + ">=" + quoteSql(month.start) +
+           " and " + column + "<=" + quoteSql(month.end) + " and KID = " + (repair ? "'1'" : "'3'") + " group by YGID";
+}
+
+std::string orderTakerProfitStatement(OrderTakerFormula kind, const CommissionMonth& month)
+{
+    return "select YGID,sum(case when abs(CBDJ) > 0.0000001 then (DJ - CBDJ) * abs(SL) else 0 end) as lr from wxmx where RQ>=" +
+           quoteSql(month.start) + " and RQ<=" + quoteSql(month.end) + " and KID = " +
+           (kind == OrderTakerFormula::Repair ? "'1'" : "'3'") + " group by YGID";
+}
+
 const OrderTakerCommissions::TotalsByMember* OrderTakerCommissions::totals(OrderTakerFormula kind, bool withProfit)
 {
     const bool repair = kind == OrderTakerFormula::Repair;
     Loaded& loaded = repair ? repair_ : sales_;
-    const std::string range = " between " + quoteSql(month_.start) + " and " + quoteSql(month_.end);
-    const char* kid = repair ? "'1'" : "'3'";
     if (!loaded.failed && !loaded.orders) {
-        // Sales are placed in the month by their date, whatever the payroll's date basis.
-        const std::string column = repair ? dateColumn_ : "RQ";
-        const RecordList rows = documentTables.queryList(
-            "select YGID,sum(HJJE) as hj,sum(JCF) as jcf,sum(CLF) as clf from wxsj where " + column + range + " and KID = " +
-            kid + " group by YGID");
+        const RecordList rows = documentTables.queryList(orderTakerOrdersStatement(kind, month_, dateColumn_));
         loaded.failed = failed();
         for (long long i = 1; i <= rows.count(); ++i) {
             const RecordRow& row = rows.at(i);
@@ -132,9 +142,7 @@ const OrderTakerCommissions::TotalsByMember* OrderTakerCommissions::totals(Order
         loaded.orders = true;
     }
     if (!loaded.failed && withProfit && !loaded.profit) {
-        const RecordList rows = documentTables.queryList(
-            "select YGID,sum(case when abs(CBDJ) > 0.0000001 then (DJ - CBDJ) * abs(SL) else 0 end) as lr from wxmx where RQ" +
-            range + " and KID = " + kid + " group by YGID");
+        const RecordList rows = documentTables.queryList(orderTakerProfitStatement(kind, month_));
         loaded.failed = failed();
         for (long long i = 1; i <= rows.count(); ++i)
             loaded.byMember[rows.at(i).get("YGID")].partsProfit = readNumber(rows.at(i).view("lr"));

@@ -38,6 +38,12 @@ struct CommissionMonth {
 };
 CommissionMonth commissionMonth(std::string_view yearText, std::string_view monthText);
 
+// The month's totals of every order taker of a kind, grouped by YGID: charges (hj), inspection
+// (jcf) and material fees (clf) of the repair orders placed in the month by the date column, or of
+// the sales placed by RQ; and the parts profit (lr) of the month's lines of that kind.
+std::string orderTakerOrdersStatement(OrderTakerFormula kind, const CommissionMonth& month, std::string_view dateColumn);
+std::string orderTakerProfitStatement(OrderTakerFormula kind, const CommissionMonth& month);
+
 // The order-taker commissions of one calculation. The month's totals are read grouped by order
 // taker, once, when a member first needs them, with the same sums as one member's statements
 // would give; the formulas are read once per TCID. A failed query has been shown by the data

@@ -15,14 +15,8 @@ namespace {
 
 constexpr double kTolerance = 0.0000001;
 
-// The last two characters of "00" followed by the text: "5" gives "05", "12" stays "12".
-std::string lastTwo(std::string_view text)
-{
-    std::string padded = "00" + std::string(text);
-    return padded.substr(padded.size() - 2);
-}
-
-std::string lastTwo(double number) { return lastTwo(engine::plainNumber(number)); }
+std::string lastTwo(std::string_view text) { return twoDigitText(text); }
+std::string lastTwo(double number) { return twoDigitText(engine::plainNumber(number)); }
 
 // Days of the month; 0 outside the years 100 to 9999 or the months 1 to 12, which gives day "00".
 int monthDays(double year, double month)
@@ -51,6 +45,12 @@ const Reference& referenceOf(std::string_view setting)
 }
 
 }  // namespace
+
+std::string twoDigitText(std::string_view text)
+{
+    const std::string padded = "00" + std::string(text);
+    return padded.substr(padded.size() - 2);
+}
 
 std::string payrollDateColumnOf(std::string_view referenceSetting) { return referenceOf(referenceSetting).column; }
 

@@ -19,6 +19,9 @@ struct PayrollPeriod {
 PayrollPeriod computePayrollPeriod(std::string_view yearText, std::string_view monthText, std::string_view payrollDay,
                                    std::string_view referenceSetting);
 
+// The last two characters of "00" followed by the text: "5" gives "05", "12" stays "12".
+std::string twoDigitText(std::string_view text);
+
 // The wxsj date column of a reference-date setting; and the column a stored or passed name stands
 // for, which is only ever one of the four (anything else is the completion date), so that a date
 // column never carries other text into a statement.

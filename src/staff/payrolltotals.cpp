@@ -23,7 +23,29 @@ struct MemberSums {
     double rewards = 0;
 };
 
+// The period's bounds as quoted texts.
+std::string periodFrom(const PayrollRun& run) { return quoteSql(run.periodStart + " 00:00"); }
+std::string periodTo(const PayrollRun& run) { return quoteSql(run.periodEnd + " 23:59"); }
+
 }  // namespace
+
+std::string payrollRewardsStatement(const PayrollRun& run)
+{
+    return "SELECT YGID,SUM(CASE (TYPE='1' OR TYPE='2' OR TYPE='3' OR TYPE='4' OR TYPE='5') AND JE >0 WHEN 1 THEN JE ELSE 0 END) AS jl,"
+           "SUM(CASE (TYPE='1' OR TYPE='2' OR TYPE='3' OR TYPE='4' OR TYPE='5') AND JE <0 WHEN 1 THEN JE ELSE 0 END) AS ch,"
+           "SUM(CASE (TYPE='5')  WHEN 1 THEN JE ELSE 0 END) AS dk FROM ygjlcf where RQ>=" +
+           periodFrom(run) + " and RQ<=" + periodTo(run) + " GROUP BY YGID";
+}
+
+std::string payrollDocumentCommissionStatement(const PayrollRun& run)
+{
+    // The staff rows name their document as text: joining on the document's ID as text lets the
+    // engine find them by their index from the period's documents.
+    const std::string column = "wxsj." + checkedPayrollDateColumn(run.dateColumn);
+    return "SELECT wxyg.YGID,SUM(wxyg.wxytc) AS wxytc,SUM(wxyg.wxyqttc) AS wxyqttc FROM wxsj JOIN wxyg ON "
+           "wxyg.DJID=wxsj.ID||'' where " +
+           column + ">=" + periodFrom(run) + " and " + column + "<=" + periodTo(run) + " GROUP BY wxyg.YGID";
+}
 
 std::vector<PayrollLine> computePayrollLines(const PayrollRun& run)
 {
@@ -48,11 +70,7 @@ std::vector<PayrollLine> computePayrollLines(const PayrollRun& run)
         return found == byId.end() ? nullptr : &sums[found->second];
     };
 
-    const std::string from = quoteSql(run.periodStart + " 00:00"), to = quoteSql(run.periodEnd + " 23:59");
-    const RecordList rewards = documentTables.queryList(
-        "SELECT YGID,SUM(CASE (TYPE='1' OR TYPE='2' OR TYPE='3' OR TYPE='4' OR TYPE='5') AND JE >0 WHEN 1 THEN JE ELSE 0 END) AS jl,"
-        "SUM(CASE (TYPE='1' OR TYPE='2' OR TYPE='3' OR TYPE='4' OR TYPE='5') AND JE <0 WHEN 1 THEN JE ELSE 0 END) AS ch,"
-        "SUM(CASE (TYPE='5')  WHEN 1 THEN JE ELSE 0 END) AS dk FROM ygjlcf where RQ>=" + from + " and RQ<=" + to + " GROUP BY YGID");
+    const RecordList rewards = documentTables.queryList(payrollRewardsStatement(run));
     for (long long i = 1; i <= rewards.count(); ++i)
         if (MemberSums* s = sumsOf(rewards.at(i))) {
             s->penalties += readNumber(rewards.at(i).view("ch"));
@@ -60,12 +78,7 @@ std::vector<PayrollLine> computePayrollLines(const PayrollRun& run)
             s->attendance += readNumber(rewards.at(i).view("dk"));
         }
 
-    // The staff rows name their document as text: joining on the document's ID as text lets the
-    // engine find them by their index from the period's documents.
-    const std::string column = "wxsj." + checkedPayrollDateColumn(run.dateColumn);
-    const RecordList commissions = documentTables.queryList(
-        "SELECT wxyg.YGID,SUM(wxyg.wxytc) AS wxytc,SUM(wxyg.wxyqttc) AS wxyqttc FROM wxsj JOIN wxyg ON wxyg.DJID=CAST(wxsj.ID AS TEXT) "
-        "where " + column + ">=" + from + " and " + column + "<=" + to + " GROUP BY wxyg.YGID");
+    const RecordList commissions = documentTables.queryList(payrollDocumentCommissionStatement(run));
     for (long long i = 1; i <= commissions.count(); ++i)
         if (MemberSums* s = sumsOf(commissions.at(i))) {
             s->commission += std::fabs(readNumber(commissions.at(i).view("wxytc")));

@@ -36,6 +36,11 @@ struct PayrollRun {
     std::string monthText;
 };
 
+// The period's rewards (jl), penalties (ch) and attendance amounts (dk) per YGID, and the
+// commissions (wxytc) and other commissions (wxyqttc) on the staff rows of the period's documents.
+std::string payrollRewardsStatement(const PayrollRun& run);
+std::string payrollDocumentCommissionStatement(const PayrollRun& run);
+
 // The lines of the run, their totals not yet written (recomputePayrollLines does that). A failed
 // query has been shown by the data layer; its sums stay zero and every line is still made.
 std::vector<PayrollLine> computePayrollLines(const PayrollRun& run);
