@@ -51,7 +51,7 @@ std::vector<std::string> handStatements(const char* basis)
         "select ID,BH,MC,JBGZ,TCID from ygsj where XS<>'真'",
         "select YGID,sum(case when JE>0 then JE else 0 end),sum(case when JE<0 then JE else 0 end),"
         "sum(case when TYPE='5' then JE else 0 end) from ygjlcf where RQ>=" + from + " and RQ<=" + to + " group by YGID",
-        "select wxyg.YGID,sum(WXYTC),sum(WXYQTTC) from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from +
+        "select wxyg.YGID,sum(wxyg.WXYTC),sum(wxyg.WXYQTTC) from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from +
             " and " + d + "<=" + to + " group by wxyg.YGID",
         "select ID,BH,GSMX from tcgs",
         "select YGID,sum(HJJE),sum(JCF),sum(CLF) from wxsj where " + d + ">=" + month0 + " and " + d + "<=" + month1 +
@@ -111,7 +111,7 @@ bool sumsAgree(const char* basis)
         double lines, hand;
     } checks[] = {
         {"其它提成", columnSum(lines, payrollcol::OtherCommission),
-         handSum("select sum(WXYQTTC) as s from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from + " and " +
+         handSum("select sum(wxyg.WXYQTTC) as s from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from + " and " +
                  d + "<=" + to)},
         {"奖励", columnSum(lines, payrollcol::Reward), handSum("select sum(JE) as s from ygjlcf where JE>0 and RQ>=" + from + " and RQ<=" + to)},
         {"扣除", -columnSum(lines, payrollcol::Deduction),
@@ -148,7 +148,16 @@ int main(int argc, char** argv)
     listindexes::createMissing(programDatabase.handle());
     std::cout << "shop: " << orders << " work orders; payroll of " << kYear << "-" << kMonth << ", payroll day 25\n";
     bool agree = true;
-    for (const char* basis : kBases) agree = sumsAgree(basis) && agree;
+    for (const char* basis : kBases) {
+        agree = sumsAgree(basis) && agree;
+        for (const std::string& sql : handStatements(basis)) {
+            dbConnection.query(sql);
+            if (!dbConnection.getLastError().empty()) {
+                std::cerr << "hand-written statement fails: " << sql << "\n";
+                agree = false;
+            }
+        }
+    }
     if (!agree) {
         std::cerr << "the payroll's sums differ from the hand-written statements\n";
         return 1;

@@ -7,11 +7,14 @@
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/forms/keys.h"
 #include "staff/payrollperiod.h"
 #include "staff/payrolltotals.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace {
 constexpr int kGridTop = 32;
 constexpr int kLockedBackground = 0xD2FFFF;  // red 255, green 255, blue 210
 constexpr const char* kDateErrorCaption = "日期设置错误";
+constexpr const char* kDropRemarksText = "表格中输入的备注还没有保存，是否放弃？";
 
 // Whether the date text reads as a real date.
 bool isDateText(const std::string& text) { return !platform::isEmptyDate(platform::textToDateTime(text)); }
@@ -54,7 +58,6 @@ PayrollCalcForm::PayrollCalcForm()
     calculateButton.setCaption("计算");
     saveButton.setCaption("保存");
     closeButton.setCaption("关闭");
-    frame.setBackColour(0xF0F0F0);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&totalLabel, &totalBox, &plainTotalLabel, &plainTotalBox,
                                                                     &remarkLabel, &remarkBox, &accountLabel, &accountBox})
         c->placeIn(frame);
@@ -71,7 +74,8 @@ PayrollCalcForm::PayrollCalcForm()
     addButton.on(forms::ev::Clicked, [this](const forms::Event&) { startPayrollCalculation(); return 0; });
     calculateButton.on(forms::ev::Clicked, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { savePayroll(); return 0; });
-    closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { close(); return 0; });
+    closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { askToClose(); return 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return mayDropRemarks() ? 1 : 0; });
     grid.on(forms::ev::CellEditEnded, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     grid.on(forms::ev::KeyUp, [this](const forms::Event& e) { onPayrollGridKeyUp(e.a); return 0; });
 }
@@ -113,6 +117,7 @@ void PayrollCalcForm::startPayrollCalculation()
         showMessageBox("日期设置错误！", 0, kDateErrorCaption);
         return;
     }
+    if (!mayDropRemarks()) return;
     showWaitWindow(this);
     computePayrollTotals();
     hideWaitWindow();
@@ -164,6 +169,13 @@ void PayrollCalcForm::onPayrollCalcFormResized()
     const int width = clientWidth() - 2;
     grid.move(1, kGridTop, width, clientHeight() - kGridTop - frame.height());
     frame.move(1, grid.top() + grid.height(), width, frame.height());
+}
+
+bool PayrollCalcForm::mayDropRemarks()
+{
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (!grid.cellText(r, payrollcol::Remark).empty()) return showMessageBox(kDropRemarksText, 4) == kMessageYes;
+    return true;
 }
 
 void PayrollCalcForm::savePayroll() {}

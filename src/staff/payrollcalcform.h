@@ -43,6 +43,8 @@ public:
     void recomputePayrollRows();
     void onPayrollGridKeyUp(int keyCode);
     void onPayrollCalcFormResized();
+    // True when no remark has been typed into the lines, or the operator agrees to drop them.
+    bool mayDropRemarks();
     // 保存: the month's payroll document is not written by this window yet; the button does nothing.
     void savePayroll();
 };

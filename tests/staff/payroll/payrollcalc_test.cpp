@@ -184,6 +184,32 @@ TEST_F(PayrollCalcTest, OnlyTheRemarkTakesTypingAndATypedRemarkRecomputes)
     EXPECT_EQ("7547.00", w->totalBox.text());
 }
 
+// A typed remark is not saved yet: recalculating or closing asks before it goes.
+TEST_F(PayrollCalcTest, TypedRemarksAreDroppedOnlyAfterAQuestion)
+{
+    auto w = open();
+    const int r = rowOf(*w, "12");
+    testsupport::typeIntoCell(w->grid, r, Remark, "bonus");
+    platform::clearShownMessages();
+    answer("否");
+    press(w->addButton);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("表格中输入的备注还没有保存，是否放弃？", messages()[0]);
+    EXPECT_EQ("bonus", w->grid.cellText(r, Remark));
+    answer("否");
+    press(w->closeButton);
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(2u, messages().size());
+    answer("是");
+    press(w->addButton);
+    EXPECT_EQ("", w->grid.cellText(rowOf(*w, "12"), Remark));
+    EXPECT_EQ(5, w->grid.rowCount());
+    // Nothing typed: no question.
+    press(w->closeButton);
+    EXPECT_FALSE(w->loaded());
+    EXPECT_EQ(3u, messages().size());
+}
+
 TEST_F(PayrollCalcTest, TheFrameStaysBelowTheGridWhenResized)
 {
     auto w = open();

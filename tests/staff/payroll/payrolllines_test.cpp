@@ -79,6 +79,24 @@ TEST_F(PayrollLinesTest, TheDateBasisPlacesTheDocumentsAndTheOrderTakersOrders)
     }
 }
 
+// Each kind on the period's first and last minute counts; a minute outside does not. Rewards and
+// penalties by sign; the attendance column nets the attendance kind's amounts.
+TEST_F(PayrollLinesTest, EveryKindCountsFromTheFirstToTheLastMinute)
+{
+    payee("41", "D01", "边界", "0");
+    for (int type = 1; type <= 5; ++type) {
+        const std::string t = std::to_string(type);
+        reward("41", t, t, "2024-02-26 00:00");
+        reward("41", t, "-" + t + "0", "2024-03-25 23:59");
+        reward("41", t, "1000", "2024-02-25 23:59");
+        reward("41", t, "-1000", "2024-03-26 00:00");
+    }
+    const PayrollLine line = byMember(computePayrollLines(march("WGRQ")))["41"];
+    EXPECT_EQ("15.00", line[Reward]);
+    EXPECT_EQ("150.00", line[Deduction]);
+    EXPECT_EQ("45.00", line[Attendance]);
+}
+
 TEST_F(PayrollLinesTest, AttendanceCountsOnceInTheTotals)
 {
     payee("31", "C01", "考勤", "1000");
@@ -170,7 +188,9 @@ TEST_F(PayrollPlanTest, ThePeriodsStatementsSearchAnIndex)
                 const bool read = sql.find(std::string("FROM ") + table) != std::string::npos ||
                                   sql.find(std::string("from ") + table) != std::string::npos ||
                                   sql.find(std::string("JOIN ") + table) != std::string::npos;
-                if (read) EXPECT_NE(std::string::npos, steps.find(std::string("SEARCH ") + table + " USING")) << sql << "\n" << steps;
+                if (read) {
+                    EXPECT_NE(std::string::npos, steps.find(std::string("SEARCH ") + table + " USING")) << sql << "\n" << steps;
+                }
             }
         }
     }
