@@ -375,6 +375,8 @@ CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 -- without the kind keeps its own plan.
 CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
+-- The order takers' repair orders of a payroll month by audit date.
+CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -72,6 +72,9 @@ const std::vector<ListIndex>& all()
         // alone keep the kind indexes, and a search without the kind keeps its own plan.
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
+        // The order takers' repair orders of a payroll month by audit date (completion and sending
+        // dates have theirs above).
+        {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

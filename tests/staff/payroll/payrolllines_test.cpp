@@ -167,31 +167,33 @@ protected:
     }
 };
 
-// Each table the period reads is searched through an index, never scanned whole.
+// Each table the period reads is searched through an index on the statement's date column (a
+// search on the kind alone would read every repair order), never scanned whole.
 TEST_F(PayrollPlanTest, ThePeriodsStatementsSearchAnIndex)
 {
-    for (const char* basis : {"RQ", "FJRQ", "SHRQ", "WGRQ"}) {
+    for (const std::string basis : {"RQ", "FJRQ", "SHRQ", "WGRQ"}) {
         const PayrollRun run = march(basis);
         const CommissionMonth month = commissionMonth(run.yearText, run.monthText);
-        const std::string statements[] = {
-            payrollRewardsStatement(run),
-            payrollDocumentCommissionStatement(run),
-            orderTakerOrdersStatement(OrderTakerFormula::Repair, month, basis),
-            orderTakerOrdersStatement(OrderTakerFormula::Sales, month, basis),
-            orderTakerProfitStatement(OrderTakerFormula::Repair, month),
-            orderTakerProfitStatement(OrderTakerFormula::Sales, month),
+        const struct {
+            std::string sql;
+            const char* table;
+            std::string range;
+        } statements[] = {
+            {payrollRewardsStatement(run), "ygjlcf", "RQ>?"},
+            {payrollDocumentCommissionStatement(run), "wxsj", basis + ">?"},
+            {payrollDocumentCommissionStatement(run), "wxyg", "DJID=?"},
+            {orderTakerOrdersStatement(OrderTakerFormula::Repair, month, basis), "wxsj", basis + ">?"},
+            {orderTakerOrdersStatement(OrderTakerFormula::Sales, month, basis), "wxsj", "RQ>?"},
+            {orderTakerProfitStatement(OrderTakerFormula::Repair, month), "wxmx", "RQ>?"},
+            {orderTakerProfitStatement(OrderTakerFormula::Sales, month), "wxmx", "RQ>?"},
         };
-        for (const std::string& sql : statements) {
-            const std::string steps = plan(sql);
-            EXPECT_EQ(std::string::npos, steps.find("SCAN")) << basis << "\n" << sql << "\n" << steps;
-            for (const char* table : {"wxsj", "wxyg", "ygjlcf", "wxmx"}) {
-                const bool read = sql.find(std::string("FROM ") + table) != std::string::npos ||
-                                  sql.find(std::string("from ") + table) != std::string::npos ||
-                                  sql.find(std::string("JOIN ") + table) != std::string::npos;
-                if (read) {
-                    EXPECT_NE(std::string::npos, steps.find(std::string("SEARCH ") + table + " USING")) << sql << "\n" << steps;
-                }
-            }
+        for (const auto& s : statements) {
+            const std::string steps = plan(s.sql);
+            EXPECT_EQ(std::string::npos, steps.find("SCAN")) << basis << "\n" << s.sql << "\n" << steps;
+            const std::size_t at = steps.find(std::string("SEARCH ") + s.table + " USING");
+            const std::string step = at == std::string::npos ? std::string() : steps.substr(at, steps.find('\n', at) - at);
+            const bool bounded = step.find("(" + s.range) != std::string::npos || step.find(" " + s.range) != std::string::npos;
+            EXPECT_TRUE(bounded) << s.table << " " << s.range << "\n" << s.sql << "\n" << steps;
         }
     }
 }
