@@ -362,21 +362,14 @@ CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ);
 CREATE INDEX wxsj_rq ON wxsj(RQ);
--- The payroll period: documents by the date column of its basis (RQ above), the period's rewards and
--- deductions, and the month's parts lines of a kind.
-CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
-CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
-CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
+-- The payroll period's rewards, penalties and attendance deductions.
 CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
-CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
 -- orders over the date's range takes them: those on the kind alone keep the kind indexes, and a search
 -- without the kind keeps its own plan.
 CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
--- The order takers' repair orders of a payroll month by audit date.
-CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

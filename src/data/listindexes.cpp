@@ -59,22 +59,14 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
         {"wxsj_kid_rq", "wxsj", "KID,RQ"},
         {"wxsj_rq", "wxsj", "RQ"},
-        // The payroll period: documents by the date column of its basis (RQ has its own above), the
-        // period's rewards and deductions, and the month's parts lines of a kind.
-        {"wxsj_wgrq", "wxsj", "WGRQ"},
-        {"wxsj_shrq", "wxsj", "SHRQ"},
-        {"wxsj_fjrq", "wxsj", "FJRQ"},
+        // The payroll period's rewards, penalties and attendance deductions.
         {"ygjlcf_rq", "ygjlcf", "RQ"},
-        {"wxmx_kid_rq", "wxmx", "KID,RQ"},
         // The follow-up list: a kind's orders of a completion or sending date range with store and
         // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
         // that only a statement on work orders over the date's range can take them: those on the kind
         // alone keep the kind indexes, and a search without the kind keeps its own plan.
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
-        // The order takers' repair orders of a payroll month by audit date (completion and sending
-        // dates have theirs above).
-        {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

@@ -233,6 +233,12 @@ TEST_F(PayrollCalcTest, Rendering)
     const int rowHeight = w->grid.rowHeight(1);
     EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + rowHeight, rows.width(), rowHeight)), 40);
     EXPECT_GT(testsupport::pixelsNear(shown, rows, qRgb(255, 255, 210), 3), 500);
+    // Every amount column but the base pay is coloured, the allowance too.
+    QTableView* view = testsupport::gridView(w->grid);
+    for (int c : {int(Commission), int(Allowance), int(Total)}) {
+        const QRect cell = view->visualRect(view->model()->index(1, c)).translated(rows.topLeft());
+        EXPECT_GT(testsupport::pixelsNear(shown, cell.adjusted(2, 2, -2, -2), qRgb(255, 255, 210), 3), 100) << c;
+    }
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(w->widget(), w->totalBox.widget())), 10);
     EXPECT_GT(testsupport::darkPixels(shown, testsupport::areaIn(w->widget(), w->periodLabel.widget())), 50);
 }
