@@ -1,9 +1,9 @@
 #pragma once
 // A large shop for the data-layer benchmarks: a copy of the build's blank kv_data.wdb filled with
 // work orders (three part lines and one or two staff lines with commissions each), partners,
-// 200 employees, parts, warehouses and stock, and the other documents the reports read
-// (fillReportShop). The file is made once and kept under the build folder
-// (benchdata/shop4-<N>/kv_data.wdb). It is made without
+// 200 employees, parts, warehouses and stock, the other documents the reports read
+// (fillReportShop) and what the payroll reads (fillPayroll). The file is made once and kept under
+// the build folder (benchdata/shop5-<N>/kv_data.wdb). It is made without
 // the list indexes, as a shop's file from before them is: opening it through the connection adds them.
 #include "data/listindexes.h"
 #include "platform/datetime.h"
@@ -174,6 +174,36 @@ inline void fillReportShop(sqlite3* db, long orders)
          "'TS' else 'FX' end || ID, strftime('%Y-%m-%d %H:%M', RQ, '+3 days'), ID, ID, YGID, '|' || YGID || '|', 20, '服务态度', "
          "case ID % 100 when 0 then '投诉' else '返修' end, case ID % 100 when 0 then '35' else '36' end, '系统管理员', RQ, MDID, ID "
          "from wxsj where KID = '1' and ID % 50 = 0");
+// The payroll's rows: each member's rewards, penalties and attendance deductions, four a month of the
+// five kinds; three orders in four audited on their completion day; order-taker formulas of both
+// markers for every third member. Its own random numbers, so the rest of the shop stays as it was.
+inline void fillPayroll(sqlite3* db, long employees)
+{
+    std::mt19937 rng(20261214);
+    auto pick = [&](long n) { return static_cast<long>(rng() % static_cast<unsigned long>(n)); };
+    {
+        Inserter ins(db, "insert into ygjlcf (DJID,RQ,YGID,TYPE,JE,BZ,WXID) values (?,?,?,?,?,?,?)");
+        const int months = kShopDays / 30;
+        for (long member = 2; member <= employees + 1; ++member)
+            for (int m = 0; m < months; ++m) {
+                const int year = 2022 + m / 12, month = 1 + m % 12;
+                for (int k = 0; k < 4; ++k) {
+                    const int type = 1 + static_cast<int>(pick(5));
+                    const bool reward = type != 5 && pick(2) == 0;
+                    const std::string amount = std::string(reward ? "" : "-") + std::to_string(5 + pick(200)) + (k % 2 ? ".5" : "");
+                    const std::string at = std::to_string(year) + "-" + pad(month, 2) + "-" + pad(1 + pick(28), 2) + " " +
+                                           pad(8 + pick(10), 2) + ":" + pad(pick(60), 2);
+                    (ins << "" << at << std::to_string(member) << std::to_string(type) << amount << "" << "").run();
+                }
+            }
+    }
+    exec(db, "update wxsj set SHRQ = substr(WGRQ, 1, 10) || ' 18:00' where KID = '1' and ID % 4 <> 0 and (SHRQ is null or SHRQ = '')");
+    exec(db, "insert into tcgs (BH,MC,GSMX,S1,S2) values "
+             "('1','受理提成一','受理员_维修+<收用户费>×2%+<配件利润>×5%','',''),"
+             "('2','受理提成二','受理员_维修+<维修定额>×3000+<收用户费>×3%+<检查费>×10%','',''),"
+             "('3','销售提成','受理员_销售+<收用户费>×1%+<配件利润>×10%','',''),"
+             "('4','受理直提','受理员_维修+<直提金额>×500','','')");
+    exec(db, "update ygsj set TCID = cast(1 + (ID / 3) % 4 as text) where ID % 3 = 0");
 }
 
 inline void fill(const std::string& file, long orders)
@@ -256,6 +286,7 @@ inline void fill(const std::string& file, long orders)
         }
     }
     fillReportShop(db, orders);
+    fillPayroll(db, employees);
     exec(db, "commit");
     sqlite3_close(db);
 }
@@ -283,8 +314,9 @@ inline std::string shopDatabase(long orders)
     fs::path build = executableFolder().parent_path();
     fs::path blank = build / "run" / "kv_data.wdb";
     // Older generators' shops lived in "shop<N>" (before the rising intake dates and the stores)
-    // "shop2-<N>" (before the staff lines) and "shop3-<N>" (before the report documents).
-    fs::path folder = build / "benchdata" / ("shop4-" + std::to_string(orders));
+    // "shop2-<N>" (before the staff lines), "shop3-<N>" (before the report documents and the
+    // payroll's rows) and "shop4-<N>" (one of the two).
+    fs::path folder = build / "benchdata" / ("shop5-" + std::to_string(orders));
     fs::path file = folder / "kv_data.wdb";
     if (fs::exists(file)) return file.string();
     if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());

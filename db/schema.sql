@@ -397,6 +397,6 @@ CREATE INDEX czjl_djid ON czjl(DJID);
 CREATE INDEX czjl_rq ON czjl(RQ);
 CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);
 -- The attendance sheet's clock records of one day (in record order) and of a period; the rewards and
--- penalties of a date range in date order.
+-- penalties of a date range in date order, and of the payroll's period.
 CREATE INDEX kqdk_rq ON kqdk(RQ);
 CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);

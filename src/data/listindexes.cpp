@@ -86,7 +86,7 @@ const std::vector<ListIndex>& all()
         // The two stocktaking lists join the counted lines of one warehouse by part.
         {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
         // The attendance sheet reads the clock records of one day at a time, and the period's records;
-        // the rewards list reads a date range in date order.
+        // the rewards list reads a date range in date order, the payroll its period's.
         {"kqdk_rq", "kqdk", "RQ"},
         {"ygjlcf_rq", "ygjlcf", "RQ"},
     };

@@ -9,6 +9,7 @@
 #include "staff/clerkassessmentform.h"
 #include "staff/clockinform.h"
 #include "staff/commissionschemeform.h"
+#include "staff/payrollcalcform.h"
 #include "staff/repairmanassessmentform.h"
 #include "staff/rewardpenaltyform.h"
 #include "staff/rewardpenaltylistform.h"
@@ -29,6 +30,7 @@ void registerStaffWindows()
     });
     registerWindow("ClockInForm", [](const WindowRequest&) { return std::make_unique<ClockInForm>(); });
     registerWindow("AttendanceSettingsForm", [](const WindowRequest&) { return std::make_unique<AttendanceSettingsForm>(); });
+    registerWindow("PayrollCalcForm", [](const WindowRequest&) { return std::make_unique<PayrollCalcForm>(); });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
     registerWindow("RewardPenaltyListForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyListForm>(); });
     registerWindow("RewardPenaltyForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyForm>(); });

@@ -52,6 +52,12 @@ public:
             if (vk != 0 && control_.raise(ev::KeyDown, vk, 0, std::string(), 1) == 0) return true;
             break;
         }
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched != control_.widget() || key->isAutoRepeat() || !control_.bound(ev::KeyUp)) break;
+            if (const int vk = virtualKeyOf(*key)) control_.raise(ev::KeyUp, vk);
+            break;
+        }
         case QEvent::Wheel: {
             if (!control_.bound(ev::MouseWheel)) break;
             return control_.raise(ev::MouseWheel, static_cast<QWheelEvent*>(event)->angleDelta().y() / 120) != ev::PassWheel;

@@ -41,6 +41,8 @@ constexpr int KeyDown = -9;  // a = Windows virtual-key code; answer 0 swallows 
 // handler takes the wheel: the widget does not scroll itself, unless the handler answers PassWheel.
 constexpr int MouseWheel = -10;
 constexpr int PassWheel = 2;
+// A key released, a = Windows virtual-key code; the release of a held key's repeats raises nothing
+constexpr int KeyUp = -11;
 // Window
 constexpr int Created = 0;
 // The operator asks to close the window (its title-bar button); a handler answering 0 keeps it open.

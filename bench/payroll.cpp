@@ -1,0 +1,172 @@
+// The payroll of one month on the big shop, without a window: the lines of the 200 members with
+// every step (staff, the period's rewards and deductions, the documents' commissions, the
+// order-taker formulas with their month's totals) and the two totals, under the completion and the
+// audit date. Weighed against the same sums read by hand-written grouped statements on the same
+// file. Before timing, the lines are checked against those sums.
+// Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
+#include "data/dbconnection.h"
+#include "data/listindexes.h"
+#include "data/tablepatterns.h"
+#include "platform/files.h"
+#include "plainread.h"
+#include "ratioreporter.h"
+#include "shopdata.h"
+#include "staff/payrollcommission.h"
+#include "staff/payrollperiod.h"
+#include "staff/payrolltotals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// June 2023 with payroll day 25: 2023-05-26 to 2023-06-25.
+const char* const kYear = "2023";
+const char* const kMonth = "06";
+const char* const kBases[] = {"WGRQ", "SHRQ"};
+
+PayrollRun runOf(const char* basis)
+{
+    const PayrollPeriod period = computePayrollPeriod(kYear, kMonth, "25", std::string(basis) == "SHRQ" ? "3" : "");
+    return {period.start, period.end, period.dateColumn, kYear, kMonth};
+}
+
+// The hand-written statements of the same sums: the staff, the rewards grouped by member, the
+// documents' commissions grouped by member, and the order takers' month grouped by member.
+std::vector<std::string> handStatements(const char* basis)
+{
+    const PayrollRun run = runOf(basis);
+    const std::string from = "'" + run.periodStart + " 00:00'", to = "'" + run.periodEnd + " 23:59'";
+    const std::string month0 = std::string("'") + kYear + "-" + kMonth + "-01 00:00'", month1 = std::string("'") + kYear + "-" + kMonth + "-31 23:59'";
+    const std::string d = std::string("wxsj.") + basis;
+    return {
+        "select ID,BH,MC,JBGZ,TCID from ygsj where XS<>'真'",
+        "select YGID,sum(case when JE>0 then JE else 0 end),sum(case when JE<0 then JE else 0 end),"
+        "sum(case when TYPE='5' then JE else 0 end) from ygjlcf where RQ>=" + from + " and RQ<=" + to + " group by YGID",
+        "select wxyg.YGID,sum(wxyg.WXYTC),sum(wxyg.WXYQTTC) from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from +
+            " and " + d + "<=" + to + " group by wxyg.YGID",
+        "select ID,BH,GSMX from tcgs",
+        "select YGID,sum(HJJE),sum(JCF),sum(CLF) from wxsj where " + d + ">=" + month0 + " and " + d + "<=" + month1 +
+            " and KID='1' group by YGID",
+        "select YGID,sum(HJJE) from wxsj where RQ>=" + month0 + " and RQ<=" + month1 + " and KID='3' group by YGID",
+        "select YGID,sum(case when abs(CBDJ)>0.0000001 then (DJ-CBDJ)*abs(SL) else 0 end) from wxmx where RQ>=" + month0 +
+            " and RQ<=" + month1 + " and KID='1' group by YGID",
+        "select YGID,sum(case when abs(CBDJ)>0.0000001 then (DJ-CBDJ)*abs(SL) else 0 end) from wxmx where RQ>=" + month0 +
+            " and RQ<=" + month1 + " and KID='3' group by YGID",
+    };
+}
+
+void BM_Payroll(benchmark::State& s)
+{
+    const PayrollRun run = runOf(kBases[s.range(0)]);
+    for (auto _ : s) {
+        std::vector<PayrollLine> lines = computePayrollLines(run);
+        benchmark::DoNotOptimize(recomputePayrollLines(lines));
+        if (lines.size() != 201) s.SkipWithError("not one line per member");
+    }
+}
+
+void BM_Hand(benchmark::State& s)
+{
+    const std::vector<std::string> statements = handStatements(kBases[s.range(0)]);
+    for (auto _ : s)
+        for (const std::string& sql : statements) benchmark::DoNotOptimize(plainLoop(sql));
+}
+
+BENCHMARK(BM_Payroll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hand)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+double columnSum(const std::vector<PayrollLine>& lines, int column)
+{
+    double sum = 0;
+    for (const PayrollLine& line : lines) sum += readNumber(line[static_cast<std::size_t>(column)]);
+    return sum;
+}
+
+double handSum(const std::string& sql)
+{
+    return readNumber(dbConnection.queryFirst(sql).get("s"));
+}
+
+// The lines' columns against the hand-written sums (members who left count nowhere; every member
+// is active in the shop). False when one differs by more than the rounding of its cells.
+bool sumsAgree(const char* basis)
+{
+    const PayrollRun run = runOf(basis);
+    std::vector<PayrollLine> lines = computePayrollLines(run);
+    recomputePayrollLines(lines);
+    const std::string from = "'" + run.periodStart + " 00:00'", to = "'" + run.periodEnd + " 23:59'";
+    const std::string d = std::string("wxsj.") + basis;
+    const double cells = static_cast<double>(lines.size()) * 0.005 + 0.01;
+    struct Check {
+        const char* what;
+        double lines, hand;
+    } checks[] = {
+        {"其它提成", columnSum(lines, payrollcol::OtherCommission),
+         handSum("select sum(wxyg.WXYQTTC) as s from wxsj join wxyg on wxyg.DJID=wxsj.ID||'' where " + d + ">=" + from + " and " +
+                 d + "<=" + to)},
+        {"奖励", columnSum(lines, payrollcol::Reward), handSum("select sum(JE) as s from ygjlcf where JE>0 and RQ>=" + from + " and RQ<=" + to)},
+        {"扣除", -columnSum(lines, payrollcol::Deduction),
+         handSum("select sum(JE) as s from ygjlcf where JE<0 and RQ>=" + from + " and RQ<=" + to)},
+        {"考勤扣款", -columnSum(lines, payrollcol::Attendance),
+         handSum("select sum(JE) as s from ygjlcf where TYPE='5' and RQ>=" + from + " and RQ<=" + to)},
+    };
+    bool agree = true;
+    for (const Check& c : checks) {
+        const bool same = std::fabs(c.lines - c.hand) <= cells;
+        std::printf("  %s %s: lines %.2f, hand-written %.2f %s\n", basis, c.what, c.lines, c.hand, same ? "" : "DIFFERENT");
+        agree = agree && same;
+    }
+    std::printf("  %s 提成 %.2f (with the order-taker commissions), 合计 %.2f\n", basis, columnSum(lines, payrollcol::Commission),
+                columnSum(lines, payrollcol::Total));
+    return agree;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("KORVEL_BENCH_ORDERS")) setenv("KORVEL_BENCH_ORDERS", "1000000", 0);
+    const long orders = shopdata::takeOrdersArgument(argc, argv);
+    RatioReporter::initialize(argc, argv);
+
+    double upgradeSeconds = -1;
+    const std::string file = shopdata::indexedShopDatabase(orders, upgradeSeconds);
+    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    if (!dbConnection.open()) {
+        std::cerr << "cannot open " << file << "\n";
+        return 1;
+    }
+    listindexes::createMissing(programDatabase.handle());
+    std::cout << "shop: " << orders << " work orders; payroll of " << kYear << "-" << kMonth << ", payroll day 25\n";
+    bool agree = true;
+    for (const char* basis : kBases) {
+        agree = sumsAgree(basis) && agree;
+        for (const std::string& sql : handStatements(basis)) {
+            dbConnection.query(sql);
+            if (!dbConnection.getLastError().empty()) {
+                std::cerr << "hand-written statement fails: " << sql << "\n";
+                agree = false;
+            }
+        }
+    }
+    if (!agree) {
+        std::cerr << "the payroll's sums differ from the hand-written statements\n";
+        return 1;
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nOne month's payroll for every member / the hand-written grouped statements:\n");
+    reporter.printRatio("completion date (WGRQ)", "BM_Payroll/0", "BM_Hand/0", 2.0);
+    reporter.printRatio("audit date (SHRQ)", "BM_Payroll/1", "BM_Hand/1", 2.0);
+    return 0;
+}
