@@ -37,7 +37,7 @@ std::vector<ClockShift> readClockShifts()
 {
     std::vector<ClockShift> shifts;
     for (const RecordRow& row : documentTables.listAttendanceSettings(" where LX = " + quoteSql("0")))
-        shifts.push_back({row.getId(), row.get("MC"), row.get("RQ"), row.get("RQ1"), row.get("YCSJ")});
+        shifts.push_back({static_cast<int>(row.getId()), row.get("MC"), row.get("RQ"), row.get("RQ1"), row.get("YCSJ")});
     return shifts;
 }
 

@@ -252,7 +252,9 @@ TEST_F(SystemRebuildTest, EachMaintainedGroupEmptiesItsTablesAndResetsOnlyItsOwn
         EXPECT_EQ(said("select group_concat(KMC) from klb where NO = 0"), c.counter);
         EXPECT_EQ(said("select SZ from czjl"), c.caption.empty() ? std::string(kRebuildLogPrefix)
                                                                  : kRebuildLogPrefix + ("<" + c.caption + ">"));
-        if (c.caption.empty()) EXPECT_EQ(said("select count(*) from khsj") + said("select count(*) from kqsz"), untouched);
+        if (c.caption.empty()) {
+            EXPECT_EQ(said("select count(*) from khsj") + said("select count(*) from kqsz"), untouched);
+        }
     }
 }
 
