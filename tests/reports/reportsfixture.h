@@ -13,6 +13,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
 
 #include <string>
@@ -72,13 +74,22 @@ protected:
         testsupport::typeGbk(box.widget(), gbk);
         forms::pumpEvents();
     }
-    static void clickLink(forms::SimpleHtml& bar, const std::string& code)
+    static void clickLink(forms::SimpleHtml& bar, const std::string& code) { clickLinkIn(bar.view(), code); }
+    static void clickLink(forms::QTip& tip, const std::string& code) { clickLinkIn(tip.view(), code); }
+    static void clickLinkIn(forms::HtmlView& view, const std::string& code)
     {
-        forms::HtmlView& view = bar.view();
         const QPoint at = view.linkPosition(code);
         ASSERT_GE(at.x(), 0) << code;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         forms::pumpEvents();
+    }
+    static void clickTab(forms::PageControl& tabs, int index)
+    {
+        auto* bar = tabs.widget()->findChild<QTabBar*>();
+        ASSERT_NE(nullptr, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        forms::pumpEvents();
+        ASSERT_EQ(index, tabs.currentItem());
     }
     static void clickHeader(const forms::EGrid& grid, int c)
     {
