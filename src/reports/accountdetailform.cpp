@@ -25,7 +25,8 @@
 AccountDetailForm* AccountDetailForm::open_ = nullptr;
 
 namespace {
-constexpr int kWidth = 902, kHeight = 589, kBandHeight = 72, kPagerHeight = 24;
+// The band is a little taller than the 72 of the old design so that the store line is not cut.
+constexpr int kWidth = 902, kHeight = 589, kBandHeight = 84, kPagerHeight = 24;
 }  // namespace
 
 AccountDetailForm::AccountDetailForm()
