@@ -396,3 +396,6 @@ CREATE INDEX khsj_yddh ON khsj(YDDH);
 CREATE INDEX czjl_djid ON czjl(DJID);
 CREATE INDEX czjl_rq ON czjl(RQ);
 CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);
+-- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
+CREATE INDEX wxmx_djid ON wxmx(DJID);
+CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);

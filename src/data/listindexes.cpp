@@ -85,6 +85,10 @@ const std::vector<ListIndex>& all()
         {"czjl_rq", "czjl", "RQ"},
         // The two stocktaking lists join the counted lines of one warehouse by part.
         {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
+        // The business-status report and its detail: a document's lines by their text key, in line
+        // order, and the penalties of a period summed by kind from the index alone.
+        {"wxmx_djid", "wxmx", "DJID"},
+        {"ts_rq", "ts", "RQ,KID,CHHJ"},
     };
     return indexes;
 }

@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kHeaderFrom =
     "(((wxsj join klb on wxsj.kid = klb.id) left join kjkm on wxsj.zhid = kjkm.id) left join ygsj on wxsj.ygid = ygsj.id)";
+// wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
 constexpr const char* kLineFrom =
-    "((((wxsj join wxmx on wxsj.id=wxmx.DJID ) JOIN klb on wxsj.kid = klb.id) left join kjkm on wxsj.zhid = kjkm.id) left "
+    "((((wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT)) JOIN klb on wxsj.kid = klb.id) left join kjkm on wxsj.zhid = kjkm.id) left "
     "join ygsj on wxsj.ygid = ygsj.id)";
 
 std::string columns(bool lines)

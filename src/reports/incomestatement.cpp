@@ -55,14 +55,15 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText)
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
                                             std::string_view storeCondition)
 {
+    // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
     const std::string d(dateColumn), s = period.start, e = period.end, c(storeCondition);
     return {
         "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">='" + s +
             "' and " + d + "<='" + e + "'" + c + " and KID='1'",
-        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxsj.id =wxmx.djid  where wxsj." + d + ">='" + s +
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">='" + s +
             "' and wxsj." + d + "<='" + e + "'" + c + " and wxsj.KID='1'",
         " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>='" + s + "' and RQ<='" + e + "'" + c + " group by KID",
-        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxsj.id =wxmx.djid  where wxsj.RQ>='" + s +
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>='" + s +
             "' and wxsj.RQ<='" + e + "'" + c + " and wxsj.KID='3'",
         " select sum(CHHJ) as CHHJ,KID from ts where RQ>='" + s + "' and RQ<='" + e + "' group by KID",
     };

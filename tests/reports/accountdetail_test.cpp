@@ -6,6 +6,7 @@
 #include "businessshop.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "data/dbconnection.h"
 #include "data/tablepatterns.h"
 #include "platform/ini.h"
 #include "reports/accountdetail.h"
@@ -209,6 +210,36 @@ TEST_F(AccountDetailTest, AnUnknownCodeListsNothingAndTheWindowRenders)
     f->close();
     EXPECT_EQ("", accountdetail::listStatement("6001", "RQ", "2026-12-01", "2026-12-31 23:59", ""));
     EXPECT_EQ("", accountdetail::listStatement("6001001 ", "RQ", "2026-12-01", "2026-12-31 23:59", ""));
+}
+
+}  // namespace accountdetailtest
+
+namespace accountdetailtest {
+
+// The statements of the business-status report and of the detail's first page and count reach
+// wxsj, wxmx and ts through indexes: no table is scanned whole.
+TEST_F(AccountDetailTest, ReportStatementsReachTheirTablesThroughIndexes)
+{
+    const incomestatement::Period month{"2026-12-01", "2026-12-31 23:59"};
+    std::vector<std::string> statements;
+    for (const std::string& s : incomestatement::figureStatements("RQ", month, " and wxsj.MDID = '1'")) statements.push_back(s);
+    for (const std::string& s : incomestatement::figureStatements("RQ", month, "")) statements.push_back(s);
+    for (const std::string& s : incomestatement::figureStatements("WGRQ", month, "")) statements.push_back(s);
+    for (const char* code : {"6001001", "6401001", "6001002", "6401002"}) {
+        const std::string list = accountdetail::listStatement(code, "RQ", month.start, month.end, "");
+        statements.push_back(list + " limit 0,100");
+        statements.push_back("select count(*) from (" + list + ")");
+    }
+    for (const std::string& sql : statements) {
+        std::string plan;
+        for (const RecordRow& r : dbConnection.query("explain query plan " + sql)) plan += r.get("detail") + "\n";
+        SCOPED_TRACE(sql);
+        for (const char* table : {"SCAN wxsj", "SCAN wxmx", "SCAN ts"}) {
+            const std::size_t at = plan.find(table);
+            // "SCAN t USING INDEX" walks an index in order; only a bare scan reads the whole table.
+            EXPECT_TRUE(at == std::string::npos || plan.compare(at + std::string(table).size(), 7, " USING ") == 0) << plan;
+        }
+    }
 }
 
 }  // namespace accountdetailtest
