@@ -5,6 +5,7 @@
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
 #include "support/operatorinput.h"
+#include "support/tabinput.h"
 #include "support/testsupport.h"
 
 #include "common/dates.h"
@@ -13,7 +14,6 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
-#include "platform/forms/bars.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTabBar>
 #include <QTest>
 
 #include <string>
@@ -83,14 +82,7 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         forms::pumpEvents();
     }
-    static void clickTab(forms::PageControl& tabs, int index)
-    {
-        auto* bar = tabs.widget()->findChild<QTabBar*>();
-        ASSERT_NE(nullptr, bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        forms::pumpEvents();
-        ASSERT_EQ(index, tabs.currentItem());
-    }
+    static void clickTab(forms::PageControl& tabs, int index) { testsupport::clickTab(tabs, index); }
     static void clickHeader(const forms::EGrid& grid, int c)
     {
         QHeaderView* header = testsupport::gridView(grid)->horizontalHeader();
