@@ -1,5 +1,6 @@
 #include "reports/accountdetail.h"
 
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "reports/incomestatement.h"
 #include "reports/reportparts.h"
@@ -55,8 +56,8 @@ std::string listStatement(std::string_view code, std::string_view repairDateFiel
         if (code != l.code) continue;
         // Only the known order dates reach the statement.
         const std::string d = l.repair ? incomestatement::repairDateColumn(repairDateField) : "RQ";
-        return " select " + columns(l.lines) + " from " + (l.lines ? kLineFrom : kHeaderFrom) + " where wxsj." + d + ">='" +
-               std::string(start) + "' and wxsj." + d + "<='" + std::string(end) + "'" + std::string(storeCondition) +
+        return " select " + columns(l.lines) + " from " + (l.lines ? kLineFrom : kHeaderFrom) + " where wxsj." + d + ">=" +
+               quoteSql(start) + " and wxsj." + d + "<=" + quoteSql(end) + std::string(storeCondition) +
                " and wxsj.KID='" + l.kind + "' order by wxsj." + d + ",wxsj.ID" + (l.lines ? ",wxmx.ID" : "");
     }
     return {};

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
@@ -55,17 +56,18 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText)
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
                                             std::string_view storeCondition)
 {
+    // The month tab's bounds carry the year as typed: they enter only as quoted values.
     // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
-    const std::string d(dateColumn), s = period.start, e = period.end, c(storeCondition);
+    const std::string d(dateColumn), s = quoteSql(period.start), e = quoteSql(period.end), c(storeCondition);
     return {
-        "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">='" + s +
-            "' and " + d + "<='" + e + "'" + c + " and KID='1'",
-        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">='" + s +
-            "' and wxsj." + d + "<='" + e + "'" + c + " and wxsj.KID='1'",
-        " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>='" + s + "' and RQ<='" + e + "'" + c + " group by KID",
-        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>='" + s +
-            "' and wxsj.RQ<='" + e + "'" + c + " and wxsj.KID='3'",
-        " select sum(CHHJ) as CHHJ,KID from ts where RQ>='" + s + "' and RQ<='" + e + "' group by KID",
+        "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">=" + s +
+            " and " + d + "<=" + e + c + " and KID='1'",
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
+            " and wxsj." + d + "<=" + e + c + " and wxsj.KID='1'",
+        " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ<=" + e + c + " group by KID",
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
+            " and wxsj.RQ<=" + e + c + " and wxsj.KID='3'",
+        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + " group by KID",
     };
 }
 

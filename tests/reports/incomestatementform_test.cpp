@@ -144,6 +144,18 @@ TEST_F(IncomeStatementFormTest, EveryTabsPeriodAndEveryLineEqualToSqlite)
     f->close();
 }
 
+// The year is typed text: quotes in it stay inside the bound and select nothing.
+TEST_F(IncomeStatementFormTest, QuotesTypedIntoTheYearSelectNothing)
+{
+    auto f = openStatement();
+    platform::clearShownMessages();
+    showMonth(*f, "'or'", "12");
+    EXPECT_EQ("'or'-12-01", statementPeriodStart);
+    EXPECT_EQ(std::vector<std::string>(13, "0.00"), amounts(*f));
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    f->close();
+}
+
 TEST_F(IncomeStatementFormTest, CompletionDateIsWrittenAppliedAtRefreshAndKept)
 {
     auto f = openStatement();
