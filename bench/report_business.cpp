@@ -9,6 +9,8 @@
 #include "data/dbconnection.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
+#include "data/leancount.h"
+#include "data/queryrewrite.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "reports/accountdetail.h"
@@ -116,7 +118,10 @@ void detailPlain(benchmark::State& s, const std::string& code, const Range& r)
 {
     const std::string list = accountdetail::listStatement(code, "RQ", r.fromText, r.toText, "");
     const std::string page = list + " limit 0,100";
-    const std::string count = "select count(*) from (" + list + ")";
+    // The count the data layer sends for the page: the list counted, without the joins that only
+    // bring shown columns.
+    const std::string count =
+        leanCountQuery(programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(list)));
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
 }
 

@@ -243,7 +243,10 @@ TEST_F(IncomeStatementFormTest, OnlyLinesOfAKnownSubjectOpenTheDetail)
     EXPECT_EQ("6401001", accountDetailArgs.code);
     EXPECT_EQ("1", accountDetailArgs.storeId);
     EXPECT_NE(std::string::npos, AccountDetailForm::openPage()->标签1.text().find("当前门店：总店"));
-    AccountDetailForm::closeOpenPage();
+    // The detail pages opened as windows of their own here (no main window): freed before Qt goes.
+    closeOwnedWindows();
+    forms::pumpEvents();
+    EXPECT_EQ(nullptr, AccountDetailForm::openPage());
     f->close();
 }
 
