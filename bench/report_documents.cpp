@@ -4,28 +4,23 @@
 // run with nothing but sqlite3's prepare and step, and those against the best hand-written page
 // and count (NOT NULL for the empty LIKEs). Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
-#include "common/session.h"
 #include "data/dbconnection.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "platform/forms/app.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "reports/documentquery.h"
 #include "reports/documentqueryform.h"
-#include "shopdata.h"
+#include "reportshop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Range {
     const char* name;
@@ -100,16 +95,7 @@ int main(int argc, char** argv)
     const long orders = shopdata::takeOrdersArgument(argc, argv);
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
-    double upgrade = -1;
-    const fs::path file = shopdata::indexedShopDatabase(orders, upgrade);
-    platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
-    if (!dbConnection.open()) {
-        std::cerr << "cannot open " << file << "\n";
-        return 1;
-    }
-    sysIniPath = platform::fromNativePath((file.parent_path() / "sys.ini").string());
-    amountDecimals = 2;
-    currentOperatorRow.set("QX", "#0000=1#");
+    if (!shopdata::openReportShop(orders)) return 1;
     form = std::make_unique<DocumentQueryForm>();
     form->load();
     std::cout << "shop: " << orders << " work orders, " << dbConnection.countRows("select ID from wxsj") << " document headers; "

@@ -400,3 +400,6 @@ CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);
 -- penalties of a date range in date order, and of the payroll's period.
 CREATE INDEX kqdk_rq ON kqdk(RQ);
 CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
+-- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
+CREATE INDEX wxmx_djid ON wxmx(DJID);
+CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);

@@ -89,6 +89,10 @@ const std::vector<ListIndex>& all()
         // the rewards list reads a date range in date order, the payroll its period's.
         {"kqdk_rq", "kqdk", "RQ"},
         {"ygjlcf_rq", "ygjlcf", "RQ"},
+        // The business-status report and its detail: a document's lines by their text key, in line
+        // order, and the penalties of a period summed by kind from the index alone.
+        {"wxmx_djid", "wxmx", "DJID"},
+        {"ts_rq", "ts", "RQ,KID,CHHJ"},
     };
     return indexes;
 }

@@ -5,6 +5,7 @@
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
 #include "support/operatorinput.h"
+#include "support/tabinput.h"
 #include "support/testsupport.h"
 
 #include "common/dates.h"
@@ -72,14 +73,16 @@ protected:
         testsupport::typeGbk(box.widget(), gbk);
         forms::pumpEvents();
     }
-    static void clickLink(forms::SimpleHtml& bar, const std::string& code)
+    static void clickLink(forms::SimpleHtml& bar, const std::string& code) { clickLinkIn(bar.view(), code); }
+    static void clickLink(forms::QTip& tip, const std::string& code) { clickLinkIn(tip.view(), code); }
+    static void clickLinkIn(forms::HtmlView& view, const std::string& code)
     {
-        forms::HtmlView& view = bar.view();
         const QPoint at = view.linkPosition(code);
         ASSERT_GE(at.x(), 0) << code;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         forms::pumpEvents();
     }
+    static void clickTab(forms::PageControl& tabs, int index) { testsupport::clickTab(tabs, index); }
     static void clickHeader(const forms::EGrid& grid, int c)
     {
         QHeaderView* header = testsupport::gridView(grid)->horizontalHeader();

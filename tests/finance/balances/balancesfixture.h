@@ -13,9 +13,9 @@
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
 #include "support/gridinput.h"
+#include "support/tabinput.h"
 
 #include <QHeaderView>
-#include <QTabBar>
 #include <QTest>
 
 #include <string>
@@ -56,14 +56,7 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         forms::pumpEvents();
     }
-    static void clickTab(forms::PageControl& tabs, int index)
-    {
-        auto* bar = tabs.widget()->findChild<QTabBar*>();
-        ASSERT_NE(nullptr, bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        forms::pumpEvents();
-        ASSERT_EQ(index, tabs.currentItem());
-    }
+    static void clickTab(forms::PageControl& tabs, int index) { testsupport::clickTab(tabs, index); }
     static QPoint headerPoint(const forms::EGrid& grid, int c)
     {
         QHeaderView* header = testsupport::gridView(grid)->horizontalHeader();

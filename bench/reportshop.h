@@ -1,0 +1,29 @@
+#pragma once
+// The report shop opened as an administrator at a desk finds it: the connection on the indexed
+// shop of this many orders (its index upgrade run), sys.ini beside it and amounts with two decimals.
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "platform/files.h"
+#include "shopdata.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace shopdata {
+
+inline bool openReportShop(long orders)
+{
+    double upgrade = -1;
+    const std::filesystem::path file = indexedShopDatabase(orders, upgrade);
+    platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
+    if (!dbConnection.open()) {
+        std::cerr << "cannot open " << file << "\n";
+        return false;
+    }
+    sysIniPath = platform::fromNativePath((file.parent_path() / "sys.ini").string());
+    amountDecimals = 2;
+    currentOperatorRow.set("QX", "#0000=1#");
+    return true;
+}
+
+}  // namespace shopdata

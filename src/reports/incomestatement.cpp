@@ -1,0 +1,151 @@
+#include "reports/incomestatement.h"
+
+#include "common/dates.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/dialogs.h"
+#include "platform/gbktext.h"
+#include "platform/ini.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+std::string statementPeriodStart;
+std::string statementPeriodEnd;
+std::string statementStoreCondition;
+
+namespace incomestatement {
+
+Figures incomeStatementFigures;
+
+std::string repairDateColumn(std::string_view stored)
+{
+    const std::string upper = platform::upperAsciiGbk(stored);
+    for (const char* known : {"PGRQ", "WGRQ", "FJRQ", "GJRQ", "SHRQ"})
+        if (upper == known) return std::string(stored);
+    return "RQ";
+}
+
+std::string storedRepairDateColumn()
+{
+    return repairDateColumn(platform::getPrivateProfileString(kDateSection, kDateKey, "", sysIniPath));
+}
+
+Period dayPeriod(platform::DateTime day) { return {formatDate(day, 0), formatDate(day, 1)}; }
+
+Period rangePeriod(platform::DateTime from, platform::DateTime to) { return {formatDate(from, 0), formatDate(to, 1)}; }
+
+Period monthPeriod(std::string_view yearText, std::string_view monthText)
+{
+    const std::string y = "0000" + std::string(yearText);
+    const std::string m = "00" + std::string(monthText);
+    const std::string year = y.substr(y.size() - 4);
+    const std::string month = m.substr(m.size() - 2);
+    const double yearNumber = std::trunc(readNumber(yearText));
+    const double monthNumber = std::trunc(readNumber(monthText));
+    int days = 0;
+    if (yearNumber >= 100 && yearNumber <= 9999 && monthNumber >= 1 && monthNumber <= 12)
+        days = platform::daysInMonth(static_cast<int>(yearNumber), static_cast<int>(monthNumber));
+    return {year + "-" + month + "-01", year + "-" + month + "-" + std::to_string(days) + " 23:59"};
+}
+
+std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
+                                            std::string_view storeCondition)
+{
+    // The month tab's bounds carry the year as typed: they enter only as quoted values.
+    // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
+    const std::string d(dateColumn), s = quoteSql(period.start), e = quoteSql(period.end), c(storeCondition);
+    return {
+        "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">=" + s +
+            " and " + d + "<=" + e + c + " and KID='1'",
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
+            " and wxsj." + d + "<=" + e + c + " and wxsj.KID='1'",
+        " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ<=" + e + c + " group by KID",
+        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
+            " and wxsj.RQ<=" + e + c + " and wxsj.KID='3'",
+        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + " group by KID",
+    };
+}
+
+Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition)
+{
+    Figures f;
+    const std::array<std::string, 5> statements = figureStatements(dateColumn, period, storeCondition);
+    for (std::size_t q = 0; q < statements.size(); ++q) {
+        const RecordList rows = documentTables.queryList(statements[q]);
+        const std::string error = genericTables.getLastError();
+        if (!error.empty()) {
+            showMessageBox(error, 0);
+            continue;
+        }
+        for (const RecordRow& r : rows) {
+            const std::string kind = r.get("KID");
+            switch (q) {
+            case 0:
+                f.repairIncome += readNumber(r.get("HJJE"));
+                f.repairOtherCost += readNumber(r.get("QTF"));
+                break;
+            case 1: f.repairPartsCost += readNumber(r.get("CBDJ")); break;
+            case 2: {
+                const double v = readNumber(r.get("HJJE"));
+                if (kind == "39") f.payrollExpense += v;
+                else if (kind == "7") f.dailyIncome += v;
+                else if (kind == "21") f.dailyExpense += v;
+                else if (kind == "3") f.salesIncome += v;
+                break;
+            }
+            case 3: f.salesPartsCost += readNumber(r.get("CBDJ")); break;
+            default:
+                if (kind == "35") f.complaintPenalties += readNumber(r.get("CHHJ"));
+                else if (kind == "36") f.reworkPenalties += readNumber(r.get("CHHJ"));
+            }
+        }
+    }
+    return f;
+}
+
+std::vector<Line> statementLines(const Figures& f)
+{
+    using std::fabs;
+    const double income = fabs(f.repairIncome) + fabs(f.salesIncome) + fabs(f.complaintPenalties) +
+                          fabs(f.reworkPenalties) + fabs(f.dailyIncome);
+    const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + fabs(f.payrollExpense) +
+                           fabs(f.salesPartsCost) + fabs(f.dailyExpense);
+    const double signedIncome = f.repairIncome + f.salesIncome + f.complaintPenalties + f.reworkPenalties + f.dailyIncome;
+    return {
+        {"【收入类】", amountText(signedIncome), ""},
+        {"    [安装维修收入]", amountText(fabs(f.repairIncome)), "6001001"},
+        {"    [销售收入]", amountText(fabs(f.salesIncome)), "6001002"},
+        {"    [投诉员工罚款]", amountText(fabs(f.complaintPenalties)), "投诉员工罚款"},
+        {"    [多次维修员工罚款]", amountText(fabs(f.reworkPenalties)), "多次维修员工罚款"},
+        {"    [日常收入]", amountText(fabs(f.dailyIncome)), "6051"},
+        {"【支出类】", amountText(expense), ""},
+        {"    [维修配件成本]", amountText(fabs(f.repairPartsCost)), "6401001"},
+        {"    [维修其它支出]", amountText(fabs(f.repairOtherCost)), ""},
+        {"    [销售配件成本]", amountText(fabs(f.salesPartsCost)), "6401002"},
+        {"    [员工工资支出]", amountText(fabs(f.payrollExpense)), ""},
+        {"    [日常支出]", amountText(fabs(f.dailyExpense)), "6402"},
+        {"【利润】", amountText(income - expense), ""},
+    };
+}
+
+std::string amountText(double value)
+{
+    const double cents = std::floor(std::fabs(value) * 100 + 0.5 + 1e-12);
+    const double magnitude = cents / 100;
+    // Digits before the point decide how many decimals the 13 significant digits leave.
+    const int whole = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = std::max(0, std::min(2, 13 - whole));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, magnitude);
+    std::string text = buf;
+    if (decimals == 0) text += ".00";
+    else if (decimals == 1) text += "0";
+    return (cents > 0 && value < 0 ? "-" : "") + text;
+}
+
+}  // namespace incomestatement

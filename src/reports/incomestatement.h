@@ -1,0 +1,77 @@
+#pragma once
+// The business-status report without its window: the period of a day, a month or a range, the ten
+// figures summed by the database from the documents of that period, and the thirteen lines of the
+// income statement built from them. Nothing is written to the database.
+#include "platform/datetime.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The period of the last refresh (start "yyyy-mm-dd", end the last day followed by " 23:59") and its
+// store condition; read by the drill-down and kept after the window closes.
+extern std::string statementPeriodStart;
+extern std::string statementPeriodEnd;
+extern std::string statementStoreCondition;
+
+namespace incomestatement {
+
+// The figures, kept in double precision: single precision loses cents above 131,072 yuan.
+struct Figures {
+    double repairIncome = 0;
+    double repairOtherCost = 0;
+    double repairPartsCost = 0;
+    double salesIncome = 0;
+    double salesPartsCost = 0;
+    double dailyIncome = 0;
+    double dailyExpense = 0;
+    double payrollExpense = 0;
+    double complaintPenalties = 0;
+    double reworkPenalties = 0;
+};
+
+// The figures of the last refresh.
+extern Figures incomeStatementFigures;
+
+// sys.ini section and key of the chosen order date column, and its value before any choice.
+inline constexpr const char* kDateSection = "查询日期";
+inline constexpr const char* kDateKey = "经营状况查询日期";
+inline constexpr const char* kDefaultDateField = "接修日期";
+
+// The wxsj date column repair orders are selected by: the stored text when its upper case is
+// PGRQ, WGRQ, FJRQ, GJRQ or SHRQ, else RQ. Only these names ever reach a statement.
+std::string repairDateColumn(std::string_view stored);
+// The same, read from sys.ini now.
+std::string storedRepairDateColumn();
+
+struct Period {
+    std::string start;
+    std::string end;
+};
+Period dayPeriod(platform::DateTime day);
+Period rangePeriod(platform::DateTime from, platform::DateTime to);
+// From the year and month boxes as typed: year padded to four digits and month to two; the last
+// day is 0 when the year lies outside 100-9999 or the month outside 1-12, which selects nothing.
+Period monthPeriod(std::string_view yearText, std::string_view monthText);
+
+// The five statements in the order they run: repair-order amounts, repair parts cost, totals by
+// kind, sales parts cost, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'".
+std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
+                                            std::string_view storeCondition);
+// Runs the statements; a failed one is shown with the engine's text, its figures stay 0 and the
+// rest still run.
+Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition);
+
+struct Line {
+    std::string caption;
+    std::string amount;
+    std::string code;
+};
+// The thirteen lines of the statement, top to bottom.
+std::vector<Line> statementLines(const Figures& f);
+// Two decimals, half away from zero (with 1e-12 slack), at most 13 significant digits, no
+// thousands separators: 1234.5 -> "1234.50", 2.005 -> "2.01".
+std::string amountText(double value);
+
+}  // namespace incomestatement
