@@ -9,6 +9,10 @@ function(korvel_library name folder)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${K_DEPS})
+    # The files compile in batches: each repeats the parse of the same headers (the form layer, the
+    # data layer, the standard library), most of a file's compile time. A batch shares one scope, so
+    # a file-local name must not repeat within a folder.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # No precompiled header: few files include Qt (the form layer hides it), and a shared header of
     # QtWidgets cost every compile more than it saved. No moc either: no class declares Q_OBJECT.
     if(K_QT)

@@ -19,7 +19,6 @@
 namespace {
 constexpr int kIdColumn = 3;
 constexpr int kExpandedNode = 8;  // 维修细化
-constexpr int kYesNo = 4;
 
 }  // namespace
 
@@ -163,7 +162,7 @@ void PermissionsForm::revokeOperator()
         showMessageBox(kOperatorLockedText);
         return;
     }
-    if (showMessageBox(kRevokeQuestion, kYesNo) != kMessageYes) return;
+    if (showMessageBox(kRevokeQuestion, kMessageYesNo) != kMessageYes) return;
     const std::string error = setOperatorFlag(id, false);
     if (!error.empty()) {
         showMessageBox(error);

@@ -19,11 +19,11 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/menu.h"
+#include "platform/messageanswers.h"
 
 namespace {
 
 constexpr int kSystemStateGrey = 0xECECEC;
-constexpr int kYesNo = 4, kYesNoCancel = 3;
 constexpr const char* kTick = "√";
 
 // 状态表格 columns.
@@ -534,7 +534,7 @@ void SystemSettingsForm::editOrderStateName()
     const std::string oldName = g.cellText(row, kStateName);
     std::string newName = oldName;
     if (!forms::inputBox("请输入状态名称", "输入", newName)) return;
-    if (showMessageBox(kRenameQuestion, kYesNo) != kMessageYes) return;
+    if (showMessageBox(kRenameQuestion, kMessageYesNo) != kMessageYes) return;
     forms::showWaitCursor();
     const std::string error = renameOrderState(id, oldName, newName);
     forms::restoreCursor();
@@ -568,7 +568,7 @@ void SystemSettingsForm::moveOrderStateDown()
 bool SystemSettingsForm::offerFolder(forms::EditBox& box, const char* question, const char* failure, int page)
 {
     if (!folderNeedsCreating(box.text())) return true;
-    const int answer = showMessageBox(question, kYesNoCancel);
+    const int answer = showMessageBox(question, kMessageYesNoCancel);
     if (answer == kMessageNo) return true;
     if (answer != kMessageYes) return false;
     if (createFolderPath(box.text())) return true;

@@ -93,7 +93,7 @@ int findSheet(const platform::WorkbookReader& book, std::string table)
     return book.findSheet(table);
 }
 
-bool readNumber(const std::string& text, double& value)
+bool readNumberInto(const std::string& text, double& value)
 {
     const std::string t = platform::trimBlanks(text);
     if (t.empty()) return false;
@@ -284,7 +284,7 @@ std::string AdoRecordset::getValueText(const std::string& fieldName) const
 int AdoRecordset::getValueInteger(const std::string& fieldName) const
 {
     double v = 0;
-    if (!readNumber(getValueText(fieldName), v)) return 0;
+    if (!readNumberInto(getValueText(fieldName), v)) return 0;
     v = std::trunc(v);
     if (v >= 2147483648.0 || v < -2147483648.0) return static_cast<int>(static_cast<std::int64_t>(std::fmod(v, 4294967296.0)));
     return static_cast<int>(v);
@@ -293,5 +293,5 @@ int AdoRecordset::getValueInteger(const std::string& fieldName) const
 double AdoRecordset::getValueNumber(const std::string& fieldName) const
 {
     double v = 0;
-    return readNumber(getValueText(fieldName), v) ? v : 0;
+    return readNumberInto(getValueText(fieldName), v) ? v : 0;
 }

@@ -2,6 +2,7 @@
 #include "common/session.h"
 
 #include "platform/files.h"
+#include "platform/ini.h"
 
 std::string currentOperatorName;
 std::string currentOperatorId;
@@ -14,3 +15,13 @@ int amountDecimals = 2;
 std::string companyName;
 
 std::string reportFolder() { return platform::runFolder() + "\\RePort"; }
+
+std::string sysIniValue(const std::string& section, const std::string& key, const std::string& fallback)
+{
+    return platform::getPrivateProfileString(section, key, fallback, sysIniPath);
+}
+
+void writeSysIniValue(const std::string& section, const std::string& key, const std::string& value)
+{
+    platform::writePrivateProfileString(section, key, value, sysIniPath);
+}

@@ -16,6 +16,9 @@ extern std::string currentStoreId;
 // Full paths (GBK) of the workstation's sys.ini and of sys_gsgl.ini.
 extern std::string sysIniPath;
 extern std::string gsglIniPath;
+// A value of the workstation's sys.ini (fallback when absent), and its writing.
+std::string sysIniValue(const std::string& section, const std::string& key, const std::string& fallback = std::string());
+void writeSysIniValue(const std::string& section, const std::string& key, const std::string& value);
 
 // The run folder's folder (GBK, no trailing "\\") of the print templates' working files and of
 // the print file; start-up makes it.

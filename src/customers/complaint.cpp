@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kCapture = "_tsdid_";
+constexpr const char* kComplaintCapture = "_tsdid_";
 constexpr const char* kAutoNumberText = "[自动]";
 
 }  // namespace
@@ -100,9 +100,9 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
         if (isNew) {
             RecordRow fresh = record;
             fresh.set("ID", "");
-            batch.push_back(std::string(kCapture) + "insert into ts " + sqlBuilder.buildComplaintText(fresh));
-            batch.push_back(engine::numberingStatement(kCapture, record.view("BH"), record.view("KID")));
-            owner = kCapture;
+            batch.push_back(std::string(kComplaintCapture) + "insert into ts " + sqlBuilder.buildComplaintText(fresh));
+            batch.push_back(engine::numberingStatement(kComplaintCapture, record.view("BH"), record.view("KID")));
+            owner = kComplaintCapture;
         } else {
             batch.push_back("delete from ygjlcf where DJID =" + quoteSql(id) + " and TYPE = " + quoteSql(penaltyType));
             batch.push_back("update ts set " + sqlBuilder.buildComplaintText(record) + " where ID =" + quoteSql(id));
@@ -119,7 +119,7 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
     });
     if (!failure.empty()) return failure;
     if (isNew) {
-        const std::string newId = documentTables.replyValue(reply, kCapture);
+        const std::string newId = documentTables.replyValue(reply, kComplaintCapture);
         if (engine::isPositiveId(newId)) {
             record.set("ID", newId);
             // The window shows the number the save gave, not "[自动]".

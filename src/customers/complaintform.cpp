@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/forms/placing.h"
 #include "platform/gbktext.h"
 
 #include <QWidget>
@@ -41,13 +42,6 @@ constexpr int kPenaltyColumn = 4;
 constexpr const char* kNoDateTime = "0000-00-00 00:00";
 constexpr const char* kUnsavedOrderQuestion = "返修新工单未保存，是否继续保存返修信息？";
 
-forms::Label& label(forms::Window& w, const std::string& name, int l, int t, int width, const std::string& text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
-
 void selectById(forms::ComboBox& box, const std::string& id)
 {
     for (int i = 0; i < box.count(); ++i)
@@ -66,28 +60,28 @@ using namespace complaintform;
 ComplaintForm::ComplaintForm()
     : forms::Window("ComplaintForm", 780, 600, "投述单"),
       按钮选单(add<forms::Button>("按钮选单", 232, 10, 22, 20)),
-      标签编号(label(*this, "标签编号", 10, 150, 60, "单据编号")),
+      标签编号(forms::addLabel(*this, "标签编号", 10, 150, 60, "单据编号")),
       编辑框编号(add<forms::EditBox>("编辑框编号", 72, 148, 150, 22)),
-      标签类别(label(*this, "标签类别", 240, 150, 60, "投述类别")),
+      标签类别(forms::addLabel(*this, "标签类别", 240, 150, 60, "投述类别")),
       组合框类别(add<forms::ComboBox>("组合框类别", 302, 148, 150, 22)),
-      标签受理日期(label(*this, "标签受理日期", 470, 150, 60, "受理日期")),
+      标签受理日期(forms::addLabel(*this, "标签受理日期", 470, 150, 60, "受理日期")),
       编辑框受理日期(add<forms::EditBox>("编辑框受理日期", 532, 148, 150, 22)),
-      标签受理人(label(*this, "标签受理人", 10, 180, 60, "受理人")),
+      标签受理人(forms::addLabel(*this, "标签受理人", 10, 180, 60, "受理人")),
       组合框受理人(add<forms::ComboBox>("组合框受理人", 72, 178, 150, 22)),
-      标签产生原因(label(*this, "标签产生原因", 240, 180, 60, "产生原因")),
+      标签产生原因(forms::addLabel(*this, "标签产生原因", 240, 180, 60, "产生原因")),
       编辑框产生原因(add<forms::EditBox>("编辑框产生原因", 302, 178, 380, 22)),
-      标签反映内容(label(*this, "标签反映内容", 10, 210, 60, "反映内容")),
+      标签反映内容(forms::addLabel(*this, "标签反映内容", 10, 210, 60, "反映内容")),
       编辑框反映内容(add<forms::EditBox>("编辑框反映内容", 72, 208, 610, 44, true)),
-      标签备注(label(*this, "标签备注", 72, 256, 610, "")),
+      标签备注(forms::addLabel(*this, "标签备注", 72, 256, 610, "")),
       表格处罚(add<forms::EGrid>("表格处罚", 10, 280, 330, 240)),
       选择框新建工单(add<forms::CheckBox>("选择框新建工单", 10, 530, 120, 22)),
       选择夹1(add<forms::PageControl>("选择夹1", 350, 280, 420, 240)),
       表格历史(add<forms::EGrid>("表格历史", 0, 0, 416, 210)),
-      标签处理方法(label(*this, "标签处理方法", 10, 12, 60, "处理方法")),
+      标签处理方法(forms::addLabel(*this, "标签处理方法", 10, 12, 60, "处理方法")),
       编辑框处理方法(add<forms::EditBox>("编辑框处理方法", 72, 10, 330, 80, true)),
-      标签处理日期(label(*this, "标签处理日期", 10, 104, 60, "处理日期")),
+      标签处理日期(forms::addLabel(*this, "标签处理日期", 10, 104, 60, "处理日期")),
       编辑框处理日期(add<forms::EditBox>("编辑框处理日期", 72, 102, 160, 22)),
-      标签处理人员(label(*this, "标签处理人员", 10, 136, 60, "处理人员")),
+      标签处理人员(forms::addLabel(*this, "标签处理人员", 10, 136, 60, "处理人员")),
       组合框处理人员(add<forms::ComboBox>("组合框处理人员", 72, 134, 160, 22)),
       按钮保存(add<forms::Button>("按钮保存", 580, 530, 90, 30)),
       按钮取消(add<forms::Button>("按钮取消", 680, 530, 90, 30))
@@ -97,9 +91,9 @@ ComplaintForm::ComplaintForm()
         const int col = i % 3, row = i / 3;
         const int left = 10 + col * 256, top = 12 + row * 26;
         const std::string index = std::to_string(i);
-        orderCaptions.push_back(&label(*this, "标签单" + index, left, top, 56, kOrderFields[i].caption));
+        orderCaptions.push_back(&forms::addLabel(*this, "标签单" + index, left, top, 56, kOrderFields[i].caption));
         // The order number leaves room for the button that chooses the order.
-        orderValues.push_back(&label(*this, "标签值" + index, left + 58, top, i == 0 ? 160 : 188, ""));
+        orderValues.push_back(&forms::addLabel(*this, "标签值" + index, left + 58, top, i == 0 ? 160 : 188, ""));
         orderValues.back()->setTextColour(0x800000);
     }
     按钮选单.setCaption("…");

@@ -17,30 +17,17 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placing.h"
 
 #include <algorithm>
 
 namespace complaintlistform {
 
 constexpr int kSearchHeight = 34;
-constexpr int kPagerHeight = 30;
+constexpr int kComplaintPagerHeight = 30;
 constexpr int kDeleteKey = 46;
-enum ListButton { kSearchButton = 1, kPrintButton = 3, kExportButton = 4 };
-constexpr int kColumns = 11;
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
-
-template <class C>
-C& placed(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
+enum ListButton { kComplaintSearchButton = 1, kComplaintPrintButton = 3, kComplaintExportButton = 4 };
+constexpr int kComplaintColumnCount = 11;
 
 }  // namespace complaintlistform
 
@@ -50,16 +37,16 @@ ComplaintListForm::ComplaintListForm()
     : forms::Window("ComplaintListForm", 1000, 520, "返修投诉处理"),
       工具条_处理(add<forms::ToolBar>("工具条_处理", 0, 0, 1000, 30)),
       外形框搜索(add<forms::ShapeBox>("外形框搜索", 0, 30, 1000, kSearchHeight)),
-      标签1(placed(label(*this, "标签1", 6, 8, 56, "日期范围"), 外形框搜索)),
-      日期框1(placed(add<forms::DatePicker>("日期框1", 64, 6, 110, 22), 外形框搜索)),
-      标签2(placed(label(*this, "标签2", 178, 8, 24, "－－"), 外形框搜索)),
-      日期框2(placed(add<forms::DatePicker>("日期框2", 204, 6, 110, 22), 外形框搜索)),
-      标签3(placed(label(*this, "标签3", 330, 8, 56, "被罚员工"), 外形框搜索)),
-      组合框1(placed(add<forms::ComboBox>("组合框1", 388, 6, 120, 22), 外形框搜索)),
-      选择框_投诉(placed(add<forms::CheckBox>("选择框_投诉", 526, 6, 84, 22), 外形框搜索)),
-      选择框_返修(placed(add<forms::CheckBox>("选择框_返修", 614, 6, 84, 22), 外形框搜索)),
+      标签1(forms::placed(forms::addLabel(*this, "标签1", 6, 8, 56, "日期范围"), 外形框搜索)),
+      日期框1(forms::placed(add<forms::DatePicker>("日期框1", 64, 6, 110, 22), 外形框搜索)),
+      标签2(forms::placed(forms::addLabel(*this, "标签2", 178, 8, 24, "－－"), 外形框搜索)),
+      日期框2(forms::placed(add<forms::DatePicker>("日期框2", 204, 6, 110, 22), 外形框搜索)),
+      标签3(forms::placed(forms::addLabel(*this, "标签3", 330, 8, 56, "被罚员工"), 外形框搜索)),
+      组合框1(forms::placed(add<forms::ComboBox>("组合框1", 388, 6, 120, 22), 外形框搜索)),
+      选择框_投诉(forms::placed(add<forms::CheckBox>("选择框_投诉", 526, 6, 84, 22), 外形框搜索)),
+      选择框_返修(forms::placed(add<forms::CheckBox>("选择框_返修", 614, 6, 84, 22), 外形框搜索)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 64, 1000, 420)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 486, 1000, kPagerHeight))
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 486, 1000, kComplaintPagerHeight))
 {
     工具条_处理.addSeparator();
     工具条_处理.addButton("查询", -1, "查询数据");
@@ -103,8 +90,8 @@ void ComplaintListForm::layoutComplaintListForm()
     工具条_处理.setWidth(clientWidth());
     外形框搜索.setWidth(clientWidth());
     const int top = 工具条_处理.height() + 外形框搜索.height();
-    高级表格1.move(0, top, clientWidth(), std::max(0, clientHeight() - top - kPagerHeight));
-    简单超文本框1.move(0, 高级表格1.top() + 高级表格1.height() + 1, clientWidth(), kPagerHeight);
+    高级表格1.move(0, top, clientWidth(), std::max(0, clientHeight() - top - kComplaintPagerHeight));
+    简单超文本框1.move(0, 高级表格1.top() + 高级表格1.height() + 1, clientWidth(), kComplaintPagerHeight);
 }
 
 void ComplaintListForm::searchComplaints()
@@ -135,12 +122,12 @@ void ComplaintListForm::fillComplaintList(int page)
     Pager pager = genericTables.loadPage(complaintListQuery);
     for (const RecordRow& r : pager.rows()) {
         const int row = listwindow::appendGridRow(高级表格1);
-        const std::string cells[kColumns] = {r.get("BH"),   r.get("RQ"),   r.get("ygmc"),
+        const std::string cells[kComplaintColumnCount] = {r.get("BH"),   r.get("RQ"),   r.get("ygmc"),
                                              r.get("LB"),   r.get("CSYY"), r.get("kmc"),
                                              penalisedRepairerNames(r.get("CHYGID"), complaintListRepairers),
                                              r.get("CHMX"), r.get("CLRQ"), r.get("BZ"),
                                              r.get("TSID")};
-        for (int c = 0; c < kColumns; ++c) 高级表格1.setCellText(row, c, cells[c]);
+        for (int c = 0; c < kComplaintColumnCount; ++c) 高级表格1.setCellText(row, c, cells[c]);
     }
     if (!complaintListEmployeeId.empty() && 高级表格1.rowCount() > 1) {
         // The employee's total over every matching record of the range, not only this page's.
@@ -159,13 +146,13 @@ void ComplaintListForm::fillComplaintList(int page)
 void ComplaintListForm::handleComplaintToolbar(int index)
 {
     switch (index) {
-    case kSearchButton:
+    case kComplaintSearchButton:
         searchComplaints();
         break;
-    case kPrintButton:
+    case kComplaintPrintButton:
         listwindow::printListGrid(高级表格1);
         break;
-    case kExportButton:
+    case kComplaintExportButton:
         listwindow::exportListGrid(高级表格1);
         break;
     default:

@@ -14,7 +14,7 @@
 
 namespace contactcard {
 
-constexpr const char* kCapture = "_khlxid_";
+constexpr const char* kContactCardCapture = "_khlxid_";
 
 // The card's own text inside the notice's HTML: its markup characters are shown, never obeyed.
 std::string noticeText(const std::string& text)
@@ -60,7 +60,7 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
         if (isNew) {
             RecordRow fresh = card;
             fresh.set("ID", "");
-            batch.push_back(std::string(kCapture) + "insert into khlx " + sqlBuilder.buildCustomerContactText(fresh));
+            batch.push_back(std::string(kContactCardCapture) + "insert into khlx " + sqlBuilder.buildCustomerContactText(fresh));
         } else {
             std::string readFailure;
             const RecordList stored = engine::readRows("select ID from khlx where ID =" + quoteSql(id), readFailure);
@@ -70,7 +70,7 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
             batch.push_back("update khlx set " + sqlBuilder.buildCustomerContactText(card) + " where ID =" + quoteSql(id));
         }
         if (!reminder.view("TXSZ").empty() && reminderStillDue(reminder.get("TXRQ"), now)) {
-            reminder.set("DJID", isNew ? std::string(kCapture) : id);
+            reminder.set("DJID", isNew ? std::string(kContactCardCapture) : id);
             reminder.set("KID", kContactReminderKind);
             batch.push_back("insert into tctx " + sqlBuilder.buildReminderText(reminder));
         }
@@ -78,10 +78,10 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
     });
     if (!failure.empty()) return failure;
     if (isNew) {
-        const std::string newId = documentTables.replyValue(reply, kCapture);
+        const std::string newId = documentTables.replyValue(reply, kContactCardCapture);
         if (engine::isPositiveId(newId)) {
             card.set("ID", newId);
-            if (reminder.view("DJID") == kCapture) reminder.set("DJID", newId);
+            if (reminder.view("DJID") == kContactCardCapture) reminder.set("DJID", newId);
         }
     }
     return {};

@@ -16,6 +16,7 @@
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placing.h"
 
 #include <initializer_list>
 
@@ -27,20 +28,6 @@ constexpr int kWeekBoxWidth = 67, kMonthBoxWidth = 38, kBoxGap = 5;
 constexpr const char* kNewCaption = "客户联系卡 - 新增";
 // The question the other document windows ask before unsaved content is dropped.
 constexpr const char* kUnsavedQuestion = "内容已改变，是否保存？";
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
-
-template <class C>
-C& placed(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
 
 std::string currentHourMinute()
 {
@@ -57,28 +44,28 @@ using namespace contactcardedit;
 ContactCardEditForm::ContactCardEditForm()
     : forms::Window("ContactCardEditForm", 560, 470, "客户联系卡 - 编辑"),
       工具条_进销(add<forms::ToolBar>("工具条_进销", 0, 0, 560, 28)),
-      标签通知日期(label(*this, "标签通知日期", 10, 40, 58, "通知日期")),
+      标签通知日期(forms::addLabel(*this, "标签通知日期", 10, 40, 58, "通知日期")),
       通知时间编辑框1(add<forms::EditBox>("通知时间编辑框1", 70, 38, 150, 22)),
-      标签回复日期(label(*this, "标签回复日期", 290, 40, 58, "回复日期")),
+      标签回复日期(forms::addLabel(*this, "标签回复日期", 290, 40, 58, "回复日期")),
       回复时间编辑框(add<forms::EditBox>("回复时间编辑框", 350, 38, 150, 22)),
-      标签经手人(label(*this, "标签经手人", 10, 68, 58, "经手人")),
+      标签经手人(forms::addLabel(*this, "标签经手人", 10, 68, 58, "经手人")),
       经手人组合框(add<forms::ComboBox>("经手人组合框", 70, 66, 150, 22)),
-      标签类别(label(*this, "标签类别", 290, 68, 58, "类别：")),
+      标签类别(forms::addLabel(*this, "标签类别", 290, 68, 58, "类别：")),
       类别组合框(add<forms::ComboBox>("类别组合框", 350, 66, 150, 22)),
-      标签通知内容(label(*this, "标签通知内容", 10, 96, 100, "通知内容")),
+      标签通知内容(forms::addLabel(*this, "标签通知内容", 10, 96, 100, "通知内容")),
       编辑框2(add<forms::EditBox>("编辑框2", 10, 116, 265, 164, true)),
-      标签回复内容(label(*this, "标签回复内容", 285, 96, 100, "回复内容")),
+      标签回复内容(forms::addLabel(*this, "标签回复内容", 285, 96, 100, "回复内容")),
       编辑框6(add<forms::EditBox>("编辑框6", 285, 116, 265, 164, true)),
       外形框1(add<forms::ShapeBox>("外形框1", 10, 280, 540, kPanelOpen)),
-      选择框提醒(placed(add<forms::CheckBox>("选择框提醒", 6, 2, 90, 20), 外形框1)),
-      组合框提醒项目(placed(add<forms::ComboBox>("组合框提醒项目", 100, 1, 100, 22), 外形框1)),
-      标签提醒时间(placed(label(*this, "标签提醒时间", 216, 3, 76, "   时    间："), 外形框1)),
-      组合框提醒时间(placed(add<forms::ComboBox>("组合框提醒时间", 292, 1, 80, 22), 外形框1)),
-      标签日期(placed(label(*this, "标签日期", 6, 30, 74, "   日    期："), 外形框1)),
-      日期框1(placed(add<forms::DatePicker>("日期框1", 80, 28, 120, 22), 外形框1)),
-      标签循环次数(placed(label(*this, "标签循环次数", 226, 30, 60, "循环次数"), 外形框1)),
-      编辑框循环次数(placed(add<forms::EditBox>("编辑框循环次数", 292, 28, 60, 22), 外形框1)),
-      选择框_复制(placed(add<forms::CheckBox>("选择框_复制", 21, 30, 67, 20), 外形框1)),
+      选择框提醒(forms::placed(add<forms::CheckBox>("选择框提醒", 6, 2, 90, 20), 外形框1)),
+      组合框提醒项目(forms::placed(add<forms::ComboBox>("组合框提醒项目", 100, 1, 100, 22), 外形框1)),
+      标签提醒时间(forms::placed(forms::addLabel(*this, "标签提醒时间", 216, 3, 76, "   时    间："), 外形框1)),
+      组合框提醒时间(forms::placed(add<forms::ComboBox>("组合框提醒时间", 292, 1, 80, 22), 外形框1)),
+      标签日期(forms::placed(forms::addLabel(*this, "标签日期", 6, 30, 74, "   日    期："), 外形框1)),
+      日期框1(forms::placed(add<forms::DatePicker>("日期框1", 80, 28, 120, 22), 外形框1)),
+      标签循环次数(forms::placed(forms::addLabel(*this, "标签循环次数", 226, 30, 60, "循环次数"), 外形框1)),
+      编辑框循环次数(forms::placed(add<forms::EditBox>("编辑框循环次数", 292, 28, 60, 22), 外形框1)),
+      选择框_复制(forms::placed(add<forms::CheckBox>("选择框_复制", 21, 30, 67, 20), 外形框1)),
       外形框线(add<forms::ShapeBox>("外形框线", 10, 380, 540, 2)),
       按钮1(add<forms::Button>("按钮1", 370, 394, 84, 30)),
       按钮2(add<forms::Button>("按钮2", 464, 394, 84, 30))

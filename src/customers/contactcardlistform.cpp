@@ -9,6 +9,7 @@
 #include "data/rights.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "platform/forms/placing.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -20,13 +21,6 @@ constexpr int kHeaderTop = 34;
 constexpr int kGridTop = 92;
 constexpr const char* kDeleteQuestion = "此操作将在信息库中删除一条记录，您确认吗？";
 
-forms::Label& label(forms::Window& w, const char* name, int l, int t, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, 58, 20);
-    lb.setText(text);
-    return lb;
-}
-
 }  // namespace contactcardlist
 
 using namespace contactcardlist;
@@ -34,15 +28,15 @@ using namespace contactcardlist;
 ContactCardListForm::ContactCardListForm()
     : forms::Window("ContactCardListForm", 640, 440, "客户联系卡"),
       工具条1(add<forms::ToolBar>("工具条1", 0, 0, 640, 28)),
-      标签维修单号(label(*this, "标签维修单号", 10, kHeaderTop + 2, "维修单号")),
+      标签维修单号(forms::addLabel(*this, "标签维修单号", 10, kHeaderTop + 2, 58, "维修单号")),
       维修单号编辑框(add<forms::EditBox>("维修单号编辑框", 70, kHeaderTop, 140, 22)),
-      标签客户名称(label(*this, "标签客户名称", 220, kHeaderTop + 2, "客户名称")),
+      标签客户名称(forms::addLabel(*this, "标签客户名称", 220, kHeaderTop + 2, 58, "客户名称")),
       客户名称编辑框(add<forms::EditBox>("客户名称编辑框", 280, kHeaderTop, 140, 22)),
-      标签品牌(label(*this, "标签品牌", 430, kHeaderTop + 2, "品    牌")),
+      标签品牌(forms::addLabel(*this, "标签品牌", 430, kHeaderTop + 2, 58, "品    牌")),
       编辑框1(add<forms::EditBox>("编辑框1", 490, kHeaderTop, 140, 22)),
-      标签型号(label(*this, "标签型号", 10, kHeaderTop + 30, "型    号")),
+      标签型号(forms::addLabel(*this, "标签型号", 10, kHeaderTop + 30, 58, "型    号")),
       编辑框2(add<forms::EditBox>("编辑框2", 70, kHeaderTop + 28, 140, 22)),
-      标签联系方式(label(*this, "标签联系方式", 220, kHeaderTop + 30, "联系方式")),
+      标签联系方式(forms::addLabel(*this, "标签联系方式", 220, kHeaderTop + 30, 58, "联系方式")),
       联系编辑框1(add<forms::EditBox>("联系编辑框1", 280, kHeaderTop + 28, 140, 22)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kGridTop, 640, 348))
 {

@@ -12,7 +12,7 @@ namespace customerconflict {
 
 constexpr const char* kHint =
     "</br>   当前客户名称不存在，如果和以下某条信息相同，请选择后点[确定]，如果不同请点 <a event=新建>新建</a>。";
-constexpr const char* kColumns[] = {"BH", "MC", "GDDH", "YDDH", "LXDZ", "CZ", "DZYJ", "DWLX", "BZ", "ID"};
+constexpr const char* kConflictColumns[] = {"BH", "MC", "GDDH", "YDDH", "LXDZ", "CZ", "DZYJ", "DWLX", "BZ", "ID"};
 
 }  // namespace customerconflict
 
@@ -54,7 +54,7 @@ void CustomerConflictForm::fillCustomerConflictList()
         const int row = listwindow::appendGridRow(高级表格1);
         高级表格1.setCellText(row, 0, std::to_string(++number));
         int column = 1;
-        for (const char* field : kColumns) 高级表格1.setCellText(row, column++, partner.get(field));
+        for (const char* field : kConflictColumns) 高级表格1.setCellText(row, column++, partner.get(field));
     }
 }
 

@@ -13,7 +13,7 @@ const std::vector<std::string> kFollowUpStates = {"非常满意", "满意", "不
 
 namespace {
 
-const char* const kColumns =
+const char* const kFollowUpColumns =
     "ID,BH,KHXM,HFJG,HFXS,RQ,WXCS,LXDZ,GDDH,YDDH,DQPP,DQLB,DQXH,WGRQ,WXYXM,HFRY,HJJE,CPBH";
 
 void addLike(std::string& where, const char* column, const std::string& text)
@@ -60,7 +60,7 @@ std::string followUpOrder(const std::string& storedOrder)
 
 std::string followUpPageStatement(const std::string& where, const std::string& order, int offset, int size)
 {
-    return std::string("select ") + kColumns + " from wxsj where ID in (select ID from wxsj" + where + order + " limit " +
+    return std::string("select ") + kFollowUpColumns + " from wxsj where ID in (select ID from wxsj" + where + order + " limit " +
            std::to_string(offset) + "," + std::to_string(size) + ")" + order;
 }
 

@@ -14,6 +14,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placing.h"
 #include "platform/ini.h"
 #include "workorders/workorderpicker.h"
 
@@ -24,70 +25,56 @@
 
 namespace {
 
-constexpr int kFrameHeight = 96;
-constexpr int kPagerHeight = 30;
-enum ListButton { kVisitButton = 1, kExportButton = 3, kPrintButton = 4 };
+constexpr int kFollowUpFrameHeight = 96;
+constexpr int kFollowUpPagerHeight = 30;
+enum ListButton { kFollowUpVisitButton = 1, kFollowUpExportButton = 3, kFollowUpPrintButton = 4 };
 
-const std::vector<int> kWidths = {90, 100, 70, 70, 90, 70, 120, 80, 100, 130, 80, 80, 80, 60, 80, 0};
-const std::vector<std::string> kCaptions = {"维修编号", "客户名称", "回访结果", "回访形式", "接机日期", "维护措施",
-                                            "用户地址", "电话",     "移动电话", "牌名型号", "完工日期", "服务人员",
-                                            "回访人员", "收用户费", "厂派编号", "ID"};
-
-template <class C>
-C& placed(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
+const std::vector<int> kFollowUpWidths = {90, 100, 70, 70, 90, 70, 120, 80, 100, 130, 80, 80, 80, 60, 80, 0};
+const std::vector<std::string> kFollowUpCaptions = {"维修编号", "客户名称", "回访结果", "回访形式", "接机日期", "维护措施",
+                                                    "用户地址", "电话",     "移动电话", "牌名型号", "完工日期", "服务人员",
+                                                    "回访人员", "收用户费", "厂派编号", "ID"};
 
 }  // namespace
 
 FollowUpListForm::FollowUpListForm()
     : forms::Window("FollowUpListForm", 869, 489, "回访管理"),
       工具条1(add<forms::ToolBar>("工具条1", 0, 0, 869, 30)),
-      外形框2(add<forms::ShapeBox>("外形框2", 0, 30, 869, kFrameHeight)),
-      选择框5(placed(add<forms::CheckBox>("选择框5", 6, 6, 78, 22), 外形框2)),
-      选择日期超级按钮(placed(add<forms::SuperBtn>("选择日期超级按钮", 84, 6, 20, 22), 外形框2)),
-      日期框1(placed(add<forms::DatePicker>("日期框1", 106, 6, 110, 22), 外形框2)),
-      标签至(placed(label(*this, "标签至", 218, 8, 20, "至"), 外形框2)),
-      日期框2(placed(add<forms::DatePicker>("日期框2", 238, 6, 110, 22), 外形框2)),
-      标签11(placed(label(*this, "标签11", 360, 8, 30, "门店"), 外形框2)),
-      门店组合框(placed(add<forms::ComboBox>("门店组合框", 392, 6, 120, 22), 外形框2)),
-      标签自定(placed(label(*this, "标签自定", 524, 8, 64, "自定查询项"), 外形框2)),
-      自定义组合框(placed(add<forms::ComboBox>("自定义组合框", 590, 6, 100, 22), 外形框2)),
-      标签内容(placed(label(*this, "标签内容", 700, 8, 30, "内容"), 外形框2)),
-      联系人编辑框(placed(add<forms::EditBox>("联系人编辑框", 732, 6, 120, 22), 外形框2)),
-      标签客户(placed(label(*this, "标签客户", 6, 38, 56, "客户名称"), 外形框2)),
-      客户名称编辑框(placed(add<forms::EditBox>("客户名称编辑框", 64, 36, 110, 22), 外形框2)),
-      标签电话(placed(label(*this, "标签电话", 184, 38, 30, "电话"), 外形框2)),
-      电话编辑框(placed(add<forms::EditBox>("电话编辑框", 216, 36, 110, 22), 外形框2)),
-      标签手机(placed(label(*this, "标签手机", 336, 38, 30, "手机"), 外形框2)),
-      手机编辑框(placed(add<forms::EditBox>("手机编辑框", 368, 36, 110, 22), 外形框2)),
-      标签保修(placed(label(*this, "标签保修", 488, 38, 30, "保修"), 外形框2)),
-      保修组合框(placed(add<forms::ComboBox>("保修组合框", 520, 36, 80, 22), 外形框2)),
-      标签维修员(placed(label(*this, "标签维修员", 610, 38, 56, "维修人员"), 外形框2)),
-      维修员组合框(placed(add<forms::ComboBox>("维修员组合框", 668, 36, 100, 22), 外形框2)),
-      标签品牌(placed(label(*this, "标签品牌", 6, 68, 56, "品    牌"), 外形框2)),
-      品牌编辑框(placed(add<forms::ComboBox>("品牌编辑框", 64, 66, 110, 22), 外形框2)),
-      标签类别(placed(label(*this, "标签类别", 184, 68, 30, "类别"), 外形框2)),
-      类别组合框(placed(add<forms::ComboBox>("类别组合框", 216, 66, 110, 22), 外形框2)),
-      标签型号(placed(label(*this, "标签型号", 336, 68, 30, "型号"), 外形框2)),
-      型号编辑框(placed(add<forms::EditBox>("型号编辑框", 368, 66, 110, 22), 外形框2)),
-      标签机号(placed(label(*this, "标签机号", 488, 68, 30, "机号"), 外形框2)),
-      机号编辑框(placed(add<forms::EditBox>("机号编辑框", 520, 66, 80, 22), 外形框2)),
-      标签单号(placed(label(*this, "标签单号", 610, 68, 30, "单号"), 外形框2)),
-      维修单号编辑框(placed(add<forms::EditBox>("维修单号编辑框", 642, 66, 126, 22), 外形框2)),
-      超级按钮_搜索_回访(placed(add<forms::SuperBtn>("超级按钮_搜索_回访", 780, 36, 72, 52), 外形框2)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 30, 869, kFollowUpFrameHeight)),
+      选择框5(forms::placed(add<forms::CheckBox>("选择框5", 6, 6, 78, 22), 外形框2)),
+      选择日期超级按钮(forms::placed(add<forms::SuperBtn>("选择日期超级按钮", 84, 6, 20, 22), 外形框2)),
+      日期框1(forms::placed(add<forms::DatePicker>("日期框1", 106, 6, 110, 22), 外形框2)),
+      标签至(forms::placed(forms::addLabel(*this, "标签至", 218, 8, 20, "至"), 外形框2)),
+      日期框2(forms::placed(add<forms::DatePicker>("日期框2", 238, 6, 110, 22), 外形框2)),
+      标签11(forms::placed(forms::addLabel(*this, "标签11", 360, 8, 30, "门店"), 外形框2)),
+      门店组合框(forms::placed(add<forms::ComboBox>("门店组合框", 392, 6, 120, 22), 外形框2)),
+      标签自定(forms::placed(forms::addLabel(*this, "标签自定", 524, 8, 64, "自定查询项"), 外形框2)),
+      自定义组合框(forms::placed(add<forms::ComboBox>("自定义组合框", 590, 6, 100, 22), 外形框2)),
+      标签内容(forms::placed(forms::addLabel(*this, "标签内容", 700, 8, 30, "内容"), 外形框2)),
+      联系人编辑框(forms::placed(add<forms::EditBox>("联系人编辑框", 732, 6, 120, 22), 外形框2)),
+      标签客户(forms::placed(forms::addLabel(*this, "标签客户", 6, 38, 56, "客户名称"), 外形框2)),
+      客户名称编辑框(forms::placed(add<forms::EditBox>("客户名称编辑框", 64, 36, 110, 22), 外形框2)),
+      标签电话(forms::placed(forms::addLabel(*this, "标签电话", 184, 38, 30, "电话"), 外形框2)),
+      电话编辑框(forms::placed(add<forms::EditBox>("电话编辑框", 216, 36, 110, 22), 外形框2)),
+      标签手机(forms::placed(forms::addLabel(*this, "标签手机", 336, 38, 30, "手机"), 外形框2)),
+      手机编辑框(forms::placed(add<forms::EditBox>("手机编辑框", 368, 36, 110, 22), 外形框2)),
+      标签保修(forms::placed(forms::addLabel(*this, "标签保修", 488, 38, 30, "保修"), 外形框2)),
+      保修组合框(forms::placed(add<forms::ComboBox>("保修组合框", 520, 36, 80, 22), 外形框2)),
+      标签维修员(forms::placed(forms::addLabel(*this, "标签维修员", 610, 38, 56, "维修人员"), 外形框2)),
+      维修员组合框(forms::placed(add<forms::ComboBox>("维修员组合框", 668, 36, 100, 22), 外形框2)),
+      标签品牌(forms::placed(forms::addLabel(*this, "标签品牌", 6, 68, 56, "品    牌"), 外形框2)),
+      品牌编辑框(forms::placed(add<forms::ComboBox>("品牌编辑框", 64, 66, 110, 22), 外形框2)),
+      标签类别(forms::placed(forms::addLabel(*this, "标签类别", 184, 68, 30, "类别"), 外形框2)),
+      类别组合框(forms::placed(add<forms::ComboBox>("类别组合框", 216, 66, 110, 22), 外形框2)),
+      标签型号(forms::placed(forms::addLabel(*this, "标签型号", 336, 68, 30, "型号"), 外形框2)),
+      型号编辑框(forms::placed(add<forms::EditBox>("型号编辑框", 368, 66, 110, 22), 外形框2)),
+      标签机号(forms::placed(forms::addLabel(*this, "标签机号", 488, 68, 30, "机号"), 外形框2)),
+      机号编辑框(forms::placed(add<forms::EditBox>("机号编辑框", 520, 66, 80, 22), 外形框2)),
+      标签单号(forms::placed(forms::addLabel(*this, "标签单号", 610, 68, 30, "单号"), 外形框2)),
+      维修单号编辑框(forms::placed(add<forms::EditBox>("维修单号编辑框", 642, 66, 126, 22), 外形框2)),
+      超级按钮_搜索_回访(forms::placed(add<forms::SuperBtn>("超级按钮_搜索_回访", 780, 36, 72, 52), 外形框2)),
       状态框{},
       高级表格1(add<forms::EGrid>("高级表格1", 0, 126, 869, 300)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 430, 869, kPagerHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 430, 869, kFollowUpPagerHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
     工具条1.addSeparator();
@@ -124,13 +111,13 @@ FollowUpListForm::FollowUpListForm()
     });
     日期框1.on(ev::DateChanged, [this](const Event&) { return saveFollowUpDateSpan(), 0; });
     工具条1.on(ev::ButtonClicked, [this](const Event& e) { return handleFollowUpToolbar(e.a), 0; });
-    高级表格1.on(ev::DoubleClick, [this](const Event&) { return handleFollowUpToolbar(kVisitButton), 0; });
+    高级表格1.on(ev::DoubleClick, [this](const Event&) { return handleFollowUpToolbar(kFollowUpVisitButton), 0; });
     listwindow::bindPageLinks(简单超文本框1, [this](int page) { fillFollowUpList(page); });
 }
 
 void FollowUpListForm::initFollowUpListForm()
 {
-    setupGridColumns(高级表格1, 22, 1, kWidths, kCaptions);
+    setupGridColumns(高级表格1, 22, 1, kFollowUpWidths, kFollowUpCaptions);
     followUpListOrder = followUpOrder(platform::getPrivateProfileString(kOrderSection, kOrderKey, "", sysIniPath));
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     const double span = readNumber(platform::getPrivateProfileString(kSpanSection, kSpanKey, "10", sysIniPath));
@@ -159,8 +146,8 @@ void FollowUpListForm::layoutFollowUpListForm()
     工具条1.setWidth(clientWidth());
     外形框2.setWidth(clientWidth());
     const int top = 工具条1.height() + 外形框2.height();
-    高级表格1.move(0, top, clientWidth(), std::max(0, clientHeight() - top - kPagerHeight));
-    简单超文本框1.move(高级表格1.left(), 高级表格1.top() + 高级表格1.height(), 高级表格1.width(), kPagerHeight);
+    高级表格1.move(0, top, clientWidth(), std::max(0, clientHeight() - top - kFollowUpPagerHeight));
+    简单超文本框1.move(高级表格1.left(), 高级表格1.top() + 高级表格1.height(), 高级表格1.width(), kFollowUpPagerHeight);
 }
 
 void FollowUpListForm::searchFollowUps()
@@ -250,15 +237,15 @@ void FollowUpListForm::saveFollowUpStateBox(int box)
 void FollowUpListForm::handleFollowUpToolbar(int index)
 {
     switch (index) {
-    case kVisitButton:
+    case kFollowUpVisitButton:
         if (高级表格1.focusRow() < 1 || listwindow::currentIdText(高级表格1).empty()) return;
         visitOrderId = listwindow::currentIdText(高级表格1);
         openWindow("FollowUpVisitForm", {WindowPlacement::Modal, this, std::string()});
         break;
-    case kExportButton:
+    case kFollowUpExportButton:
         listwindow::exportListGrid(高级表格1);
         break;
-    case kPrintButton:
+    case kFollowUpPrintButton:
         listwindow::printListGrid(高级表格1);
         break;
     default:

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCapture = "_hfid_";
+constexpr const char* kPointCapture = "_hfid_";
 
 // The columns the editor owns; nodeid and SPYM of a stored row are left as they are.
 std::string ownedAssignments(const RecordRow& r)
@@ -60,13 +60,13 @@ std::string saveFollowUpPointRecord(RecordRow& record)
     fresh.set("SPYM", "");
     const std::string parentPath = record.get("nodeid");
     const std::vector<std::string> batch = {
-        std::string(kCapture) + "insert into hfxx " + sqlBuilder.buildFollowUpItemText(fresh),
-        "update hfxx set nodeid = " + quoteSql(parentPath + ".") + " || '" + kCapture + "' where ID = '" + kCapture + "'",
+        std::string(kPointCapture) + "insert into hfxx " + sqlBuilder.buildFollowUpItemText(fresh),
+        "update hfxx set nodeid = " + quoteSql(parentPath + ".") + " || '" + kPointCapture + "' where ID = '" + kPointCapture + "'",
     };
     const std::string reply = genericTables.executeBatch(batch);
     const std::string failure = genericTables.getLastError();
     if (!failure.empty()) return failure;
-    const std::string id = documentTables.replyValue(reply, kCapture);
+    const std::string id = documentTables.replyValue(reply, kPointCapture);
     record = fresh;
     record.set("ID", id);
     record.set("nodeid", parentPath + "." + id);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placing.h"
 
 #include <algorithm>
 
@@ -20,32 +21,25 @@ std::vector<std::string> visitCheckedPointIds;
 
 namespace {
 
-forms::Label& label(forms::Window& w, const char* name, int l, int t, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, 70, 20);
-    lb.setText(text);
-    return lb;
-}
-
 constexpr const char* kDeleteCaption = "删除";
 
 }  // namespace
 
 FollowUpVisitForm::FollowUpVisitForm()
     : forms::Window("FollowUpVisitForm", 668, 439, "信息回访"),
-      标签要点(label(*this, "标签要点", 10, 8, "用户回访要点")),
+      标签要点(forms::addLabel(*this, "标签要点", 10, 8, 70, "用户回访要点")),
       超级列表框员工(add<forms::ListView>("超级列表框员工", 10, 30, 340, 360)),
-      标签形式(label(*this, "标签形式", 366, 32, "回访形式")),
+      标签形式(forms::addLabel(*this, "标签形式", 366, 32, 70, "回访形式")),
       回访形式组合框(add<forms::ComboBox>("回访形式组合框", 440, 30, 200, 24)),
-      标签人员(label(*this, "标签人员", 366, 66, "回访人员")),
+      标签人员(forms::addLabel(*this, "标签人员", 366, 66, 70, "回访人员")),
       回访人员组合框(add<forms::ComboBox>("回访人员组合框", 440, 64, 200, 24)),
-      标签日期(label(*this, "标签日期", 366, 100, "回访日期")),
+      标签日期(forms::addLabel(*this, "标签日期", 366, 100, 70, "回访日期")),
       回访时间编辑框(add<forms::EditBox>("回访时间编辑框", 440, 98, 200, 24)),
-      标签被回访人(label(*this, "标签被回访人", 366, 134, "被回访人")),
+      标签被回访人(forms::addLabel(*this, "标签被回访人", 366, 134, 70, "被回访人")),
       被回访人编辑框(add<forms::EditBox>("被回访人编辑框", 440, 132, 200, 24)),
-      标签结果(label(*this, "标签结果", 366, 168, "回访结果")),
+      标签结果(forms::addLabel(*this, "标签结果", 366, 168, 70, "回访结果")),
       回访结果组合框1(add<forms::ComboBox>("回访结果组合框1", 440, 166, 200, 24)),
-      标签说明(label(*this, "标签说明", 366, 202, "回访说明")),
+      标签说明(forms::addLabel(*this, "标签说明", 366, 202, 70, "回访说明")),
       回访说明编辑框(add<forms::EditBox>("回访说明编辑框", 440, 200, 200, 120, true)),
       保存按钮1(add<forms::Button>("保存按钮1", 440, 350, 90, 30)),
       取消按钮2(add<forms::Button>("取消按钮2", 550, 350, 90, 30)),

@@ -9,29 +9,19 @@
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
-
-namespace {
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, 80, 20);
-    lb.setText(text);
-    return lb;
-}
-
-}  // namespace
+#include "platform/forms/placing.h"
 
 FollowUpPointEditForm::FollowUpPointEditForm()
     : forms::Window("FollowUpPointEditForm", 484, 388, "回访要点编辑"),
-      标签1(label(*this, "标签1", 30, 32, "所属分组：")),
+      标签1(forms::addLabel(*this, "标签1", 30, 32, 80, "所属分组：")),
       组合框1(add<forms::ComboBox>("组合框1", 110, 30, 330, 24)),
-      标签2(label(*this, "标签2", 30, 72, "编号")),
+      标签2(forms::addLabel(*this, "标签2", 30, 72, 80, "编号")),
       编辑框1(add<forms::EditBox>("编辑框1", 110, 70, 330, 24)),
-      标签3(label(*this, "标签3", 30, 112, "名称")),
+      标签3(forms::addLabel(*this, "标签3", 30, 112, 80, "名称")),
       编辑框2(add<forms::EditBox>("编辑框2", 110, 110, 330, 24)),
-      标签4(label(*this, "标签4", 30, 152, "奖惩金额")),
+      标签4(forms::addLabel(*this, "标签4", 30, 152, 80, "奖惩金额")),
       编辑框3(add<forms::EditBox>("编辑框3", 110, 150, 330, 24)),
-      标签5(label(*this, "标签5", 30, 192, "备注")),
+      标签5(forms::addLabel(*this, "标签5", 30, 192, 80, "备注")),
       编辑框4(add<forms::EditBox>("编辑框4", 110, 190, 330, 70, true)),
       选择框1(add<forms::CheckBox>("选择框1", 110, 272, 100, 22)),
       按钮1(add<forms::Button>("按钮1", 250, 310, 90, 30)),

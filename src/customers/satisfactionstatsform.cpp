@@ -12,6 +12,7 @@
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placing.h"
 #include "platform/gbktext.h"
 
 #include <initializer_list>
@@ -19,27 +20,20 @@
 namespace {
 
 constexpr int kStripHeight = 70;
-const std::vector<int> kWidths = {40, 90, 290, 90, 90, 0};
-const std::vector<std::string> kCaptions = {"No", "编号", "回访项目", "数量", "技术员", ""};
-
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
+const std::vector<int> kStatsWidths = {40, 90, 290, 90, 90, 0};
+const std::vector<std::string> kStatsCaptions = {"No", "编号", "回访项目", "数量", "技术员", ""};
 
 }  // namespace
 
 SatisfactionStatsForm::SatisfactionStatsForm()
     : forms::Window("SatisfactionStatsForm", 900, 560, "回访满意度"),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 1, 1, 898, kStripHeight)),
-      标签_日期(label(*this, "标签_日期", 8, 10, 56, "接机日期")),
+      标签_日期(forms::addLabel(*this, "标签_日期", 8, 10, 56, "接机日期")),
       按钮日期(add<forms::Button>("按钮日期", 64, 8, 20, 22)),
       日期框1(add<forms::DatePicker>("日期框1", 88, 8, 110, 22)),
-      标签至(label(*this, "标签至", 202, 10, 24, "---")),
+      标签至(forms::addLabel(*this, "标签至", 202, 10, 24, "---")),
       日期框2(add<forms::DatePicker>("日期框2", 228, 8, 110, 22)),
-      标签维修员(label(*this, "标签维修员", 352, 10, 44, "维修员")),
+      标签维修员(forms::addLabel(*this, "标签维修员", 352, 10, 44, "维修员")),
       组合框1(add<forms::ComboBox>("组合框1", 398, 8, 120, 22)),
       按钮统计(add<forms::Button>("按钮统计", 536, 6, 70, 26)),
       按钮导出(add<forms::Button>("按钮导出", 612, 6, 70, 26)),
@@ -84,7 +78,7 @@ SatisfactionStatsForm::SatisfactionStatsForm()
 void SatisfactionStatsForm::initSatisfactionStatsForm()
 {
     satisfactionDateField = "RQ";
-    setupGridColumns(高级表格1, 22, 1, kWidths, kCaptions);
+    setupGridColumns(高级表格1, 22, 1, kStatsWidths, kStatsCaptions);
     // The range starts a month back, so the first 统计 counts recent visits.
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     日期框1.setValue(日期框2.value() - 30);

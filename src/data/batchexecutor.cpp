@@ -8,6 +8,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/gbktext.h"
+#include "data/tolerance.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 const char* const kAutoNumber = "[自动]";
 
 bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }

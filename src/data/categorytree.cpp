@@ -6,14 +6,13 @@
 #include "data/tablepatterns.h"
 #include "platform/json/scriptvalue.h"
 #include "platform/treelist.h"
+#include "data/tolerance.h"
 
 #include <climits>
 #include <cmath>
 #include <unordered_map>
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 // The records stay where they were made; the display order is a chain through `next`, so that
 // placing a row costs only the walk past its earlier siblings, not a search of the whole list or

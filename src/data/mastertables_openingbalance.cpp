@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 // What marks an opening row of wxmx, sfkmx and djfygl: it stands apart from every document.
 constexpr std::string_view kOpeningRow = " AND KID = '25' AND DJID = 'qc'";
 

@@ -2,6 +2,7 @@
 // Pieces the document engine's operations share: amounts read and written as the engine's
 // conventions say, reads that report their failure, and the rows every operation composes.
 #include "data/record.h"
+#include "data/tolerance.h"
 #include "documents/kindrules.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ class WriteTransaction;
 
 namespace engine {
 
-constexpr double kTolerance = 0.0000001;
+using ::kTolerance;
 
 inline bool isZeroAmount(double v) { return v <= kTolerance && v >= -kTolerance; }
 inline bool isPositiveAmount(double v) { return v > kTolerance; }

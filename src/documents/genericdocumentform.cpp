@@ -32,13 +32,11 @@ namespace {
 constexpr int kClientWidth = 1000, kClientHeight = 600;
 // The toolbar's height, the top of the strip below it and the footer's height.
 constexpr int kToolbarHeight = 41, kStripTop = 41, kFooterHeight = 96;
-constexpr int kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kRed = 0x0000FF;   // RGB(255, 0, 0)
 constexpr int kBlue = 0xFF0000;  // RGB(0, 0, 255)
 
 const char* const kAuditItem = "审核单据";
 const char* const kUnauditItem = "取消审核";
-const char* const kReferenceItem = "引用单据";
 const char* const kHabitNewItem = "习惯:保存后新建";
 const char* const kHabitCloseItem = "习惯:保存后关闭";
 
@@ -47,7 +45,7 @@ bool isAudited(const std::string& state) { return state == "3"; }
 }  // namespace
 
 GenericDocumentForm::GenericDocumentForm()
-    : forms::Window("GenericDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight),
+    : forms::Window("GenericDocumentForm", kClientWidth + forms::kFrameWidth, kClientHeight + forms::kFrameHeight),
       画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kClientWidth, kToolbarHeight)),
       超级按钮导航(add<forms::SuperBtn>("超级按钮导航", 0, 0, 60, 40)),
       画板3(add<forms::DrawPanel>("画板3", 0, kStripTop, kClientWidth, 36)),

@@ -39,7 +39,6 @@ const char* const kSaved = "   数据保存成功！   ";
 const char* const kAudited = "  数据审核成功！  ";
 const char* const kHabitNew = "习惯:保存后新建";
 const char* const kHabitClose = "习惯:保存后关闭";
-const char* const kReferenceItem = "引用单据";
 
 bool hasRight(const std::string& action) { return checkModuleRight("913" + currentDocumentKindId + action); }
 

@@ -15,6 +15,9 @@ class SuperBtn;
 }
 class GenericDocumentForm;
 
+// The item of the document menu that lists the referenced documents.
+constexpr const char* kReferenceItem = "引用单据";
+
 // The kind's klb row, its ID as decimal text (the KID of new documents), its definition and rules.
 extern RecordRow currentDocumentKind;
 extern std::string currentDocumentKindId;

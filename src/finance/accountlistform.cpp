@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kBalanceColumn = 3;
-constexpr int kIdColumn = 4;
+constexpr int kAccountIdColumn = 4;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void AccountListForm::fillAccountList()
         grid.setCellText(r, 0, row.get("BH"));
         grid.setCellText(r, 1, finance::accountListName(row));
         grid.setCellText(r, 2, row.get("CSJE"));
-        grid.setCellText(r, kIdColumn, std::to_string(row.getId()));
+        grid.setCellText(r, kAccountIdColumn, std::to_string(row.getId()));
         ids.push_back(std::to_string(row.getId()));
     }
     balancePass_.start(std::move(ids), currentStoreId,

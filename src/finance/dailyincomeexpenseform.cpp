@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr int kRed = 0x0000FF;
-constexpr int kBandHeight = 34;
-constexpr int kPagerHeight = 28;
+constexpr int kDailyRed = 0x0000FF;
+constexpr int kDailyBandHeight = 34;
+constexpr int kDailyPagerHeight = 28;
 
 }  // namespace
 
 DailyIncomeExpenseListForm::DailyIncomeExpenseListForm()
     : forms::Window("DailyIncomeExpenseListForm", 900, 600, "日常收支列表"),
-      topBand(add<forms::ShapeBox>("外形框2", 0, 0, 900, kBandHeight)),
+      topBand(add<forms::ShapeBox>("外形框2", 0, 0, 900, kDailyBandHeight)),
       rangeLabel(add<forms::Label>("标签1", 6, 8, 60, 20)),
       fromDate(add<forms::DatePicker>("日期框1", 66, 5, 120, 24)),
       dashLabel(add<forms::Label>("标签2", 190, 8, 14, 20)),
@@ -35,8 +35,8 @@ DailyIncomeExpenseListForm::DailyIncomeExpenseListForm()
       storeLabel(add<forms::Label>("标签_门店", 340, 8, 60, 20)),
       storeBox(add<forms::ComboBox>("门店组合框", 402, 5, 150, 24)),
       toolbar(add<forms::ToolBar>("工具条_日常统计", 560, 2, 240, 30)),
-      grid(add<forms::EGrid>("高级表格1", 0, kBandHeight, 900, 520)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, kBandHeight + 520, 900, kPagerHeight))
+      grid(add<forms::EGrid>("高级表格1", 0, kDailyBandHeight, 900, 520)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 0, kDailyBandHeight + 520, 900, kDailyPagerHeight))
 {
     for (forms::Control* c : std::initializer_list<forms::Control*>{&rangeLabel, &fromDate, &dashLabel, &toDate, &storeLabel, &storeBox, &toolbar})
         c->placeIn(topBand);
@@ -94,10 +94,10 @@ void DailyIncomeExpenseListForm::fillDailyIncomeExpense(int page)
         const int r = listwindow::appendGridRow(grid);
         for (std::size_t c = 0; c < row.cells.size(); ++c) grid.setCellText(r, static_cast<int>(c), row.cells[c]);
         if (row.heading)
-            for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, kRed);
+            for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, kDailyRed);
     }
     pagerBar.setContent(renderPagerHtml(pager));
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, kDailyPagerHeight);
     layoutDailyIncomeExpenseListForm();
     hideWaitWindow();
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kToolbarHeight = 30;
+constexpr int kFreightToolbarHeight = 30;
 constexpr int kFeeColumn = 5, kCompanyColumn = 4;
 constexpr int kReadOnlyColour = 0xCDFAF8;
 
@@ -37,11 +37,11 @@ std::string nameOf(const char* table, const std::string& id)
 
 FreightSettlementForm::FreightSettlementForm()
     : forms::Window("FreightSettlementForm", 760, 300, "财务结算"),
-      工具条1(add<forms::ToolBar>("工具条1", 0, 0, 760, kToolbarHeight)),
-      标签待结算单位(add<forms::Label>("标签待结算单位", 10, kToolbarHeight + 10, 80, 20)),
-      往来单位组合框(add<forms::ComboBox>("往来单位组合框", 90, kToolbarHeight + 7, 220, 22)),
-      客户选择超级按钮(add<forms::SuperBtn>("客户选择超级按钮", 312, kToolbarHeight + 6, 24, 24)),
-      高级选择夹1(add<forms::PageControl>("高级选择夹1", 0, kToolbarHeight + 38, 760, 232)),
+      工具条1(add<forms::ToolBar>("工具条1", 0, 0, 760, kFreightToolbarHeight)),
+      标签待结算单位(add<forms::Label>("标签待结算单位", 10, kFreightToolbarHeight + 10, 80, 20)),
+      往来单位组合框(add<forms::ComboBox>("往来单位组合框", 90, kFreightToolbarHeight + 7, 220, 22)),
+      客户选择超级按钮(add<forms::SuperBtn>("客户选择超级按钮", 312, kFreightToolbarHeight + 6, 24, 24)),
+      高级选择夹1(add<forms::PageControl>("高级选择夹1", 0, kFreightToolbarHeight + 38, 760, 232)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, 0, 756, 200))
 {
     工具条1.addSeparator();

@@ -21,18 +21,18 @@
 
 namespace {
 
-constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
-constexpr int kToolbarHeight = 32;
-constexpr int kGrey = 0x808080, kBlack = 0x000000;
-constexpr int kAmountColumn = moneydoc::kLineAmountColumn, kIdColumn = moneydoc::kLineIdColumn;
+constexpr int kIncomeClientWidth = 900, kIncomeClientHeight = 560;
+constexpr int kIncomeToolbarHeight = 32;
+constexpr int kIncomeGrey = 0x808080, kIncomeBlack = 0x000000;
+constexpr int kIncomeAmountColumn = moneydoc::kLineAmountColumn, kIncomeIdColumn = moneydoc::kLineIdColumn;
 
 }  // namespace
 
 IncomeExpenseForm::IncomeExpenseForm()
-    : forms::Window("IncomeExpenseForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "收 支 单"),
-      工具条_收支(add<forms::ToolBar>("工具条_收支", 0, 0, 330, kToolbarHeight)),
-      工具条_收支1(add<forms::ToolBar>("工具条_收支1", 560, 0, 340, kToolbarHeight)),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+    : forms::Window("IncomeExpenseForm", kIncomeClientWidth + forms::kFrameWidth, kIncomeClientHeight + forms::kFrameHeight, "收 支 单"),
+      工具条_收支(add<forms::ToolBar>("工具条_收支", 0, 0, 330, kIncomeToolbarHeight)),
+      工具条_收支1(add<forms::ToolBar>("工具条_收支1", 560, 0, 340, kIncomeToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kIncomeToolbarHeight, kIncomeClientWidth, 100)),
       标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
       单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
       标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
@@ -55,11 +55,11 @@ IncomeExpenseForm::IncomeExpenseForm()
       标签打印(add<forms::Label>("标签打印", 630, 70, 40, 20)),
       打印组合框(add<forms::ComboBox>("打印组合框", 670, 67, 120, 22)),
       图片框1(add<forms::PicBox>("图片框1", 790, 6, 90, 40)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 340)),
-      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kClientWidth, 40)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kIncomeClientWidth, 340)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kIncomeClientWidth, 40)),
       标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 820, 22)),
-      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kIncomeClientWidth, kIncomeClientHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
       菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
@@ -200,9 +200,9 @@ void IncomeExpenseForm::loadIncomeExpenseDocument()
     if (lastRow >= 1) {
         grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, audited);
         for (int r = 1; r <= lastRow; ++r)
-            for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kGrey : kBlack);
+            for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kIncomeGrey : kIncomeBlack);
     }
-    if (!grid.cellText(lastRow, kIdColumn).empty()) appendEmptyRow();
+    if (!grid.cellText(lastRow, kIncomeIdColumn).empty()) appendEmptyRow();
     // Nothing of an audited document's grid is saved: its blank row takes no input either.
     if (audited) grid.setReadOnly(1, 0, grid.rowCount() - 1, grid.colCount() - 1, true);
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
@@ -215,7 +215,7 @@ void IncomeExpenseForm::recomputeIncomeExpenseTotal()
 {
     std::vector<std::string> amounts;
     for (int r = 1; r < 高级表格1.rowCount(); ++r) {
-        amounts.push_back(高级表格1.cellText(r, kAmountColumn));
+        amounts.push_back(高级表格1.cellText(r, kIncomeAmountColumn));
         高级表格1.setCellText(r, 0, std::to_string(r));
     }
     应付金额编辑框.setText(incomeexpense::amountText(incomeexpense::sumOf(amounts)));
@@ -259,9 +259,9 @@ void IncomeExpenseForm::pickIncomeExpensePartner()
 void IncomeExpenseForm::layoutIncomeExpenseForm()
 {
     const int w = clientWidth(), h = clientHeight();
-    工具条_收支1.move(w - 工具条_收支1.width(), 0, 工具条_收支1.width(), kToolbarHeight);
+    工具条_收支1.move(w - 工具条_收支1.width(), 0, 工具条_收支1.width(), kIncomeToolbarHeight);
     外形框1.move(0, 32, w, 100);
-    高级表格1.move(0, 外形框1.top() + 外形框1.height() + 4, w, h - 外形框1.height() - 外形框2.height() - kToolbarHeight - 10);
+    高级表格1.move(0, 外形框1.top() + 外形框1.height() + 4, w, h - 外形框1.height() - 外形框2.height() - kIncomeToolbarHeight - 10);
     外形框2.move(0, 高级表格1.top() + 高级表格1.height() + 4, w, 外形框2.height());
     备注编辑框.setWidth(外形框2.width() - 标签1.width() - 10);
     透明标签_关闭.move(0, 0, w, h);

@@ -30,19 +30,19 @@
 
 namespace {
 
-constexpr int kClientWidth = 940, kClientHeight = 567, kFrameWidth = 6, kFrameHeight = 28;
-constexpr int kToolbarHeight = 41, kHeaderHeight = 68, kFooterHeight = 66;
-constexpr int kGrey = 0x808080, kBlack = 0x000000;
+constexpr int kSettlementClientWidth = 940, kSettlementClientHeight = 567;
+constexpr int kSettlementToolbarHeight = 41, kSettlementHeaderHeight = 68, kSettlementFooterHeight = 66;
+constexpr int kSettlementGrey = 0x808080, kSettlementBlack = 0x000000;
 const char* const kSettlementOrderTag = "厂家结算";
 const char* const kAuditItem = "审核单据";
 
 }  // namespace
 
 ManufacturerSettlementForm::ManufacturerSettlementForm()
-    : forms::Window("ManufacturerSettlementForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "厂家结算"),
-      画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kClientWidth, kToolbarHeight)),
+    : forms::Window("ManufacturerSettlementForm", kSettlementClientWidth + forms::kFrameWidth, kSettlementClientHeight + forms::kFrameHeight, "厂家结算"),
+      画板导航(add<forms::DrawPanel>("画板导航", 0, 0, kSettlementClientWidth, kSettlementToolbarHeight)),
       超级按钮导航(add<forms::SuperBtn>("超级按钮导航", 0, 0, 60, 40)),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, kHeaderHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kSettlementToolbarHeight, kSettlementClientWidth, kSettlementHeaderHeight)),
       标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
       单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
       标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
@@ -57,8 +57,8 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
       标签状态(add<forms::Label>("标签状态", 480, 40, 60, 20)),
       工单状态组合框(add<forms::ComboBox>("工单状态组合框", 540, 37, 228, 22)),
       图片框1(add<forms::PicBox>("图片框1", 820, 18, 90, 40)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, kToolbarHeight + kHeaderHeight + 4, kClientWidth, 380)),
-      外形框2(add<forms::ShapeBox>("外形框2", 0, kClientHeight - kFooterHeight, kClientWidth, kFooterHeight)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kSettlementToolbarHeight + kSettlementHeaderHeight + 4, kSettlementClientWidth, 380)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, kSettlementClientHeight - kSettlementFooterHeight, kSettlementClientWidth, kSettlementFooterHeight)),
       标签帐户(add<forms::Label>("标签帐户", 10, 9, 60, 20)),
       帐户组合框(add<forms::ComboBox>("帐户组合框", 70, 6, 170, 22)),
       标签结算(add<forms::Label>("标签结算", 255, 9, 60, 20)),
@@ -69,7 +69,7 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
       编辑框_数量(add<forms::EditBox>("编辑框_数量", 745, 6, 60, 22)),
       标签备注(add<forms::Label>("标签备注", 10, 39, 60, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 70, 36, 860, 22)),
-      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kSettlementClientWidth, kSettlementClientHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       菜单保存(add<forms::Menu>("菜单保存", 0, 0, 0, 0)),
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
@@ -239,7 +239,7 @@ void ManufacturerSettlementForm::applyAuditLook()
         c->setEnabled(!locked);
     forms::EGrid& grid = 高级表格1;
     for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, locked ? kGrey : kBlack);
+        for (int c = 1; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, locked ? kSettlementGrey : kSettlementBlack);
     // An audited settlement is never posted twice.
     if (forms::SuperBtn* button = toolbarButton("sh")) button->setEnabled(!locked);
     菜单审核.setItemEnabled(kAuditItem, !locked);
@@ -337,9 +337,9 @@ void ManufacturerSettlementForm::layoutSettlementForm()
 {
     const int w = clientWidth(), h = clientHeight();
     画板导航.move(0, 0, w, 画板导航.height());
-    外形框1.move(0, kToolbarHeight, w, kHeaderHeight);
-    外形框2.move(0, h - kFooterHeight, w, kFooterHeight);
-    const int gridTop = kToolbarHeight + kHeaderHeight + 4;
+    外形框1.move(0, kSettlementToolbarHeight, w, kSettlementHeaderHeight);
+    外形框2.move(0, h - kSettlementFooterHeight, w, kSettlementFooterHeight);
+    const int gridTop = kSettlementToolbarHeight + kSettlementHeaderHeight + 4;
     高级表格1.move(0, gridTop, w, std::max(0, 外形框2.top() - gridTop - 4));
     备注编辑框.setWidth(std::max(100, w - 备注编辑框.left() - 10));
     图片框1.move(std::max(780, w - 110), 图片框1.top(), 图片框1.width(), 图片框1.height());

@@ -30,7 +30,7 @@
 
 namespace {
 
-const char* const kRequired = "此信息不能为空,请输入！";
+const char* const kSettlementRequired = "此信息不能为空,请输入！";
 const char* const kHabitNew = "习惯:保存后新建";
 const char* const kHabitClose = "习惯:保存后关闭";
 const char* const kNoAuditRight = "对不起，你无权审核/取消单据！";
@@ -82,18 +82,18 @@ void refreshOrders(forms::EGrid& grid, const std::vector<GuardedRow>& orders, co
 std::string ManufacturerSettlementForm::checkSettlementEntries()
 {
     if (moneydoc::selectedData(往来单位组合框) <= 0) {
-        showBalloonTip(往来单位组合框, 气球提示框1, kRequired);
+        showBalloonTip(往来单位组合框, 气球提示框1, kSettlementRequired);
         return "取消";
     }
     if (moneydoc::selectedData(经手人组合框) <= 0) {
-        showBalloonTip(经手人组合框, 气球提示框1, kRequired);
+        showBalloonTip(经手人组合框, 气球提示框1, kSettlementRequired);
         return "取消";
     }
     const std::string settledNow = 本次结算编辑框.text();
     std::string notANumber = settlement::checkSettleNow(settledNow);
     if (!notANumber.empty()) return notANumber;
     if (moneydoc::selectedData(帐户组合框) <= 0 && !engine::isZeroAmount(engine::amount(settledNow))) {
-        showBalloonTip(帐户组合框, 气球提示框1, kRequired);
+        showBalloonTip(帐户组合框, 气球提示框1, kSettlementRequired);
         return "取消";
     }
     return {};

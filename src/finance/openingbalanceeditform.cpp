@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRed = 0x0000FF;
+constexpr int kOpeningRed = 0x0000FF;
 const char* const kItemPrefix = "调整对象：　";
 
 }  // namespace
@@ -68,7 +68,7 @@ OpeningBalanceEditForm::OpeningBalanceEditForm()
     payableLabel.setText("期初应付款");
     amountLabel.setText("期初金额");
     noticeLabel.setText(std::string(kOpeningUsedText));
-    noticeLabel.setTextColour(kRed);
+    noticeLabel.setTextColour(kOpeningRed);
     noticeLabel.setVisible(false);
     okButton.setCaption("确定");
     cancelButton.setCaption("取消");

@@ -24,18 +24,18 @@
 
 namespace {
 
-constexpr int kClientWidth = 900, kClientHeight = 560, kFrameWidth = 6, kFrameHeight = 28;
-constexpr int kToolbarHeight = 32;
-constexpr int kGrey = 0x808080, kBlack = 0x000000;
+constexpr int kPaymentClientWidth = 900, kPaymentClientHeight = 560;
+constexpr int kPaymentToolbarHeight = 32;
+constexpr int kPaymentGrey = 0x808080, kPaymentBlack = 0x000000;
 using moneydoc::kSaveHabitItem;
 
 }  // namespace
 
 PaymentDocumentForm::PaymentDocumentForm()
-    : forms::Window("PaymentDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "收付款单据"),
-      工具条_收付(add<forms::ToolBar>("工具条_收付", 0, 0, 330, kToolbarHeight)),
-      工具条_收付1(add<forms::ToolBar>("工具条_收付1", 560, 0, 340, kToolbarHeight)),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+    : forms::Window("PaymentDocumentForm", kPaymentClientWidth + forms::kFrameWidth, kPaymentClientHeight + forms::kFrameHeight, "收付款单据"),
+      工具条_收付(add<forms::ToolBar>("工具条_收付", 0, 0, 330, kPaymentToolbarHeight)),
+      工具条_收付1(add<forms::ToolBar>("工具条_收付1", 560, 0, 340, kPaymentToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kPaymentToolbarHeight, kPaymentClientWidth, 100)),
       标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
       单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
       标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
@@ -58,11 +58,11 @@ PaymentDocumentForm::PaymentDocumentForm()
       打印组合框(add<forms::ComboBox>("打印组合框", 600, 67, 148, 22)),
       图片框1(add<forms::PicBox>("图片框1", 790, 6, 90, 40)),
       标签9(add<forms::Label>("标签9", 760, 70, 135, 20)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 340)),
-      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kClientWidth, 40)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kPaymentClientWidth, 340)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 480, kPaymentClientWidth, 40)),
       标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 820, 22)),
-      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kPaymentClientWidth, kPaymentClientHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       菜单新建(add<forms::Menu>("菜单新建", 0, 0, 0, 0)),
       菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
@@ -229,7 +229,7 @@ void PaymentDocumentForm::loadPaymentDocument()
             else
                 grid.setReadOnly(1, 1, lastRow, 4, true);
             for (int r = 1; r <= lastRow; ++r)
-                for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kGrey : kBlack);
+                for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, audited ? kPaymentGrey : kPaymentBlack);
         }
         // The stored amounts stay: only the label is recomputed (the automatic spread would
         // replace them from the open amounts, which a loaded line does not carry).
@@ -286,10 +286,10 @@ void PaymentDocumentForm::allocatePaymentAutomatically()
 void PaymentDocumentForm::layoutPaymentDocumentForm()
 {
     const int w = clientWidth(), h = clientHeight();
-    工具条_收付1.move(w - 工具条_收付1.width(), 0, 工具条_收付1.width(), kToolbarHeight);
+    工具条_收付1.move(w - 工具条_收付1.width(), 0, 工具条_收付1.width(), kPaymentToolbarHeight);
     外形框1.move(0, 32, w, 100);
     const int gridTop = 外形框1.top() + 外形框1.height() + 4;
-    高级表格1.move(0, gridTop, w, h - 外形框1.height() - 外形框2.height() - kToolbarHeight - 10);
+    高级表格1.move(0, gridTop, w, h - 外形框1.height() - 外形框2.height() - kPaymentToolbarHeight - 10);
     外形框2.move(0, 高级表格1.top() + 高级表格1.height() + 4, w, 外形框2.height());
     备注编辑框.setWidth(外形框2.width() - 标签1.width() - 10);
     透明标签_关闭.move(0, 0, w, h);

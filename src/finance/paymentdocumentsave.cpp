@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kRequired = "此信息不能为空,请输入或选择！";
+const char* const kPaymentRequired = "此信息不能为空,请输入或选择！";
 
 
 }  // namespace
@@ -29,7 +29,7 @@ bool PaymentDocumentForm::checkEntries()
     if (!moneydoc::requireChosen(气球提示框1, {&组合框_往来单位_收付, &经手人组合框})) return false;
     const std::string amountText = 收款金额编辑框.text(), discountText = 优惠编辑框.text();
     if (payment::isBlankText(amountText)) {
-        showBalloonTip(收款金额编辑框, 气球提示框1, kRequired);
+        showBalloonTip(收款金额编辑框, 气球提示框1, kPaymentRequired);
         收款金额编辑框.setFocus();
         return false;
     }
@@ -40,7 +40,7 @@ bool PaymentDocumentForm::checkEntries()
         return false;
     }
     if (帐户组合框.text().empty() && !engine::isZeroAmount(engine::amount(amountText))) {
-        showBalloonTip(帐户组合框, 气球提示框1, kRequired);
+        showBalloonTip(帐户组合框, 气球提示框1, kPaymentRequired);
         return false;
     }
     if (payment::overAllocated(amountText, discountText, settled)) {

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int kRed = 0x0000FF;
-constexpr int kBandHeight = 34;
-constexpr int kPagerHeight = 28;
+constexpr int kBalanceRed = 0x0000FF;
+constexpr int kBalanceBandHeight = 34;
+constexpr int kBalancePagerHeight = 28;
 constexpr int kSplitterHeight = 4;
 const char* const kRepairItem = "检查与修复往来单位余额";
 
@@ -55,17 +55,17 @@ bool isTotalsRow(const forms::EGrid& grid, int row)
 
 ReceivablesPayablesForm::ReceivablesPayablesForm()
     : forms::Window("ReceivablesPayablesForm", 1000, 640, "应收应付管理"),
-      topBand(add<forms::ShapeBox>("外形框1", 0, 0, 1000, kBandHeight)),
+      topBand(add<forms::ShapeBox>("外形框1", 0, 0, 1000, kBalanceBandHeight)),
       customersBox(add<forms::CheckBox>("选择框1", 6, 6, 80, 22)),
       manufacturersBox(add<forms::CheckBox>("选择框4", 90, 6, 80, 22)),
       partnerBox(add<forms::ComboBox>("组合框2", 176, 5, 220, 24)),
       pickerButton(add<forms::SuperBtn>("客户选择超级按钮", 398, 5, 24, 24)),
       queryButton(add<forms::Button>("刷新单位", 430, 4, 64, 26)),
       balanceFilterBox(add<forms::ComboBox>("组合框1", 840, 5, 155, 24)),
-      partnerGrid(add<forms::EGrid>("单位高级表格", 1, kBandHeight, 998, 270)),
-      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 1, kBandHeight + 270, 998, kPagerHeight)),
-      splitter(add<forms::SplitterBar>("分隔条1", 1, kBandHeight + 270 + kPagerHeight, 998, kSplitterHeight, true)),
-      middleBand(add<forms::ShapeBox>("分布外形框5", 1, 340, 998, kBandHeight)),
+      partnerGrid(add<forms::EGrid>("单位高级表格", 1, kBalanceBandHeight, 998, 270)),
+      pagerBar(add<forms::SimpleHtml>("简单超文本框1", 1, kBalanceBandHeight + 270, 998, kBalancePagerHeight)),
+      splitter(add<forms::SplitterBar>("分隔条1", 1, kBalanceBandHeight + 270 + kBalancePagerHeight, 998, kSplitterHeight, true)),
+      middleBand(add<forms::ShapeBox>("分布外形框5", 1, 340, 998, kBalanceBandHeight)),
       fromLabel(add<forms::Label>("标签2", 6, 8, 60, 20)),
       fromDate(add<forms::DatePicker>("日期框1", 66, 5, 120, 24)),
       toLabel(add<forms::Label>("标签3", 192, 8, 20, 20)),
@@ -76,7 +76,7 @@ ReceivablesPayablesForm::ReceivablesPayablesForm()
       payableRadio(add<forms::RadioBox>("单选框1", 752, 6, 100, 22)),
       bookRadio(add<forms::RadioBox>("单选框2", 854, 6, 100, 22)),
       ledgerGrid(add<forms::EGrid>("高级表格2", 1, 374, 998, 210)),
-      ledgerPagerBar(add<forms::SimpleHtml>("简单超文本框2", 1, 584, 998, kPagerHeight)),
+      ledgerPagerBar(add<forms::SimpleHtml>("简单超文本框2", 1, 584, 998, kBalancePagerHeight)),
       partnerMenu(add<forms::Menu>("右键", 0, 0, 0, 0)),
       ledgerMenu(add<forms::Menu>("右键明细", 0, 0, 0, 0))
 {
@@ -180,9 +180,9 @@ void ReceivablesPayablesForm::fillPartnerBalances(const std::string& condition, 
     partnerBalancePageQuery.setPage(page);
     Pager pager = documentTables.queryPage(partnerBalancePageQuery);
     writeRows(partnerGrid, receivables::partnerRows(pager.rows()));
-    if (isTotalsRow(partnerGrid, partnerGrid.rowCount() - 1)) paintRow(partnerGrid, partnerGrid.rowCount() - 1, kRed);
+    if (isTotalsRow(partnerGrid, partnerGrid.rowCount() - 1)) paintRow(partnerGrid, partnerGrid.rowCount() - 1, kBalanceRed);
     pagerBar.setContent(renderPagerHtml(pager));
-    listwindow::fitPagerBar(pagerBar, kPagerHeight);
+    listwindow::fitPagerBar(pagerBar, kBalancePagerHeight);
     layoutReceivablesPayablesForm();
     forms::restoreCursor();
 }
@@ -226,7 +226,7 @@ void ReceivablesPayablesForm::fillPartnerLedger(int page)
     pager.setPageSize(receivables::kLedgerPageSize);
     pager.setTotal(static_cast<int>(ledger.total));
     ledgerPagerBar.setContent(renderPagerHtml(pager));
-    listwindow::fitPagerBar(ledgerPagerBar, kPagerHeight);
+    listwindow::fitPagerBar(ledgerPagerBar, kBalancePagerHeight);
     layoutReceivablesPayablesForm();
     forms::restoreCursor();
 }
@@ -284,7 +284,7 @@ void ReceivablesPayablesForm::sortPartnerGrid(int column)
         sortGridByColumn(partnerGrid, column, amounts ? forms::column::Number : forms::column::Text, false, partnerSortFlag != 0, 1,
                          last - 1);
     partnerSortFlag = 1 - partnerSortFlag;
-    paintRow(partnerGrid, last, kRed);
+    paintRow(partnerGrid, last, kBalanceRed);
 }
 
 void ReceivablesPayablesForm::sortLedgerGrid(int column)

@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr int kClientWidth = 800, kClientHeight = 520, kFrameWidth = 6, kFrameHeight = 28;
-constexpr int kToolbarHeight = 32;
-constexpr int kBlack = 0x000000;
-constexpr int kAmountColumn = moneydoc::kLineAmountColumn, kIdColumn = moneydoc::kLineIdColumn;
+constexpr int kTransferClientWidth = 800, kTransferClientHeight = 520;
+constexpr int kTransferToolbarHeight = 32;
+constexpr int kTransferBlack = 0x000000;
+constexpr int kTransferAmountColumn = moneydoc::kLineAmountColumn, kTransferIdColumn = moneydoc::kLineIdColumn;
 
 }  // namespace
 
 TransferDocumentForm::TransferDocumentForm()
-    : forms::Window("TransferDocumentForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "转账"),
-      工具条_转账(add<forms::ToolBar>("工具条_转账", 0, 0, 330, kToolbarHeight)),
-      工具条_转账1(add<forms::ToolBar>("工具条_转账1", 460, 0, 340, kToolbarHeight)),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, kToolbarHeight, kClientWidth, 100)),
+    : forms::Window("TransferDocumentForm", kTransferClientWidth + forms::kFrameWidth, kTransferClientHeight + forms::kFrameHeight, "转账"),
+      工具条_转账(add<forms::ToolBar>("工具条_转账", 0, 0, 330, kTransferToolbarHeight)),
+      工具条_转账1(add<forms::ToolBar>("工具条_转账1", 460, 0, 340, kTransferToolbarHeight)),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, kTransferToolbarHeight, kTransferClientWidth, 100)),
       标签单号(add<forms::Label>("标签单号", 10, 10, 60, 20)),
       单号编辑框(add<forms::EditBox>("单号编辑框", 70, 7, 170, 22)),
       标签日期(add<forms::Label>("标签日期", 255, 10, 60, 20)),
@@ -48,11 +48,11 @@ TransferDocumentForm::TransferDocumentForm()
       标签打印(add<forms::Label>("标签打印", 460, 70, 40, 20)),
       打印组合框(add<forms::ComboBox>("打印组合框", 520, 67, 170, 22)),
       图片框1(add<forms::PicBox>("图片框1", 700, 40, 90, 40)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kClientWidth, 300)),
-      外形框2(add<forms::ShapeBox>("外形框2", 0, 440, kClientWidth, 40)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 136, kTransferClientWidth, 300)),
+      外形框2(add<forms::ShapeBox>("外形框2", 0, 440, kTransferClientWidth, 40)),
       标签1(add<forms::Label>("标签1", 10, 11, 50, 20)),
       备注编辑框(add<forms::EditBox>("备注编辑框", 60, 8, 720, 22)),
-      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kClientWidth, kClientHeight)),
+      透明标签_关闭(add<forms::TransLabel>("透明标签_关闭", 0, 0, kTransferClientWidth, kTransferClientHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       菜单打印(add<forms::Menu>("菜单打印", 0, 0, 0, 0)),
       菜单单据(add<forms::Menu>("菜单单据", 0, 0, 0, 0)),
@@ -95,7 +95,7 @@ TransferDocumentForm::TransferDocumentForm()
     });
     高级表格1.on(forms::ev::CellEditEnded, [this](const forms::Event& e) {
         transferChanged = 1;
-        if (e.b == kAmountColumn) recomputeTransferTotals();
+        if (e.b == kTransferAmountColumn) recomputeTransferTotals();
         return 0;
     });
     高级表格1.on(forms::ev::DoubleClick, [this](const forms::Event&) { return pickTransferLineAccount(), 0; });
@@ -149,7 +149,7 @@ void TransferDocumentForm::initTransferDocumentForm()
     transferHeader = engine::isPositiveId(transferDocumentId) ? documentTables.getDocument(transferDocumentId)
                                                               : moneydoc::newHeader(kindId, currentStoreId);
     loadTransferDocument();
-    高级表格1.setFocusCell(1, kAmountColumn);
+    高级表格1.setFocusCell(1, kTransferAmountColumn);
 }
 
 void TransferDocumentForm::appendEmptyRow()
@@ -185,8 +185,8 @@ void TransferDocumentForm::loadTransferDocument()
     enableInputs(!audited);
     if (lastRow >= 1) grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, audited);
     for (int r = 0; r <= lastRow; ++r)
-        for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, kBlack);
-    if (!grid.cellText(lastRow, kIdColumn).empty()) appendEmptyRow();
+        for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(r, c, kTransferBlack);
+    if (!grid.cellText(lastRow, kTransferIdColumn).empty()) appendEmptyRow();
     grid.setReadOnly(0, 0, grid.rowCount() - 1, 2, true);
     // Whatever cell the cursor stands in: browsing must not keep the previous transfer's total.
     recomputeTransferTotals();
@@ -199,8 +199,8 @@ void TransferDocumentForm::recomputeTransferTotals()
     forms::EGrid& grid = 高级表格1;
     double sum = 0;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        if (grid.cellText(r, kIdColumn).empty()) continue;
-        sum += engine::amount(grid.cellText(r, kAmountColumn));
+        if (grid.cellText(r, kTransferIdColumn).empty()) continue;
+        sum += engine::amount(grid.cellText(r, kTransferAmountColumn));
         grid.setCellText(r, 0, std::to_string(r));
     }
     const std::string total = incomeexpense::amountText(sum);
@@ -236,8 +236,8 @@ void TransferDocumentForm::onTransferGridKey(int keyCode)
 void TransferDocumentForm::layoutTransferDocumentForm()
 {
     const int w = clientWidth(), h = clientHeight();
-    工具条_转账1.move(w - 工具条_转账1.width(), 0, 工具条_转账1.width(), kToolbarHeight);
-    外形框1.move(0, kToolbarHeight, w, 外形框1.height());
+    工具条_转账1.move(w - 工具条_转账1.width(), 0, 工具条_转账1.width(), kTransferToolbarHeight);
+    外形框1.move(0, kTransferToolbarHeight, w, 外形框1.height());
     外形框2.move(0, h - 外形框2.height(), w, 外形框2.height());
     const int gridTop = 外形框1.top() + 外形框1.height() + 4;
     高级表格1.move(0, gridTop, w, 外形框2.top() - 4 - gridTop);

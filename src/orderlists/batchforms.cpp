@@ -43,10 +43,8 @@ std::string batchAuditNextState;
 
 namespace {
 
-constexpr int kYesNo = 4;
 constexpr const char* kPrintSection = "打印选项";
 constexpr const char* kTemplateKey = "批量维修打印";
-constexpr const char* kSearchHint = "搜索项：姓名，电话1，电话2，地址，品牌";
 
 double number(const std::string& text) { return std::atof(text.c_str()); }
 
@@ -249,7 +247,7 @@ void BatchOperationsForm::batchAssignRepairer()
         组合框_维修员.setFocus();
         return;
     }
-    if (showMessageBox("被选择项目进行派工操作，是否继续？", kYesNo) != kMessageYes) return;
+    if (showMessageBox("被选择项目进行派工操作，是否继续？", kMessageYesNo) != kMessageYes) return;
     const std::vector<std::string> ids = tickedOrderIds();
     if (ids.empty()) {
         showMessageBox("请选择工单信息！");
@@ -316,7 +314,7 @@ void BatchOperationsForm::runBatchPrint(const std::string& routine)
 void BatchOperationsForm::batchDeleteOrders()
 {
     if (!checkModuleRight("913103", 1)) return;
-    if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kYesNo) != kMessageYes) return;
+    if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kMessageYesNo) != kMessageYes) return;
     forms::showWaitCursor();
     const int last = 高级表格_上.colCount() - 1;
     for (int r = 1; r < 高级表格_上.rowCount();) {
@@ -467,7 +465,7 @@ void BatchAuditForm::openBatchAuditOrderDetails()
 void BatchAuditForm::showBatchAuditSearchHint()
 {
     const QPoint at = QCursor::pos();
-    气球提示框1.showAt(at.x(), at.y(), kSearchHint);
+    气球提示框1.showAt(at.x(), at.y(), kTickListSearchHint);
 }
 
 void BatchAuditForm::batchAuditOrders()
@@ -519,7 +517,7 @@ void BatchAuditForm::batchAuditOrders()
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) 高级表格1.deleteRow(*it);
     if (!outcome.leftOutMessage.empty()) showMessageBox(outcome.leftOutMessage);
     if (outcome.audited.empty()) return;
-    if (showMessageBox("审核已完成，是否继续审核工作？", kYesNo) != kMessageYes) close();
+    if (showMessageBox("审核已完成，是否继续审核工作？", kMessageYesNo) != kMessageYes) close();
 }
 
 void registerBatchWindows()

@@ -17,6 +17,7 @@
 #include "orderlists/tickgrid.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "platform/forms/keys.h"
 
 #include <QCursor>
 #include <QPoint>
@@ -30,10 +31,6 @@
 PageQuery storeDispatchQuery;
 
 namespace {
-
-constexpr int kYesNo = 4;
-constexpr int kEnter = 13;
-constexpr const char* kSearchHint = "搜索项：姓名，电话1，电话2，地址，品牌";
 
 // One row per record: the keys into columns 1 onwards, the ID into the last column.
 void appendRows(forms::EGrid& grid, const RecordList& rows, std::initializer_list<const char*> keys)
@@ -134,13 +131,13 @@ void StoreDispatchForm::onStoreDispatchPageLink(const std::string& link)
 
 void StoreDispatchForm::onStoreDispatchSearchKey(int keyCode)
 {
-    if (keyCode == kEnter) searchStoreDispatchOrders();
+    if (keyCode == forms::vk::Return) searchStoreDispatchOrders();
 }
 
 void StoreDispatchForm::showStoreDispatchSearchHint()
 {
     const QPoint at = QCursor::pos();
-    气球提示框1.showAt(at.x(), at.y(), kSearchHint);
+    气球提示框1.showAt(at.x(), at.y(), kTickListSearchHint);
 }
 
 void StoreDispatchForm::searchStoreDispatchOrders()
@@ -182,7 +179,7 @@ void StoreDispatchForm::dispatchOrdersToStore()
         return;
     }
     const std::string storeName = 树型框1.itemCaption(store);
-    if (showMessageBox("确定要派单到门店：" + storeName + " 吗？", kYesNo) != kMessageYes) return;
+    if (showMessageBox("确定要派单到门店：" + storeName + " 吗？", kMessageYesNo) != kMessageYes) return;
     std::vector<GuardedRow> listed;
     listed.reserve(ids.size());
     for (const std::string& id : ids) listed.push_back(handover::listedForStoreDispatch(listedOrders_[id]));

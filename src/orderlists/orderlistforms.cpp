@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 640;
+constexpr int kOrderListWidth = 1000, kOrderListHeight = 640;
 constexpr const char* kTotalsItem = "显示金额总计";
 constexpr const char* kSortItem = "排序(正序)";
 constexpr const char* kRepairerSortItem = "排序(维修员)";
@@ -31,10 +31,10 @@ std::string iniOther(const std::string& key) { return platform::getPrivateProfil
 
 OrderListForm::OrderListForm(const std::string& formName, const std::string& caption, WorkOrderListPanel& panel,
                              std::string listKind, OrderList list)
-    : forms::Window(formName, kWidth, kHeight, caption),
-      画板复制用(add<forms::DrawPanel>("画板复制用", 0, 0, kWidth, 35)),
+    : forms::Window(formName, kOrderListWidth, kOrderListHeight, caption),
+      画板复制用(add<forms::DrawPanel>("画板复制用", 0, 0, kOrderListWidth, 35)),
       画板头1(add<forms::DrawPanel>("画板头1", 0, 60, 800, 34)),
-      画板头2(add<forms::DrawPanel>("画板头2", 0, 94, kWidth, 60)),
+      画板头2(add<forms::DrawPanel>("画板头2", 0, 94, kOrderListWidth, 60)),
       编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 120, 22)),
       编辑框2(add<forms::EditBox>("编辑框2", 0, 0, 120, 22)),
       超级按钮1(add<forms::SuperBtn>("超级按钮1", 0, 0, 22, 22)),
@@ -44,9 +44,9 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
       超级按钮_搜索(add<forms::SuperBtn>("超级按钮_搜索", 920, 64, 60, 26)),
       超级按钮复制用(add<forms::SuperBtn>("超级按钮复制用", 0, 2, 60, 30)),
       选择框_状态(add<forms::CheckBox>("选择框_状态", 920, 38, 60, 18)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, 160, kWidth, 380)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kWidth, 24)),
-      高级表格配件(add<forms::EGrid>("高级表格配件", 0, 20, kWidth, 130)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 160, kOrderListWidth, 380)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 540, kOrderListWidth, 24)),
+      高级表格配件(add<forms::EGrid>("高级表格配件", 0, 20, kOrderListWidth, 130)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
       panel_(panel),

@@ -30,7 +30,7 @@ RecordList overdueColumnKeys;
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 640;
+constexpr int kOverdueWidth = 1000, kOverdueHeight = 640;
 constexpr int kMenuWidth = 180, kPagerHeight = 24, kCheckWidth = 190, kEntryHeight = 28;
 
 // The busy pointer while a page is read.
@@ -56,8 +56,8 @@ void setColumns(forms::ListView& list, const std::vector<FixedColumn>& columns)
 }  // namespace
 
 OverdueReminderForm::OverdueReminderForm()
-    : forms::Window("OverdueReminderForm", kWidth, kHeight, "超期提醒"),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, kWidth, kHeight)),
+    : forms::Window("OverdueReminderForm", kOverdueWidth, kOverdueHeight, "超期提醒"),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, kOverdueWidth, kOverdueHeight)),
       卷帘式菜单1(add<forms::OutlookBar>("卷帘式菜单1", 8, 8, kMenuWidth, 300)),
       超级列表框1(add<forms::ListView>("超级列表框1", 194, 4, 800, 600)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 194, 610, 560, kPagerHeight)),

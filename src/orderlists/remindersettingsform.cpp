@@ -23,16 +23,6 @@ constexpr const char* kSwitchSection = "提醒设置";
 constexpr const char* kTemplateSaveFailed = "模板名称保存失败！\r\n\r\n  ";
 constexpr std::size_t kNameBytes = 28;
 
-std::string ini(const std::string& section, const std::string& key, const std::string& fallback = std::string())
-{
-    return platform::getPrivateProfileString(section, key, fallback, sysIniPath);
-}
-
-void writeIni(const std::string& section, const std::string& key, const std::string& value)
-{
-    platform::writePrivateProfileString(section, key, value, sysIniPath);
-}
-
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
@@ -107,14 +97,14 @@ ReminderSettingsForm::ReminderSettingsForm()
         box->placeIn(分组框提醒);
         box->setCaption(captions[i]);
         box->on(forms::ev::Clicked, [box, key](const forms::Event&) {
-            writeIni(kSwitchSection, key, box->checked() ? "真" : "假");
+            writeSysIniValue(kSwitchSection, key, box->checked() ? "真" : "假");
             return 0;
         });
     }
     on(forms::ev::Created, [this, switches](const forms::Event&) {
         onReminderSettingsCreated();
         if (reminderSettingsPage == 1)
-            for (auto [box, key] : switches) box->setChecked(ini(kSwitchSection, key) == "真");
+            for (auto [box, key] : switches) box->setChecked(sysIniValue(kSwitchSection, key) == "真");
         return 0;
     });
     组合框1.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
@@ -141,7 +131,7 @@ void ReminderSettingsForm::onReminderSettingsCreated()
 {
     高级选择夹1.setCurrentItem(reminderSettingsPage);
     if (reminderSettingsPage == 1) return;
-    const std::string arrangement = ini("维修检测", "搜索区排列方式", "6");
+    const std::string arrangement = sysIniValue("维修检测", "搜索区排列方式", "6");
     int chosen = -1;
     for (int i = 0; i < 组合框1.count(); ++i)
         if (组合框1.itemText(i) == arrangement) chosen = i;
@@ -158,7 +148,7 @@ void ReminderSettingsForm::renderListTemplates()
 void ReminderSettingsForm::onSearchColumnsChanged()
 {
     const int i = 组合框1.currentIndex();
-    if (i >= 0) writeIni("维修检测", "搜索区排列方式", 组合框1.itemText(i));
+    if (i >= 0) writeSysIniValue("维修检测", "搜索区排列方式", 组合框1.itemText(i));
 }
 
 void ReminderSettingsForm::openSearchAreaColumns()
@@ -186,7 +176,7 @@ void ReminderSettingsForm::addListTemplate()
         showMessageBox(kTemplateSaveFailed + error, 0);
         return;
     }
-    writeIni("列调整模板", "维修模板" + (reminderSettingsPage == 0 ? std::string() : std::to_string(reminderSettingsPage)), name);
+    writeSysIniValue("列调整模板", "维修模板" + (reminderSettingsPage == 0 ? std::string() : std::to_string(reminderSettingsPage)), name);
     renderListTemplates();
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 660;
+constexpr int kAssistantWidth = 1000, kAssistantHeight = 660;
 constexpr int kSplitterWidth = 4, kSearchHeight = 28, kHeaderHeight = 26, kToolbarHeight = 28;
 constexpr int kBrowseBack = 0xD2FFFF;  // RGB(255, 255, 210) as a Windows colour
 constexpr int kEditBack = 0xFFFFFF;
@@ -79,8 +79,8 @@ forms::ImageList attachmentImages()
 }  // namespace
 
 RepairAssistantForm::RepairAssistantForm()
-    : forms::Window("RepairAssistantForm", kWidth, kHeight, "维修助手"),
-      分隔条1(add<forms::SplitterBar>("分隔条1", 300, 0, kSplitterWidth, kHeight)),
+    : forms::Window("RepairAssistantForm", kAssistantWidth, kAssistantHeight, "维修助手"),
+      分隔条1(add<forms::SplitterBar>("分隔条1", 300, 0, kSplitterWidth, kAssistantHeight)),
       外形框搜索(add<forms::ShapeBox>("外形框搜索", 4, 3, 295, kSearchHeight)),
       编辑框搜索(add<forms::EditBox>("编辑框搜索", 6, 6, 250, 22)),
       超级按钮_字段选择(add<forms::SuperBtn>("超级按钮_字段选择", 270, 5, 24, 24)),

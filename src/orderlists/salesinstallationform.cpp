@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kYesNo = 4;
 constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kHint = "请输入:客户姓名，电话，地址，品牌";
 constexpr int kQuantity = 4;
@@ -119,7 +118,7 @@ void SalesInstallationForm::searchSalesNeedingInstallation()
 
 void SalesInstallationForm::refreshSalesNeedingInstallation()
 {
-    if (高级表格2.rowCount() > 1 && showMessageBox("刷新数据会清除表中数据，确定要进行吗？", kYesNo) != kMessageYes) return;
+    if (高级表格2.rowCount() > 1 && showMessageBox("刷新数据会清除表中数据，确定要进行吗？", kMessageYesNo) != kMessageYes) return;
     searchSalesNeedingInstallation();
 }
 
@@ -154,7 +153,7 @@ void SalesInstallationForm::onPendingInstallationDoubleClick()
 {
     const int r = 高级表格2.focusRow();
     if (r <= 0 || r >= 高级表格2.rowCount()) return;
-    if (showMessageBox("确定要删除当前信息条吗？", kYesNo) == kMessageYes) 高级表格2.deleteRow(r);
+    if (showMessageBox("确定要删除当前信息条吗？", kMessageYesNo) == kMessageYes) 高级表格2.deleteRow(r);
 }
 
 void SalesInstallationForm::showBalloonAt(const forms::EGrid& grid, int below, const std::string& text)
@@ -174,7 +173,7 @@ void SalesInstallationForm::createInstallationOrders(int index)
         showBalloonAt(高级表格1, 50, "请双击这里条目,使生成需安装信息！");
         return;
     }
-    if (showMessageBox("确定要生成安装单据吗？", kYesNo) != kMessageYes) return;
+    if (showMessageBox("确定要生成安装单据吗？", kMessageYesNo) != kMessageYes) return;
     const int last = 高级表格2.colCount() - 1;
     std::vector<handover::InstallationRow> rows;
     for (int r = 1; r < 高级表格2.rowCount(); ++r) {

@@ -63,15 +63,6 @@ constexpr const char* kSelectFirst = "此功能需要先选择一条信息！";
 constexpr int kStripColour = 0xCDBF3F;  // RGB(63, 191, 205)
 constexpr int kMarkerRed = 255;
 
-std::string ini(const std::string& section, const std::string& key, const std::string& fallback = std::string())
-{
-    return platform::getPrivateProfileString(section, key, fallback, sysIniPath);
-}
-void writeIni(const std::string& section, const std::string& key, const std::string& value)
-{
-    platform::writePrivateProfileString(section, key, value, sysIniPath);
-}
-
 // A 16 x 16 picture drawn by a rule: the colour of each pixel, -1 transparent.
 forms::Picture drawnIcon(const std::function<int(int x, int y)>& pixel)
 {
@@ -213,7 +204,7 @@ void WorkOrderListPanel::buildSearchHeader()
     headerPanel.arrange(80, 5, 24);
     headerPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openHeaderFieldPicker));
     if (headerPanel.getFieldCount() >= 3) {
-        const int days = orderlists::dateWindowDays(ini("日期", "维修日期" + listKind, "10"));
+        const int days = orderlists::dateWindowDays(sysIniValue("日期", "维修日期" + listKind, "10"));
         const platform::DateTime now = getCurrentDateTime();
         headerPanel.setFieldText(1, formatDate(now - days, 0));
         headerPanel.setFieldText(2, formatDate(now, 0));
@@ -231,14 +222,14 @@ void WorkOrderListPanel::buildSearchHeader()
     for (int i = searchColumnPanel.getFieldCount(); i >= 1; --i) {
         if (orderlists::isHeaderCoveredKey(searchColumnPanel.getFieldKey(i))) searchColumnPanel.removeField(i);
     }
-    searchColumnPanel.arrange(10, 10, 26, static_cast<int>(readNumber(ini("维修检测", "搜索区排列方式", "6"))));
+    searchColumnPanel.arrange(10, 10, 26, static_cast<int>(readNumber(sysIniValue("维修检测", "搜索区排列方式", "6"))));
     searchColumnPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openSearchFieldPicker));
 
     toolbarButtons.clear();
     buildToolbar(*panelTemplate.get(), toolbarButtons, *buttonTemplate.get(), "编辑导航", toolbarIconSource());
     buildStateFilter();
-    dateCheckBox.get()->setCaption(ini("查询日期", "维修查询日期名称", "接机日期"));
-    setSearchAreaExpanded(ini("其它", "搜索区高度" + listKind, "真") == "真");
+    dateCheckBox.get()->setCaption(sysIniValue("查询日期", "维修查询日期名称", "接机日期"));
+    setSearchAreaExpanded(sysIniValue("其它", "搜索区高度" + listKind, "真") == "真");
     setupGridColumns(*partsGrid.get(), 22, 1, {35, 80, 100, 100, 100, 80, 80, 170, 100, 100, 70, 100, 100, 80, 0},
                      {"", "申请员", "申请时间", "专用号", "名称", "数量", "单价", "备注", "入库员", "入库时间", "备件状态",
                       "退件人", "退件时间", "操作", "ID"});
@@ -364,9 +355,9 @@ void WorkOrderListPanel::search()
     // A start date that is no date would store a window reaching back to the year 100.
     const std::string start = headerPanel.getFieldText(headerPanel.findField("RQ"));
     platform::DateTime startValue = 0;
-    if (platform::parseDateTime(start, startValue)) writeIni("日期", "维修日期" + listKind, orderlists::dateWindowText(start, now));
+    if (platform::parseDateTime(start, startValue)) writeSysIniValue("日期", "维修日期" + listKind, orderlists::dateWindowText(start, now));
 
-    const std::string name = ini("列调整模板", "维修模板" + listKind);
+    const std::string name = sysIniValue("列调整模板", "维修模板" + listKind);
     std::string where = " where BH = 'rp_templet_setting'";
     if (!name.empty()) where += " and MC = " + quoteSql(name);
     std::string section = "H";
@@ -374,8 +365,8 @@ void WorkOrderListPanel::search()
     grid->setCellText(0, 0, "处理");
 
     const std::string statement = buildQuery();
-    const std::string sort = orderlists::orderListSortClause(ini("其它", iniPrefix() + "排序") == "真",
-                                                             ini("其它", "维修维修员排序") == "真");
+    const std::string sort = orderlists::orderListSortClause(sysIniValue("其它", iniPrefix() + "排序") == "真",
+                                                             sysIniValue("其它", "维修维修员排序") == "真");
     pageQuery.setPageSize(listPageSize);
     pageQuery.setSql(statement + sort);
     fillGrid(0);
@@ -393,7 +384,7 @@ std::string WorkOrderListPanel::buildQuery()
         c.storeId = store.value_or(std::string());
         c.withoutStore = store && store->empty();
         c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
-        c.dateColumnSetting = ini("查询日期", "维修查询日期", "RQ");
+        c.dateColumnSetting = sysIniValue("查询日期", "维修查询日期", "RQ");
         c.ownOrdersOnly = readNumber(c.storeId) <= 0 && checkModuleRight("90010");
         c.operatorName = currentOperatorName;
     }
@@ -470,7 +461,7 @@ void WorkOrderListPanel::fillGrid(int page)
 
 std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, PageQuery&)
 {
-    if (ini("其它", iniPrefix() + "显示金额总计") != "真") return pagerHtml;
+    if (sysIniValue("其它", iniPrefix() + "显示金额总计") != "真") return pagerHtml;
     // Over the counting statement: the same orders, summed through the date index.
     const RecordRow totals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
     const std::string error = genericTables.getLastError();
@@ -535,7 +526,7 @@ void WorkOrderListPanel::togglePartsPanel(forms::Control* source)
     if (!panel || panel->tag != "pj") return;
     panel->setHeight(panel->height() == 150 ? 20 : 150);
     layout();
-    writeIni("维修检测", "配件高度", std::to_string(panel->height()));
+    writeSysIniValue("维修检测", "配件高度", std::to_string(panel->height()));
 }
 
 void WorkOrderListPanel::onStateFilterClick(forms::Control* source)
@@ -574,13 +565,13 @@ void WorkOrderListPanel::sortByHeader(int row, int column)
 void WorkOrderListPanel::toggleTotals(forms::Menu& menu, const std::string& item)
 {
     menu.setChecked(item, !menu.checked(item));
-    writeIni("其它", iniPrefix() + "显示金额总计", menu.checked(item) ? "真" : "假");
+    writeSysIniValue("其它", iniPrefix() + "显示金额总计", menu.checked(item) ? "真" : "假");
 }
 
 void WorkOrderListPanel::toggleSortOrder(forms::Menu& menu, const std::string& item)
 {
     menu.setChecked(item, !menu.checked(item));
-    writeIni("其它", iniPrefix() + "排序", menu.checked(item) ? "真" : "假");
+    writeSysIniValue("其它", iniPrefix() + "排序", menu.checked(item) ? "真" : "假");
 }
 
 // --- order actions ---
@@ -762,7 +753,7 @@ void WorkOrderListPanel::onToolbar(forms::Control* source)
     if (showsIcon(*button, OrderListIcon::Expand) || showsIcon(*button, OrderListIcon::Collapse)) {
         const bool expand = showsIcon(*button, OrderListIcon::Expand);
         setSearchAreaExpanded(expand);
-        writeIni("其它", "搜索区高度" + listKind, expand ? "真" : "假");
+        writeSysIniValue("其它", "搜索区高度" + listKind, expand ? "真" : "假");
         layout();
         return;
     }
@@ -838,7 +829,7 @@ void WorkOrderListPanel::showTemplateMenu()
     pictures.add(orderListIcon(OrderListIcon::Edit), -1);
     pictures.add(orderListIcon(OrderListIcon::Delete), -1);
     tip->setImageList(pictures);
-    tip->showAt(at.x(), at.y(), orderlists::templateMenuHtml(rows, ini("列调整模板", "维修模板" + listKind)));
+    tip->showAt(at.x(), at.y(), orderlists::templateMenuHtml(rows, sysIniValue("列调整模板", "维修模板" + listKind)));
 }
 
 void WorkOrderListPanel::showExportMenu()
@@ -897,9 +888,9 @@ void WorkOrderListPanel::onSearchAreaMenu(const std::string& command)
     }
     if (command == "dcqb") return exportAllFound();
     if (starts("wxmx_")) return;
-    writeIni("查询日期", "维修查询日期", command);
+    writeSysIniValue("查询日期", "维修查询日期", command);
     const std::string caption = dateFieldCaption(command);
-    writeIni("查询日期", "维修查询日期名称", caption);
+    writeSysIniValue("查询日期", "维修查询日期名称", caption);
     if (forms::CheckBox* box = dateCheckBox.get()) box->setCaption(caption);
 }
 
@@ -908,7 +899,7 @@ void WorkOrderListPanel::chooseTemplate(const std::string& id)
     if (readNumber(id) <= 0) return;
     const RecordRow row = masterTables.findSystemSetting(" where ID =" + quoteSql(id));
     if (row.get("MC").empty()) return;
-    writeIni("列调整模板", "维修模板" + listKind, row.get("MC"));
+    writeSysIniValue("列调整模板", "维修模板" + listKind, row.get("MC"));
     search();
 }
 
@@ -958,7 +949,7 @@ void WorkOrderListPanel::setSearchArrangement()
         showMessageBox("输入数值不能小于 0 ", 0);
         return;
     }
-    writeIni("维修检测", "搜索区排列方式", text);
+    writeSysIniValue("维修检测", "搜索区排列方式", text);
     searchColumnPanel.setOptionMode(static_cast<int>(n));
     layout();
 }

@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsort.h"
 #include "platform/datasrc.h"
 #include "platform/gbktext.h"
+#include "data/tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 std::string designerPageSettings;
 
 namespace {
-
-constexpr double kTolerance = 1e-7;
 
 bool isSeparator(char c) { return c != 0 && std::strchr(":=;},\"", c) != nullptr; }
 

@@ -12,6 +12,7 @@
 #include "platform/forms/app.h"
 #include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 // A cell as filling reads it: without blanks. Marked when it holds exactly two "%".
 struct MarkedCell {

@@ -37,18 +37,18 @@ public:
 };
 
 namespace {
-constexpr int kToolbarHeight = 30, kWidth = 900, kHeight = 700;
+constexpr int kPreviewToolbarHeight = 30, kPreviewWidth = 900, kPreviewHeight = 700;
 }
 
 PrintPreviewForm::PrintPreviewForm(std::string formName, platform::DataSrc grid, GridPrintOptions options)
-    : Window(std::move(formName), kWidth, kHeight, "打印预览"),
+    : Window(std::move(formName), kPreviewWidth, kPreviewHeight, "打印预览"),
       grid_(std::move(grid)),
       options_(options),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      toolbar(add<forms::ToolBar>("工具条1", 0, 0, kWidth - 6 - 160, kToolbarHeight)),
-      pagesLabel(add<forms::Label>("页数标签", kWidth - 6 - 155, 8, 150, 18)),
+      toolbar(add<forms::ToolBar>("工具条1", 0, 0, kPreviewWidth - 6 - 160, kPreviewToolbarHeight)),
+      pagesLabel(add<forms::Label>("页数标签", kPreviewWidth - 6 - 155, 8, 150, 18)),
       saveDialog(add<forms::CommonDlg>("通用对话框1", 0, 0, 0, 0)),
-      pane(add<PreviewPane>("预览", 0, kToolbarHeight, kWidth - 6, kHeight - 28 - kToolbarHeight, printer_.get(), grid_,
+      pane(add<PreviewPane>("预览", 0, kPreviewToolbarHeight, kPreviewWidth - 6, kPreviewHeight - 28 - kPreviewToolbarHeight, printer_.get(), grid_,
                             options_))
 {
     toolbar.addButton("打印");
@@ -83,7 +83,7 @@ PrintPreviewForm::PrintPreviewForm(std::string formName, platform::DataSrc grid,
     on(forms::ev::Resized, [this](const forms::Event&) {
         toolbar.setWidth(clientWidth() - 160);
         pagesLabel.setLeft(clientWidth() - 155);
-        pane.move(0, kToolbarHeight, clientWidth(), clientHeight() - kToolbarHeight);
+        pane.move(0, kPreviewToolbarHeight, clientWidth(), clientHeight() - kPreviewToolbarHeight);
         return 0;
     });
     on(forms::ev::Created, [this](const forms::Event&) {

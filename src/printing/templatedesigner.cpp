@@ -47,7 +47,7 @@
 namespace {
 
 // Message box types.
-constexpr int kYesNoCancel = 3, kYesNo = 4, kQuestionNoDefault = 4 | 32 | 256;
+constexpr int kQuestionNoDefault = 4 | 32 | 256;
 constexpr int kVirtualDelete = 46;
 constexpr const char* kModifiedQuestion = "内容被修改，是否保存？";
 
@@ -436,7 +436,7 @@ void PrintTemplateForm::loadPrintTemplateForm()
 void PrintTemplateForm::onTemplateListChanged()
 {
     if (printTemplateModified == 1) {
-        const int answer = showMessageBox(kModifiedQuestion, kYesNoCancel);
+        const int answer = showMessageBox(kModifiedQuestion, kMessageYesNoCancel);
         if (answer == kMessageYes) {
             if (savePrintTemplate(store_) == 0) return;
         } else if (answer != kMessageNo) {
@@ -450,7 +450,7 @@ void PrintTemplateForm::onTemplateListChanged()
 int PrintTemplateForm::onTemplateDesignerCloseQuery()
 {
     if (printTemplateModified != 1) return 1;
-    const int answer = showMessageBox(kModifiedQuestion, kYesNoCancel);
+    const int answer = showMessageBox(kModifiedQuestion, kMessageYesNoCancel);
     if (answer == kMessageYes) return savePrintTemplate(store_) == 1 ? 1 : 0;
     return answer == kMessageNo ? 1 : 0;
 }
@@ -796,7 +796,7 @@ void PrintTemplateForm::pickTemplateField(forms::ListView& list)
     const bool bodyTab = 高级选择夹1.currentItem() == 1;
     if (row == printTemplateBodyRow && !bodyTab) {
         if (showMessageBox("此行是【表体行】，是否确定要选择不是表体行字段？\r\n\r\n说明：\r\n   如果要正确设置此字段，请在[行类型]中选择自由行。",
-                           kYesNo) != kMessageYes)
+                           kMessageYesNo) != kMessageYes)
             return;
     } else if (row != printTemplateBodyRow && bodyTab) {
         showMessageBox("此行是【自由行】不能选择此项目！\r\n\r\n说明：\r\n   如果要正确设置此字段，请在[行类型]中选择表体行。", 0);
@@ -852,7 +852,7 @@ void PrintTemplateForm::addCustomPaper()
     const std::string trimmed = platform::trimBlanks(name);
     for (int i = 0; i < 组合框纸张类型.count(); ++i)
         if (组合框纸张类型.itemText(i) == trimmed) {
-            if (showMessageBox("自定义的纸张名称已存在，是否复盖原来的纸张信息？", kYesNo) != kMessageYes) return;
+            if (showMessageBox("自定义的纸张名称已存在，是否复盖原来的纸张信息？", kMessageYesNo) != kMessageYes) return;
             break;
         }
     const int width = static_cast<int>(std::trunc(readNumber(编辑框2.text())));

@@ -31,8 +31,6 @@ int printTemplateModified = 0;
 
 namespace {
 
-constexpr int kYesNo = 4;
-
 std::string selectedId(const platform::ListTarget& list) { return std::to_string(list.itemData(list.currentIndex())); }
 
 void clearOpenTemplate()
@@ -197,7 +195,7 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
 
 void deletePrintTemplate(TemplateDesignerContext& designer)
 {
-    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kYesNo) != kMessageYes) return;
+    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kMessageYesNo) != kMessageYes) return;
     const std::string id = selectedId(designer.templateList);
     const RecordRow row = documentTables.queryRow("select * from dylb where ID=" + quoteSql(id));
     if (const std::string error = genericTables.getLastError(); !error.empty()) {
@@ -213,7 +211,7 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
         showMessageBox(error, 0);
         return;
     }
-    if (showMessageBox("是否删除相关文件报表！", kYesNo) == kMessageYes) {
+    if (showMessageBox("是否删除相关文件报表！", kMessageYesNo) == kMessageYes) {
         const std::string path = templateWorkingFile(row.get("WJM"));
         if (!path.empty() && platform::fileExists(path) && !platform::removeFile(path)) showMessageBox("文件删除失败！", 0);
     }
@@ -230,7 +228,7 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
 void importPrintTemplateFile(TemplateDesignerContext& designer)
 {
     if (designer.templateList.itemData(designer.templateList.currentIndex()) <= 0) return;
-    if (showMessageBox("确定进入报表导入吗？这会覆盖原报表，并不能恢复！", kYesNo) != kMessageYes) return;
+    if (showMessageBox("确定进入报表导入吗？这会覆盖原报表，并不能恢复！", kMessageYesNo) != kMessageYes) return;
     designer.fileDialog.setKind(forms::CommonDlg::Open);
     designer.fileDialog.filter = "frf文件(*.frf)|*.frf";
     if (!designer.fileDialog.open()) return;

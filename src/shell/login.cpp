@@ -24,10 +24,6 @@ const char* const kVersionWarning =
     "系统版本错误！！\r\n\r\n  系统发现当前程序和数据库版本不同，只能用作查看，如果继续录入保存数据会使数据库发生错误。";
 constexpr int kWarningOk = 48;  // warning icon, OK button
 
-std::string loginValue(const char* key, const char* defaultValue = "")
-{
-    return platform::getPrivateProfileString("login", key, defaultValue, sysIniPath);
-}
 void writeLoginValue(const char* key, const std::string& value)
 {
     platform::writePrivateProfileString("login", key, value, sysIniPath);
@@ -104,7 +100,7 @@ void rememberRecentOperator(const std::string& operatorId, const std::string& op
     // The list is ours, but sys.ini can be edited by hand: it is read as strict JSON, never run.
     JsonObject list;
     initJsonObject(list);
-    std::string stored = loginValue("logindeps");
+    std::string stored = sysIniValue("login", "logindeps");
     if (stored.empty() || !list.parseStrict(stored) || list.getType() != 5) list.reset(5);
 
     const int n = list.getLength();
@@ -131,7 +127,7 @@ std::string loginKeyFilePath()
 
 std::string readRememberedPassword()
 {
-    std::string stored = loginValue("deptstaffpass");
+    std::string stored = sysIniValue("login", "deptstaffpass");
     if (stored.empty()) return std::string();
     std::string password;
     if (platform::isSealedSecret(stored)) {

@@ -50,11 +50,6 @@ std::string statusLine(const std::string& message, int blanks)
     return line;
 }
 
-std::string loginValue(const char* key, const char* defaultValue = "")
-{
-    return platform::getPrivateProfileString("login", key, defaultValue, sysIniPath);
-}
-
 }  // namespace
 
 LoginForm::LoginForm()
@@ -162,7 +157,7 @@ void LoginForm::buildLoginFields()
     loginFieldPanel.addField(kOperatorCaption, "YGID", 150, 0);
     const int number = loginFieldPanel.getFieldCount();
     loginFieldPanel.setFieldType(number, "1");
-    loginFieldPanel.setFieldText(number, loginValue("deptstaffBH", "000"));
+    loginFieldPanel.setFieldText(number, sysIniValue("login", "deptstaffBH", "000"));
     loginFieldPanel.addField(kPasswordCaption, "MM", 150, 1);
     loginFieldPanel.arrange(100, 20, 26, 1);
     loginFieldPanel.addMessageHook(0x201, [this] {
@@ -194,13 +189,13 @@ void LoginForm::onLoginTimer()
             // The list is strict JSON that the login writes; a hand-edited text is never run.
             JsonObject recent;
             initJsonObject(recent);
-            recent.parseStrict(loginValue("logindeps"));
+            recent.parseStrict(sysIniValue("login", "logindeps"));
             for (int i = recent.getLength(); i >= 1; --i) {
                 const std::string element = "[" + std::to_string(i - 1) + "]";
                 loginFieldPanel.addOption(k, recent.getText(element + ".name"), recent.getText(element + ".ID"));
             }
         }
-        if (loginValue("自动登录") == "真") 选择框自动登录.setChecked(true);
+        if (sysIniValue("login", "自动登录") == "真") 选择框自动登录.setChecked(true);
     }
     超级按钮登录.setEnabled(true);
     透明标签加载.setVisible(false);

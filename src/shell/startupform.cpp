@@ -7,15 +7,15 @@
 #include "shell/shellwindows.h"
 
 namespace {
-constexpr int kWidth = 533, kHeight = 353;
+constexpr int kStartupWidth = 533, kStartupHeight = 353;
 }
 
 StartupForm::StartupForm()
-    : forms::Window("StartupForm", kWidth, kHeight),
-      背景(add<forms::PicBox>("背景", 0, 0, kWidth, kHeight)),
+    : forms::Window("StartupForm", kStartupWidth, kStartupHeight),
+      背景(add<forms::PicBox>("背景", 0, 0, kStartupWidth, kStartupHeight)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 300, 528, 20))
 {
-    背景.setPicture(startupBackgroundPicture(kWidth, kHeight));
+    背景.setPicture(startupBackgroundPicture(kStartupWidth, kStartupHeight));
     showAsPlainLine(简单超文本框1);
     on(forms::ev::Created, [this](const forms::Event&) {
         onStartupFormCreated();
@@ -26,7 +26,7 @@ StartupForm::StartupForm()
 void StartupForm::onStartupFormCreated()
 {
     setBorderless(true);
-    setOuterRect((forms::screenWidth() - kWidth) / 2, (forms::screenHeight() - kHeight) / 2, kWidth, kHeight);
+    setOuterRect((forms::screenWidth() - kStartupWidth) / 2, (forms::screenHeight() - kStartupHeight) / 2, kStartupWidth, kStartupHeight);
     sysIniPath = platform::runFolder() + "/sys.ini";
     gsglIniPath = platform::runFolder() + "/sys_gsgl.ini";
     简单超文本框1.setTop(clientHeight() - 简单超文本框1.height());

@@ -8,12 +8,12 @@
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
 #include "staff/attendancetime.h"
+#include "data/tolerance.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kTolerance = 1e-7;
 constexpr const char* kCapture = "_kqdid_";
 
 // A date-time in whole seconds on the continuous day line, for inclusive comparisons.

@@ -21,9 +21,9 @@
 #include <vector>
 
 namespace {
-constexpr int kSaveButton = 1;
+constexpr int kSchemeSaveButton = 1;
 constexpr int kSaveAsButton = 2;
-constexpr int kDeleteButton = 4;
+constexpr int kSchemeDeleteButton = 4;
 constexpr int kExportButton = 5;
 constexpr int kFrameTop = 38;
 
@@ -285,9 +285,9 @@ void CommissionSchemeForm::onFormulaHelpLink(const std::string& code) { formulaB
 
 void CommissionSchemeForm::onCommissionToolbar(int button)
 {
-    if (button == kSaveButton || button == kSaveAsButton)
+    if (button == kSchemeSaveButton || button == kSaveAsButton)
         saveFormula(button);
-    else if (button == kDeleteButton)
+    else if (button == kSchemeDeleteButton)
         deleteSelectedFormula();
 }
 
@@ -302,7 +302,7 @@ void CommissionSchemeForm::saveFormula(int button)
     if (validateCommissionFormula(text).empty()) return;
 
     RecordRow record;
-    if (button == kSaveButton) {
+    if (button == kSchemeSaveButton) {
         const int index = formulaList.currentIndex();
         record.set("MC", formulaList.itemText(index));
         record.set("ID", index < 0 ? std::string("-1") : std::to_string(formulaList.itemData(index)));

@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int kTabHeight = 130;
+constexpr int kSignOffTabHeight = 130;
 
 }  // namespace
 
 DeliverySignOffForm::DeliverySignOffForm()
     : forms::Window("DeliverySignOffForm", 660, 400, "收发货编辑"),
-      选择夹1(add<forms::PageControl>("选择夹1", 0, 1, 660, kTabHeight)),
+      选择夹1(add<forms::PageControl>("选择夹1", 0, 1, 660, kSignOffTabHeight)),
       标签客户名称(add<forms::Label>("标签客户名称", 10, 10, 70, 20)),
       编辑框客户名称(add<forms::EditBox>("编辑框客户名称", 80, 7, 220, 22)),
       标签联系人(add<forms::Label>("标签联系人", 320, 10, 60, 20)),
@@ -45,7 +45,7 @@ DeliverySignOffForm::DeliverySignOffForm()
       超级按钮下拉(add<forms::SuperBtn>("超级按钮下拉", 516, 63, 22, 22)),
       日期框签收(add<forms::DatePicker>("日期框签收", 380, 63, 136, 22)),
       按钮确定(add<forms::Button>("按钮确定", 550, 61, 90, 26)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, kTabHeight + 1, 660, 400 - kTabHeight - 1))
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kSignOffTabHeight + 1, 660, 400 - kSignOffTabHeight - 1))
 {
     选择夹1.addItem("回单签收");
     选择夹1.setTabsFillRow(false);
@@ -94,8 +94,8 @@ void DeliverySignOffForm::initDeliverySignOffForm()
 
 void DeliverySignOffForm::layoutDeliverySignOffForm()
 {
-    选择夹1.move(0, 1, clientWidth(), kTabHeight);
-    高级表格1.move(0, 1 + kTabHeight, clientWidth(), std::max(0, clientHeight() - kTabHeight - 1));
+    选择夹1.move(0, 1, clientWidth(), kSignOffTabHeight);
+    高级表格1.move(0, 1 + kSignOffTabHeight, clientWidth(), std::max(0, clientHeight() - kSignOffTabHeight - 1));
 }
 
 void DeliverySignOffForm::fillDeliverySignOff()

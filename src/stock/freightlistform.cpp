@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kToolbarHeight = 30;
-constexpr int kTabHeight = 96;
+constexpr int kFreightListToolbarHeight = 30;
+constexpr int kFreightTabHeight = 96;
 constexpr int kShipButton = 1, kSettleButton = 2, kAppointmentButton = 4, kExportButton = 6, kPrintButton = 7;
 
 // The kinds of the generic document window, read by the first fill and kept for the run.
@@ -35,8 +35,8 @@ RecordList shipmentKindList;
 
 FreightListForm::FreightListForm()
     : forms::Window("FreightListForm", 1000, 600, "货运管理"),
-      工具条1(add<forms::ToolBar>("工具条1", 0, 0, 1000, kToolbarHeight)),
-      选择夹1(add<forms::PageControl>("选择夹1", 0, kToolbarHeight, 1000, kTabHeight)),
+      工具条1(add<forms::ToolBar>("工具条1", 0, 0, 1000, kFreightListToolbarHeight)),
+      选择夹1(add<forms::PageControl>("选择夹1", 0, kFreightListToolbarHeight, 1000, kFreightTabHeight)),
       标签报表其间(add<forms::Label>("标签报表其间", 8, 10, 66, 20)),
       日期框开始(add<forms::DatePicker>("日期框开始", 74, 7, 106, 22)),
       标签至(add<forms::Label>("标签至", 184, 10, 16, 20)),
@@ -56,7 +56,7 @@ FreightListForm::FreightListForm()
       组合框物流单位(add<forms::ComboBox>("组合框物流单位", 638, 37, 150, 22)),
       超级按钮_客户选择1(add<forms::SuperBtn>("超级按钮_客户选择1", 790, 36, 24, 24)),
       超级按钮查询(add<forms::SuperBtn>("超级按钮查询", 830, 35, 80, 26)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, kToolbarHeight + kTabHeight, 1000, 600 - kToolbarHeight - kTabHeight))
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kFreightListToolbarHeight + kFreightTabHeight, 1000, 600 - kFreightListToolbarHeight - kFreightTabHeight))
 {
     选择夹1.addItem("查询条件");
     选择夹1.setTabsFillRow(false);
@@ -117,9 +117,9 @@ void FreightListForm::initFreightListForm()
 
 void FreightListForm::layoutFreightListForm()
 {
-    工具条1.move(0, 0, clientWidth(), kToolbarHeight);
-    选择夹1.move(0, kToolbarHeight, clientWidth(), kTabHeight);
-    高级表格1.move(0, kToolbarHeight + kTabHeight, clientWidth(), std::max(0, clientHeight() - kToolbarHeight - kTabHeight));
+    工具条1.move(0, 0, clientWidth(), kFreightListToolbarHeight);
+    选择夹1.move(0, kFreightListToolbarHeight, clientWidth(), kFreightTabHeight);
+    高级表格1.move(0, kFreightListToolbarHeight + kFreightTabHeight, clientWidth(), std::max(0, clientHeight() - kFreightListToolbarHeight - kFreightTabHeight));
 }
 
 void FreightListForm::searchShipments()

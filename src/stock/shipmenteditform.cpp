@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kAppointmentPage = 0, kLogisticsPage = 1;
-constexpr int kTabHeight = 124;
+constexpr int kShipmentTabHeight = 124;
 
 // What the line has still to ship, as a size.
 std::string unshippedText(const RecordRow& line) { return engine::plainNumber(std::fabs(engine::unshippedQuantity(line))); }
@@ -31,7 +31,7 @@ std::string unshippedText(const RecordRow& line) { return engine::plainNumber(st
 
 ShipmentEditForm::ShipmentEditForm()
     : forms::Window("ShipmentEditForm", 640, 360, ""),
-      选择夹1(add<forms::PageControl>("选择夹1", 0, 0, 640, kTabHeight)),
+      选择夹1(add<forms::PageControl>("选择夹1", 0, 0, 640, kShipmentTabHeight)),
       标签预约时间(add<forms::Label>("标签预约时间", 20, 22, 60, 20)),
       日期框预约时间(add<forms::DatePicker>("日期框预约时间", 84, 19, 150, 22)),
       按钮预约确定(add<forms::Button>("按钮预约确定", 260, 17, 90, 26)),
@@ -46,7 +46,7 @@ ShipmentEditForm::ShipmentEditForm()
       标签备注(add<forms::Label>("标签备注", 10, 70, 60, 20)),
       编辑框备注(add<forms::EditBox>("编辑框备注", 70, 67, 372, 22)),
       按钮发货确定(add<forms::Button>("按钮发货确定", 470, 35, 90, 26)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, kTabHeight, 640, 250))
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kShipmentTabHeight, 640, 250))
 {
     选择夹1.addItem(" 预约时间");
     选择夹1.addItem(" 物流信息 ");
@@ -87,8 +87,8 @@ void ShipmentEditForm::initShipmentEditForm()
         组合框货运方式.setCurrentIndex(-1);
         appendAddNewEntry(组合框货运方式);
     }
-    选择夹1.move(0, 0, clientWidth(), kTabHeight);
-    高级表格1.move(0, kTabHeight, clientWidth(), std::max(0, clientHeight() - kTabHeight));
+    选择夹1.move(0, 0, clientWidth(), kShipmentTabHeight);
+    高级表格1.move(0, kShipmentTabHeight, clientWidth(), std::max(0, clientHeight() - kShipmentTabHeight));
     setupGridColumns(高级表格1, 2, 1, {40, 100, 100, 200, 100, 80, 0}, {"", "编号", "厂编号", "名称", "型号", "数量", "ID"});
     masterTables.fillCustomerList(组合框物流单位, " where WLBZ ='真'");
     组合框物流单位.setCurrentIndex(-1);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kPagerHeight = 34;
+constexpr int kLedgerPagerHeight = 34;
 constexpr int kButtonBand = 32;
 
 }  // namespace
@@ -35,7 +35,7 @@ StockLedgerForm::StockLedgerForm()
       超级按钮导出(add<forms::SuperBtn>("超级按钮导出", 132, 3, 60, 26)),
       标签1(add<forms::Label>("标签1", 204, 8, 760, 20)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kButtonBand, 980, 492)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 526, 980, kPagerHeight))
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 526, 980, kLedgerPagerHeight))
 {
     超级按钮查看.setCaption("查看");
     超级按钮打印.setCaption("打印");

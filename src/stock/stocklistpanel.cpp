@@ -44,7 +44,7 @@ namespace {
 constexpr int kHeaderHeight = 62;
 constexpr int kHeaderWidth = 1000;
 constexpr int kMinHeaderWidth = 400;
-constexpr int kPagerHeight = 34;
+constexpr int kStockListPagerHeight = 34;
 constexpr int kBarHeight = 26;
 
 const std::vector<std::string> kBookCaptions = {"厂家", "类别", "配件编号", "厂家编号", "配件名称", "型号", "规格", "单位",
@@ -314,8 +314,8 @@ void StockListPanel::layout()
     const int headerHeight = std::max(kHeaderHeight, bottom + 6);
     canvas->setHeight(headerHeight);
     searchHeader.arrange();
-    pager->move(0, height - kPagerHeight, width, kPagerHeight);
-    grid->move(0, headerHeight, width, std::max(0, height - headerHeight - kPagerHeight));
+    pager->move(0, height - kStockListPagerHeight, width, kStockListPagerHeight);
+    grid->move(0, headerHeight, width, std::max(0, height - headerHeight - kStockListPagerHeight));
     if (search) search->move(canvas->width() + 10, headerHeight - search->height() - 4, search->width(), search->height());
     if (bar) {
         bar->move(std::max(0, width - bar->width()), headerHeight - kBarHeight - 4, bar->width(), kBarHeight);

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kBookColumn = 6, kCountedColumn = 7, kDifferenceColumn = 8, kTickColumn = 9, kIdColumn = 10;
+constexpr int kBookColumn = 6, kCountedColumn = 7, kDifferenceColumn = 8, kTickColumn = 9, kTakingIdColumn = 10;
 constexpr int kShade = 0xECECEC;
 const char* const kUncountedTab = " 未盘点表 ";
 const char* const kNoWarehouseField = "盘点调整单的单据样式中没有[调整仓库]栏目，不能生成盘点调整单！";
@@ -330,7 +330,7 @@ void StocktakingForm::fillStocktakingGrid(int page)
         const char* fields[] = {"BH", "PJCB", "MC", "XH", "Price", "Qty", "SL", "JE"};
         for (int c = 1; c <= 8; ++c) grid.setCellText(r, c, row.get(fields[c - 1]));
         if (!ticking) grid.setCellText(r, kDifferenceColumn, countDifference(row.get("SL"), row.get("Qty")));
-        grid.setCellText(r, kIdColumn, row.get("ID"));
+        grid.setCellText(r, kTakingIdColumn, row.get("ID"));
     }
     for (int c = 0; c < grid.colCount(); ++c)
         if (grid.cellMarkedReadOnly(0, c))
@@ -378,7 +378,7 @@ void StocktakingForm::moveTickedRows()
     for (int r = 1; r < grid.rowCount(); ++r) {
         if (!grid.cellChecked(r, kTickColumn)) continue;
         rows.push_back(r);
-        lines.push_back({grid.cellText(r, kIdColumn), grid.cellText(r, kBookColumn), grid.cellText(r, kCountedColumn),
+        lines.push_back({grid.cellText(r, kTakingIdColumn), grid.cellText(r, kBookColumn), grid.cellText(r, kCountedColumn),
                          grid.cellText(r, kDifferenceColumn), grid.cellText(r, 1)});
     }
     if (lines.empty()) {
@@ -399,7 +399,7 @@ void StocktakingForm::deleteCountedRow()
         showMessageBox("请选择要删除数据！", 0);
         return;
     }
-    const std::string error = deleteCountedLines(grid.cellText(r, kIdColumn), countInProgress());
+    const std::string error = deleteCountedLines(grid.cellText(r, kTakingIdColumn), countInProgress());
     if (error.empty())
         grid.deleteRow(r);
     else

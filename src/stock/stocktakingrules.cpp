@@ -8,6 +8,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
+#include "data/tolerance.h"
 
 #include <cctype>
 #include <cmath>
@@ -18,8 +19,6 @@ std::string stocktakingSheetNo;
 int stocktakingBusy = 0;
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 std::string numberText(double value)
 {

@@ -4,6 +4,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
+#include "data/tolerance.h"
 
 #include <cctype>
 #include <cmath>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 std::string trimmed(const std::string& text)
 {

@@ -17,12 +17,11 @@
 #include "platform/forms/html.h"
 #include "platform/forms/inputs.h"
 #include "workorders/workorderfees.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

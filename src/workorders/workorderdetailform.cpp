@@ -13,9 +13,9 @@
 namespace {
 
 // "工单详情" is a 1017 x 519 window.
-constexpr int kWidth = 1017, kHeight = 519;
-constexpr int kGridRowHeight = 22;
-constexpr int kFrameFill = 0xFFFFFF;
+constexpr int kDetailWidth = 1017, kDetailHeight = 519;
+constexpr int kDetailGridRowHeight = 22;
+constexpr int kDetailFrameFill = 0xFFFFFF;
 constexpr int kPicturePage = 7;
 
 // Captions as stored, blanks included.
@@ -25,26 +25,26 @@ constexpr const char* kPages[] = {"工单详情 ", "服务项目 ", " 配件管�
 }  // namespace
 
 WorkOrderDetailForm::WorkOrderDetailForm()
-    : forms::Window("WorkOrderDetailForm", kWidth, kHeight, "工单详情"),
-      高级选择夹返馈(add<forms::PageControl>("高级选择夹返馈", 0, 5, kWidth, kHeight - 5)),
-      画板1(add<forms::DrawPanel>("画板1", 0, 29, kWidth, 200)),
+    : forms::Window("WorkOrderDetailForm", kDetailWidth, kDetailHeight, "工单详情"),
+      高级选择夹返馈(add<forms::PageControl>("高级选择夹返馈", 0, 5, kDetailWidth, kDetailHeight - 5)),
+      画板1(add<forms::DrawPanel>("画板1", 0, 29, kDetailWidth, 200)),
       编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 100, 20)),
-      画板3(add<forms::DrawPanel>("画板3", 0, 229, kWidth, 200)),
+      画板3(add<forms::DrawPanel>("画板3", 0, 229, kDetailWidth, 200)),
       编辑框2(add<forms::EditBox>("编辑框2", 0, 0, 100, 20)),
-      高级表格服务(add<forms::EGrid>("高级表格服务", 0, 29, kWidth, 400)),
-      外形框服务(add<forms::ShapeBox>("外形框服务", 0, 429, kWidth, 27)),
+      高级表格服务(add<forms::EGrid>("高级表格服务", 0, 29, kDetailWidth, 400)),
+      外形框服务(add<forms::ShapeBox>("外形框服务", 0, 429, kDetailWidth, 27)),
       标签服务合计(add<forms::Label>("标签服务合计", 820, 5, 56, 20)),
       编辑框服务项目合计(add<forms::EditBox>("编辑框服务项目合计", 876, 2, 120, 23)),
-      高级表格配件(add<forms::EGrid>("高级表格配件", 0, 29, kWidth, 400)),
-      外形框配件(add<forms::ShapeBox>("外形框配件", 0, 429, kWidth, 27)),
+      高级表格配件(add<forms::EGrid>("高级表格配件", 0, 29, kDetailWidth, 400)),
+      外形框配件(add<forms::ShapeBox>("外形框配件", 0, 429, kDetailWidth, 27)),
       标签库房(add<forms::Label>("标签库房", 6, 5, 40, 20)),
       库房组合框(add<forms::ComboBox>("库房组合框", 46, 2, 150, 23)),
       标签废品库房(add<forms::Label>("标签废品库房", 212, 5, 70, 20)),
       废品库房组合框(add<forms::ComboBox>("废品库房组合框", 282, 2, 150, 23)),
       标签配件合计(add<forms::Label>("标签配件合计", 820, 5, 56, 20)),
       编辑框配件合计(add<forms::EditBox>("编辑框配件合计", 876, 2, 120, 23)),
-      高级表格其它费(add<forms::EGrid>("高级表格其它费", 0, 29, kWidth, 400)),
-      外形框其它(add<forms::ShapeBox>("外形框其它", 0, 429, kWidth, 27)),
+      高级表格其它费(add<forms::EGrid>("高级表格其它费", 0, 29, kDetailWidth, 400)),
+      外形框其它(add<forms::ShapeBox>("外形框其它", 0, 429, kDetailWidth, 27)),
       标签其它合计(add<forms::Label>("标签其它合计", 820, 5, 56, 20)),
       编辑框其它费合计(add<forms::EditBox>("编辑框其它费合计", 876, 2, 120, 23)),
       高级表格3(add<forms::EGrid>("高级表格3", 0, 29, 560, 400)),
@@ -56,8 +56,8 @@ WorkOrderDetailForm::WorkOrderDetailForm()
       交付方式组合框(add<forms::ComboBox>("交付方式组合框", 528, 42, 130, 23)),
       标签交付说明(add<forms::Label>("标签交付说明", 10, 78, 64, 20)),
       交付说明编辑框(add<forms::EditBox>("交付说明编辑框", 76, 76, 582, 23)),
-      画板财务(add<forms::DrawPanel>("画板财务", 0, 29, kWidth, 400)),
-      超级列表框图(add<forms::ListView>("超级列表框图", 0, 29, kWidth, 400)),
+      画板财务(add<forms::DrawPanel>("画板财务", 0, 29, kDetailWidth, 400)),
+      超级列表框图(add<forms::ListView>("超级列表框图", 0, 29, kDetailWidth, 400)),
       画板图片(add<forms::DrawPanel>("画板图片", 0, 0, 64, 64))
 {
     for (const char* caption : kPages) 高级选择夹返馈.addItem(caption);
@@ -78,7 +78,7 @@ WorkOrderDetailForm::WorkOrderDetailForm()
                                                                     &标签配件合计, &编辑框配件合计})
         c->placeIn(外形框配件);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&标签其它合计, &编辑框其它费合计}) c->placeIn(外形框其它);
-    for (forms::ShapeBox* frame : {&外形框服务, &外形框配件, &外形框其它}) frame->setFillColour(kFrameFill);
+    for (forms::ShapeBox* frame : {&外形框服务, &外形框配件, &外形框其它}) frame->setFillColour(kDetailFrameFill);
     captionOrderPageLabels({&标签服务合计, &标签配件合计, &标签其它合计},
                            {&标签库房, &标签废品库房, &标签发件时间, &标签维修保修, &标签交付方式, &标签交付说明});
     for (forms::EditBox* box : {&编辑框服务项目合计, &编辑框配件合计, &编辑框其它费合计, &发件时间编辑框, &交付说明编辑框})
@@ -102,10 +102,10 @@ void WorkOrderDetailForm::onWorkOrderDetailCreated()
     detailFeedbackPanel.attach(画板3, 编辑框2, definition, "F");
     detailPartColumns = buildDocumentGrid(高级表格配件, definition);
 
-    setupGridColumns(高级表格服务, kGridRowHeight, 2, {50, 120, 260, 100, 80, 380, 0},
+    setupGridColumns(高级表格服务, kDetailGridRowHeight, 2, {50, 120, 260, 100, 80, 380, 0},
                      {"No", "编号", "服务名称", "结算方式", "服务费", "备注", "ID"});
-    setupGridColumns(高级表格其它费, kGridRowHeight, 2, {50, 300, 150, 100, 0}, {"No", "费用名称", "金额", "结算方式", "ID"});
-    setupGridColumns(高级表格3, kGridRowHeight, 1, {200, 340}, {"参数项目", "参数内容"});
+    setupGridColumns(高级表格其它费, kDetailGridRowHeight, 2, {50, 300, 150, 100, 0}, {"No", "费用名称", "金额", "结算方式", "ID"});
+    setupGridColumns(高级表格3, kDetailGridRowHeight, 1, {200, 340}, {"参数项目", "参数内容"});
 
     detailOrderRow.clear();
     detailOrderRow.setId(static_cast<long long>(engine::amount(workOrderDetailId)));

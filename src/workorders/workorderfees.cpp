@@ -8,13 +8,12 @@
 #include "platform/forms/egrid.h"
 #include "platform/forms/inputs.h"
 #include "workorders/commissions.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 // Customer and manufacturer sums of one recompute.
 struct Split {

@@ -10,10 +10,9 @@ namespace {
 
 // "维修安装工单" is a 1066 x 709 window; the client area is what the layout fills.
 constexpr int kClientWidth = 1060, kClientHeight = 681;
-constexpr int kFrameWidth = 6, kFrameHeight = 28;
 constexpr int kRed = 0x0000FF;    // RGB(255, 0, 0)
 constexpr int kStrip = 0xF7EFE9;  // the toolbar strip, RGB(233, 239, 247)
-constexpr int kFrameFill = 0xFFFFFF;
+constexpr int kOrderFrameFill = 0xFFFFFF;
 
 // Pages of the lower tab control, from 0.
 constexpr const char* kFeedbackPages[] = {"服务反馈", "服务项目", "材料及备件", "其它支出",
@@ -24,7 +23,7 @@ constexpr const char* kInformationPages[] = {"客户联系卡", "缺件信息", 
 }  // namespace
 
 WorkOrderForm::WorkOrderForm()
-    : forms::Window("WorkOrderForm", kClientWidth + kFrameWidth, kClientHeight + kFrameHeight, "维修安装工单"),
+    : forms::Window("WorkOrderForm", kClientWidth + forms::kFrameWidth, kClientHeight + forms::kFrameHeight, "维修安装工单"),
       画板保存(add<forms::DrawPanel>("画板保存", 0, 0, kClientWidth, 40)),
       超级按钮保存(add<forms::SuperBtn>("超级按钮保存", 0, 2, 60, 36)),
       画板复制用(add<forms::DrawPanel>("画板复制用", 0, 0, 100, 36)),
@@ -108,7 +107,7 @@ WorkOrderForm::WorkOrderForm()
     图形按钮_审核图.setFont(std::string(), 22, true);
     图形按钮_审核图.setVisible(false);
 
-    外形框1.setFillColour(kFrameFill);
+    外形框1.setFillColour(kOrderFrameFill);
     高级选择夹2.addItem("维修人员");
     高级选择夹2.placeIn(外形框1);
     高级表格维修员.placeIn(高级选择夹2, 0);
@@ -145,7 +144,7 @@ WorkOrderForm::WorkOrderForm()
     for (forms::Control* c : std::initializer_list<forms::Control*>{&超级按钮其它加, &超级按钮其它删, &标签其它合计,
                                                                     &编辑框其它费合计})
         c->placeIn(外形框其它);
-    for (forms::ShapeBox* strip : {&外形框服务, &外形框配件, &外形框其它}) strip->setFillColour(kFrameFill);
+    for (forms::ShapeBox* strip : {&外形框服务, &外形框配件, &外形框其它}) strip->setFillColour(kOrderFrameFill);
 
     标签备注.setText("备注:");
     // It sits on a field canvas, whose text colour follows the field drawn last.

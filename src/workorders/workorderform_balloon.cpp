@@ -18,9 +18,7 @@ namespace {
 const char* const kPriceMemory = "1";
 
 // The sys.ini key of the print choices: the open mode and the kind.
-std::string printKey() { return workOrderOpenMode + workOrderKind.get("ID"); }
-
-bool printSavesFirst() { return platform::getPrivateProfileString("打印自动保存", printKey(), "", sysIniPath) == "真"; }
+bool printSavesFirst() { return platform::getPrivateProfileString("打印自动保存", workOrderPrintKey(), "", sysIniPath) == "真"; }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -49,7 +47,7 @@ void WorkOrderForm::onWorkOrderBalloonLink(const std::string& event)
 {
     气球提示框1.hide();
     if (event == "打印时保存") {
-        platform::writePrivateProfileString("打印自动保存", printKey(), printSavesFirst() ? "" : "真", sysIniPath);
+        platform::writePrivateProfileString("打印自动保存", workOrderPrintKey(), printSavesFirst() ? "" : "真", sysIniPath);
     } else if (startsWith(event, "fwf_")) {
         setCurrentCell(高级表格服务, 3, without(event, "fwf_"));
     } else if (startsWith(event, "clf_")) {
@@ -64,7 +62,7 @@ void WorkOrderForm::onWorkOrderBalloonLink(const std::string& event)
         openWindow("WorkOrderDetailForm", {WindowPlacement::Modal, this, std::string()});
     } else if (event == "样式设计") {
         if (!checkModuleRight("913" + workOrderKind.get("ID") + "07", 1)) return;
-        currentPrintTemplateId = platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath);
+        currentPrintTemplateId = platform::getPrivateProfileString("打印选中项", workOrderPrintKey(), "", sysIniPath);
         currentPrintTemplateKind = workOrderKind.get("ID");
         openWindow("PrintTemplateForm", {WindowPlacement::Modal, this, std::string()});
     } else if (engine::isPositiveAmount(engine::amount(event))) {
@@ -92,7 +90,7 @@ void WorkOrderForm::printWorkOrder(const std::string& templateId)
         loadWorkOrder();
     }
     documentPrintRequest =
-        DocumentPrintRequest{templateId, printKey(), workOrderId, workOrderPrintTemplates, this, &气球提示框1};
+        DocumentPrintRequest{templateId, workOrderPrintKey(), workOrderId, workOrderPrintTemplates, this, &气球提示框1};
     runRoutine("printCurrentDocument");
 }
 

@@ -16,11 +16,11 @@
 #include "platform/forms/app.h"
 #include "workorders/documentpictures.h"
 #include "workorders/workordermodel.h"
+#include "data/tolerance.h"
 
 namespace {
 
 constexpr int kListPage = 2;
-constexpr double kTolerance = 0.0000001;
 constexpr const char* kHistoryPickMenu =
     "请选择：<br><br><hr color=red><br><a event=显示详细信息>显示详细信息</a>      "
     "<a event=填写接机信息>填写客户电器</a>      <a event=填写客户信息>填写客户信息</a><br>";

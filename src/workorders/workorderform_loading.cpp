@@ -39,12 +39,6 @@ void lockDataCells(forms::EGrid& grid)
     if (lastRow >= 1) grid.setReadOnly(1, 0, lastRow, grid.colCount() - 1, true);
 }
 
-int appendRow(forms::EGrid& grid)
-{
-    insertGridRowAt(grid, 0);
-    return grid.rowCount() - 1;
-}
-
 }  // namespace
 
 void WorkOrderForm::loadWorkOrder()
@@ -107,7 +101,7 @@ void WorkOrderForm::showStoredOrderRows()
     const RecordList repairers = readOrderRepairers(workOrderId);
     forms::EGrid& staff = 高级表格维修员;
     for (const RecordRow& repairer : repairers) {
-        const int row = appendRow(staff);
+        const int row = appendGridRow(staff);
         staff.setCellText(row, 0, repairer.get("BH"));
         staff.setCellText(row, 1, repairer.get("MC"));
         staff.setCellText(row, 2, commissionCell(repairer.get("WXYTC")));
@@ -124,7 +118,7 @@ void WorkOrderForm::showStoredOrderRows()
     if (feedbackFields > 0 && !workOrderFeedbackPanel.getFieldKey(feedbackFields).empty())
         showOrderOtherFees(高级表格其它费, header.get("HJFXX"));
     for (const auto& [item, content] : splitApplianceParameters(header.get("DQCS"))) {
-        const int row = appendRow(高级表格3);
+        const int row = appendGridRow(高级表格3);
         高级表格3.setCellText(row, 0, item);
         高级表格3.setCellText(row, 1, content);
     }

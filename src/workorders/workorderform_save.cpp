@@ -28,7 +28,6 @@
 
 namespace {
 
-const char* const kSaved = "  数据保存成功！      ";
 const char* const kSavedAndCopied = "  数据保存成功，并且新工单已升成！      ";
 const char* const kCustomerFields = ",DWID,KHXM,GDDH,YDDH,LXDZ,FWLX,XXLY,DJLX,KHLX,";
 const char* const kApplianceFields = ",DQPP,DQLB,DQXH,JH1,CPBH,GMSD,GJRQ,FPHM,JH2,BX,BXKH,FJ,";
@@ -139,7 +138,7 @@ void WorkOrderForm::saveAndNewWorkOrder()
     showWaitWindow(nullptr);
     const std::string result = saveWorkOrder();
     if (result.empty()) {
-        showBalloonTip(画板1, 气球提示框1, kSaved);
+        showBalloonTip(画板1, 气球提示框1, kWorkOrderSavedTip);
         workOrderId.clear();
         loadWorkOrder();
     } else if (result != "取消") {

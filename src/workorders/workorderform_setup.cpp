@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kGridRowHeight = 22;
+constexpr int kOrderGridRowHeight = 22;
 
 // Marks the columns' header cells read-only (and with firstLine the first line's cells as well),
 // so that the lines the grid routines insert copy the mark.
@@ -111,14 +111,14 @@ void WorkOrderForm::buildWorkOrderToolbars()
 
 void WorkOrderForm::setupWorkOrderGrids()
 {
-    setupGridColumns(高级表格维修员, kGridRowHeight, 1, {0, 110, 80, 50, 0}, {"工号", "姓名", "提成", "其它提成", "ID"});
+    setupGridColumns(高级表格维修员, kOrderGridRowHeight, 1, {0, 110, 80, 50, 0}, {"工号", "姓名", "提成", "其它提成", "ID"});
     markReadOnlyColumns(高级表格维修员, {1});
 
-    setupGridColumns(高级表格服务, kGridRowHeight, 2, {50, 120, 260, 100, 80, 380, 0},
+    setupGridColumns(高级表格服务, kOrderGridRowHeight, 2, {50, 120, 260, 100, 80, 380, 0},
                      {"No", "编号", "服务名称", "结算方式", "服务费", "备注", "ID"});
     markReadOnlyColumns(高级表格服务, {1, 2, 3}, true);
 
-    setupGridColumns(高级表格其它费, kGridRowHeight, 2, {50, 300, 150, 100, 0}, {"No", "费用名称", "金额", "结算方式", "ID"});
+    setupGridColumns(高级表格其它费, kOrderGridRowHeight, 2, {50, 300, 150, 100, 0}, {"No", "费用名称", "金额", "结算方式", "ID"});
     markReadOnlyColumns(高级表格其它费, {3});
     高级表格其它费.setColumnKind(1, forms::column::Choice);
     高级表格其它费.setColumnKind(2, forms::column::Number);
@@ -126,7 +126,7 @@ void WorkOrderForm::setupWorkOrderGrids()
     for (const RecordRow& entry : masterTables.listDictionaryEntries(" where LBBM = '2030'")) feeNames.push_back(entry.get("MC"));
     高级表格其它费.setColumnChoices(1, std::move(feeNames));
 
-    setupGridColumns(高级表格3, kGridRowHeight, 1, {200, 340}, {"参数项目", "参数内容"});
+    setupGridColumns(高级表格3, kOrderGridRowHeight, 1, {200, 340}, {"参数项目", "参数内容"});
 }
 
 void WorkOrderForm::setupWorkOrderPanels()

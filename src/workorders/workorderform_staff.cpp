@@ -18,10 +18,10 @@
 #include "workorders/orderpicturesform.h"
 #include "workorders/repairers.h"
 #include "workorders/workordermodel.h"
+#include "platform/forms/keys.h"
 
 namespace {
 
-constexpr int kEnter = 13, kDelete = 46;
 constexpr int kStaffPage = 2;
 constexpr int kNameColumn = 1, kCommissionColumn = 2, kOtherCommissionColumn = 3;
 constexpr int kSettlementColumn = 3;
@@ -55,7 +55,7 @@ void WorkOrderForm::bindStaffHandlers()
 
 int WorkOrderForm::searchRepairers(int keyCode, int /*shift*/)
 {
-    if (keyCode != kEnter) return 1;
+    if (keyCode != forms::vk::Return) return 1;
     showWaitWindow(this);
     RepairerSearch search;
     search.text = 编辑框员工搜索.text();
@@ -94,7 +94,7 @@ bool WorkOrderForm::onRepairersGridKeyDown(int keyCode, int /*shift*/)
 {
     forms::EGrid& grid = 高级表格维修员;
     const int row = grid.focusRow();
-    if (keyCode != kDelete || row <= 0 || row >= grid.rowCount()) return true;
+    if (keyCode != forms::vk::Delete || row <= 0 || row >= grid.rowCount()) return true;
     if (showMessageBox("确定移除维修员【" + grid.cellText(row, kNameColumn) + "】吗？", 4) != kMessageYes) return false;
     grid.deleteRow(row);
     refreshOrderWarehouses();
@@ -108,7 +108,7 @@ void WorkOrderForm::onRepairersGridDoubleClick()
     const int column = grid.focusRow() > 0 ? grid.focusCol() : -1;
     if (column == kCommissionColumn || column == kOtherCommissionColumn) return;
     // Whatever the answer to the removal, the operator gets the staff list to pick from.
-    if (column == kNameColumn) onRepairersGridKeyDown(kDelete, 0);
+    if (column == kNameColumn) onRepairersGridKeyDown(forms::vk::Delete, 0);
     openStaffList();
 }
 
@@ -126,7 +126,7 @@ void WorkOrderForm::openStaffList()
     list.addColumn("员工姓名", 190);
     list.addColumn("在修数量", 80);
     高级选择夹1.setItemCaption(kStaffPage, "员工选择");
-    searchRepairers(kEnter, 0);
+    searchRepairers(forms::vk::Return, 0);
 }
 
 void WorkOrderForm::refreshOrderWarehouses() { refillOrderWarehouses(库房组合框, repairerIdsOf(高级表格维修员)); }

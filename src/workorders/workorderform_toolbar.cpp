@@ -25,11 +25,7 @@
 
 namespace {
 
-const char* const kSaved = "  数据保存成功！      ";
-
 bool orderSaved() { return engine::isPositiveAmount(engine::amount(workOrderId)); }
-
-std::string printKey() { return workOrderOpenMode + workOrderKind.get("ID"); }
 
 // The operator is told at the mouse, where the click was.
 void tipAtMouse(forms::QTip& tip, const std::string& text) { tip.showAt(forms::cursorX(), forms::cursorY(), text); }
@@ -106,7 +102,7 @@ void WorkOrderForm::saveFromToolbar()
         showMessageBox(result, 0, std::string());
         return;
     }
-    showBalloonTip(画板1, 气球提示框1, kSaved);
+    showBalloonTip(画板1, 气球提示框1, kWorkOrderSavedTip);
     if (菜单保存.checked(kWorkOrderHabitCloseItem) || workOrderSourceTag.find("返修") != std::string::npos) {
         // A window that is no page (no main window hosts pages) closes itself rather than stay open.
         const int page = pageHost.findPage(formName());
@@ -124,8 +120,8 @@ void WorkOrderForm::saveFromToolbar()
 void WorkOrderForm::showWorkOrderPrintOptions()
 {
     const std::vector<std::string> items =
-        printOptionItems(workOrderPrintTemplates, platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath),
-                         platform::getPrivateProfileString("打印自动保存", printKey(), "", sysIniPath) == "真");
+        printOptionItems(workOrderPrintTemplates, platform::getPrivateProfileString("打印选中项", workOrderPrintKey(), "", sysIniPath),
+                         platform::getPrivateProfileString("打印自动保存", workOrderPrintKey(), "", sysIniPath) == "真");
     renderIconButtonPanel(气球提示框1, items, 0, 0, &画板复制用, 1);
 }
 

@@ -12,10 +12,10 @@
 #include "workorders/orderstate.h"
 #include "workorders/workorderfees.h"
 #include "workorders/workordermodel.h"
+#include "platform/forms/keys.h"
 
 namespace {
 
-constexpr int kEnter = 13;
 // How long typing in a panel editor pauses before the timer commits it.
 constexpr int kHeaderPause = 300;
 constexpr int kPanelPause = 1000;
@@ -84,7 +84,7 @@ void WorkOrderForm::onDeleteOtherFeeClicked()
 
 int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
 {
-    if (keyCode == kEnter) {
+    if (keyCode == forms::vk::Return) {
         openFieldPicker(workOrderFinancePanel, 编辑框财务.text(), keyCode, 编辑框财务);
         return 1;
     }
@@ -96,7 +96,7 @@ int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
 int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
 {
     FieldPanel& panel = workOrderHeaderPanel;
-    if (keyCode == kEnter) {
+    if (keyCode == forms::vk::Return) {
         const int i = panel.getCurrentField();
         const std::string key = panel.getFieldKey(i);
         if (i > 0 && (key == "GDDH" || key == "YDDH" || key == "JH1")) searchOrderHistory(i, key, 编辑框1.text());
@@ -114,7 +114,7 @@ int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
 int WorkOrderForm::onFeedbackEditorKey(int keyCode, int /*shift*/)
 {
     pendingEditPanel = 2;
-    if (keyCode == kEnter) {
+    if (keyCode == forms::vk::Return) {
         openFieldPicker(workOrderFeedbackPanel, 编辑框2.text(), keyCode, 编辑框2, feedbackItemFilter());
         return 1;
     }

@@ -29,12 +29,6 @@ std::string ofOrderInSavedOrder(const std::string& orderId, const char* table)
     return " where DJID =" + quoteSql(orderId) + " order by " + table + ".ID";
 }
 
-int appendRow(forms::EGrid& grid)
-{
-    insertGridRowAt(grid, 0);
-    return grid.rowCount() - 1;
-}
-
 // The shape an empty date shows in a field of the type.
 const char* emptyDateShape(const std::string& type) { return type == "7" ? "0000-00-00 00:00" : "0000-00-00"; }
 
@@ -187,7 +181,7 @@ void showOrderPartLines(forms::EGrid& grid, const RecordList& partColumns, const
 void showOrderServices(forms::EGrid& grid, const RecordList& services)
 {
     for (const RecordRow& service : services) {
-        const int row = appendRow(grid);
+        const int row = appendGridRow(grid);
         grid.setCellText(row, 1, service.get("BH"));
         grid.setCellText(row, 2, service.get("MC"));
         grid.setCellText(row, 3, service.get("JSLX"));
@@ -200,7 +194,7 @@ void showOrderServices(forms::EGrid& grid, const RecordList& services)
 void showOrderOtherFees(forms::EGrid& grid, const std::string& hjfxx)
 {
     for (const std::vector<std::string>& cells : splitOtherFees(hjfxx)) {
-        const int row = appendRow(grid);
+        const int row = appendGridRow(grid);
         for (std::size_t k = 0; k < cells.size(); ++k) grid.setCellText(row, static_cast<int>(k) + 1, cells[k]);
     }
 }

@@ -13,6 +13,7 @@ RecordRow loadedWorkOrderHeader;
 std::string workOrderAuditState;
 RecordList loadedWorkOrderLines;
 RecordRow workOrderKind;
+std::string workOrderPrintKey() { return workOrderOpenMode + workOrderKind.get("ID"); }
 std::string workOrderLayout;
 DocumentKindRules workOrderKindRules;
 FieldPanel workOrderHeaderPanel;

@@ -29,6 +29,10 @@ extern RecordList loadedWorkOrderLines;
 // --- made once when the window is created ---
 // The klb row of the kind: MC the caption, ID the orders' KID, KMC the key of its definition.
 extern RecordRow workOrderKind;
+// The key of the kind's print settings in sys.ini: the open mode followed by the kind's ID.
+std::string workOrderPrintKey();
+// The tip shown where the window saved.
+constexpr const char* kWorkOrderSavedTip = "  数据保存成功！      ";
 // The kind's definition (sections H, F, L, R, B ...) as the window uses it: when the charges are
 // shown in the finance panel, F.HJJE.w and F.JCF.w read "0".
 extern std::string workOrderLayout;

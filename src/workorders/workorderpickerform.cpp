@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 620;
+constexpr int kPickerWidth = 960, kPickerHeight = 620;
 constexpr int kPagerHeight = 30;
 constexpr int kSearchFill = 0xFFFFFF;
 
@@ -54,12 +54,12 @@ const char* const kClearMenu = "<image index=0><a event=清除条件> 清除条�
 }  // namespace
 
 WorkOrderPickerForm::WorkOrderPickerForm(std::string windowTag)
-    : forms::Window("WorkOrderPickerForm", kWidth, kHeight, "维修安装工单选择"),
+    : forms::Window("WorkOrderPickerForm", kPickerWidth, kPickerHeight, "维修安装工单选择"),
       tag(std::move(windowTag)),
       按钮搜索(add<forms::Button>("按钮搜索", 6, 4, 80, 28)),
       按钮选择(add<forms::Button>("按钮选择", 92, 4, 80, 28)),
       按钮移除(add<forms::Button>("按钮移除", 178, 4, 80, 28)),
-      外形框搜索(add<forms::ShapeBox>("外形框搜索", 0, 34, kWidth, 96)),
+      外形框搜索(add<forms::ShapeBox>("外形框搜索", 0, 34, kPickerWidth, 96)),
       标签日期(placed(label(*this, "标签日期", 6, 8, 56, "完工日期"), 外形框搜索)),
       按钮日期(placed(add<forms::Button>("按钮日期", 62, 6, 20, 22), 外形框搜索)),
       日期框开始(placed(add<forms::DatePicker>("日期框开始", 86, 6, 110, 22), 外形框搜索)),
@@ -90,9 +90,9 @@ WorkOrderPickerForm::WorkOrderPickerForm(std::string windowTag)
       组合框工单状态(placed(add<forms::ComboBox>("组合框工单状态", 424, 66, 110, 22), 外形框搜索)),
       标签维修人员(placed(label(*this, "标签维修人员", 548, 68, 56, "维修人员"), 外形框搜索)),
       组合框维修人员(placed(add<forms::ComboBox>("组合框维修人员", 606, 66, 120, 22), 外形框搜索)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, 127, kWidth, 400)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, 127, kPickerWidth, 400)),
       选择框全选(add<forms::CheckBox>("选择框全选", 3, 130, 46, 18)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 560, kWidth, kPagerHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 560, kPickerWidth, kPagerHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
     setClosesOnEscape(true);

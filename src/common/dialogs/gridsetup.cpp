@@ -42,6 +42,12 @@ void insertGridRowAt(forms::EGrid& grid, int position)
     }
 }
 
+int appendGridRow(forms::EGrid& grid)
+{
+    insertGridRowAt(grid, 0);
+    return grid.rowCount() - 1;
+}
+
 int insertGridRowAfter(forms::EGrid& grid, std::vector<std::string>* keyList, int row)
 {
     int index = 0;

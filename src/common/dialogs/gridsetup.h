@@ -26,6 +26,8 @@ void setupGridColumns(forms::EGrid& grid, int rowHeight, int rowCount, const std
 // Inserts an empty row before the data row at position (anything else appends); each cell takes
 // the alignment and read-only state of its column's header cell.
 void insertGridRowAt(forms::EGrid& grid, int position);
+// Appends an empty row as insertGridRowAt does; its number.
+int appendGridRow(forms::EGrid& grid);
 
 // Inserts an empty row after row (0: after the focus row, or at the end when no data row has the
 // focus), keeps keyList aligned with the rows by inserting an empty entry, and copies the header's

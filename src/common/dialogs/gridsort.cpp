@@ -7,13 +7,12 @@
 #include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
 #include "platform/gbktext.h"
+#include "data/tolerance.h"
 
 const char* const kSortAscendingMark = "△";
 const char* const kSortDescendingMark = "▽";
 
 namespace {
-
-constexpr double kTolerance = 1e-7;
 
 // A double-byte character (lead * 256 + trail) as its upper-case form: the lower-case rows of
 // GBK's full-width Latin, Greek and Cyrillic letters and its small Roman numerals.

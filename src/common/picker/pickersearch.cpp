@@ -15,14 +15,13 @@
 #include "platform/dialogs.h"
 #include "platform/forms/egrid.h"
 #include "platform/gbktext.h"
+#include "data/tolerance.h"
 
 std::string pickerFilter;
 std::string pickerExtraColumn;
 PageQuery pickerPageQuery;
 
 namespace {
-
-constexpr double kTolerance = 1e-7;
 
 // '%text%' as a quoted literal.
 std::string containing(const std::string& s) { return quoteSql("%" + s + "%"); }

@@ -80,7 +80,7 @@ namespace {
 std::vector<std::function<void()>> exitCallbacks;
 bool exitWasRequested = false;
 bool endWhenNoWindow = false;
-int loadedWindows = 0;
+int liveWindowCount = 0;
 }  // namespace
 
 void addExitCallback(std::function<void()> callback) { exitCallbacks.push_back(std::move(callback)); }
@@ -110,18 +110,18 @@ void setEndWhenNoWindowLeft(bool on)
     exitWasRequested = false;
 }
 
-void noteWindowLoaded() { ++loadedWindows; }
+void noteWindowLoaded() { ++liveWindowCount; }
 
 void noteWindowClosed()
 {
-    if (loadedWindows > 0) --loadedWindows;
-    if (loadedWindows == 0 && endWhenNoWindow)
+    if (liveWindowCount > 0) --liveWindowCount;
+    if (liveWindowCount == 0 && endWhenNoWindow)
         postToLoop([] {
-            if (loadedWindows == 0 && endWhenNoWindow) quitMessageLoop(0);
+            if (liveWindowCount == 0 && endWhenNoWindow) quitMessageLoop(0);
         });
 }
 
-int loadedWindowCount() { return loadedWindows; }
+int loadedWindowCount() { return liveWindowCount; }
 
 void showWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void restoreCursor()

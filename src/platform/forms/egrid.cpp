@@ -19,17 +19,6 @@
 namespace forms {
 namespace {
 
-struct Cell {
-    std::string text;
-    int align = 1;
-    bool readOnly = false;
-    int back = -1;  // none of its own
-    int fore = -1;  // none of its own: the view's text colour
-    bool checked = false;
-    int itemData = 0;
-    Picture picture;
-};
-
 Qt::Alignment qtAlignment(int align)
 {
     return (align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -40,6 +29,18 @@ Qt::Alignment qtAlignment(int align)
 // Grid rows are model rows + 1: row 0 is shown as the view's header.
 class EGrid::Model : public QAbstractTableModel {
 public:
+    // Nested rather than file-local: the model of EGrid, which is not file-local, holds it.
+    struct Cell {
+        std::string text;
+        int align = 1;
+        bool readOnly = false;
+        int back = -1;  // none of its own
+        int fore = -1;  // none of its own: the view's text colour
+        bool checked = false;
+        int itemData = 0;
+        Picture picture;
+    };
+
     explicit Model(EGrid& grid) : grid_(grid) {}
 
     std::vector<std::vector<Cell>> rows{std::vector<Cell>(1)};
@@ -493,7 +494,7 @@ void EGrid::clearRange(int row1, int col1, int row2, int col2)
     if (!cutRange(rowCount(), colCount(), row1, col1, row2, col2)) return;
     for (int r = row1; r <= row2; ++r)
         for (int c = col1; c <= col2; ++c) {
-            Cell& cell = model_->at(r, c);
+            Model::Cell& cell = model_->at(r, c);
             cell.text.clear();
             cell.checked = false;
             cell.itemData = 0;
@@ -505,7 +506,7 @@ void EGrid::clearRange(int row1, int col1, int row2, int col2)
 void EGrid::clear()
 {
     for (auto& row : model_->rows)
-        for (Cell& cell : row) cell = Cell();
+        for (Model::Cell& cell : row) cell = Model::Cell();
     model_->merges.clear();
     viewOf(*this)->clearSpans();
     model_->changed(0, 0, rowCount() - 1, colCount() - 1);

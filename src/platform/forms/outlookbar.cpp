@@ -36,7 +36,7 @@ protected:
     }
 };
 
-BarArea& areaOf(QWidget* w) { return *static_cast<BarArea*>(w); }
+BarArea& barAreaOf(QWidget* w) { return *static_cast<BarArea*>(w); }
 
 const char* const kHeaderStyle =
     "QPushButton{border:1px solid #A0A8B8;background:#E4E8F0;text-align:left;padding-left:8px}";
@@ -57,12 +57,12 @@ bool rectOf(const QWidget* w, int& left, int& top, int& width, int& height)
 
 OutlookBar::OutlookBar(Window& window, std::string name) : Control(window, std::move(name), new BarArea(window.widget()))
 {
-    areaOf(widget()).onResize = [this] { layOut(); };
+    barAreaOf(widget()).onResize = [this] { layOut(); };
 }
 
 int OutlookBar::addEntry(const std::string& text, int number)
 {
-    BarArea& area = areaOf(widget());
+    BarArea& area = barAreaOf(widget());
     const int index = entryCount();
     auto* header = new QPushButton(toQ(text), &area);
     header->setFocusPolicy(Qt::NoFocus);
@@ -82,7 +82,7 @@ int OutlookBar::addEntry(const std::string& text, int number)
 
 void OutlookBar::clear()
 {
-    BarArea& area = areaOf(widget());
+    BarArea& area = barAreaOf(widget());
     for (Entry& e : area.entries) {
         e.header->hide();
         e.room->hide();
@@ -93,24 +93,24 @@ void OutlookBar::clear()
     current_ = -1;
 }
 
-int OutlookBar::entryCount() const { return static_cast<int>(areaOf(widget()).entries.size()); }
+int OutlookBar::entryCount() const { return static_cast<int>(barAreaOf(widget()).entries.size()); }
 
 std::string OutlookBar::entryText(int index) const
 {
     if (index < 0 || index >= entryCount()) return std::string();
-    return fromQ(areaOf(widget()).entries[static_cast<std::size_t>(index)].header->text());
+    return fromQ(barAreaOf(widget()).entries[static_cast<std::size_t>(index)].header->text());
 }
 
 void OutlookBar::setEntryText(int index, const std::string& text)
 {
     if (index >= 0 && index < entryCount())
-        areaOf(widget()).entries[static_cast<std::size_t>(index)].header->setText(toQ(text));
+        barAreaOf(widget()).entries[static_cast<std::size_t>(index)].header->setText(toQ(text));
 }
 
 int OutlookBar::entryNumber(int index) const
 {
     if (index < 0 || index >= entryCount()) return 0;
-    return areaOf(widget()).entries[static_cast<std::size_t>(index)].number;
+    return barAreaOf(widget()).entries[static_cast<std::size_t>(index)].number;
 }
 
 void OutlookBar::setEntryHeight(int height)
@@ -129,24 +129,24 @@ void OutlookBar::setCurrentEntry(int index)
 void OutlookBar::clickEntry(int index)
 {
     if (index >= 0 && index < entryCount() && enabled())
-        areaOf(widget()).entries[static_cast<std::size_t>(index)].header->click();
+        barAreaOf(widget()).entries[static_cast<std::size_t>(index)].header->click();
 }
 
 bool OutlookBar::headerRect(int index, int& left, int& top, int& width, int& height) const
 {
     if (index < 0 || index >= entryCount()) return false;
-    return rectOf(areaOf(widget()).entries[static_cast<std::size_t>(index)].header, left, top, width, height);
+    return rectOf(barAreaOf(widget()).entries[static_cast<std::size_t>(index)].header, left, top, width, height);
 }
 
 bool OutlookBar::roomRect(int index, int& left, int& top, int& width, int& height) const
 {
     if (index < 0 || index >= entryCount()) return false;
-    return rectOf(areaOf(widget()).entries[static_cast<std::size_t>(index)].room, left, top, width, height);
+    return rectOf(barAreaOf(widget()).entries[static_cast<std::size_t>(index)].room, left, top, width, height);
 }
 
 QWidget* OutlookBar::containerWidget(int page)
 {
-    BarArea& area = areaOf(widget());
+    BarArea& area = barAreaOf(widget());
     if (page < 0) page = current_;
     if (page < 0 || page >= entryCount()) return widget();
     return area.entries[static_cast<std::size_t>(page)].room;
@@ -154,7 +154,7 @@ QWidget* OutlookBar::containerWidget(int page)
 
 void OutlookBar::layOut()
 {
-    BarArea& area = areaOf(widget());
+    BarArea& area = barAreaOf(widget());
     const int n = entryCount();
     const int w = area.width();
     // Headers up to the current one at the top, the others at the bottom, the current room between.

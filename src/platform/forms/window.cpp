@@ -21,10 +21,6 @@
 #include "platform/forms/qtbridge.h"
 
 namespace forms {
-namespace {
-constexpr int kFrameWidth = 6;
-constexpr int kFrameHeight = 28;
-}  // namespace
 
 class Window::Widget : public QWidget {
 public:

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace forms {
 
+// The standard frame of a bordered window: what its outer size adds to the client size.
+constexpr int kFrameWidth = 6, kFrameHeight = 28;
+
 class Window {
 public:
     Window(std::string formName, int outerWidth, int outerHeight, std::string caption = std::string());
