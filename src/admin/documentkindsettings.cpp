@@ -9,10 +9,10 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
+#include "data/tolerance.h"
 
 namespace {
 
-constexpr double kEpsilon = 1e-7;
 
 // The text without half-width and full-width spaces (GBK A1A1), stepping over two-byte characters.
 std::string withoutSpaces(const std::string& text)
@@ -97,7 +97,7 @@ bool loadDocumentKindSettings(const std::string& kindId)
 {
     DocumentKindSettingsState& state = documentKindSettingsState();
     state.editedDefinitionRow = -1;
-    if (readNumber(kindId) <= kEpsilon) return false;
+    if (readNumber(kindId) <= kTolerance) return false;
     state.editedDocumentKind = masterTables.getDocumentKind(kindId);
     const std::string code = state.editedDocumentKind.get("KMC");
     state.loadedDefinitionRow = masterTables.findSystemSetting(definitionRowCondition(code));

@@ -16,7 +16,6 @@ int systemRebuildRunning = 0;
 namespace {
 
 constexpr int kMessageOkCancelWarning = 1 + 48;
-constexpr int kMessageYesNo = 4;
 constexpr int kProgressStep = 10;
 constexpr const char* kRebuildNoticeText =
     "系统重建是非常重要的操作，请用户根据需要选择重建选项：\r\n\r\n   1 所有明细账和单据将不再存在！\r\n\r\n   2 "

@@ -36,7 +36,7 @@ int documentQuerySortToggle = 0;
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 600, kPagerHeight = 24, kDeleteKey = 46;
+constexpr int kQueryWidth = 1000, kQueryHeight = 600, kQueryPagerHeight = 24, kDeleteKey = 46;
 constexpr int kRightAligned = 3;
 
 template <class C>
@@ -62,8 +62,8 @@ int chosenData(const forms::ComboBox& box)
 }  // namespace
 
 DocumentQueryForm::DocumentQueryForm()
-    : forms::Window("DocumentQueryForm", kWidth, kHeight, "综合单据查询"),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, kWidth, kExpandedHeight)),
+    : forms::Window("DocumentQueryForm", kQueryWidth, kQueryHeight, "综合单据查询"),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, kQueryWidth, kExpandedHeight)),
       标签3(label(*this, 外形框1, "标签3", 8, 4, 56, "单据类型")),
       组合框1_类型(placed(add<forms::ComboBox>("组合框1_类型", 66, 4, 130, 22), 外形框1)),
       标签1(label(*this, 外形框1, "标签1", 212, 4, 56, "日期范围")),
@@ -86,8 +86,8 @@ DocumentQueryForm::DocumentQueryForm()
       组合框_业务员(placed(add<forms::ComboBox>("组合框_业务员", 470, 54, 110, 22), 外形框1)),
       标签8(label(*this, 外形框1, "标签8", 594, 54, 30, "审核")),
       组合框_审核(placed(add<forms::ComboBox>("组合框_审核", 626, 54, 90, 22), 外形框1)),
-      高级表格1(add<forms::EGrid>("高级表格1", 0, kExpandedHeight + 1, kWidth, kHeight - kExpandedHeight - kPagerHeight)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kHeight - kPagerHeight, kWidth, kPagerHeight)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kExpandedHeight + 1, kQueryWidth, kQueryHeight - kExpandedHeight - kQueryPagerHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kQueryHeight - kQueryPagerHeight, kQueryWidth, kQueryPagerHeight)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
       搜索操作(add<forms::Menu>("搜索操作", 0, 0, 0, 0))
 {
@@ -317,7 +317,7 @@ void DocumentQueryForm::layoutDocumentQueryForm()
 {
     外形框1.move(0, 0, clientWidth(), 外形框1.height());
     高级表格1.move(高级表格1.left(), 外形框1.top() + 外形框1.height() + 1, clientWidth(),
-                std::max(0, clientHeight() - 外形框1.height() - kPagerHeight));
-    简单超文本框1.move(0, 高级表格1.top() + 高级表格1.height(), clientWidth(), kPagerHeight);
+                std::max(0, clientHeight() - 外形框1.height() - kQueryPagerHeight));
+    简单超文本框1.move(0, 高级表格1.top() + 高级表格1.height(), clientWidth(), kQueryPagerHeight);
 }
 

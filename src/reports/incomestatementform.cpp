@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kWidth = 500, kHeight = 560;
+constexpr int kStatementWidth = 500, kStatementHeight = 560;
 constexpr int kGridLeft = 16, kGridTop = 190, kGridWidth = 462, kGridHeight = 330;
 constexpr int kBlue = 0xFF0000;  // 0x00BBGGRR
 
@@ -40,7 +40,7 @@ C& onTab(C& control, forms::PageControl& tabs, int page)
 }  // namespace
 
 IncomeStatementForm::IncomeStatementForm()
-    : forms::Window("IncomeStatementForm", kWidth, kHeight, "经营状况总表"),
+    : forms::Window("IncomeStatementForm", kStatementWidth, kStatementHeight, "经营状况总表"),
       标签1(label(*this, "标签1", 16, 8, 300, "经营状况总表")),
       外形框1(add<forms::ShapeBox>("外形框1", 16, 34, kGridWidth, 2)),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 16, 42, kGridWidth, 76)),

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/gbktext.h"
+#include "platform/forms/placing.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -27,12 +28,6 @@ constexpr int kGap = 10;
 constexpr int kPanelWidth = 230;
 constexpr int kPanelHeight = 104;
 
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
 
 forms::SuperBtn& button(forms::Window& w, const char* name, int l, int t, int width, const char* caption, const char* tip)
 {
@@ -54,14 +49,14 @@ C& inPanel(C& control, forms::Control& panel)
 AssessmentForm::AssessmentForm(const AssessmentFormNames& n)
     : forms::Window(n.formName, 1000, 600, n.caption),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 1, 1, 998, n.stripHeight)),
-      标签_标题(label(*this, "标签_标题", 780, 4, 200, n.caption)),
+      标签_标题(forms::addLabel(*this, "标签_标题", 780, 4, 200, n.caption)),
       外形框1(add<forms::ShapeBox>("外形框1", 1, n.stripHeight - 5, 998, 2)),
-      标签_日期(label(*this, "标签_日期", 8, 10, 84, "")),
+      标签_日期(forms::addLabel(*this, "标签_日期", 8, 10, 84, "")),
       超级按钮_日期选择(button(*this, "超级按钮_日期选择", 92, 8, 20, "▼", "日期选择")),
       日期框1(add<forms::DatePicker>("日期框1", 116, 8, 110, 22)),
-      标签_完工日期(label(*this, "标签_完工日期", 234, 10, 56, "完工日期")),
+      标签_完工日期(forms::addLabel(*this, "标签_完工日期", 234, 10, 56, "完工日期")),
       日期框2(add<forms::DatePicker>("日期框2", 292, 8, 110, 22)),
-      标签_门店(label(*this, "标签_门店", 414, 10, 30, "门店")),
+      标签_门店(forms::addLabel(*this, "标签_门店", 414, 10, 30, "门店")),
       门店组合框(add<forms::ComboBox>("门店组合框", 446, 8, 130, 22)),
       statsButton(button(*this, n.statsButton, 590, 6, 60, "统计", "点击统计数据")),
       printButton(button(*this, n.printButton, 654, 6, 60, "打印", "打印数据")),
@@ -73,9 +68,9 @@ AssessmentForm::AssessmentForm(const AssessmentFormNames& n)
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0)),
       气球提示框2(add<forms::QTip>("气球提示框2", 0, 0, 0, 0)),
       外形框设置(add<forms::ShapeBox>("外形框设置", 640, n.stripHeight - 5, kPanelWidth, kPanelHeight)),
-      firstBoxLabel(inPanel(label(*this, "标签_设置1", 10, 12, 100, n.firstCaption), 外形框设置)),
+      firstBoxLabel(inPanel(forms::addLabel(*this, "标签_设置1", 10, 12, 100, n.firstCaption), 外形框设置)),
       firstBox(inPanel(add<forms::EditBox>(n.firstBox, 112, 10, 100, 22), 外形框设置)),
-      secondBoxLabel(inPanel(label(*this, "标签_设置2", 10, 42, 100, n.secondCaption), 外形框设置)),
+      secondBoxLabel(inPanel(forms::addLabel(*this, "标签_设置2", 10, 42, 100, n.secondCaption), 外形框设置)),
       secondBox(inPanel(add<forms::EditBox>(n.secondBox, 112, 40, 100, 22), 外形框设置)),
       按钮确定(inPanel(add<forms::Button>("按钮确定", 40, 72, 70, 24), 外形框设置)),
       按钮取消(inPanel(add<forms::Button>("按钮取消", 124, 72, 70, 24), 外形框设置)),

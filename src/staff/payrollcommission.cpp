@@ -8,12 +8,12 @@
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 #include "staff/payrollperiod.h"
+#include "data/tolerance.h"
 
 #include <vector>
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 constexpr std::string_view kRepairMarker = "受理员_维修";
 constexpr std::string_view kSalesMarker = "受理员_销售";
 constexpr std::string_view kTimes = "×";

@@ -3,6 +3,7 @@
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@ std::string payrollDateColumn;
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 
 std::string lastTwo(std::string_view text) { return twoDigitText(text); }
 std::string lastTwo(double number) { return twoDigitText(engine::plainNumber(number)); }

@@ -7,13 +7,13 @@
 #include "data/tablepatterns.h"
 #include "staff/payrollcommission.h"
 #include "staff/payrollperiod.h"
+#include "data/tolerance.h"
 
 #include <cmath>
 #include <unordered_map>
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 
 struct MemberSums {
     double commission = 0;

@@ -4,6 +4,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
+#include "platform/forms/placing.h"
 
 #include <QWidget>
 
@@ -14,31 +15,25 @@ namespace {
 constexpr int kStripHeight = 100;
 constexpr int kRowTwo = 40;
 
-const AssessmentFormNames kNames{"RepairmanAssessmentForm", "维修员考核", "超级按钮统计_维修员考核", "超级按钮打印_维修员考核",
+const AssessmentFormNames kRepairmanNames{"RepairmanAssessmentForm", "维修员考核", "超级按钮统计_维修员考核", "超级按钮打印_维修员考核",
                                  "超级按钮导出_维修员考核", "编辑框3", "超时时间(小时)", "编辑框4", "超期时间(小时)", 3, kStripHeight};
 
 // Windows key codes of the picker.
 constexpr int kEnter = 13, kTab = 9, kCapsLock = 20, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
-forms::Label& label(forms::Window& w, const char* name, int l, int t, int width, const char* text)
-{
-    auto& lb = w.add<forms::Label>(name, l, t, width, 20);
-    lb.setText(text);
-    return lb;
-}
 
 }  // namespace
 
 RepairmanAssessmentForm::RepairmanAssessmentForm()
-    : AssessmentForm(kNames),
+    : AssessmentForm(kRepairmanNames),
       超级按钮统计_维修员考核(statsButton),
       超级按钮打印_维修员考核(printButton),
       超级按钮导出_维修员考核(exportButton),
       编辑框3(firstBox),
       编辑框4(secondBox),
-      标签_录单状态(label(*this, "标签_录单状态", 8, kRowTwo + 2, 56, "录单状态")),
+      标签_录单状态(forms::addLabel(*this, "标签_录单状态", 8, kRowTwo + 2, 56, "录单状态")),
       录单状态组合框1(add<forms::ComboBox>("录单状态组合框1", 66, kRowTwo, 110, 22)),
-      标签_维修员(label(*this, "标签_维修员", 190, kRowTwo + 2, 44, "维修员")),
+      标签_维修员(forms::addLabel(*this, "标签_维修员", 190, kRowTwo + 2, 44, "维修员")),
       维修员组合框(add<forms::ComboBox>("维修员组合框", 236, kRowTwo, 140, 22)),
       维修员编辑框(add<forms::EditBox>("维修员编辑框", 237, kRowTwo + 1, 120, 20)),
       超级按钮_品牌选择(add<forms::SuperBtn>("超级按钮_品牌选择", 390, kRowTwo - 2, 80, 26)),

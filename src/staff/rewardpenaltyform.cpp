@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSaveButton = 0;
+constexpr int kEntrySaveButton = 0;
 constexpr int kStaffTint = 0xCDFAF8;
 constexpr int kDateColumn = 3;
 constexpr int kAmountColumn = 4;
@@ -87,7 +87,7 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
                 const int row = appendEntryRow();
                 const std::string cells[] = {r.get("BH"), r.get("MC"), r.get("RQ"), r.get("JE"), r.get("jcbz"), r.get("ygid")};
                 for (int c = 1; c <= kStaffIdColumn; ++c) 高级表格1.setCellText(row, c, cells[c - 1]);
-                工具条单据.setButtonEnabled(kSaveButton, !(readNumber(r.get("TYPE")) - 1 > 0.0000001));
+                工具条单据.setButtonEnabled(kEntrySaveButton, !(readNumber(r.get("TYPE")) - 1 > 0.0000001));
                 loaded_ = r;
                 loaded_.set("YGID", r.get("ygid"));
             }
@@ -128,7 +128,7 @@ void RewardPenaltyForm::pickRewardPenaltyStaff()
 
 void RewardPenaltyForm::onRewardPenaltyToolbar(int position)
 {
-    if (position != kSaveButton) {
+    if (position != kEntrySaveButton) {
         close();
         return;
     }

@@ -30,7 +30,7 @@ constexpr const char* kRechargeLink = "充值";
 using namespace smssend;
 using messagingforms::in;
 using messagingforms::label;
-constexpr auto button = messagingforms::button<forms::SuperBtn>;
+constexpr auto superButton = messagingforms::button<forms::SuperBtn>;
 
 SmsSendForm::SmsSendForm(std::string mode_)
     : forms::Window("SmsSendForm", 640, 540, "短信收发"),
@@ -41,20 +41,20 @@ SmsSendForm::SmsSendForm(std::string mode_)
       编辑框增加号(in(add<forms::EditBox>("编辑框增加号", 80, 6, 140, 22), 外形框2)),
       标签1(in(label(*this, "标签1", 230, 8, 34, "名称"), 外形框2)),
       编辑框增加名(in(add<forms::EditBox>("编辑框增加名", 266, 6, 140, 22), 外形框2)),
-      超级按钮确定添加(in(button(*this, "超级按钮确定添加", 414, 4, 70, "添加"), 外形框2)),
-      选择客户超级按钮(in(button(*this, "选择客户超级按钮", 490, 4, 80, "选择单位"), 外形框2)),
+      超级按钮确定添加(in(superButton(*this, "超级按钮确定添加", 414, 4, 70, "添加"), 外形框2)),
+      选择客户超级按钮(in(superButton(*this, "选择客户超级按钮", 490, 4, 80, "选择单位"), 外形框2)),
       选择框2(in(add<forms::CheckBox>("选择框2", 8, 38, 20, 20), 外形框2)),
       超级列表框1(add<forms::ListView>("超级列表框1", 0, 69, 630, 200)),
       外形框1(add<forms::ShapeBox>("外形框1", 0, 274, 630, 230)),
       编辑框内容(in(add<forms::EditBox>("编辑框内容", 8, 34, 614, 110, true), 外形框1)),
       标签3(in(label(*this, "标签3", 8, 148, 300, "短信发送准备就绪"), 外形框1)),
-      超级按钮1(in(button(*this, "超级按钮1", 8, 4, 70, "短信快输"), 外形框1)),
+      超级按钮1(in(superButton(*this, "超级按钮1", 8, 4, 70, "短信快输"), 外形框1)),
       组合框1(in(add<forms::ComboBox>("组合框1", 82, 6, 220, 22), 外形框1)),
       选择框1(in(add<forms::CheckBox>("选择框1", 310, 6, 60, 22), 外形框1)),
-      超级按钮设置(in(button(*this, "超级按钮设置", 520, 4, 102, "短信模板设置"), 外形框1)),
+      超级按钮设置(in(superButton(*this, "超级按钮设置", 520, 4, 102, "短信模板设置"), 外形框1)),
       简单超文本框1(in(add<forms::SimpleHtml>("简单超文本框1", 8, 170, 450, 34), 外形框1)),
-      超级按钮取消(in(button(*this, "超级按钮取消", 470, 196, 72, "关闭"), 外形框1)),
-      超级按钮发送(in(button(*this, "超级按钮发送", 550, 196, 72, "发送"), 外形框1)),
+      超级按钮取消(in(superButton(*this, "超级按钮取消", 470, 196, 72, "关闭"), 外形框1)),
+      超级按钮发送(in(superButton(*this, "超级按钮发送", 550, 196, 72, "发送"), 外形框1)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
       工具条_短信快输(add<forms::ToolBar>("工具条_短信快输", 0, 0, 630, 28)),
       超级列表框2(add<forms::ListView>("超级列表框2", 0, 30, 630, 250)),
@@ -64,8 +64,8 @@ SmsSendForm::SmsSendForm(std::string mode_)
       编辑框模板(in(add<forms::EditBox>("编辑框模板", 8, 36, 614, 120, true), 画板1)),
       标签5(in(label(*this, "标签5", 8, 166, 110, "插入联系单据内容"), 画板1)),
       组合框2(in(add<forms::ComboBox>("组合框2", 120, 164, 180, 22), 画板1)),
-      超级按钮模板保存(in(button(*this, "超级按钮模板保存", 470, 162, 72, "保存"), 画板1)),
-      超级按钮返回(in(button(*this, "超级按钮返回", 550, 162, 72, "返回"), 画板1)),
+      超级按钮模板保存(in(superButton(*this, "超级按钮模板保存", 470, 162, 72, "保存"), 画板1)),
+      超级按钮返回(in(superButton(*this, "超级按钮返回", 550, 162, 72, "返回"), 画板1)),
       右键2(add<forms::Menu>("右键2", 0, 0, 0, 0))
 {
     setClosesOnEscape(true);
