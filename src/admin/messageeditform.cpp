@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "admin/formparts.h"
+#include "platform/forms/placing.h"
 #include "admin/messageedit.h"
 #include "common/dates.h"
 #include "common/modules/windowinputs.h"
@@ -42,18 +42,18 @@ RecordRow noticeFileRow(const std::string& noticeId)
 
 MessageEditForm::MessageEditForm(std::string mode)
     : forms::Window("MessageEditForm", 656, 462, "消息编辑"),
-      标签3(adminforms::label(*this, "标签3", 20, 18, 70, "发布日期")),
+      标签3(forms::addLabel(*this, "标签3", 20, 18, 70, "发布日期")),
       日期框1(add<forms::DatePicker>("日期框1", 94, 16, 130, 22)),
-      标签4(adminforms::label(*this, "标签4", 250, 18, 70, "发布人员")),
+      标签4(forms::addLabel(*this, "标签4", 250, 18, 70, "发布人员")),
       组合框1(add<forms::ComboBox>("组合框1", 324, 16, 130, 22)),
-      标签1(adminforms::label(*this, "标签1", 20, 52, 70, "主 题：")),
+      标签1(forms::addLabel(*this, "标签1", 20, 52, 70, "主 题：")),
       编辑框1(add<forms::EditBox>("编辑框1", 94, 50, 360, 22)),
       选择框1(add<forms::CheckBox>("选择框1", 94, 346, 100, 22)),
-      标签2(adminforms::label(*this, "标签2", 20, 86, 70, "内 容：")),
+      标签2(forms::addLabel(*this, "标签2", 20, 86, 70, "内 容：")),
       编辑框2(add<forms::EditBox>("编辑框2", 94, 84, 360, 212, true)),
-      标签6(adminforms::label(*this, "标签6", 474, 18, 70, "接收员工：")),
+      标签6(forms::addLabel(*this, "标签6", 474, 18, 70, "接收员工：")),
       选择列表框1(add<forms::ListView>("选择列表框1", 474, 40, 160, 330)),
-      标签5(adminforms::label(*this, "标签5", 20, 314, 70, "外部文件：")),
+      标签5(forms::addLabel(*this, "标签5", 20, 314, 70, "外部文件：")),
       编辑框3(add<forms::EditBox>("编辑框3", 94, 312, 250, 22)),
       超级按钮1(add<forms::SuperBtn>("超级按钮1", 348, 311, 30, 24)),
       超级按钮2(add<forms::SuperBtn>("超级按钮2", 382, 311, 72, 24)),

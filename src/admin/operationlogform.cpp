@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "admin/formparts.h"
+#include "platform/forms/placing.h"
 #include "admin/operationlog.h"
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
@@ -28,34 +28,32 @@ enum LogButton { kSearchButton = 0, kExportButton = 2, kPrintButton = 3 };
 
 }  // namespace
 
-using adminforms::in;
-using adminforms::label;
 
 OperationLogForm::OperationLogForm()
     : forms::Window("OperationLogForm", 1060, 697, "操作日志"),
       外形框1(add<forms::ShapeBox>("外形框1", 0, 0, 1060, kConditionHeight)),
-      标签1(in(label(*this, "标签1", 16, 16, 64, "日期范围"), 外形框1)),
-      日期框1(in(add<forms::DatePicker>("日期框1", 84, 14, 120, 22), 外形框1)),
-      标签2(in(label(*this, "标签2", 208, 16, 24, "－－"), 外形框1)),
-      日期框2(in(add<forms::DatePicker>("日期框2", 234, 14, 120, 22), 外形框1)),
-      标签3(in(label(*this, "标签3", 16, 50, 64, "执行员工："), 外形框1)),
-      名称编辑框(in(add<forms::EditBox>("名称编辑框", 84, 48, 270, 22), 外形框1)),
-      标签4(in(label(*this, "标签4", 16, 84, 64, "详细内容："), 外形框1)),
-      备注编辑框(in(add<forms::EditBox>("备注编辑框", 84, 82, 960, 22), 外形框1)),
-      清除条件(in(add<forms::SuperBtn>("清除条件", 364, 47, 24, 24), 外形框1)),
-      工具条_日志(in(add<forms::ToolBar>("工具条_日志", 420, 10, 320, 30), 外形框1)),
+      标签1(forms::placed(forms::addLabel(*this, "标签1", 16, 16, 64, "日期范围"), 外形框1)),
+      日期框1(forms::placed(add<forms::DatePicker>("日期框1", 84, 14, 120, 22), 外形框1)),
+      标签2(forms::placed(forms::addLabel(*this, "标签2", 208, 16, 24, "－－"), 外形框1)),
+      日期框2(forms::placed(add<forms::DatePicker>("日期框2", 234, 14, 120, 22), 外形框1)),
+      标签3(forms::placed(forms::addLabel(*this, "标签3", 16, 50, 64, "执行员工："), 外形框1)),
+      名称编辑框(forms::placed(add<forms::EditBox>("名称编辑框", 84, 48, 270, 22), 外形框1)),
+      标签4(forms::placed(forms::addLabel(*this, "标签4", 16, 84, 64, "详细内容："), 外形框1)),
+      备注编辑框(forms::placed(add<forms::EditBox>("备注编辑框", 84, 82, 960, 22), 外形框1)),
+      清除条件(forms::placed(add<forms::SuperBtn>("清除条件", 364, 47, 24, 24), 外形框1)),
+      工具条_日志(forms::placed(add<forms::ToolBar>("工具条_日志", 420, 10, 320, 30), 外形框1)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kConditionHeight, 1060, 545)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, 667, 900, listwindow::kPagerHeight)),
       超级按钮1(add<forms::SuperBtn>("超级按钮1", 970, 667, 70, listwindow::kPagerHeight)),
       价格外形框3(add<forms::ShapeBox>("价格外形框3", 690, 535, 350, 130)),
-      标签5(in(label(*this, "标签5", 12, 8, 120, "清除条件"), 价格外形框3)),
-      标签6(in(label(*this, "标签6", 12, 40, 80, "日期范围 从"), 价格外形框3)),
-      日期框3(in(add<forms::DatePicker>("日期框3", 92, 38, 110, 22), 价格外形框3)),
-      标签7(in(label(*this, "标签7", 208, 40, 20, "至"), 价格外形框3)),
-      日期框4(in(add<forms::DatePicker>("日期框4", 228, 38, 110, 22), 价格外形框3)),
-      选择框1(in(add<forms::CheckBox>("选择框1", 12, 70, 200, 22), 价格外形框3)),
-      按钮确定(in(add<forms::Button>("按钮确定", 166, 98, 80, 26), 价格外形框3)),
-      按钮取消(in(add<forms::Button>("按钮取消", 258, 98, 80, 26), 价格外形框3)),
+      标签5(forms::placed(forms::addLabel(*this, "标签5", 12, 8, 120, "清除条件"), 价格外形框3)),
+      标签6(forms::placed(forms::addLabel(*this, "标签6", 12, 40, 80, "日期范围 从"), 价格外形框3)),
+      日期框3(forms::placed(add<forms::DatePicker>("日期框3", 92, 38, 110, 22), 价格外形框3)),
+      标签7(forms::placed(forms::addLabel(*this, "标签7", 208, 40, 20, "至"), 价格外形框3)),
+      日期框4(forms::placed(add<forms::DatePicker>("日期框4", 228, 38, 110, 22), 价格外形框3)),
+      选择框1(forms::placed(add<forms::CheckBox>("选择框1", 12, 70, 200, 22), 价格外形框3)),
+      按钮确定(forms::placed(add<forms::Button>("按钮确定", 166, 98, 80, 26), 价格外形框3)),
+      按钮取消(forms::placed(add<forms::Button>("按钮取消", 258, 98, 80, 26), 价格外形框3)),
       编辑框1(add<forms::EditBox>("编辑框1", 0, 0, 660, kMeasureHeight, true))
 {
     外形框1.setFillColour(0xFFFFFF);

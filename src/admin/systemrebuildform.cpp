@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "admin/formparts.h"
+#include "platform/forms/placing.h"
 #include "admin/passwordchange.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
@@ -32,26 +32,25 @@ forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int 
 
 }  // namespace
 
-using adminforms::in;
 
 SystemRebuildForm::SystemRebuildForm()
     : forms::Window("SystemRebuildForm", 530, 460, "系统重建"),
       分组框2(add<forms::GroupBox>("分组框2", 10, 8, 500, 150)),
-      标签4(in(add<forms::Label>("标签4", 14, 22, 472, 120), 分组框2)),
+      标签4(forms::placed(add<forms::Label>("标签4", 14, 22, 472, 120), 分组框2)),
       分组框1(add<forms::GroupBox>("分组框1", 10, 166, 500, 160)),
-      标签3(in(add<forms::Label>("标签3", 16, 26, 70, 20), 分组框1)),
-      单据选择框(in(box(*this, "单据选择框", 104, 24, 120, "删除单据"), 分组框1)),
-      标签2(in(add<forms::Label>("标签2", 16, 62, 60, 20), 分组框1)),
-      选择框2(in(box(*this, "选择框2", 78, 60, 20, ""), 分组框1)),
-      客户资料选择框(in(box(*this, "客户资料选择框", 234, 60, 120, "往来单位"), 分组框1)),
-      员工资料选择框(in(box(*this, "员工资料选择框", 234, 90, 120, "员工资料"), 分组框1)),
-      配件资料选择框(in(box(*this, "配件资料选择框", 104, 90, 120, "货品物料"), 分组框1)),
-      考勤信息选择框(in(box(*this, "考勤信息选择框", 234, 120, 120, "考勤信息"), 分组框1)),
-      电器分类选择框(in(box(*this, "电器分类选择框", 104, 60, 120, "电器分类"), 分组框1)),
-      枚举选择框(in(box(*this, "枚举选择框", 364, 90, 120, "数据字典"), 分组框1)),
-      维修资料选择框(in(box(*this, "维修资料选择框", 364, 60, 120, "维修资料"), 分组框1)),
-      选择框14(in(box(*this, "选择框14", 104, 120, 120, "电器项目库"), 分组框1)),
-      操作记录选择框(in(box(*this, "操作记录选择框", 364, 120, 120, "操作记录"), 分组框1)),
+      标签3(forms::placed(add<forms::Label>("标签3", 16, 26, 70, 20), 分组框1)),
+      单据选择框(forms::placed(box(*this, "单据选择框", 104, 24, 120, "删除单据"), 分组框1)),
+      标签2(forms::placed(add<forms::Label>("标签2", 16, 62, 60, 20), 分组框1)),
+      选择框2(forms::placed(box(*this, "选择框2", 78, 60, 20, ""), 分组框1)),
+      客户资料选择框(forms::placed(box(*this, "客户资料选择框", 234, 60, 120, "往来单位"), 分组框1)),
+      员工资料选择框(forms::placed(box(*this, "员工资料选择框", 234, 90, 120, "员工资料"), 分组框1)),
+      配件资料选择框(forms::placed(box(*this, "配件资料选择框", 104, 90, 120, "货品物料"), 分组框1)),
+      考勤信息选择框(forms::placed(box(*this, "考勤信息选择框", 234, 120, 120, "考勤信息"), 分组框1)),
+      电器分类选择框(forms::placed(box(*this, "电器分类选择框", 104, 60, 120, "电器分类"), 分组框1)),
+      枚举选择框(forms::placed(box(*this, "枚举选择框", 364, 90, 120, "数据字典"), 分组框1)),
+      维修资料选择框(forms::placed(box(*this, "维修资料选择框", 364, 60, 120, "维修资料"), 分组框1)),
+      选择框14(forms::placed(box(*this, "选择框14", 104, 120, 120, "电器项目库"), 分组框1)),
+      操作记录选择框(forms::placed(box(*this, "操作记录选择框", 364, 120, 120, "操作记录"), 分组框1)),
       图片框1(add<forms::PicBox>("图片框1", 10, 336, 40, 40)),
       标签1(add<forms::Label>("标签1", 56, 346, 454, 20)),
       进度条1(add<forms::ProgressBar>("进度条1", 56, 344, 454, 22)),

@@ -20,11 +20,4 @@ B& button(forms::Window& w, const char* name, int l, int t, int width, const cha
     return b;
 }
 
-template <class C>
-C& in(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 }  // namespace messagingforms

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "messaging/windows/formparts.h"
+#include "platform/forms/placing.h"
 #include "messaging/windows/messagingwindows.h"
 #include "platform/gbktext.h"
 #include "platform/dialogs.h"
@@ -50,7 +51,6 @@ long long nowMs()
 }  // namespace modemsettings
 
 using namespace modemsettings;
-using messagingforms::in;
 using messagingforms::label;
 constexpr auto button = messagingforms::button<forms::Button>;
 
@@ -76,12 +76,12 @@ ModemSettingsForm::ModemSettingsForm()
       按钮更多(button(*this, "按钮更多", 10, 484, 90, "更多命令")),
       超级列表框1(add<forms::ListView>("超级列表框1", 0, 300, 500, 200)),
       分组框1(add<forms::GroupBox>("分组框1", 10, 142, 700, 60)),
-      标签号码(in(label(*this, "标签号码", 10, 24, 34, "号码"), 分组框1)),
-      编辑框2(in(add<forms::EditBox>("编辑框2", 46, 22, 140, 22), 分组框1)),
-      标签内容(in(label(*this, "标签内容", 200, 24, 34, "内容"), 分组框1)),
-      编辑框3(in(add<forms::EditBox>("编辑框3", 236, 22, 300, 22), 分组框1)),
-      标签3(in(label(*this, "标签3", 542, 24, 60, ""), 分组框1)),
-      超级按钮1(in(add<forms::SuperBtn>("超级按钮1", 612, 20, 76, 26), 分组框1)),
+      标签号码(forms::placed(label(*this, "标签号码", 10, 24, 34, "号码"), 分组框1)),
+      编辑框2(forms::placed(add<forms::EditBox>("编辑框2", 46, 22, 140, 22), 分组框1)),
+      标签内容(forms::placed(label(*this, "标签内容", 200, 24, 34, "内容"), 分组框1)),
+      编辑框3(forms::placed(add<forms::EditBox>("编辑框3", 236, 22, 300, 22), 分组框1)),
+      标签3(forms::placed(label(*this, "标签3", 542, 24, 60, ""), 分组框1)),
+      超级按钮1(forms::placed(add<forms::SuperBtn>("超级按钮1", 612, 20, 76, 26), 分组框1)),
       编辑框1(add<forms::EditBox>("编辑框1", 10, 210, 700, 266, true)),
       时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0))

@@ -11,6 +11,7 @@
 #include "data/systemsettings.h"
 #include "messaging/cloudsms.h"
 #include "messaging/windows/formparts.h"
+#include "platform/forms/placing.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
@@ -28,7 +29,6 @@ constexpr const char* kRechargeLink = "充值";
 }  // namespace smssend
 
 using namespace smssend;
-using messagingforms::in;
 using messagingforms::label;
 constexpr auto superButton = messagingforms::button<forms::SuperBtn>;
 
@@ -37,35 +37,35 @@ SmsSendForm::SmsSendForm(std::string mode_)
       mode(std::move(mode_)),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 0, 0, 640, 540)),
       外形框2(add<forms::ShapeBox>("外形框2", 0, 0, 630, 64)),
-      标签4(in(label(*this, "标签4", 8, 8, 70, "收件人号码"), 外形框2)),
-      编辑框增加号(in(add<forms::EditBox>("编辑框增加号", 80, 6, 140, 22), 外形框2)),
-      标签1(in(label(*this, "标签1", 230, 8, 34, "名称"), 外形框2)),
-      编辑框增加名(in(add<forms::EditBox>("编辑框增加名", 266, 6, 140, 22), 外形框2)),
-      超级按钮确定添加(in(superButton(*this, "超级按钮确定添加", 414, 4, 70, "添加"), 外形框2)),
-      选择客户超级按钮(in(superButton(*this, "选择客户超级按钮", 490, 4, 80, "选择单位"), 外形框2)),
-      选择框2(in(add<forms::CheckBox>("选择框2", 8, 38, 20, 20), 外形框2)),
+      标签4(forms::placed(label(*this, "标签4", 8, 8, 70, "收件人号码"), 外形框2)),
+      编辑框增加号(forms::placed(add<forms::EditBox>("编辑框增加号", 80, 6, 140, 22), 外形框2)),
+      标签1(forms::placed(label(*this, "标签1", 230, 8, 34, "名称"), 外形框2)),
+      编辑框增加名(forms::placed(add<forms::EditBox>("编辑框增加名", 266, 6, 140, 22), 外形框2)),
+      超级按钮确定添加(forms::placed(superButton(*this, "超级按钮确定添加", 414, 4, 70, "添加"), 外形框2)),
+      选择客户超级按钮(forms::placed(superButton(*this, "选择客户超级按钮", 490, 4, 80, "选择单位"), 外形框2)),
+      选择框2(forms::placed(add<forms::CheckBox>("选择框2", 8, 38, 20, 20), 外形框2)),
       超级列表框1(add<forms::ListView>("超级列表框1", 0, 69, 630, 200)),
       外形框1(add<forms::ShapeBox>("外形框1", 0, 274, 630, 230)),
-      编辑框内容(in(add<forms::EditBox>("编辑框内容", 8, 34, 614, 110, true), 外形框1)),
-      标签3(in(label(*this, "标签3", 8, 148, 300, "短信发送准备就绪"), 外形框1)),
-      超级按钮1(in(superButton(*this, "超级按钮1", 8, 4, 70, "短信快输"), 外形框1)),
-      组合框1(in(add<forms::ComboBox>("组合框1", 82, 6, 220, 22), 外形框1)),
-      选择框1(in(add<forms::CheckBox>("选择框1", 310, 6, 60, 22), 外形框1)),
-      超级按钮设置(in(superButton(*this, "超级按钮设置", 520, 4, 102, "短信模板设置"), 外形框1)),
-      简单超文本框1(in(add<forms::SimpleHtml>("简单超文本框1", 8, 170, 450, 34), 外形框1)),
-      超级按钮取消(in(superButton(*this, "超级按钮取消", 470, 196, 72, "关闭"), 外形框1)),
-      超级按钮发送(in(superButton(*this, "超级按钮发送", 550, 196, 72, "发送"), 外形框1)),
+      编辑框内容(forms::placed(add<forms::EditBox>("编辑框内容", 8, 34, 614, 110, true), 外形框1)),
+      标签3(forms::placed(label(*this, "标签3", 8, 148, 300, "短信发送准备就绪"), 外形框1)),
+      超级按钮1(forms::placed(superButton(*this, "超级按钮1", 8, 4, 70, "短信快输"), 外形框1)),
+      组合框1(forms::placed(add<forms::ComboBox>("组合框1", 82, 6, 220, 22), 外形框1)),
+      选择框1(forms::placed(add<forms::CheckBox>("选择框1", 310, 6, 60, 22), 外形框1)),
+      超级按钮设置(forms::placed(superButton(*this, "超级按钮设置", 520, 4, 102, "短信模板设置"), 外形框1)),
+      简单超文本框1(forms::placed(add<forms::SimpleHtml>("简单超文本框1", 8, 170, 450, 34), 外形框1)),
+      超级按钮取消(forms::placed(superButton(*this, "超级按钮取消", 470, 196, 72, "关闭"), 外形框1)),
+      超级按钮发送(forms::placed(superButton(*this, "超级按钮发送", 550, 196, 72, "发送"), 外形框1)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),
       工具条_短信快输(add<forms::ToolBar>("工具条_短信快输", 0, 0, 630, 28)),
       超级列表框2(add<forms::ListView>("超级列表框2", 0, 30, 630, 250)),
       画板1(add<forms::ShapeBox>("画板1", 0, 284, 630, 220)),
-      标签6(in(label(*this, "标签6", 8, 8, 60, "模板名称"), 画板1)),
-      编辑框模板名称(in(add<forms::EditBox>("编辑框模板名称", 70, 6, 240, 22), 画板1)),
-      编辑框模板(in(add<forms::EditBox>("编辑框模板", 8, 36, 614, 120, true), 画板1)),
-      标签5(in(label(*this, "标签5", 8, 166, 110, "插入联系单据内容"), 画板1)),
-      组合框2(in(add<forms::ComboBox>("组合框2", 120, 164, 180, 22), 画板1)),
-      超级按钮模板保存(in(superButton(*this, "超级按钮模板保存", 470, 162, 72, "保存"), 画板1)),
-      超级按钮返回(in(superButton(*this, "超级按钮返回", 550, 162, 72, "返回"), 画板1)),
+      标签6(forms::placed(label(*this, "标签6", 8, 8, 60, "模板名称"), 画板1)),
+      编辑框模板名称(forms::placed(add<forms::EditBox>("编辑框模板名称", 70, 6, 240, 22), 画板1)),
+      编辑框模板(forms::placed(add<forms::EditBox>("编辑框模板", 8, 36, 614, 120, true), 画板1)),
+      标签5(forms::placed(label(*this, "标签5", 8, 166, 110, "插入联系单据内容"), 画板1)),
+      组合框2(forms::placed(add<forms::ComboBox>("组合框2", 120, 164, 180, 22), 画板1)),
+      超级按钮模板保存(forms::placed(superButton(*this, "超级按钮模板保存", 470, 162, 72, "保存"), 画板1)),
+      超级按钮返回(forms::placed(superButton(*this, "超级按钮返回", 550, 162, 72, "返回"), 画板1)),
       右键2(add<forms::Menu>("右键2", 0, 0, 0, 0))
 {
     setClosesOnEscape(true);
