@@ -174,6 +174,8 @@ inline void fillReportShop(sqlite3* db, long orders)
          "'TS' else 'FX' end || ID, strftime('%Y-%m-%d %H:%M', RQ, '+3 days'), ID, ID, YGID, '|' || YGID || '|', 20, '服务态度', "
          "case ID % 100 when 0 then '投诉' else '返修' end, case ID % 100 when 0 then '35' else '36' end, '系统管理员', RQ, MDID, ID "
          "from wxsj where KID = '1' and ID % 50 = 0");
+}
+
 // The payroll's rows: each member's rewards, penalties and attendance deductions, four a month of the
 // five kinds; three orders in four audited on their completion day; order-taker formulas of both
 // markers for every third member. Its own random numbers, so the rest of the shop stays as it was.
