@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
+#include "platform/forms/keys.h"
 
 #include <algorithm>
 
@@ -25,7 +26,6 @@ namespace complaintlistform {
 
 constexpr int kSearchHeight = 34;
 constexpr int kComplaintPagerHeight = 30;
-constexpr int kDeleteKey = 46;
 enum ListButton { kComplaintSearchButton = 1, kComplaintPrintButton = 3, kComplaintExportButton = 4 };
 constexpr int kComplaintColumnCount = 11;
 
@@ -64,7 +64,7 @@ ComplaintListForm::ComplaintListForm()
     on(ev::Resized, [this](const Event&) { return layoutComplaintListForm(), 0; });
     工具条_处理.on(ev::ButtonClicked, [this](const Event& e) { return handleComplaintToolbar(e.a), 0; });
     组合框1.on(ev::KeyDown, [this](const Event& e) {
-        if (e.a == kDeleteKey) 组合框1.setCurrentIndex(-1);
+        if (e.a == forms::vk::Delete) 组合框1.setCurrentIndex(-1);
         return 0;
     });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return openComplaint(), 0; });

@@ -25,6 +25,7 @@
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "reports/documentquery.h"
+#include "platform/forms/keys.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -36,7 +37,7 @@ int documentQuerySortToggle = 0;
 
 namespace {
 
-constexpr int kQueryWidth = 1000, kQueryHeight = 600, kQueryPagerHeight = 24, kDeleteKey = 46;
+constexpr int kQueryWidth = 1000, kQueryHeight = 600, kQueryPagerHeight = 24;
 constexpr int kRightAligned = 3;
 
 template <class C>
@@ -126,7 +127,7 @@ DocumentQueryForm::DocumentQueryForm()
     超级按钮_员工选择.on(ev::Clicked, [this](const Event&) { return pickDocumentQueryStaff(), 0; });
     超级按钮_品牌厂家选择.on(ev::Clicked, [this](const Event&) { return pickDocumentQueryManufacturer(), 0; });
     组合框_往来单位.on(ev::KeyDown, [this](const Event& e) {
-        if (e.a == kDeleteKey) 组合框_往来单位.setCurrentIndex(-1);
+        if (e.a == forms::vk::Delete) 组合框_往来单位.setCurrentIndex(-1);
         return 0;
     });
     高级表格1.on(ev::RightButtonDown, [this](const Event&) { return showDocumentQueryListMenu(), 0; });

@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "staff/attendancesheet.h"
+#include "platform/forms/keys.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kFilterHeight = 158;
-constexpr int kDeleteKey = 46;
 constexpr int kFlowTab = 0;
 constexpr const char* kTypeSection = "考勤";
 constexpr const char* kLeaveItems[] = {"事假", "病假", "旷工"};
@@ -75,7 +75,7 @@ AttendanceSheetForm::AttendanceSheetForm()
     高级表格1.on(ev::RightButtonDown, [this](const Event& e) { return showAttendanceRowMenu(e.a, e.b), 0; });
     for (forms::ComboBox* box : {&组合框_员工, &组合框_班次})
         box->on(ev::KeyDown, [box](const Event& e) {
-            if (e.a == kDeleteKey) box->setCurrentIndex(-1);
+            if (e.a == forms::vk::Delete) box->setCurrentIndex(-1);
             return 1;
         });
 }

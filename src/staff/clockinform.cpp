@@ -14,11 +14,11 @@
 #include "platform/ini.h"
 #include "staff/clockin.h"
 #include "staff/segmentclock.h"
+#include "platform/forms/keys.h"
 
 namespace {
 constexpr const char* kIniSection = "员工打卡设置";
 constexpr const char* kIniKey = "打卡输入方式";
-constexpr int kEnterKey = 13;
 
 int fieldNumber(const forms::EditBox& box) { return static_cast<int>(readNumber(box.text())); }
 }  // namespace
@@ -167,7 +167,7 @@ void ClockInForm::preselectClockShift()
 
 void ClockInForm::onStaffCodeKey(int keyCode)
 {
-    if (keyCode == kEnterKey) onClockButton();
+    if (keyCode == forms::vk::Return) onClockButton();
 }
 
 void ClockInForm::onClockButton()

@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
 #include "platform/forms/placing.h"
+#include "platform/forms/keys.h"
 
 #include <QWidget>
 
@@ -17,10 +18,6 @@ constexpr int kRowTwo = 40;
 
 const AssessmentFormNames kRepairmanNames{"RepairmanAssessmentForm", "维修员考核", "超级按钮统计_维修员考核", "超级按钮打印_维修员考核",
                                  "超级按钮导出_维修员考核", "编辑框3", "超时时间(小时)", "编辑框4", "超期时间(小时)", 3, kStripHeight};
-
-// Windows key codes of the picker.
-constexpr int kEnter = 13, kTab = 9, kCapsLock = 20, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-
 
 }  // namespace
 
@@ -122,13 +119,13 @@ int RepairmanAssessmentForm::onRepairmanEditKey(int key)
 {
     const int current = 维修员组合框.currentIndex();
     switch (key) {
-    case kUp:
+    case forms::vk::Up:
         if (current >= 0) 维修员组合框.setCurrentIndex(current - 1);
         return 0;
-    case kDown:
+    case forms::vk::Down:
         维修员组合框.setCurrentIndex(current + 1);
         return 0;
-    case kEnter:
+    case forms::vk::Return:
         if (repairmanPickerOpen == 0) {
             维修员组合框.dropDown();
             维修员编辑框.setSelStart(static_cast<int>(维修员编辑框.text().size()));
@@ -137,10 +134,10 @@ int RepairmanAssessmentForm::onRepairmanEditKey(int key)
             takeRepairmanPickerItem();
         }
         return 0;
-    case kLeft:
-    case kRight:
-    case kTab:
-    case kCapsLock:
+    case forms::vk::Left:
+    case forms::vk::Right:
+    case forms::vk::Tab:
+    case forms::vk::CapsLock:
         return 1;
     default:
         维修员组合框.closePopup();
@@ -150,7 +147,7 @@ int RepairmanAssessmentForm::onRepairmanEditKey(int key)
 
 int RepairmanAssessmentForm::onRepairmanComboKey(int key)
 {
-    if (key != kEnter) return 1;
+    if (key != forms::vk::Return) return 1;
     takeRepairmanPickerItem();
     return 0;
 }

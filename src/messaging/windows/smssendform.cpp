@@ -16,13 +16,13 @@
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
+#include "platform/forms/keys.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace smssend {
 
-constexpr int kEnter = 13;
 constexpr int kGrey = 0x808080;
 constexpr const char* kRechargeLink = "充值";
 
@@ -106,7 +106,7 @@ SmsSendForm::SmsSendForm(std::string mode_)
     超级按钮返回.on(ev::Clicked, [this](const Event&) { return 高级选择夹1.setCurrentItem(0), 0; });
     超级按钮确定添加.on(ev::Clicked, [this](const Event&) { return addTypedRecipient(), 0; });
     编辑框增加号.on(ev::KeyDown, [this](const Event& e) {
-        if (e.a != kEnter) return 1;
+        if (e.a != forms::vk::Return) return 1;
         addTypedRecipient();
         return 0;
     });
@@ -116,7 +116,7 @@ SmsSendForm::SmsSendForm(std::string mode_)
     超级列表框1.on(ev::RightButtonDown, [this](const Event&) { return 右键.popup(), 0; });
     右键.setItemHandler("号码加入短信内容中", [this](const Event&) { return appendRecipientNumber(), 0; });
     编辑框内容.on(ev::TextChanged, [this](const Event&) { return onSmsMessageTextChanged(), 0; });
-    编辑框内容.on(ev::KeyDown, [](const Event& e) { return e.a == kEnter ? 0 : 1; });
+    编辑框内容.on(ev::KeyDown, [](const Event& e) { return e.a == forms::vk::Return ? 0 : 1; });
     简单超文本框1.on(ev::LinkClicked, [](const Event& e) {
         const std::string page = platform::getPrivateProfileString("网站", "短信充值", "", sysIniPath);
         if (e.text == kRechargeLink && !page.empty()) forms::openWithDesktop(page);
@@ -131,7 +131,7 @@ SmsSendForm::SmsSendForm(std::string mode_)
     工具条_短信快输.on(ev::ButtonClicked, [this](const Event&) { return newSmsTemplate(), 0; });
     超级按钮模板保存.on(ev::Clicked, [this](const Event&) { return saveSmsTemplate(), 0; });
     组合框2.on(ev::SelectionChanged, [this](const Event&) { return insertSmsPlaceholder(), 0; });
-    编辑框模板.on(ev::KeyDown, [](const Event& e) { return e.a == kEnter ? 0 : 1; });
+    编辑框模板.on(ev::KeyDown, [](const Event& e) { return e.a == forms::vk::Return ? 0 : 1; });
 }
 
 void SmsSendForm::layoutSmsSendForm()

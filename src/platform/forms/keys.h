@@ -5,7 +5,7 @@ class QKeyEvent;
 namespace forms {
 
 namespace vk {
-constexpr int Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
+constexpr int Back = 8, Tab = 9, Return = 13, CapsLock = 20, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
               Down = 40, Delete = 46, Minus = 189;
 }
 
