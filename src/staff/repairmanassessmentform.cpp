@@ -55,6 +55,8 @@ RepairmanAssessmentForm::RepairmanAssessmentForm()
     维修员组合框.on(ev::KeyDown, [this](const Event& e) { return onRepairmanComboKey(e.a); });
     维修员组合框.on(ev::DropDown, [this](const Event&) { return fillRepairmanPicker(), 0; });
     维修员组合框.on(ev::CloseUp, [this](const Event&) { return onRepairmanPickerClosed(), 0; });
+    // Typing goes on in the box while the picker's list shows.
+    维修员组合框.sendListKeysTo(&维修员编辑框);
     维修员组合框.on(ev::SelectionChanged, [this](const Event&) { return takeRepairmanPickerItem(), 0; });
 }
 

@@ -490,7 +490,8 @@ TEST_F(AssessmentTest, TheRepairmanPickerOpensOnEnterTakesOnTheSecondAndTypingCl
                   for (int i = 0; i < r->维修员组合框.count(); ++i) items.push_back(r->维修员组合框.itemText(i));
                   return items;
               })());
-    // The open list takes Down and Enter: 王五 goes into the box, the list closes.
+    // Keys pressed in the open list reach the box's own keys: Down moves the choice, Enter takes
+    // it; 王五 goes into the box, the list closes.
     QTest::keyClick(combo->view(), Qt::Key_Down);
     QTest::keyClick(combo->view(), Qt::Key_Down);
     QTest::keyClick(combo->view(), Qt::Key_Return);
@@ -521,11 +522,17 @@ TEST_F(AssessmentTest, TheRepairmanPickerOpensOnEnterTakesOnTheSecondAndTypingCl
     EXPECT_EQ("王五", r->维修员编辑框.text());
 
     // Typing closes the list and the letter goes into the box.
-    r->维修员组合框.dropDown();
+    r->维修员编辑框.setText("王");
+    testsupport::click(edit);
+    testsupport::key(edit, Qt::Key_End);
+    testsupport::key(edit, Qt::Key_Return);
     ASSERT_TRUE(r->维修员组合框.droppedDown());
-    r->onRepairmanEditKey('A');
+    QTest::keyClick(combo->view(), Qt::Key_A, Qt::NoModifier);
+    forms::pumpEvents();
     EXPECT_FALSE(r->维修员组合框.droppedDown());
     EXPECT_EQ(0, r->repairmanPickerOpen);
+    EXPECT_EQ("王a", r->维修员编辑框.text());
+    r->维修员编辑框.setText("王五");
 
     clickStats(r->超级按钮统计_维修员考核);
     EXPECT_EQ(Cells{"王五"}, column(r->高级表格1, 1));

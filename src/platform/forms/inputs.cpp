@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,10 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+
+#include "platform/forms/keys.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/gbktext.h"
@@ -29,6 +34,11 @@ public:
         control_ = &c;
         life_ = c.lifetime();
     }
+    void sendListKeysTo(Control* target)
+    {
+        keysTarget_ = target;
+        keysLife_ = target ? target->lifetime() : std::weak_ptr<const void>();
+    }
 
     void showPopup() override
     {
@@ -40,6 +50,7 @@ public:
         if (frame && frame != window() && !watching_) {
             watching_ = true;
             frame->installEventFilter(this);
+            view()->installEventFilter(this);
         }
     }
 
@@ -47,6 +58,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && watched == view()->window() && !life_.expired()) control_->raise(ev::CloseUp);
+        if (watched == view() && !keysLife_.expired() && keysTarget_) {
+            switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Enter would otherwise take the list's choice before any key press.
+                event->accept();
+                return true;
+            case QEvent::KeyPress: return forwardKey(*static_cast<QKeyEvent*>(event));
+            case QEvent::KeyRelease: return true;
+            default: break;
+            }
+        }
         return QComboBox::eventFilter(watched, event);
     }
 
@@ -54,6 +76,29 @@ private:
     Control* control_ = nullptr;
     std::weak_ptr<const void> life_;
     bool watching_ = false;
+    Control* keysTarget_ = nullptr;
+    std::weak_ptr<const void> keysLife_;
+
+    // The target's own key handler sees the key first; what it leaves types into it as an edit box.
+    bool forwardKey(QKeyEvent& key)
+    {
+        const int vk = virtualKeyOf(key);
+        if (vk != 0 && keysTarget_->raise(ev::KeyDown, vk, 0, std::string(), 1) == 0) {
+            // The highlight follows the choice the handler made.
+            if (view()->isVisible()) view()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+            return true;
+        }
+        if (keysLife_.expired()) return true;
+        if (auto* line = qobject_cast<QLineEdit*>(keysTarget_->widget())) {
+            if (key.key() == Qt::Key_Backspace)
+                line->backspace();
+            else if (key.key() == Qt::Key_Delete)
+                line->del();
+            else if (!key.text().isEmpty() && key.text().at(0).isPrint())
+                line->insert(key.text());
+        }
+        return true;
+    }
 };
 
 }  // namespace
@@ -158,6 +203,10 @@ int ComboBox::selectByPrefix(const std::string& prefix)
 void ComboBox::dropDown() { box_->showPopup(); }
 bool ComboBox::droppedDown() const { return box_->view() && box_->view()->isVisible(); }
 void ComboBox::closePopup() { box_->hidePopup(); }
+void ComboBox::sendListKeysTo(Control* target)
+{
+    static_cast<DroppingComboBox*>(box_)->sendListKeysTo(target);
+}
 
 TickBox::TickBox(Window& window, std::string name, QAbstractButton* box)
     : Control(window, std::move(name), box), box_(box)

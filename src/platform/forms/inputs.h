@@ -57,6 +57,9 @@ public:
     void dropDown();
     bool droppedDown() const;
     void closePopup() override;
+    // Keys pressed while the list is open go to the target instead (a type-ahead box laid over
+    // this one keeps its keys while its list shows); nullptr gives them back to the list.
+    void sendListKeysTo(Control* target);
 
 private:
     QComboBox* box_;
