@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/upgradepackage.h"
 
 UpgradeGlobals upgradeState;
 
@@ -133,5 +134,5 @@ std::string upgradeDateText(platform::DateTime day)
 
 std::string packageFolderOf(platform::DateTime day)
 {
-    return upgradeState.runFolder + "\\TEMP\\#updata" + upgradeDateText(day);
+    return platform::upgradePackageFolder(upgradeState.runFolder, day);
 }
