@@ -155,7 +155,10 @@ bool convertAllTemplates()
     UpgradeRows templates;
     if (!queryUpgradeRows("select ID, BZ from dylb", {}, templates)) return statementFailed();
     for (const std::vector<std::string>& t : templates) {
-        if (!execUpgradeStatement("update dylb set BBWB = ?1 where ID = ?2", {convertReportTemplate(t[1]), t[0]})) {
+        // A template this program cannot read keeps the text it has.
+        const std::string text = convertReportTemplate(t[1]);
+        if (text.empty()) continue;
+        if (!execUpgradeStatement("update dylb set BBWB = ?1 where ID = ?2", {text, t[0]})) {
             // The remaining templates stay unconverted; the routine goes on.
             showUpgradeMessage(sqliteErrorText());
             return true;

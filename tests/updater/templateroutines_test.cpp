@@ -312,7 +312,8 @@ TEST(Routine501To502, NumbersTemplatesFlagsCodesFollowUpAndIndexes)
               "10:57 11:57 20:31 21:31 30:30");
     EXPECT_EQ(run.sql("select BBWB from dylb where ID = 1"), platform::writePrintTemplateText(withQuote));
     EXPECT_NE(run.sql("select BBWB from dylb where ID = 1").find(" 客户's 单</td>"), std::string::npos);
-    EXPECT_EQ(run.sql("select quote(BBWB) from dylb where ID in (2, 3) order by ID"), "''\n''");
+    // Templates that give no text keep theirs.
+    EXPECT_EQ(run.sql("select BBWB from dylb where ID in (2, 3) order by ID"), "old\nold");
     EXPECT_EQ(run.sql("select count(*) from klb where ID in (8, 37) and XT = ''"), "2");
     EXPECT_EQ(run.sql("select count(*) from kfsj where SX1 <> '0' or SX2 <> '0'"), "0");
     EXPECT_EQ(run.sql("select count(*) from khsj where KFBZ <> '真'"), "0");
