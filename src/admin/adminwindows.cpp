@@ -8,6 +8,7 @@
 #include "admin/permissionsform.h"
 #include "admin/systemrebuildform.h"
 #include "admin/systemsettingsform.h"
+#include "admin/upgradeform.h"
 #include "common/modules/windowregistry.h"
 
 #include <memory>
@@ -22,4 +23,5 @@ void registerAdminWindows()
     registerOperationLogForm();
     registerMessageEditForm();
     registerDocumentTypeSettingsForm();
+    registerUpgradeForm();
 }

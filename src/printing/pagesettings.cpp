@@ -83,17 +83,3 @@ const std::string& applyPaperSettings(const PagePanelValues& panel)
     designerPageSettings = "{" + t + "};";
     return designerPageSettings;
 }
-
-std::string pageSetupLiteral(const platform::PrintInf& inf)
-{
-    auto mm = [](int tenths) {
-        std::string s = std::to_string(tenths / 10);
-        if (tenths % 10 != 0) s = (tenths < 0 && tenths > -10 ? "-" : "") + s + "." + std::to_string(std::abs(tenths % 10));
-        return s + "mm";
-    };
-    return "{paper:'" + std::to_string(inf.paper) + "',papername:'',width:'',height:'',orientation:'" +
-           std::to_string(inf.orientation == 1 ? 1 : 0) + "',marginTop:'" + mm(inf.top) + "',marginLeft:'" + mm(inf.left) +
-           "',marginBottom:'" + mm(inf.bottom) + "',marginRight:'" + mm(inf.right) +
-           "',header:'1:4',footer:'6',copies:'1',marginCopies:'0mm',gridline:'1',nopreview:'1',noprintersel:'1',"
-           "printer:'',datarows:'2'};";
-}

@@ -31,6 +31,3 @@ struct PagePanelValues {
 extern std::string designerPageSettings;
 // Builds the literal from the panel's values into designerPageSettings and answers it.
 const std::string& applyPaperSettings(const PagePanelValues& panel);
-
-// The literal as the template conversion writes it for a grid's print settings.
-std::string pageSetupLiteral(const platform::PrintInf& inf);

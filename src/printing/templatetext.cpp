@@ -3,63 +3,17 @@
 #include "common/dialogs/gridsort.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
-#include "printing/pagesettings.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 
 namespace {
 
 using platform::CellArea;
 using platform::DataSrc;
 namespace border = platform::border;
-
-std::string hexColour(platform::CellColour colour)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-    return buf;
-}
-
-// The mask of the lines around a cell's whole merged area.
-int areaMask(const DataSrc& g, const CellArea& a)
-{
-    return (g.cell(a.row, a.col).borders & (border::Left | border::Top)) |
-           (g.cell(a.row, a.lastCol()).borders & border::Right) | (g.cell(a.lastRow(), a.col).borders & border::Bottom);
-}
-
-std::string cellStyle(const platform::GridCell& cell)
-{
-    std::string style;
-    if (cell.textColour != 0) style += "COLOR: " + hexColour(cell.textColour) + ";";
-    if (cell.background != platform::kNoColour) style += "BACKGROUND-COLOR: " + hexColour(cell.background) + ";";
-    if (cell.fontSize != platform::kDefaultFontSize) style += "FONT-SIZE: " + std::to_string(cell.fontSize) + "mm";
-    return style;
-}
-
-std::string cellClass(const platform::GridCell& cell, int mask)
-{
-    std::string cls;
-    if (mask != 0) cls += "s" + std::to_string(mask) + " ";
-    if (cell.alignment == 4) cls += "a3 ";
-    if (cell.alignment == 5) cls += "a2 ";
-    if (cell.alignment == 6) cls += "a1 ";
-    if (cell.fontStyle & 1) cls += "fb ";
-    if (cell.fontStyle & 2) cls += "fi ";
-    if (cell.fontStyle & 4) cls += "fu ";
-    return cls;
-}
-
-void addAttribute(pugi::xml_node node, const char* name, const std::string& value)
-{
-    node.append_attribute(name).set_value(value.c_str());
-}
-
-void addSpaceText(pugi::xml_node node) { node.append_child(pugi::node_pcdata).set_value(" "); }
 
 int elementCount(pugi::xml_node node)
 {
@@ -169,53 +123,6 @@ struct Renderer {
 };
 
 }  // namespace
-
-std::string writePrintTemplateText(const DataSrc& g)
-{
-    pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version").set_value("1.0");
-    decl.append_attribute("encoding").set_value("GBK");
-    pugi::xml_node table = doc.append_child("root").append_child("table");
-    long long width = 0;
-    for (int c = 1; c <= g.colCount(); ++c) width += g.columnWidth(c);
-    addAttribute(table, "style", "WIDTH : " + std::to_string(width) + "mm");
-    addAttribute(table, "FONT-SIZE", "9mm");
-    addAttribute(table, "class", "tblGenFixed");
-    addAttribute(table, "pagesetup", pageSetupLiteral(g.printInf()));
-    addAttribute(table, "f4", "");
-    addAttribute(table, "prop", "");
-    addSpaceText(table);
-    pugi::xml_node body = table.append_child("body");
-    addSpaceText(body);
-    pugi::xml_node columns = body.append_child("tr");
-    addAttribute(columns, "style", "HEIGHT : 1mm");
-    addAttribute(columns, "class", "firstrow");
-    addSpaceText(columns);
-    for (int c = 1; c <= g.colCount(); ++c)
-        addAttribute(columns.append_child("td"), "style", "WIDTH : " + std::to_string(g.columnWidth(c)) + "mm");
-    int pictures = 0;
-    for (int r = 1; r <= g.rowCount(); ++r) {
-        pugi::xml_node tr = body.append_child("tr");
-        addAttribute(tr, "style", "HEIGHT : " + std::to_string(g.rowHeight(r)) + "mm");
-        addSpaceText(tr);
-        for (int c = 1; c <= g.colCount(); ++c) {
-            if (g.covered(r, c)) continue;
-            const platform::GridCell& cell = g.cell(r, c);
-            const CellArea area = g.areaAt(r, c);
-            pugi::xml_node td = tr.append_child("td");
-            if (const std::string style = cellStyle(cell); !style.empty()) addAttribute(td, "style", style);
-            if (cell.kind == platform::kCellPicture) addAttribute(td, "images", std::to_string(++pictures) + ".jpg");
-            if (area.cols > 1) addAttribute(td, "colSpan", std::to_string(area.cols - 1));
-            if (area.rows > 1) addAttribute(td, "rowSpan", std::to_string(area.rows - 1));
-            if (const std::string cls = cellClass(cell, areaMask(g, area)); !cls.empty()) addAttribute(td, "class", cls);
-            td.append_child(pugi::node_pcdata).set_value((" " + platform::replaceGbkText(cell.text, "\"", "'")).c_str());
-        }
-    }
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return platform::replaceGbkText(platform::replaceGbkText(out.str(), "&quot;", "'"), "&apos;", "'");
-}
 
 void renderTemplateXmlToGrid(DataSrc& grid, std::string_view text, const TemplateTextExtras& extras)
 {

@@ -1,13 +1,11 @@
 #pragma once
-// PrintTemplateText, the XML form of a template kept in dylb.BBWB: written from a grid by the
-// template conversion and rendered back into a grid for batch printing.
+// PrintTemplateText, the XML form of a template kept in dylb.BBWB (platform/templatexml.h writes
+// it), rendered back into a grid for batch printing.
 #include <string>
 #include <string_view>
 
 #include "platform/datasrc.h"
 
-// The template text of the grid, with the page-settings literal of its print settings.
-std::string writePrintTemplateText(const platform::DataSrc& grid);
 
 // The table element's attributes that renderTemplateXmlToGrid hands back when asked.
 struct TemplateTextExtras {

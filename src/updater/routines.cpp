@@ -9,6 +9,7 @@
 #include "platform/gbktext.h"
 #include "platform/ini.h"
 #include "updater/steps.h"
+#include "updater/templateroutines.h"
 #include "updater/upgradestate.h"
 
 bool routineDate(const std::string& text, platform::DateTime& day)
@@ -27,14 +28,12 @@ bool runFixedRoutine(const std::string& date)
         fixedRoutine45To46();
         return true;
     }
-    // These two conversions are not part of this program yet: a package that needs them must not
-    // be applied without them.
-    if (day == platform::makeDateTime(2013, 5, 18)) {
-        upgradeState.upgradeErrors.push_back("更新固定子程序46_501失败(本升级程序还不能执行这个固定子程序)");
+    if (day == platform::makeDateTime(2013, 5, 18) && !fixedRoutine46To501()) {
+        upgradeState.upgradeErrors.push_back("更新固定子程序46_501失败");
         return false;
     }
-    if (day == platform::makeDateTime(2019, 6, 18)) {
-        upgradeState.upgradeErrors.push_back("更新固定子程序501_502失败(本升级程序还不能执行这个固定子程序)");
+    if (day == platform::makeDateTime(2019, 6, 18) && !fixedRoutine501To502()) {
+        upgradeState.upgradeErrors.push_back("更新固定子程序501_502失败");
         return false;
     }
     return true;

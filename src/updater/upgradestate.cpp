@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/upgradepackage.h"
 
 UpgradeGlobals upgradeState;
 
@@ -47,6 +48,54 @@ bool execUpgradeSql(const std::string& sql)
            sqlite3_exec(upgradeState.upgradeDatabase, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// Binds the values and steps through the rows; false when preparing or a step fails.
+template <class OnRow>
+bool runUpgradeStatement(const std::string& sql, const std::vector<UpgradeValue>& values, OnRow onRow)
+{
+    sqlite3* db = upgradeState.upgradeDatabase;
+    sqlite3_stmt* st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string& v = values[i].bytes;
+        const int n = static_cast<int>(i + 1), size = static_cast<int>(v.size());
+        if (values[i].blob)
+            sqlite3_bind_blob(st, n, v.data(), size, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(st, n, v.data(), size, SQLITE_TRANSIENT);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+    // A failed step's message stays readable through sqliteErrorText until the next statement.
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool execUpgradeStatement(const std::string& sql, const std::vector<UpgradeValue>& values)
+{
+    return runUpgradeStatement(sql, values, [](sqlite3_stmt*) {});
+}
+
+bool queryUpgradeRows(const std::string& sql, const std::vector<UpgradeValue>& values, UpgradeRows& rows)
+{
+    rows.clear();
+    const bool ok = runUpgradeStatement(sql, values, [&rows](sqlite3_stmt* st) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+            row.emplace_back(bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(st, c))) : std::string());
+        }
+    });
+    if (!ok) rows.clear();
+    return ok;
+}
+
 std::string sqliteErrorText()
 {
     sqlite3* db = upgradeState.upgradeDatabase;
@@ -85,5 +134,5 @@ std::string upgradeDateText(platform::DateTime day)
 
 std::string packageFolderOf(platform::DateTime day)
 {
-    return upgradeState.runFolder + "\\TEMP\\#updata" + upgradeDateText(day);
+    return platform::upgradePackageFolder(upgradeState.runFolder, day);
 }

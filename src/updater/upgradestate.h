@@ -2,6 +2,7 @@
 // The state of one run of the upgrade program, and the small services every step uses.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -42,6 +43,19 @@ void showHeldBackMessages();
 
 // Runs SQL text on the upgrade database; false when the engine refuses it.
 bool execUpgradeSql(const std::string& sql);
+// A value bound to a statement: text, or bytes stored as a blob.
+struct UpgradeValue {
+    UpgradeValue(std::string value, bool isBlob = false) : bytes(std::move(value)), blob(isBlob) {}
+    UpgradeValue(const char* value) : bytes(value) {}
+    std::string bytes;
+    bool blob = false;
+};
+// Runs one statement with its values bound in order; false when refused.
+bool execUpgradeStatement(const std::string& sql, const std::vector<UpgradeValue>& values);
+// The rows of a query with its values bound, every column as its bytes ("" for NULL); false, and
+// no rows, when the engine refuses it.
+using UpgradeRows = std::vector<std::vector<std::string>>;
+bool queryUpgradeRows(const std::string& sql, const std::vector<UpgradeValue>& values, UpgradeRows& rows);
 // The engine's last error message on the upgrade database, empty when it reports none.
 std::string sqliteErrorText();
 

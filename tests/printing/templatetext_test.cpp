@@ -3,6 +3,7 @@
 #include "platform/datasrc.h"
 #include "platform/files.h"
 #include "printing/pagesettings.h"
+#include "platform/templatexml.h"
 #include "printing/templatetext.h"
 #include "support/testsupport.h"
 
@@ -105,7 +106,7 @@ TEST(PageSettings, ReadingOneValue)
 TEST(PageSettings, TheConversionLiteralReadsBack)
 {
     const platform::PrintInf inf{9, 1, 105, 200, 0, 7, 0, 0};
-    const std::string literal = pageSetupLiteral(inf);
+    const std::string literal = platform::pageSetupLiteral(inf);
     EXPECT_EQ("{paper:'9',papername:'',width:'',height:'',orientation:'1',marginTop:'20mm',marginLeft:'10.5mm',"
               "marginBottom:'0.7mm',marginRight:'0mm',header:'1:4',footer:'6',copies:'1',marginCopies:'0mm',"
               "gridline:'1',nopreview:'1',noprintersel:'1',printer:'',datarows:'2'};",
@@ -246,7 +247,7 @@ TEST(TemplateText, AWrittenTemplateRendersBackToTheSameGrid)
     g.setText(4, 1, "  ");
     g.setPrintInf({3, 1, 50, 60, 70, 85, 0, 0});
 
-    const std::string text = writePrintTemplateText(g);
+    const std::string text = platform::writePrintTemplateText(g);
     EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"GBK\"?><root><table style=\"WIDTH : 650mm\" FONT-SIZE=\"9mm\" "
                             "class=\"tblGenFixed\" pagesetup=\"{paper:'3',"));
     EXPECT_NE(std::string::npos, text.find("<td colSpan=\"2\" class=\"s15 \"> 维修单 '加急'</td>"));

@@ -275,19 +275,31 @@ TEST(UpgradeRun, Routine45To46OnAnOldStyleDatabase)
     forms::setEndWhenNoWindowLeft(false);
 }
 
-TEST(UpgradeRun, RoutinesNotYetInTheProgramRefuseThePackageWhole)
+TEST(UpgradeRun, Routine501To502AppliedWithThePackageOrTakenBackWhole)
 {
-    UpgradeFolder run;
     std::vector<Step> steps = goodSteps();
     steps.push_back({"9", "", "2019.06.18", "6", "", "", "", "", ""});
+    {
+        UpgradeFolder run;
+        writeGoodPackage(run, steps);
+        run.sql("update xt set Build='13.0101'; update khsj set KFBZ = '';");  // older than the routine: it is pending
+        DataUpgradeForm form;
+        runUpgradeWindow(form);
+        EXPECT_TRUE(platform::shownMessages().empty()) << (platform::shownMessages().empty() ? "" : platform::shownMessages()[0].text);
+        EXPECT_EQ(run.sql("select XTBB || ' ' || Build from xt"), "5.03 24.0305");
+        EXPECT_EQ(run.sql("select count(*) from khsj where KFBZ <> '真'"), "0");
+        EXPECT_TRUE(run.mainStarted());
+    }
+    UpgradeFolder run;
     writeGoodPackage(run, steps);
-    run.sql("update xt set Build='13.0101'");  // older than the routine's date: it is pending
+    run.sql("update xt set Build='13.0101'; drop table hfxx;");
     const std::string before = run.dump();
     DataUpgradeForm form;
     runUpgradeWindow(form);
     EXPECT_TRUE(run.dump() == before);
-    ASSERT_EQ(platform::shownMessages().size(), 1u);
-    EXPECT_NE(platform::shownMessages()[0].text.find("更新固定子程序501_502失败"), std::string::npos);
+    ASSERT_EQ(platform::shownMessages().size(), 2u);  // the engine's message held back, then the outcome
+    EXPECT_NE(platform::shownMessages()[0].text.find("hfxx"), std::string::npos);
+    EXPECT_NE(platform::shownMessages()[1].text.find("更新固定子程序501_502失败"), std::string::npos);
     forms::setEndWhenNoWindowLeft(false);
 }
 

@@ -133,7 +133,7 @@ TEST(UpgradeStepList, YesterdaysPackageFolderServesARunBegunBeforeMidnight)
     EXPECT_EQ(platform::getPrivateProfileString("kvjdwxglxt", "Build", "", upgradeState.updateMsgIniPath), "24.0304");
 }
 
-TEST(UpgradeRoutineDates, RoutinesNotYetInThisProgramFailTheRunOncePerStep)
+TEST(UpgradeRoutineDates, AFailingRoutineRecordsItsLineOncePerStep)
 {
     UpgradeFolder run;
     EXPECT_TRUE(runFixedRoutine("abc"));

@@ -1,7 +1,5 @@
 // Reading .xlsx workbooks: a ZIP archive of XML parts (workbook, relationships, shared strings,
 // styles, one part per sheet).
-#include <unzip.h>
-
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -13,37 +11,10 @@
 
 #include "platform/codepage.h"
 #include "platform/workbook/sources.h"
+#include "platform/ziparchive.h"
 
 namespace platform::workbook {
 namespace {
-
-class ZipArchive {
-public:
-    explicit ZipArchive(const std::string& nativePath) : zip_(unzOpen64(nativePath.c_str())) {}
-    ~ZipArchive()
-    {
-        if (zip_) unzClose(zip_);
-    }
-    ZipArchive(const ZipArchive&) = delete;
-    ZipArchive& operator=(const ZipArchive&) = delete;
-    bool isOpen() const { return zip_ != nullptr; }
-
-    // Part names are matched without regard to letter case, as the spreadsheet programs do.
-    bool read(const std::string& name, std::string& out)
-    {
-        out.clear();
-        if (!zip_ || unzLocateFile(zip_, name.c_str(), 2) != UNZ_OK) return false;
-        if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
-        char buf[65536];
-        int n;
-        while ((n = unzReadCurrentFile(zip_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        const bool crcOk = unzCloseCurrentFile(zip_) == UNZ_OK;
-        return n == 0 && crcOk;
-    }
-
-private:
-    unzFile zip_;
-};
 
 // Element names compared without their namespace prefix ("x:row" is a row).
 const char* localName(const pugi::xml_node& node)

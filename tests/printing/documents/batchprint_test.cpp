@@ -4,6 +4,7 @@
 #include "printing/documents/printfixture.h"
 
 #include "printing/batchprint.h"
+#include "platform/templatexml.h"
 #include "printing/templatetext.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(BatchPrint, ATemplateTextWinsOverTheGridFileWithItsPageSettings)
     layout.setText(3, 1, "%客户_wxsj.KHXM%");
     layout.setPrintInf({3, 1, 150, 100, 100, 100, 0, 0});
     run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (80, '文本', '1', '110', 'WB.frf', '2', '', '',"
-        " " + blobSql(platform::saveGridFile(platform::DataSrc{})) + ", " + quoteSql(writePrintTemplateText(layout)) + ")");
+        " " + blobSql(platform::saveGridFile(platform::DataSrc{})) + ", " + quoteSql(platform::writePrintTemplateText(layout)) + ")");
     batchPrintTemplateId = "80";
     batchPrintOrderIds = {"40", "42"};
     expectPreview("batch_text");

@@ -7,6 +7,7 @@
 #include "platform/datasrc.h"
 #include "platform/ini.h"
 #include "printing/templatedesigner.h"
+#include "platform/templatexml.h"
 #include "printing/templatetext.h"
 
 #include <QPixmap>
@@ -300,7 +301,7 @@ TEST_F(PrintThroughWindows, AnOlderTemplatePrintsFromItsText)
     layout.setText(2, 1, "%名称_pjsj.MC%");
     layout.setPrintInf({2, 1, 100, 100, 100, 100, 0, 0});
     run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ, BBWB) values (46, '旧式', '2', '', 'JS.frf', '', '', '',"
-        " X'D0C5CFA2', " + quoteSql(writePrintTemplateText(layout)) + ")");
+        " X'D0C5CFA2', " + quoteSql(platform::writePrintTemplateText(layout)) + ")");
     const std::string id = storeDocument("2", "BH|'JH-0046'", {"12:1:10"});
     expectPreview("older");
     EXPECT_EQ(1, printWithTemplate("46", id));

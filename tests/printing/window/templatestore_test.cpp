@@ -15,6 +15,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "printing/templatestore.h"
+#include "platform/templatexml.h"
 #include "printing/templatetext.h"
 #include "support/messageanswers.h"
 
@@ -291,7 +292,7 @@ TEST_F(TemplateStore, AnOlderTemplateOpensFromItsTextAndSavesInOurFormat)
     old.setText(1, 1, "旧样式");
     old.setPrintInf({3, 1, 150, 100, 100, 100, 0, 0});
     run("insert into dylb (ID, MC, KID, WJM, HLX, XT, BZ, BBWB) values (70, '旧', '1', 'JIU.frf', '0', '', X'D0C5CFA2', " +
-        quoteSql(writePrintTemplateText(old)) + ")");
+        quoteSql(platform::writePrintTemplateText(old)) + ")");
     ASSERT_EQ(1, open("70"));
     EXPECT_EQ("旧样式", grid.text(1, 1));
     EXPECT_EQ(1, grid.printInf().orientation);

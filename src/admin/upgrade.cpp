@@ -1,0 +1,146 @@
+#include "admin/upgrade.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/dates.h"
+#include "common/programs.h"
+#include "common/programversion.h"
+#include "common/session.h"
+#include "data/dbconnection.h"
+#include "data/rights.h"
+#include "platform/files.h"
+#include "platform/gbktext.h"
+#include "platform/ini.h"
+#include "platform/json/jsonobject.h"
+#include "platform/json/scriptvalue.h"
+#include "platform/secrets.h"
+#include "platform/upgradepackage.h"
+#include "platform/ziparchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kBuildTolerance = 0.0000001;
+
+bool startsWithNoCase(const std::string& text, const std::string& head)
+{
+    return text.size() >= head.size() && platform::equalsIgnoreCaseGbk(text.substr(0, head.size()), head);
+}
+
+}  // namespace
+
+bool mayUpgrade() { return checkModuleRight("1121", 1); }
+
+bool upgradePasswordMatches(const std::string& typed)
+{
+    return platform::verifyPassword(currentOperatorRow.view("MM"), typed);
+}
+
+UpgradeNotice upgradeNotice(const std::string& configText)
+{
+    JsonObject config;
+    initJsonObject(config);
+    if (configText.empty() || !config.parseStrict(configText)) return {"</br><h5>未获取到升级文件！</h5>", false};
+    const std::string remote = config.getText("tqmr_kv.Build");
+    const double build = jsondetail::leadingNumber(remote);
+    if (build <= kBuildTolerance) return {"</br><h5>未获最新版本号！</h5>", false};
+    if (build - jsondetail::leadingNumber(kProgramBuild) <= kBuildTolerance) return {"</br><h5>当前已是最新版本！</h5>", false};
+    const std::string explain = platform::replaceGbkText(config.getText("tqmr_kv.Explain"), "\\n", "</br>");
+    return {"</br><H1>系统有新版本</H1></br></br><H2>" + config.getText("tqmr_kv.ver") + "(" + remote +
+                ")</H2></br></br></br><h5>" + explain + "</h5>",
+            true};
+}
+
+std::string installedVersionText(const RecordRow& xt) { return xt.get("XTBB") + "." + xt.get("Build"); }
+
+std::string installedDateText(const std::string& yxrq)
+{
+    platform::DateTime day;
+    if (!platform::parseDateTime(yxrq, day)) return {};
+    const platform::DateTimeParts p = platform::splitDateTime(day);
+    return std::to_string(p.year) + "-" + std::to_string(p.month) + "-" + std::to_string(p.day);
+}
+
+std::string preUpgradeBackupPath(platform::DateTime now)
+{
+    // The clock's colon is no part of a file name on the shop's system.
+    return platform::runFolder() + "\\backup\\" + platform::replaceGbkText(formatDate(now, 3), ":", "-") + ".qvk";
+}
+
+std::string upgradePageUrl()
+{
+    std::string server = platform::getPrivateProfileString("更新", "服务器", "", sysIniPath);
+    while (!server.empty() && (server.back() == '/' || server.back() == ' ')) server.pop_back();
+    return server.empty() ? std::string() : server + kUpgradePagePath;
+}
+
+bool packageUrlFromReply(const std::string& reply, std::string& url)
+{
+    url.clear();
+    JsonObject json;
+    initJsonObject(json);
+    if (reply.empty() || !json.parseStrict(reply) || json.getText("code") != "200") return false;
+    const std::string data = json.getText("data");
+    if (!startsWithNoCase(data, "http://") && !startsWithNoCase(data, "https://")) return false;
+    url = data;
+    return true;
+}
+
+std::string postUpgradeRequest(const std::string& body)
+{
+    const std::string address = upgradePageUrl();
+    if (address.empty()) return {};
+    DbConnection connection;
+    return connection.httpPost(body, address, 0);
+}
+
+std::string downloadedPackagePath() { return platform::runFolder() + "\\temp\\update.nnk"; }
+
+bool unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder)
+{
+    const std::string folder = platform::toNativePath(packageFolder);
+    std::error_code ec;
+    // What an earlier attempt of the day left is replaced whole.
+    fs::remove_all(folder, ec);
+    if (!platform::unpackZipChecked(platform::toNativePath(packagePath), folder)) return false;
+    if (platform::fileExists(packageFolder + "\\bb.ini") && platform::fileExists(packageFolder + "\\update.upd")) return true;
+    fs::remove_all(folder, ec);
+    return false;
+}
+
+bool replaceUpgradeProgram(const std::string& packageFolder)
+{
+    const std::string source = packageFolder + "\\update.exe";
+    if (!platform::fileExists(source)) return true;
+    // Only the run folder's own upgrade program is ever started: the new one takes its name whole.
+    const std::string target = platform::toNativePath(platform::runFolder() + "\\update");
+    const std::string waiting = platform::temporaryNameBeside(target);
+    std::error_code ec;
+    fs::copy_file(platform::toNativePath(source), waiting, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(waiting, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!ec) fs::rename(waiting, target, ec);
+    if (!ec) return true;
+    fs::remove(waiting, ec);
+    return false;
+}
+
+void writeUpgradeHandOver()
+{
+    const std::string list = platform::runFolder() + "\\UpdateMsg.ini";
+    platform::writePrivateProfileString("升级", "sybz", "1", list);
+    platform::writePrivateProfileString("升级", "sybb", kProgramVersion, list);
+    platform::writePrivateProfileString("升级", "sybuild", kProgramBuild, list);
+    platform::writePrivateProfileString("升级", "syupdate", kProgramUpdateDate, list);
+}
+
+InstallResult installUpgradePackage(const std::string& packagePath)
+{
+    const std::string folder = platform::upgradePackageFolder(platform::runFolder(), platform::currentDateTime());
+    if (!unpackUpgradePackage(packagePath, folder)) return InstallResult::FileError;
+    if (!replaceUpgradeProgram(folder)) return InstallResult::CopyFailed;
+    writeUpgradeHandOver();
+    return runElevated(platform::runFolder() + "\\update") > 32 ? InstallResult::Started : InstallResult::RunFailed;
+}

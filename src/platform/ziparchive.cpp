@@ -1,0 +1,143 @@
+#include "platform/ziparchive.h"
+
+#include <unzip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+unzFile handle(void* zip) { return static_cast<unzFile>(zip); }
+
+// Bit 11 of the flags: the name is UTF-8; otherwise archivers on Chinese systems wrote GBK.
+constexpr unsigned long kUtf8NameFlag = 0x800;
+constexpr unsigned long kUnixLinkMode = 0120000, kUnixTypeMask = 0170000;
+
+bool currentEntry(unzFile zip, ZipEntry& entry)
+{
+    unz_file_info64 info{};
+    char name[4096];
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (info.size_filename >= sizeof name) return false;
+    const std::string stored(name, info.size_filename);
+    entry.name = (info.flag & kUtf8NameFlag) ? stored : gbkToUtf8(stored);
+    entry.directory = !entry.name.empty() && entry.name.back() == '/';
+    const unsigned long unixMode = info.external_fa >> 16;
+    entry.link = (info.version >> 8) == 3 && (unixMode & kUnixTypeMask) == kUnixLinkMode;
+    entry.size = info.uncompressed_size;
+    return true;
+}
+
+bool readCurrent(unzFile zip, std::string& out)
+{
+    out.clear();
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    char buf[65536];
+    int n;
+    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    const bool crcOk = unzCloseCurrentFile(zip) == UNZ_OK;
+    return n == 0 && crcOk;
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(const std::string& nativePath) : zip_(unzOpen64(nativePath.c_str())) {}
+
+ZipArchive::~ZipArchive()
+{
+    if (zip_) unzClose(handle(zip_));
+}
+
+bool ZipArchive::read(const std::string& name, std::string& out)
+{
+    out.clear();
+    if (!zip_ || unzLocateFile(handle(zip_), name.c_str(), 2) != UNZ_OK) return false;
+    return readCurrent(handle(zip_), out);
+}
+
+bool ZipArchive::entries(std::vector<ZipEntry>& out)
+{
+    out.clear();
+    if (!zip_) return false;
+    int rc = unzGoToFirstFile(handle(zip_));
+    while (rc == UNZ_OK) {
+        ZipEntry entry;
+        if (!currentEntry(handle(zip_), entry)) return false;
+        out.push_back(std::move(entry));
+        rc = unzGoToNextFile(handle(zip_));
+    }
+    return rc == UNZ_END_OF_LIST_OF_FILE;
+}
+
+bool isSafeZipEntryName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    std::string step;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '/';
+        if (c == '\0') return false;
+        // A backslash separates folders for the archivers of the shop's system.
+        if (c != '/' && c != '\\') {
+            step += c;
+            continue;
+        }
+        const bool last = i + 1 >= name.size();
+        if (step == ".." || step == "." || (step.empty() && !last)) return false;
+        step.clear();
+    }
+    return true;
+}
+
+bool unpackZipChecked(const std::string& archiveNativePath, const std::string& folderNativePath)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(folderNativePath, ec)) return false;
+    ZipArchive zip(archiveNativePath);
+    std::vector<ZipEntry> list;
+    if (!zip.isOpen() || !zip.entries(list) || list.empty()) return false;
+    for (const ZipEntry& e : list)
+        if (e.link || !isSafeZipEntryName(e.name)) return false;
+
+    const fs::path target(folderNativePath);
+    fs::create_directories(target.parent_path(), ec);
+    const fs::path work(temporaryNameBeside(folderNativePath));
+    fs::remove_all(work, ec);
+    auto fail = [&work] {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return false;
+    };
+    if (!fs::create_directory(work, ec)) return fail();
+    unzFile z = handle(zip.zip_);
+    int rc = unzGoToFirstFile(z);
+    for (const ZipEntry& e : list) {
+        if (rc != UNZ_OK) return fail();
+        std::string relative = e.name;
+        for (char& c : relative)
+            if (c == '\\') c = '/';
+        const fs::path path = work / fs::path(relative);
+        if (e.directory) {
+            fs::create_directories(path, ec);
+            if (ec) return fail();
+        } else {
+            std::string bytes;
+            if (!readCurrent(z, bytes)) return fail();
+            fs::create_directories(path.parent_path(), ec);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!out.good()) return fail();
+        }
+        rc = unzGoToNextFile(z);
+    }
+    fs::rename(work, target, ec);
+    return ec ? fail() : true;
+}
+
+}  // namespace platform
