@@ -3,85 +3,27 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
-#include <future>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "support/loopbackserver.h"
 
 namespace {
 
-// A one-request HTTP server on 127.0.0.1 at a free port. It answers the first connection with the
-// scripted response and records the request; it waits at most five seconds for a client and stops
-// by itself.
-class LoopbackServer {
+// The same scripted response to every request on 127.0.0.1, the first request recorded.
+class LoopbackServer : public testsupport::LoopbackServer {
 public:
-    explicit LoopbackServer(std::string response) : response_(std::move(response))
+    explicit LoopbackServer(std::string response)
+        : testsupport::LoopbackServer([response](const std::string&) { return response; })
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener_, 1);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        worker_ = std::thread([this] { serve(); });
     }
-    ~LoopbackServer()
+    std::string url(const std::string& path = "/api") const { return testsupport::LoopbackServer::url(path); }
+    std::string request() const
     {
-        worker_.join();
-        ::close(listener_);
+        const std::vector<std::string> all = requests();
+        return all.empty() ? std::string() : all.front();
     }
-    std::string url(const std::string& path = "/api") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    // The raw request, once the server has answered (empty when no client came).
-    std::string request()
-    {
-        worker_.join();
-        worker_ = std::thread([] {});
-        return request_;
-    }
-
-private:
-    void serve()
-    {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) return;
-        int client = ::accept(listener_, nullptr, nullptr);
-        if (client < 0) return;
-        char buf[4096];
-        std::size_t need = std::string::npos;
-        while (need == std::string::npos || request_.size() < need) {
-            pollfd c{client, POLLIN, 0};
-            if (::poll(&c, 1, 5000) <= 0) break;
-            ssize_t n = ::recv(client, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request_.append(buf, static_cast<std::size_t>(n));
-            std::size_t end = request_.find("\r\n\r\n");
-            if (need == std::string::npos && end != std::string::npos) {
-                std::size_t length = 0;
-                std::size_t at = request_.find("Content-Length: ");
-                if (at != std::string::npos && at < end) length = std::stoul(request_.substr(at + 16));
-                need = end + 4 + length;
-            }
-        }
-        ::send(client, response_.data(), response_.size(), MSG_NOSIGNAL);
-        ::close(client);
-    }
-
-    std::string response_;
-    std::string request_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread worker_;
 };
 
 // A proxy named in the environment must not see these requests: everything stays on loopback.
