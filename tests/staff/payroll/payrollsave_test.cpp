@@ -330,6 +330,12 @@ TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
     systemSettings.setPayrollReferenceDate("3");
     auto w = open();
     chooseCash(*w);
+    // No to the first question asks nothing more; No to the re-calculation writes nothing either.
+    platform::clearShownMessages();
+    answer("否");
+    press(w->saveButton);
+    EXPECT_EQ(1u, messages().size());
+    EXPECT_EQ(before, savedState());
     platform::clearShownMessages();
     testsupport::answerMessages({"是", "否"});
     press(w->saveButton);
