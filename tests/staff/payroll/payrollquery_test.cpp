@@ -243,6 +243,20 @@ TEST_F(PayrollQueryTest, ALineWithoutItsDateBasisIsReadOnTheSettingsAndSaysSo)
     EXPECT_EQ("-30", w->高级表格提成.cellText(1, 4));
 }
 
+// A line deleted since the search: the lists stay as they were, and an empty box is not shown.
+TEST_F(PayrollQueryTest, ALineGoneSinceTheSearchLeavesTheListsAsTheyWere)
+{
+    auto w = open();
+    selectLine(*w, "11");
+    ASSERT_EQ(4, w->高级表格提成.rowCount());
+    run("delete from gzmx where YGID = '12'");
+    platform::clearShownMessages();
+    testsupport::clickCell(w->高级表格_员工, rowOf(w->高级表格_员工, "12"), 2);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ("WX101", w->高级表格提成.cellText(1, 0));
+    EXPECT_EQ(6, w->高级表格奖励.rowCount());
+}
+
 // 250 rewards at 100 a page: each 下一页 row adds the next page below, the totals cover every row
 // loaded, and the view keeps the row where the new page joins.
 TEST_F(PayrollQueryTest, RewardsArePagedWithRunningTotals)
