@@ -2,20 +2,28 @@
 // every step (staff, the period's rewards and deductions, the documents' commissions, the
 // order-taker formulas with their month's totals) and the two totals, under the completion and the
 // audit date. Weighed against the same sums read by hand-written grouped statements on the same
-// file. Before timing, the lines are checked against those sums.
+// file. Before timing, the lines are checked against those sums. Then the save of that month's
+// 200-line payroll through the writer (header, lines, the order link over the month's orders,
+// postings) against the same statements run directly in one sqlite3 transaction on the same file,
+// and a re-save of the saved month (recorded).
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
 #include "data/dbconnection.h"
+#include "data/documenttables.h"
 #include "data/listindexes.h"
 #include "data/tablepatterns.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/messageanswers.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 #include "staff/payrollcommission.h"
 #include "staff/payrollperiod.h"
+#include "staff/payrollsave.h"
 #include "staff/payrolltotals.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -81,7 +89,94 @@ void BM_Hand(benchmark::State& s)
         for (const std::string& sql : statements) benchmark::DoNotOptimize(plainLoop(sql));
 }
 
+// The month's save: its header and the grid's rows, as the window hands them to the writer.
+struct SaveInput {
+    RecordRow header;
+    std::vector<std::vector<std::string>> rows;
+};
+
+SaveInput saveInput()
+{
+    const PayrollRun run = runOf("WGRQ");
+    std::vector<PayrollLine> lines = computePayrollLines(run);
+    const PayrollBoxes boxes = recomputePayrollLines(lines);
+    PayrollSaveInputs in;
+    in.yearText = kYear;
+    in.monthText = kMonth;
+    in.basis = {payrollMonthCode(kYear, kMonth), run.periodStart, run.periodEnd, run.dateColumn};
+    in.total = boxes.total;
+    in.totalWithoutCommission = boxes.totalWithoutCommission;
+    in.accountId = "2";
+    in.operatorId = "1";
+    in.storeId = "1";
+    in.savedAt = "2023-06-28 10:00";
+    SaveInput out{payrollHeader(in), {}};
+    for (const PayrollLine& line : lines) out.rows.emplace_back(line.begin(), line.end());
+    return out;
+}
+
+// The month as it was before any save: no document, its lines, postings and order links gone.
+void forgetMonth()
+{
+    const std::string id = dbConnection.queryFirst("select ID from wxsj where KID='39' and BH='" + std::string(kYear) + kMonth + "'").get("ID");
+    if (id.empty()) return;
+    for (const char* table : {"gzmx", "djfygl", "sfkmx"}) dbConnection.execute(std::string("delete from ") + table + " where DJID='" + id + "'");
+    dbConnection.execute("update wxsj set JSID='' where JSID='" + id + "'");
+    dbConnection.execute("delete from wxsj where ID='" + id + "'");
+}
+
+// 0: a first save; 1: the saved month saved again (the question answered Yes).
+void BM_Save(benchmark::State& s)
+{
+    const SaveInput input = saveInput();
+    platform::setMessageBoxHandler([](const std::string&, int, const std::string&) { return kMessageYes; });
+    forgetMonth();
+    if (s.range(0) == 1) {
+        RecordRow header = input.header;
+        documentTables.writePayroll(header, input.rows, "2023-06-28 10:00", "1");
+    }
+    for (auto _ : s) {
+        if (s.range(0) == 0) {
+            s.PauseTiming();
+            forgetMonth();
+            s.ResumeTiming();
+        }
+        RecordRow header = input.header;
+        const std::string failure = documentTables.writePayroll(header, input.rows, "2023-06-28 10:00", "1");
+        if (!failure.empty()) s.SkipWithError(failure.c_str());
+    }
+    platform::setMessageBoxHandler({});
+}
+
+// The statements of a first save run directly: one transaction, the header's new ID put in place
+// of the capture by hand.
+void BM_SaveDirect(benchmark::State& s)
+{
+    const SaveInput input = saveInput();
+    std::vector<std::string> batch = documentTables.payrollStatements(input.header, input.rows, "", "2023-06-28 10:00", "1");
+    const std::string capture = "_invoiceid_";
+    batch.front().erase(0, capture.size() + 1);
+    sqlite3* db = programDatabase.handle();
+    for (auto _ : s) {
+        s.PauseTiming();
+        forgetMonth();
+        s.ResumeTiming();
+        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, batch.front().c_str(), nullptr, nullptr, nullptr);
+        const std::string id = "'" + std::to_string(sqlite3_last_insert_rowid(db)) + "'";
+        for (std::size_t i = 1; i < batch.size(); ++i) {
+            std::string sql = batch[i];
+            for (std::size_t at = sql.find("'" + capture + "'"); at != std::string::npos; at = sql.find("'" + capture + "'", at))
+                sql.replace(at, capture.size() + 2, id);
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) s.SkipWithError(sqlite3_errmsg(db));
+        }
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+}
+
 BENCHMARK(BM_Payroll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hand)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 double columnSum(const std::vector<PayrollLine>& lines, int column)
@@ -168,5 +263,8 @@ int main(int argc, char** argv)
     std::printf("\nOne month's payroll for every member / the hand-written grouped statements:\n");
     reporter.printRatio("completion date (WGRQ)", "BM_Payroll/0", "BM_Hand/0", 2.0);
     reporter.printRatio("audit date (SHRQ)", "BM_Payroll/1", "BM_Hand/1", 2.0);
+    std::printf("\nSaving the month's payroll through the writer / its statements run directly:\n");
+    reporter.printRatio("first save", "BM_Save/0", "BM_SaveDirect", 1.3);
+    std::printf("re-save of the saved month: see BM_Save/1\n");
     return 0;
 }

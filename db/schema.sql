@@ -368,6 +368,13 @@ CREATE INDEX wxsj_rq ON wxsj(RQ);
 -- without the kind keeps its own plan.
 CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
+-- The payroll period: documents by the date column of its basis (RQ above), the month's parts lines of
+-- a kind, and the order takers' repair orders of a payroll month by audit date.
+CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
+CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
+CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
+CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
+CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DocumentTables {
 public:
@@ -187,6 +188,21 @@ public:
     std::string deletePayrollLinesWhere(std::string_view condition);
     RecordList listPayrollLines(std::string_view text = {});
     RecordRow findPayrollLine(std::string_view text = {});
+    // wxsj kind 39 with its gzmx lines: the month's payroll document (header BH the month code),
+    // one line per row of the payroll grid (its data rows, 13 cells each, the staff ID last), the
+    // repair orders whose date column JSFS lies between ZDY1 and ZDY2 linked by JSID, and the
+    // payment of HJJE out of account ZHID to subject 257, posted at postedAt in the store. A month
+    // saved before is replaced in place (same header ID) once the operator agrees; the month is
+    // looked up again under the write lock, and nothing is written when its document appeared or
+    // went since the question. "" when written (a new header gets its ID), "取消" when declined,
+    // else the reason, with nothing written.
+    std::string writePayroll(RecordRow& header, const std::vector<std::vector<std::string>>& rows,
+                             std::string_view postedAt, std::string_view storeId);
+    // The statements of that write for the month's document ID ("" for a new one), in the order
+    // they run.
+    std::vector<std::string> payrollStatements(const RecordRow& header, const std::vector<std::vector<std::string>>& rows,
+                                               std::string_view documentId, std::string_view postedAt,
+                                               std::string_view storeId) const;
 
 private:
     SqlBuilder builder_;

@@ -65,6 +65,13 @@ const std::vector<ListIndex>& all()
         // alone keep the kind indexes, and a search without the kind keeps its own plan.
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
+        // The payroll period: documents by the date column of its basis (RQ has its own above), the
+        // month's parts lines of a kind, and the order takers' repair orders by audit date.
+        {"wxsj_wgrq", "wxsj", "WGRQ"},
+        {"wxsj_shrq", "wxsj", "SHRQ"},
+        {"wxsj_fjrq", "wxsj", "FJRQ"},
+        {"wxmx_kid_rq", "wxmx", "KID,RQ"},
+        {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

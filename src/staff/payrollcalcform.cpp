@@ -1,8 +1,11 @@
 #include "staff/payrollcalcform.h"
 
 #include "common/dates.h"
+#include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/session.h"
+#include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
@@ -143,6 +146,7 @@ void PayrollCalcForm::computePayrollTotals()
                       payrollcol::Reward, payrollcol::Deduction, payrollcol::Total, payrollcol::TotalWithoutCommission})
             grid.setCellBackground(r, c, kLockedBackground);
     recomputePayrollRows();
+    calculatedBasis_ = currentPayrollBasis();
     forms::restoreCursor();
 }
 
@@ -178,4 +182,56 @@ bool PayrollCalcForm::mayDropRemarks()
     return true;
 }
 
-void PayrollCalcForm::savePayroll() {}
+PayrollBasis PayrollCalcForm::currentPayrollBasis() const
+{
+    return {payrollMonthCode(yearBox.text(), monthBox.text()), payrollPeriodStart, payrollPeriodEnd, payrollDateColumn};
+}
+
+void PayrollCalcForm::savePayroll()
+{
+    const PayrollInputFault fault = checkPayrollInputs(accountBox.text(), yearBox.text(), monthBox.text());
+    if (fault != PayrollInputFault::None) {
+        const forms::Control& at = fault == PayrollInputFault::Account ? static_cast<const forms::Control&>(accountBox)
+                                   : fault == PayrollInputFault::Year  ? yearBox
+                                                                       : monthBox;
+        showBalloonTip(at, balloon, payrollInputFaultText(fault));
+        return;
+    }
+    if (grid.rowCount() <= 1) {
+        showMessageBox("无保存工资信息！", 0);
+        return;
+    }
+    // The lines were calculated for another month or basis than the boxes give now.
+    if (currentPayrollBasis() != calculatedBasis_) {
+        showMessageBox(kPayrollRecalculateText, 0);
+        return;
+    }
+    if (showMessageBox(payrollSaveQuestion(periodLabel.text()), kMessageYesNo) != kMessageYes) return;
+    showWaitWindow(this);
+    recomputePayrollRows();
+    PayrollSaveInputs in;
+    in.yearText = yearBox.text();
+    in.monthText = monthBox.text();
+    in.basis = calculatedBasis_;
+    in.total = totalBox.text();
+    in.totalWithoutCommission = plainTotalBox.text();
+    in.remark = remarkBox.text();
+    in.accountId = std::to_string(accountBox.itemData(accountBox.currentIndex()));
+    in.operatorId = currentOperatorId;
+    in.operatorName = currentOperatorName;
+    in.storeId = currentStoreId;
+    in.savedAt = formatDate(getCurrentDateTime(), 2);
+    RecordRow header = payrollHeader(in);
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(std::max(0, grid.rowCount() - 1)));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < grid.colCount(); ++c) rows[i].push_back(grid.cellText(static_cast<int>(i) + 1, c));
+    const std::string result = documentTables.writePayroll(header, rows, in.savedAt, in.storeId);
+    hideWaitWindow();
+    if (result.empty()) {
+        showMessageBox("保存成功！", 0);
+        // The remarks typed are saved now: the window closes without asking about them.
+        close();
+    } else if (result != "取消") {
+        showMessageBox(result, 0);
+    }
+}

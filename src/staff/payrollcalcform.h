@@ -7,6 +7,7 @@
 #include "platform/forms/html.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
+#include "staff/payrollsave.h"
 
 class PayrollCalcForm : public forms::Window {
 public:
@@ -45,6 +46,13 @@ public:
     void onPayrollCalcFormResized();
     // True when no remark has been typed into the lines, or the operator agrees to drop them.
     bool mayDropRemarks();
-    // 保存: the month's payroll document is not written by this window yet; the button does nothing.
+    // 保存: checks the inputs and the month calculated, asks, and writes the month's payroll
+    // document with the grid's lines; closes the window once saved.
     void savePayroll();
+    // The month, period and basis the boxes stand for now.
+    PayrollBasis currentPayrollBasis() const;
+
+private:
+    // Those of the last calculation: the grid's lines belong to them.
+    PayrollBasis calculatedBasis_;
 };

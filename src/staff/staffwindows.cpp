@@ -10,6 +10,7 @@
 #include "staff/clockinform.h"
 #include "staff/commissionschemeform.h"
 #include "staff/payrollcalcform.h"
+#include "staff/payrollqueryform.h"
 #include "staff/repairmanassessmentform.h"
 #include "staff/rewardpenaltyform.h"
 #include "staff/rewardpenaltylistform.h"
@@ -31,6 +32,7 @@ void registerStaffWindows()
     registerWindow("ClockInForm", [](const WindowRequest&) { return std::make_unique<ClockInForm>(); });
     registerWindow("AttendanceSettingsForm", [](const WindowRequest&) { return std::make_unique<AttendanceSettingsForm>(); });
     registerWindow("PayrollCalcForm", [](const WindowRequest&) { return std::make_unique<PayrollCalcForm>(); });
+    registerWindow("PayrollQueryForm", [](const WindowRequest&) { return std::make_unique<PayrollQueryForm>(); });
     registerWindow("CommissionSchemeForm", [](const WindowRequest&) { return std::make_unique<CommissionSchemeForm>(); });
     registerWindow("RewardPenaltyListForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyListForm>(); });
     registerWindow("RewardPenaltyForm", [](const WindowRequest&) { return std::make_unique<RewardPenaltyForm>(); });

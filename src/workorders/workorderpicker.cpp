@@ -49,6 +49,8 @@ std::string orderPickerStatement(const OrderPickerSearch& search, const std::str
     const std::string field = orderPickerDateField(search.dateChoice);
     sql += " and " + field + ">= " + quoteSql(formatDate(search.start, 0)) + " and " + field +
            "<= " + quoteSql(formatDate(search.end, 1));
+    // The order the orders were made in, whichever index the engine reads the range through.
+    sql += " order by ID";
     return sql;
 }
 

@@ -49,7 +49,8 @@ std::string orderPickerDateField(std::string_view choice);
 std::string orderPickerDateLabel(std::string_view choice);
 
 // The statement of a search: every box a like condition on its column, orders in state 取消 left
-// out, the opener's filter, the settlement unit and the date range (the end day up to 23:59).
+// out, the opener's filter, the settlement unit and the date range (the end day up to 23:59), in
+// the order the orders were made.
 // Every typed text enters as a quoted literal; the filter is the opener's own SQL.
 std::string orderPickerStatement(const OrderPickerSearch& search, const std::string& openerFilter);
 

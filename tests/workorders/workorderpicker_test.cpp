@@ -28,7 +28,7 @@ TEST(WorkOrderPickerStatement, AnEmptySearchListsEveryOpenOrderOfTheRange)
               " and ifnull(DQXH,'') like '%%' and ifnull(BH,'') like '%%' and ifnull(CPBH,'') like '%%'"
               " and ifnull(WXYXM,'') like '%%' and ifnull(BX,'') like '%%' and ifnull(DJLX,'') like '%%'"
               " and ifnull(HHZT,'') like '%%' and ifnull(GMSD,'') like '%%' and HHZT<> '取消' and SH<> '3' and JSBH= ''"
-              " and WGRQ>= '2024-02-04' and WGRQ<= '2024-03-05 23:59'",
+              " and WGRQ>= '2024-02-04' and WGRQ<= '2024-03-05 23:59' order by ID",
               orderPickerStatement(march(), " and SH<> '3' and JSBH= ''"));
 }
 

@@ -43,19 +43,6 @@ protected:
             if (w.grid.cellText(r, StaffId) == id) return r;
         return 0;
     }
-    // Replaces the box's text with keys, as the operator does.
-    static void retype(forms::EditBox& box, const char* text)
-    {
-        testsupport::click(box.widget());
-        testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::type(box.widget(), text);
-        forms::pumpEvents();
-    }
-    static void press(forms::Button& b)
-    {
-        testsupport::click(b.widget());
-        forms::pumpEvents();
-    }
     static void keyInGrid(PayrollCalcForm& w, int row, int col, Qt::Key k)
     {
         testsupport::clickCell(w.grid, row, col);

@@ -5,6 +5,10 @@
 
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
+#include "platform/forms/app.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/inputs.h"
+#include "support/operatorinput.h"
 
 #include <string>
 
@@ -22,6 +26,20 @@ protected:
         systemSettings.setPayrollDay("");
         systemSettings.setPayrollReferenceDate("");
         StaffTest::TearDown();
+    }
+
+    // Replaces the box's text with keys, as the operator does.
+    static void retype(forms::EditBox& box, const char* text)
+    {
+        testsupport::click(box.widget());
+        testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::type(box.widget(), text);
+        forms::pumpEvents();
+    }
+    static void press(forms::Button& b)
+    {
+        testsupport::click(b.widget());
+        forms::pumpEvents();
     }
 
     static void clockAt(int year, int month, int day)

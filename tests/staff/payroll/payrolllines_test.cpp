@@ -167,33 +167,34 @@ protected:
     }
 };
 
-// The period's rewards, the documents of an intake-date period and the order takers' month under
-// the dates the shop's indexes hold are searched through an index on the statement's date column
-// (a search on the kind alone would read every repair order), never scanned whole.
-TEST_F(PayrollPlanTest, TheStatementsOverIndexedDatesSearchTheirIndex)
+// Each table the period reads is searched through an index on the statement's date column (a
+// search on the kind alone would read every repair order), never scanned whole, under every basis.
+TEST_F(PayrollPlanTest, ThePeriodsStatementsSearchAnIndex)
 {
-    const PayrollRun intake = march("RQ");
-    const CommissionMonth month = commissionMonth(intake.yearText, intake.monthText);
-    const struct {
-        std::string sql;
-        const char* table;
-        std::string range;
-    } statements[] = {
-        {payrollRewardsStatement(march("WGRQ")), "ygjlcf", "RQ>?"},
-        {payrollDocumentCommissionStatement(intake), "wxsj", "RQ>?"},
-        {payrollDocumentCommissionStatement(intake), "wxyg", "DJID=?"},
-        {orderTakerOrdersStatement(OrderTakerFormula::Repair, month, "RQ"), "wxsj", "RQ>?"},
-        {orderTakerOrdersStatement(OrderTakerFormula::Repair, month, "WGRQ"), "wxsj", "WGRQ>?"},
-        {orderTakerOrdersStatement(OrderTakerFormula::Repair, month, "FJRQ"), "wxsj", "FJRQ>?"},
-        {orderTakerOrdersStatement(OrderTakerFormula::Sales, month, "WGRQ"), "wxsj", "RQ>?"},
-    };
-    for (const auto& s : statements) {
-        const std::string steps = plan(s.sql);
-        EXPECT_EQ(std::string::npos, steps.find("SCAN")) << s.sql << "\n" << steps;
-        const std::size_t at = steps.find(std::string("SEARCH ") + s.table + " USING");
-        const std::string step = at == std::string::npos ? std::string() : steps.substr(at, steps.find('\n', at) - at);
-        const bool bounded = step.find("(" + s.range) != std::string::npos || step.find(" " + s.range) != std::string::npos;
-        EXPECT_TRUE(bounded) << s.table << " " << s.range << "\n" << s.sql << "\n" << steps;
+    for (const std::string basis : {"RQ", "FJRQ", "SHRQ", "WGRQ"}) {
+        const PayrollRun run = march(basis);
+        const CommissionMonth month = commissionMonth(run.yearText, run.monthText);
+        const struct {
+            std::string sql;
+            const char* table;
+            std::string range;
+        } statements[] = {
+            {payrollRewardsStatement(run), "ygjlcf", "RQ>?"},
+            {payrollDocumentCommissionStatement(run), "wxsj", basis + ">?"},
+            {payrollDocumentCommissionStatement(run), "wxyg", "DJID=?"},
+            {orderTakerOrdersStatement(OrderTakerFormula::Repair, month, basis), "wxsj", basis + ">?"},
+            {orderTakerOrdersStatement(OrderTakerFormula::Sales, month, basis), "wxsj", "RQ>?"},
+            {orderTakerProfitStatement(OrderTakerFormula::Repair, month), "wxmx", "RQ>?"},
+            {orderTakerProfitStatement(OrderTakerFormula::Sales, month), "wxmx", "RQ>?"},
+        };
+        for (const auto& s : statements) {
+            const std::string steps = plan(s.sql);
+            EXPECT_EQ(std::string::npos, steps.find("SCAN")) << basis << "\n" << s.sql << "\n" << steps;
+            const std::size_t at = steps.find(std::string("SEARCH ") + s.table + " USING");
+            const std::string step = at == std::string::npos ? std::string() : steps.substr(at, steps.find('\n', at) - at);
+            const bool bounded = step.find("(" + s.range) != std::string::npos || step.find(" " + s.range) != std::string::npos;
+            EXPECT_TRUE(bounded) << basis << " " << s.table << " " << s.range << "\n" << s.sql << "\n" << steps;
+        }
     }
 }
 

@@ -1,0 +1,67 @@
+#include "staff/payrollquery.h"
+
+#include "common/money.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "documents/engineparts.h"
+#include "platform/datetime.h"
+#include "staff/payrollperiod.h"
+
+#include <cstdlib>
+#include <string>
+
+std::string payrollDocumentsCondition(std::string_view monthCode) { return "BH=" + quoteSql(monthCode) + " and KID='39'"; }
+
+std::string payrollLinesCondition(std::string_view monthCode, std::string_view staffId)
+{
+    std::string condition = "YF=" + quoteSql(monthCode);
+    if (!staffId.empty()) condition += " and YGID=" + quoteSql(staffId);
+    return condition;
+}
+
+std::string payrollLinesStatement(std::string_view condition)
+{
+    return " select gzmx.*, ygsj.BH, ygsj.MC from gzmx join ygsj on gzmx.ygid=ygsj.ID where " + std::string(condition);
+}
+
+std::string payrollCommissionStatement(std::string_view dateColumn, std::string_view start, std::string_view end,
+                                       std::string_view staffId)
+{
+    const std::string f = "wxsj." + checkedPayrollDateColumn(dateColumn);
+    return " select wxsj.* ,wxyg.WXYTC AS tc,wxyg.WXYQTTC AS qttc from wxsj join wxyg on wxsj.id=wxyg.DJID WHERE " + f + ">= " +
+           quoteSql(start) + " and " + f + "<= " + quoteSql(std::string(end) + " 23:59") +
+           " and wxsj.KID ='1' and wxyg.ygid =" + quoteSql(staffId) + " order by wxsj.ID";
+}
+
+std::string payrollRewardStatement(std::string_view start, std::string_view end, std::string_view staffId, bool attendanceOnly)
+{
+    return "select ygjlcf.ID, ygjlcf.RQ, ygsj.MC, ygjlcf.JE, ygjlcf.BZ, ygjlcf.TYPE from ygjlcf join ygsj on ygjlcf.YGID = ygsj.ID "
+           " where ygjlcf.RQ>=" + quoteSql(start) + " and ygjlcf.RQ<=" + quoteSql(std::string(end) + " 23:59") +
+           " and ygjlcf.YGID =" + quoteSql(staffId) + (attendanceOnly ? " and ygjlcf.TYPE = '5'" : "") +
+           " order by ygjlcf.ID";
+}
+
+std::string payrollAmountText(std::string_view text) { return twoDecimalText(readNumber(text)); }
+
+std::string payrollRepairHoursText(std::string_view dispatched, std::string_view completed)
+{
+    platform::DateTime from, to;
+    if (!platform::parseDateTime(dispatched, from) || !platform::parseDateTime(completed, to)) return {};
+    if (platform::isEmptyDate(from) || platform::isEmptyDate(to)) return {};
+    const double hours = (platform::dateTimeToSerial(to) - platform::dateTimeToSerial(from)) * 24;
+    return engine::plainNumber(roundMoney(hours)) + " 小时";
+}
+
+std::string payrollShownNumber(std::string_view text)
+{
+    const std::string whole(text);
+    char* end = nullptr;
+    const double value = std::strtod(whole.c_str(), &end);
+    if (whole.empty() || end != whole.c_str() + whole.size()) return whole;
+    return engine::plainNumber(value);
+}
+
+std::string addToPayrollSum(std::string_view sum, std::string_view amount)
+{
+    return engine::plainNumber(readNumber(sum) + readNumber(amount));
+}

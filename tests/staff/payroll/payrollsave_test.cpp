@@ -1,0 +1,386 @@
+// Saving a calculated month from the payroll window, with the clock on 10 March 2024 10:30 and
+// payroll day 25 (period 2024-02-26 to 2024-03-25): the refusals, the questions, the document as
+// the sqlite3 program reads it, a month saved again, a failed batch and a month deleted elsewhere
+// meanwhile, and the lock a month saved on the audit date puts on its orders.
+#include "payrollfixture.h"
+
+#include "data/documenttables.h"
+#include "documents/documentengine.h"
+#include "platform/messageanswers.h"
+#include "staff/payrollcalcform.h"
+#include "staff/payrollsave.h"
+#include "support/gridtyping.h"
+#include "support/lockprobe.h"
+
+#include <QComboBox>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace payrollcol;
+
+class PayrollSaveTest : public PayrollTest {
+protected:
+    void SetUp() override
+    {
+        PayrollTest::SetUp();
+        clockAt(2024, 3, 10);
+        systemSettings.setPayrollDay("25");
+        currentOperatorName = "管理员";
+        currentStoreId = "1";
+        seedMonth();
+        // 104 was counted by an older payroll and is completed in this period too.
+        order({"104", "1", "12", "2024-03-02 09:00", "2024-03-20 16:00", "", "", "80"});
+        run("update wxsj set JSID = '999' where ID = 104");
+    }
+    void TearDown() override
+    {
+        currentOperatorName.clear();
+        currentStoreId.clear();
+        PayrollTest::TearDown();
+    }
+    std::unique_ptr<PayrollCalcForm> open()
+    {
+        auto w = std::make_unique<PayrollCalcForm>();
+        w->load();
+        forms::pumpEvents();
+        return w;
+    }
+    // Chooses the cash account (ID 2) with the Down key, as the operator does.
+    static void chooseCash(PayrollCalcForm& w)
+    {
+        auto* combo = static_cast<QComboBox*>(w.accountBox.widget());
+        combo->setFocus();
+        for (int i = 0; i < 10 && w.accountBox.itemData(w.accountBox.currentIndex()) != 2; ++i)
+            testsupport::key(combo, Qt::Key_Down);
+        forms::pumpEvents();
+        ASSERT_EQ(2, w.accountBox.itemData(w.accountBox.currentIndex()));
+    }
+    static int rowOf(const PayrollCalcForm& w, const std::string& id)
+    {
+        for (int r = 1; r < w.grid.rowCount(); ++r)
+            if (w.grid.cellText(r, StaffId) == id) return r;
+        return 0;
+    }
+    // Everything a save writes, as the sqlite3 program reads it.
+    std::string savedState()
+    {
+        return sqliteTool("select ID, BH, HJJE, BZ, JSFS from wxsj where KID = '39'") + "#" +
+               sqliteTool("select YGID, HJ, BZ, JSLX from gzmx order by ID") + "#" + sqliteTool("select ZHID, JE from djfygl order by ID") +
+               "#" + sqliteTool("select ZHID, JE from sfkmx order by ID") + "#" + sqliteTool("select ID, JSID from wxsj where KID = '1' order by ID");
+    }
+    std::string payrollId() { return scalar("select ifnull(max(ID), '') from wxsj where KID = '39'"); }
+};
+
+TEST(PayrollSaveRules, InputsMonthCodeAndQuestion)
+{
+    const struct {
+        const char* account;
+        const char* year;
+        const char* month;
+        PayrollInputFault fault;
+    } cases[] = {
+        {"现金", "2024", "3", PayrollInputFault::None},
+        {" 　 ", "2024", "3", PayrollInputFault::Account},
+        {"现金", "1998", "3", PayrollInputFault::Year},
+        {"现金", "1999", "3", PayrollInputFault::None},
+        {"现金", "y2024", "3", PayrollInputFault::None},
+        {"现金", "abcd", "3", PayrollInputFault::Year},
+        {"现金", "2024", "0", PayrollInputFault::Month},
+        {"现金", "2024", "13", PayrollInputFault::Month},
+        {"现金", "2024", "12", PayrollInputFault::None},
+        {"现金", "2024", "07", PayrollInputFault::None},
+        {"现金", "2024", "", PayrollInputFault::Month},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.fault, checkPayrollInputs(c.account, c.year, c.month)) << c.account << c.year << "/" << c.month;
+    EXPECT_STREQ("请选择帐户！", payrollInputFaultText(PayrollInputFault::Account));
+    EXPECT_STREQ("年份错误！", payrollInputFaultText(PayrollInputFault::Year));
+    EXPECT_STREQ("月份错误！", payrollInputFaultText(PayrollInputFault::Month));
+    EXPECT_EQ("201907", payrollMonthCode(" 2019 ", "7"));
+    EXPECT_EQ("201907", payrollMonthCode("2019", "07"));
+    EXPECT_EQ("工资保存后相关维修工单将不能再修改[审核日期],是否继续保存？", payrollSaveQuestion("审核日期段： 2024-02-01 至 2024-02-29"));
+}
+
+// Saved on the 31st for a month of 30 days: the date keeps the day of saving as it is.
+TEST(PayrollSaveRules, TheHeaderCarriesTheDayOfSavingAndThePeriodsBounds)
+{
+    PayrollSaveInputs in;
+    in.yearText = "2019";
+    in.monthText = "6";
+    in.basis = {"201906", "2019-05-26", "2019-06-25", "SHRQ"};
+    in.total = "100.00";
+    in.savedAt = "2019-07-31 08:05";
+    const RecordRow h = payrollHeader(in);
+    EXPECT_EQ("201906", h.get("BH"));
+    EXPECT_EQ("2019-06-31", h.get("RQ"));
+    EXPECT_EQ("2019-05-26 00:00", h.get("ZDY1"));
+    EXPECT_EQ("2019-06-25 23:59", h.get("ZDY2"));
+    EXPECT_EQ("SHRQ", h.get("JSFS"));
+    EXPECT_EQ("100.00", h.get("BCJS"));
+}
+
+// The statements of a first save and of a save over a stored month, in the order they run.
+TEST(PayrollWriterStatements, RunInTheirOrder)
+{
+    RecordRow header;
+    header.set("BH", "202403");
+    header.set("KID", "39");
+    header.set("JSFS", "WGRQ");
+    header.set("ZDY1", "2024-02-26 00:00");
+    header.set("ZDY2", "2024-03-25 23:59");
+    header.set("HJJE", "3500.50");
+    header.set("ZHID", "2");
+    const std::vector<std::vector<std::string>> rows = {
+        {"A01", "张三", "1", "2", "3", "4", "5", "6", "7", "it's", "8", "9", "11"},
+        {"A02", "李四", "", "", "", "", "", "", "", "", "", "", "12"},
+    };
+    const std::vector<std::string> first = documentTables.payrollStatements(header, rows, "", "2024-03-10 10:30", "1");
+    const std::vector<std::string> heads = {"_invoiceid_ insert into wxsj ", "insert into gzmx ", "insert into gzmx ",
+                                            "update wxsj set JSID = '_invoiceid_' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1'",
+                                            "insert into djfygl  ", "insert into djfygl ", "insert into sfkmx "};
+    ASSERT_EQ(heads.size(), first.size());
+    for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(0u, first[i].find(heads[i])) << first[i];
+    EXPECT_NE(std::string::npos, first[1].find("'it''s'"));
+    EXPECT_NE(std::string::npos, first[4].find("'-3500.5'"));
+    EXPECT_NE(std::string::npos, first[5].find("'3500.50'"));
+
+    const std::vector<std::string> again = documentTables.payrollStatements(header, rows, "7", "2024-03-10 10:30", "1");
+    ASSERT_EQ(11u, again.size());
+    EXPECT_EQ("delete from gzmx where DJID ='7'", again[0]);
+    EXPECT_EQ("delete from djfygl where DJID ='7'", again[1]);
+    EXPECT_EQ("delete from sfkmx where DJID ='7'", again[2]);
+    EXPECT_EQ("update wxsj set JSID = '' where JSID = '7'", again[3]);
+    EXPECT_EQ(0u, again[4].find("update wxsj set ")) << again[4];
+    EXPECT_NE(std::string::npos, again[4].find(" where ID ='7'"));
+
+    // A period that is no date, or a basis that is none of the four, links no order.
+    for (auto [name, value] : {std::pair{"ZDY1", "2024-13-26 00:00"}, std::pair{"JSFS", "WGRQ or 1=1"}}) {
+        RecordRow odd = header;
+        odd.set(name, value);
+        const std::vector<std::string> batch = documentTables.payrollStatements(odd, rows, "", "2024-03-10 10:30", "1");
+        EXPECT_EQ(6u, batch.size()) << name;
+        for (const std::string& s : batch) EXPECT_EQ(std::string::npos, s.find("set JSID")) << s;
+    }
+}
+
+// Each input refusal shows its balloon at its box and writes nothing; so does a grid without lines.
+TEST_F(PayrollSaveTest, RefusalsWriteNothing)
+{
+    const struct {
+        bool account;
+        const char* year;
+        const char* month;
+        const char* text;
+    } cases[] = {
+        {false, nullptr, nullptr, "请选择帐户！"},
+        {true, "1998", nullptr, "年份错误！"},
+        {true, nullptr, "0", "月份错误！"},
+        {true, nullptr, "13", "月份错误！"},
+    };
+    for (const auto& c : cases) {
+        auto w = open();
+        if (c.account) chooseCash(*w);
+        if (c.year) retype(w->yearBox, c.year);
+        if (c.month) retype(w->monthBox, c.month);
+        platform::clearShownMessages();
+        press(w->saveButton);
+        EXPECT_TRUE(w->balloon.shown()) << c.text;
+        EXPECT_NE(std::string::npos, w->balloon.text().find(c.text)) << c.text;
+        EXPECT_TRUE(messages().empty()) << c.text;
+        EXPECT_TRUE(w->loaded());
+    }
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+
+    run("update ygsj set XS = '真' where ID > 0");
+    auto w = open();
+    chooseCash(*w);
+    ASSERT_EQ(1, w->grid.rowCount());
+    platform::clearShownMessages();
+    press(w->saveButton);
+    EXPECT_EQ((std::vector<std::string>{"无保存工资信息！"}), messages());
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+}
+
+// The lines belong to the month they were calculated for: another month in the boxes, or another
+// basis, is refused until 加入 calculates it.
+TEST_F(PayrollSaveTest, AnotherMonthThanCalculatedIsRefused)
+{
+    auto w = open();
+    chooseCash(*w);
+    retype(w->monthBox, "2");
+    platform::clearShownMessages();
+    press(w->saveButton);
+    EXPECT_EQ((std::vector<std::string>{kPayrollRecalculateText}), messages());
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+
+    retype(w->monthBox, "03");
+    systemSettings.setPayrollReferenceDate("3");
+    retype(w->yearBox, "2024");
+    platform::clearShownMessages();
+    press(w->saveButton);
+    EXPECT_EQ((std::vector<std::string>{kPayrollRecalculateText}), messages());
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+}
+
+TEST_F(PayrollSaveTest, NoToTheQuestionWritesNothing)
+{
+    auto w = open();
+    chooseCash(*w);
+    platform::clearShownMessages();
+    answer("否");
+    press(w->saveButton);
+    EXPECT_EQ((std::vector<std::string>{"工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？"}), messages());
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+    EXPECT_TRUE(w->loaded());
+}
+
+TEST_F(PayrollSaveTest, ASavedMonthAsTheSqlite3ProgramReadsIt)
+{
+    auto w = open();
+    chooseCash(*w);
+    testsupport::typeIntoCell(w->grid, rowOf(*w, "12"), Remark, "it's ok");
+    retype(w->remarkBox, "march");
+    platform::clearShownMessages();
+    answer("是");
+    press(w->saveButton);
+    EXPECT_EQ((std::vector<std::string>{"工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？", "保存成功！"}), messages());
+    EXPECT_FALSE(w->loaded());
+
+    const std::string id = payrollId();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ("202403|39|7539.5|7539.5|7350.5|march|2|1|WGRQ|2024-03-10|1|管理员|2024-03-10 10:30|3|管理员|2024-03-10 10:30|F|F|"
+              "2024-02-26 00:00|2024-03-25 23:59|",
+              sqliteTool("select BH, KID, HJJE, BCJS, WXF, BZ, ZHID, YGID, JSFS, RQ, MDID, ZDYG, ZDRQ, SH, SHYG, SHRQ, BY1, BY2, "
+                         "ZDY1, ZDY2, JSID from wxsj where KID = '39'"));
+    // One line per grid row with the grid's values; names are joined from ygsj, not stored.
+    EXPECT_EQ("1|202403|0.0|0.0|0.0|0.0|||||0.0|0.0|WGRQ|||1\n"
+              "11|202403|3000.0|110.0|5.0|30.0||100.0|50.0||3165.0|3050.0|WGRQ|||1\n"
+              "12|202403|2500.5|30.0|-8.0|0.0||100.0|100.0|it's ok|2522.5|2500.5|WGRQ|||1\n"
+              "14|202403|1800.0|52.0|0.0|0.0|||||1852.0|1800.0|WGRQ|||1",
+              sqliteTool("select YGID, YF, JBGZ, TC, QTTC, KQKK, GZBZ, JL, KC, BZ, HJ, WTCHJ, JSLX, GH, XM, DJID = " + id +
+                         " from gzmx order by cast(YGID as integer)"));
+    EXPECT_EQ("real", sqliteTool("select typeof(HJ) from gzmx where YGID = '11'"));
+    // The period's repair orders by completion date, 104 taken over from the older payroll.
+    EXPECT_EQ("101|" + id + "\n102|\n103|\n104|" + id, sqliteTool("select ID, JSID from wxsj where KID <> '39' order by ID"));
+    EXPECT_EQ("2|-7539.5||1||39|2024-03-10 10:30|1\n257|7539.5||1||39|2024-03-10 10:30|1",
+              sqliteTool("select ZHID, JE, DWID, YGID, KFID, KID, RQ, MDID from djfygl where DJID = '" + id + "' order by ID"));
+    EXPECT_EQ("2|-7539.5|39|" + id + "|39|出|1||",
+              sqliteTool("select ZHID, JE, KID, SFKDID, SFKDKID, TYPE, MDID, BZ, JSLB from sfkmx where DJID = '" + id + "'"));
+}
+
+// A month saved again, answered Yes twice, keeps its header and replaces lines, postings and
+// links; saved on the audit date, its orders refuse the audit cancellation.
+TEST_F(PayrollSaveTest, SavingAMonthAgainReplacesItInPlace)
+{
+    {
+        auto w = open();
+        chooseCash(*w);
+        answer("是");
+        press(w->saveButton);
+        ASSERT_FALSE(w->loaded());
+    }
+    const std::string id = payrollId();
+    ASSERT_FALSE(id.empty());
+    run("update wxsj set SH = '3' where ID in (101, 102)");
+
+    systemSettings.setPayrollReferenceDate("3");
+    auto w = open();
+    EXPECT_EQ("审核日期段： 2024-02-26 至 2024-03-25", w->periodLabel.text());
+    chooseCash(*w);
+    testsupport::typeIntoCell(w->grid, rowOf(*w, "11"), Remark, "again");
+    platform::clearShownMessages();
+    testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+    answer("是");
+    answer("是");
+    press(w->saveButton);
+    EXPECT_TRUE(probe.shownWithLockFree("本月工资已核算"));
+    EXPECT_TRUE(probe.shownWithLockFree("保存成功"));
+    EXPECT_EQ((std::vector<std::string>{"工资保存后相关维修工单将不能再修改[审核日期],是否继续保存？", "本月工资已核算，是否需要重新核算？",
+                                        "保存成功！"}),
+              messages());
+    EXPECT_EQ(id, payrollId());
+    EXPECT_EQ("1", scalar("select count(*) from wxsj where KID = '39'"));
+    EXPECT_EQ("4|4|SHRQ", sqliteTool("select count(*), sum(DJID = '" + id + "'), min(JSLX) from gzmx"));
+    EXPECT_EQ("again", sqliteTool("select BZ from gzmx where YGID = '11'"));
+    EXPECT_EQ("2|1", sqliteTool("select (select count(*) from djfygl), (select count(*) from sfkmx)"));
+    EXPECT_EQ("SHRQ", sqliteTool("select JSFS from wxsj where KID = '39'"));
+    // 102 was audited on the period's first minute; 101 and 104 are no longer in it.
+    EXPECT_EQ("101|\n102|" + id + "\n103|\n104|", sqliteTool("select ID, JSID from wxsj where KID <> '39' order by ID"));
+
+    EXPECT_EQ("此单员工工资已结算过，需要先删除 单号【202403】的工资单才能取消审核！", documentEngine.unauditDocument("102", true));
+    EXPECT_EQ("3", scalar("select SH from wxsj where ID = 102"));
+}
+
+// No to the re-calculation, and a batch that fails, leave the saved month as it was; the window
+// stays open with its lines.
+TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
+{
+    {
+        auto w = open();
+        chooseCash(*w);
+        answer("是");
+        press(w->saveButton);
+    }
+    const std::string before = savedState();
+    ASSERT_NE(std::string::npos, before.find("202403"));
+
+    systemSettings.setPayrollReferenceDate("3");
+    auto w = open();
+    chooseCash(*w);
+    // No to the first question asks nothing more; No to the re-calculation writes nothing either.
+    platform::clearShownMessages();
+    answer("否");
+    press(w->saveButton);
+    EXPECT_EQ(1u, messages().size());
+    EXPECT_EQ(before, savedState());
+    platform::clearShownMessages();
+    testsupport::answerMessages({"是", "否"});
+    press(w->saveButton);
+    EXPECT_EQ(2u, messages().size());
+    EXPECT_EQ(before, savedState());
+    EXPECT_TRUE(w->loaded());
+
+    writeElsewhere("create trigger payroll_refused before insert on sfkmx begin select raise(abort, 'sfkmx refused'); end");
+    platform::clearShownMessages();
+    testsupport::answerMessages({"是", "是"});
+    press(w->saveButton);
+    ASSERT_EQ(3u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[2].find("sfkmx refused")) << messages()[2];
+    EXPECT_EQ(before, savedState());
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(5, w->grid.rowCount());
+}
+
+// The month deleted on another workstation while the operator answered: nothing is written, he
+// is told, and no box was up while the lock was held.
+TEST_F(PayrollSaveTest, AMonthThatWentSinceTheQuestionIsNotWritten)
+{
+    {
+        auto w = open();
+        chooseCash(*w);
+        answer("是");
+        press(w->saveButton);
+    }
+    const std::string id = payrollId();
+    ASSERT_FALSE(id.empty());
+    auto w = open();
+    chooseCash(*w);
+    platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
+        platform::shownMessages().push_back({text, 0, ""});
+        if (text == "本月工资已核算，是否需要重新核算？") writeElsewhere("delete from wxsj where KID = '39'; delete from gzmx;");
+        return kMessageYes;
+    });
+    platform::clearShownMessages();
+    press(w->saveButton);
+    platform::setMessageBoxHandler({});
+    ASSERT_EQ(3u, messages().size());
+    EXPECT_EQ("本月工资已被其他工作站保存或删除，请重新保存！", messages()[2]);
+    EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
+    EXPECT_EQ("0", scalar("select count(*) from gzmx"));
+    EXPECT_TRUE(w->loaded());
+}
+
+}  // namespace
