@@ -1,6 +1,6 @@
 // The main window's ways out and its caller-ID tab: the close box asks, log off leaves nothing of
 // the operator behind, the backup and restore items of the menu, and the box's status on the strip.
-#include "fakecalleridbox.h"
+#include "support/fakecalleridbox.h"
 #include "mainfixture.h"
 
 #include "admin/backup.h"
