@@ -6,6 +6,8 @@
 #include "admin/backup.h"
 #include "common/dialogs/messagebox.h"
 #include "data/dbconnection.h"
+#include "messaging/calleridpoll.h"
+#include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "shell/callerid.h"
@@ -396,6 +398,67 @@ TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)
         forms::pumpEvents();
         EXPECT_EQ(0, callerIdState) << "the box goes with the window";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own timer polls the box while it is ready and shows the clock either way; a caller
+// that cannot be reported in this edition is shown on the caller-ID tab.
+TEST_F(MainExitTest, TheTimerPollsAReadyBoxBesideTheClock)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 41, 0); });
+    platform::writePrivateProfileString("来电录音", "起用来电显示盒", "真", sysIniPath);
+    // As the SMS subsystem registers it.
+    registerRoutine("pollCallerIdBox", [] { messaging::pollCallerIdBox(); });
+    messaging::resetCallerIdLines();
+    FakeBox& box = useBox();
+    box.present = false;
+    {
+        MainForm& main = logInAndOpen();
+        box.numbers[0] = {"13800138000"};
+        QTest::qWait(700);
+        EXPECT_EQ(1u, box.numbers[0].size()) << "a box that did not start is never polled";
+        EXPECT_EQ("2026-03-05 09:41", main.状态条1.partText(0));
+        destroyMainForm();
+        forms::pumpEvents();
+    }
+    FakeBox& ready = useBox();
+    ready.numbers[0] = {"13800138000"};
+    MainForm& main = logInAndOpen();
+    main.setOuterRect(0, 0, 1280, 760);
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 42, 0); });
+    QTest::qWait(700);
+    EXPECT_TRUE(ready.numbers[0].empty());
+    EXPECT_EQ("线1：写来电数据失败", main.高级选择夹导航上.itemCaption(10));
+    EXPECT_EQ(20, main.高级选择夹导航上.itemImage(10));
+    EXPECT_EQ("线1：写来电数据失败", main.topMenu("来电")->itemCaption("未启用来电显示"));
+    EXPECT_EQ("2026-03-05 09:42", main.状态条1.partText(0));
+    EXPECT_TRUE(main.savePng(testsupport::renderingPath("messaging", "main_callerid_status")));
+
+    // The handset lifted next: a normal event, with its own picture.
+    ready.lifted.insert(0);
+    QTest::qWait(700);
+    EXPECT_EQ("线1：电话摘机！", main.高级选择夹导航上.itemCaption(10));
+    EXPECT_EQ(19, main.高级选择夹导航上.itemImage(10));
+    platform::setClockForTesting({});
+    registerRoutine("pollCallerIdBox", nullptr);
+    messaging::resetCallerIdLines();
+}
+
+TEST_F(MainExitTest, TheLastWechatReportTakenPutsTheStripEntryBackToIdle)
+{
+    MainForm& main = logInAndOpen();
+    main.高级选择夹导航上.setItemImage(13, 36);
+    main.高级选择夹导航上.setItemValue(13, 4);
+    ASSERT_TRUE(isRoutineRegistered("idleWechatEntry"));
+    runRoutine("idleWechatEntry");
+    EXPECT_EQ(35, main.高级选择夹导航上.itemImage(13));
+    EXPECT_EQ(0, main.高级选择夹导航上.itemValue(13));
+    destroyMainForm();
+    forms::pumpEvents();
+    EXPECT_FALSE(isRoutineRegistered("idleWechatEntry")) << "no window left to reset";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/calleridbox.h"
+#include "platform/files.h"
 
 // The box's library as a test sets it up. Lines are indexes from 0, as the library counts them.
 // Every poll call is logged ("cid 0", "offhook 1", "start 0 <path>", "dtmf 0", "end 0", "stop 0").
@@ -53,7 +54,10 @@ struct FakeBox : platform::CallerIdDevice {
     int startFileRecord(int line, const std::string& path, int size) override
     {
         calls->push_back("start " + std::to_string(line) + " " + path + " " + std::to_string(size));
-        return failures.erase({"start", line}) ? -1 : 0;
+        if (failures.erase({"start", line})) return -1;
+        // The library makes the wave file as it starts recording.
+        platform::writeFileAtomic(path, std::string(), false);
+        return 0;
     }
     int receiveDtmf(int line, char* buffer) override
     {

@@ -114,6 +114,9 @@ void CallerIdForm::onCallerIdFormCreated()
     高级表格今日.setRowHeight(0, 0);
     setupGridColumns(高级表格历史, 22, 1, {80, 80, 70, 80, 80, 180, 100, 0},
                      {"用户编号", "完工日期", "品牌", "型号", "机号", "维修措施", "维修员姓名", ""});
+    // Lists to read and choose from, never typed into.
+    高级表格今日.setEditable(false);
+    高级表格历史.setEditable(false);
     选择框按电话.setChecked(callerByPhone());
 }
 
