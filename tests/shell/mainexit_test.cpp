@@ -7,6 +7,7 @@
 #include "common/dialogs/messagebox.h"
 #include "data/dbconnection.h"
 #include "messaging/calleridpoll.h"
+#include "messaging/windows/calleridform.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -459,6 +460,43 @@ TEST_F(MainExitTest, TheLastWechatReportTakenPutsTheStripEntryBackToIdle)
     destroyMainForm();
     forms::pumpEvents();
     EXPECT_FALSE(isRoutineRegistered("idleWechatEntry")) << "no window left to reset";
+}
+
+}  // namespace
+
+namespace {
+
+// The caller window the main window keeps hidden is no open window: the system rebuild, which
+// needs every window closed, is offered; shown by "tel", it counts until its title bar hides it.
+TEST_F(MainExitTest, TheHiddenCallerWindowDoesNotBlockTheSystemRebuild)
+{
+    registerWindow("CallerIdForm", [](const WindowRequest&) { return std::make_unique<CallerIdForm>(); });
+    registerRoutine("loadRecentCalls", [] { loadRecentCallsOfRun(); });
+    MainForm& main = logInAndOpen();
+    registerTestWindow("SystemRebuildForm");
+    CallerIdForm* caller = dynamic_cast<CallerIdForm*>(forms::findLoadedForm("CallerIdForm"));
+    ASSERT_NE(nullptr, caller);
+    EXPECT_FALSE(caller->widget()->isVisible());
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+
+    EXPECT_EQ(1, openModule("tel"));
+    EXPECT_TRUE(caller->widget()->isVisible());
+    platform::clearShownMessages();
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(messages(), std::vector<std::string>{kCloseWindowsFirstText});
+
+    EXPECT_FALSE(caller->askToClose());
+    platform::clearShownMessages();
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+    destroyMainForm();
+    forms::pumpEvents();
+    registerWindow("CallerIdForm", nullptr);
+    registerRoutine("loadRecentCalls", nullptr);
 }
 
 }  // namespace
