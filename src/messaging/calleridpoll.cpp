@@ -29,7 +29,7 @@ std::string bufferText(const char* buffer)
     return std::string(buffer, strnlen(buffer, platform::CallerIdDevice::kNumberBufferSize));
 }
 
-void show(int code, const std::string& text) { showCallerIdStatus(1, code, text); }
+void showBoxStatus(int code, const std::string& text) { showCallerIdStatus(1, code, text); }
 
 std::string lineText(int i) { return "线" + std::to_string(i) + "："; }
 std::string lineRouteText(int i) { return "线路" + std::to_string(i); }
@@ -39,32 +39,32 @@ bool pollIdleLine(platform::CallerIdDevice& box, int i, char* buffer)
 {
     int r = box.receiveCid(i - 1, buffer);
     if (r == -1) {
-        show(-1, "1-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-1, "1-请检查USB电话录音盒是否安装正确！");
         return false;
     }
     if (r != 0) {
         const std::string number = bufferText(buffer);
-        show(r, lineText(i) + number);
+        showBoxStatus(r, lineText(i) + number);
         callLogIds[i] = pushCallToServer(number, i, "1", std::string());
         if (callLogIds[i] <= 0) {
-            show(callLogIds[i], lineText(i) + "写来电数据失败");
+            showBoxStatus(callLogIds[i], lineText(i) + "写来电数据失败");
             return false;
         }
     }
     r = box.checkOffHook(i - 1);
     if (r == -1) {
-        show(-3, "2-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-3, "2-请检查USB电话录音盒是否安装正确！");
         return false;
     }
     if (r != 1) return true;
-    show(6, lineText(i) + "电话摘机！");
+    showBoxStatus(6, lineText(i) + "电话摘机！");
     recordingFiles[i] = makeRecordingFileName(recordingFolder);
     if (!recordingFiles[i].empty()) {
         if (box.startFileRecord(i - 1, recordingFiles[i], 6553600) == -1) {
-            show(-4, "3-文件录音出错！");
+            showBoxStatus(-4, "3-文件录音出错！");
             return false;
         }
-        show(3, lineRouteText(i) + ":正在录音.....");
+        showBoxStatus(3, lineRouteText(i) + ":正在录音.....");
     }
     lineStates[i] = 1;
     return true;
@@ -78,16 +78,16 @@ bool hangUp(platform::CallerIdDevice& box, int i)
     } else if (callLogIds[i] > 0 && !recordingFiles[i].empty()) {
         masterTables.updateCallLogsWhere(" LYWJ = " + quoteSql(recordingFiles[i]) + " where ID ='" +
                                          std::to_string(callLogIds[i]) + "'");
-        if (!genericTables.getLastError().empty()) show(2, lineText(i) + "更新录音文件名称失败！");
+        if (!genericTables.getLastError().empty()) showBoxStatus(2, lineText(i) + "更新录音文件名称失败！");
     }
     dialledDigits.clear();
     recordingFiles[i].clear();
     callLogIds[i] = 0;
     if (box.stopFileRecord(i - 1) == -1) {
-        show(-8, "7-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-8, "7-请检查USB电话录音盒是否安装正确！");
         return false;
     }
-    show(5, lineText(i) + "电话挂机，停止录音！");
+    showBoxStatus(5, lineText(i) + "电话挂机，停止录音！");
     lineStates[i] = 0;
     return true;
 }
@@ -97,25 +97,25 @@ bool pollLineInCall(platform::CallerIdDevice& box, int i, char* buffer)
 {
     int r = box.receiveDtmf(i - 1, buffer);
     if (r == -1) {
-        show(-5, "4-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-5, "4-请检查USB电话录音盒是否安装正确！");
         return false;
     }
     if (r != 0) {
         dialledDigits += bufferText(buffer);
-        show(4, lineRouteText(i) + "拨出:" + dialledDigits);
+        showBoxStatus(4, lineRouteText(i) + "拨出:" + dialledDigits);
     }
     r = box.checkFileRecordEnd(i - 1);
     if (r == -1) {
-        show(-6, "5-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-6, "5-请检查USB电话录音盒是否安装正确！");
         return false;
     }
     if (r == 0) {
         box.stopFileRecord(i - 1);
-        show(5, lineRouteText(i) + ":停止录音！");
+        showBoxStatus(5, lineRouteText(i) + ":停止录音！");
     }
     r = box.checkOffHook(i - 1);
     if (r == -1) {
-        show(-7, "6-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-7, "6-请检查USB电话录音盒是否安装正确！");
         return false;
     }
     return r != 0 || hangUp(box, i);
@@ -129,7 +129,7 @@ void pollCallerIdBox()
     platform::CallerIdDevice& box = platform::callerIdDevice();
     const int n = box.getCount();
     if (n <= 0) {
-        show(-8, "6-请检查USB电话录音盒是否安装正确！");
+        showBoxStatus(-8, "6-请检查USB电话录音盒是否安装正确！");
         return;
     }
     const int polled = std::min(n, kMaxCallerIdLines);

@@ -25,6 +25,7 @@
 #include "support/testsupport.h"
 
 #include <QString>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <string>
@@ -428,7 +429,10 @@ TEST_F(MainExitTest, TheTimerPollsAReadyBoxBesideTheClock)
     FakeBox& ready = useBox();
     ready.numbers[0] = {"13800138000"};
     MainForm& main = logInAndOpen();
-    main.setOuterRect(0, 0, 1280, 760);
+    // Wide enough for the strip to show its caller-ID tab beside the others.
+    main.widget()->setWindowState(Qt::WindowNoState);
+    main.setOuterRect(0, 0, 1500, 600);
+    forms::pumpEvents();
     platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 42, 0); });
     QTest::qWait(700);
     EXPECT_TRUE(ready.numbers[0].empty());

@@ -14,9 +14,9 @@ namespace {
 
 // A like pattern that matches the text anywhere; the quoting keeps a quote in the number inside the
 // literal.
-std::string containing(const std::string& text) { return quoteSql("%" + text + "%"); }
+std::string callerLikePattern(const std::string& text) { return quoteSql("%" + text + "%"); }
 
-bool positiveNumber(const std::string& text) { return std::atof(text.c_str()) > 0; }
+bool callerPositiveNumber(const std::string& text) { return std::atof(text.c_str()) > 0; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ RecordList readTodayCalls(platform::DateTime today)
 
 RecordRow findCallerCustomer(const std::string& normalised)
 {
-    return masterTables.findCustomer(" where GDDH like" + containing(normalised) + " or YDDH like " + containing(normalised));
+    return masterTables.findCustomer(" where GDDH like" + callerLikePattern(normalised) + " or YDDH like " + callerLikePattern(normalised));
 }
 
 std::string callerDetailsText(const RecordRow& customer)
@@ -59,7 +59,7 @@ RecordList readCallerHistory(const std::string& normalised, bool byPhone, const 
     std::string condition;
     if (byPhone)
         condition = "GDDH like " + quoteSql(normalised) + " or YDDH like " + quoteSql(normalised);
-    else if (positiveNumber(customerId))
+    else if (callerPositiveNumber(customerId))
         condition = "DWID=" + quoteSql(customerId);
     if (condition.empty()) return RecordList();
     return documentTables.queryList(
@@ -82,7 +82,7 @@ std::string writeCallMemo(const std::string& callId, const std::string& memo)
 
 std::string callerOrderSourceTag(const std::string& customerId, bool callSelected, const std::string& number)
 {
-    if (positiveNumber(customerId)) return "来电wxsj_" + customerId;
+    if (callerPositiveNumber(customerId)) return "来电wxsj_" + customerId;
     if (!callSelected) return std::string();
     return "来电wxsj_-" + number;
 }

@@ -21,7 +21,7 @@ constexpr const char* kNewestReportSql = "select * from tctx where KID ='微信�
 
 // Member names that can name a wxsj column; any other name is no column and is left out (it could
 // also not be read back as a plain member path).
-bool plainName(const std::string& name)
+bool wechatMemberName(const std::string& name)
 {
     if (name.empty()) return false;
     for (char c : name)
@@ -29,7 +29,7 @@ bool plainName(const std::string& name)
     return true;
 }
 
-bool parseReport(const std::string& json, JsonObject& report) { return report.parseStrict(json) && report.getType() == 4; }
+bool parseWechatReport(const std::string& json, JsonObject& report) { return report.parseStrict(json) && report.getType() == 4; }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ std::array<std::string, 9> wechatReportLines(const std::string& json)
                                                                                {"电器品牌：", "DQPP"},
                                                                                {"电器型号：", "DQXH"}}};
     JsonObject report;
-    const bool parsed = parseReport(json, report);
+    const bool parsed = parseWechatReport(json, report);
     std::array<std::string, 9> lines;
     for (std::size_t i = 0; i < fields.size(); ++i)
         lines[i] = std::string(fields[i].first) + (parsed ? report.getText(fields[i].second) : std::string());
@@ -70,7 +70,7 @@ std::array<std::string, 9> wechatReportLines(const std::string& json)
 std::string writeOrderFromWechat(const std::string& json, const std::string& reportId)
 {
     JsonObject report;
-    if (!parseReport(json, report)) return "信息解析错误";
+    if (!parseWechatReport(json, report)) return "信息解析错误";
     const DocumentKindRules rules = fillDocumentKindRules(loadLayoutSetting("wxsj"));
     if (rules.getStep1Direction().empty()) return "未能正常获取步骤信息";
 
@@ -88,7 +88,7 @@ std::string writeOrderFromWechat(const std::string& json, const std::string& rep
     report.getKeys(members);
     for (const std::string& name : members) {
         // An ID would turn the new order into a rewrite of a stored one.
-        if (name == "ID" || !plainName(name)) continue;
+        if (name == "ID" || !wechatMemberName(name)) continue;
         header.set(name, report.getText(name));
     }
     header.set("ZDRQ", formatDate(now, 3));
