@@ -135,6 +135,24 @@ TEST_F(CallerIdFormTest, MadeHiddenAndShownByTelWithTodaysNewestFifty)
     EXPECT_EQ(1, f->高级表格今日.focusRow());
 }
 
+TEST_F(CallerIdFormTest, NextDayWithoutCallsShowsAnEmptyListAndKeepsTheLastCaller)
+{
+    seedCustomer();
+    call(1, "13912345678", "2026-03-05");
+    CallerIdForm* f = made();
+    tel();
+    ASSERT_EQ("501", callerCustomerId);
+    const std::string details = f->编辑框详情.text();
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 6, 8, 0); });
+    f->askToClose();
+    ASSERT_EQ(f, tel());
+    EXPECT_TRUE(f->widget()->isVisible());
+    EXPECT_EQ(1, f->高级表格今日.rowCount());
+    EXPECT_EQ(details, f->编辑框详情.text());
+    EXPECT_EQ((std::vector<std::string>{"601"}), column(f->高级表格历史, 7));
+    EXPECT_EQ(1, f->超级列表框留言.count());
+}
+
 TEST_F(CallerIdFormTest, NumbersAreNormalisedBeforeTheyAreLookedUp)
 {
     const std::pair<const char*, const char*> cases[] = {
