@@ -85,7 +85,8 @@ void WechatIntakeForm::onWechatAccept()
             close();
         return;
     }
-    if (isRoutineRegistered("idleWechatEntry")) runRoutine("idleWechatEntry");
+    // A failed read says nothing about what waits: the entry keeps its flag.
+    if (next.message == wechat::kNoReportText && isRoutineRegistered("idleWechatEntry")) runRoutine("idleWechatEntry");
     close();
 }
 
