@@ -24,7 +24,14 @@ public:
         setType_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "SW_SetType"));
         getCount_ = reinterpret_cast<int (*)()>(dlsym(handle_, "SW_GetCount"));
         free_ = reinterpret_cast<int (*)()>(dlsym(handle_, "SW_Free"));
-        if (!init_ || !setType_ || !getCount_ || !free_) {
+        receiveCid_ = reinterpret_cast<int (*)(int, char*)>(dlsym(handle_, "SW_ReceiveCID"));
+        checkOffHook_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "SW_CheckOffHook"));
+        startFileRecord_ = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(handle_, "SW_StartFileRecord"));
+        receiveDtmf_ = reinterpret_cast<int (*)(int, char*)>(dlsym(handle_, "SW_ReceiveDTMF"));
+        checkFileRecordEnd_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "SW_CheckFileRecordEnd"));
+        stopFileRecord_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "SW_StopFileRecord"));
+        if (!init_ || !setType_ || !getCount_ || !free_ || !receiveCid_ || !checkOffHook_ || !startFileRecord_ ||
+            !receiveDtmf_ || !checkFileRecordEnd_ || !stopFileRecord_) {
             dlclose(handle_);
             handle_ = nullptr;
             return false;
@@ -41,6 +48,15 @@ public:
     {
         if (handle_) free_();
     }
+    int receiveCid(int line, char* buffer) override { return handle_ ? receiveCid_(line, buffer) : -1; }
+    int checkOffHook(int line) override { return handle_ ? checkOffHook_(line) : -1; }
+    int startFileRecord(int line, const std::string& path, int size) override
+    {
+        return handle_ ? startFileRecord_(line, toNativePath(path).c_str(), size) : -1;
+    }
+    int receiveDtmf(int line, char* buffer) override { return handle_ ? receiveDtmf_(line, buffer) : -1; }
+    int checkFileRecordEnd(int line) override { return handle_ ? checkFileRecordEnd_(line) : -1; }
+    int stopFileRecord(int line) override { return handle_ ? stopFileRecord_(line) : -1; }
 
 private:
     void* handle_ = nullptr;
@@ -48,6 +64,12 @@ private:
     int (*setType_)(int) = nullptr;
     int (*getCount_)() = nullptr;
     int (*free_)() = nullptr;
+    int (*receiveCid_)(int, char*) = nullptr;
+    int (*checkOffHook_)(int) = nullptr;
+    int (*startFileRecord_)(int, const char*, int) = nullptr;
+    int (*receiveDtmf_)(int, char*) = nullptr;
+    int (*checkFileRecordEnd_)(int) = nullptr;
+    int (*stopFileRecord_)(int) = nullptr;
 };
 
 std::unique_ptr<CallerIdDevice>& device()
@@ -70,3 +92,31 @@ CallerIdDevice& callerIdDevice()
 void setCallerIdDeviceForTesting(std::unique_ptr<CallerIdDevice> d) { device() = std::move(d); }
 
 }  // namespace platform
+
+int callerIdState = 0;
+std::string recordingFolder;
+
+namespace {
+
+CallerIdStatusHandler& statusHandler()
+{
+    static CallerIdStatusHandler h;
+    return h;
+}
+std::string& lastStatus()
+{
+    static std::string s;
+    return s;
+}
+
+}  // namespace
+
+void setCallerIdStatusHandler(CallerIdStatusHandler handler) { statusHandler() = std::move(handler); }
+
+void showCallerIdStatus(int kind, int code, const std::string& text)
+{
+    lastStatus() = text;
+    if (statusHandler()) statusHandler()(kind, code, text);
+}
+
+const std::string& lastCallerIdStatus() { return lastStatus(); }

@@ -16,21 +16,8 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 
-int callerIdState = 0;
-std::string recordingFolder;
-
 namespace {
 
-CallerIdStatusHandler& statusHandler()
-{
-    static CallerIdStatusHandler h;
-    return h;
-}
-std::string& lastStatus()
-{
-    static std::string s;
-    return s;
-}
 // Whether the library was loaded and its init succeeded: only then may it be freed.
 bool boxStarted = false;
 
@@ -39,16 +26,6 @@ std::string boxSetting(const char* key) { return platform::getPrivateProfileStri
 bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
-
-void setCallerIdStatusHandler(CallerIdStatusHandler handler) { statusHandler() = std::move(handler); }
-
-void showCallerIdStatus(int kind, int code, const std::string& text)
-{
-    lastStatus() = text;
-    if (statusHandler()) statusHandler()(kind, code, text);
-}
-
-const std::string& lastCallerIdStatus() { return lastStatus(); }
 
 bool startCallerIdBox()
 {

@@ -42,6 +42,8 @@ namespace {
 constexpr int kCallerIdTab = 10;
 // 接单提醒 (tab 13, index from 0): picture 35 while no order waits for the store.
 constexpr int kReceiptTab = 12;
+// 微信接单 (index from 0): picture 35 with the stored number 0 while no report waits.
+constexpr int kWechatTab = 13;
 constexpr const char* kCallerIdMenuItem = "未启用来电显示";
 constexpr const char* kBackupMenuItem = "系统数据备份";
 }  // namespace
@@ -184,6 +186,10 @@ void MainForm::onMainFormCreated()
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
     handover::setReceiptTabIdler([this] { 高级选择夹导航上.setItemImage(kReceiptTab, 35); });
+    registerRoutine("idleWechatEntry", [this] {
+        高级选择夹导航上.setItemImage(kWechatTab, 35);
+        高级选择夹导航上.setItemValue(kWechatTab, 0);
+    });
     amountDecimals = 2;
     loadWorkstationCustomPapers();
     const std::string background = platform::runFolder() + "\\bjtp.jpg";
@@ -247,6 +253,7 @@ void MainForm::onMainFormDestroyed()
     if (!pageHost.attachedTo(画板选项卡)) return;
     setPageOpener(nullptr);
     handover::setReceiptTabIdler(nullptr);
+    registerRoutine("idleWechatEntry", nullptr);
     pageHost.detach();
     setCallerIdStatusHandler(nullptr);
     exitBackupOffered = nullptr;
@@ -359,14 +366,15 @@ void MainForm::onNavigationItemClicked(int item)
     } else if (item == 13) {
         openWindow("OrderReceiveForm");
     } else if (item == 14) {
-        wechatNoticeId = std::to_string(strip.itemValue(13));
+        wechatNoticeId = std::to_string(strip.itemValue(kWechatTab));
         openWindow("WechatIntakeForm");
     }
 }
 
 void MainForm::onCommTimer()
 {
-    // The caller-ID box's poll joins here once its subsystem is built.
+    // The box's poll lives with the SMS subsystem, which registers it.
+    if (callerIdState > 0 && isRoutineRegistered("pollCallerIdBox")) runRoutine("pollCallerIdBox");
     const platform::DateTime now = getCurrentDateTime();
     const std::string minute = formatDate(now, 3);
     状态条1.setPartText(0, minute);

@@ -1,5 +1,5 @@
 // The exit dialog, exit with backup, 退出系统, the About window and the caller-ID box start.
-#include "fakecalleridbox.h"
+#include "support/fakecalleridbox.h"
 #include "shellfixture.h"
 
 #include "common/dialogs/messagebox.h"

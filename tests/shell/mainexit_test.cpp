@@ -1,11 +1,14 @@
 // The main window's ways out and its caller-ID tab: the close box asks, log off leaves nothing of
 // the operator behind, the backup and restore items of the menu, and the box's status on the strip.
-#include "fakecalleridbox.h"
+#include "support/fakecalleridbox.h"
 #include "mainfixture.h"
 
 #include "admin/backup.h"
 #include "common/dialogs/messagebox.h"
 #include "data/dbconnection.h"
+#include "messaging/calleridpoll.h"
+#include "messaging/windows/calleridform.h"
+#include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "shell/callerid.h"
@@ -22,6 +25,7 @@
 #include "support/testsupport.h"
 
 #include <QString>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <string>
@@ -396,6 +400,107 @@ TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)
         forms::pumpEvents();
         EXPECT_EQ(0, callerIdState) << "the box goes with the window";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own timer polls the box while it is ready and shows the clock either way; a caller
+// that cannot be reported in this edition is shown on the caller-ID tab.
+TEST_F(MainExitTest, TheTimerPollsAReadyBoxBesideTheClock)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 41, 0); });
+    platform::writePrivateProfileString("来电录音", "起用来电显示盒", "真", sysIniPath);
+    // As the SMS subsystem registers it.
+    registerRoutine("pollCallerIdBox", [] { messaging::pollCallerIdBox(); });
+    messaging::resetCallerIdLines();
+    FakeBox& box = useBox();
+    box.present = false;
+    {
+        MainForm& main = logInAndOpen();
+        box.numbers[0] = {"13800138000"};
+        QTest::qWait(700);
+        EXPECT_EQ(1u, box.numbers[0].size()) << "a box that did not start is never polled";
+        EXPECT_EQ("2026-03-05 09:41", main.状态条1.partText(0));
+        destroyMainForm();
+        forms::pumpEvents();
+    }
+    FakeBox& ready = useBox();
+    ready.numbers[0] = {"13800138000"};
+    MainForm& main = logInAndOpen();
+    // Wide enough for the strip to show its caller-ID tab beside the others.
+    main.widget()->setWindowState(Qt::WindowNoState);
+    main.setOuterRect(0, 0, 1500, 600);
+    forms::pumpEvents();
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 42, 0); });
+    QTest::qWait(700);
+    EXPECT_TRUE(ready.numbers[0].empty());
+    EXPECT_EQ("线1：写来电数据失败", main.高级选择夹导航上.itemCaption(10));
+    EXPECT_EQ(20, main.高级选择夹导航上.itemImage(10));
+    EXPECT_EQ("线1：写来电数据失败", main.topMenu("来电")->itemCaption("未启用来电显示"));
+    EXPECT_EQ("2026-03-05 09:42", main.状态条1.partText(0));
+    EXPECT_TRUE(main.savePng(testsupport::renderingPath("messaging", "main_callerid_status")));
+
+    // The handset lifted next: a normal event, with its own picture.
+    ready.lifted.insert(0);
+    QTest::qWait(700);
+    EXPECT_EQ("线1：电话摘机！", main.高级选择夹导航上.itemCaption(10));
+    EXPECT_EQ(19, main.高级选择夹导航上.itemImage(10));
+    platform::setClockForTesting({});
+    registerRoutine("pollCallerIdBox", nullptr);
+    messaging::resetCallerIdLines();
+}
+
+TEST_F(MainExitTest, TheLastWechatReportTakenPutsTheStripEntryBackToIdle)
+{
+    MainForm& main = logInAndOpen();
+    main.高级选择夹导航上.setItemImage(13, 36);
+    main.高级选择夹导航上.setItemValue(13, 4);
+    ASSERT_TRUE(isRoutineRegistered("idleWechatEntry"));
+    runRoutine("idleWechatEntry");
+    EXPECT_EQ(35, main.高级选择夹导航上.itemImage(13));
+    EXPECT_EQ(0, main.高级选择夹导航上.itemValue(13));
+    destroyMainForm();
+    forms::pumpEvents();
+    EXPECT_FALSE(isRoutineRegistered("idleWechatEntry")) << "no window left to reset";
+}
+
+}  // namespace
+
+namespace {
+
+// The caller window the main window keeps hidden is no open window: the system rebuild, which
+// needs every window closed, is offered; shown by "tel", it counts until its title bar hides it.
+TEST_F(MainExitTest, TheHiddenCallerWindowDoesNotBlockTheSystemRebuild)
+{
+    registerWindow("CallerIdForm", [](const WindowRequest&) { return std::make_unique<CallerIdForm>(); });
+    registerRoutine("loadRecentCalls", [] { loadRecentCallsOfRun(); });
+    MainForm& main = logInAndOpen();
+    registerTestWindow("SystemRebuildForm");
+    CallerIdForm* caller = dynamic_cast<CallerIdForm*>(forms::findLoadedForm("CallerIdForm"));
+    ASSERT_NE(nullptr, caller);
+    EXPECT_FALSE(caller->widget()->isVisible());
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+
+    EXPECT_EQ(1, openModule("tel"));
+    EXPECT_TRUE(caller->widget()->isVisible());
+    platform::clearShownMessages();
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(messages(), std::vector<std::string>{kCloseWindowsFirstText});
+
+    EXPECT_FALSE(caller->askToClose());
+    platform::clearShownMessages();
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+    destroyMainForm();
+    forms::pumpEvents();
+    registerWindow("CallerIdForm", nullptr);
+    registerRoutine("loadRecentCalls", nullptr);
 }
 
 }  // namespace

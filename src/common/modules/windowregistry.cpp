@@ -1,6 +1,8 @@
 #include "common/modules/windowregistry.h"
 #include "common/modules/closerefusal.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -106,7 +108,9 @@ int openWindow(const std::string& name, const WindowRequest& request)
 int openOwnedWindowCount()
 {
     releaseClosedWindows();
-    return static_cast<int>(ownedWindows().size());
+    // A companion kept hidden until it is asked for (the caller window) is no window the operator has open.
+    return static_cast<int>(std::count_if(ownedWindows().begin(), ownedWindows().end(),
+                                          [](const auto& window) { return window->widget()->isVisible(); }));
 }
 
 void closeOwnedWindows()

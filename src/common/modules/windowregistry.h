@@ -41,8 +41,8 @@ void setPageOpener(PageOpener opener);
 // windowNotAvailableText and returns -1; a refused opening returns -1 as well.
 int openWindow(const std::string& name, const WindowRequest& request = {});
 
-// The modeless windows opened here that are still open (pages excluded: the page host counts its
-// own), and closing them all (log off).
+// The modeless windows opened here that are still open and shown (pages excluded: the page host
+// counts its own; a window loaded hidden is not counted), and closing them all, hidden ones too (log off).
 int openOwnedWindowCount();
 void closeOwnedWindows();
 // Asks those windows to close, newest first, each through its own close query as its close box

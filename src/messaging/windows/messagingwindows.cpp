@@ -2,8 +2,11 @@
 
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "messaging/calleridpoll.h"
+#include "messaging/windows/calleridform.h"
 #include "messaging/windows/modemsettingsform.h"
 #include "messaging/windows/smssendform.h"
+#include "messaging/windows/wechatintakeform.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 
@@ -41,4 +44,8 @@ void registerMessagingWindows()
     registerWindow("SmsSendForm", [](const WindowRequest& r) { return std::make_unique<SmsSendForm>(r.tag); });
     registerWindow("ModemSettingsForm", [](const WindowRequest&) { return std::make_unique<ModemSettingsForm>(); });
     registerRoutine("stopCommThreads", [] { stopCommThreads(); });
+    registerWindow("CallerIdForm", [](const WindowRequest&) { return std::make_unique<CallerIdForm>(); });
+    registerRoutine("loadRecentCalls", [] { loadRecentCallsOfRun(); });
+    registerRoutine("pollCallerIdBox", [] { messaging::pollCallerIdBox(); });
+    registerWindow("WechatIntakeForm", [](const WindowRequest&) { return std::make_unique<WechatIntakeForm>(); });
 }

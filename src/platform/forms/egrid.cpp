@@ -54,6 +54,7 @@ public:
     // The entries a Choice column's drop-down offers.
     std::vector<std::vector<std::string>> choices{{}};
     int rowHeight = 20;
+    int headerHeight = -1;  // below 0: the header row follows rowHeight
     bool editable = true;
     bool stripe = false;
     int odd = 0xFFFFFF;
@@ -303,7 +304,9 @@ void EGrid::applyLayout()
 {
     QTableView* view = viewOf(*this);
     view->verticalHeader()->setDefaultSectionSize(model_->rowHeight);
-    view->horizontalHeader()->setFixedHeight(model_->rowHeight);
+    const int header = model_->headerHeight < 0 ? model_->rowHeight : model_->headerHeight;
+    view->horizontalHeader()->setFixedHeight(header);
+    view->horizontalHeader()->setVisible(header > 0);
     for (int c = 0; c < model_->gridCols(); ++c) view->setColumnWidth(c, model_->widths[static_cast<std::size_t>(c)]);
 }
 
@@ -337,11 +340,17 @@ void EGrid::setDefaultRowHeight(int height)
 int EGrid::rowHeight(int row) const
 {
     if (row < 0 || row >= rowCount()) return -1;
-    return row == 0 ? model_->rowHeight : viewOf(*this)->rowHeight(row - 1);
+    if (row == 0) return model_->headerHeight < 0 ? model_->rowHeight : model_->headerHeight;
+    return viewOf(*this)->rowHeight(row - 1);
 }
 
 void EGrid::setRowHeight(int row, int height)
 {
+    if (row == 0) {
+        model_->headerHeight = std::max(0, height);
+        applyLayout();
+        return;
+    }
     if (row < 1 || row >= rowCount()) return;
     viewOf(*this)->setRowHeight(row - 1, std::max(1, height));
 }

@@ -32,7 +32,8 @@ public:
     void setDefaultRowHeight(int height);
     int rowHeight(int row) const;  // -1 outside the grid
     // One data row's own height (its text wraps within it); the next setRowCount or
-    // setDefaultRowHeight gives it the default again. Ignored outside the data rows.
+    // setDefaultRowHeight gives it the default again. Row 0: the header row's height, kept until
+    // set again (0 hides the header row). Ignored outside the grid.
     void setRowHeight(int row, int height);
     // Every column, and columns added later, get the width.
     void setDefaultColumnWidth(int width);

@@ -276,7 +276,7 @@ void Window::load(Window* owner)
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
     }
-    widget_->show();
+    if (!loadsHidden_) widget_->show();
 }
 
 int Window::showModal(Window* owner)

@@ -91,6 +91,8 @@ public:
     void closeWith(Window& opener);
     // Escape closes the window as its close box does (its close query still asks).
     void setClosesOnEscape(bool on) { closesOnEscape_ = on; }
+    // A companion window that loads without showing, to be shown later on demand.
+    void setLoadsHidden(bool hidden) { loadsHidden_ = hidden; }
     bool closesOnEscape() const { return closesOnEscape_; }
 
     // Renders the window as it looks now into a PNG file (native path); false when not written.
@@ -118,6 +120,7 @@ private:
     bool loaded_ = false;
     bool closing_ = false;
     bool closesOnEscape_ = false;
+    bool loadsHidden_ = false;
     int modalResult_ = -1;
     void* modalLoop_ = nullptr;
 };
