@@ -2,6 +2,7 @@
 
 #include "admin/columnlayoutform.h"
 #include "admin/documenttypesettingsform.h"
+#include "admin/importwizardform.h"
 #include "admin/messageeditform.h"
 #include "admin/operationlogform.h"
 #include "admin/passwordchangeform.h"
@@ -22,4 +23,5 @@ void registerAdminWindows()
     registerOperationLogForm();
     registerMessageEditForm();
     registerDocumentTypeSettingsForm();
+    registerImportWizardForm();
 }
