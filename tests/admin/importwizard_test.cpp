@@ -552,8 +552,9 @@ TEST_F(ImportWizardTest, WorkOrdersTakeStatesDatesCustomersAndTheNextNumbers)
     const std::string file = oneSheet("orders.xlsx", {{"说明", "", "工单状态"},
                                                       {"标题行", "", ""},
                                                       {"客户名称", "接机日期", "工单状态"},
-                                                      {"张三", "2019-06-18", "没有这种状态"},
-                                                      {"李四", "", "已完工"}});
+                                                      {"张三", "date:2019-06-18", "没有这种状态"},
+                                                      {"李四", "", "已完工"},
+                                                      {"王五", "2019/6/18", ""}});
     elsewhere("insert into wxsj (ID, KID, NO, BH, ZDRQ) values (30, '1', 4, 'WX20261214-0004', '2026-12-14 08:00')");
     elsewhere("insert into wxsj (ID, KID, NO, BH, ZDRQ) values (31, '1', 9, 'WX20261213-0009', '2026-12-13 08:00')");
     std::unique_ptr<ImportWizardForm> w;
@@ -579,7 +580,8 @@ TEST_F(ImportWizardTest, WorkOrdersTakeStatesDatesCustomersAndTheNextNumbers)
     startImport(*w);
     EXPECT_FALSE(w->loaded());
     EXPECT_EQ(utf8(u8"张三||2019-06-18|在修|WX20261214-0005|5|1|1|2026-12-14 10:30|F|F\n"
-                   u8"李四||2026-12-14 10:30|已完工|WX20261214-0006|6|1|1|2026-12-14 10:30|F|F"),
+                   u8"李四||2026-12-14 10:30|已完工|WX20261214-0006|6|1|1|2026-12-14 10:30|F|F\n"
+                   u8"王五||2019/6/18|在修|WX20261214-0007|7|1|1|2026-12-14 10:30|F|F"),
               saidUtf8("select KHXM||'|'||ifnull(DWID,'')||'|'||RQ||'|'||HHZT||'|'||BH||'|'||NO||'|'||KID||'|'||ZH||'|'||ZDRQ||'|'||BY1||'|'||BY2"
                        " from wxsj where ID>31 order by ID"));
 
@@ -587,7 +589,7 @@ TEST_F(ImportWizardTest, WorkOrdersTakeStatesDatesCustomersAndTheNextNumbers)
     const std::string reply = genericTables.executeBatch(
         {"_invoiceid_ insert into wxsj (KID,NO,BH,ZDRQ) values ('1','0','[自动]','2026-12-14 11:00')", "clBH,_invoiceid_,[自动],1,"});
     EXPECT_EQ("", genericTables.getLastError()) << reply;
-    EXPECT_EQ("WX20261214-0007|7", said("select BH||'|'||NO from wxsj order by ID desc limit 1"));
+    EXPECT_EQ("WX20261214-0008|8", said("select BH||'|'||NO from wxsj order by ID desc limit 1"));
 }
 
 TEST_F(ImportWizardTest, AnUnpairedStateAndDateGiveEveryOrderTheChosenStateAndNow)
