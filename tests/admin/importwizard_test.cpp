@@ -156,7 +156,9 @@ protected:
     static void choose(ImportWizardForm& w, const std::string& file, int target)
     {
         typeInto(w.编辑框文件名, file);
-        if (!w.超级列表框类别.itemChecked(target)) ASSERT_TRUE(testsupport::clickListCheckBox(w.超级列表框类别, target));
+        if (!w.超级列表框类别.itemChecked(target)) {
+            ASSERT_TRUE(testsupport::clickListCheckBox(w.超级列表框类别, target));
+        }
         clickButton(w.按钮下一步);
     }
     // The pairing row paired by hand with the chooser's entry of that caption.
@@ -248,7 +250,9 @@ TEST_F(ImportWizardTest, PageTwoIsSetUpForEachTarget)
     elsewhere("insert into dqlb (ID, MC) values (9, '空调')");
     const std::string file = oneSheet("any.xlsx", kPartnerRows);
     const std::vector<TargetCase> cases = {
-        {0, "wxsj", true, "工单状态", {}, false, {}, true, 70, {"CPBH", "DJLX", "XXLY", "HHZT", "DWID"}},
+        {0, "wxsj", true, "工单状态",
+         {"待修=1", "在修=2", "待件=3", "已发件=4", "已完工=5", "已审核=6", "已结算=7", "已回访=8", "取消=9"}, false, {}, true, 70,
+         {"CPBH", "DJLX", "XXLY", "HHZT", "DWID"}},
         {1, "pjsj", true, "配件类别", {"=0", "配件=1", "货品=2", "工具=3", "其它=4"}, true, {"所有配件"}, false, 15,
          {"PJCB", "MC", "XH", "GG", "JLDW"}},
         {2, "wxxm", true, "项目类别", {" 报修故障=1010", " 故障原因=1015", " 维修措施=1020", " 超期原因=1035"}, true,
@@ -267,21 +271,26 @@ TEST_F(ImportWizardTest, PageTwoIsSetUpForEachTarget)
         ASSERT_EQ(c.table, w->importTargetTable);
         EXPECT_EQ(c.categoryBox, w->组合框类别.visible());
         EXPECT_EQ(c.categoryBox, w->标签6.visible());
-        if (c.categoryBox) EXPECT_EQ(c.label, w->标签6.text());
-        if (!c.items.empty()) EXPECT_EQ(c.items, comboItems(w->组合框类别));
+        if (c.categoryBox) {
+            EXPECT_EQ(c.label, w->标签6.text());
+            EXPECT_EQ(c.items, comboItems(w->组合框类别));
+        }
         EXPECT_EQ(-1, w->组合框类别.currentIndex());
         EXPECT_EQ(c.treeShown, w->树型框1.visible());
-        if (!c.roots.empty()) EXPECT_EQ(c.roots, treeRoots(w->树型框1));
+        if (!c.roots.empty()) {
+            EXPECT_EQ(c.roots, treeRoots(w->树型框1));
+        }
         EXPECT_EQ(c.orderClass, w->组合框单据分类.visible());
         EXPECT_EQ(c.orderClass, w->标签单据分类.visible());
         EXPECT_EQ(c.fields, w->importCatalogue.count());
         const std::vector<std::string> keys = fieldKeys(w->importCatalogue);
         EXPECT_EQ(c.firstKeys, std::vector<std::string>(keys.begin(), keys.begin() + std::min<std::size_t>(keys.size(), c.firstKeys.size())));
         for (const std::string& key : removed)
-            if (c.table != "wxsj" || key != "DJLX") EXPECT_EQ(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+            if (c.table != "wxsj" || key != "DJLX") {
+                EXPECT_EQ(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+            }
         if (c.table == "wxsj") {
             EXPECT_EQ((std::vector<std::string>{"维修检测界面=0", "安装管理界面=0"}), comboItems(w->组合框单据分类));
-            EXPECT_NE(w->组合框类别.count(), 0);
         }
         if (c.table == "wxxm") {
             const int brand = treeItem(w->树型框1, "格力");
