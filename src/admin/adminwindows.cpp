@@ -2,6 +2,7 @@
 
 #include "admin/columnlayoutform.h"
 #include "admin/documenttypesettingsform.h"
+#include "admin/importwizardform.h"
 #include "admin/messageeditform.h"
 #include "admin/operationlogform.h"
 #include "admin/passwordchangeform.h"
@@ -24,4 +25,5 @@ void registerAdminWindows()
     registerMessageEditForm();
     registerDocumentTypeSettingsForm();
     registerUpgradeForm();
+    registerImportWizardForm();
 }

@@ -379,6 +379,19 @@ std::string BatchExecutor::postStock(std::string_view statement)
     return "update pjkc set  Qty= Qty " + delta + priceClause + "  " + where;
 }
 
+std::string numberingPeriodCondition(std::string_view period, int year, int month, int day)
+{
+    std::string y = std::to_string(year);
+    while (y.size() < 4) y.insert(0, "0");
+    if (period == "3") {
+        const std::string d = y + "-" + twoDigits(month) + "-" + twoDigits(day);
+        return " and ZDRQ >=" + quoteSql(d) + " and ZDRQ <=" + quoteSql(d + " 23:59");
+    }
+    if (period == "2") return " and ZDRQ like" + quoteSql(y + "-" + twoDigits(month) + "%");
+    if (period == "1") return " and ZDRQ like" + quoteSql(y + "%");
+    return {};
+}
+
 std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
 {
     std::vector<std::string_view> f = splitNumberingFields(statement);
@@ -393,17 +406,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     std::string table = kind.get("XT") == "3" ? "ts" : "wxsj";
 
     platform::DateTimeParts today = platform::splitDateTime(platform::currentDateTime());
-    std::string year = std::to_string(today.year);
-    while (year.size() < 4) year.insert(0, "0");
-    std::string condition;
-    if (period == "3") {
-        std::string d = year + "-" + twoDigits(today.month) + "-" + twoDigits(today.day);
-        condition = " and ZDRQ >=" + quoteSql(d) + " and ZDRQ <=" + quoteSql(d + " 23:59");
-    } else if (period == "2") {
-        condition = " and ZDRQ like" + quoteSql(year + "-" + twoDigits(today.month) + "%");
-    } else if (period == "1") {
-        condition = " and ZDRQ like" + quoteSql(year + "%");
-    }
+    const std::string condition = numberingPeriodCondition(period, today.year, today.month, today.day);
 
     EngineRow highest;
     failure = queryEngine("select MAX(NO) as NO2,COUNT(*) AS CO from " + table + " where KID =" + quoteSql(kid) + condition, highest, false);

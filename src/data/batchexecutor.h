@@ -16,6 +16,10 @@ struct BatchOutcome {
     std::string reply;
 };
 
+// The condition (" and ZDRQ ...") that keeps a kind's running numbers to its numbering period on
+// the given day: CD "3" that day, "2" its month, "1" its year; any other period gives none.
+std::string numberingPeriodCondition(std::string_view period, int year, int month, int day);
+
 class BatchExecutor {
 public:
     // Reads the statements of a request text ("&sql1=...&sql2=...") up to the first blank one and

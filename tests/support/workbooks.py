@@ -5,6 +5,9 @@ xls FILE         writes a small legacy .xls (BIFF8) fixture
 xlsx FILE        writes an .xlsx fixture with texts, numbers, dates, booleans and two sheets
 xlsx-raw FILE    writes an .xlsx by hand: inline strings, rich runs with phonetic guides, _x000D_
                  escapes, prefixed element names, rows and cells without references, a chart sheet
+book FILE        writes the workbook that FILE.json describes, .xls (BIFF8) or .xlsx by FILE's ending:
+                 {"sheets": [{"name": ..., "rows": [[cell, ...], ...]}]}, a cell a text, a number,
+                 null, or {"date": "yyyy-mm-dd"}
 damaged-KIND FILE writes a damaged .xlsx: huge-row (a row numbered 1999999999), huge-column (a cell
                  beyond column XFD), missing-string (a shared text that is not there), truncated
                  (the archive cut short), wrong-type (the sheet's part is no worksheet)
@@ -134,8 +137,48 @@ def make_damaged(kind, path):
             f.write(data[: len(data) * 2 // 3])
 
 
+def make_book(path):
+    with open(path + ".json", encoding="utf-8") as f:
+        spec = json.load(f)
+
+    def cell(value):
+        if isinstance(value, dict) and "date" in value:
+            return datetime.datetime.strptime(value["date"], "%Y-%m-%d")
+        return value
+
+    if path.lower().endswith(".xls"):
+        import xlwt
+        book = xlwt.Workbook(encoding="utf-8")
+        date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+        for s in spec["sheets"]:
+            sheet = book.add_sheet(s["name"])
+            for r, row in enumerate(s["rows"]):
+                for c, value in enumerate(row):
+                    value = cell(value)
+                    if isinstance(value, datetime.datetime):
+                        sheet.write(r, c, value, date_style)
+                    elif value is not None:
+                        sheet.write(r, c, value)
+        book.save(path)
+        return
+    import openpyxl
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    for s in spec["sheets"]:
+        sheet = book.create_sheet(s["name"])
+        for r, row in enumerate(s["rows"]):
+            for c, value in enumerate(row):
+                value = cell(value)
+                if value is None:
+                    continue
+                target = sheet.cell(row=r + 1, column=c + 1, value=value)
+                if isinstance(value, datetime.datetime):
+                    target.number_format = "yyyy-mm-dd"
+    book.save(path)
+
+
 if __name__ == "__main__":
     if sys.argv[1].startswith("damaged-"):
         make_damaged(sys.argv[1][len("damaged-"):], sys.argv[2])
     else:
-        {"dump": dump, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])
+        {"dump": dump, "book": make_book, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])

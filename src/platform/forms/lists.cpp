@@ -234,6 +234,10 @@ int ListView::itemValue(int index) const
     const QTreeWidgetItem* item = list_->topLevelItem(index);
     return item ? item->data(0, ValueRole).toInt() : 0;
 }
+void ListView::setItemValue(int index, int value)
+{
+    if (QTreeWidgetItem* item = list_->topLevelItem(index)) item->setData(0, ValueRole, value);
+}
 void ListView::setImageList(const ImageList& images)
 {
     images_ = images;

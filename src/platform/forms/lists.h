@@ -33,6 +33,7 @@ public:
     std::string itemText(int index, int column) const;  // "" outside the list
     void setItemText(int index, int column, const std::string& text);
     int itemValue(int index) const;            // 0 outside the list
+    void setItemValue(int index, int value);   // outside the list: nothing
     // The caption and value as a list target names them.
     std::string itemText(int index) const override { return itemCaption(index); }
     int itemData(int index) const override { return itemValue(index); }

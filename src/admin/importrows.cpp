@@ -1,0 +1,336 @@
+#include "admin/importrows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/ado.h"
+#include "common/dates.h"
+#include "common/layouts/kinddefinitions.h"
+#include "common/layouts/layoutdefaults.h"
+#include "common/numbering.h"
+#include "data/batchexecutor.h"
+#include "data/dbconnection.h"
+#include "data/generictables.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/json/jsonobject.h"
+#include "platform/messageanswers.h"
+
+namespace {
+
+// Fields the importer fills itself, or that no sheet should set.
+const std::vector<std::string>& importRemovedKeys(const std::string& table)
+{
+    static const std::vector<std::string> workOrders = {"BH",   "YGID",  "QJRQ", "SYPJ",  "CLF", "QTF",
+                                                        "HJFXX", "JDRQ", "JDYID", "PDRQ", "PDBMID", "TPSL",
+                                                        "FDXCS", "DYCS", "YHJE", "FPKFID"};
+    static const std::vector<std::string> goods = {"BH", "PPID", "LBID", "PJFL"};
+    static const std::vector<std::string> partners = {"BH", "DJLX"};
+    static const std::vector<std::string> codeOnly = {"BH"};
+    if (table == "wxsj") return workOrders;
+    if (table == "pjsj") return goods;
+    if (table == "khsj") return partners;
+    return codeOnly;
+}
+
+// A key enters the insert statement as a column name: only a plain name can.
+bool importKeyIsName(const std::string& key)
+{
+    if (key.empty()) return false;
+    for (char c : key)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+constexpr double kImportTolerance = 0.0000001;
+constexpr int kImportIconError = 16;
+
+// Shows the failure once the write lock is gone; always Failed.
+ImportOutcome importFailed(const std::string& text, int type = 0, const std::string& title = std::string())
+{
+    showMessageBox(text, type, title);
+    return ImportOutcome::Failed;
+}
+
+// How a row's cells become the start of its term: the paired columns' values quoted, with the
+// work orders' state and intake date put right first.
+struct ImportRowRules {
+    std::size_t stateAt = std::string::npos;
+    std::size_t dateAt = std::string::npos;
+    std::string states;  // ",state1,state2,"
+    std::string chosenState;
+    std::string now;
+};
+
+}  // namespace
+
+const std::vector<ImportTarget>& importTargets()
+{
+    static const std::vector<ImportTarget> targets = {
+        {"wxsj", "维修工单", "导入维修服务工单"},
+        {"pjsj", "货品物料", "导入货品、配件、等基础数据"},
+        {"wxxm", "维修项目", "导入故障说明、维修措施等"},
+        {"khsj", "往来单位", "导入客户，供货商，厂家、商家等"},
+        {"fwxm", "服务项目", "导入服务项目"},
+        {"dqxh", "型号", "导入型号"},
+    };
+    return targets;
+}
+
+bool ImportCatalogue::offered(int number) const { return isField(number) && field(number).width >= -kImportTolerance; }
+
+void ImportCatalogue::markPaired(int number)
+{
+    if (isField(number)) fields_[number - 1].width = -1;
+}
+
+void ImportCatalogue::markFree(int number)
+{
+    if (isField(number)) fields_[number - 1].width = 80;
+}
+
+ImportCatalogue buildImportCatalogue(const std::string& table)
+{
+    std::string source;
+    if (table == "wxsj") {
+        JsonObject layout;
+        if (layout.parse(loadLayoutSetting("rp_search_setting"))) source = layout.getJson("H");
+    } else {
+        source = masterFieldSet(table);
+    }
+    ImportCatalogue catalogue;
+    JsonObject fields;
+    if (source.empty() || !fields.parse(source)) return catalogue;
+    std::vector<std::string> keys;
+    fields.getKeys(keys);
+    const std::vector<std::string>& removed = importRemovedKeys(table);
+    for (const std::string& key : keys) {
+        if (!importKeyIsName(key) || std::find(removed.begin(), removed.end(), key) != removed.end()) continue;
+        catalogue.add({key, fields.getText(key + ".c"), fields.getNumber(key + ".w")});
+    }
+    return catalogue;
+}
+
+std::string importCategoryCodes(const std::vector<int>& categories)
+{
+    std::string codes;
+    for (int id : categories) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%08d#", id);
+        codes.insert(0, code);
+    }
+    return codes;
+}
+
+std::string nextImportCode(const std::string& table, std::string& cache, long long n, const std::string& prefix)
+{
+    if (cache.empty()) cache = genericTables.lastCode(table);
+    if (cache.empty()) {
+        cache = prefix + "-0001";
+        return cache;
+    }
+    std::size_t digits = cache.size();
+    while (digits > 0 && cache[digits - 1] >= '0' && cache[digits - 1] <= '9') --digits;
+    const std::string number = std::to_string(n + 1);
+    const std::size_t width = std::max(cache.size() - digits, number.size());
+    const std::string padded = "0000000000" + number;
+    return cache.substr(0, digits) + padded.substr(padded.size() - std::min(width, padded.size()));
+}
+
+namespace {
+
+// The rows after the header, each as its paired values quoted and joined by ",".
+bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, const ImportProgress& progress,
+                     std::vector<std::string>& terms)
+{
+    AdoConnection connection;
+    connection.setConnectionString(request.connectionText);
+    if (!connection.open()) {
+        importFailed("连接到数据源失败。", kImportIconError, "提示");
+        return false;
+    }
+    AdoRecordset records;
+    records.setActiveConnection(connection.getComObject());
+    if (!records.openWith(request.query, nullptr)) {
+        importFailed("打开记录集失败。" + std::to_string(records.getStatus()), kImportIconError, "提示");
+        connection.close();
+        return false;
+    }
+    // The open record set knows its count: no second reading of the sheet to count it.
+    const int maximum = std::max(0, records.getRecordCount());
+    for (int number = 1; !records.isEof(); ++number) {
+        if (number > request.headerRow) {
+            std::string term;
+            for (std::size_t i = 0; i < request.columns.size(); ++i) {
+                std::string value = records.getValueTextAt(request.columns[i].sheetColumn);
+                if (i == rules.stateAt && rules.states.find("," + value + ",") == std::string::npos) value = rules.chosenState;
+                if (i == rules.dateAt && platform::isEmptyDate(platform::textToDateTime(value))) value = rules.now;
+                if (i > 0) term += ',';
+                term += quoteSql(value);
+            }
+            terms.push_back(std::move(term));
+        }
+        records.moveNext();
+        if (progress) progress(number, maximum);
+    }
+    records.close();
+    connection.close();
+    return true;
+}
+
+// What every row of the target adds after the paired columns.
+struct ImportTail {
+    std::vector<std::string> columns;
+    std::vector<std::string> fixedValues;  // after the per-row code (and number) values
+};
+
+bool pairedWith(const ImportRequest& request, const char* key)
+{
+    return std::any_of(request.columns.begin(), request.columns.end(), [key](const ImportColumn& c) { return c.key == key; });
+}
+
+}  // namespace
+
+ImportOutcome importRows(const ImportRequest& request, const ImportProgress& progress)
+{
+    const std::string& table = request.table;
+    const bool workOrders = table == "wxsj";
+
+    ImportRowRules rules;
+    {
+        QuietReads quiet;
+        const RecordList rows = genericTables.queryList(" select * from ztk where MC <>''");
+        if (!quiet.failure().empty()) return importFailed(quiet.failure());
+        for (const RecordRow& row : rows) rules.states += "," + row.get("MC");
+        if (!rules.states.empty()) rules.states += ",";
+    }
+
+    std::string brand, category, categoryCodes;
+    if (request.treeVisible) {
+        if (table == "wxxm" || table == "dqxh") {
+            for (const ImportTreeTick& tick : request.ticks) {
+                if (tick.rootCaption == "厂家品牌") brand = std::to_string(tick.value);
+                if (tick.rootCaption == "电器类别") category = std::to_string(tick.value);
+            }
+        } else {
+            // The roots stand for all categories; only a category of the table has a code.
+            std::vector<int> ticked;
+            for (const ImportTreeTick& tick : request.ticks)
+                if (!tick.rootCaption.empty() && tick.value > 0) ticked.push_back(tick.value);
+            if (ticked.empty()) return ImportOutcome::NoCategory;
+            categoryCodes = importCategoryCodes(ticked);
+        }
+    }
+
+    if (request.columns.empty()) return importFailed("您还没有选择配对项目");
+    std::string columns;
+    for (const ImportColumn& column : request.columns) columns += "," + (workOrders && column.key == "DWID" ? std::string("KHXM") : column.key);
+
+    const platform::DateTime started = getCurrentDateTime();
+    const std::string now = formatDate(started, 2);
+    if (workOrders) {
+        for (std::size_t i = 0; i < request.columns.size(); ++i) {
+            if (request.columns[i].key == "HHZT") rules.stateAt = i;
+            if (request.columns[i].key == "RQ") rules.dateAt = i;
+        }
+        rules.chosenState = request.categoryText;
+        rules.now = now;
+    }
+    std::vector<std::string> terms;
+    if (!readImportSheet(request, rules, progress, terms)) return ImportOutcome::Failed;
+
+    // The target's own columns.
+    ImportTail tail;
+    const auto yesNo = [](bool no) { return std::string(no ? "假" : "真"); };
+    if (workOrders) {
+        tail.columns = {"BH", "NO", "KID", "ZH"};
+        tail.fixedValues = {"1", std::to_string(request.orderClass)};
+        if (!pairedWith(request, "HHZT")) tail.columns.push_back("HHZT"), tail.fixedValues.push_back(request.categoryText);
+        if (!pairedWith(request, "RQ")) tail.columns.push_back("RQ"), tail.fixedValues.push_back(now);
+        if (!pairedWith(request, "ZDRQ")) tail.columns.push_back("ZDRQ"), tail.fixedValues.push_back(now);
+        tail.columns.insert(tail.columns.end(), {"BY1", "BY2"});
+        tail.fixedValues.insert(tail.fixedValues.end(), {"F", "F"});
+    } else if (table == "pjsj") {
+        tail.columns = {"BH", "LBBM", "XS", "PJFL"};
+        tail.fixedValues = {categoryCodes, "假", std::to_string(request.categoryData)};
+    } else if (table == "wxxm") {
+        tail.columns = {"BH", "PPID", "LBID", "LBBM"};
+        tail.fixedValues = {brand, category, std::to_string(request.categoryData)};
+    } else if (table == "khsj") {
+        tail.columns = {"BH", "CJBZ", "KFBZ", "XS", "LBBM"};
+        tail.fixedValues = {yesNo(request.categoryPosition == 0), yesNo(request.categoryPosition == 1), "假", categoryCodes};
+    } else {
+        tail.columns = {"BH", "PPID", "LBID"};
+        tail.fixedValues = {brand, category};
+    }
+    for (const std::string& column : tail.columns) columns += "," + column;
+    const std::string head = "insert into " + table + " (" + columns.substr(1) + ") values (";
+
+    std::string fixedTerms;
+    for (const std::string& value : tail.fixedValues) fixedTerms += "," + quoteSql(value);
+
+    // Codes and numbers continue from what is stored, so they are read under the write lock with
+    // the batch that uses them. The rows go in as multi-row inserts, which the engine compiles in
+    // a fraction of the time a chain of "union all select" takes; the batch keeps them all or none.
+    std::string failure;
+    {
+        WriteTransaction transaction;
+        QuietReads quiet;
+        failure = transaction.error();
+        long long n = 0;
+        std::string pattern, prefix;
+        if (failure.empty()) {
+            const RecordRow highest = genericTables.queryFirst(" select max(ID) as max from " + table);
+            const RecordRow kind = genericTables.queryFirst(" select * from klb where KMC =" + quoteSql(table));
+            n = static_cast<long long>(readNumber(highest.view("max")));
+            pattern = kind.get("BMFS");
+            prefix = kind.get("DM");
+            if (workOrders && quiet.failure().empty()) {
+                // A saved order counts its number within the kind's period; imported orders join that count.
+                const platform::DateTimeParts today = platform::splitDateTime(started);
+                const RecordRow last = genericTables.queryFirst(
+                    "select max(NO) as NO from wxsj where KID ='1'" +
+                    numberingPeriodCondition(kind.get("CD"), today.year, today.month, today.day));
+                n = static_cast<long long>(readNumber(last.view("NO")));
+            }
+            failure = quiet.failure();
+        }
+        if (failure.empty() && n < 0) failure = "取出ID号时发生错误！";
+        if (failure.empty()) {
+            static const std::pair<const char*, const char*> codePrefixes[] = {
+                {"pjsj", "PJ"}, {"wxxm", "XM"}, {"khsj", "DW"}, {"fwxm", "FW"}, {"dqxh", "XH"}};
+            std::string codePrefix;
+            for (const auto& [t, p] : codePrefixes)
+                if (table == t) codePrefix = p;
+            std::vector<std::string> statements;
+            std::string statement, codeCache;
+            int inStatement = 0;
+            for (std::string& term : terms) {
+                if (workOrders)
+                    term += "," + quoteSql(formatNumberPattern(pattern, prefix, n)) + "," + quoteSql(std::to_string(n + 1));
+                else
+                    term += "," + quoteSql(nextImportCode(table, codeCache, n, codePrefix));
+                term += fixedTerms;
+                ++n;
+                if (inStatement == kImportRowsPerStatement) {
+                    statements.push_back(std::move(statement) + ")");
+                    statement.clear();
+                    inStatement = 0;
+                }
+                statement += inStatement == 0 ? head : "),(";
+                statement += term;
+                ++inStatement;
+            }
+            // A sheet without rows leaves "values (" with no row: the engine refuses it.
+            statements.push_back(statement.empty() ? head : std::move(statement) + ")");
+            genericTables.executeBatch(statements);
+            failure = genericTables.getLastError();
+            if (failure.empty()) failure = transaction.commit();
+        }
+    }
+    if (!failure.empty()) return importFailed(failure);
+    return ImportOutcome::Written;
+}
