@@ -2,7 +2,10 @@
 
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "messaging/windows/calllogform.h"
+#include "messaging/windows/cloudsmssettingsform.h"
 #include "messaging/windows/modemsettingsform.h"
+#include "messaging/windows/smscenterform.h"
 #include "messaging/windows/smssendform.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -41,4 +44,7 @@ void registerMessagingWindows()
     registerWindow("SmsSendForm", [](const WindowRequest& r) { return std::make_unique<SmsSendForm>(r.tag); });
     registerWindow("ModemSettingsForm", [](const WindowRequest&) { return std::make_unique<ModemSettingsForm>(); });
     registerRoutine("stopCommThreads", [] { stopCommThreads(); });
+    registerWindow("CallLogForm", [](const WindowRequest&) { return std::make_unique<CallLogForm>(); });
+    registerWindow("SmsCenterForm", [](const WindowRequest&) { return std::make_unique<SmsCenterForm>(); });
+    registerWindow("CloudSmsSettingsForm", [](const WindowRequest&) { return std::make_unique<CloudSmsSettingsForm>(); });
 }
