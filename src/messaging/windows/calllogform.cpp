@@ -124,6 +124,8 @@ void CallLogForm::fillCallLogList(int page)
                                                r.get("LDHM"), r.get("RQ").substr(0, 10), r.get("SJ"), r.get("MC"),
                                                r.get("LXDZ"), r.get("JDRQ"), r.get("LY"), r.get("LYWJ"), r.get("ldid")});
     简单超文本框1.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
+    layoutCallLogForm();
     hideWaitWindow();
 }
 

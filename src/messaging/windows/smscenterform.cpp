@@ -134,6 +134,8 @@ void SmsCenterForm::loadSmsPage(int page)
         listwindow::appendRowCells(高级表格1, {"", std::to_string(++number), r.get("HM"), r.get("ZDRQ"), r.get("RQ"),
                                                messaging::smsStateText(r.get("ZT")), r.get("NR"), r.get("ID")});
     简单超文本框1.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
+    layoutSmsCenterForm();
     hideWaitWindow();
 }
 
