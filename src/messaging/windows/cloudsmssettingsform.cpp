@@ -27,17 +27,17 @@ constexpr const char* kRulesText =
 }  // namespace cloudsmsform
 
 CloudSmsSettingsForm::CloudSmsSettingsForm()
-    : forms::Window("CloudSmsSettingsForm", 560, 600, "云短信设置"),
-      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, 560, 140)),
+    : forms::Window("CloudSmsSettingsForm", 580, 640, "云短信设置"),
+      外形框1(add<forms::ShapeBox>("外形框1", 0, 0, 580, 140)),
       标签1(forms::placed(forms::addLabel(*this, "标签1", 40, 20, 50, "帐号："), 外形框1)),
       编辑框帐号(forms::placed(add<forms::EditBox>("编辑框帐号", 92, 18, 220, 22), 外形框1)),
       标签2(forms::placed(forms::addLabel(*this, "标签2", 40, 56, 50, "密码："), 外形框1)),
       编辑框密码(forms::placed(add<forms::EditBox>("编辑框密码", 92, 54, 220, 22), 外形框1)),
       标签3(forms::placed(forms::addLabel(*this, "标签3", 40, 92, 50, "签名："), 外形框1)),
       编辑框签名(forms::placed(add<forms::EditBox>("编辑框签名", 92, 90, 220, 22), 外形框1)),
-      简单超文本框1(forms::placed(add<forms::SimpleHtml>("简单超文本框1", 322, 52, 120, 26), 外形框1)),
+      简单超文本框1(forms::placed(add<forms::SimpleHtml>("简单超文本框1", 322, 48, 130, 34), 外形框1)),
       超级按钮云确定(forms::placed(add<forms::SuperBtn>("超级按钮云确定", 440, 86, 80, 28), 外形框1)),
-      标签4(forms::addLabel(*this, "标签4", 16, 150, 528, cloudsmsform::kRulesText))
+      标签4(forms::addLabel(*this, "标签4", 16, 150, 548, cloudsmsform::kRulesText))
 {
     外形框1.setFillColour(0xF0F0F0);
     // Shown as dots; stored as typed.
@@ -45,7 +45,7 @@ CloudSmsSettingsForm::CloudSmsSettingsForm()
     简单超文本框1.setContent("<a msg=editpass>修改云端密码</a>");
     超级按钮云确定.setCaption("确定");
     标签4.setWordWrap(true);
-    标签4.setHeight(430);
+    标签4.setHeight(440);
 
     using forms::Event;
     namespace ev = forms::ev;
