@@ -2,7 +2,6 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
-#include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
@@ -14,6 +13,8 @@
 #include "platform/forms/sound.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 PageQuery callLogPageQuery;
 
@@ -114,19 +115,14 @@ void CallLogForm::searchCallLog(int index)
 
 void CallLogForm::fillCallLogList(int page)
 {
-    showWaitWindow(this);
-    高级表格1.setRowCount(1);
-    callLogPageQuery.setPage(page);
-    Pager pager = genericTables.loadPage(callLogPageQuery);
-    int number = 0;
-    for (const RecordRow& r : pager.rows())
-        listwindow::appendRowCells(高级表格1, {"", std::to_string(++number), messaging::callDirectionText(r.get("FX")),
-                                               r.get("LDHM"), r.get("RQ").substr(0, 10), r.get("SJ"), r.get("MC"),
-                                               r.get("LXDZ"), r.get("JDRQ"), r.get("LY"), r.get("LYWJ"), r.get("ldid")});
-    简单超文本框1.setContent(renderPagerHtml(pager));
-    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
-    layoutCallLogForm();
-    hideWaitWindow();
+    calllogticks::fillNumberedPage(
+        *this, 高级表格1, 简单超文本框1, callLogPageQuery, page,
+        [](int number, const RecordRow& r) {
+            return std::vector<std::string>{std::to_string(number), messaging::callDirectionText(r.get("FX")), r.get("LDHM"),
+                                            r.get("RQ").substr(0, 10), r.get("SJ"), r.get("MC"), r.get("LXDZ"), r.get("JDRQ"),
+                                            r.get("LY"), r.get("LYWJ"), r.get("ldid")};
+        },
+        [this] { layoutCallLogForm(); });
 }
 
 void CallLogForm::onCallLogPagerLink(const std::string& link)

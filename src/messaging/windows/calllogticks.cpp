@@ -1,12 +1,39 @@
 #include "messaging/windows/calllogticks.h"
 
+#include "common/dialogs/waitform.h"
+#include "common/listwindow/listwindow.h"
 #include "common/oplog.h"
+#include "common/pagerbar.h"
+#include "data/generictables.h"
 #include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
+#include "platform/forms/window.h"
 #include "platform/messageanswers.h"
 
+#include <cstddef>
+
 namespace calllogticks {
+
+void fillNumberedPage(forms::Window& window, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query, int page,
+                      const PageRowCells& cells, const std::function<void()>& layout)
+{
+    showWaitWindow(&window);
+    grid.setRowCount(1);
+    query.setPage(page);
+    Pager pager = genericTables.loadPage(query);
+    int number = 0;
+    for (const RecordRow& record : pager.rows()) {
+        const int row = listwindow::appendGridRow(grid);
+        const std::vector<std::string> texts = cells(++number, record);
+        for (std::size_t c = 0; c < texts.size(); ++c) grid.setCellText(row, static_cast<int>(c) + 1, texts[c]);
+    }
+    pagerBar.setContent(renderPagerHtml(pager));
+    listwindow::fitPagerBar(pagerBar, listwindow::kPagerHeight);
+    layout();
+    hideWaitWindow();
+}
 
 void tickAllRows(forms::EGrid& grid, bool ticked)
 {

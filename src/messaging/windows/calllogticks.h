@@ -1,17 +1,30 @@
 #pragma once
-// The ticked rows of the call log and the SMS centre: their grids hold a tick box in column 0 and
-// the record's ID in the last column. Ticking them all, and the delete of the ticked records with
-// its question, its entry in the operation log and its messages.
+// The lists of the call log and the SMS centre: their grids hold a tick box in column 0 and the
+// record's ID in the last column. A page filled with its rows numbered from 1, ticking every row,
+// and the delete of the ticked records with its question, its entry in the operation log and its
+// messages.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "data/paging.h"
+#include "data/record.h"
 #include "messaging/calllog.h"
 
 namespace forms {
 class EGrid;
+class SimpleHtml;
+class Window;
 }
 
 namespace calllogticks {
+
+// The cells of a row from column 1 on, given its number on the page (from 1) and its record.
+using PageRowCells = std::function<std::vector<std::string>(int number, const RecordRow& record)>;
+// One page of the query: the wait sheet over the window, the grid cut to its header and given a
+// row per record, unticked; the pager bar fitted to its line and the window laid out again.
+void fillNumberedPage(forms::Window& window, forms::EGrid& grid, forms::SimpleHtml& pagerBar, PageQuery& query, int page,
+                      const PageRowCells& cells, const std::function<void()>& layout);
 
 // Every data row's tick box set to the state.
 void tickAllRows(forms::EGrid& grid, bool ticked);

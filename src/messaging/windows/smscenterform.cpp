@@ -1,12 +1,9 @@
 #include "messaging/windows/smscenterform.h"
 
 #include "common/dialogs/gridsetup.h"
-#include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
-#include "common/pagerbar.h"
-#include "data/generictables.h"
 #include "data/rights.h"
 #include "messaging/calllog.h"
 #include "messaging/windows/calllogticks.h"
@@ -14,6 +11,8 @@
 #include "platform/forms/placing.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 PageQuery smsCenterQuery;
 
@@ -125,18 +124,13 @@ void SmsCenterForm::searchSmsList()
 
 void SmsCenterForm::loadSmsPage(int page)
 {
-    showWaitWindow(this);
-    高级表格1.setRowCount(1);
-    smsCenterQuery.setPage(page);
-    Pager pager = genericTables.loadPage(smsCenterQuery);
-    int number = 0;
-    for (const RecordRow& r : pager.rows())
-        listwindow::appendRowCells(高级表格1, {"", std::to_string(++number), r.get("HM"), r.get("ZDRQ"), r.get("RQ"),
-                                               messaging::smsStateText(r.get("ZT")), r.get("NR"), r.get("ID")});
-    简单超文本框1.setContent(renderPagerHtml(pager));
-    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
-    layoutSmsCenterForm();
-    hideWaitWindow();
+    calllogticks::fillNumberedPage(
+        *this, 高级表格1, 简单超文本框1, smsCenterQuery, page,
+        [](int number, const RecordRow& r) {
+            return std::vector<std::string>{std::to_string(number), r.get("HM"), r.get("ZDRQ"), r.get("RQ"),
+                                            messaging::smsStateText(r.get("ZT")), r.get("NR"), r.get("ID")};
+        },
+        [this] { layoutSmsCenterForm(); });
 }
 
 void SmsCenterForm::onSmsToolbarItem(int index)
