@@ -27,19 +27,17 @@ constexpr int kMemoHeight = 150;
 
 }  // namespace smscenterform
 
-using namespace smscenterform;
-
 SmsCenterForm::SmsCenterForm()
     : forms::Window("SmsCenterForm", 1122, 472, "短信中心"),
-      树型框1(add<forms::TreeBox>("树型框1", 1, 1, kTreeWidth, 300)),
-      编辑框1(add<forms::EditBox>("编辑框1", 1, 306, kTreeWidth, kMemoHeight, true)),
-      工具条_短信列表(add<forms::ToolBar>("工具条_短信列表", kTreeWidth + 5, 1, 940, 30)),
+      树型框1(add<forms::TreeBox>("树型框1", 1, 1, smscenterform::kTreeWidth, 300)),
+      编辑框1(add<forms::EditBox>("编辑框1", 1, 306, smscenterform::kTreeWidth, smscenterform::kMemoHeight, true)),
+      工具条_短信列表(add<forms::ToolBar>("工具条_短信列表", smscenterform::kTreeWidth + 5, 1, 940, 30)),
       外形框搜索(add<forms::ShapeBox>("外形框搜索", 850, 2, 260, 28)),
       编辑框2(forms::placed(add<forms::EditBox>("编辑框2", 3, 3, 196, 22), 外形框搜索)),
       工具条_短信列表1(forms::placed(add<forms::ToolBar>("工具条_短信列表1", 202, 0, 56, 28), 外形框搜索)),
       选择框1(add<forms::CheckBox>("选择框1", 700, 5, 60, 22)),
-      高级表格1(add<forms::EGrid>("高级表格1", kTreeWidth + 4, 30, 940, 380)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", kTreeWidth + 4, 410, 940, listwindow::kPagerHeight)),
+      高级表格1(add<forms::EGrid>("高级表格1", smscenterform::kTreeWidth + 4, 30, 940, 380)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", smscenterform::kTreeWidth + 4, 410, 940, listwindow::kPagerHeight)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0))
 {
     工具条_短信列表.addButton("");
@@ -87,8 +85,8 @@ void SmsCenterForm::onSmsCenterFormCreated()
     树型框1.insertItem(root, "已发信箱");
     树型框1.expand(root);
     树型框1.setSelectedIndex(root);
-    编辑框2.setText(kSearchHint);
-    编辑框2.setTextColour(kHintGrey);
+    编辑框2.setText(smscenterform::kSearchHint);
+    编辑框2.setTextColour(smscenterform::kHintGrey);
     layoutSmsCenterForm();
     searchSmsList();
 }
@@ -113,7 +111,7 @@ void SmsCenterForm::layoutSmsCenterForm()
 
 void SmsCenterForm::searchSmsList()
 {
-    const std::string typed = 编辑框2.text() == kSearchHint ? std::string() : 编辑框2.text();
+    const std::string typed = 编辑框2.text() == smscenterform::kSearchHint ? std::string() : 编辑框2.text();
     const std::string node = 树型框1.itemCaption(树型框1.selectedIndex());
     const messaging::SmsBox box = node == "收信箱"     ? messaging::SmsBox::Inbox
                                   : node == "已发信箱" ? messaging::SmsBox::Sent
@@ -161,18 +159,18 @@ void SmsCenterForm::onSmsToolbarItem(int index)
 
 void SmsCenterForm::onSearchBoxFocus(bool gained)
 {
-    if (gained && 编辑框2.text() == kSearchHint) {
+    if (gained && 编辑框2.text() == smscenterform::kSearchHint) {
         编辑框2.setText("");
         编辑框2.setTextColour(0);
     } else if (!gained && 编辑框2.text().empty()) {
-        编辑框2.setText(kSearchHint);
-        编辑框2.setTextColour(kHintGrey);
+        编辑框2.setText(smscenterform::kSearchHint);
+        编辑框2.setTextColour(smscenterform::kHintGrey);
     }
 }
 
 bool SmsCenterForm::onSearchBoxKey(int key)
 {
-    if (key != forms::vk::Return || 编辑框2.text() == kSearchHint) return false;
+    if (key != forms::vk::Return || 编辑框2.text() == smscenterform::kSearchHint) return false;
     searchSmsList();
     编辑框2.setFocus();
     return true;
@@ -180,7 +178,7 @@ bool SmsCenterForm::onSearchBoxKey(int key)
 
 void SmsCenterForm::onSmsGridCellChanged(int row)
 {
-    if (row >= 1 && row < 高级表格1.rowCount()) 编辑框1.setText(高级表格1.cellText(row, kTextColumn));
+    if (row >= 1 && row < 高级表格1.rowCount()) 编辑框1.setText(高级表格1.cellText(row, smscenterform::kTextColumn));
 }
 
 void SmsCenterForm::onSmsGridDoubleClick(int x, int y)
@@ -191,7 +189,7 @@ void SmsCenterForm::onSmsGridDoubleClick(int x, int y)
 
 void SmsCenterForm::deleteSelectedSmsRows()
 {
-    if (calllogticks::deleteTickedRows(高级表格1, kNumberColumn, {"dxsj", "HM", "删除【短信数据】电话号码为：", "0"}))
+    if (calllogticks::deleteTickedRows(高级表格1, smscenterform::kNumberColumn, {"dxsj", "HM", "删除【短信数据】电话号码为：", "0"}))
         searchSmsList();
 }
 
