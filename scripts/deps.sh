@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  qt6-base-dev libqt6opengl6-dev
+  qt6-base-dev libqt6opengl6-dev qt6-multimedia-dev
   duktape-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   libjpeg-dev libpng-dev libboost-regex-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev
   nlohmann-json3-dev fonts-noto-cjk fonts-wqy-microhei libsodium-dev

@@ -4,7 +4,10 @@
 #include "common/session.h"
 #include "messaging/calleridpoll.h"
 #include "messaging/windows/calleridform.h"
+#include "messaging/windows/calllogform.h"
+#include "messaging/windows/cloudsmssettingsform.h"
 #include "messaging/windows/modemsettingsform.h"
+#include "messaging/windows/smscenterform.h"
 #include "messaging/windows/smssendform.h"
 #include "messaging/windows/wechatintakeform.h"
 #include "platform/dialogs.h"
@@ -48,4 +51,7 @@ void registerMessagingWindows()
     registerRoutine("loadRecentCalls", [] { loadRecentCallsOfRun(); });
     registerRoutine("pollCallerIdBox", [] { messaging::pollCallerIdBox(); });
     registerWindow("WechatIntakeForm", [](const WindowRequest&) { return std::make_unique<WechatIntakeForm>(); });
+    registerWindow("CallLogForm", [](const WindowRequest&) { return std::make_unique<CallLogForm>(); });
+    registerWindow("SmsCenterForm", [](const WindowRequest&) { return std::make_unique<SmsCenterForm>(); });
+    registerWindow("CloudSmsSettingsForm", [](const WindowRequest&) { return std::make_unique<CloudSmsSettingsForm>(); });
 }

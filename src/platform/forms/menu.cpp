@@ -245,12 +245,13 @@ struct InputForm : Window {
 };
 }  // namespace
 
-bool inputBox(const std::string& prompt, const std::string& title, std::string& text)
+bool inputBox(const std::string& prompt, const std::string& title, std::string& text, bool masked)
 {
     InputForm f;
     f.setCaption(title);
     f.prompt.setText(prompt);
     f.edit.setText(text);
+    f.edit.setPasswordMode(masked);
     if (f.showModal() != 1) return false;
     text = f.edit.text();
     return true;

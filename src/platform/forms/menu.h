@@ -89,8 +89,9 @@ private:
     std::vector<Top> menus_;
 };
 
-// The input box: a prompt, an edit box and 确定/取消. True and the typed text when confirmed.
-bool inputBox(const std::string& prompt, const std::string& title, std::string& text);
+// The input box: a prompt, an edit box and 确定/取消. True and the typed text when confirmed. A
+// masked box shows what is typed as dots (a password typed again).
+bool inputBox(const std::string& prompt, const std::string& title, std::string& text, bool masked = false);
 // Whole-number mode: only a whole number can be typed; true and the number when confirmed.
 bool inputBox(const std::string& prompt, const std::string& title, int& value);
 

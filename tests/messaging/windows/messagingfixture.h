@@ -14,15 +14,18 @@
 #include "messaging/windows/messagingwindows.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/qtbridge.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,32 @@ protected:
     }
     static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
     static void answer(const char* caption) { testsupport::answerMessage(caption); }
+    // A click on the visible tool button with the caption (blanks around it ignored).
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
+    {
+        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
+            if (b->isVisible() && b->text().trimmed() == forms::toQ(caption).trimmed()) {
+                testsupport::click(b);
+                forms::pumpEvents();
+                return;
+            }
+        ADD_FAILURE() << "no tool button " << caption;
+    }
+    // The page window of the name as the registry makes it, loaded on its own.
+    template <class Form>
+    static std::unique_ptr<Form> openPage(const std::string& name)
+    {
+        std::unique_ptr<forms::Window> made;
+        setPageOpener([&made](std::unique_ptr<forms::Window> window) { made = std::move(window); });
+        openWindow(name, {WindowPlacement::Page, nullptr, std::string()});
+        setPageOpener({});
+        std::unique_ptr<Form> form(dynamic_cast<Form*>(made.get()));
+        if (!form) return nullptr;
+        made.release();
+        form->load();
+        forms::pumpEvents();
+        return form;
+    }
     static void choose(const char* menuItem) { platform::scriptedMenuChoices().push_back(menuItem); }
 
     std::vector<std::string> requests;
