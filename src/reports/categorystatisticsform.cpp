@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kCategoryWidth = 1000, kCategoryHeight = 600, kCategoryStripHeight = 64, kCategorySplitterHeight = 4;
 
-forms::SuperBtn& categoryButton(forms::Window& w, const char* name, int left, const char* caption, const char* tip)
-{
-    auto& b = w.add<forms::SuperBtn>(name, left, 6, 60, 26);
-    b.setCaption(caption);
-    b.setTip(tip);
-    return b;
-}
-
 }  // namespace
 
 CategoryStatisticsForm::CategoryStatisticsForm()
@@ -44,22 +36,17 @@ CategoryStatisticsForm::CategoryStatisticsForm()
       日期框2(add<forms::DatePicker>("日期框2", 434, 8, 110, 22)),
       标签_门店(forms::addLabel(*this, "标签_门店", 556, 10, 56, "门店信息")),
       门店组合框(add<forms::ComboBox>("门店组合框", 612, 8, 130, 22)),
-      超级按钮统计_维修分类(categoryButton(*this, "超级按钮统计_维修分类", 756, "统计", "点击统计数据")),
-      超级按钮导出_维修分类(categoryButton(*this, "超级按钮导出_维修分类", 820, "导出", "导出为Excel文档")),
-      超级按钮打印_维修分类(categoryButton(*this, "超级按钮打印_维修分类", 884, "打印", "打印数据")),
+      超级按钮统计_维修分类(reports::addStripButton(*this, "超级按钮统计_维修分类", 756, 6, 60, "统计", "点击统计数据")),
+      超级按钮导出_维修分类(reports::addStripButton(*this, "超级按钮导出_维修分类", 820, 6, 60, "导出", "导出为Excel文档")),
+      超级按钮打印_维修分类(reports::addStripButton(*this, "超级按钮打印_维修分类", 884, 6, 60, "打印", "打印数据")),
       高级表格1(add<forms::EGrid>("高级表格1", 1, kCategoryStripHeight + 1, kCategoryWidth - 2, 330)),
       分隔条1(add<forms::SplitterBar>("分隔条1", 1, 400, kCategoryWidth, kCategorySplitterHeight, true)),
       柱状图控件1(add<forms::BarChart>("柱状图控件1", 1, 404, kCategoryWidth - 2, 196)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
     高级选择夹1.addItem("维修分类统计");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签1, &组合框1, &标签_日期, &超级按钮_日期选择, &日期框1, &标签4,
-                                                                    &日期框2, &标签_门店, &门店组合框, &超级按钮统计_维修分类,
-                                                                    &超级按钮导出_维修分类, &超级按钮打印_维修分类})
-    {
-        c->placeIn(高级选择夹1, 0);
-        c->setTop(c->top() + 高级选择夹1.pageTop());
-    }
+    reports::placeOnStrip(高级选择夹1, {&标签1, &组合框1, &标签_日期, &超级按钮_日期选择, &日期框1, &标签4, &日期框2, &标签_门店, &门店组合框,
+                                     &超级按钮统计_维修分类, &超级按钮导出_维修分类, &超级按钮打印_维修分类});
     for (const categorystats::Grouping& g : categorystats::groupings()) 组合框1.addItem(g.entry);
     组合框1.setCurrentIndex(0);
     超级按钮_日期选择.setCaption("▼");

@@ -31,31 +31,22 @@ namespace {
 constexpr int kPerformanceWidth = 1000, kPerformanceHeight = 600, kPerformanceStripHeight = 64;
 constexpr int kLoadingWidth = 200, kLoadingHeight = 60;
 
-forms::SuperBtn& performanceButton(forms::Window& w, const char* name, int left, int width, const char* caption,
-                                   const char* tip)
-{
-    auto& b = w.add<forms::SuperBtn>(name, left, 6, width, 26);
-    b.setCaption(caption);
-    b.setTip(tip);
-    return b;
-}
-
 }  // namespace
 
 RepairmanPerformanceForm::RepairmanPerformanceForm()
     : forms::Window("RepairmanPerformanceForm", kPerformanceWidth, kPerformanceHeight, "维修员业务统计"),
       高级选择夹1(add<forms::PageControl>("高级选择夹1", 1, 1, kPerformanceWidth - 2, kPerformanceStripHeight)),
       标签_日期(forms::addLabel(*this, "标签_日期", 8, 10, 70, "接机日期")),
-      超级按钮_日期选择(performanceButton(*this, "超级按钮_日期选择", 78, 20, "▼", "日期选择")),
+      超级按钮_日期选择(reports::addStripButton(*this, "超级按钮_日期选择", 78, 6, 20, "▼", "日期选择")),
       日期框1(add<forms::DatePicker>("日期框1", 102, 8, 110, 22)),
       标签_至(forms::addLabel(*this, "标签_至", 216, 10, 24, "---")),
       日期框2(add<forms::DatePicker>("日期框2", 242, 8, 110, 22)),
       标签_门店(forms::addLabel(*this, "标签_门店", 366, 10, 56, "门店信息")),
       门店组合框(add<forms::ComboBox>("门店组合框", 422, 8, 130, 22)),
-      超级按钮完成率统计(performanceButton(*this, "超级按钮完成率统计", 566, 60, "统计", "点击统计数据")),
-      超级按钮完成率导出(performanceButton(*this, "超级按钮完成率导出", 630, 60, "导出", "导出为Excel文档")),
-      超级按钮完成率打印(performanceButton(*this, "超级按钮完成率打印", 694, 60, "打印", "打印数据")),
-      超级按钮2(performanceButton(*this, "超级按钮2", 758, 26, "?", "帮助")),
+      超级按钮完成率统计(reports::addStripButton(*this, "超级按钮完成率统计", 566, 6, 60, "统计", "点击统计数据")),
+      超级按钮完成率导出(reports::addStripButton(*this, "超级按钮完成率导出", 630, 6, 60, "导出", "导出为Excel文档")),
+      超级按钮完成率打印(reports::addStripButton(*this, "超级按钮完成率打印", 694, 6, 60, "打印", "打印数据")),
+      超级按钮2(reports::addStripButton(*this, "超级按钮2", 758, 6, 26, "?", "帮助")),
       画板1(add<forms::DrawPanel>("画板1", (kPerformanceWidth - kLoadingWidth) / 2, (kPerformanceHeight - kLoadingHeight) / 2,
                                   kLoadingWidth, kLoadingHeight)),
       高级表格1(add<forms::EGrid>("高级表格1", 1, kPerformanceStripHeight + 1, kPerformanceWidth - 2, 490)),
@@ -65,13 +56,8 @@ RepairmanPerformanceForm::RepairmanPerformanceForm()
       气球提示框2(add<forms::QTip>("气球提示框2", 0, 0, 0, 0))
 {
     高级选择夹1.addItem("员工业务统计");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&标签_日期, &超级按钮_日期选择, &日期框1, &标签_至, &日期框2, &标签_门店,
-                                                                    &门店组合框, &超级按钮完成率统计, &超级按钮完成率导出,
-                                                                    &超级按钮完成率打印, &超级按钮2})
-    {
-        c->placeIn(高级选择夹1, 0);
-        c->setTop(c->top() + 高级选择夹1.pageTop());
-    }
+    reports::placeOnStrip(高级选择夹1, {&标签_日期, &超级按钮_日期选择, &日期框1, &标签_至, &日期框2, &标签_门店, &门店组合框,
+                                     &超级按钮完成率统计, &超级按钮完成率导出, &超级按钮完成率打印, &超级按钮2});
     const std::string loading = "努力加载中....";
     画板1.drawText((kLoadingWidth - 画板1.textWidth(loading)) / 2, (kLoadingHeight - 画板1.textHeight(loading)) / 2, loading);
     高级表格1.setEditable(false);

@@ -43,18 +43,8 @@ protected:
             "('203', '12', 8, 0), ('204', '13', 4, 1), ('205', '13', 3.5, NULL), ('207', '11', 1, 1), ('208', '11', 1, 1),"
             "('209', '11', 1, 1)");
     }
-    std::unique_ptr<CategoryStatisticsForm> openWindow()
-    {
-        auto f = std::make_unique<CategoryStatisticsForm>();
-        f->load();
-        forms::pumpEvents();
-        return f;
-    }
-    static void december(CategoryStatisticsForm& f)
-    {
-        f.日期框1.choose(platform::makeDateTime(2026, 12, 1));
-        f.日期框2.choose(platform::makeDateTime(2026, 12, 31));
-    }
+    static std::unique_ptr<CategoryStatisticsForm> openWindow() { return loadedForm<CategoryStatisticsForm>(); }
+    static void december(CategoryStatisticsForm& f) { chooseDecember(f); }
     static void count(CategoryStatisticsForm& f) { clickButton(f.超级按钮统计_维修分类); }
     static void group(CategoryStatisticsForm& f, int index)
     {
@@ -65,27 +55,13 @@ protected:
     // the order count, the five header sums and the three computed figures.
     std::vector<Cells> groupsBySqlite(const std::string& column, const std::string& date, const std::string& store)
     {
-        const std::string out = sqliteTool(
+        return sqliteRows(
             "with o as (select ifnull(h." + column + ", '') g, h.HJJE, h.YHHJ, h.CJHJ, h.CLF, h.QTF, "
             "(select total(WXYTC) + total(WXYQTTC) from wxyg where DJID = h.ID) c from wxsj h where h.KID = '1' and h." + date +
             " between '2026-12-01' and '2026-12-31 23:59' and exists (select 1 from wxyg where DJID = h.ID)" + store +
             ") select g, count(*), sum(CJHJ), sum(YHHJ), sum(HJJE), sum(CLF), sum(QTF), printf('%.2f', total(c)), "
             "printf('%.2f', total(HJJE) - total(CLF) - total(QTF)), printf('%.2f', total(HJJE) - total(CLF) - total(QTF) - total(c)) "
             "from o group by g order by g desc");
-        std::vector<Cells> rows;
-        std::size_t at = 0;
-        while (at < out.size()) {
-            std::size_t end = out.find('\n', at);
-            if (end == std::string::npos) end = out.size();
-            Cells cells;
-            const std::string line = out.substr(at, end - at);
-            std::size_t from = 0;
-            for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1) cells.push_back(line.substr(from, bar - from));
-            cells.push_back(line.substr(from));
-            rows.push_back(cells);
-            at = end + 1;
-        }
-        return rows;
     }
     static std::vector<Cells> shownGroups(const CategoryStatisticsForm& f)
     {
@@ -334,17 +310,8 @@ TEST_F(CategoryStatisticsTest, LayoutExportPrintAndRendering)
     EXPECT_EQ(300, f->分隔条1.top());
     EXPECT_EQ(300 + f->分隔条1.height(), f->柱状图控件1.top());
 
-    forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
-    clickButton(f->超级按钮打印_维修分类);
-    EXPECT_EQ(&f->高级表格1, printed);
-
-    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\categories.xlsx");
-    clickButton(f->超级按钮导出_维修分类);
-    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("categories.xlsx"));
+    EXPECT_EQ(&f->高级表格1, gridPrintedBy(f->超级按钮打印_维修分类));
+    const std::vector<testsupport::ReadSheet> book = workbookExportedBy(f->超级按钮导出_维修分类, "categories.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(4u, book[0].rows.size());
     EXPECT_EQ("项目名称", book[0].rows[0][1].text);

@@ -62,42 +62,20 @@ protected:
         currentOperatorId.clear();
         ReportsTest::TearDown();
     }
-    std::unique_ptr<RepairmanPerformanceForm> openWindow()
-    {
-        auto f = std::make_unique<RepairmanPerformanceForm>();
-        f->load();
-        forms::pumpEvents();
-        return f;
-    }
-    static void december(RepairmanPerformanceForm& f)
-    {
-        f.日期框1.choose(platform::makeDateTime(2026, 12, 1));
-        f.日期框2.choose(platform::makeDateTime(2026, 12, 31));
-    }
+    static std::unique_ptr<RepairmanPerformanceForm> openWindow() { return loadedForm<RepairmanPerformanceForm>(); }
+    static void december(RepairmanPerformanceForm& f) { chooseDecember(f); }
     static void count(RepairmanPerformanceForm& f) { clickButton(f.超级按钮完成率统计); }
     // Per repairer as the sqlite3 program counts the December staff lines: name, assignments, in
     // repair, completed, and the commission at two decimals.
     std::vector<Cells> countsBySqlite(const std::string& date, const std::string& where)
     {
-        const std::string out = sqliteTool(
+        std::vector<Cells> rows = sqliteRows(
             "select e.MC, count(*), total(h.HHZT = '在修'), total(h.WGRQ > '2000-01-01'), printf('%.2f', total(g.WXYTC) + "
             "total(g.WXYQTTC)) from wxyg g join wxsj h on h.ID = g.DJID join ygsj e on e.ID = g.YGID where h.KID = '1' and h." +
             date + " between '2026-12-01' and '2026-12-31 23:59'" + where + " group by g.YGID order by g.YGID");
-        std::vector<Cells> rows;
-        std::size_t at = 0;
-        while (at < out.size()) {
-            std::size_t end = out.find('\n', at);
-            if (end == std::string::npos) end = out.size();
-            const std::string line = out.substr(at, end - at);
-            Cells cells;
-            std::size_t from = 0;
-            for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1) cells.push_back(line.substr(from, bar - from));
-            cells.push_back(line.substr(from));
-            // total() gives 3.0; the grid shows counts as whole numbers.
+        // total() gives 3.0; the grid shows counts as whole numbers.
+        for (Cells& cells : rows)
             for (std::size_t c = 1; c <= 3; ++c) cells[c] = std::to_string(static_cast<int>(std::stod(cells[c])));
-            rows.push_back(cells);
-            at = end + 1;
-        }
         return rows;
     }
     static std::vector<Cells> shownCounts(const RepairmanPerformanceForm& f)
@@ -342,17 +320,8 @@ TEST_F(RepairmanPerformanceTest, HelpLoadingPanelLayoutExportPrintAndRenderings)
     EXPECT_EQ(f->高级表格1.top() + f->高级表格1.height(), f->简单超文本框1.top());
     EXPECT_EQ((f->clientWidth() - f->画板1.width()) / 2, f->画板1.left());
 
-    forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
-    clickButton(f->超级按钮完成率打印);
-    EXPECT_EQ(&f->高级表格1, printed);
-
-    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\repairmen.xlsx");
-    clickButton(f->超级按钮完成率导出);
-    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("repairmen.xlsx"));
+    EXPECT_EQ(&f->高级表格1, gridPrintedBy(f->超级按钮完成率打印));
+    const std::vector<testsupport::ReadSheet> book = workbookExportedBy(f->超级按钮完成率导出, "repairmen.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(4u, book[0].rows.size());
     EXPECT_EQ("12小时内修复数", book[0].rows[0][5].text);
