@@ -147,6 +147,9 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     forms::restoreCursor();
     高级表格1.setVisible(true);
     简单超文本框1.setContent(renderPagerHtml(pager));
+    // The bar as tall as its line, so that it shows without a scroll bar.
+    listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
+    onRepairmanPerformanceResized();
 }
 
 void RepairmanPerformanceForm::onRepairmanDateFieldLink(const std::string& code)
