@@ -43,14 +43,15 @@ std::string dateMenuCaption(std::string_view code)
 std::string statement(const Inputs& in)
 {
     const std::string f = "wxsj." + in.column, d = "wxsj." + in.dateField;
-    // Each order with its staff lines summed first, so that its header amounts count once; the text
-    // comparison of the join reaches the lines through their index. NULL and '' make one empty group.
-    return "SELECT F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(CLF) AS CLF,SUM(QTF) AS QTF,"
-           "SUM(TC) AS TC,SUM(QTTC) AS QTTC FROM (SELECT ifnull(" + f +
-           ",'') AS F,wxsj.HJJE AS HJJE,wxsj.YHHJ AS YHHJ,wxsj.CJHJ AS CJHJ,wxsj.CLF AS CLF,wxsj.QTF AS QTF,"
-           "SUM(wxyg.WXYTC) AS TC,SUM(wxyg.WXYQTTC) AS QTTC FROM wxsj,wxyg WHERE " + d + " >=" + quoteSql(in.from) + " and " + d +
-           " <=" + quoteSql(in.to) + " and wxyg.DJID = CAST(wxsj.ID AS TEXT)" + in.filter +
-           " GROUP BY wxsj.ID) GROUP BY F order by F desc";
+    // Each order once, beside the sums of its staff lines looked up through their index (compared
+    // as text), so that its header amounts count once; an order without staff lines stays out. NULL
+    // and '' make one empty group.
+    const std::string lines = " from wxyg where wxyg.DJID = CAST(wxsj.ID AS TEXT))";
+    return "SELECT ifnull(" + f +
+           ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(CLF) AS CLF,SUM(QTF) AS QTF,"
+           "SUM((select SUM(wxyg.WXYTC)" + lines + ") AS TC,SUM((select SUM(wxyg.WXYQTTC)" + lines + ") AS QTTC FROM wxsj where  " +
+           d + " >=" + quoteSql(in.from) + " and  " + d + " <=" + quoteSql(in.to) + " and exists (select 1" + lines +
+           in.filter + " GROUP BY F order by F desc";
 }
 
 std::vector<std::string> rowCells(int n, const RecordRow& group)
