@@ -6,6 +6,11 @@
 #include "staff/assessment.h"
 
 namespace repairmanperf {
+namespace {
+
+const std::string kPerformanceFrom = " from wxsj JOIN wxyg ON wxyg.DJID = CAST(wxsj.ID AS TEXT) JOIN ygsj ON ygsj.id=wxyg.ygid";
+
+}  // namespace
 
 std::string filter(bool ownRowsOnly, const std::string& operatorId, const std::string& storeCondition)
 {
@@ -29,15 +34,17 @@ std::string statement(const std::string& dateField, const std::string& from, con
            "<=24 WHEN 1 THEN 1 ELSE 0 END) AS fin1224h,SUM(CASE " + h + ">24 AND " + h +
            "<=48  WHEN 1 THEN 1 ELSE 0 END) AS fin2448h,SUM(CASE " + h + ">48 AND " + h +
            "<=72 WHEN 1 THEN 1 ELSE 0 END) AS fin4872h,SUM(CASE " + h +
-           ">72  WHEN 1 THEN 1 ELSE 0 END) AS fin72h from wxsj JOIN wxyg ON wxyg.DJID = CAST(wxsj.ID AS TEXT) JOIN ygsj "
-           "ON ygsj.id=wxyg.ygid WHERE " +
+           ">72  WHEN 1 THEN 1 ELSE 0 END) AS fin72h" + kPerformanceFrom + " WHERE " +
            d + " >=" + quoteSql(from) + " and  " + d + " <=" + quoteSql(to) + filter + " GROUP BY wxyg.ygid";
 }
 
 std::string countStatement(const std::string& statement)
 {
     // The list's own count rewriting would read the first repairer's COUNT column as the total.
-    return "select count(*) as count from (" + statement + ") as a";
+    // The groups are counted without the figures of each.
+    const std::size_t from = statement.find(kPerformanceFrom);
+    const std::string groups = from == std::string::npos ? statement : "select wxyg.ygid" + statement.substr(from);
+    return "select count(*) as count from (" + groups + ") as a";
 }
 
 std::string completionRate(std::string_view completed, std::string_view assigned)
