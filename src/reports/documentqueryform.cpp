@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
+#include "platform/forms/placing.h"
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "reports/documentquery.h"
@@ -40,16 +41,9 @@ namespace {
 constexpr int kQueryWidth = 1000, kQueryHeight = 600, kQueryPagerHeight = 24;
 constexpr int kRightAligned = 3;
 
-template <class C>
-C& placed(C& control, forms::Control& frame)
-{
-    control.placeIn(frame);
-    return control;
-}
-
 forms::Label& label(forms::Window& w, forms::Control& frame, const char* name, int l, int t, int width, const char* text)
 {
-    auto& lb = placed(w.add<forms::Label>(name, l, t + 3, width, 20), frame);
+    auto& lb = forms::placed(w.add<forms::Label>(name, l, t + 3, width, 20), frame);
     lb.setText(text);
     return lb;
 }
@@ -66,27 +60,27 @@ DocumentQueryForm::DocumentQueryForm()
     : forms::Window("DocumentQueryForm", kQueryWidth, kQueryHeight, "综合单据查询"),
       外形框1(add<forms::ShapeBox>("外形框1", 0, 0, kQueryWidth, kExpandedHeight)),
       标签3(label(*this, 外形框1, "标签3", 8, 4, 56, "单据类型")),
-      组合框1_类型(placed(add<forms::ComboBox>("组合框1_类型", 66, 4, 130, 22), 外形框1)),
+      组合框1_类型(forms::placed(add<forms::ComboBox>("组合框1_类型", 66, 4, 130, 22), 外形框1)),
       标签1(label(*this, 外形框1, "标签1", 212, 4, 56, "日期范围")),
-      日期框1(placed(add<forms::DatePicker>("日期框1", 270, 4, 110, 22), 外形框1)),
+      日期框1(forms::placed(add<forms::DatePicker>("日期框1", 270, 4, 110, 22), 外形框1)),
       标签2(label(*this, 外形框1, "标签2", 384, 4, 24, "－－")),
-      日期框2(placed(add<forms::DatePicker>("日期框2", 410, 4, 110, 22), 外形框1)),
-      超级按钮_搜索(placed(add<forms::SuperBtn>("超级按钮_搜索", 536, 3, 70, 24), 外形框1)),
+      日期框2(forms::placed(add<forms::DatePicker>("日期框2", 410, 4, 110, 22), 外形框1)),
+      超级按钮_搜索(forms::placed(add<forms::SuperBtn>("超级按钮_搜索", 536, 3, 70, 24), 外形框1)),
       标签11(label(*this, 外形框1, "标签11", 8, 29, 56, "门店信息")),
-      组合框_门店(placed(add<forms::ComboBox>("组合框_门店", 66, 29, 130, 22), 外形框1)),
+      组合框_门店(forms::placed(add<forms::ComboBox>("组合框_门店", 66, 29, 130, 22), 外形框1)),
       标签4(label(*this, 外形框1, "标签4", 212, 29, 56, "往来单位")),
-      组合框_往来单位(placed(add<forms::ComboBox>("组合框_往来单位", 270, 29, 250, 22), 外形框1)),
-      超级按钮_客户选择(placed(add<forms::SuperBtn>("超级按钮_客户选择", 524, 29, 44, 22), 外形框1)),
-      超级按钮_员工选择(placed(add<forms::SuperBtn>("超级按钮_员工选择", 570, 29, 44, 22), 外形框1)),
-      超级按钮_品牌厂家选择(placed(add<forms::SuperBtn>("超级按钮_品牌厂家选择", 616, 29, 44, 22), 外形框1)),
+      组合框_往来单位(forms::placed(add<forms::ComboBox>("组合框_往来单位", 270, 29, 250, 22), 外形框1)),
+      超级按钮_客户选择(forms::placed(add<forms::SuperBtn>("超级按钮_客户选择", 524, 29, 44, 22), 外形框1)),
+      超级按钮_员工选择(forms::placed(add<forms::SuperBtn>("超级按钮_员工选择", 570, 29, 44, 22), 外形框1)),
+      超级按钮_品牌厂家选择(forms::placed(add<forms::SuperBtn>("超级按钮_品牌厂家选择", 616, 29, 44, 22), 外形框1)),
       标签5(label(*this, 外形框1, "标签5", 8, 54, 56, "摘要备注")),
-      编辑框_备注(placed(add<forms::EditBox>("编辑框_备注", 66, 54, 130, 22), 外形框1)),
+      编辑框_备注(forms::placed(add<forms::EditBox>("编辑框_备注", 66, 54, 130, 22), 外形框1)),
       标签6(label(*this, 外形框1, "标签6", 212, 54, 56, "单据编号")),
-      编辑框_单号(placed(add<forms::EditBox>("编辑框_单号", 270, 54, 140, 22), 外形框1)),
+      编辑框_单号(forms::placed(add<forms::EditBox>("编辑框_单号", 270, 54, 140, 22), 外形框1)),
       标签7(label(*this, 外形框1, "标签7", 424, 54, 44, "业务员")),
-      组合框_业务员(placed(add<forms::ComboBox>("组合框_业务员", 470, 54, 110, 22), 外形框1)),
+      组合框_业务员(forms::placed(add<forms::ComboBox>("组合框_业务员", 470, 54, 110, 22), 外形框1)),
       标签8(label(*this, 外形框1, "标签8", 594, 54, 30, "审核")),
-      组合框_审核(placed(add<forms::ComboBox>("组合框_审核", 626, 54, 90, 22), 外形框1)),
+      组合框_审核(forms::placed(add<forms::ComboBox>("组合框_审核", 626, 54, 90, 22), 外形框1)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kExpandedHeight + 1, kQueryWidth, kQueryHeight - kExpandedHeight - kQueryPagerHeight)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kQueryHeight - kQueryPagerHeight, kQueryWidth, kQueryPagerHeight)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0)),

@@ -3,7 +3,10 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/egrid.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/inputs.h"
+#include "platform/forms/superbtn.h"
+#include "platform/forms/window.h"
 #include "platform/gbktext.h"
 
 namespace reports {
@@ -56,6 +59,23 @@ std::optional<RowKey> currentRowKey(const forms::EGrid& grid)
     const int row = grid.focusRow();
     if (row < 1 || row >= grid.rowCount() || grid.colCount() < 1) return std::nullopt;
     return splitRowKey(grid.cellText(row, grid.colCount() - 1));
+}
+
+forms::SuperBtn& addStripButton(forms::Window& w, const char* name, int left, int top, int width, const char* caption,
+                                const char* tip)
+{
+    auto& b = w.add<forms::SuperBtn>(name, left, top, width, 26);
+    b.setCaption(caption);
+    b.setTip(tip);
+    return b;
+}
+
+void placeOnStrip(forms::PageControl& strip, std::initializer_list<forms::Control*> controls)
+{
+    for (forms::Control* c : controls) {
+        c->placeIn(strip, 0);
+        c->setTop(c->top() + strip.pageTop());
+    }
 }
 
 double amountOf(std::string_view text) { return readNumber(text); }

@@ -4,13 +4,18 @@
 // hidden "ID|KID" row key by which a listed document is opened, deleted or un-audited.
 #include "common/listwindow/storefilter.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace forms {
 class ComboBox;
+class Control;
 class EGrid;
+class PageControl;
+class SuperBtn;
+class Window;
 }  // namespace forms
 
 namespace reports {
@@ -50,6 +55,12 @@ struct RowKey {
 std::optional<RowKey> splitRowKey(std::string_view key);
 // The key in the last column of the grid's current row; nothing on the header or an empty grid.
 std::optional<RowKey> currentRowKey(const forms::EGrid& grid);
+
+// A button of a report's search strip, 26 pixels high, with its caption and tip.
+forms::SuperBtn& addStripButton(forms::Window& w, const char* name, int left, int top, int width, const char* caption,
+                                const char* tip);
+// Moves the controls onto the strip's first page, their tops counted from under its tab row.
+void placeOnStrip(forms::PageControl& strip, std::initializer_list<forms::Control*> controls);
 
 // A cell's text as a number for a total: 0 when it is not one.
 double amountOf(std::string_view text);

@@ -9,6 +9,8 @@
 #include "support/testsupport.h"
 
 #include "common/dates.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,59 @@ protected:
         platform::scriptedMenuChoices().push_back(item);
         testsupport::click(widget, at, Qt::RightButton);
         forms::pumpEvents();
+    }
+    // The window made and loaded as the shell opens it.
+    template <class Form>
+    static std::unique_ptr<Form> loadedForm()
+    {
+        auto f = std::make_unique<Form>();
+        f->load();
+        forms::pumpEvents();
+        return f;
+    }
+    // December 2026 chosen in a report's two date boxes 日期框1 and 日期框2.
+    template <class Form>
+    static void chooseDecember(Form& f)
+    {
+        f.日期框1.choose(platform::makeDateTime(2026, 12, 1));
+        f.日期框2.choose(platform::makeDateTime(2026, 12, 31));
+    }
+    // The rows the sqlite3 program gives for the statement, each split at "|".
+    std::vector<std::vector<std::string>> sqliteRows(const std::string& sql)
+    {
+        const std::string out = sqliteTool(sql);
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t at = 0; at < out.size();) {
+            std::size_t end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            const std::string line = out.substr(at, end - at);
+            std::vector<std::string> cells;
+            std::size_t from = 0;
+            for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+                cells.push_back(line.substr(from, bar - from));
+            cells.push_back(line.substr(from));
+            rows.push_back(cells);
+            at = end + 1;
+        }
+        return rows;
+    }
+    // The grid that the click hands to the print preview (a stand-in preview window).
+    static forms::EGrid* gridPrintedBy(forms::Control& button)
+    {
+        forms::EGrid* printed = nullptr;
+        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+            printed = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
+        });
+        clickButton(button);
+        return printed;
+    }
+    // The workbook that the click exports to the file, as openpyxl reads it.
+    std::vector<testsupport::ReadSheet> workbookExportedBy(forms::Control& button, const std::string& fileName)
+    {
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\" + fileName);
+        clickButton(button);
+        return testsupport::readWorkbookIndependently(dir.file(fileName));
     }
     static std::vector<std::string> column(const forms::EGrid& g, int c)
     {

@@ -114,6 +114,10 @@ void Control::bringToFront()
 {
     if (widget_) widget_->raise();
 }
+void Control::sendToBack()
+{
+    if (widget_) widget_->lower();
+}
 bool Control::enabled() const { return widget_ && widget_->isEnabled(); }
 void Control::setEnabled(bool v)
 {

@@ -128,6 +128,8 @@ public:
     void setVisible(bool v);
     // Puts the control in front of its siblings.
     void bringToFront();
+    // Puts the control behind its siblings: a panel laid under a grid shows only while the grid is hidden.
+    void sendToBack();
     bool enabled() const;
     void setEnabled(bool v);
     void setFocus();

@@ -1,0 +1,27 @@
+#pragma once
+// Each repairer's order assignments in a date range: commission, orders in repair and completed,
+// the completed ones by hours from dispatch to completion, and the completion rate.
+#include "data/record.h"
+
+#include <string>
+#include <vector>
+
+namespace repairmanperf {
+
+// What narrows the statistics beyond repair orders: the operator's own staff lines (right 90010),
+// else the store condition.
+std::string filter(bool ownRowsOnly, const std::string& operatorId, const std::string& storeCondition);
+
+// The statement of one row per repairer over the range on the order date column.
+std::string statement(const std::string& dateField, const std::string& from, const std::string& to,
+                      const std::string& filter);
+// The count of its rows (the repairers), for the pager.
+std::string countStatement(const std::string& statement);
+
+// The twelve cells of a result row: name, commission, counts, the five speed classes with their
+// shares of the completed orders, the completion rate and the hidden employee ID.
+std::vector<std::string> rowCells(const RecordRow& row);
+// The completed orders over the assignments, at two decimals with "%".
+std::string completionRate(std::string_view completed, std::string_view assigned);
+
+}  // namespace repairmanperf
