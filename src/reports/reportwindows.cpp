@@ -2,8 +2,11 @@
 
 #include "common/modules/windowregistry.h"
 #include "reports/accountdetailform.h"
+#include "reports/cashflowforms.h"
 #include "reports/documentqueryform.h"
 #include "reports/incomestatementform.h"
+#include "reports/partnerstatementform.h"
+#include "reports/repairreceiptsform.h"
 
 #include <memory>
 
@@ -12,4 +15,8 @@ void registerReportWindows()
     registerWindow("DocumentQueryForm", [](const WindowRequest&) { return std::make_unique<DocumentQueryForm>(); });
     registerWindow("IncomeStatementForm", [](const WindowRequest&) { return std::make_unique<IncomeStatementForm>(); });
     registerWindow("AccountDetailForm", [](const WindowRequest&) { return std::make_unique<AccountDetailForm>(); });
+    registerWindow("CashFlowDetailForm", [](const WindowRequest&) { return std::make_unique<CashFlowDetailForm>(); });
+    registerWindow("CashFlowSummaryForm", [](const WindowRequest&) { return std::make_unique<CashFlowSummaryForm>(); });
+    registerWindow("PartnerStatementForm", [](const WindowRequest&) { return std::make_unique<PartnerStatementForm>(); });
+    registerWindow("RepairReceiptsForm", [](const WindowRequest&) { return std::make_unique<RepairReceiptsForm>(); });
 }
