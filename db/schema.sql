@@ -403,3 +403,8 @@ CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
 -- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
 CREATE INDEX wxmx_djid ON wxmx(DJID);
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
+-- The cash-flow reports over an audit-date range, a partner's statement through its settling partner,
+-- and the opening amount of the accounts summed from the index alone.
+CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
+CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID);
+CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);

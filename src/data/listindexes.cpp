@@ -93,6 +93,11 @@ const std::vector<ListIndex>& all()
         // order, and the penalties of a period summed by kind from the index alone.
         {"wxmx_djid", "wxmx", "DJID"},
         {"ts_rq", "ts", "RQ,KID,CHHJ"},
+        // The cash-flow reports over an audit-date range, a partner's statement through its settling
+        // partner, and the opening amount of the accounts summed from the index alone.
+        {"wxsj_shrq", "wxsj", "SHRQ"},
+        {"wxsj_jsdwid", "wxsj", "JSDWID"},
+        {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
     };
     return indexes;
 }

@@ -32,16 +32,30 @@ std::optional<std::string> shortDateColumn(std::string_view code)
     return std::nullopt;
 }
 
-std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition)
+namespace {
+
+std::string detailFromWhere(const Range& range, long long accountId, std::string_view storeCondition)
 {
     std::string where = " where " + rangeCondition(range) + " and sfkmx.JE<>0";
     if (accountId > 0) where += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
-    where += storeCondition;
-    return std::string("SELECT wxsj.BH,wxsj.RQ,wxsj.BZ,sfkmx.RQ as SFRQ,sfkmx.JE,sfkmx.ZHID,wxsj.ID,wxsj.KID,kjkm.MC AS kmmc,"
-                       "khsj.MC AS khmc,klb.MC as kmc FROM wxsj JOIN sfkmx ON ") +
-           kLinesOfDocument +
-           " JOIN kjkm ON sfkmx.ZHID = kjkm.ID LEFT JOIN khsj ON sfkmx.DWID = khsj.ID JOIN klb ON wxsj.KID = klb.ID" + where +
-           " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
+    return std::string(" FROM wxsj JOIN sfkmx ON ") + kLinesOfDocument + " JOIN kjkm ON sfkmx.ZHID = kjkm.ID JOIN klb ON wxsj.KID = klb.ID" +
+           where + std::string(storeCondition);
+}
+
+}  // namespace
+
+std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition)
+{
+    std::string fromWhere = detailFromWhere(range, accountId, storeCondition);
+    // The partner is looked up by its key, so it adds no row and the count leaves it out.
+    fromWhere.insert(fromWhere.find(" JOIN klb"), " LEFT JOIN khsj ON sfkmx.DWID = khsj.ID");
+    return "SELECT wxsj.BH,wxsj.RQ,wxsj.BZ,sfkmx.RQ as SFRQ,sfkmx.JE,sfkmx.ZHID,wxsj.ID,wxsj.KID,kjkm.MC AS kmmc,khsj.MC AS khmc,klb.MC as kmc" +
+           fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
+}
+
+std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition)
+{
+    return "select count(*) as count" + detailFromWhere(range, accountId, storeCondition);
 }
 
 std::string openingStatement(long long accountId)
@@ -54,7 +68,7 @@ std::string openingStatement(long long accountId)
 std::vector<std::string> detailCells(const RecordRow& row, int n)
 {
     return {std::to_string(n),     row.get("kmc"),  row.get("BH"),   row.get("RQ"), row.get("SFRQ"), row.get("khmc"),
-            row.get("JE"),         std::string(),   row.get("kmmc"), row.get("BZ"), reports::rowKey(row.get("ID"), row.get("KID"))};
+            moneyNumber(readNumber(row.get("JE"))),         std::string(),   row.get("kmmc"), row.get("BZ"), reports::rowKey(row.get("ID"), row.get("KID"))};
 }
 
 std::vector<std::string> detailTotalCells(double total)
@@ -65,10 +79,20 @@ std::vector<std::string> detailTotalCells(double total)
     return cells;
 }
 
-std::string summaryStatement(const Range& range, long long accountId)
+namespace {
+
+std::string summaryWhere(const Range& range, long long accountId)
 {
     std::string where = " where " + rangeCondition(range);
     if (accountId > 0) where += " and wxsj.ZHID = " + quoteSql(std::to_string(accountId));
+    return where;
+}
+
+}  // namespace
+
+std::string summaryStatement(const Range& range, long long accountId)
+{
+    const std::string where = summaryWhere(range, accountId);
     // Per document first, so that its total counts once whatever its number of lines.
     const std::string perDocument =
         std::string("select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as itotal,"
@@ -82,6 +106,11 @@ std::string summaryStatement(const Range& range, long long accountId)
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
+}
+
+std::string summaryCountStatement(const Range& range, long long accountId)
+{
+    return "select count(distinct substr(wxsj.RQ,1,10)) as count from wxsj" + summaryWhere(range, accountId);
 }
 
 SummaryRow summaryRow(const RecordRow& row, int n)

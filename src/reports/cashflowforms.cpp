@@ -90,6 +90,8 @@ void appendRedRow(forms::EGrid& grid, const std::vector<std::string>& cells)
 
 // ---- the detail ----
 
+CashFlowDetailForm* CashFlowDetailForm::open_ = nullptr;
+
 CashFlowDetailForm::CashFlowDetailForm()
     : forms::Window("CashFlowDetailForm", kCashFlowWidth, kCashFlowHeight, "收付帐明细报表"),
       高级选择夹1(reports::addReportFrame(*this, kCashFlowWidth, kCashFlowFrameHeight)),
@@ -120,7 +122,10 @@ CashFlowDetailForm::CashFlowDetailForm()
     namespace ev = forms::ev;
     on(ev::Created, [this](const Event&) { return onCashFlowDetailCreated(), 0; });
     on(ev::Resized, [this](const Event&) { return layoutCashFlowDetail(), 0; });
-    on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
+    on(ev::Destroyed, [this](const Event&) {
+        if (open_ == this) open_ = nullptr;
+        return 气球提示框1.hide(), 0;
+    });
     超级按钮统计_收付帐明细.on(ev::Clicked, [this](const Event&) { return queryCashFlowDetail(), 0; });
     简单超文本框1.on(ev::LinkClicked, [this](const Event& e) {
         int page = 0;
@@ -139,8 +144,20 @@ CashFlowDetailForm::CashFlowDetailForm()
     超级按钮打印计_收付帐明细.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
 }
 
+CashFlowDetailForm::~CashFlowDetailForm()
+{
+    if (open_ == this) open_ = nullptr;
+}
+
+void CashFlowDetailForm::closeOpenPage()
+{
+    if (const int page = pageHost.findPage("CashFlowDetailForm")) return pageHost.closePage(pageHost.pageWindow(page));
+    if (open_) open_->close();
+}
+
 void CashFlowDetailForm::onCashFlowDetailCreated()
 {
+    open_ = this;
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     日期框1.setValue(日期框2.value() - 30);
     masterTables.fillAccountList(组合框帐户, kCashAndBankAccounts);
@@ -174,7 +191,9 @@ void CashFlowDetailForm::queryCashFlowDetail()
     标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
-    cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, store_.condition("sfkmx.MDID", 组合框门店)));
+    const std::string store = store_.condition("sfkmx.MDID", 组合框门店);
+    cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, store));
+    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, store));
     computeCashFlowDetail(0);
 }
 
@@ -183,7 +202,7 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
     showWaitWindow(nullptr);
     高级表格1.setRowCount(1);
     cashFlowDetailQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowDetailQuery);
+    Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         hideWaitWindow();
@@ -274,6 +293,7 @@ void CashFlowSummaryForm::queryCashFlowSummary()
                                 dayOf(日期框2, 1)};
     cashFlowSummaryQuery.setPageSize(100);
     cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, reports::chosenItemValue(组合框帐户)));
+    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, reports::chosenItemValue(组合框帐户)));
     computeCashFlowSummary(0);
 }
 
@@ -283,7 +303,7 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
     std::array<double, cashflow::kSummaryColumns> totals{};
     高级表格1.setRowCount(1);
     cashFlowSummaryQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowSummaryQuery);
+    Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
     int n = 0;
     for (const RecordRow& r : pager.rows()) {
         const cashflow::SummaryRow day = cashflow::summaryRow(r, ++n);
@@ -312,7 +332,7 @@ void CashFlowSummaryForm::drillDownCashFlowSummary()
     cashFlowDetailInputs[1] = day;
     cashFlowDetailInputs[2] = day;
     cashFlowDetailInputs[3] = std::to_string(reports::chosenItemValue(组合框帐户));
-    if (const int open = pageHost.findPage("CashFlowDetailForm")) pageHost.closePage(pageHost.pageWindow(open));
+    CashFlowDetailForm::closeOpenPage();
     openWindow("CashFlowDetailForm", {WindowPlacement::Page, this, std::string()});
 }
 

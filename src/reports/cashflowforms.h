@@ -44,6 +44,7 @@ forms::Label& reportFrameLabel(forms::Window& w, forms::PageControl& frame, cons
 class CashFlowDetailForm : public forms::Window {
 public:
     CashFlowDetailForm();
+    ~CashFlowDetailForm() override;
 
     forms::PageControl& 高级选择夹1;
     forms::SuperBtn& 超级按钮选日期类型;
@@ -67,8 +68,13 @@ public:
     void openCashFlowDetailDocument();
     void layoutCashFlowDetail();
 
+    // The page at most once: each drill-down closes the open one and creates it anew.
+    static void closeOpenPage();
+    static CashFlowDetailForm* openPage() { return open_; }
+
 private:
     reports::StoreChoice store_;
+    static CashFlowDetailForm* open_;
 };
 
 class CashFlowSummaryForm : public forms::Window {

@@ -156,6 +156,7 @@ void PartnerStatementForm::queryPartnerStatement()
     partnerStatementBalance = partnerStatementOpening;
     partnerStatementQuery.setPageSize(100);
     partnerStatementQuery.setSql(partnerstatement::rowsStatement(from, to, partner));
+    partnerStatementQuery.setTextA(partnerstatement::countStatement(from, to, partner));
     computePartnerStatement(0);
 }
 
@@ -170,7 +171,7 @@ void PartnerStatementForm::computePartnerStatement(int page)
     if (offset > 0)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
-    Pager pager = documentTables.queryPage(partnerStatementQuery);
+    Pager pager = documentTables.queryPage(partnerStatementQuery, partnerStatementQuery.getTextA());
     for (const RecordRow& r : pager.rows()) {
         const partnerstatement::ListedRow listed = partnerstatement::listedRow(r, balance);
         const int row = listwindow::appendGridRow(高级表格1);

@@ -14,15 +14,32 @@ namespace {
 constexpr const char* kAmountFields[] = {"CJHJ", "BCJS", "YHHJ", "YHJS"};
 }
 
+namespace {
+
+std::string whereOf(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+                    std::string_view orderType)
+{
+    const std::string d = "wxsj." + std::string(column);
+    std::string where = " where " + d + ">=" + quoteSql(from) + " and " + d + "<=" + quoteSql(to) + " and KID='1'" +
+                        std::string(storeCondition);
+    const std::string type = platform::trimBlanks(orderType);
+    if (!type.empty()) where += " and wxsj.DJLX like " + quoteSql("%" + type + "%");
+    return where;
+}
+
+}  // namespace
+
 std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                       std::string_view orderType)
 {
-    const std::string d = "wxsj." + std::string(column);
-    std::string sql = "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj where " + d + ">=" + quoteSql(from) + " and " +
-                      d + "<=" + quoteSql(to) + " and KID='1'" + std::string(storeCondition);
-    const std::string type = platform::trimBlanks(orderType);
-    if (!type.empty()) sql += " and wxsj.DJLX like " + quoteSql("%" + type + "%");
-    return sql + " order by " + d + ",wxsj.ID";
+    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj" + whereOf(column, from, to, storeCondition, orderType) +
+           " order by wxsj." + std::string(column) + ",wxsj.ID";
+}
+
+std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+                           std::string_view orderType)
+{
+    return "select count(*) as count from wxsj" + whereOf(column, from, to, storeCondition, orderType);
 }
 
 std::vector<std::string> orderCells(const RecordRow& row, int n)

@@ -91,9 +91,11 @@ void RepairReceiptsForm::onRepairReceiptsCreated()
 void RepairReceiptsForm::queryRepairReceipts()
 {
     const std::string column = cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("WGRQ");
+    const std::string from = formatDate(日期框1.value(), 0), to = formatDate(日期框2.value(), 1);
+    const std::string store = store_.condition("wxsj.MDID", 组合框门店), type = 组合框单据类型.text();
     repairReceiptsQuery.setPageSize(100);
-    repairReceiptsQuery.setSql(repairreceipts::statement(column, formatDate(日期框1.value(), 0), formatDate(日期框2.value(), 1),
-                                                         store_.condition("wxsj.MDID", 组合框门店), 组合框单据类型.text()));
+    repairReceiptsQuery.setSql(repairreceipts::statement(column, from, to, store, type));
+    repairReceiptsQuery.setTextA(repairreceipts::countStatement(column, from, to, store, type));
     loadRepairReceiptsPage(0);
 }
 
@@ -103,7 +105,7 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     std::array<double, 4> sums{};
     高级表格1.setRowCount(1);
     repairReceiptsQuery.setPage(page);
-    Pager pager = documentTables.queryPage(repairReceiptsQuery);
+    Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         hideWaitWindow();
