@@ -14,7 +14,7 @@ namespace cashflow {
 
 namespace {
 
-std::string rangeCondition(const Range& r)
+std::string cashFlowRange(const Range& r)
 {
     return "wxsj." + r.column + ">=" + quoteSql(r.from) + " and wxsj." + r.column + "<=" + quoteSql(r.to);
 }
@@ -23,6 +23,8 @@ std::string rangeCondition(const Range& r)
 constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
 
 }  // namespace
+
+std::string plainAmount(const std::string& text) { return text.empty() ? text : moneyNumber(readNumber(text)); }
 
 std::optional<std::string> shortDateColumn(std::string_view code)
 {
@@ -36,9 +38,9 @@ namespace {
 
 std::string detailFromWhere(const Range& range, long long accountId, std::string_view storeCondition)
 {
-    std::string where = " where " + rangeCondition(range) + " and sfkmx.JE<>0";
+    std::string where = " where " + cashFlowRange(range) + " and sfkmx.JE<>0";
     if (accountId > 0) where += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
-    return std::string(" FROM wxsj JOIN sfkmx ON ") + kLinesOfDocument + " JOIN kjkm ON sfkmx.ZHID = kjkm.ID JOIN klb ON wxsj.KID = klb.ID" +
+    return std::string(" from wxsj JOIN sfkmx ON ") + kLinesOfDocument + " JOIN kjkm ON sfkmx.ZHID = kjkm.ID JOIN klb ON wxsj.KID = klb.ID" +
            where + std::string(storeCondition);
 }
 
@@ -68,7 +70,7 @@ std::string openingStatement(long long accountId)
 std::vector<std::string> detailCells(const RecordRow& row, int n)
 {
     return {std::to_string(n),     row.get("kmc"),  row.get("BH"),   row.get("RQ"), row.get("SFRQ"), row.get("khmc"),
-            moneyNumber(readNumber(row.get("JE"))),         std::string(),   row.get("kmmc"), row.get("BZ"), reports::rowKey(row.get("ID"), row.get("KID"))};
+            plainAmount(row.get("JE")),         std::string(),   row.get("kmmc"), row.get("BZ"), reports::rowKey(row.get("ID"), row.get("KID"))};
 }
 
 std::vector<std::string> detailTotalCells(double total)
@@ -83,7 +85,7 @@ namespace {
 
 std::string summaryWhere(const Range& range, long long accountId)
 {
-    std::string where = " where " + rangeCondition(range);
+    std::string where = " where " + cashFlowRange(range);
     if (accountId > 0) where += " and wxsj.ZHID = " + quoteSql(std::to_string(accountId));
     return where;
 }

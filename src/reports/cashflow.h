@@ -18,6 +18,9 @@ extern PageQuery cashFlowSummaryQuery;
 
 namespace cashflow {
 
+// An amount as a plain number ("60", "150.5"); an empty text stays empty.
+std::string plainAmount(const std::string& text);
+
 // The order date columns of the short chooser; only these reach a statement as a column name.
 std::optional<std::string> shortDateColumn(std::string_view code);
 

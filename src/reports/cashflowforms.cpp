@@ -28,13 +28,13 @@ namespace {
 constexpr int kCashFlowWidth = 1100, kCashFlowHeight = 600, kCashFlowFrameHeight = 64, kCashFlowPagerHeight = 24;
 constexpr const char* kCashAndBankAccounts = " where (BH like '1001%' or BH like '1002%') and XS <> '真'";
 
-void prepareBar(forms::SimpleHtml& bar)
+void prepareCashFlowBar(forms::SimpleHtml& bar)
 {
     bar.view().document()->setDocumentMargin(0);
     bar.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-std::string dayOf(const forms::DatePicker& box, int mode) { return formatDate(box.value(), mode); }
+std::string cashFlowDay(const forms::DatePicker& box, int mode) { return formatDate(box.value(), mode); }
 
 }  // namespace
 
@@ -116,7 +116,7 @@ CashFlowDetailForm::CashFlowDetailForm()
     超级按钮导出计_收付帐明细.setCaption("导出");
     超级按钮打印计_收付帐明细.setCaption("打印");
     高级表格1.setEditable(false);
-    prepareBar(简单超文本框1);
+    prepareCashFlowBar(简单超文本框1);
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -183,8 +183,8 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
 
 void CashFlowDetailForm::queryCashFlowDetail()
 {
-    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), dayOf(日期框1, 0),
-                                dayOf(日期框2, 1)};
+    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
+                                cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account));
     const std::string amount = opening.get("je");
@@ -253,7 +253,7 @@ CashFlowSummaryForm::CashFlowSummaryForm()
     导出超级按钮.setCaption("导出");
     打印超级按钮.setCaption("打印");
     高级表格1.setEditable(false);
-    prepareBar(简单超文本框1);
+    prepareCashFlowBar(简单超文本框1);
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -289,8 +289,8 @@ void CashFlowSummaryForm::onCashFlowSummaryCreated()
 
 void CashFlowSummaryForm::queryCashFlowSummary()
 {
-    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), dayOf(日期框1, 0),
-                                dayOf(日期框2, 1)};
+    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
+                                cashFlowDay(日期框2, 1)};
     cashFlowSummaryQuery.setPageSize(100);
     cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, reports::chosenItemValue(组合框帐户)));
     cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, reports::chosenItemValue(组合框帐户)));

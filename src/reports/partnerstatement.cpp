@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "reports/cashflow.h"
 
 PageQuery partnerStatementQuery;
 std::string partnerStatementBalance;
@@ -12,13 +13,13 @@ namespace partnerstatement {
 
 namespace {
 
-constexpr const char* kFrom =
-    " FROM wxsj LEFT JOIN sfkmx ON sfkmx.DJID = CAST(wxsj.ID AS TEXT) JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
-constexpr const char* kHeaders = " FROM wxsj JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
-constexpr const char* kPayments =
-    " FROM wxsj JOIN sfkmx ON sfkmx.DJID = CAST(wxsj.ID AS TEXT) JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
+constexpr const char* kStatementFrom =
+    " from wxsj LEFT JOIN sfkmx ON sfkmx.DJID = CAST(wxsj.ID AS TEXT) JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
+constexpr const char* kStatementHeaders = " from wxsj JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
+constexpr const char* kStatementPayments =
+    " from wxsj JOIN sfkmx ON sfkmx.DJID = CAST(wxsj.ID AS TEXT) JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
 
-std::string documentFilter(long long partnerId)
+std::string statementDocumentFilter(long long partnerId)
 {
     std::string c = " and wxsj.SH ='3' and wxsj.KID<>'4' and wxsj.KID<>'5'";
     if (partnerId > 0) {
@@ -28,14 +29,12 @@ std::string documentFilter(long long partnerId)
     return c;
 }
 
-// A payment amount or discount as a plain number; empty stays empty.
-std::string plainAmount(const std::string& text) { return text.empty() ? text : moneyNumber(readNumber(text)); }
 
 }  // namespace
 
 std::string condition(std::string_view from, std::string_view to, long long partnerId)
 {
-    return "wxsj.RQ>=" + quoteSql(from) + " and wxsj.RQ<=" + quoteSql(to) + documentFilter(partnerId);
+    return "wxsj.RQ>=" + quoteSql(from) + " and wxsj.RQ<=" + quoteSql(to) + statementDocumentFilter(partnerId);
 }
 
 std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId)
@@ -43,18 +42,18 @@ std::string rowsStatement(std::string_view from, std::string_view to, long long 
     return std::string("SELECT wxsj.HJJE as hjje,wxsj.BCJS,wxsj.YHJE,wxsj.ID as id,khsj.ID AS khsjid,khsj.BH AS khsjbh,khsj.MC AS khsjmc,"
                        "wxsj.RQ AS wxsjrq,wxsj.BH,klb.ID AS klbid,klb.MC AS klbmc,sfkmx.JE as je,wxsj.BZ,"
                        "(sfkmx.ID is null or sfkmx.ID = (select min(s.ID) from sfkmx s where s.DJID = CAST(wxsj.ID AS TEXT))) as first") +
-           kFrom + " WHERE " + condition(from, to, partnerId) + " ORDER BY wxsj.RQ,wxsj.ID,sfkmx.ID";
+           kStatementFrom + " WHERE " + condition(from, to, partnerId) + " ORDER BY wxsj.RQ,wxsj.ID,sfkmx.ID";
 }
 
 std::string countStatement(std::string_view from, std::string_view to, long long partnerId)
 {
-    return std::string("select count(*) as count") + kFrom + " WHERE " + condition(from, to, partnerId);
+    return std::string("select count(*) as count") + kStatementFrom + " WHERE " + condition(from, to, partnerId);
 }
 
 std::string openingStatement(std::string_view from, long long partnerId)
 {
-    const std::string where = " WHERE wxsj.RQ<" + quoteSql(from) + documentFilter(partnerId);
-    return std::string("select (select total(wxsj.HJJE)") + kHeaders + where + ") - (select total(sfkmx.JE)" + kPayments + where +
+    const std::string where = " WHERE wxsj.RQ<" + quoteSql(from) + statementDocumentFilter(partnerId);
+    return std::string("select (select total(wxsj.HJJE)") + kStatementHeaders + where + ") - (select total(sfkmx.JE)" + kStatementPayments + where +
            ") as ye";
 }
 
@@ -76,8 +75,8 @@ ListedRow listedRow(const RecordRow& row, double balance)
     const double discount = readNumber(row.get("YHJE"));
     const double amount = readNumber(row.get("hjje")) + discount;
     out.cells[8] = moneyNumber(amount);
-    out.cells[9] = plainAmount(row.get("je"));
-    out.cells[10] = plainAmount(row.get("YHJE"));
+    out.cells[9] = cashflow::plainAmount(row.get("je"));
+    out.cells[10] = cashflow::plainAmount(row.get("YHJE"));
     if (readNumber(row.get("first")) > 0) balance += amount - discount;
     balance -= readNumber(row.get("je"));
     out.cells[kBalanceColumn] = twoDecimalText(balance);

@@ -4,6 +4,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
+#include "reports/cashflow.h"
 #include "reports/reportparts.h"
 
 PageQuery repairReceiptsQuery;
@@ -11,12 +12,12 @@ PageQuery repairReceiptsQuery;
 namespace repairreceipts {
 
 namespace {
-constexpr const char* kAmountFields[] = {"CJHJ", "BCJS", "YHHJ", "YHJS"};
+constexpr const char* kReceiptsAmountFields[] = {"CJHJ", "BCJS", "YHHJ", "YHJS"};
 }
 
 namespace {
 
-std::string whereOf(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+std::string receiptsWhere(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                     std::string_view orderType)
 {
     const std::string d = "wxsj." + std::string(column);
@@ -32,27 +33,28 @@ std::string whereOf(std::string_view column, std::string_view from, std::string_
 std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                       std::string_view orderType)
 {
-    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj" + whereOf(column, from, to, storeCondition, orderType) +
+    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType) +
            " order by wxsj." + std::string(column) + ",wxsj.ID";
 }
 
 std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                            std::string_view orderType)
 {
-    return "select count(*) as count from wxsj" + whereOf(column, from, to, storeCondition, orderType);
+    return "select count(*) as count from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType);
 }
 
 std::vector<std::string> orderCells(const RecordRow& row, int n)
 {
     return {std::to_string(n), row.get("DJLX"), row.get("BH"),   row.get("RQ"),   row.get("WGRQ"), row.get("KHXM"),
-            row.get("CJHJ"),   row.get("BCJS"), row.get("YHHJ"), row.get("YHJS"), row.get("BZ"),
+            cashflow::plainAmount(row.get("CJHJ")), cashflow::plainAmount(row.get("BCJS")), cashflow::plainAmount(row.get("YHHJ")),
+            cashflow::plainAmount(row.get("YHJS")), row.get("BZ"),
             reports::rowKey(row.get("ID"), row.get("KID"))};
 }
 
 std::array<double, 4> orderAmounts(const RecordRow& row)
 {
     std::array<double, 4> out{};
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = readNumber(row.get(kAmountFields[i]));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = readNumber(row.get(kReceiptsAmountFields[i]));
     return out;
 }
 
