@@ -26,6 +26,11 @@ constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
 
 std::string plainAmount(const std::string& text) { return text.empty() ? text : moneyNumber(readNumber(text)); }
 
+bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError)
+{
+    return !lastError.empty() || (pager.rows().count() == 0 && pager.getTotal() > offset);
+}
+
 std::optional<std::string> shortDateColumn(std::string_view code)
 {
     const std::string upper = platform::upperAsciiGbk(code);

@@ -21,6 +21,10 @@ namespace cashflow {
 // An amount as a plain number ("60", "150.5"); an empty text stays empty.
 std::string plainAmount(const std::string& text);
 
+// Whether the page's read failed: the engine's last error stands, or the page came back empty
+// although the count says it holds rows (the count ran after it and cleared the error).
+bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError);
+
 // The order date columns of the short chooser; only these reach a statement as a column name.
 std::optional<std::string> shortDateColumn(std::string_view code);
 

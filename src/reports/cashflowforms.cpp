@@ -204,9 +204,10 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
     cashFlowDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
     const std::string error = genericTables.getLastError();
-    if (!error.empty()) {
+    if (cashflow::pageReadFailed(pager, cashFlowDetailQuery.getOffset(), error)) {
         hideWaitWindow();
-        showMessageBox(error, 0);
+        // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
+        if (!error.empty()) showMessageBox(error, 0);
         return;
     }
     double total = 0;

@@ -107,9 +107,10 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     repairReceiptsQuery.setPage(page);
     Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
     const std::string error = genericTables.getLastError();
-    if (!error.empty()) {
+    if (cashflow::pageReadFailed(pager, repairReceiptsQuery.getOffset(), error)) {
         hideWaitWindow();
-        showMessageBox(error, 0);
+        // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
+        if (!error.empty()) showMessageBox(error, 0);
         return;
     }
     int n = 0;

@@ -11,6 +11,7 @@
 #include "reports/cashflowforms.h"
 #include "reports/reportwindows.h"
 #include "support/pagertext.h"
+#include "support/readhook.h"
 
 #include <sqlite3.h>
 
@@ -79,6 +80,27 @@ TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTot
     EXPECT_EQ(2, f->高级表格1.rowCount());
     EXPECT_EQ("1500.00", total(*f));
     EXPECT_EQ("共[0]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    f->close();
+}
+
+TEST_F(CashFlowTest, AFailedReadIsToldAndLeavesTheHeaderOrAZeroOpening)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    const std::string bar = f->简单超文本框1.content();
+    testsupport::ReadHook hook;
+    // The opening amount's read fails: 0.00, and the lines still come.
+    hook.failNextReadOf("sfkmx");
+    platform::clearShownMessages();
+    search(*f);
+    EXPECT_EQ("期初金额 ：0.00", f->标签1.text());
+    EXPECT_EQ("86.00", total(*f));
+    // The page's read fails: the engine's text, the header row alone and the bar kept.
+    hook.failNextReadOf("klb");
+    platform::clearShownMessages();
+    search(*f);
+    EXPECT_FALSE(messages().empty());
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    EXPECT_EQ(bar, f->简单超文本框1.content());
     f->close();
 }
 
