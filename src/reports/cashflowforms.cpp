@@ -78,6 +78,29 @@ forms::Label& reportFrameLabel(forms::Window& w, forms::PageControl& frame, cons
     return label;
 }
 
+void bindDateRangeReport(const DateRangeReportControls& c, std::function<void(int)> fillPage)
+{
+    using forms::Event;
+    namespace ev = forms::ev;
+    prepareCashFlowBar(c.pager);
+    c.grid.setEditable(false);
+    c.pager.on(ev::LinkClicked, [fill = std::move(fillPage)](const Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fill(page);
+        return 0;
+    });
+    forms::SuperBtn* button = &c.dateButton;
+    forms::QTip* tip = &c.tip;
+    c.dateButton.on(ev::Clicked, [button, tip](const Event&) { return showDateFieldChooser(*tip, button, 1, 0, 1), 0; });
+    c.tip.on(ev::LinkClicked, [button, tip](const Event& e) {
+        tip->hide();
+        return chooseDateColumn(*button, e.text), 0;
+    });
+    forms::EGrid* grid = &c.grid;
+    c.exportButton.on(ev::Clicked, [grid](const Event&) { return listwindow::exportListGrid(*grid), 0; });
+    c.printButton.on(ev::Clicked, [grid](const Event&) { return listwindow::printListGrid(*grid), 0; });
+}
+
 void appendRedRow(forms::EGrid& grid, const std::vector<std::string>& cells)
 {
     const int row = listwindow::appendGridRow(grid);
@@ -115,8 +138,8 @@ CashFlowDetailForm::CashFlowDetailForm()
     超级按钮统计_收付帐明细.setCaption("统计");
     超级按钮导出计_收付帐明细.setCaption("导出");
     超级按钮打印计_收付帐明细.setCaption("打印");
-    高级表格1.setEditable(false);
-    prepareCashFlowBar(简单超文本框1);
+    reports::bindDateRangeReport({超级按钮选日期类型, 气球提示框1, 高级表格1, 简单超文本框1, 超级按钮导出计_收付帐明细, 超级按钮打印计_收付帐明细},
+                                 [this](int page) { computeCashFlowDetail(page); });
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -127,21 +150,7 @@ CashFlowDetailForm::CashFlowDetailForm()
         return 气球提示框1.hide(), 0;
     });
     超级按钮统计_收付帐明细.on(ev::Clicked, [this](const Event&) { return queryCashFlowDetail(), 0; });
-    简单超文本框1.on(ev::LinkClicked, [this](const Event& e) {
-        int page = 0;
-        if (pageLinkTarget(e.text, page)) computeCashFlowDetail(page);
-        return 0;
-    });
-    超级按钮选日期类型.on(ev::Clicked, [this](const Event&) {
-        return showDateFieldChooser(气球提示框1, &超级按钮选日期类型, 1, 0, 1), 0;
-    });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        return reports::chooseDateColumn(超级按钮选日期类型, e.text), 0;
-    });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return openCashFlowDetailDocument(), 0; });
-    超级按钮导出计_收付帐明细.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
-    超级按钮打印计_收付帐明细.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
 }
 
 CashFlowDetailForm::~CashFlowDetailForm()
@@ -253,8 +262,8 @@ CashFlowSummaryForm::CashFlowSummaryForm()
     超级按钮统计_收付帐汇总.setCaption("统计");
     导出超级按钮.setCaption("导出");
     打印超级按钮.setCaption("打印");
-    高级表格1.setEditable(false);
-    prepareCashFlowBar(简单超文本框1);
+    reports::bindDateRangeReport({超级按钮选日期类型, 气球提示框1, 高级表格1, 简单超文本框1, 导出超级按钮, 打印超级按钮},
+                                 [this](int page) { computeCashFlowSummary(page); });
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -262,17 +271,7 @@ CashFlowSummaryForm::CashFlowSummaryForm()
     on(ev::Resized, [this](const Event&) { return layoutCashFlowSummary(), 0; });
     on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
     超级按钮统计_收付帐汇总.on(ev::Clicked, [this](const Event&) { return queryCashFlowSummary(), 0; });
-    简单超文本框1.on(ev::LinkClicked, [this](const Event& e) { return onCashFlowSummaryPageLink(e.text), 0; });
-    超级按钮选日期类型.on(ev::Clicked, [this](const Event&) {
-        return showDateFieldChooser(气球提示框1, &超级按钮选日期类型, 1, 0, 1), 0;
-    });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        return reports::chooseDateColumn(超级按钮选日期类型, e.text), 0;
-    });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return drillDownCashFlowSummary(), 0; });
-    导出超级按钮.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
-    打印超级按钮.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
 }
 
 void CashFlowSummaryForm::onCashFlowSummaryCreated()

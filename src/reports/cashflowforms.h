@@ -12,6 +12,7 @@
 #include "platform/forms/window.h"
 #include "reports/reportparts.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ void layoutFramedGrid(forms::Window& window, forms::Control& frame, forms::EGrid
 int chosenItemValue(const forms::ComboBox& box);
 // Appends the total row in red.
 void appendRedRow(forms::EGrid& grid, const std::vector<std::string>& cells);
+
+// What the date-range reports wire alike: the pager bar's page links to fillPage, the date button
+// to the short chooser and its links to the button, export and print of the grid.
+struct DateRangeReportControls {
+    forms::SuperBtn& dateButton;
+    forms::QTip& tip;
+    forms::EGrid& grid;
+    forms::SimpleHtml& pager;
+    forms::SuperBtn& exportButton;
+    forms::SuperBtn& printButton;
+};
+void bindDateRangeReport(const DateRangeReportControls& c, std::function<void(int)> fillPage);
 
 // The search frame of a report: one page across the top whose controls stand in one row.
 forms::PageControl& addReportFrame(forms::Window& w, int width, int height);

@@ -1,9 +1,6 @@
 #include "reports/repairreceiptsform.h"
 
-#include <QTextDocument>
-
 #include "common/dates.h"
-#include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
@@ -12,7 +9,6 @@
 #include "data/generictables.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
-#include "platform/forms/htmlview.h"
 #include "reports/cashflow.h"
 #include "reports/cashflowforms.h"
 #include "reports/repairreceipts.h"
@@ -46,9 +42,8 @@ RepairReceiptsForm::RepairReceiptsForm()
     超级按钮统计_收付帐明细.setCaption("统计");
     超级按钮导出计_收付帐明细.setCaption("导出");
     超级按钮打印计_收付帐明细.setCaption("打印");
-    高级表格1.setEditable(false);
-    简单超文本框1.view().document()->setDocumentMargin(0);
-    简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reports::bindDateRangeReport({超级按钮选日期类型, 气球提示框1, 高级表格1, 简单超文本框1, 超级按钮导出计_收付帐明细, 超级按钮打印计_收付帐明细},
+                                 [this](int page) { loadRepairReceiptsPage(page); });
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -56,21 +51,7 @@ RepairReceiptsForm::RepairReceiptsForm()
     on(ev::Resized, [this](const Event&) { return layoutRepairReceipts(), 0; });
     on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
     超级按钮统计_收付帐明细.on(ev::Clicked, [this](const Event&) { return queryRepairReceipts(), 0; });
-    简单超文本框1.on(ev::LinkClicked, [this](const Event& e) {
-        int page = 0;
-        if (pageLinkTarget(e.text, page)) loadRepairReceiptsPage(page);
-        return 0;
-    });
-    超级按钮选日期类型.on(ev::Clicked, [this](const Event&) {
-        return showDateFieldChooser(气球提示框1, &超级按钮选日期类型, 1, 0, 1), 0;
-    });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        return reports::chooseDateColumn(超级按钮选日期类型, e.text), 0;
-    });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return openRepairReceiptsOrder(), 0; });
-    超级按钮导出计_收付帐明细.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
-    超级按钮打印计_收付帐明细.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
 }
 
 void RepairReceiptsForm::onRepairReceiptsCreated()
