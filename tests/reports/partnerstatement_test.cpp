@@ -6,11 +6,14 @@
 #include "moneyshop.h"
 
 #include "common/money.h"
+#include "data/dbconnection.h"
 #include "common/picker/pickerform.h"
 #include "data/tablepatterns.h"
 #include "reports/partnerstatement.h"
 #include "reports/partnerstatementform.h"
 #include "support/pagertext.h"
+
+#include <sqlite3.h>
 
 namespace partnerstatementtest {
 
@@ -204,6 +207,34 @@ TEST_F(PartnerStatementTest, RowsOpenTheirDocumentsAndPrintExportAndRender)
     EXPECT_EQ("余额", book[0].rows[0][11].text);
     EXPECT_EQ("110.00", book[0].rows[1][11].text);
     render(*f, "partner_statement", f->高级表格1);
+    f->close();
+}
+
+int traceStatementSql(unsigned, void* context, void* statement, void*)
+{
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+        static_cast<std::vector<std::string>*>(context)->push_back(sql);
+    return 0;
+}
+
+TEST_F(PartnerStatementTest, APartnersRowsAndSumsReachItsDocumentsAndLinesThroughIndexes)
+{
+    auto f = openStatement();
+    pickPartner(*f, "12");
+    std::vector<std::string> ran;
+    sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, &traceStatementSql, &ran);
+    count(*f);
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    int checked = 0;
+    for (const std::string& sql : ran) {
+        if (sql.find("JSDWID") == std::string::npos && sql.find("jsdwid") == std::string::npos) continue;
+        ++checked;
+        const std::string plan = sqliteTool("explain query plan " + sql);
+        EXPECT_NE(std::string::npos, plan.find("INDEX wxsj_jsdwid")) << sql << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << sql << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;
+    }
+    EXPECT_EQ(3, checked) << "the opening balance, the page and its count";
     f->close();
 }
 
