@@ -65,6 +65,9 @@ const std::vector<ListIndex>& all()
         // alone keep the kind indexes, and a search without the kind keeps its own plan.
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
+        // The cash-flow reports over an audit-date range; a partner's statement through its settling partner.
+        {"wxsj_shrq", "wxsj", "SHRQ"},
+        {"wxsj_jsdwid", "wxsj", "JSDWID"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
@@ -93,10 +96,7 @@ const std::vector<ListIndex>& all()
         // order, and the penalties of a period summed by kind from the index alone.
         {"wxmx_djid", "wxmx", "DJID"},
         {"ts_rq", "ts", "RQ,KID,CHHJ"},
-        // The cash-flow reports over an audit-date range, a partner's statement through its settling
-        // partner, and the opening amount of the accounts summed from the index alone.
-        {"wxsj_shrq", "wxsj", "SHRQ"},
-        {"wxsj_jsdwid", "wxsj", "JSDWID"},
+        // The opening amount of the accounts summed from the index alone.
         {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
     };
     return indexes;
