@@ -369,12 +369,15 @@ CREATE INDEX wxsj_rq ON wxsj(RQ);
 CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
 -- The payroll period: documents by the date column of its basis (RQ above), the month's parts lines of
--- a kind, and the order takers' repair orders of a payroll month by audit date.
+-- a kind, and the order takers' repair orders of a payroll month by audit date; SHRQ also serves the
+-- cash-flow reports over an audit-date range.
 CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
 CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
 CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
+-- A partner's statement through its settling partner.
+CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID);
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.
@@ -410,3 +413,5 @@ CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
 -- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
 CREATE INDEX wxmx_djid ON wxmx(DJID);
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
+-- The opening amount of the accounts summed from the index alone.
+CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);

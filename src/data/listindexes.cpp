@@ -66,12 +66,15 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
         // The payroll period: documents by the date column of its basis (RQ has its own above), the
-        // month's parts lines of a kind, and the order takers' repair orders by audit date.
+        // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
+        // serves the cash-flow reports over an audit-date range.
         {"wxsj_wgrq", "wxsj", "WGRQ"},
         {"wxsj_shrq", "wxsj", "SHRQ"},
         {"wxsj_fjrq", "wxsj", "FJRQ"},
         {"wxmx_kid_rq", "wxmx", "KID,RQ"},
         {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
+        // A partner's statement through its settling partner.
+        {"wxsj_jsdwid", "wxsj", "JSDWID"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
@@ -100,6 +103,8 @@ const std::vector<ListIndex>& all()
         // order, and the penalties of a period summed by kind from the index alone.
         {"wxmx_djid", "wxmx", "DJID"},
         {"ts_rq", "ts", "RQ,KID,CHHJ"},
+        // The opening amount of the accounts summed from the index alone.
+        {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
     };
     return indexes;
 }

@@ -2,10 +2,13 @@
 
 #include "common/modules/windowregistry.h"
 #include "reports/accountdetailform.h"
+#include "reports/cashflowforms.h"
 #include "reports/categorystatisticsform.h"
 #include "reports/documentqueryform.h"
 #include "reports/incomestatementform.h"
+#include "reports/partnerstatementform.h"
 #include "reports/repairmanperformanceform.h"
+#include "reports/repairreceiptsform.h"
 
 #include <memory>
 
@@ -16,4 +19,8 @@ void registerReportWindows()
     registerWindow("AccountDetailForm", [](const WindowRequest&) { return std::make_unique<AccountDetailForm>(); });
     registerWindow("CategoryStatisticsForm", [](const WindowRequest&) { return std::make_unique<CategoryStatisticsForm>(); });
     registerWindow("RepairmanPerformanceForm", [](const WindowRequest&) { return std::make_unique<RepairmanPerformanceForm>(); });
+    registerWindow("CashFlowDetailForm", [](const WindowRequest&) { return std::make_unique<CashFlowDetailForm>(); });
+    registerWindow("CashFlowSummaryForm", [](const WindowRequest&) { return std::make_unique<CashFlowSummaryForm>(); });
+    registerWindow("PartnerStatementForm", [](const WindowRequest&) { return std::make_unique<PartnerStatementForm>(); });
+    registerWindow("RepairReceiptsForm", [](const WindowRequest&) { return std::make_unique<RepairReceiptsForm>(); });
 }

@@ -1,0 +1,249 @@
+// The money reports on the report shop (all stores and accounts, the default date columns), over the
+// last month and the last year of the shop: the cash-flow detail (page 1, its count and the opening
+// amount), the cash-flow summary (page 1 and its count), the repair receipts (page 1 and its count)
+// and the partner statement (page 1 with its opening balance) for the busiest partner and for none.
+// Each window's fill against its statements run with nothing but sqlite3's prepare and step, and
+// those against the best hand-written statements for the same rows and figures. Prints the ratios.
+// Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
+#include "data/dbconnection.h"
+#include "platform/datetime.h"
+#include "platform/forms/app.h"
+#include "plainread.h"
+#include "ratioreporter.h"
+#include "reports/cashflow.h"
+#include "reports/cashflowforms.h"
+#include "reports/partnerstatement.h"
+#include "reports/partnerstatementform.h"
+#include "reports/repairreceipts.h"
+#include "reports/repairreceiptsform.h"
+#include "reportshop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Range {
+    const char* name;
+    platform::DateTime from;
+    platform::DateTime to;
+    const char* fromText;
+    const char* toText;
+};
+const Range kRanges[] = {
+    {"Month", platform::makeDateTime(2024, 12, 1), platform::makeDateTime(2024, 12, 31), "2024-12-01", "2024-12-31 23:59"},
+    {"Year", platform::makeDateTime(2024, 1, 1), platform::makeDateTime(2024, 12, 31), "2024-01-01", "2024-12-31 23:59"},
+};
+
+std::unique_ptr<CashFlowDetailForm> detail;
+std::unique_ptr<CashFlowSummaryForm> summary;
+std::unique_ptr<RepairReceiptsForm> receipts;
+std::unique_ptr<PartnerStatementForm> statement;
+long long busiestPartner = 0;
+
+std::string pageOf(const std::string& sql) { return sql + " limit 0,100"; }
+
+long long runAll(const std::vector<std::string>& statements)
+{
+    long long bytes = 0;
+    for (const std::string& sql : statements) bytes += plainLoop(sql);
+    return bytes;
+}
+
+// ---- the statements as the windows build them ----
+
+std::vector<std::string> detailStatements(const Range& r)
+{
+    const cashflow::Range range{"SHRQ", r.fromText, r.toText};
+    return {cashflow::openingStatement(-1), pageOf(cashflow::detailStatement(range, -1, "")),
+            cashflow::detailCountStatement(range, -1, "")};
+}
+
+std::vector<std::string> summaryStatements(const Range& r)
+{
+    const cashflow::Range range{"SHRQ", r.fromText, r.toText};
+    return {pageOf(cashflow::summaryStatement(range, -1)), cashflow::summaryCountStatement(range, -1)};
+}
+
+std::vector<std::string> receiptsStatements(const Range& r)
+{
+    return {pageOf(repairreceipts::statement("WGRQ", r.fromText, r.toText, "", "")),
+            repairreceipts::countStatement("WGRQ", r.fromText, r.toText, "", "")};
+}
+
+std::vector<std::string> statementStatements(const Range& r, long long partner)
+{
+    return {partnerstatement::openingStatement(r.fromText, partner), pageOf(partnerstatement::rowsStatement(r.fromText, r.toText, partner)),
+            partnerstatement::countStatement(r.fromText, r.toText, partner)};
+}
+
+// ---- the best hand-written statements for the same rows and figures ----
+
+std::vector<std::string> detailBest(const Range& r)
+{
+    const std::string range = std::string("w.SHRQ>='") + r.fromText + "' and w.SHRQ<='" + r.toText + "' and s.JE<>0";
+    return {"select total(JE) from sfkmx where KID='25'",
+            "select w.BH,w.RQ,w.BZ,s.RQ,s.JE,s.ZHID,w.ID,w.KID,a.MC,k.MC,t.MC from wxsj w join sfkmx s on s.DJID=CAST(w.ID AS TEXT) "
+            "join kjkm a on a.ID=s.ZHID left join khsj k on k.ID=s.DWID join klb t on t.ID=w.KID where " + range +
+                " order by w.SHRQ,w.ID,s.ID limit 100",
+            "select count(*) from wxsj w join sfkmx s on s.DJID=CAST(w.ID AS TEXT) join kjkm a on a.ID=s.ZHID join klb t on t.ID=w.KID "
+            "where " + range};
+}
+
+std::vector<std::string> summaryBest(const Range& r)
+{
+    const std::string days =
+        std::string("select substr(w.RQ,1,10) as day,min(w.RQ),min(w.ID),total(case when w.HJJE>0 then w.HJJE+ifnull(w.CJHJ,0) else 0 end),"
+                    "total((select total(case when JE>0 then JE else 0 end) from sfkmx where DJID=CAST(w.ID AS TEXT))),"
+                    "total(case when w.HJJE<0 and (select count(*)=0 or total(ifnull(JE,0)<=0)>0 from sfkmx where DJID=CAST(w.ID AS TEXT)) "
+                    "then w.HJJE+ifnull(w.CJHJ,0) else 0 end),"
+                    "total((select total(case when JE<0 then JE else 0 end) from sfkmx where DJID=CAST(w.ID AS TEXT))) from wxsj w where "
+                    "w.SHRQ>='") +
+        r.fromText + "' and w.SHRQ<='" + r.toText + "' group by day order by day";
+    return {days + " limit 100",
+            std::string("select count(distinct substr(RQ,1,10)) from wxsj where SHRQ>='") + r.fromText + "' and SHRQ<='" + r.toText +
+                "'"};
+}
+
+std::vector<std::string> receiptsBest(const Range& r)
+{
+    const std::string where =
+        std::string(" from wxsj where KID='1' and WGRQ>='") + r.fromText + "' and WGRQ<='" + r.toText + "'";
+    return {"select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ" + where + " order by WGRQ,ID limit 100",
+            "select count(*)" + where};
+}
+
+std::vector<std::string> statementBest(const Range& r, long long partner)
+{
+    const std::string p = partner > 0 ? " and (w.DWID='" + std::to_string(partner) + "' or w.JSDWID='" + std::to_string(partner) + "')" : "";
+    const std::string kinds = " and w.SH='3' and w.KID<>'4' and w.KID<>'5'" + p;
+    const std::string before = std::string(" where w.RQ<'") + r.fromText + "'" + kinds;
+    const std::string in = std::string(" where w.RQ>='") + r.fromText + "' and w.RQ<='" + r.toText + "'" + kinds;
+    return {"select (select total(w.HJJE) from wxsj w join khsj k on k.ID=w.DWID join klb t on t.ID=w.KID" + before +
+                ")-(select total(s.JE) from wxsj w join sfkmx s on s.DJID=CAST(w.ID AS TEXT) join khsj k on k.ID=w.DWID join klb t on "
+                "t.ID=w.KID" + before + ")",
+            "select w.HJJE,w.BCJS,w.YHJE,w.ID,k.ID,k.BH,k.MC,w.RQ,w.BH,t.ID,t.MC,s.JE,w.BZ,s.ID from wxsj w left join sfkmx s on "
+            "s.DJID=CAST(w.ID AS TEXT) join klb t on t.ID=w.KID join khsj k on k.ID=w.DWID" + in + " order by w.RQ,w.ID,s.ID limit 100",
+            "select count(*) from wxsj w left join sfkmx s on s.DJID=CAST(w.ID AS TEXT) join klb t on t.ID=w.KID join khsj k on "
+            "k.ID=w.DWID" + in};
+}
+
+// ---- the windows ----
+
+template <class Form>
+void setRange(Form& f, const Range& r)
+{
+    f.日期框1.setValue(r.from);
+    f.日期框2.setValue(r.to);
+}
+
+void windowLoop(benchmark::State& s, const std::function<void()>& fill)
+{
+    for (auto _ : s) fill();
+}
+
+void plainLoopOf(benchmark::State& s, const std::vector<std::string>& statements)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(runAll(statements));
+}
+
+#define MONEY_CASE(NAME, WINDOW, PLAIN, BEST)                                                           \
+    void BM_##NAME##Window(benchmark::State& s) { WINDOW; }                                              \
+    void BM_##NAME##Plain(benchmark::State& s) { plainLoopOf(s, PLAIN); }                                \
+    void BM_##NAME##Best(benchmark::State& s) { plainLoopOf(s, BEST); }                                  \
+    BENCHMARK(BM_##NAME##Window)->Unit(benchmark::kMillisecond);                                         \
+    BENCHMARK(BM_##NAME##Plain)->Unit(benchmark::kMillisecond);                                          \
+    BENCHMARK(BM_##NAME##Best)->Unit(benchmark::kMillisecond);
+
+void detailWindow(benchmark::State& s, const Range& r)
+{
+    setRange(*detail, r);
+    detail->组合框帐户.setCurrentIndex(0);
+    detail->组合框门店.setCurrentIndex(0);
+    windowLoop(s, [] { detail->queryCashFlowDetail(); });
+}
+void summaryWindow(benchmark::State& s, const Range& r)
+{
+    setRange(*summary, r);
+    summary->组合框帐户.setCurrentIndex(0);
+    windowLoop(s, [] { summary->queryCashFlowSummary(); });
+}
+void receiptsWindow(benchmark::State& s, const Range& r)
+{
+    setRange(*receipts, r);
+    receipts->组合框门店.setCurrentIndex(0);
+    windowLoop(s, [] { receipts->queryRepairReceipts(); });
+}
+void statementWindow(benchmark::State& s, const Range& r, long long partner)
+{
+    setRange(*statement, r);
+    statement->组合框单位.clear();
+    statement->组合框单位.addItem(partner > 0 ? "busiest" : "", static_cast<int>(partner));
+    statement->组合框单位.setCurrentIndex(partner > 0 ? 0 : -1);
+    windowLoop(s, [] { statement->queryPartnerStatement(); });
+}
+
+MONEY_CASE(DetailMonth, detailWindow(s, kRanges[0]), detailStatements(kRanges[0]), detailBest(kRanges[0]))
+MONEY_CASE(DetailYear, detailWindow(s, kRanges[1]), detailStatements(kRanges[1]), detailBest(kRanges[1]))
+MONEY_CASE(SummaryMonth, summaryWindow(s, kRanges[0]), summaryStatements(kRanges[0]), summaryBest(kRanges[0]))
+MONEY_CASE(SummaryYear, summaryWindow(s, kRanges[1]), summaryStatements(kRanges[1]), summaryBest(kRanges[1]))
+MONEY_CASE(ReceiptsMonth, receiptsWindow(s, kRanges[0]), receiptsStatements(kRanges[0]), receiptsBest(kRanges[0]))
+MONEY_CASE(ReceiptsYear, receiptsWindow(s, kRanges[1]), receiptsStatements(kRanges[1]), receiptsBest(kRanges[1]))
+MONEY_CASE(PartnerMonth, statementWindow(s, kRanges[0], busiestPartner), statementStatements(kRanges[0], busiestPartner),
+           statementBest(kRanges[0], busiestPartner))
+MONEY_CASE(PartnerYear, statementWindow(s, kRanges[1], busiestPartner), statementStatements(kRanges[1], busiestPartner),
+           statementBest(kRanges[1], busiestPartner))
+MONEY_CASE(AllPartnersMonth, statementWindow(s, kRanges[0], 0), statementStatements(kRanges[0], 0), statementBest(kRanges[0], 0))
+MONEY_CASE(AllPartnersYear, statementWindow(s, kRanges[1], 0), statementStatements(kRanges[1], 0), statementBest(kRanges[1], 0))
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long orders = shopdata::takeOrdersArgument(argc, argv);
+    RatioReporter::initialize(argc, argv);
+    forms::ensureApplication();
+    if (!shopdata::openReportShop(orders)) return 1;
+    busiestPartner = std::atoll(dbConnection
+                                    .queryFirst("select DWID from wxsj where SH='3' and KID<>'4' and KID<>'5' and DWID<>'' group by "
+                                                "DWID order by count(*) desc limit 1")
+                                    .get("DWID")
+                                    .c_str());
+    detail = std::make_unique<CashFlowDetailForm>();
+    detail->load();
+    summary = std::make_unique<CashFlowSummaryForm>();
+    summary->load();
+    receipts = std::make_unique<RepairReceiptsForm>();
+    receipts->load();
+    statement = std::make_unique<PartnerStatementForm>();
+    statement->load();
+    std::cout << "shop: " << orders << " work orders, " << dbConnection.countRows("select ID from sfkmx")
+              << " receipt lines; busiest partner " << busiestPartner << "\n";
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nEach window's fill against its statements by hand:\n");
+    const char* cases[] = {"DetailMonth", "DetailYear", "SummaryMonth", "SummaryYear", "ReceiptsMonth",
+                           "ReceiptsYear", "PartnerMonth", "PartnerYear", "AllPartnersMonth", "AllPartnersYear"};
+    for (const char* c : cases)
+        reporter.printRatio(std::string(c) + ": window / sqlite3", std::string("BM_") + c + "Window", std::string("BM_") + c + "Plain", 1.5);
+    std::printf("\nThose statements against the best hand-written ones:\n");
+    for (const char* c : cases)
+        reporter.printRatio(std::string(c) + ": statements / best", std::string("BM_") + c + "Plain", std::string("BM_") + c + "Best", 3);
+    detail->close();
+    summary->close();
+    receipts->close();
+    statement->close();
+    detail.reset();
+    summary.reset();
+    receipts.reset();
+    statement.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "reports/cashflow.h"
+
+#include "common/money.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/gbktext.h"
+#include "reports/reportparts.h"
+
+std::array<std::string, 7> cashFlowDetailInputs;
+PageQuery cashFlowDetailQuery;
+PageQuery cashFlowSummaryQuery;
+
+namespace cashflow {
+
+namespace {
+
+std::string cashFlowRange(const Range& r)
+{
+    return "wxsj." + r.column + ">=" + quoteSql(r.from) + " and wxsj." + r.column + "<=" + quoteSql(r.to);
+}
+
+// sfkmx.DJID is text: compared as text, the lines of a document are reached through their index.
+constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
+
+}  // namespace
+
+std::string plainAmount(const std::string& text) { return text.empty() ? text : moneyNumber(readNumber(text)); }
+
+bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError)
+{
+    return !lastError.empty() || (pager.rows().count() == 0 && pager.getTotal() > offset);
+}
+
+std::optional<std::string> shortDateColumn(std::string_view code)
+{
+    const std::string upper = platform::upperAsciiGbk(code);
+    for (const char* known : {"RQ", "PGRQ", "WGRQ", "SHRQ"})
+        if (upper == known) return upper;
+    return std::nullopt;
+}
+
+namespace {
+
+std::string detailFromWhere(const Range& range, long long accountId, std::string_view storeCondition)
+{
+    std::string where = " where " + cashFlowRange(range) + " and sfkmx.JE<>0";
+    if (accountId > 0) where += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
+    return std::string(" from wxsj JOIN sfkmx ON ") + kLinesOfDocument + " JOIN kjkm ON sfkmx.ZHID = kjkm.ID JOIN klb ON wxsj.KID = klb.ID" +
+           where + std::string(storeCondition);
+}
+
+}  // namespace
+
+std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition)
+{
+    std::string fromWhere = detailFromWhere(range, accountId, storeCondition);
+    // The partner is looked up by its key, so it adds no row and the count leaves it out.
+    fromWhere.insert(fromWhere.find(" JOIN klb"), " LEFT JOIN khsj ON sfkmx.DWID = khsj.ID");
+    return "SELECT wxsj.BH,wxsj.RQ,wxsj.BZ,sfkmx.RQ as SFRQ,sfkmx.JE,sfkmx.ZHID,wxsj.ID,wxsj.KID,kjkm.MC AS kmmc,khsj.MC AS khmc,klb.MC as kmc" +
+           fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
+}
+
+std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition)
+{
+    return "select count(*) as count" + detailFromWhere(range, accountId, storeCondition);
+}
+
+std::string openingStatement(long long accountId)
+{
+    std::string sql = "select sum(JE) as je from sfkmx where sfkmx.KID='25'";
+    if (accountId > 0) sql += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
+    return sql;
+}
+
+std::vector<std::string> detailCells(const RecordRow& row, int n)
+{
+    return {std::to_string(n),     row.get("kmc"),  row.get("BH"),   row.get("RQ"), row.get("SFRQ"), row.get("khmc"),
+            plainAmount(row.get("JE")),         std::string(),   row.get("kmmc"), row.get("BZ"), reports::rowKey(row.get("ID"), row.get("KID"))};
+}
+
+std::vector<std::string> detailTotalCells(double total)
+{
+    std::vector<std::string> cells(kDetailColumns);
+    cells[1] = "合计";
+    cells[kDetailAmountColumn] = twoDecimalText(total);
+    return cells;
+}
+
+namespace {
+
+std::string summaryWhere(const Range& range, long long accountId)
+{
+    std::string where = " where " + cashFlowRange(range);
+    if (accountId > 0) where += " and wxsj.ZHID = " + quoteSql(std::to_string(accountId));
+    return where;
+}
+
+}  // namespace
+
+std::string summaryStatement(const Range& range, long long accountId)
+{
+    const std::string where = summaryWhere(range, accountId);
+    // Per document first, so that its total counts once whatever its number of lines.
+    const std::string perDocument =
+        std::string("select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as itotal,"
+                    "(select total(case when sfkmx.JE>0 then sfkmx.JE else 0 end) from sfkmx where ") +
+        kLinesOfDocument +
+        ") as imoney,case when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + kLinesOfDocument +
+        ") or exists(select 1 from sfkmx where " + kLinesOfDocument +
+        " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as ototal,"
+        "(select total(case when sfkmx.JE<0 then sfkmx.JE else 0 end) from sfkmx where " +
+        kLinesOfDocument + ") as omoney from wxsj" + where;
+    return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
+           "total(d.omoney) as omoney from (" +
+           perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
+}
+
+std::string summaryCountStatement(const Range& range, long long accountId)
+{
+    return "select count(distinct substr(wxsj.RQ,1,10)) as count from wxsj" + summaryWhere(range, accountId);
+}
+
+SummaryRow summaryRow(const RecordRow& row, int n)
+{
+    SummaryRow out;
+    out.cells.assign(kSummaryColumns, std::string());
+    const double in = readNumber(row.get("itotal")), received = readNumber(row.get("imoney"));
+    const double out_ = readNumber(row.get("ototal")), paid = readNumber(row.get("omoney"));
+    const double values[] = {in, received, in - received, 0, out_, paid, out_ - paid};
+    out.cells[0] = std::to_string(n);
+    out.cells[1] = row.get("RQ");
+    for (int c = 2; c <= 8; ++c) {
+        if (c == 5) continue;
+        out.amounts[static_cast<std::size_t>(c)] = values[c - 2];
+        out.cells[static_cast<std::size_t>(c)] = moneyNumber(values[c - 2]);
+    }
+    out.cells[9] = row.get("ID");
+    return out;
+}
+
+std::vector<std::string> summaryTotalCells(const std::array<double, kSummaryColumns>& totals)
+{
+    std::vector<std::string> cells(kSummaryColumns);
+    for (int c = 1; c < kSummaryColumns; ++c) cells[static_cast<std::size_t>(c)] = twoDecimalText(totals[static_cast<std::size_t>(c)]);
+    return cells;
+}
+
+}  // namespace cashflow

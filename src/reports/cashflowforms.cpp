@@ -1,0 +1,339 @@
+#include "reports/cashflowforms.h"
+
+#include <QTextDocument>
+
+#include "common/dates.h"
+#include "common/dialogs/balloon.h"
+#include "common/dialogs/gridsetup.h"
+#include "common/dialogs/waitform.h"
+#include "common/listwindow/listwindow.h"
+#include "common/pagehost/pagehost.h"
+#include "common/modules/windowregistry.h"
+#include "common/money.h"
+#include "common/pagerbar.h"
+#include "common/session.h"
+#include "data/documenttables.h"
+#include "data/generictables.h"
+#include "data/mastertables.h"
+#include "data/tablepatterns.h"
+#include "documents/opendocument.h"
+#include "platform/dialogs.h"
+#include "platform/forms/htmlview.h"
+#include "reports/cashflow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCashFlowWidth = 1100, kCashFlowHeight = 600, kCashFlowFrameHeight = 64, kCashFlowPagerHeight = 24;
+constexpr const char* kCashAndBankAccounts = " where (BH like '1001%' or BH like '1002%') and XS <> '真'";
+
+void prepareCashFlowBar(forms::SimpleHtml& bar)
+{
+    bar.view().document()->setDocumentMargin(0);
+    bar.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+std::string cashFlowDay(const forms::DatePicker& box, int mode) { return formatDate(box.value(), mode); }
+
+}  // namespace
+
+namespace reports {
+
+void chooseDateColumn(forms::SuperBtn& button, const std::string& code)
+{
+    const std::optional<std::string> column = cashflow::shortDateColumn(code);
+    if (!column) return;
+    button.setCaption(dateFieldCaption(*column));
+    button.tag = *column;
+}
+
+void layoutFramedGrid(forms::Window& window, forms::Control& frame, forms::EGrid& grid, forms::SimpleHtml& pager)
+{
+    const int w = window.clientWidth(), h = window.clientHeight();
+    frame.move(0, 0, w, frame.height());
+    grid.move(0, frame.top() + frame.height() - 1, w, std::max(0, h - frame.height() - pager.height()));
+    pager.move(0, grid.top() + grid.height(), w, pager.height());
+}
+
+int chosenItemValue(const forms::ComboBox& box)
+{
+    const int index = box.currentIndex();
+    return index < 0 ? -1 : box.itemData(index);
+}
+
+forms::PageControl& addReportFrame(forms::Window& w, int width, int height)
+{
+    auto& frame = w.add<forms::PageControl>("高级选择夹1", 0, 0, width, height);
+    frame.addItem("查询条件");
+    return frame;
+}
+
+forms::Label& reportFrameLabel(forms::Window& w, forms::PageControl& frame, const std::string& name, int left, int width,
+                               const std::string& text)
+{
+    auto& label = onReportFrame(w.add<forms::Label>(name, 0, 0, width, 20), frame, left, width);
+    label.setText(text);
+    label.move(left, frame.pageTop() + 11, width, 20);
+    return label;
+}
+
+void bindDateRangeReport(const DateRangeReportControls& c, std::function<void(int)> fillPage)
+{
+    using forms::Event;
+    namespace ev = forms::ev;
+    prepareCashFlowBar(c.pager);
+    c.grid.setEditable(false);
+    c.pager.on(ev::LinkClicked, [fill = std::move(fillPage)](const Event& e) {
+        int page = 0;
+        if (pageLinkTarget(e.text, page)) fill(page);
+        return 0;
+    });
+    forms::SuperBtn* button = &c.dateButton;
+    forms::QTip* tip = &c.tip;
+    c.dateButton.on(ev::Clicked, [button, tip](const Event&) { return showDateFieldChooser(*tip, button, 1, 0, 1), 0; });
+    c.tip.on(ev::LinkClicked, [button, tip](const Event& e) {
+        tip->hide();
+        return chooseDateColumn(*button, e.text), 0;
+    });
+    forms::EGrid* grid = &c.grid;
+    c.exportButton.on(ev::Clicked, [grid](const Event&) { return listwindow::exportListGrid(*grid), 0; });
+    c.printButton.on(ev::Clicked, [grid](const Event&) { return listwindow::printListGrid(*grid), 0; });
+}
+
+void appendRedRow(forms::EGrid& grid, const std::vector<std::string>& cells)
+{
+    const int row = listwindow::appendGridRow(grid);
+    for (int c = 0; c < grid.colCount() && c < static_cast<int>(cells.size()); ++c)
+        grid.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(row, c, 0x0000FF);
+}
+
+}  // namespace reports
+
+// ---- the detail ----
+
+CashFlowDetailForm* CashFlowDetailForm::open_ = nullptr;
+
+CashFlowDetailForm::CashFlowDetailForm()
+    : forms::Window("CashFlowDetailForm", kCashFlowWidth, kCashFlowHeight, "收付帐明细报表"),
+      高级选择夹1(reports::addReportFrame(*this, kCashFlowWidth, kCashFlowFrameHeight)),
+      超级按钮选日期类型(reports::onReportFrame(add<forms::SuperBtn>("超级按钮选日期类型", 0, 0, 86, 22), 高级选择夹1, 8, 86)),
+      日期框1(reports::onReportFrame(add<forms::DatePicker>("日期框1", 0, 0, 110, 22), 高级选择夹1, 98, 110)),
+      日期框2(reports::onReportFrame(add<forms::DatePicker>("日期框2", 0, 0, 110, 22), 高级选择夹1, 214, 110)),
+      自分类标签(reports::reportFrameLabel(*this, 高级选择夹1, "自分类标签", 336, 64, "银行帐户：")),
+      组合框帐户(reports::onReportFrame(add<forms::ComboBox>("组合框帐户", 0, 0, 140, 22), 高级选择夹1, 400, 140)),
+      自分类标签1(reports::reportFrameLabel(*this, 高级选择夹1, "自分类标签1", 552, 40, "门店：")),
+      组合框门店(reports::onReportFrame(add<forms::ComboBox>("组合框门店", 0, 0, 120, 22), 高级选择夹1, 592, 120)),
+      超级按钮统计_收付帐明细(reports::onReportFrame(add<forms::SuperBtn>("超级按钮统计_收付帐明细", 0, 0, 52, 24), 高级选择夹1, 724, 52)),
+      超级按钮导出计_收付帐明细(reports::onReportFrame(add<forms::SuperBtn>("超级按钮导出计_收付帐明细", 0, 0, 52, 24), 高级选择夹1, 780, 52)),
+      超级按钮打印计_收付帐明细(reports::onReportFrame(add<forms::SuperBtn>("超级按钮打印计_收付帐明细", 0, 0, 52, 24), 高级选择夹1, 836, 52)),
+      标签1(reports::reportFrameLabel(*this, 高级选择夹1, "标签1", 900, 190, "")),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kCashFlowFrameHeight - 1, kCashFlowWidth,
+                                  kCashFlowHeight - kCashFlowFrameHeight - kCashFlowPagerHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kCashFlowHeight - kCashFlowPagerHeight, kCashFlowWidth,
+                                          kCashFlowPagerHeight)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
+{
+    超级按钮统计_收付帐明细.setCaption("统计");
+    超级按钮导出计_收付帐明细.setCaption("导出");
+    超级按钮打印计_收付帐明细.setCaption("打印");
+    reports::bindDateRangeReport({超级按钮选日期类型, 气球提示框1, 高级表格1, 简单超文本框1, 超级按钮导出计_收付帐明细, 超级按钮打印计_收付帐明细},
+                                 [this](int page) { computeCashFlowDetail(page); });
+
+    using forms::Event;
+    namespace ev = forms::ev;
+    on(ev::Created, [this](const Event&) { return onCashFlowDetailCreated(), 0; });
+    on(ev::Resized, [this](const Event&) { return layoutCashFlowDetail(), 0; });
+    on(ev::Destroyed, [this](const Event&) {
+        if (open_ == this) open_ = nullptr;
+        return 气球提示框1.hide(), 0;
+    });
+    超级按钮统计_收付帐明细.on(ev::Clicked, [this](const Event&) { return queryCashFlowDetail(), 0; });
+    高级表格1.on(ev::DoubleClick, [this](const Event&) { return openCashFlowDetailDocument(), 0; });
+}
+
+CashFlowDetailForm::~CashFlowDetailForm()
+{
+    if (open_ == this) open_ = nullptr;
+}
+
+void CashFlowDetailForm::closeOpenPage()
+{
+    if (const int page = pageHost.findPage("CashFlowDetailForm")) return pageHost.closePage(pageHost.pageWindow(page));
+    if (open_) open_->close();
+}
+
+void CashFlowDetailForm::onCashFlowDetailCreated()
+{
+    open_ = this;
+    日期框2.setValue(platform::datePart(getCurrentDateTime()));
+    日期框1.setValue(日期框2.value() - 30);
+    masterTables.fillAccountList(组合框帐户, kCashAndBankAccounts);
+    store_.fill(组合框门店);
+    // The last drill-down's day and account, whichever way the page opens.
+    const double account = readNumber(cashFlowDetailInputs[3]);
+    组合框帐户.setCurrentIndex(account > 1e-7 ? -1 : 0);
+    if (account > 1e-7)
+        for (int i = 0; i < 组合框帐户.count(); ++i)
+            if (组合框帐户.itemData(i) == static_cast<int>(account)) 组合框帐户.setCurrentIndex(i);
+    platform::DateTime day;
+    if (!cashFlowDetailInputs[1].empty() && platform::parseDateTime(cashFlowDetailInputs[1], day))
+        日期框1.setValue(platform::datePart(day));
+    if (!cashFlowDetailInputs[2].empty() && platform::parseDateTime(cashFlowDetailInputs[2], day))
+        日期框2.setValue(platform::datePart(day));
+    超级按钮选日期类型.setCaption("审核日期：");
+    超级按钮选日期类型.tag = "SHRQ";
+    setupGridColumns(高级表格1, 22, 1, {60, 120, 120, 120, 100, 200, 80, 0, 120, 280, 0},
+                     {"NO", "单据类型", "单据编号", "单据日期", "收付日期", "往来单位", "收付金额", "", "帐户", "说明", ""});
+    layoutCashFlowDetail();
+    queryCashFlowDetail();
+}
+
+void CashFlowDetailForm::queryCashFlowDetail()
+{
+    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
+                                cashFlowDay(日期框2, 1)};
+    const long long account = reports::chosenItemValue(组合框帐户);
+    const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account));
+    const std::string amount = opening.get("je");
+    标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
+    标签1.tag = amount;
+    cashFlowDetailQuery.setPageSize(100);
+    const std::string store = store_.condition("sfkmx.MDID", 组合框门店);
+    cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, store));
+    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, store));
+    computeCashFlowDetail(0);
+}
+
+void CashFlowDetailForm::computeCashFlowDetail(int page)
+{
+    showWaitWindow(nullptr);
+    高级表格1.setRowCount(1);
+    cashFlowDetailQuery.setPage(page);
+    Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
+    const std::string error = genericTables.getLastError();
+    if (cashflow::pageReadFailed(pager, cashFlowDetailQuery.getOffset(), error)) {
+        hideWaitWindow();
+        // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
+        if (!error.empty()) showMessageBox(error, 0);
+        return;
+    }
+    double total = 0;
+    int n = 0;
+    for (const RecordRow& r : pager.rows()) {
+        const std::vector<std::string> cells = cashflow::detailCells(r, ++n);
+        const int row = listwindow::appendGridRow(高级表格1);
+        for (int c = 0; c < cashflow::kDetailColumns; ++c) 高级表格1.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+        total += readNumber(r.get("JE"));
+    }
+    reports::appendRedRow(高级表格1, cashflow::detailTotalCells(total + readNumber(标签1.tag)));
+    简单超文本框1.setContent(renderPagerHtml(pager));
+    hideWaitWindow();
+}
+
+void CashFlowDetailForm::openCashFlowDetailDocument()
+{
+    const std::optional<reports::RowKey> key = reports::currentRowKey(高级表格1);
+    if (key) openDocument(key->kindId, key->documentId, 0, 0);
+}
+
+void CashFlowDetailForm::layoutCashFlowDetail() { reports::layoutFramedGrid(*this, 高级选择夹1, 高级表格1, 简单超文本框1); }
+
+// ---- the summary ----
+
+CashFlowSummaryForm::CashFlowSummaryForm()
+    : forms::Window("CashFlowSummaryForm", kCashFlowWidth, kCashFlowHeight, "收付帐汇总报表"),
+      高级选择夹1(reports::addReportFrame(*this, kCashFlowWidth, kCashFlowFrameHeight)),
+      超级按钮选日期类型(reports::onReportFrame(add<forms::SuperBtn>("超级按钮选日期类型", 0, 0, 86, 22), 高级选择夹1, 8, 86)),
+      日期框1(reports::onReportFrame(add<forms::DatePicker>("日期框1", 0, 0, 110, 22), 高级选择夹1, 98, 110)),
+      日期框2(reports::onReportFrame(add<forms::DatePicker>("日期框2", 0, 0, 110, 22), 高级选择夹1, 214, 110)),
+      自分类标签(reports::reportFrameLabel(*this, 高级选择夹1, "自分类标签", 336, 64, "银行帐户：")),
+      组合框帐户(reports::onReportFrame(add<forms::ComboBox>("组合框帐户", 0, 0, 140, 22), 高级选择夹1, 400, 140)),
+      超级按钮统计_收付帐汇总(reports::onReportFrame(add<forms::SuperBtn>("超级按钮统计_收付帐汇总", 0, 0, 52, 24), 高级选择夹1, 552, 52)),
+      导出超级按钮(reports::onReportFrame(add<forms::SuperBtn>("导出超级按钮", 0, 0, 52, 24), 高级选择夹1, 608, 52)),
+      打印超级按钮(reports::onReportFrame(add<forms::SuperBtn>("打印超级按钮", 0, 0, 52, 24), 高级选择夹1, 664, 52)),
+      高级表格1(add<forms::EGrid>("高级表格1", 0, kCashFlowFrameHeight - 1, kCashFlowWidth,
+                                  kCashFlowHeight - kCashFlowFrameHeight - kCashFlowPagerHeight)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kCashFlowHeight - kCashFlowPagerHeight, kCashFlowWidth,
+                                          kCashFlowPagerHeight)),
+      气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
+{
+    超级按钮统计_收付帐汇总.setCaption("统计");
+    导出超级按钮.setCaption("导出");
+    打印超级按钮.setCaption("打印");
+    reports::bindDateRangeReport({超级按钮选日期类型, 气球提示框1, 高级表格1, 简单超文本框1, 导出超级按钮, 打印超级按钮},
+                                 [this](int page) { computeCashFlowSummary(page); });
+
+    using forms::Event;
+    namespace ev = forms::ev;
+    on(ev::Created, [this](const Event&) { return onCashFlowSummaryCreated(), 0; });
+    on(ev::Resized, [this](const Event&) { return layoutCashFlowSummary(), 0; });
+    on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
+    超级按钮统计_收付帐汇总.on(ev::Clicked, [this](const Event&) { return queryCashFlowSummary(), 0; });
+    高级表格1.on(ev::DoubleClick, [this](const Event&) { return drillDownCashFlowSummary(), 0; });
+}
+
+void CashFlowSummaryForm::onCashFlowSummaryCreated()
+{
+    日期框2.setValue(platform::datePart(getCurrentDateTime()));
+    日期框1.setValue(日期框2.value() - 30);
+    masterTables.fillAccountList(组合框帐户, kCashAndBankAccounts);
+    超级按钮选日期类型.setCaption("审核日期：");
+    超级按钮选日期类型.tag = "SHRQ";
+    setupGridColumns(高级表格1, 22, 1, {40, 120, 100, 100, 100, 2, 100, 100, 100, 0},
+                     {"NO", "日期", "应收金额", "实收金额", "收余额", "", "应付金额", "实付金额", "付余额", ""});
+    layoutCashFlowSummary();
+    queryCashFlowSummary();
+}
+
+void CashFlowSummaryForm::queryCashFlowSummary()
+{
+    const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
+                                cashFlowDay(日期框2, 1)};
+    cashFlowSummaryQuery.setPageSize(100);
+    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, reports::chosenItemValue(组合框帐户)));
+    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, reports::chosenItemValue(组合框帐户)));
+    computeCashFlowSummary(0);
+}
+
+void CashFlowSummaryForm::computeCashFlowSummary(int page)
+{
+    showWaitWindow(nullptr);
+    std::array<double, cashflow::kSummaryColumns> totals{};
+    高级表格1.setRowCount(1);
+    cashFlowSummaryQuery.setPage(page);
+    Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
+    int n = 0;
+    for (const RecordRow& r : pager.rows()) {
+        const cashflow::SummaryRow day = cashflow::summaryRow(r, ++n);
+        const int row = listwindow::appendGridRow(高级表格1);
+        for (int c = 0; c < cashflow::kSummaryColumns; ++c) {
+            高级表格1.setCellText(row, c, day.cells[static_cast<std::size_t>(c)]);
+            totals[static_cast<std::size_t>(c)] += day.amounts[static_cast<std::size_t>(c)];
+        }
+    }
+    reports::appendRedRow(高级表格1, cashflow::summaryTotalCells(totals));
+    简单超文本框1.setContent(renderPagerHtml(pager));
+    hideWaitWindow();
+}
+
+void CashFlowSummaryForm::onCashFlowSummaryPageLink(const std::string& link)
+{
+    int page = 0;
+    if (pageLinkTarget(link, page)) computeCashFlowSummary(page);
+}
+
+void CashFlowSummaryForm::drillDownCashFlowSummary()
+{
+    const int row = 高级表格1.focusRow();
+    if (row < 1 || readNumber(高级表格1.cellText(row, cashflow::kSummaryColumns - 1)) <= 1e-7) return;
+    const std::string day = 高级表格1.cellText(row, 1);
+    cashFlowDetailInputs[1] = day;
+    cashFlowDetailInputs[2] = day;
+    cashFlowDetailInputs[3] = std::to_string(reports::chosenItemValue(组合框帐户));
+    CashFlowDetailForm::closeOpenPage();
+    openWindow("CashFlowDetailForm", {WindowPlacement::Page, this, std::string()});
+}
+
+void CashFlowSummaryForm::layoutCashFlowSummary() { reports::layoutFramedGrid(*this, 高级选择夹1, 高级表格1, 简单超文本框1); }

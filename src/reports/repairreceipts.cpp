@@ -1,0 +1,69 @@
+#include "reports/repairreceipts.h"
+
+#include "common/money.h"
+#include "data/sqltext.h"
+#include "data/tablepatterns.h"
+#include "platform/gbktext.h"
+#include "reports/cashflow.h"
+#include "reports/reportparts.h"
+
+PageQuery repairReceiptsQuery;
+
+namespace repairreceipts {
+
+namespace {
+constexpr const char* kReceiptsAmountFields[] = {"CJHJ", "BCJS", "YHHJ", "YHJS"};
+}
+
+namespace {
+
+std::string receiptsWhere(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+                    std::string_view orderType)
+{
+    const std::string d = "wxsj." + std::string(column);
+    std::string where = " where " + d + ">=" + quoteSql(from) + " and " + d + "<=" + quoteSql(to) + " and KID='1'" +
+                        std::string(storeCondition);
+    const std::string type = platform::trimBlanks(orderType);
+    if (!type.empty()) where += " and wxsj.DJLX like " + quoteSql("%" + type + "%");
+    return where;
+}
+
+}  // namespace
+
+std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+                      std::string_view orderType)
+{
+    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType) +
+           " order by wxsj." + std::string(column) + ",wxsj.ID";
+}
+
+std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
+                           std::string_view orderType)
+{
+    return "select count(*) as count from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType);
+}
+
+std::vector<std::string> orderCells(const RecordRow& row, int n)
+{
+    return {std::to_string(n), row.get("DJLX"), row.get("BH"),   row.get("RQ"),   row.get("WGRQ"), row.get("KHXM"),
+            cashflow::plainAmount(row.get("CJHJ")), cashflow::plainAmount(row.get("BCJS")), cashflow::plainAmount(row.get("YHHJ")),
+            cashflow::plainAmount(row.get("YHJS")), row.get("BZ"),
+            reports::rowKey(row.get("ID"), row.get("KID"))};
+}
+
+std::array<double, 4> orderAmounts(const RecordRow& row)
+{
+    std::array<double, 4> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = readNumber(row.get(kReceiptsAmountFields[i]));
+    return out;
+}
+
+std::vector<std::string> totalCells(const std::array<double, 4>& sums)
+{
+    std::vector<std::string> cells(kColumns);
+    cells[1] = "合计";
+    for (std::size_t i = 0; i < sums.size(); ++i) cells[kFirstAmountColumn + i] = twoDecimalText(sums[i]);
+    return cells;
+}
+
+}  // namespace repairreceipts

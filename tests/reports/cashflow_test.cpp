@@ -1,0 +1,336 @@
+// 收付帐明细报表 and 收付帐汇总报表 with real events on a copy of the new database: the lines of the
+// audit-date range with the opening amount and the red total, the account, store and date-column
+// choices, paging in a stable order, the stores of an operator without right 90012, the daily sums
+// against sqlite3 (a document's total once whatever its lines), the drill-down with its kept preset,
+// rows opening their documents, print, export and the statements' plans.
+#include "moneyshop.h"
+
+#include "data/dbconnection.h"
+#include "platform/gbktext.h"
+#include "reports/cashflow.h"
+#include "reports/cashflowforms.h"
+#include "reports/reportwindows.h"
+#include "support/pagertext.h"
+#include "support/readhook.h"
+
+#include <sqlite3.h>
+
+namespace cashflowtest {
+
+class CashFlowTest : public MoneyReportsTest {
+protected:
+    void SetUp() override
+    {
+        MoneyReportsTest::SetUp();
+        cashFlowDetailInputs = {};
+    }
+    static std::vector<std::string> keys(const forms::EGrid& g)
+    {
+        std::vector<std::string> out = column(g, cashflow::kDetailColumns - 1);
+        if (!out.empty()) out.pop_back();  // the total row
+        return out;
+    }
+    static std::string total(const CashFlowDetailForm& f) { return f.高级表格1.cellText(f.高级表格1.rowCount() - 1, 6); }
+    static void search(CashFlowDetailForm& f) { clickButton(f.超级按钮统计_收付帐明细); }
+    static void search(CashFlowSummaryForm& f) { clickButton(f.超级按钮统计_收付帐汇总); }
+    // The lines' total and the opening amount as the sqlite3 program sums them, on the audit date.
+    std::string detailBySqlite(const std::string& lineCondition, const std::string& openingCondition)
+    {
+        return sqliteTool("select printf('%.2f', (select total(s.JE) from sfkmx s join wxsj w on w.ID = s.DJID where w.SHRQ between "
+                          "'2026-11-14' and '2026-12-14 23:59' and s.JE <> 0" + lineCondition +
+                          ") + (select total(JE) from sfkmx where KID = '25'" + openingCondition + "))");
+    }
+};
+
+TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTotal)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    EXPECT_EQ("审核日期：", f->超级按钮选日期类型.caption());
+    EXPECT_EQ("SHRQ", f->超级按钮选日期类型.tag);
+    EXPECT_EQ("2026-11-14", formatDate(f->日期框1.value(), 0));
+    // The zero line, the unaudited order and the stamp past 23:59 are left out; date, document, line order.
+    EXPECT_EQ((std::vector<std::string>{"1|3", "1|3", "3|21", "4|2", "7|3"}), keys(f->高级表格1));
+    EXPECT_EQ((std::vector<std::string>{"1", "销售单", "XS-001", "2026-12-01 09:00", "2026-12-02", "客户甲", "60", "", "现金", "两笔收款", "1|3"}),
+              row(f->高级表格1, 1));
+    EXPECT_EQ("", f->高级表格1.cellText(3, 5)) << "a line without a partner";
+    EXPECT_EQ("期初金额 ：1500.00", f->标签1.text());
+    EXPECT_EQ("1586.00", total(*f));
+    EXPECT_EQ(detailBySqlite("", ""), total(*f));
+    EXPECT_EQ("合计", f->高级表格1.cellText(f->高级表格1.rowCount() - 1, 1));
+    EXPECT_TRUE(lastRowRed(f->高级表格1));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
+
+    // The account narrows the lines and the opening amount; the store the lines only.
+    chooseText(f->组合框帐户, "基本存款户");
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"1|3", "3|21"}), keys(f->高级表格1));
+    EXPECT_EQ("期初金额 ：500.00", f->标签1.text());
+    EXPECT_EQ(detailBySqlite(" and s.ZHID = '4'", " and ZHID = '4'"), total(*f));
+    EXPECT_EQ("510.00", total(*f));
+    f->组合框帐户.choose(0);
+    chooseText(f->组合框门店, "二店");
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"3|21", "4|2"}), keys(f->高级表格1));
+    EXPECT_EQ("1475.00", total(*f));
+
+    // An empty range: the total row alone with the opening amount, and no records.
+    f->组合框门店.choose(0);
+    f->日期框1.setValue(platform::makeDateTime(2027, 1, 1));
+    search(*f);
+    EXPECT_EQ(2, f->高级表格1.rowCount());
+    EXPECT_EQ("1500.00", total(*f));
+    EXPECT_EQ("共[0]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    f->close();
+}
+
+TEST_F(CashFlowTest, AFailedReadIsToldAndLeavesTheHeaderOrAZeroOpening)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    const std::string bar = f->简单超文本框1.content();
+    testsupport::ReadHook hook;
+    // The opening amount's read fails: 0.00, and the lines still come.
+    hook.failNextReadOf("sfkmx");
+    platform::clearShownMessages();
+    search(*f);
+    EXPECT_EQ("期初金额 ：0.00", f->标签1.text());
+    EXPECT_EQ("86.00", total(*f));
+    // The page's read fails: the engine's text, the header row alone and the bar kept.
+    hook.failNextReadOf("klb");
+    platform::clearShownMessages();
+    search(*f);
+    EXPECT_FALSE(messages().empty());
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    EXPECT_EQ(bar, f->简单超文本框1.content());
+    f->close();
+}
+
+TEST_F(CashFlowTest, TheDateColumnComesFromTheChooserAndAppliesAtTheNextSearch)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    chooseDateColumn(f->超级按钮选日期类型, f->气球提示框1, "RQ");
+    EXPECT_EQ("接机日期", f->超级按钮选日期类型.caption());
+    EXPECT_EQ("RQ", f->超级按钮选日期类型.tag);
+    EXPECT_EQ(5u, keys(f->高级表格1).size()) << "nothing is searched until 统计";
+    search(*f);
+    // The unaudited order and the one audited past the end come in by their document dates.
+    EXPECT_EQ((std::vector<std::string>{"1|3", "1|3", "3|21", "4|2", "5|1", "6|3", "7|3"}), keys(f->高级表格1));
+    // A column the chooser does not offer never reaches the statement.
+    f->超级按钮选日期类型.tag = "RQ;drop table wxsj";
+    search(*f);
+    EXPECT_EQ(5u, keys(f->高级表格1).size());
+    f->close();
+}
+
+TEST_F(CashFlowTest, PagesOfTheDetailFollowAStableOrderWithTheirOwnTotals)
+{
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 219) insert into wxsj (ID, KID, BH, DWID, RQ, SH, "
+        "SHRQ, HJJE, ZHID, MDID) select i, '7', 'SR-' || i, '10', '2026-12-10 09:00', '3', '2026-12-10 09:00', i, '2', '1' from n");
+    run("insert into sfkmx (DJID, DWID, RQ, JE, ZHID, MDID, KID) select ID, '10', '2026-12-10', HJJE / 4.0, '2', '1', '7' from wxsj "
+        "where ID >= 100");
+    auto f = openForm<CashFlowDetailForm>();
+    EXPECT_EQ(101, f->高级表格1.rowCount() - 1);
+    EXPECT_EQ("共[125]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    const std::string bySqlite = sqliteTool(
+        "select printf('%.2f', 1500 + total(je)) from (select s.JE je from sfkmx s join wxsj w on w.ID = s.DJID where w.SHRQ between "
+        "'2026-11-14' and '2026-12-14 23:59' and s.JE <> 0 order by w.SHRQ, w.ID, s.ID limit 100 offset 100)");
+    const std::vector<std::string> first = keys(f->高级表格1);
+    clickLink(f->简单超文本框1, "page:2");
+    EXPECT_EQ(27, f->高级表格1.rowCount()) << "25 lines and the total";
+    EXPECT_EQ("1", f->高级表格1.cellText(1, 0));
+    EXPECT_EQ(bySqlite, total(*f));
+    const std::vector<std::string> second = keys(f->高级表格1);
+    for (const std::string& k : second) EXPECT_EQ(first.end(), std::find(first.begin(), first.end(), k)) << k;
+    EXPECT_EQ("7|3", second.back());
+    f->close();
+}
+
+TEST_F(CashFlowTest, WithoutRight90012TheDetailKeepsToTheOwnStoreAndFailsClosed)
+{
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    auto f = openForm<CashFlowDetailForm>();
+    EXPECT_FALSE(f->组合框门店.enabled());
+    EXPECT_EQ("二店", f->组合框门店.itemText(f->组合框门店.currentIndex()));
+    EXPECT_EQ((std::vector<std::string>{"3|21", "4|2"}), keys(f->高级表格1));
+    f->组合框门店.setCurrentIndex(0);
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"3|21", "4|2"}), keys(f->高级表格1));
+    f->close();
+    for (const char* store : {"9", ""}) {
+        currentStoreId = store;
+        auto g = openForm<CashFlowDetailForm>();
+        EXPECT_EQ(std::vector<std::string>{}, keys(g->高级表格1)) << store;
+        g->close();
+    }
+}
+
+TEST_F(CashFlowTest, DetailRowsOpenTheirDocumentsAndPrintExportAndRender)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    EXPECT_EQ("GenericDocumentForm 1", openedBy(f->高级表格1, 1, 2));
+    EXPECT_EQ("IncomeExpenseForm 3", openedBy(f->高级表格1, 3, 2));
+    EXPECT_EQ("", openedBy(f->高级表格1, f->高级表格1.rowCount() - 1, 2)) << "the total row";
+
+    const auto book = printAndExport(f->超级按钮打印计_收付帐明细, f->超级按钮导出计_收付帐明细, f->高级表格1, "detail.xlsx");
+    ASSERT_EQ(1u, book.size());
+    ASSERT_EQ(7u, book[0].rows.size());
+    EXPECT_EQ("收付金额", book[0].rows[0][6].text);
+    EXPECT_EQ("XS-001", book[0].rows[1][2].text);
+    EXPECT_EQ("1586.00", book[0].rows[6][6].text);
+    render(*f, "cashflow_detail", f->高级表格1);
+    f->close();
+}
+
+TEST_F(CashFlowTest, TheSummaryCountsEachDocumentsTotalOnceADay)
+{
+    auto f = openForm<CashFlowSummaryForm>();
+    // Per document date; the order audited past the end and the unaudited one are left out. The
+    // sale with three lines counts its 100 once, the refund with only a received line in neither total.
+    EXPECT_EQ((std::vector<std::string>{"1", "2026-12-01 09:00", "150", "100", "50", "", "0", "0", "0", "1"}), row(f->高级表格1, 1));
+    EXPECT_EQ((std::vector<std::string>{"2", "2026-12-03 10:00", "0", "5", "-5", "", "-30", "-30", "0", "3"}), row(f->高级表格1, 2));
+    EXPECT_EQ((std::vector<std::string>{"3", "2026-12-14 08:00", "11", "11", "0", "", "0", "0", "0", "7"}), row(f->高级表格1, 3));
+    EXPECT_EQ((std::vector<std::string>{"", "0.00", "161.00", "116.00", "45.00", "0.00", "-30.00", "-30.00", "0.00", "0.00"}),
+              row(f->高级表格1, 4));
+    EXPECT_TRUE(lastRowRed(f->高级表格1));
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    // The same figures as sqlite3 sums them, each document's lines gathered first.
+    const std::string bySqlite = sqliteTool(
+        "select substr(w.RQ, 1, 10), total(case when w.HJJE > 0 then w.HJJE + ifnull(w.CJHJ, 0) end), total(l.i), "
+        "total(case when w.HJJE < 0 and (l.n is null or l.np > 0) then w.HJJE + ifnull(w.CJHJ, 0) end), total(l.o) from wxsj w "
+        "left join (select DJID, count(*) n, total(JE > 0 and 1) * 0 + total(case when JE > 0 then JE end) i, "
+        "total(case when JE < 0 then JE end) o, total(ifnull(JE, 0) <= 0) np from sfkmx group by DJID) l on l.DJID = w.ID "
+        "where w.SHRQ between '2026-11-14' and '2026-12-14 23:59' group by 1 order by 1");
+    std::string shown;
+    for (int r = 1; r < f->高级表格1.rowCount() - 1; ++r)
+        shown += f->高级表格1.cellText(r, 1).substr(0, 10) + "|" + f->高级表格1.cellText(r, 2) + ".0|" + f->高级表格1.cellText(r, 3) +
+                 ".0|" + f->高级表格1.cellText(r, 6) + ".0|" + f->高级表格1.cellText(r, 7) + ".0\n";
+    EXPECT_EQ(shown, bySqlite + "\n");
+
+    // The account filter compares the document's account; 接机日期 lets in the unaudited order.
+    chooseText(f->组合框帐户, "基本存款户");
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"3", "0.00"}), column(f->高级表格1, 9));
+    f->组合框帐户.choose(0);
+    chooseDateColumn(f->超级按钮选日期类型, f->气球提示框1, "RQ");
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"1", "3", "5", "6", "0.00"}), column(f->高级表格1, 9));
+    f->close();
+}
+
+TEST_F(CashFlowTest, SummaryPagesCoverTheirOwnDaysAndBadLinksDoNothing)
+{
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 204) insert into wxsj (ID, KID, BH, RQ, SH, SHRQ, "
+        "HJJE, ZHID) select i, '3', 'XS-' || i, date('2026-06-01', '+' || (i - 100) || ' days') || ' 10:00', '3', '2026-12-05 10:00', "
+        "1, '2' from n");
+    auto f = openForm<CashFlowSummaryForm>();
+    EXPECT_EQ("共[108]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    EXPECT_EQ(102, f->高级表格1.rowCount());
+    EXPECT_EQ("2026-06-01 10:00", f->高级表格1.cellText(1, 1));
+    EXPECT_EQ("100.00", f->高级表格1.cellText(101, 2));
+    for (const std::string& link : {"page", "next:2", "pag"}) {
+        f->onCashFlowSummaryPageLink(link);
+        EXPECT_EQ("2026-06-01 10:00", f->高级表格1.cellText(1, 1)) << link;
+    }
+    clickLink(f->简单超文本框1, "page:2");
+    EXPECT_EQ(10, f->高级表格1.rowCount());
+    EXPECT_EQ("1", f->高级表格1.cellText(1, 0));
+    EXPECT_EQ("166.00", f->高级表格1.cellText(9, 2)) << "5 of the new days and the seeded 161";
+    f->onCashFlowSummaryPageLink("page:");
+    EXPECT_EQ(102, f->高级表格1.rowCount()) << "no number: the first page";
+    f->close();
+}
+
+TEST_F(CashFlowTest, ADayOpensTheDetailOnItsDayAndAccountAndThePresetIsKept)
+{
+    registerReportWindows();
+    auto f = openForm<CashFlowSummaryForm>();
+    testsupport::doubleClickCell(f->高级表格1, 4, 1);
+    EXPECT_EQ(nullptr, CashFlowDetailForm::openPage()) << "the total row opens nothing";
+    chooseText(f->组合框帐户, "现金");
+    search(*f);
+    testsupport::doubleClickCell(f->高级表格1, 1, 1);
+    CashFlowDetailForm* first = CashFlowDetailForm::openPage();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("2026-12-01 09:00", cashFlowDetailInputs[1]);
+    EXPECT_EQ("2", cashFlowDetailInputs[3]);
+    EXPECT_EQ("2026-12-01", formatDate(first->日期框1.value(), 0));
+    EXPECT_EQ("2026-12-01", formatDate(first->日期框2.value(), 0));
+    EXPECT_EQ("现金", first->组合框帐户.itemText(first->组合框帐户.currentIndex()));
+    EXPECT_EQ("期初金额 ：1000.00", first->标签1.text());
+
+    // A second day replaces the page; with all accounts the detail has none chosen.
+    f->组合框帐户.choose(0);
+    search(*f);
+    testsupport::doubleClickCell(f->高级表格1, 2, 1);
+    forms::pumpEvents();
+    CashFlowDetailForm* second = CashFlowDetailForm::openPage();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ("-1", cashFlowDetailInputs[3]);
+    EXPECT_EQ(0, second->组合框帐户.currentIndex());
+    chooseDateColumn(second->超级按钮选日期类型, second->气球提示框1, "RQ");
+    search(*second);
+    EXPECT_EQ((std::vector<std::string>{"3|21", "4|2"}), keys(second->高级表格1));
+    closeOwnedWindows();
+    forms::pumpEvents();
+
+    // From the menu later: the last drill-down's day again.
+    auto later = openForm<CashFlowDetailForm>();
+    EXPECT_EQ("2026-12-03", formatDate(later->日期框1.value(), 0));
+    EXPECT_EQ("2026-12-03", formatDate(later->日期框2.value(), 0));
+    EXPECT_EQ((std::vector<std::string>{"3|21"}), keys(later->高级表格1)) << "audited on the day";
+    later->close();
+
+    // An account that is no longer listed leaves none chosen and filters nothing.
+    cashFlowDetailInputs = {"", "2026-12-02", "2026-12-02", "77"};
+    auto gone = openForm<CashFlowDetailForm>();
+    EXPECT_EQ(-1, gone->组合框帐户.currentIndex());
+    EXPECT_EQ((std::vector<std::string>{"1|3", "1|3"}), keys(gone->高级表格1));
+    gone->close();
+    render(*f, "cashflow_summary", f->高级表格1);
+    const auto book = printAndExport(f->打印超级按钮, f->导出超级按钮, f->高级表格1, "summary.xlsx");
+    ASSERT_EQ(1u, book.size());
+    EXPECT_EQ("应收金额", book[0].rows[0][2].text);
+    EXPECT_EQ("161.00", book[0].rows.back()[2].text);
+    f->close();
+}
+
+// The statements a search runs, as the connection prepares them.
+int traceMoneyStatement(unsigned, void* context, void* statement, void*)
+{
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+        static_cast<std::vector<std::string>*>(context)->push_back(sql);
+    return 0;
+}
+
+TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    auto g = openForm<CashFlowSummaryForm>();
+    std::vector<std::string> ran;
+    sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, &traceMoneyStatement, &ran);
+    chooseText(f->组合框帐户, "现金");
+    search(*f);
+    search(*g);
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    int checked = 0;
+    for (const std::string& sql : ran) {
+        // The counts come in lower case.
+        const std::string lower = platform::lowerAsciiGbk(sql);
+        const std::string plan = sqliteTool("explain query plan " + sql);
+        if (lower.find("kid='25'") != std::string::npos) {
+            EXPECT_NE(std::string::npos, plan.find("COVERING INDEX sfkmx_kid_zhid")) << sql << "\n" << plan;
+            ++checked;
+        } else if (lower.find("wxsj.shrq>=") != std::string::npos) {
+            EXPECT_NE(std::string::npos, plan.find("USING INDEX wxsj_shrq")) << sql << "\n" << plan;
+            if (lower.find("sfkmx.djid") != std::string::npos)
+                EXPECT_NE(std::string::npos, plan.find("USING INDEX sfkmx_djid")) << sql << "\n" << plan;
+            EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(5, checked) << "the opening amount, and the detail's and the summary's pages and counts";
+    f->close();
+    g->close();
+}
+
+}  // namespace cashflowtest
