@@ -403,3 +403,7 @@ CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
 -- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
 CREATE INDEX wxmx_djid ON wxmx(DJID);
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
+-- The goods and service reports: the lines of a period, of some document kinds or of all.
+CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
+CREATE INDEX wxmx_rq ON wxmx(RQ);
+CREATE INDEX wxfwxm_rq ON wxfwxm(RQ);

@@ -93,6 +93,10 @@ const std::vector<ListIndex>& all()
         // order, and the penalties of a period summed by kind from the index alone.
         {"wxmx_djid", "wxmx", "DJID"},
         {"ts_rq", "ts", "RQ,KID,CHHJ"},
+        // The goods and service reports: the lines of a period, of some document kinds or of all.
+        {"wxmx_kid_rq", "wxmx", "KID,RQ"},
+        {"wxmx_rq", "wxmx", "RQ"},
+        {"wxfwxm_rq", "wxfwxm", "RQ"},
     };
     return indexes;
 }

@@ -4,6 +4,7 @@
 #include "reports/accountdetailform.h"
 #include "reports/documentqueryform.h"
 #include "reports/incomestatementform.h"
+#include "reports/reportpageforms.h"
 
 #include <memory>
 
@@ -12,4 +13,5 @@ void registerReportWindows()
     registerWindow("DocumentQueryForm", [](const WindowRequest&) { return std::make_unique<DocumentQueryForm>(); });
     registerWindow("IncomeStatementForm", [](const WindowRequest&) { return std::make_unique<IncomeStatementForm>(); });
     registerWindow("AccountDetailForm", [](const WindowRequest&) { return std::make_unique<AccountDetailForm>(); });
+    registerReportPageWindows();
 }
