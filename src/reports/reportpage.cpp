@@ -161,13 +161,15 @@ void ReportPage::search()
 {
     const reports::ReportEntry* entry = reports::reportEntry(reportKey_);
     if (!entry) return;
+    // A value still open in the editor counts: the operator typed it before asking.
+    panel_.endFieldEdit(0, 0);
     showWaitWindow(nullptr);
     std::vector<reports::ReportFilterField> fields;
     for (int i = 1; i <= panel_.getFieldCount(); ++i)
         fields.push_back({panel_.getFieldKey(i), panel_.getFieldText(i), panel_.getFieldId(i)});
     const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_);
     pageQuery_.setPageSize(listPageSize);
-    pageQuery_.setSql(reports::completeReportStatement(queryTemplate_, condition));
+    pageQuery_.setSql(reports::completeReportStatement(reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_), condition));
     renderPage(0);
     hideWaitWindow();
 }
@@ -220,6 +222,7 @@ void ReportPage::drillDown()
         showMessageBox("请选择条目信息！", 0);
         return;
     }
+    panel_.endFieldEdit(0, 0);
     const std::string keyCell = grid->cellText(row, grid->colCount() - 1);
     ReportFilter values;
     for (int i = 1; i <= panel_.getFieldCount(); ++i) {

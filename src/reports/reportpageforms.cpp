@@ -4,6 +4,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagehost/pagehost.h"
 #include "platform/forms/htmlview.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/placing.h"
 
 #include <QTextDocument>
@@ -91,6 +92,12 @@ ReportPageForm::ReportPageForm(const reports::ReportEntry& e)
     打印按钮.on(ev::Clicked, [this](const Event&) { return page.printGrid(), 0; });
     简单超文本框1.on(ev::LinkClicked, [this](const Event& ev) { return page.onPagerLink(ev.text), 0; });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return page.drillDown(), 0; });
+    // Enter takes the typed value and moves on to the next field.
+    编辑框1.on(ev::KeyDown, [this](const Event& ev) {
+        if (ev.a != forms::vk::Return) return 1;
+        page.filterPanel().commitEditor();
+        return 0;
+    });
 }
 
 ReportPageForm::~ReportPageForm()

@@ -24,8 +24,7 @@ std::string dateClause(ReportKind kind, const std::string& column, const char* c
 {
     const std::string value = quoteSql(bound);
     if (!isServiceReport(kind) || column == "RQ") return std::string(" and ") + datePrefix(kind) + column + comparison + value;
-    if (kind == ReportKind::ServiceDetail) return " and wxsj." + column + comparison + value;
-    return " and wxfwxm.DJID in (select ID from wxsj where wxsj." + column + comparison + value + ")";
+    return " and wxsj." + column + comparison + value;
 }
 
 }  // namespace
@@ -49,6 +48,16 @@ std::string reportCondition(const std::vector<ReportFilterField>& fields, Report
         }
     }
     return condition;
+}
+
+std::string reportTemplateFor(const std::string& queryTemplate, ReportKind kind, std::string_view dateColumn)
+{
+    static const std::string lines = "from (wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID)";
+    if (kind != ReportKind::ServiceSummary || reportDateColumn(dateColumn) == "RQ") return queryTemplate;
+    std::string joined = queryTemplate;
+    if (const std::size_t at = joined.find(lines); at != std::string::npos)
+        joined.replace(at, lines.size(), "from ((wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) JOIN wxsj on wxsj.ID = wxfwxm.DJID)");
+    return joined;
 }
 
 std::string completeReportStatement(const std::string& queryTemplate, std::string condition)

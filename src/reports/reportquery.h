@@ -19,8 +19,12 @@ std::string reportDateColumn(std::string_view code);
 
 // The clauses of the fields, each beginning " and ", in field order. Every text and ID goes in
 // quoted. The period filters the line's RQ; a service report's other date column filters the
-// order's date (the summary, which does not join the order, through its order IDs).
+// order's date (wxsj, which the service summary then joins: reportTemplateFor).
 std::string reportCondition(const std::vector<ReportFilterField>& fields, ReportKind kind, std::string_view dateColumn);
+
+// The template a search completes: the service summary joins the orders when it filters on one
+// of their dates.
+std::string reportTemplateFor(const std::string& queryTemplate, ReportKind kind, std::string_view dateColumn);
 
 // The template with "#搜索条件#" replaced by the condition; when the template has no "where", the
 // condition's first "and" becomes "where".

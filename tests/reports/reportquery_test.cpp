@@ -58,9 +58,12 @@ TEST(ReportQuery, TypedQuotesStayInsideTheirLiteral)
 TEST(ReportQuery, ServiceReportsFilterAnotherDateColumnOnTheOrder)
 {
     const std::vector<ReportFilterField> period = {{"RQ", "2026-12-01", ""}, {"RQ1", "2026-12-14", ""}};
-    EXPECT_EQ(" and wxfwxm.DJID in (select ID from wxsj where wxsj.WGRQ>= '2026-12-01') and wxfwxm.DJID in (select ID from "
-              "wxsj where wxsj.WGRQ<= '2026-12-14 23:59')",
+    EXPECT_EQ(" and wxsj.WGRQ>= '2026-12-01' and wxsj.WGRQ<= '2026-12-14 23:59'",
               reports::reportCondition(period, ReportKind::ServiceSummary, "wgrq"));
+    const std::string summary = reports::queryTemplate(*reports::reportEntry("wxfwtj"));
+    EXPECT_NE(std::string::npos, reports::reportTemplateFor(summary, ReportKind::ServiceSummary, "WGRQ")
+                                     .find("from ((wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) JOIN wxsj on wxsj.ID = wxfwxm.DJID)"));
+    EXPECT_EQ(summary, reports::reportTemplateFor(summary, ReportKind::ServiceSummary, "rq"));
     EXPECT_EQ(" and wxsj.SHRQ>= '2026-12-01' and wxsj.SHRQ<= '2026-12-14 23:59'",
               reports::reportCondition(period, ReportKind::ServiceDetail, "SHRQ"));
     // A code that names no order date is the intake date, on the service line.
