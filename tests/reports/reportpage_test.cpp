@@ -442,9 +442,7 @@ TEST_F(ReportPageTest, PagesFollowTheLastSearchAndNeitherOverlapNorSkip)
     testsupport::chooseInDropDown("工具");
     clickLink(f.简单超文本框1, "page:2");
     for (const std::string& r : rows(f.高级表格1, {3, 5, 9})) listed.push_back(r);
-    EXPECT_EQ(toolLines("select sum(SL * DJ) from (select SL, DJ from wxmx where ID in (4, 5, 7))").front(),
-              total(f).substr(0, total(f).size() - 1) + "")
-        << "";
+    EXPECT_EQ(sqliteTool("select printf('%.2f', sum(SL * DJ)) from wxmx where ID in (4, 5, 7)"), total(f)) << "the page's own lines";
     clickLink(f.简单超文本框1, "page:3");
     EXPECT_EQ(1, f.高级表格1.rowCount() - 1) << "the last page is shorter";
     for (const std::string& r : rows(f.高级表格1, {3, 5, 9})) listed.push_back(r);
