@@ -9,6 +9,8 @@
 #include "support/testsupport.h"
 
 #include "common/dates.h"
+#include "common/modules/windowinputs.h"
+#include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,17 @@ protected:
     }
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
+    // The generic document window stands in by a plain one that records the document and kind it
+    // was opened for; the next opening closes at once.
+    static void recordDocumentOpening(std::string& shownId, std::string& shownKind)
+    {
+        registerWindow("GenericDocumentForm", [&shownId, &shownKind](const WindowRequest&) {
+            shownId = documentId;
+            shownKind = documentKindId;
+            return std::make_unique<forms::Window>("GenericDocumentForm", 100, 100);
+        });
+        whenModal([](forms::Window& w) { w.close(); });
+    }
     static void answer(const char* caption) { testsupport::answerMessage(caption); }
     static std::vector<std::string> messages()
     {
