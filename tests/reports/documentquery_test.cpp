@@ -501,7 +501,12 @@ TEST_F(DocumentQueryTest, OpenPrintAndExportWithRenderings)
 
     // A double click opens the document in the window of its kind.
     std::string shownId, shownKind;
-    recordDocumentOpening(shownId, shownKind);
+    registerWindow("GenericDocumentForm", [&](const WindowRequest&) {
+        shownId = documentId;
+        shownKind = documentKindId;
+        return std::make_unique<forms::Window>("GenericDocumentForm", 100, 100);
+    });
+    whenModal([](forms::Window& w) { w.close(); });
     testsupport::doubleClickCell(f->高级表格1, 2, 2);
     EXPECT_EQ("2", shownId);
     EXPECT_EQ("2", shownKind);

@@ -464,10 +464,7 @@ TEST_F(ReportPageTest, PagesFollowTheLastSearchAndNeitherOverlapNorSkip)
 TEST_F(ReportPageTest, ExportPrintLayoutsAndRenderings)
 {
     forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
+    recordGridPrint(printed);
     ReportPageForm& f = openReport("PurchaseSummaryForm");
     clickButton(f.打印按钮);
     EXPECT_EQ(&f.高级表格1, printed);

@@ -53,6 +53,14 @@ protected:
     }
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
+    // The grid print window stands in by a plain one that records the grid it was opened for.
+    static void recordGridPrint(forms::EGrid*& printed)
+    {
+        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+            printed = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
+        });
+    }
     // The generic document window stands in by a plain one that records the document and kind it
     // was opened for; the next opening closes at once.
     static void recordDocumentOpening(std::string& shownId, std::string& shownKind)
