@@ -41,7 +41,7 @@ std::string missingPartsSelect(const std::string& condition)
     return "select  wxmx.RQ , wxmx.ZT ,pjsj.MC as MC ,pjsj.XH as XH ,pjsj.PJCB as PJCB ,wxmx.XSL as sl ,wxmx.ID as WID "
            ",ygsj.MC as ygmc ,wxmx.GDBH as GDBH  ,pjsj.PPID as PPID ,wxmx.TYSL ,wxmx.SM from (((wxmx INNER JOIN pjsj "
            "on wxmx.PJID =pjsj.ID) join wxsj on wxmx.DJID = wxsj.ID) join ygsj on wxsj.YJYGID=ygsj.ID) where " +
-           condition;
+           condition + " order by wxmx.ID";
 }
 
 bool missingPartArrived(const RecordRow& line)

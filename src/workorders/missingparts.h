@@ -33,7 +33,7 @@ std::string missingPartsKindId();
 std::string missingPartsCondition(const MissingPartsSearch& search, const std::string& kindId);
 
 // The list's select for the condition: lines joined to their part, their request and the request's
-// applicant (requests without one are not listed); no order.
+// applicant (requests without one are not listed), in the order the lines were made.
 std::string missingPartsSelect(const std::string& condition);
 
 // Whether the line's received quantity equals its ordered one (within 1e-7): it has fully arrived.

@@ -64,8 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const reports::ReportEntry& e : reports::reportEntries())
-            if (ReportPageForm* f = ReportPageForm::openForm(e.formName)) f->close();
+        // The windows opened by name are freed before the application goes.
+        closeOwnedWindows();
         forms::pumpEvents();
         ReportsTest::TearDown();
     }
