@@ -92,9 +92,9 @@ inline platform::DateTimeParts orderIntake(long i, long orders)
 // orders' dispatch, completion and audit dates, warranty, order type, source, service type,
 // remark, settled amounts and manufacturer settlements of warranty orders; service lines on half
 // the orders; receipt lines (sfkmx, account, store) on the audited documents; kind-25 opening
-// lines; and in proportion to the orders sales (3), purchases (2, 14), old parts (27, 37), income
-// and expense (7, 21), a monthly payroll (39) with a line per employee, complaints and reworks
-// (ts 35, 36).
+// lines; and in proportion to the orders sales (3), purchases (2, 14) and old parts (27, 37) with
+// their part lines, income and expense (7, 21), a monthly payroll (39) with a line per employee,
+// complaints and reworks (ts 35, 36).
 inline void fillReportShop(sqlite3* db, long orders)
 {
     const long repairOrders = orders;
@@ -149,6 +149,11 @@ inline void fillReportShop(sqlite3* db, long orders)
                   std::to_string(repairOrders))
                      .c_str());
     }
+    // The goods documents carry the parts of the order they were made beside, two of each.
+    exec(db,
+         "insert into wxmx (DJID, BH, YGID, RQ, DWID, PJID, JE, SL, DJ, KFID, KID, MDID, ZT, CBDJ) select d.ID, d.BH, d.YGID, d.RQ, "
+         "d.DWID, m.PJID, m.DJ * 2, 2, m.DJ, m.KFID, d.KID, d.MDID, '', m.CBDJ from wxsj d join wxmx m on m.DJID = '' || d.NO where "
+         "d.KID in ('2', '3', '14', '27', '37')");
     // Receipt lines of every audited document with money settled.
     exec(db,
          "insert into sfkmx (DWID, DJID, RQ, SFKDID, SFKDKID, JE, MDID, TYPE, KID, JSLB, XJE, ZHID) select DWID, ID, SHRQ, ID, KID, "
@@ -317,8 +322,8 @@ inline std::string shopDatabase(long orders)
     fs::path blank = build / "run" / "kv_data.wdb";
     // Older generators' shops lived in "shop<N>" (before the rising intake dates and the stores)
     // "shop2-<N>" (before the staff lines), "shop3-<N>" (before the report documents and the
-    // payroll's rows) and "shop4-<N>" (one of the two).
-    fs::path folder = build / "benchdata" / ("shop5-" + std::to_string(orders));
+    // payroll's rows), "shop4-<N>" (one of the two) and "shop5-<N>" (before the goods documents' lines).
+    fs::path folder = build / "benchdata" / ("shop6-" + std::to_string(orders));
     fs::path file = folder / "kv_data.wdb";
     if (fs::exists(file)) return file.string();
     if (!fs::exists(blank)) throw std::runtime_error("build the blank database first: " + blank.string());

@@ -415,3 +415,6 @@ CREATE INDEX wxmx_djid ON wxmx(DJID);
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
 -- The opening amount of the accounts summed from the index alone.
 CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);
+-- The goods and service reports: the lines of a period of all document kinds (of some kinds: wxmx_kid_rq).
+CREATE INDEX wxmx_rq ON wxmx(RQ);
+CREATE INDEX wxfwxm_rq ON wxfwxm(RQ);

@@ -105,6 +105,10 @@ const std::vector<ListIndex>& all()
         {"ts_rq", "ts", "RQ,KID,CHHJ"},
         // The opening amount of the accounts summed from the index alone.
         {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
+        // The goods and service reports: the lines of a period of all document kinds (of some kinds:
+        // wxmx_kid_rq above).
+        {"wxmx_rq", "wxmx", "RQ"},
+        {"wxfwxm_rq", "wxfwxm", "RQ"},
     };
     return indexes;
 }

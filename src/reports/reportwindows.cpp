@@ -9,6 +9,7 @@
 #include "reports/partnerstatementform.h"
 #include "reports/repairmanperformanceform.h"
 #include "reports/repairreceiptsform.h"
+#include "reports/reportpageforms.h"
 
 #include <memory>
 
@@ -23,4 +24,5 @@ void registerReportWindows()
     registerWindow("CashFlowSummaryForm", [](const WindowRequest&) { return std::make_unique<CashFlowSummaryForm>(); });
     registerWindow("PartnerStatementForm", [](const WindowRequest&) { return std::make_unique<PartnerStatementForm>(); });
     registerWindow("RepairReceiptsForm", [](const WindowRequest&) { return std::make_unique<RepairReceiptsForm>(); });
+    registerReportPageWindows();
 }

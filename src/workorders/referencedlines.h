@@ -12,7 +12,8 @@ class EGrid;
 
 // The select: the lines with a quantity left (|XSL| − TYSL above 0), RQ from the first day's
 // start to the last day's 23:59, the typed number anywhere in the line's document number, and
-// the opener's filter (" and (...)" or "") appended as it stands.
+// the opener's filter (" and (...)" or "") appended as it stands; in the order the lines were made,
+// whichever index the engine reads the range through.
 std::string referencedLinesQuery(platform::DateTime from, platform::DateTime to, const std::string& number,
                                  const std::string& filter);
 

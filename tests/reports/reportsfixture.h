@@ -53,6 +53,25 @@ protected:
     }
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
+    // The grid print window stands in by a plain one that records the grid it was opened for.
+    static void recordGridPrint(forms::EGrid*& printed)
+    {
+        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+            printed = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
+        });
+    }
+    // The generic document window stands in by a plain one that records the document and kind it
+    // was opened for; the next opening closes at once.
+    static void recordDocumentOpening(std::string& shownId, std::string& shownKind)
+    {
+        registerWindow("GenericDocumentForm", [&shownId, &shownKind](const WindowRequest&) {
+            shownId = documentId;
+            shownKind = documentKindId;
+            return std::make_unique<forms::Window>("GenericDocumentForm", 100, 100);
+        });
+        whenModal([](forms::Window& w) { w.close(); });
+    }
     static void answer(const char* caption) { testsupport::answerMessage(caption); }
     static std::vector<std::string> messages()
     {

@@ -192,7 +192,8 @@ TEST_F(MainFormTest, ModuleCodesOpenTheirWindowsAsTabsOrModalWindows)
     EXPECT_EQ(openModule("5131"), 1);
     EXPECT_EQ(applianceCatalogueTab, 2);
     EXPECT_EQ(modalForms(), (std::vector<std::string>{"SystemSettingsForm", "ApplianceCatalogueForm"}));
-    // A window no subsystem has registered yet, and codes that open nothing.
+    // A window whose name nobody registered, and codes that open nothing.
+    registerWindow("GoodsMovementSummaryForm", nullptr);
     EXPECT_EQ(openModule("4111"), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{windowNotAvailableText});
     platform::clearShownMessages();

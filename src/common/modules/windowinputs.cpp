@@ -111,3 +111,10 @@ std::string signOffDocumentId;
 std::string freightSettlementDocumentId;
 std::string rewardPenaltyEditId;
 int rewardPenaltySaved = 0;
+
+ReportFilter goodsMovementDetailPreset;
+ReportFilter purchaseDetailPreset;
+ReportFilter salesDetailPreset;
+ReportFilter oldPartsDetailPreset;
+ReportFilter repairMaterialsDetailPreset;
+ReportFilter serviceItemDetailPreset;

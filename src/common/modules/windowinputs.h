@@ -213,3 +213,20 @@ extern std::string freightSettlementDocumentId;
 // it has saved (the window sets 0 when it opens); the rewards list searches again on 1.
 extern std::string rewardPenaltyEditId;
 extern int rewardPenaltySaved;
+
+// The filter a summary report hands to its detail report: the period shown on the summary, the
+// drilled part or service item, and the order date column a service summary filtered on ("" for
+// RQ). One preset per detail report, kept for the run: the detail opens with it from the menu too.
+struct ReportFilter {
+    std::string periodStart;
+    std::string periodEnd;
+    std::string partId;
+    std::string serviceItemId;
+    std::string dateColumn;
+};
+extern ReportFilter goodsMovementDetailPreset;
+extern ReportFilter purchaseDetailPreset;
+extern ReportFilter salesDetailPreset;
+extern ReportFilter oldPartsDetailPreset;
+extern ReportFilter repairMaterialsDetailPreset;
+extern ReportFilter serviceItemDetailPreset;
