@@ -4,6 +4,9 @@
 #include "reports/accountdetailform.h"
 #include "reports/documentqueryform.h"
 #include "reports/incomestatementform.h"
+#include "reports/orderstatestatisticsform.h"
+#include "reports/repairdetailform.h"
+#include "reports/repairorderstatisticsform.h"
 
 #include <memory>
 
@@ -12,4 +15,7 @@ void registerReportWindows()
     registerWindow("DocumentQueryForm", [](const WindowRequest&) { return std::make_unique<DocumentQueryForm>(); });
     registerWindow("IncomeStatementForm", [](const WindowRequest&) { return std::make_unique<IncomeStatementForm>(); });
     registerWindow("AccountDetailForm", [](const WindowRequest&) { return std::make_unique<AccountDetailForm>(); });
+    registerWindow("RepairOrderStatisticsForm", [](const WindowRequest&) { return std::make_unique<RepairOrderStatisticsForm>(); });
+    registerWindow("RepairDetailForm", [](const WindowRequest&) { return std::make_unique<RepairDetailForm>(); });
+    registerWindow("OrderStateStatisticsForm", [](const WindowRequest&) { return std::make_unique<OrderStateStatisticsForm>(); });
 }
