@@ -1,24 +1,17 @@
 #include "reports/orderstatestatisticsform.h"
 
 #include "common/dates.h"
-#include "common/dialogs/balloon.h"
 #include "data/documenttables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
 #include "reports/chartfill.h"
 #include "reports/orderdatecolumn.h"
+#include "reports/orderdatestrip.h"
 #include "reports/repairstatistics.h"
 
 namespace {
 
 constexpr int kOrderStateWidth = 900, kOrderStateHeight = 560, kOrderStateTabHeight = 66;
-
-template <class C>
-C& onOrderStateTab(C& control, forms::PageControl& tabs)
-{
-    control.placeIn(tabs, 0);
-    return control;
-}
 
 }  // namespace
 
@@ -39,17 +32,9 @@ OrderStateStatisticsForm::OrderStateStatisticsForm()
 {
     高级选择夹1.addItem("工单状态统计");
     高级选择夹1.setTabsFillRow(false);
-    const int row = 高级选择夹1.pageTop() + 8;
-    onOrderStateTab(标签_日期, 高级选择夹1).move(12, row + 2, 60, 20);
-    onOrderStateTab(超级按钮_日期选择, 高级选择夹1).move(72, row, 22, 22);
-    onOrderStateTab(日期框1, 高级选择夹1).move(98, row, 110, 22);
-    onOrderStateTab(标签_至, 高级选择夹1).move(212, row + 2, 16, 20);
-    onOrderStateTab(日期框2, 高级选择夹1).move(230, row, 110, 22);
-    onOrderStateTab(标签_门店, 高级选择夹1).move(356, row + 2, 60, 20);
-    onOrderStateTab(门店组合框, 高级选择夹1).move(416, row, 130, 22);
-    onOrderStateTab(状态超级按钮, 高级选择夹1).move(560, row - 1, 60, 24);
-    超级按钮_日期选择.setCaption("…");
-    状态超级按钮.setCaption("统计");
+    const int buttons = reports::placeOrderDateStrip(
+        高级选择夹1, {标签_日期, &超级按钮_日期选择, 日期框1, 标签_至, 日期框2, 标签_门店, &门店组合框});
+    reports::placeStripButton(高级选择夹1, 状态超级按钮, buttons, "统计");
 
     using forms::Event;
     namespace ev = forms::ev;
@@ -57,15 +42,8 @@ OrderStateStatisticsForm::OrderStateStatisticsForm()
     on(ev::Resized, [this](const Event&) { return layoutOrderStateStatisticsForm(), 0; });
     on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
     状态超级按钮.on(ev::Clicked, [this](const Event&) { return computeOrderStateStatistics(), 0; });
-    超级按钮_日期选择.on(ev::Clicked, [this](const Event&) {
-        showDateFieldChooser(气球提示框1, &超级按钮_日期选择, 1, 1, 1);
-        return 0;
-    });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        onOrderStateDateFieldChosen(e.text);
-        return 0;
-    });
+    reports::bindOrderDateChooser(超级按钮_日期选择, 气球提示框1,
+                                  [this](const std::string& code) { onOrderStateDateFieldChosen(code); });
 }
 
 OrderStateStatisticsForm::~OrderStateStatisticsForm() = default;
@@ -73,9 +51,7 @@ OrderStateStatisticsForm::~OrderStateStatisticsForm() = default;
 void OrderStateStatisticsForm::onOrderStateStatisticsCreated()
 {
     orderStateStatisticsDateField = "RQ";
-    store_.fill(门店组合框);
-    门店组合框.setVisible(store_.scope().anyStore);
-    标签_门店.setVisible(store_.scope().anyStore);
+    reports::fillShownStoreBox(store_, 门店组合框, 标签_门店);
     computeOrderStateStatistics();
 }
 

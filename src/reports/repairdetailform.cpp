@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
+#include "reports/orderdatestrip.h"
 #include "reports/reportparts.h"
 #include "reports/repairstatistics.h"
 
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int kRepairDetailWidth = 900, kRepairDetailHeight = 560, kRepairDetailTabHeight = 66;
 constexpr int kRepairDetailNextHeight = 24;
-
-template <class C>
-C& onRepairDetailTab(C& control, forms::PageControl& tabs)
-{
-    control.placeIn(tabs, 0);
-    return control;
-}
 
 // The store the detail keeps to: the handed-over one for an operator who may see every store,
 // else the own store whatever was handed over, and nothing when it has no mdxx row.
@@ -61,21 +55,11 @@ RepairDetailForm::RepairDetailForm()
 {
     高级选择夹1.addItem("工单统计");
     高级选择夹1.setTabsFillRow(false);
-    const int row = 高级选择夹1.pageTop() + 8;
-    onRepairDetailTab(标签_日期, 高级选择夹1).move(12, row + 2, 60, 20);
-    onRepairDetailTab(日期框1, 高级选择夹1).move(76, row, 110, 22);
-    onRepairDetailTab(标签_至, 高级选择夹1).move(190, row + 2, 16, 20);
-    onRepairDetailTab(日期框2, 高级选择夹1).move(208, row, 110, 22);
-    onRepairDetailTab(标签_门店, 高级选择夹1).move(334, row + 2, 200, 20);
-    onRepairDetailTab(超级按钮统计_工单明细, 高级选择夹1).move(690, row - 1, 60, 24);
-    onRepairDetailTab(超级按钮导出_工单明细, 高级选择夹1).move(756, row - 1, 60, 24);
-    onRepairDetailTab(超级按钮打印_工单明细, 高级选择夹1).move(822, row - 1, 60, 24);
-    超级按钮统计_工单明细.setCaption("统计");
-    超级按钮统计_工单明细.setTip("点击统计数据");
-    超级按钮导出_工单明细.setCaption("导出");
-    超级按钮导出_工单明细.setTip("导出为Excel文档");
-    超级按钮打印_工单明细.setCaption("打印");
-    超级按钮打印_工单明细.setTip("打印数据");
+    const int buttons =
+        reports::placeOrderDateStrip(高级选择夹1, {标签_日期, nullptr, 日期框1, 标签_至, 日期框2, 标签_门店, nullptr});
+    reports::placeStripButton(高级选择夹1, 超级按钮统计_工单明细, buttons + 130, "统计", "点击统计数据");
+    reports::placeStripButton(高级选择夹1, 超级按钮导出_工单明细, buttons + 196, "导出", "导出为Excel文档");
+    reports::placeStripButton(高级选择夹1, 超级按钮打印_工单明细, buttons + 262, "打印", "打印数据");
     超级按钮下页.setCaption("下一页");
     超级按钮下页.setEnabled(false);
     高级表格1.setEditable(false);
@@ -86,8 +70,7 @@ RepairDetailForm::RepairDetailForm()
     on(ev::Resized, [this](const Event&) { return layoutRepairDetailForm(), 0; });
     超级按钮统计_工单明细.on(ev::Clicked, [this](const Event&) { return searchRepairDetails(), 0; });
     超级按钮下页.on(ev::Clicked, [this](const Event&) { return loadRepairDetailPage(), 0; });
-    超级按钮导出_工单明细.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
-    超级按钮打印_工单明细.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
+    reports::bindExportAndPrint(超级按钮导出_工单明细, 超级按钮打印_工单明细, 高级表格1);
 }
 
 RepairDetailForm::~RepairDetailForm() = default;

@@ -1,7 +1,6 @@
 #include "reports/repairorderstatisticsform.h"
 
 #include "common/dates.h"
-#include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowregistry.h"
@@ -9,6 +8,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
 #include "reports/orderdatecolumn.h"
+#include "reports/orderdatestrip.h"
 #include "reports/repairstatistics.h"
 
 #include <array>
@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kOrderStatsWidth = 900, kOrderStatsHeight = 560, kOrderStatsTabHeight = 66;
 constexpr int kOrderStatsRed = 255;  // 0x00BBGGRR
-
-template <class C>
-C& onOrderStatsTab(C& control, forms::PageControl& tabs)
-{
-    control.placeIn(tabs, 0);
-    return control;
-}
 
 }  // namespace
 
@@ -49,28 +42,16 @@ RepairOrderStatisticsForm::RepairOrderStatisticsForm()
 {
     高级选择夹1.addItem("工单统计");
     高级选择夹1.setTabsFillRow(false);
-    const int row = 高级选择夹1.pageTop() + 8;
-    onOrderStatsTab(标签_日期, 高级选择夹1).move(12, row + 2, 60, 20);
-    onOrderStatsTab(超级按钮_日期选择, 高级选择夹1).move(72, row, 22, 22);
-    onOrderStatsTab(日期框1, 高级选择夹1).move(98, row, 110, 22);
-    onOrderStatsTab(标签_至, 高级选择夹1).move(212, row + 2, 16, 20);
-    onOrderStatsTab(日期框2, 高级选择夹1).move(230, row, 110, 22);
-    onOrderStatsTab(标签_门店, 高级选择夹1).move(356, row + 2, 60, 20);
-    onOrderStatsTab(门店组合框, 高级选择夹1).move(416, row, 130, 22);
-    onOrderStatsTab(选择框2, 高级选择夹1).move(560, row, 56, 22);
-    onOrderStatsTab(选择框3, 高级选择夹1).move(620, row, 56, 22);
-    onOrderStatsTab(超级按钮统计_工单统计, 高级选择夹1).move(690, row - 1, 60, 24);
-    onOrderStatsTab(超级按钮导出_工单统计, 高级选择夹1).move(756, row - 1, 60, 24);
-    onOrderStatsTab(超级按钮打印_工单统计, 高级选择夹1).move(822, row - 1, 60, 24);
-    超级按钮_日期选择.setCaption("…");
+    const int buttons = reports::placeOrderDateStrip(
+        高级选择夹1, {标签_日期, &超级按钮_日期选择, 日期框1, 标签_至, 日期框2, 标签_门店, &门店组合框});
+    const int tickTop = 高级选择夹1.pageTop() + 8;
+    forms::placed(选择框2, 高级选择夹1).move(buttons, tickTop, 56, 22);
+    forms::placed(选择框3, 高级选择夹1).move(buttons + 60, tickTop, 56, 22);
     选择框2.setCaption("品牌");
     选择框3.setCaption("保修");
-    超级按钮统计_工单统计.setCaption("统计");
-    超级按钮统计_工单统计.setTip("点击统计数据");
-    超级按钮导出_工单统计.setCaption("导出");
-    超级按钮导出_工单统计.setTip("导出为Excel文档");
-    超级按钮打印_工单统计.setCaption("打印");
-    超级按钮打印_工单统计.setTip("打印数据");
+    reports::placeStripButton(高级选择夹1, 超级按钮统计_工单统计, buttons + 130, "统计", "点击统计数据");
+    reports::placeStripButton(高级选择夹1, 超级按钮导出_工单统计, buttons + 196, "导出", "导出为Excel文档");
+    reports::placeStripButton(高级选择夹1, 超级按钮打印_工单统计, buttons + 262, "打印", "打印数据");
     高级表格1.setEditable(false);
 
     using forms::Event;
@@ -80,17 +61,9 @@ RepairOrderStatisticsForm::RepairOrderStatisticsForm()
     on(ev::Destroyed, [this](const Event&) { return 气球提示框1.hide(), 0; });
     超级按钮统计_工单统计.on(ev::Clicked, [this](const Event&) { return computeOrderStatistics(), 0; });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return openRepairDetailForRow(), 0; });
-    超级按钮_日期选择.on(ev::Clicked, [this](const Event&) {
-        showDateFieldChooser(气球提示框1, &超级按钮_日期选择, 1, 1, 1);
-        return 0;
-    });
-    气球提示框1.on(ev::LinkClicked, [this](const Event& e) {
-        气球提示框1.hide();
-        onOrderStatisticsDateFieldChosen(e.text);
-        return 0;
-    });
-    超级按钮导出_工单统计.on(ev::Clicked, [this](const Event&) { return listwindow::exportListGrid(高级表格1), 0; });
-    超级按钮打印_工单统计.on(ev::Clicked, [this](const Event&) { return listwindow::printListGrid(高级表格1), 0; });
+    reports::bindOrderDateChooser(超级按钮_日期选择, 气球提示框1,
+                                  [this](const std::string& code) { onOrderStatisticsDateFieldChosen(code); });
+    reports::bindExportAndPrint(超级按钮导出_工单统计, 超级按钮打印_工单统计, 高级表格1);
 }
 
 RepairOrderStatisticsForm::~RepairOrderStatisticsForm() = default;
@@ -98,9 +71,7 @@ RepairOrderStatisticsForm::~RepairOrderStatisticsForm() = default;
 void RepairOrderStatisticsForm::onOrderStatisticsCreated()
 {
     orderStatisticsDateField = "RQ";
-    store_.fill(门店组合框);
-    门店组合框.setVisible(store_.scope().anyStore);
-    标签_门店.setVisible(store_.scope().anyStore);
+    reports::fillShownStoreBox(store_, 门店组合框, 标签_门店);
     setupGridColumns(高级表格1, 22, 1, {40, 0, 0, 70, 90, 90, 90, 90, 90, 90},
                      {"No", "厂家品牌", "保修", "数量", "合计费", "材料费", "其它费", "检查费", "厂家本次结算", "用户本次结算"});
     computeOrderStatistics();
