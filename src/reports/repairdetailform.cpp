@@ -2,7 +2,6 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
-#include "common/listwindow/listwindow.h"
 #include "common/listwindow/storefilter.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -15,6 +14,7 @@
 #include "reports/reportparts.h"
 #include "reports/repairstatistics.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -103,14 +103,12 @@ void RepairDetailForm::loadRepairDetailPage()
     forms::showWaitCursor();
     const RecordList rows = documentTables.queryList(
         repairstats::detailBatchStatement(repairDetailCondition, repairDetailFilter.dateField, repairDetailOffset));
-    for (long long i = 1; i <= rows.count(); ++i) {
-        if (i > repairstats::kDetailBatch) {
-            超级按钮下页.setEnabled(true);
-            break;
-        }
-        const int r = listwindow::appendGridRow(高级表格1);
-        const std::vector<std::string> cells = repairstats::detailRowCells(rows.at(i), ++repairDetailOffset);
-        for (std::size_t c = 0; c < cells.size(); ++c) 高级表格1.setCellText(r, static_cast<int>(c), cells[c]);
+    const long long shown = std::min<long long>(rows.count(), repairstats::kDetailBatch);
+    // The 501st order only tells that another batch follows.
+    超级按钮下页.setEnabled(rows.count() > shown);
+    const int first = appendGridRows(高级表格1, static_cast<int>(shown));
+    for (long long i = 1; i <= shown; ++i) {
+        高级表格1.setRowTexts(first + static_cast<int>(i) - 1, 0, repairstats::detailRowCells(rows.at(i), ++repairDetailOffset));
     }
     forms::restoreCursor();
 }

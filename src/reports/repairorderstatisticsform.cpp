@@ -90,17 +90,13 @@ void RepairOrderStatisticsForm::computeOrderStatistics()
         grouping));
     std::array<double, 7> totals{};
     for (long long i = 1; i <= rows.count(); ++i) {
-        const int r = listwindow::appendGridRow(高级表格1);
-        const std::vector<std::string> cells = repairstats::groupRowCells(rows.at(i), static_cast<int>(i), totals);
-        for (std::size_t c = 0; c < cells.size(); ++c) 高级表格1.setCellText(r, static_cast<int>(c), cells[c]);
+        高级表格1.setRowTexts(listwindow::appendGridRow(高级表格1), 0,
+                             repairstats::groupRowCells(rows.at(i), static_cast<int>(i), totals));
     }
     if (rows.count() > 0) {
         const int r = listwindow::appendGridRow(高级表格1);
-        const std::vector<std::string> cells = repairstats::totalsRowCells(totals);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            高级表格1.setCellText(r, static_cast<int>(c), cells[c]);
-            高级表格1.setCellTextColour(r, static_cast<int>(c), kOrderStatsRed);
-        }
+        高级表格1.setRowTexts(r, 0, repairstats::totalsRowCells(totals));
+        for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kOrderStatsRed);
     }
     forms::restoreCursor();
 }
