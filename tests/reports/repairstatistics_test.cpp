@@ -148,6 +148,24 @@ protected:
             if ((brand == "*" || g.cellText(r, 1) == brand) && (warranty == "*" || g.cellText(r, 2) == warranty)) return r;
         return -1;
     }
+    // The grid whose print preview the button opens.
+    static forms::EGrid* printedBy(forms::Control& button)
+    {
+        forms::EGrid* printed = nullptr;
+        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
+            printed = gridToPrint;
+            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
+        });
+        clickButton(button);
+        return printed;
+    }
+    // The workbook the button saves under the name, as openpyxl reads it.
+    std::vector<testsupport::ReadSheet> exportedBy(forms::Control& button, const std::string& name)
+    {
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\" + name);
+        clickButton(button);
+        return testsupport::readWorkbookIndependently(dir.file(name));
+    }
     static constexpr const char* kDecember = "RQ >= '2026-12-01' and RQ <= '2026-12-09 23:59'";
 };
 
@@ -164,6 +182,8 @@ TEST_F(RepairStatisticsTest, OpensOnTodayOverAllRepairOrdersWithTheGroupingColum
     EXPECT_EQ(0, f->高级表格1.columnWidth(1));
     EXPECT_EQ(0, f->高级表格1.columnWidth(2));
     EXPECT_EQ(1, f->高级表格1.rowCount()) << "no order today";
+    for (const char* name : {"RepairOrderStatisticsForm", "RepairDetailForm", "OrderStateStatisticsForm"})
+        EXPECT_TRUE(isWindowRegistered(name)) << name;
     EXPECT_EQ("所有门店", f->门店组合框.itemText(0));
     EXPECT_EQ(-1, f->门店组合框.itemData(0));
     EXPECT_TRUE(f->门店组合框.visible());
@@ -404,17 +424,8 @@ TEST_F(RepairStatisticsTest, ExportPrintAndRendering)
     setRange(*f, 1, 9);
     setGrouping(*f, true, true);
     clickButton(f->超级按钮统计_工单统计);
-    forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
-    clickButton(f->超级按钮打印_工单统计);
-    EXPECT_EQ(&f->高级表格1, printed);
-
-    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\repairs.xlsx");
-    clickButton(f->超级按钮导出_工单统计);
-    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("repairs.xlsx"));
+    EXPECT_EQ(&f->高级表格1, printedBy(f->超级按钮打印_工单统计));
+    const std::vector<testsupport::ReadSheet> book = exportedBy(f->超级按钮导出_工单统计, "repairs.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(static_cast<std::size_t>(f->高级表格1.rowCount()), book[0].rows.size());
     EXPECT_EQ("合计费", book[0].rows[0][4].text);
@@ -519,16 +530,8 @@ TEST_F(RepairDetailTest, ExportPrintAndRendering)
     d->load();
     EXPECT_EQ("总店", d->标签_门店.text());
     ASSERT_EQ(13, d->高级表格1.rowCount());
-    forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
-    clickButton(d->超级按钮打印_工单明细);
-    EXPECT_EQ(&d->高级表格1, printed);
-    platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\detail.xlsx");
-    clickButton(d->超级按钮导出_工单明细);
-    const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("detail.xlsx"));
+    EXPECT_EQ(&d->高级表格1, printedBy(d->超级按钮打印_工单明细));
+    const std::vector<testsupport::ReadSheet> book = exportedBy(d->超级按钮导出_工单明细, "detail.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(13u, book[0].rows.size());
     EXPECT_EQ("单号", book[0].rows[0][1].text);
