@@ -6,8 +6,11 @@
 #include "reports/categorystatisticsform.h"
 #include "reports/documentqueryform.h"
 #include "reports/incomestatementform.h"
+#include "reports/orderstatestatisticsform.h"
 #include "reports/partnerstatementform.h"
+#include "reports/repairdetailform.h"
 #include "reports/repairmanperformanceform.h"
+#include "reports/repairorderstatisticsform.h"
 #include "reports/repairreceiptsform.h"
 #include "reports/reportpageforms.h"
 
@@ -25,4 +28,7 @@ void registerReportWindows()
     registerWindow("PartnerStatementForm", [](const WindowRequest&) { return std::make_unique<PartnerStatementForm>(); });
     registerWindow("RepairReceiptsForm", [](const WindowRequest&) { return std::make_unique<RepairReceiptsForm>(); });
     registerReportPageWindows();
+    registerWindow("RepairOrderStatisticsForm", [](const WindowRequest&) { return std::make_unique<RepairOrderStatisticsForm>(); });
+    registerWindow("RepairDetailForm", [](const WindowRequest&) { return std::make_unique<RepairDetailForm>(); });
+    registerWindow("OrderStateStatisticsForm", [](const WindowRequest&) { return std::make_unique<OrderStateStatisticsForm>(); });
 }

@@ -40,6 +40,30 @@ TEST(EGrid, CountsGrowWithEmptyCellsAndIgnoreBelowOne)
     g.setCellText(9, 9, "x");  // ignored
 }
 
+// Many rows added at once reach the view as rows of the default height; a row's texts set together
+// are shown as set, those past the last column dropped.
+TEST(EGrid, RowsAddedAtOnceAndRowTextsReachTheView)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setDefaultRowHeight(22);
+    g.setRowCount(2);
+    g.setCellText(1, 0, "留");
+    g.setRowCount(502);
+    ASSERT_EQ(501, view(g)->model()->rowCount());
+    EXPECT_EQ("留", g.cellText(1, 0));
+    EXPECT_EQ(22, view(g)->rowHeight(500));
+    g.setRowTexts(501, 1, {"甲", "乙", "丙"});
+    EXPECT_EQ("", g.cellText(501, 0));
+    EXPECT_EQ(QStringLiteral(u"甲"), view(g)->model()->index(500, 1).data().toString());
+    EXPECT_EQ(QStringLiteral(u"乙"), view(g)->model()->index(500, 2).data().toString());
+    g.setRowTexts(0, 0, {"编号"});
+    EXPECT_EQ(QStringLiteral(u"编号"), view(g)->model()->headerData(0, Qt::Horizontal).toString());
+    g.setRowTexts(600, 0, {"外"});  // outside: ignored
+    EXPECT_EQ(502, g.rowCount());
+}
+
 TEST(EGrid, HeaderRowIsShownAsCaptions)
 {
     GridForm f;

@@ -48,6 +48,19 @@ int appendGridRow(forms::EGrid& grid)
     return grid.rowCount() - 1;
 }
 
+int appendGridRows(forms::EGrid& grid, int count)
+{
+    const int first = grid.rowCount();
+    if (count <= 0) return first;
+    grid.setRowCount(first + count);
+    const int last = first + count - 1;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        grid.setAlignment(first, c, last, c, grid.cellAlignment(0, c));
+        grid.setReadOnly(first, c, last, c, grid.cellReadOnly(0, c));
+    }
+    return first;
+}
+
 int insertGridRowAfter(forms::EGrid& grid, std::vector<std::string>* keyList, int row)
 {
     int index = 0;

@@ -28,6 +28,9 @@ void setupGridColumns(forms::EGrid& grid, int rowHeight, int rowCount, const std
 void insertGridRowAt(forms::EGrid& grid, int position);
 // Appends an empty row as insertGridRowAt does; its number.
 int appendGridRow(forms::EGrid& grid);
+// Appends count such rows in one step (a long list fills without the view taking each row in);
+// the number of the first.
+int appendGridRows(forms::EGrid& grid, int count);
 
 // Inserts an empty row after row (0: after the focus row, or at the end when no data row has the
 // focus), keeps keyList aligned with the rows by inserting an empty entry, and copies the header's

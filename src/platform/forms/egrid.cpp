@@ -91,6 +91,16 @@ public:
         if (stripe) changed(1, 0, gridRows() - 1, gridCols() - 1);
     }
 
+    // Many rows at the end in one step: the view takes them in once, not row by row.
+    void appendGridRows(int count)
+    {
+        if (count <= 0) return;
+        beginInsertRows(QModelIndex(), gridRows() - 1, gridRows() - 2 + count);
+        rows.resize(rows.size() + static_cast<std::size_t>(count), std::vector<Cell>(widths.size()));
+        endInsertRows();
+        if (stripe) changed(1, 0, gridRows() - 1, gridCols() - 1);
+    }
+
     void removeGridRow(int r)
     {
         beginRemoveRows(QModelIndex(), r - 1, r - 1);
@@ -316,7 +326,7 @@ void EGrid::setRowCount(int rows)
 {
     if (rows < 1) return;
     while (model_->gridRows() > rows) model_->removeGridRow(model_->gridRows() - 1);
-    while (model_->gridRows() < rows) model_->insertGridRow(model_->gridRows());
+    model_->appendGridRows(rows - model_->gridRows());
 }
 
 int EGrid::colCount() const { return model_->gridCols(); }
@@ -413,6 +423,14 @@ void EGrid::setCellText(int row, int col, const std::string& text)
     if (!model_->inside(row, col)) return;
     model_->at(row, col).text = text;
     model_->changed(row, col, row, col);
+}
+
+void EGrid::setRowTexts(int row, int firstCol, const std::vector<std::string>& texts)
+{
+    if (texts.empty() || !model_->inside(row, firstCol)) return;
+    const int last = std::min(colCount() - 1, firstCol + static_cast<int>(texts.size()) - 1);
+    for (int c = firstCol; c <= last; ++c) model_->at(row, c).text = texts[static_cast<std::size_t>(c - firstCol)];
+    model_->changed(row, firstCol, row, last);
 }
 
 int EGrid::cellAlignment(int row, int col) const { return model_->inside(row, col) ? model_->at(row, col).align : -1; }

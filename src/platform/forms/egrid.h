@@ -54,6 +54,9 @@ public:
 
     std::string cellText(int row, int col) const;
     void setCellText(int row, int col, const std::string& text);
+    // The texts into the row's cells from firstCol on (those past the last column are dropped),
+    // told to the view once for the row.
+    void setRowTexts(int row, int firstCol, const std::vector<std::string>& texts);
     int cellAlignment(int row, int col) const;  // 1 left, 2 centre, 3 right; -1 outside
     // Ranges are cut at the last row or column; any alignment other than 2 or 3 is left.
     void setAlignment(int row1, int col1, int row2, int col2, int alignment);
