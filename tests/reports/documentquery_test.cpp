@@ -455,10 +455,7 @@ TEST_F(DocumentQueryTest, OpenPrintAndExportWithRenderings)
     registerReportWindows();
     auto f = openQuery();
     forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
+    recordGridPrint(printed);
     platform::clearShownMessages();
     chooseListMenu(*f, 1, "打印");
     EXPECT_EQ(&f->高级表格1, printed);

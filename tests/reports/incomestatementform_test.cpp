@@ -255,10 +255,7 @@ TEST_F(IncomeStatementFormTest, PrintOpensThePreviewAndTheWindowRenders)
     auto f = openStatement();
     showMonth(*f, "2026", "12");
     forms::EGrid* printed = nullptr;
-    registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-        printed = gridToPrint;
-        return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-    });
+    recordGridPrint(printed);
     clickButton(f->打印);
     EXPECT_EQ(&f->高级表格1, printed);
 

@@ -99,10 +99,7 @@ protected:
                                                        const std::string& file)
     {
         forms::EGrid* printed = nullptr;
-        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-            printed = gridToPrint;
-            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-        });
+        recordGridPrint(printed);
         whenModal([](forms::Window& w) { w.close(); });
         clickButton(print);
         platform::scriptedModalSteps().clear();

@@ -148,24 +148,6 @@ protected:
             if ((brand == "*" || g.cellText(r, 1) == brand) && (warranty == "*" || g.cellText(r, 2) == warranty)) return r;
         return -1;
     }
-    // The grid whose print preview the button opens.
-    static forms::EGrid* printedBy(forms::Control& button)
-    {
-        forms::EGrid* printed = nullptr;
-        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-            printed = gridToPrint;
-            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-        });
-        clickButton(button);
-        return printed;
-    }
-    // The workbook the button saves under the name, as openpyxl reads it.
-    std::vector<testsupport::ReadSheet> exportedBy(forms::Control& button, const std::string& name)
-    {
-        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\" + name);
-        clickButton(button);
-        return testsupport::readWorkbookIndependently(dir.file(name));
-    }
     static constexpr const char* kDecember = "RQ >= '2026-12-01' and RQ <= '2026-12-09 23:59'";
 };
 
@@ -424,8 +406,8 @@ TEST_F(RepairStatisticsTest, ExportPrintAndRendering)
     setRange(*f, 1, 9);
     setGrouping(*f, true, true);
     clickButton(f->超级按钮统计_工单统计);
-    EXPECT_EQ(&f->高级表格1, printedBy(f->超级按钮打印_工单统计));
-    const std::vector<testsupport::ReadSheet> book = exportedBy(f->超级按钮导出_工单统计, "repairs.xlsx");
+    EXPECT_EQ(&f->高级表格1, gridPrintedBy(f->超级按钮打印_工单统计));
+    const std::vector<testsupport::ReadSheet> book = workbookExportedBy(f->超级按钮导出_工单统计, "repairs.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(static_cast<std::size_t>(f->高级表格1.rowCount()), book[0].rows.size());
     EXPECT_EQ("合计费", book[0].rows[0][4].text);
@@ -530,8 +512,8 @@ TEST_F(RepairDetailTest, ExportPrintAndRendering)
     d->load();
     EXPECT_EQ("总店", d->标签_门店.text());
     ASSERT_EQ(13, d->高级表格1.rowCount());
-    EXPECT_EQ(&d->高级表格1, printedBy(d->超级按钮打印_工单明细));
-    const std::vector<testsupport::ReadSheet> book = exportedBy(d->超级按钮导出_工单明细, "detail.xlsx");
+    EXPECT_EQ(&d->高级表格1, gridPrintedBy(d->超级按钮打印_工单明细));
+    const std::vector<testsupport::ReadSheet> book = workbookExportedBy(d->超级按钮导出_工单明细, "detail.xlsx");
     ASSERT_EQ(1u, book.size());
     ASSERT_EQ(13u, book[0].rows.size());
     EXPECT_EQ("单号", book[0].rows[0][1].text);

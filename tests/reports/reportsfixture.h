@@ -158,10 +158,7 @@ protected:
     static forms::EGrid* gridPrintedBy(forms::Control& button)
     {
         forms::EGrid* printed = nullptr;
-        registerWindow("GridPrintForm", [&printed](const WindowRequest&) {
-            printed = gridToPrint;
-            return std::make_unique<forms::Window>("GridPrintForm", 100, 100);
-        });
+        recordGridPrint(printed);
         clickButton(button);
         return printed;
     }
