@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kStatementWidth = 1100, kStatementHeight = 600, kStatementFrameHeight = 92, kStatementPagerHeight = 24;
+constexpr int kPartnerStatementWidth = 1100, kPartnerStatementHeight = 600, kPartnerStatementFrameHeight = 92, kPartnerStatementPagerHeight = 24;
 
 template <class C>
 C& onStrip(C& control, forms::PageControl& strip, int left, int row, int width)
@@ -46,7 +46,7 @@ forms::Label& stripLabel(forms::Window& w, forms::PageControl& strip, const char
 
 forms::PageControl& stripOf(forms::Window& w)
 {
-    auto& strip = w.add<forms::PageControl>("高级选择夹1", 1, 1, kStatementWidth - 2, kStatementFrameHeight);
+    auto& strip = w.add<forms::PageControl>("高级选择夹1", 1, 1, kPartnerStatementWidth - 2, kPartnerStatementFrameHeight);
     strip.addItem("对帐条件");
     return strip;
 }
@@ -54,7 +54,7 @@ forms::PageControl& stripOf(forms::Window& w)
 }  // namespace
 
 PartnerStatementForm::PartnerStatementForm()
-    : forms::Window("PartnerStatementForm", kStatementWidth, kStatementHeight, "往来对帐表"),
+    : forms::Window("PartnerStatementForm", kPartnerStatementWidth, kPartnerStatementHeight, "往来对帐表"),
       高级选择夹1(stripOf(*this)),
       标签_报表日期(stripLabel(*this, 高级选择夹1, "标签_报表日期", 8, 0, 64, "报表其间：")),
       日期框1(onStrip(add<forms::DatePicker>("日期框1", 0, 0, 110, 22), 高级选择夹1, 74, 0, 110)),
@@ -74,10 +74,10 @@ PartnerStatementForm::PartnerStatementForm()
       统计超级按钮(onStrip(add<forms::SuperBtn>("统计超级按钮", 0, 0, 56, 24), 高级选择夹1, 840, 0, 56)),
       导出超级按钮(onStrip(add<forms::SuperBtn>("导出超级按钮", 0, 0, 56, 24), 高级选择夹1, 900, 0, 56)),
       打印超级按钮(onStrip(add<forms::SuperBtn>("打印超级按钮", 0, 0, 56, 24), 高级选择夹1, 960, 0, 56)),
-      高级表格1(add<forms::EGrid>("高级表格1", 1, kStatementFrameHeight + 1, kStatementWidth - 2,
-                                  kStatementHeight - kStatementFrameHeight - kStatementPagerHeight - 4)),
-      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 1, kStatementHeight - kStatementPagerHeight, kStatementWidth - 2,
-                                          kStatementPagerHeight))
+      高级表格1(add<forms::EGrid>("高级表格1", 1, kPartnerStatementFrameHeight + 1, kPartnerStatementWidth - 2,
+                                  kPartnerStatementHeight - kPartnerStatementFrameHeight - kPartnerStatementPagerHeight - 4)),
+      简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 1, kPartnerStatementHeight - kPartnerStatementPagerHeight, kPartnerStatementWidth - 2,
+                                          kPartnerStatementPagerHeight))
 {
     超级按钮_客户选择.setCaption("…");
     超级按钮_客户选择.setTip("查找单位");
