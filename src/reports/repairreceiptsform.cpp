@@ -95,10 +95,13 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
         return;
     }
     int n = 0;
+    // The rows go in at once and each takes its texts in one step: a page fills without the view
+    // taking every row and cell in on its own.
+    int row = appendGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
-        const std::vector<std::string> cells = repairreceipts::orderCells(r, ++n);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < repairreceipts::kColumns; ++c) 高级表格1.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+        std::vector<std::string> cells = repairreceipts::orderCells(r, ++n);
+        cells.resize(repairreceipts::kColumns);
+        高级表格1.setRowTexts(row++, 0, cells);
         const std::array<double, 4> amounts = repairreceipts::orderAmounts(r);
         for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += amounts[i];
     }
