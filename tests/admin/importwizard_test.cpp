@@ -57,8 +57,8 @@ protected:
     // A workbook written by the fixture maker (.xls or .xlsx by the name's ending).
     std::string book(const std::string& name, const std::vector<Sheet>& sheets) const
     {
-        nlohmann::json spec;
-        spec["sheets"] = nlohmann::json::array();
+        nlohmann::json description;
+        description["sheets"] = nlohmann::json::array();
         for (const Sheet& s : sheets) {
             nlohmann::json rows = nlohmann::json::array();
             for (const auto& r : s.rows) {
@@ -75,10 +75,10 @@ protected:
                 }
                 rows.push_back(row);
             }
-            spec["sheets"].push_back({{"name", platform::gbkToUtf8(s.name)}, {"rows", rows}});
+            description["sheets"].push_back({{"name", platform::gbkToUtf8(s.name)}, {"rows", rows}});
         }
         const std::string path = dir.file(name);
-        testsupport::writeFile(path + ".json", spec.dump());
+        testsupport::writeFile(path + ".json", description.dump());
         EXPECT_EQ("", testsupport::runWorkbookTool("book", path)) << name;
         EXPECT_TRUE(platform::fileExists(path)) << name;
         return path;

@@ -139,7 +139,7 @@ def make_damaged(kind, path):
 
 def make_book(path):
     with open(path + ".json", encoding="utf-8") as f:
-        spec = json.load(f)
+        description = json.load(f)
 
     def cell(value):
         if isinstance(value, dict) and "date" in value:
@@ -150,7 +150,7 @@ def make_book(path):
         import xlwt
         book = xlwt.Workbook(encoding="utf-8")
         date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
-        for s in spec["sheets"]:
+        for s in description["sheets"]:
             sheet = book.add_sheet(s["name"])
             for r, row in enumerate(s["rows"]):
                 for c, value in enumerate(row):
@@ -164,7 +164,7 @@ def make_book(path):
     import openpyxl
     book = openpyxl.Workbook()
     book.remove(book.active)
-    for s in spec["sheets"]:
+    for s in description["sheets"]:
         sheet = book.create_sheet(s["name"])
         for r, row in enumerate(s["rows"]):
             for c, value in enumerate(row):
