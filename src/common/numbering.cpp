@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "platform/codetext.h"
 #include "platform/gbktext.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 namespace {
 
 std::string lastCharacters(const std::string& text, std::size_t n) { return n >= text.size() ? text : text.substr(text.size() - n); }
-
-// The decimal text plus one, however long.
-std::string incrementDigits(std::string digits)
-{
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return digits;
-        }
-        digits[i] = '0';
-    }
-    return "1" + digits;
-}
 
 }  // namespace
 
@@ -66,12 +53,7 @@ std::string nextRecordCode(std::string_view table, std::string_view prefix)
     if (!error.empty()) return "error:" + error;
     if (newest.empty()) return std::string(prefix) + "-0001";
 
-    std::size_t head = newest.size();
-    while (head > 0 && newest[head - 1] >= '0' && newest[head - 1] <= '9') --head;
-    std::string run = newest.substr(head);
     // A run of nines widens (X99 gives X100) and a code without a number gets one, so the
     // proposal never repeats the newest code.
-    if (run.empty()) return newest + "1";
-    std::string number = incrementDigits(run);
-    return newest.substr(0, head) + lastCharacters(std::string(10, '0') + number, std::max(run.size(), number.size()));
+    return platform::nextCodeAfter(newest);
 }

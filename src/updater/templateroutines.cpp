@@ -2,12 +2,12 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <initializer_list>
 #include <cstddef>
 #include <sstream>
 #include <vector>
 
+#include "platform/codetext.h"
 #include "platform/datasrc.h"
 #include "platform/gbktext.h"
 #include "platform/json/scriptvalue.h"
@@ -105,12 +105,10 @@ bool hasColumn(const std::string& table, const std::string& column)
 }
 
 // The run of digits at the end of a text, as a number (0 for none).
-long long trailingNumber(const std::string& text, std::size_t* start = nullptr)
+long long trailingNumber(const std::string& text)
 {
     std::size_t i = text.size();
     while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
-    // A GBK trail byte is never a digit, so the run never starts inside a character.
-    if (start) *start = i;
     long long n = 0;
     for (std::size_t k = i; k < text.size() && n < 100000000000000000LL; ++k) n = n * 10 + (text[k] - '0');
     return n;
@@ -167,27 +165,13 @@ bool convertAllTemplates()
     return true;
 }
 
-}  // namespace
-
-std::string nextPartnerCode(const std::string& previous)
-{
-    std::size_t start = 0;
-    const long long n = trailingNumber(previous, &start) + 1;
-    const std::string digits = std::to_string(n);
-    const std::size_t width = std::max(digits.size(), previous.size() - start);
-    const std::string padded = std::string("0000000000") + digits;
-    return previous.substr(0, start) + padded.substr(padded.size() - std::min(width, padded.size()));
-}
-
-namespace {
-
 bool codeTemporaryCustomer()
 {
     UpgradeRows rows;
     if (!queryUpgradeRows("select ID, BH from khsj order by ID desc limit 2", {}, rows)) return statementFailed();
     if (rows.empty() || rows[0][1] != "临时单位") return true;
     std::string code = "KH-000001";
-    if (rows.size() > 1 && !rows[1][1].empty()) code = nextPartnerCode(rows[1][1]);
+    if (rows.size() > 1 && !rows[1][1].empty()) code = platform::nextCodeAfter(rows[1][1]);
     if (!isPositiveNumber(rows[0][0])) return true;
     return runOrFail("update khsj set BH = ?1 where ID = ?2", {code, rows[0][0]});
 }

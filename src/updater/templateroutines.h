@@ -19,9 +19,6 @@ std::string replacePlaceholder(const std::string& spacelessText, const std::stri
 std::string customColumnReference(const std::string& kindXt, const std::string& kindId, const std::string& kindKmc,
                                   const std::string& columnName);
 
-// The code after the previous partner's: KH-0041 gives KH-0042, KH-99 KH-100, ABC ABC1.
-std::string nextPartnerCode(const std::string& previous);
-
 // 2013.0518: every placeholder in dylb.BZ and dylb.BBWB rewritten; false after a failure that stops
 // it, with nothing written.
 bool fixedRoutine46To501();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codetext.h"
 #include "platform/datasrc.h"
 #include "platform/dialogs.h"
 #include "platform/templatexml.h"
@@ -285,7 +286,7 @@ TEST(Routine501To502, NextPartnerCodes)
     const std::pair<const char*, const char*> codes[] = {
         {"KH-0041", "KH-0042"}, {"KH-0099", "KH-0100"}, {"KH-99", "KH-100"}, {"ABC", "ABC1"}, {"41", "42"}, {"客户9", "客户10"},
     };
-    for (const auto& [previous, next] : codes) EXPECT_EQ(nextPartnerCode(previous), next) << previous;
+    for (const auto& [previous, next] : codes) EXPECT_EQ(platform::nextCodeAfter(previous), next) << previous;
 }
 
 TEST(Routine501To502, NumbersTemplatesFlagsCodesFollowUpAndIndexes)
