@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "common/programs.h"
 #include "common/programversion.h"
-#include "common/session.h"
+#include "common/updateserver.h"
 #include "data/dbconnection.h"
 #include "data/rights.h"
 #include "platform/files.h"
@@ -69,12 +69,7 @@ std::string preUpgradeBackupPath(platform::DateTime now)
     return platform::runFolder() + "\\backup\\" + platform::replaceGbkText(formatDate(now, 3), ":", "-") + ".qvk";
 }
 
-std::string upgradePageUrl()
-{
-    std::string server = platform::getPrivateProfileString("更新", "服务器", "", sysIniPath);
-    while (!server.empty() && (server.back() == '/' || server.back() == ' ')) server.pop_back();
-    return server.empty() ? std::string() : server + kUpgradePagePath;
-}
+std::string upgradePageUrl() { return updateServerUrl(kUpgradePagePath); }
 
 bool packageUrlFromReply(const std::string& reply, std::string& url)
 {

@@ -3,23 +3,16 @@
 #include <atomic>
 
 #include "common/modules/windowinputs.h"
-#include "common/session.h"
+#include "common/updateserver.h"
 #include "platform/codepage.h"
 #include "platform/download.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
-#include "platform/ini.h"
 #include "platform/json/jsonobject.h"
 #include "platform/json/scriptvalue.h"
 #include "shell/login.h"
 
-std::string updateConfigUrl()
-{
-    std::string server = platform::getPrivateProfileString("更新", "服务器", "", sysIniPath);
-    while (!server.empty() && (server.back() == '/' || server.back() == ' ')) server.pop_back();
-    if (server.empty()) return std::string();
-    return server + kUpdateConfigPath;
-}
+std::string updateConfigUrl() { return updateServerUrl(kUpdateConfigPath); }
 
 bool namesNewerBuild(const std::string& configText)
 {
