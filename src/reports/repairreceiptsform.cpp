@@ -99,9 +99,7 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     // taking every row and cell in on its own.
     int row = appendGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
-        std::vector<std::string> cells = repairreceipts::orderCells(r, ++n);
-        cells.resize(repairreceipts::kColumns);
-        高级表格1.setRowTexts(row++, 0, cells);
+        高级表格1.setRowTexts(row++, 0, repairreceipts::orderCells(r, ++n));
         const std::array<double, 4> amounts = repairreceipts::orderAmounts(r);
         for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += amounts[i];
     }
