@@ -127,7 +127,12 @@ std::string buildTemplateTableXml(const DataSrc& g, const std::string& page, con
     std::ostringstream out;
     // pugixml leaves the bytes of the texts as they are: GBK in, GBK out.
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return replaceGbkText(replaceGbkText(out.str(), "&quot;", "'"), "&apos;", "'");
+    return asTemplateText(out.str());
+}
+
+std::string asTemplateText(const std::string& savedXml)
+{
+    return replaceGbkText(replaceGbkText(savedXml, "&quot;", "'"), "&apos;", "'");
 }
 
 std::string writePrintTemplateText(const DataSrc& grid)

@@ -21,6 +21,9 @@ std::string pageSetupLiteral(const PrintInf& inf);
 std::string buildTemplateTableXml(const DataSrc& grid, const std::string& page, const std::string& f4,
                                   const std::string& prop);
 
+// XML as the XML layer saved it, in the template text's form: &quot; and &apos; as apostrophes.
+std::string asTemplateText(const std::string& savedXml);
+
 // The template text with the literal of the grid's own print settings.
 std::string writePrintTemplateText(const DataSrc& grid);
 

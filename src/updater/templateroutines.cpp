@@ -91,7 +91,7 @@ bool rewriteTemplateText(std::string& text, bool& changed)
     if (!any) return true;
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    text = platform::replaceGbkText(platform::replaceGbkText(out.str(), "&quot;", "'"), "&apos;", "'");
+    text = platform::asTemplateText(out.str());
     changed = true;
     return true;
 }
