@@ -108,9 +108,8 @@ void UpgradeForm::confirmUpgradePassword()
     编辑框更新日期.setText(installedDateText(xt.get("YXRQ")));
     单选框2.setChecked(true);
     外形框1.setVisible(true);
-    按钮升级.setEnabled(false);
     const UpgradeNotice notice = upgradeNotice(updateConfigText);
-    if (notice.newer) 按钮升级.setEnabled(true);
+    按钮升级.setEnabled(notice.newer);
     简单超文本框1.setContent(notice.html);
 }
 
