@@ -110,15 +110,11 @@ bool replaceUpgradeProgram(const std::string& packageFolder)
     const std::string source = packageFolder + "\\update.exe";
     if (!platform::fileExists(source)) return true;
     // Only the run folder's own upgrade program is ever started: the new one takes its name whole.
-    const std::string target = platform::toNativePath(platform::runFolder() + "\\update");
-    const std::string waiting = platform::temporaryNameBeside(target);
-    std::error_code ec;
-    fs::copy_file(platform::toNativePath(source), waiting, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::permissions(waiting, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec, ec);
-    if (!ec) fs::rename(waiting, target, ec);
-    if (!ec) return true;
-    fs::remove(waiting, ec);
+    const std::string target = platform::runFolder() + "\\update";
+    const std::string waiting = target + ".~new";
+    if (platform::copyFile(source, waiting, false) && platform::makeExecutable(waiting) && platform::renameFile(waiting, target))
+        return true;
+    platform::removeFile(waiting);
     return false;
 }
 
