@@ -5,8 +5,11 @@
 // file. Before timing, the lines are checked against those sums. Then the save of that month's
 // 200-line payroll through the writer (header, lines, the order link over the month's orders,
 // postings) against the same statements run directly in one sqlite3 transaction on the same file,
-// and a re-save of the saved month (recorded).
+// and a re-save of the saved month against its statements run directly (recorded).
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
+// The saves write, so the program works on a copy of the indexed shop, never on the shared cache:
+// KORVEL_BENCH_WORKCOPY names the file to use (copied there when missing, kept for later runs);
+// without it a copy in the temporary folder is made and removed at the end.
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/listindexes.h"
@@ -33,6 +36,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -115,10 +120,16 @@ SaveInput saveInput()
     return out;
 }
 
+// The month's document ID, "" when it is not saved.
+std::string monthId()
+{
+    return dbConnection.queryFirst("select ID from wxsj where KID='39' and BH='" + std::string(kYear) + kMonth + "'").get("ID");
+}
+
 // The month as it was before any save: no document, its lines, postings and order links gone.
 void forgetMonth()
 {
-    const std::string id = dbConnection.queryFirst("select ID from wxsj where KID='39' and BH='" + std::string(kYear) + kMonth + "'").get("ID");
+    const std::string id = monthId();
     if (id.empty()) return;
     for (const char* table : {"gzmx", "djfygl", "sfkmx"}) dbConnection.execute(std::string("delete from ") + table + " where DJID='" + id + "'");
     dbConnection.execute("update wxsj set JSID='' where JSID='" + id + "'");
@@ -148,25 +159,41 @@ void BM_Save(benchmark::State& s)
     platform::setMessageBoxHandler({});
 }
 
-// The statements of a first save run directly: one transaction, the header's new ID put in place
-// of the capture by hand.
+// The writer's statements run directly in one transaction. 0: a first save, the header's new ID
+// put in place of the capture by hand; 1: the saved month's statements over its document.
 void BM_SaveDirect(benchmark::State& s)
 {
     const SaveInput input = saveInput();
-    std::vector<std::string> batch = documentTables.payrollStatements(input.header, input.rows, "", "2023-06-28 10:00", "1");
+    const bool again = s.range(0) == 1;
+    forgetMonth();
+    std::string storedId;
+    if (again) {
+        RecordRow header = input.header;
+        documentTables.writePayroll(header, input.rows, "2023-06-28 10:00", "1");
+        storedId = monthId();
+    }
+    std::vector<std::string> batch = documentTables.payrollStatements(input.header, input.rows, storedId, "2023-06-28 10:00", "1");
     const std::string capture = "_invoiceid_";
-    batch.front().erase(0, capture.size() + 1);
+    if (!again) batch.front().erase(0, capture.size() + 1);
     sqlite3* db = programDatabase.handle();
     for (auto _ : s) {
-        s.PauseTiming();
-        forgetMonth();
-        s.ResumeTiming();
+        if (!again) {
+            s.PauseTiming();
+            forgetMonth();
+            s.ResumeTiming();
+        }
         sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, batch.front().c_str(), nullptr, nullptr, nullptr);
-        const std::string id = "'" + std::to_string(sqlite3_last_insert_rowid(db)) + "'";
-        for (std::size_t i = 1; i < batch.size(); ++i) {
+        std::size_t first = 0;
+        std::string id;
+        if (!again) {
+            sqlite3_exec(db, batch.front().c_str(), nullptr, nullptr, nullptr);
+            id = "'" + std::to_string(sqlite3_last_insert_rowid(db)) + "'";
+            first = 1;
+        }
+        for (std::size_t i = first; i < batch.size(); ++i) {
             std::string sql = batch[i];
-            for (std::size_t at = sql.find("'" + capture + "'"); at != std::string::npos; at = sql.find("'" + capture + "'", at))
+            for (std::size_t at = again ? std::string::npos : sql.find("'" + capture + "'"); at != std::string::npos;
+                 at = sql.find("'" + capture + "'", at))
                 sql.replace(at, capture.size() + 2, id);
             if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) s.SkipWithError(sqlite3_errmsg(db));
         }
@@ -176,7 +203,7 @@ void BM_SaveDirect(benchmark::State& s)
 
 BENCHMARK(BM_Payroll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDirect)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hand)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 double columnSum(const std::vector<PayrollLine>& lines, int column)
@@ -234,10 +261,27 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
 
     double upgradeSeconds = -1;
-    const std::string file = shopdata::indexedShopDatabase(orders, upgradeSeconds);
+    const std::string shared = shopdata::indexedShopDatabase(orders, upgradeSeconds);
+    const char* kept = std::getenv("KORVEL_BENCH_WORKCOPY");
+    const std::filesystem::path file =
+        kept && *kept ? std::filesystem::path(kept)
+                      : std::filesystem::temp_directory_path() / ("korvel-payroll-" + std::to_string(getpid())) / "kv_data.wdb";
+    if (!std::filesystem::exists(file)) {
+        std::filesystem::create_directories(file.parent_path());
+        const std::filesystem::path part = file.parent_path() / "copy.part";
+        std::filesystem::copy_file(shared, part, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(part, file);
+    }
+    struct Scratch {
+        std::filesystem::path folder;
+        ~Scratch()
+        {
+            if (!folder.empty()) std::filesystem::remove_all(folder);
+        }
+    } scratch{kept && *kept ? std::filesystem::path() : file.parent_path()};
     platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << file << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     listindexes::createMissing(programDatabase.handle());
@@ -264,7 +308,10 @@ int main(int argc, char** argv)
     reporter.printRatio("completion date (WGRQ)", "BM_Payroll/0", "BM_Hand/0", 2.0);
     reporter.printRatio("audit date (SHRQ)", "BM_Payroll/1", "BM_Hand/1", 2.0);
     std::printf("\nSaving the month's payroll through the writer / its statements run directly:\n");
-    reporter.printRatio("first save", "BM_Save/0", "BM_SaveDirect", 1.3);
-    std::printf("re-save of the saved month: see BM_Save/1\n");
+    reporter.printRatio("first save", "BM_Save/0", "BM_SaveDirect/0", 1.3);
+    if (reporter.ran("BM_Save/1") && reporter.ran("BM_SaveDirect/1"))
+        std::printf("%-44s %.3f x  (recorded: %.1f ms through the writer, %.1f ms direct)\n", "re-save of the saved month",
+                    reporter.ratio("BM_Save/1", "BM_SaveDirect/1"), reporter.cpuMilliseconds("BM_Save/1"),
+                    reporter.cpuMilliseconds("BM_SaveDirect/1"));
     return 0;
 }

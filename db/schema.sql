@@ -378,6 +378,8 @@ CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.
 CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID);
+-- The orders a payroll counted, released when the month is saved again.
+CREATE INDEX wxsj_jsid ON wxsj(JSID);
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -106,6 +106,13 @@ std::vector<std::string> DocumentTables::payrollStatements(const RecordRow& head
                                                            std::string_view storeId) const
 {
     std::vector<std::string> batch;
+    const std::string_view column = header.view("JSFS");
+    // The repair orders of the period, none without a real period or basis.
+    std::string period;
+    if (isPayrollDateColumn(column) && isRealDate(header.view("ZDY1")) && isRealDate(header.view("ZDY2"))) {
+        const std::string f(column);
+        period = f + ">=" + quoteSql(header.view("ZDY1")) + " and " + f + "<=" + quoteSql(header.view("ZDY2")) + " AND KID = '1'";
+    }
     std::string djid;
     if (documentId.empty()) {
         RecordRow fresh = header;
@@ -116,12 +123,13 @@ std::vector<std::string> DocumentTables::payrollStatements(const RecordRow& head
         djid = documentId;
         const std::string id = quoteSql(djid);
         for (const char* table : {"gzmx", "djfygl", "sfkmx"}) batch.push_back("delete from " + std::string(table) + " where DJID =" + id);
-        batch.push_back("update wxsj set JSID = '' where JSID = " + id);
+        // The orders still in the period keep their link untouched: a month saved again rewrites
+        // only the orders that left or joined it.
+        batch.push_back("update wxsj set JSID = '' where JSID = " + id + (period.empty() ? std::string() : " and (" + period + ") is not 1"));
         RecordRow stored = header;
         stored.set("ID", djid);
         batch.push_back("update wxsj set " + builder_.buildDocumentText(stored) + " where ID =" + id);
     }
-    const std::string_view column = header.view("JSFS");
     for (const std::vector<std::string>& cells : rows) {
         if (cells.size() < 13) continue;
         RecordRow line;
@@ -135,11 +143,7 @@ std::vector<std::string> DocumentTables::payrollStatements(const RecordRow& head
     }
     // An order is counted by one payroll: the period's repair orders move to this one, whatever
     // linked them before. Without a real period or basis none is linked.
-    if (isPayrollDateColumn(column) && isRealDate(header.view("ZDY1")) && isRealDate(header.view("ZDY2"))) {
-        const std::string f(column);
-        batch.push_back("update wxsj set JSID = " + quoteSql(djid) + " where " + f + ">=" + quoteSql(header.view("ZDY1")) + " and " + f +
-                        "<=" + quoteSql(header.view("ZDY2")) + " AND KID = '1'");
-    }
+    if (!period.empty()) batch.push_back("update wxsj set JSID = " + quoteSql(djid) + " where " + period + " and JSID is not " + quoteSql(djid));
     const std::string paid = storedNumberText(-readNumber(header.view("HJJE")) + 0.0);
     const std::string_view kid = header.view("KID");
     batch.push_back("insert into djfygl  " +

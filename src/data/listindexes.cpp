@@ -75,6 +75,8 @@ const std::vector<ListIndex>& all()
         {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
         // A partner's statement through its settling partner.
         {"wxsj_jsdwid", "wxsj", "JSDWID"},
+        // The orders a payroll counted, released when the month is saved again.
+        {"wxsj_jsid", "wxsj", "JSID"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

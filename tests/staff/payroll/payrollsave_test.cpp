@@ -152,7 +152,10 @@ TEST(PayrollWriterStatements, RunInTheirOrder)
     EXPECT_EQ("delete from gzmx where DJID ='7'", again[0]);
     EXPECT_EQ("delete from djfygl where DJID ='7'", again[1]);
     EXPECT_EQ("delete from sfkmx where DJID ='7'", again[2]);
-    EXPECT_EQ("update wxsj set JSID = '' where JSID = '7'", again[3]);
+    EXPECT_EQ("update wxsj set JSID = '' where JSID = '7' and (WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1') is not 1",
+              again[3]);
+    EXPECT_EQ("update wxsj set JSID = '7' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1' and JSID is not '7'",
+              again[7]);
     EXPECT_EQ(0u, again[4].find("update wxsj set ")) << again[4];
     EXPECT_NE(std::string::npos, again[4].find(" where ID ='7'"));
 
@@ -163,7 +166,76 @@ TEST(PayrollWriterStatements, RunInTheirOrder)
         const std::vector<std::string> batch = documentTables.payrollStatements(odd, rows, "", "2024-03-10 10:30", "1");
         EXPECT_EQ(6u, batch.size()) << name;
         for (const std::string& s : batch) EXPECT_EQ(std::string::npos, s.find("set JSID")) << s;
+        // Saved again, such a month releases every order it counted.
+        const std::vector<std::string> over = documentTables.payrollStatements(odd, rows, "7", "2024-03-10 10:30", "1");
+        EXPECT_EQ("update wxsj set JSID = '' where JSID = '7'", over[3]) << name;
     }
+}
+
+// The order links of a month saved again, on the whole of the repair-order table: the orders
+// counted are found through their link, the period's through its date column, and neither
+// statement reads every order, under every basis.
+TEST_F(PayrollSaveTest, TheOrderLinksSearchAnIndex)
+{
+    for (const std::string basis : {"RQ", "FJRQ", "SHRQ", "WGRQ"}) {
+        RecordRow header;
+        header.set("BH", "202403");
+        header.set("KID", "39");
+        header.set("JSFS", basis);
+        header.set("ZDY1", "2024-02-26 00:00");
+        header.set("ZDY2", "2024-03-25 23:59");
+        const std::vector<std::string> batch = documentTables.payrollStatements(header, {}, "7", "2024-03-10 10:30", "1");
+        std::vector<std::string> links;
+        for (const std::string& sql : batch)
+            if (sql.find("set JSID") != std::string::npos) links.push_back(sql);
+        ASSERT_EQ(2u, links.size()) << basis;
+        const std::string steps[] = {sqliteTool("explain query plan " + links[0]), sqliteTool("explain query plan " + links[1])};
+        for (const std::string& plan : steps) EXPECT_EQ(std::string::npos, plan.find("SCAN")) << basis << "\n" << plan;
+        EXPECT_NE(std::string::npos, steps[0].find("SEARCH wxsj USING INDEX wxsj_jsid (JSID=?)")) << links[0] << "\n" << steps[0];
+        EXPECT_NE(std::string::npos, steps[1].find(basis + ">?")) << links[1] << "\n" << steps[1];
+    }
+}
+
+// Saved again, the month releases the orders it counted that are no longer repair orders of its
+// period (one without the date among them) and takes those that joined it, even from another
+// payroll; the orders that stay are not written at all.
+TEST_F(PayrollSaveTest, SavingAgainRewritesOnlyTheOrdersThatLeftOrJoined)
+{
+    order({"105", "1", "11", "2024-03-01 09:00", "2024-03-15 10:00", "", "", "50"});
+    order({"106", "1", "11", "2024-03-01 09:00", "2024-03-15 10:00", "", "", "50"});
+    order({"107", "3", "14", "2024-03-12 11:00", "2024-03-12 11:00", "", "", "70"});
+    PayrollSaveInputs in;
+    in.yearText = "2024";
+    in.monthText = "3";
+    in.basis = {"202403", "2024-02-26", "2024-03-25", "WGRQ"};
+    in.total = "10.00";
+    in.accountId = "2";
+    in.operatorId = "1";
+    in.storeId = "1";
+    in.savedAt = "2024-03-10 10:30";
+    const std::vector<std::vector<std::string>> rows = {{"A01", "张三", "1", "2", "3", "4", "5", "6", "7", "", "8", "9", "11"}};
+    RecordRow header = payrollHeader(in);
+    ASSERT_EQ("", documentTables.writePayroll(header, rows, in.savedAt, "1"));
+    const std::string id = payrollId();
+    ASSERT_FALSE(id.empty());
+    const std::string linked = sqliteTool("select ID, ifnull(JSID, '') from wxsj where KID <> '39' order by ID");
+    EXPECT_EQ("101|" + id + "\n102|\n103|\n104|" + id + "\n105|" + id + "\n106|" + id + "\n107|", linked);
+
+    // Meanwhile 102 and the sale 107 were linked by hand, 106 lost its completion date and 105
+    // went to another payroll.
+    run("update wxsj set JSID = '" + id + "' where ID in (102, 107)");
+    run("update wxsj set WGRQ = NULL where ID = 106");
+    run("update wxsj set JSID = '999' where ID = 105");
+    run("create table jsid_written (ID)");
+    run("create trigger jsid_log after update of JSID on wxsj begin insert into jsid_written values (new.ID); end");
+
+    answer("是");
+    RecordRow again = payrollHeader(in);
+    ASSERT_EQ("", documentTables.writePayroll(again, rows, in.savedAt, "1"));
+    EXPECT_EQ(id, again.get("ID"));
+    EXPECT_EQ("101|" + id + "\n102|\n103|\n104|" + id + "\n105|" + id + "\n106|\n107|",
+              sqliteTool("select ID, ifnull(JSID, '') from wxsj where KID <> '39' order by ID"));
+    EXPECT_EQ("102\n105\n106\n107", sqliteTool("select ID from jsid_written where ID <> " + id + " order by ID"));
 }
 
 // Each input refusal shows its balloon at its box and writes nothing; so does a grid without lines.
