@@ -9,10 +9,11 @@ function(korvel_library name folder)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${K_DEPS})
-    # The files compile in batches: each repeats the parse of the same headers (the form layer, the
-    # data layer, the standard library), most of a file's compile time. A batch shares one scope, so
-    # a file-local name must not repeat within a folder.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The files of a library compile as one batch: each batch repeats the parse of the same headers
+    # (the form layer, the data layer, the standard library) and the code of the header functions it
+    # uses, most of its compile time (two batches of eight cost nearly twice one of sixteen). The
+    # batch shares one scope, so a file-local name must not repeat within a library.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     # No precompiled header: few files include Qt (the form layer hides it), and a shared header of
     # QtWidgets cost every compile more than it saved. No moc either: no class declares Q_OBJECT.
     if(K_QT)
@@ -33,9 +34,10 @@ endfunction()
 include(GoogleTest)
 function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
-  # The test files of a program compile in batches: each repeats the parse of gtest, QtTest and the
-  # form layer, which is half of its compile time.
-  set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # The test files of a program compile as one batch: each batch repeats the parse of gtest, QtTest
+  # and the form layer and, at -O0, the code of every header function it uses, which is most of its
+  # compile time (two batches of six cost half as much again as one of twelve).
+  set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # In a batch every test file counts as included by the batch file, so a fixture in a file's
   # anonymous namespace draws this warning although nothing is shared between files.
   target_compile_options(${tname} PRIVATE -Wno-subobject-linkage)
