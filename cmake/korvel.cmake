@@ -29,6 +29,10 @@ function(korvel_library name folder)
   set_property(GLOBAL APPEND PROPERTY KORVEL_LIBS ${name})
 endfunction()
 
+# CTest runs a test program once per gtest suite; with this option once per test, each test in a
+# process of its own (slower: most of a short test's time is the program's start).
+option(KORVEL_TEST_EACH "One CTest test per gtest test rather than per suite" OFF)
+
 # Test executables: the files directly in tests/<folder>/ make one, and each subfolder one more,
 # so a subsystem's tests link a few times rather than once per file.
 include(GoogleTest)
@@ -51,6 +55,25 @@ function(korvel_test_executable tname srcs libs)
   # Tests copy the blank database of the run folder (the sanitized readers' folder makes none).
   if(TARGET korvel_database)
     add_dependencies(${tname} korvel_database)
+  endif()
+  if(NOT KORVEL_TEST_EACH)
+    # One CTest test per suite, listed when CTest starts (and again only after a new build).
+    set(base "${CMAKE_CURRENT_BINARY_DIR}/${tname}")
+    file(GENERATE OUTPUT "${base}_suites_include.cmake" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${tname}>\")
+  if(NOT EXISTS \"${base}_suites.cmake\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${tname}>\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\")
+    korvel_write_suite_tests(\"$<TARGET_FILE:${tname}>\" \"${CMAKE_BINARY_DIR}\" \"${base}_suites.cmake\")
+  endif()
+  include(\"${base}_suites.cmake\")
+else()
+  add_test(${tname}_NOT_BUILT ${tname}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_suites_include.cmake")
+    return()
   endif()
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
