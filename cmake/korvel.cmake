@@ -57,15 +57,18 @@ function(korvel_test_executable tname srcs libs)
     add_dependencies(${tname} korvel_database)
   endif()
   if(NOT KORVEL_TEST_EACH)
-    # One CTest test per suite, listed when CTest starts (and again only after a new build).
+    # One CTest test per suite, listed when CTest starts (and again only after a new build); the
+    # suites in KORVEL_SUITES_EACH one per test.
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${tname}")
     file(GENERATE OUTPUT "${base}_suites_include.cmake" CONTENT
 "if(EXISTS \"$<TARGET_FILE:${tname}>\")
   if(NOT EXISTS \"${base}_suites.cmake\" OR
      NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${tname}>\" OR
-     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\")
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\")
-    korvel_write_suite_tests(\"$<TARGET_FILE:${tname}>\" \"${CMAKE_BINARY_DIR}\" \"${base}_suites.cmake\")
+    korvel_write_suite_tests(\"$<TARGET_FILE:${tname}>\" \"${CMAKE_BINARY_DIR}\" \"${base}_suites.cmake\"
+      \"${KORVEL_SUITES_EACH}\")
   endif()
   include(\"${base}_suites.cmake\")
 else()
