@@ -9,10 +9,11 @@ function(korvel_library name folder)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${K_DEPS})
-    # The files compile in batches: each repeats the parse of the same headers (the form layer, the
-    # data layer, the standard library), most of a file's compile time. A batch shares one scope, so
-    # a file-local name must not repeat within a folder.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The files of a library compile as one batch: each batch repeats the parse of the same headers
+    # (the form layer, the data layer, the standard library) and the code of the header functions it
+    # uses, most of its compile time (two batches of eight cost nearly twice one of sixteen). The
+    # batch shares one scope, so a file-local name must not repeat within a library.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     # No precompiled header: few files include Qt (the form layer hides it), and a shared header of
     # QtWidgets cost every compile more than it saved. No moc either: no class declares Q_OBJECT.
     if(K_QT)
@@ -28,14 +29,19 @@ function(korvel_library name folder)
   set_property(GLOBAL APPEND PROPERTY KORVEL_LIBS ${name})
 endfunction()
 
+# CTest runs a test program once per gtest suite; with this option once per test, each test in a
+# process of its own (slower: most of a short test's time is the program's start).
+option(KORVEL_TEST_EACH "One CTest test per gtest test rather than per suite" OFF)
+
 # Test executables: the files directly in tests/<folder>/ make one, and each subfolder one more,
 # so a subsystem's tests link a few times rather than once per file.
 include(GoogleTest)
 function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
-  # The test files of a program compile in batches: each repeats the parse of gtest, QtTest and the
-  # form layer, which is half of its compile time.
-  set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # The test files of a program compile as one batch: each batch repeats the parse of gtest, QtTest
+  # and the form layer and, at -O0, the code of every header function it uses, which is most of its
+  # compile time (two batches of six cost half as much again as one of twelve).
+  set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # In a batch every test file counts as included by the batch file, so a fixture in a file's
   # anonymous namespace draws this warning although nothing is shared between files.
   target_compile_options(${tname} PRIVATE -Wno-subobject-linkage)
@@ -49,6 +55,28 @@ function(korvel_test_executable tname srcs libs)
   # Tests copy the blank database of the run folder (the sanitized readers' folder makes none).
   if(TARGET korvel_database)
     add_dependencies(${tname} korvel_database)
+  endif()
+  if(NOT KORVEL_TEST_EACH)
+    # One CTest test per suite, listed when CTest starts (and again only after a new build); the
+    # suites in KORVEL_SUITES_EACH one per test.
+    set(base "${CMAKE_CURRENT_BINARY_DIR}/${tname}")
+    file(GENERATE OUTPUT "${base}_suites_include.cmake" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${tname}>\")
+  if(NOT EXISTS \"${base}_suites.cmake\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${tname}>\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\" OR
+     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/suitetests.cmake\")
+    korvel_write_suite_tests(\"$<TARGET_FILE:${tname}>\" \"${CMAKE_BINARY_DIR}\" \"${base}_suites.cmake\"
+      \"${KORVEL_SUITES_EACH}\")
+  endif()
+  include(\"${base}_suites.cmake\")
+else()
+  add_test(${tname}_NOT_BUILT ${tname}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_suites_include.cmake")
+    return()
   endif()
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST

@@ -22,7 +22,7 @@ int runProgram(const std::function<void()>& step)
     return startProgram();
 }
 
-bool loginReady()
+bool programLoginReady()
 {
     LoginForm* form = loginForm();
     return form && form->loaded() && form->超级按钮登录.enabled() && !form->透明标签加载.visible();
@@ -44,7 +44,7 @@ TEST_F(ProgramTest, ClosingTheLoginWindowEndsTheProgramAndReleasesTheGlobals)
 {
     bool closed = false;
     const int code = runProgram([&] {
-        if (!closed && loginReady()) {
+        if (!closed && programLoginReady()) {
             EXPECT_TRUE(programDatabase.isOpen());
             closed = true;
             loginForm()->widget()->close();  // the window's close box
@@ -61,7 +61,7 @@ TEST_F(ProgramTest, ALoginOpensTheMainWindowWhoseClosingEndsTheProgram)
 {
     bool loggedIn = false, mainSeen = false;
     const int code = runProgram([&] {
-        if (!loggedIn && loginReady()) {
+        if (!loggedIn && programLoginReady()) {
             loggedIn = true;
             logInAs("000", "846");
         } else if (loggedIn && !mainSeen && mainForm() && mainForm()->loaded() && !loginForm()) {
@@ -92,7 +92,7 @@ TEST_F(ProgramTest, ASecondCopyIsRefusedThroughTheExitServiceWithTheReleaseRun)
     ASSERT_TRUE(self.running() && otherCopy.running());
     bool loggedIn = false;
     const int code = runProgram([&] {
-        if (!loggedIn && loginReady()) {
+        if (!loggedIn && programLoginReady()) {
             loggedIn = true;
             logInAs("000", "846");
         }

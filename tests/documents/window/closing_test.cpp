@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kCode = 1, kQuantity = 7, kPrice = 8, kAmount = 9;
+constexpr int kClosingCode = 1, kClosingQuantity = 7, kClosingPrice = 8, kClosingAmount = 9;
 
 class DocumentClosing : public DocumentWindowTest {
 protected:
@@ -78,14 +78,14 @@ TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesN
         EXPECT_TRUE(messages().empty());
     });
     open("2", "", [&](GenericDocumentForm& form) {
-        typeIntoCell(form, 1, kCode, "PJ-0012");
-        ASSERT_EQ("PJ-0012", form.高级表格配件.cellText(1, kCode));
+        typeIntoCell(form, 1, kClosingCode, "PJ-0012");
+        ASSERT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));
         // 否 keeps the window and the typed line.
         platform::scriptedMessageAnswers().push_back(kMessageNo);
         clickCloseBox(form);
         EXPECT_EQ(std::vector<std::string>{"信息已改变，是否继续退出？"}, messages());
         EXPECT_TRUE(form.loaded());
-        EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kCode));
+        EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));
         // 是 drops it.
         platform::scriptedMessageAnswers().push_back(kMessageYes);
         clickCloseBox(form);
@@ -103,7 +103,7 @@ TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesN
         clickCloseBox(form);
         EXPECT_TRUE(form.loaded());
         pickPartnerAndSalesman();
-        typeIntoCell(form, 1, kCode, "PJ-0012");
+        typeIntoCell(form, 1, kClosingCode, "PJ-0012");
         form.onDocumentToolbar("save");
         ASSERT_EQ("1", scalar("select count(*) from wxsj where KID = '2'")) << messages().back();
         platform::clearShownMessages();
@@ -116,14 +116,14 @@ TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesN
 TEST_F(DocumentClosing, EscapeClosesAsTheCloseBoxDoesAskingFirstAboutTypedLines)
 {
     open("2", "", [&](GenericDocumentForm& form) {
-        typeIntoCell(form, 1, kCode, "PJ-0012");
+        typeIntoCell(form, 1, kClosingCode, "PJ-0012");
         QWidget* grid = testsupport::gridView(form.高级表格配件);
         platform::scriptedMessageAnswers().push_back(kMessageNo);
         testsupport::key(grid, Qt::Key_Escape);
         forms::pumpEvents();
         EXPECT_EQ(std::vector<std::string>{"信息已改变，是否继续退出？"}, messages());
         EXPECT_TRUE(form.loaded());
-        EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kCode));
+        EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));
         platform::scriptedMessageAnswers().push_back(kMessageYes);
         testsupport::key(grid, Qt::Key_Escape);
         forms::pumpEvents();
@@ -161,11 +161,11 @@ TEST_F(DocumentClosing, TheTotalHasTheAmountColumnsDecimals)
 {
     open("2", "", [&](GenericDocumentForm& form) {
         pickPartnerAndSalesman();
-        ASSERT_EQ(2, form.高级表格配件.columnDecimals(kAmount));
+        ASSERT_EQ(2, form.高级表格配件.columnDecimals(kClosingAmount));
         EXPECT_EQ("0", form.应付金额编辑框.text());
-        typeIntoCell(form, 1, kCode, "PJ-0012");
-        typeIntoCell(form, 1, kQuantity, "2");
-        typeIntoCell(form, 1, kPrice, "850.5");
+        typeIntoCell(form, 1, kClosingCode, "PJ-0012");
+        typeIntoCell(form, 1, kClosingQuantity, "2");
+        typeIntoCell(form, 1, kClosingPrice, "850.5");
         EXPECT_EQ("1701", form.应付金额编辑框.text());
         form.onDocumentToolbar("save");
         // What is stored is the amount, as before.

@@ -48,7 +48,7 @@ std::string describedByFileTool(const std::string& gbkPath)
 
 // A picture whose left half is the colour and right half white, as PNG bytes. A white frame: the
 // thumbnail's top-left colour is its transparent one.
-std::string pngOf(int width, int height, Qt::GlobalColor colour)
+std::string halfPngOf(int width, int height, Qt::GlobalColor colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -72,8 +72,8 @@ protected:
         FreshDbTest::SetUp();
         registerWorkOrderWindows();
         QGuiApplication::clipboard()->clear();
-        first = storeFile("故障照片.png", pngOf(1792, 448, Qt::red));
-        second = storeFile("铭牌.png", pngOf(304, 1216, Qt::blue));
+        first = storeFile("故障照片.png", halfPngOf(1792, 448, Qt::red));
+        second = storeFile("铭牌.png", halfPngOf(304, 1216, Qt::blue));
         pictureDocumentId = "40";
         pictureType = 1;
         pictureSelectId = 0;
@@ -201,7 +201,7 @@ TEST_F(OrderPicturesWindow, TheRegisteredWindowListsThumbnailsAndShowsTheChosenP
 
 TEST_F(OrderPicturesWindow, ASelectIdThatIsNotListedSelectsNothingAndIsStillReset)
 {
-    const std::string foreign = storeFile("别的单.png", pngOf(20, 20, Qt::green), "41");
+    const std::string foreign = storeFile("别的单.png", halfPngOf(20, 20, Qt::green), "41");
     pictureSelectId = std::stoi(foreign);
     open();
     EXPECT_EQ(0, pictureSelectId);
@@ -215,7 +215,7 @@ TEST_F(OrderPicturesWindow, TheAddItemStoresAChosenFileAndListsItAgain)
 {
     open();
     const std::string chosen = dir.gbkPath() + "\\新拍.jpg";
-    ASSERT_EQ("数据导出成功", exportPictureFile(QImage::fromData(QByteArray::fromStdString(pngOf(80, 60, Qt::green))), chosen));
+    ASSERT_EQ("数据导出成功", exportPictureFile(QImage::fromData(QByteArray::fromStdString(halfPngOf(80, 60, Qt::green))), chosen));
     platform::scriptedFileChoices().push_back(chosen);
     clickItem(2);
     EXPECT_TRUE(shownModal("通用对话框1"));
