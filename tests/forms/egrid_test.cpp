@@ -374,6 +374,7 @@ TEST(EGrid, PlainCellsLookAsTheStyleDrawsThem)
     g.setRowCount(9);
     g.setDefaultRowHeight(22);
     for (int c = 0; c < 5; ++c) g.setColumnWidth(c, 76);
+    g.setColumnWidth(0, 100);
     g.setAlternateRowColours(0xF0F0F0, 0xFFFFFF);
     g.setColumnKind(4, column::CheckBox);
     const char* texts[] = {"维修单", "WX-20241201-0001", "1234.50", "", "张三 李四", "海尔冰箱不制冷需要上门检查压缩机", "-12.50", "a b"};
@@ -388,6 +389,7 @@ TEST(EGrid, PlainCellsLookAsTheStyleDrawsThem)
     g.setCellText(5, 3, "一行放不下的很长的文字会折到下一行");
     g.setCellText(7, 0, "2024-12-04 10:00:00");
     g.setCellText(8, 2, "WX202412040001");
+    g.setCellText(8, 0, "2026-12-20 10:30:00");
     g.setCellText(6, 3, "海尔冰箱不制冷需要上门");
     g.setFocusCell(6, 2);
     f.load();

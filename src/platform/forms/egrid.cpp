@@ -288,7 +288,8 @@ private:
         QTextLayout layout;
         if (!text.isEmpty()) {
             QTextOption textOption;
-            textOption.setWrapMode(QTextOption::ManualWrap);
+            const bool wraps = option.features & QStyleOptionViewItem::WrapText;
+            textOption.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
             textOption.setTextDirection(option.direction);
             textOption.setAlignment(QStyle::visualAlignment(option.direction, align));
             layout.setFont(option.font);
@@ -304,10 +305,14 @@ private:
             };
             QTextLine line = layOut(text);
             if (line.height() > textRect.height()) return false;
-            if (line.naturalTextWidth() > textRect.width()) {
-                // Too long: the style elides it when a second line would not fit, else wraps it.
+            const bool more = line.textLength() < text.size();
+            if (more || line.naturalTextWidth() > textRect.width()) {
+                // Too long: the style shows more lines where they fit; else it elides the one line
+                // that shows, marked as cut when the text went on past it.
                 if (option.textElideMode == Qt::ElideNone || 2 * line.height() <= textRect.height()) return false;
-                line = layOut(QFontMetrics(option.font).elidedText(text, option.textElideMode, textRect.width()));
+                QString shownLine = text.left(line.textLength());
+                if (more) shownLine += QChar(0x2026);
+                line = layOut(QFontMetrics(option.font).elidedText(shownLine, option.textElideMode, textRect.width()));
             }
         }
         const QVariant back = index.data(Qt::BackgroundRole);
