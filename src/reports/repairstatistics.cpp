@@ -7,6 +7,8 @@
 #include "platform/datetime.h"
 #include "reports/orderdatecolumn.h"
 
+#include <iterator>
+
 
 RepairDetailFilter repairDetailFilter;
 
@@ -91,8 +93,11 @@ std::string detailBatchStatement(std::string_view condition, std::string_view da
 
 std::vector<std::string> detailRowCells(const RecordRow& row, long long n)
 {
-    std::vector<std::string> cells = {std::to_string(n)};
-    for (const char* field : {"BH", "BX", "DJLX", "HJJE", "CLF", "QTF", "JCF", "BCJS", "YHJS"}) cells.push_back(row.get(field));
+    static constexpr const char* kDetailFields[] = {"BH", "BX", "DJLX", "HJJE", "CLF", "QTF", "JCF", "BCJS", "YHJS"};
+    std::vector<std::string> cells;
+    cells.reserve(1 + std::size(kDetailFields));
+    cells.push_back(std::to_string(n));
+    for (const char* field : kDetailFields) cells.emplace_back(row.view(field));
     return cells;
 }
 

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QtTest/QTest>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTableView>
 
 #include "platform/forms/egrid.h"
@@ -179,6 +181,32 @@ TEST(EGrid, InsertOutsideDataRowsAppends)
     EXPECT_EQ(6, g.rowCount());
 }
 
+// Rows inserted or cut away in one step keep the heights right: a new row has the default, a row
+// of its own height keeps it below the new one, and a shrink drops the rows' texts with them.
+TEST(EGrid, RowsInsertedAndCutKeepTheirHeightsAndTexts)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setDefaultRowHeight(22);
+    g.setRowCount(5);
+    g.setRowHeight(2, 40);
+    g.setCellText(2, 0, "tall");
+    g.setCellText(4, 0, "last");
+    g.insertRow(2);
+    EXPECT_EQ(22, g.rowHeight(2));
+    EXPECT_EQ(40, g.rowHeight(3));
+    EXPECT_EQ("tall", g.cellText(3, 0));
+    g.insertRow(0);
+    EXPECT_EQ(22, g.rowHeight(6));
+    g.setRowCount(3);
+    EXPECT_EQ(3, g.rowCount());
+    EXPECT_EQ(2, view(g)->model()->rowCount());
+    EXPECT_EQ("", g.cellText(4, 0));
+    g.setRowCount(6);
+    EXPECT_EQ("", g.cellText(4, 0));
+    EXPECT_EQ(22, g.rowHeight(5));
+}
+
 TEST(EGrid, CheckBoxColumnTicksThroughTheModel)
 {
     GridForm f;
@@ -332,5 +360,49 @@ TEST(EGrid, AChoiceColumnIsEditedThroughADropDownOfItsEntries)
     v->setCurrentIndex(v->model()->index(0, 2));
     QTest::keyClick(v, Qt::Key_F2);
     EXPECT_EQ(nullptr, v->findChild<QComboBox*>());
+    f.close();
+}
+
+// The grid's short way of drawing plain cells must give the very pixels the style gives: texts
+// left, centred and right, Chinese and Latin, own colours, stripes, an empty cell, a text too long
+// for its cell (elided by the style), a wrapped one, a check box column and the focus cell.
+TEST(EGrid, PlainCellsLookAsTheStyleDrawsThem)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(5);
+    g.setRowCount(9);
+    g.setDefaultRowHeight(22);
+    for (int c = 0; c < 5; ++c) g.setColumnWidth(c, 76);
+    g.setColumnWidth(0, 100);
+    g.setAlternateRowColours(0xF0F0F0, 0xFFFFFF);
+    g.setColumnKind(4, column::CheckBox);
+    const char* texts[] = {"维修单", "WX-20241201-0001", "1234.50", "", "张三 李四", "海尔冰箱不制冷需要上门检查压缩机", "-12.50", "a b"};
+    for (int r = 1; r < 9; ++r)
+        for (int c = 0; c < 4; ++c) g.setCellText(r, c, texts[(r + c) % 8]);
+    g.setAlignment(1, 1, 8, 1, 2);
+    g.setAlignment(1, 2, 8, 2, 3);
+    g.setCellTextColour(3, 0, 0x0000FF);
+    g.setCellBackground(4, 1, 0x00FFFF);
+    g.setCellChecked(2, 4, true);
+    g.setRowHeight(5, 40);
+    g.setCellText(5, 3, "一行放不下的很长的文字会折到下一行");
+    g.setCellText(7, 0, "2024-12-04 10:00:00");
+    g.setCellText(8, 2, "WX202412040001");
+    g.setCellText(8, 0, "2026-12-20 10:30:00");
+    g.setCellText(6, 3, "海尔冰箱不制冷需要上门");
+    g.setFocusCell(6, 2);
+    f.load();
+    QApplication::processEvents();
+
+    plainCellPainting = false;
+    const QImage byStyle = g.widget()->grab().toImage();
+    plainCellPainting = true;
+    const QImage byGrid = g.widget()->grab().toImage();
+    ASSERT_EQ(byStyle.size(), byGrid.size());
+    int differing = 0;
+    for (int y = 0; y < byStyle.height(); ++y)
+        for (int x = 0; x < byStyle.width(); ++x) differing += byStyle.pixel(x, y) != byGrid.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     f.close();
 }

@@ -1,6 +1,8 @@
 #include "platform/forms/egrid.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QtMath>
 #include <QComboBox>
 #include <QStyledItemDelegate>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <QPoint>
 #include <QPainter>
 #include <QTableView>
+#include <QTextLayout>
 
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
@@ -99,6 +102,15 @@ public:
         rows.resize(rows.size() + static_cast<std::size_t>(count), std::vector<Cell>(widths.size()));
         endInsertRows();
         if (stripe) changed(1, 0, gridRows() - 1, gridCols() - 1);
+    }
+
+    // The rows from r to the end in one step.
+    void removeGridRowsFrom(int r)
+    {
+        if (r >= gridRows()) return;
+        beginRemoveRows(QModelIndex(), r - 1, gridRows() - 2);
+        rows.erase(rows.begin() + r, rows.end());
+        endRemoveRows();
     }
 
     void removeGridRow(int r)
@@ -189,6 +201,8 @@ private:
     EGrid& grid_;
 };
 
+bool plainCellPainting = true;
+
 namespace {
 // The header row draws a merged area of row 0 as one section with the text of its first column.
 class GridHeader : public QHeaderView {
@@ -223,6 +237,10 @@ public:
         : QStyledItemDelegate(parent), grid_(grid), kinds_(kinds), choices_(choices)
     {
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!plainCellPainting || !paintPlainCell(painter, option, index)) QStyledItemDelegate::paint(painter, option, index);
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         grid_.raise(ev::CellEditStarting, index.row() + 1, index.column());
@@ -248,6 +266,79 @@ public:
     }
 
 private:
+    // A cell of one line of text that fits, not selected and without the focus, drawn as the style
+    // draws it but with one text layout instead of three (size, elision, drawing): most cells of a
+    // filled list. False leaves anything else to the style.
+    bool paintPlainCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) return false;
+        const auto c = static_cast<std::size_t>(index.column());
+        if (c < kinds_.size() && (kinds_[c] == column::CheckBox || kinds_[c] == column::Picture)) return false;
+        const QVariant shown = index.data(Qt::DisplayRole);
+        if (shown.isValid() && shown.typeId() != QMetaType::QString) return false;
+        if (index.data(Qt::DecorationRole).isValid()) return false;
+        const QString text = shown.toString();
+        if (text.contains(QChar::LineFeed) || text.contains(QChar::CarriageReturn) || text.contains(QChar::LineSeparator))
+            return false;
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        QTextLayout layout;
+        if (!text.isEmpty()) {
+            QTextOption textOption;
+            const bool wraps = option.features & QStyleOptionViewItem::WrapText;
+            textOption.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+            textOption.setTextDirection(option.direction);
+            textOption.setAlignment(QStyle::visualAlignment(option.direction, align));
+            layout.setFont(option.font);
+            layout.setTextOption(textOption);
+            const auto layOut = [&](const QString& t) {
+                layout.setText(t);
+                layout.beginLayout();
+                QTextLine line = layout.createLine();
+                line.setLineWidth(textRect.width());
+                line.setPosition(QPointF(0, 0));
+                layout.endLayout();
+                return line;
+            };
+            QTextLine line = layOut(text);
+            if (line.height() > textRect.height()) return false;
+            const bool more = line.textLength() < text.size();
+            if (more || line.naturalTextWidth() > textRect.width()) {
+                // Too long: the style shows more lines where they fit; else it elides the one line
+                // that shows, marked as cut when the text went on past it.
+                if (option.textElideMode == Qt::ElideNone || 2 * line.height() <= textRect.height()) return false;
+                QString shownLine = text.left(line.textLength());
+                if (more) shownLine += QChar(0x2026);
+                line = layOut(QFontMetrics(option.font).elidedText(shownLine, option.textElideMode, textRect.width()));
+            }
+        }
+        const QVariant back = index.data(Qt::BackgroundRole);
+        if (back.canConvert<QBrush>()) {
+            const QBrush brush = qvariant_cast<QBrush>(back);
+            if (brush.style() != Qt::NoBrush) {
+                const QPointF origin = painter->brushOrigin();
+                painter->setBrushOrigin(option.rect.topLeft());
+                painter->fillRect(option.rect, brush);
+                painter->setBrushOrigin(origin);
+            }
+        }
+        if (text.isEmpty()) return true;
+        QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) group = QPalette::Inactive;
+        const QVariant fore = index.data(Qt::ForegroundRole);
+        const QColor colour = fore.canConvert<QBrush>() ? qvariant_cast<QBrush>(fore).color() : option.palette.color(group, QPalette::Text);
+        const QRect lineRect = QStyle::alignedRect(option.direction, align, QSize(textRect.width(), qCeil(layout.lineAt(0).height())), textRect);
+        painter->save();
+        painter->setPen(colour);
+        painter->setClipRect(option.rect);
+        layout.draw(painter, QPointF(textRect.x(), lineRect.top()));
+        painter->restore();
+        return true;
+    }
+
     EGrid& grid_;
     const std::vector<int>& kinds_;
     const std::vector<std::vector<std::string>>& choices_;
@@ -325,7 +416,7 @@ int EGrid::rowCount() const { return model_->gridRows(); }
 void EGrid::setRowCount(int rows)
 {
     if (rows < 1) return;
-    while (model_->gridRows() > rows) model_->removeGridRow(model_->gridRows() - 1);
+    model_->removeGridRowsFrom(rows);
     model_->appendGridRows(rows - model_->gridRows());
 }
 
@@ -569,7 +660,9 @@ void EGrid::insertRow(int before)
 {
     if (before < 1 || before >= rowCount()) before = rowCount();
     model_->insertGridRow(before);
-    viewOf(*this)->setRowHeight(before - 1, model_->rowHeight);
+    // A new row already has the default height; resizing it anyway relays the whole view out.
+    QTableView* view = viewOf(*this);
+    if (view->rowHeight(before - 1) != model_->rowHeight) view->setRowHeight(before - 1, model_->rowHeight);
 }
 
 void EGrid::deleteRow(int row)

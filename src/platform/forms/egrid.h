@@ -19,6 +19,10 @@ constexpr int Text = 1, Number = 2, Date = 3, Choice = 4, CheckBox = 5, Picture 
 // text that is no number as it is.
 std::string shownNumber(const std::string& text, int decimals);
 
+// On (the default), grids draw plain one-line text cells by a short way that looks the same as the
+// style's; off leaves every cell to the style (tests compare the two).
+extern bool plainCellPainting;
+
 class EGrid : public Control {
 public:
     EGrid(Window& window, std::string name);
