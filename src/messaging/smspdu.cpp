@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -21,19 +22,54 @@ void appendHexOctet(std::string& out, unsigned octet)
     out += kHexDigits[octet & 0xF];
 }
 
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> table{};
-    table.fill(-1);
-    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<signed char>(d);
-    for (int d = 0; d < 6; ++d) table['A' + d] = table['a' + d] = static_cast<signed char>(10 + d);
+// A character's hex value, or kNotHex.
+constexpr std::uint8_t kNotHex = 0xF0;
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotHex);
+    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<std::uint8_t>(d);
+    for (int d = 0; d < 6; ++d) table['A' + d] = table['a' + d] = static_cast<std::uint8_t>(10 + d);
     return table;
 }();
 
-int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
+int hexValue(char c)
+{
+    const std::uint8_t v = kHexValues[static_cast<unsigned char>(c)];
+    return v == kNotHex ? -1 : v;
+}
+
+// The two upper-case hex digits of each octet.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> table{};
+    for (std::size_t o = 0; o < 256; ++o) table[o] = {kHexDigits[o >> 4], kHexDigits[o & 0xF]};
+    return table;
+}();
+
+// Writes the hex text of the octets at `hex`, two characters each.
+void writeHex(OctetView octets, char* hex)
+{
+    for (std::uint8_t o : octets) {
+        std::memcpy(hex, kHexPairs[o].data(), 2);
+        hex += 2;
+    }
+}
 
 bool allDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Appends four hex digits per unit, most significant first.
+void appendUcs2Hex(std::string& out, std::u16string_view units)
+{
+    const std::size_t at = out.size();
+    out.resize(at + units.size() * 4);
+    char* hex = out.data() + at;
+    for (char16_t u : units) {
+        std::memcpy(hex, kHexPairs[u >> 8].data(), 2);
+        std::memcpy(hex + 2, kHexPairs[u & 0xFF].data(), 2);
+        hex += 4;
+    }
 }
 
 // Semi-octets of a digit text: each pair swapped, "F" filling an odd last digit.
@@ -57,12 +93,15 @@ bool hexOctets(std::string_view hex, std::array<std::uint8_t, kMaxPduOctets>& ou
 {
     size = hex.size() / 2;
     if (size > out.size()) return false;
+    // One test at the end: a character that is not hex leaves its mark in `bad`.
+    unsigned bad = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
+        const unsigned hi = kHexValues[static_cast<unsigned char>(hex[2 * i])];
+        const unsigned lo = kHexValues[static_cast<unsigned char>(hex[2 * i + 1])];
+        bad |= hi | lo;
         out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
-    return true;
+    return (bad & kNotHex) == 0;
 }
 
 // Reads octets from the front.
@@ -92,13 +131,15 @@ private:
 std::string semiOctetDigits(OctetView octets, std::size_t digits)
 {
     static constexpr char kSemi[] = "0123456789*#abc";
-    std::string out;
-    out.reserve(digits);
-    for (std::uint8_t o : octets) {
-        for (unsigned nibble : {o & 0xFu, static_cast<unsigned>(o >> 4)}) {
-            if (out.size() == digits || nibble == 0xF) return out;
-            out += kSemi[nibble];
+    digits = std::min(digits, octets.size() * 2);
+    std::string out(digits, '\0');
+    for (std::size_t i = 0; i < digits; ++i) {
+        const unsigned nibble = (octets[i / 2] >> (4 * (i % 2))) & 0xF;
+        if (nibble == 0xF) {
+            out.resize(i);
+            break;
         }
+        out[i] = kSemi[nibble];
     }
     return out;
 }
@@ -177,10 +218,8 @@ std::string formatPhoneSemiOctets(std::string& number)
 
 std::string gbkToUcs2Hex(std::string_view text)
 {
-    const std::u16string units = platform::gbkToUcs2Units(text);
-    std::string hex(units.size() * 4, '0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        for (std::size_t k = 0; k < 4; ++k) hex[4 * i + k] = kHexDigits[(units[i] >> (12 - 4 * k)) & 0xF];
+    std::string hex;
+    appendUcs2Hex(hex, platform::gbkToUcs2Units(text));
     return hex;
 }
 
@@ -226,11 +265,11 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
             parts.push_back(std::move(part));
             continue;
         }
-        const std::string ud = gbkToUcs2Hex(piece);
-        const std::size_t n = ud.size() / 2;
+        const std::u16string units = platform::gbkToUcs2Units(piece);
+        const std::size_t n = units.size() * 2;
         // Centre field (or none), then the TPDU, written once into one text.
         std::string& pdu = part.pdu;
-        pdu.reserve(24 + address.size() + ud.size());
+        pdu.reserve(34 + centreField.size() + address.size() + units.size() * 4);
         if (!centreKnown || centreField.empty()) {
             pdu = "00";
         } else if (!noCentreField) {
@@ -245,7 +284,7 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
         pdu += address;
         pdu += "000800";
         appendHexOctet(pdu, static_cast<unsigned>(n));
-        pdu += ud;
+        appendUcs2Hex(pdu, units);
         part.cmgsLength = std::to_string(8 + address.size() / 2 + n);
         parts.push_back(std::move(part));
     }
@@ -314,10 +353,7 @@ std::string encodePdu(const SmsPdu& pdu, std::size_t* tpduOctets)
     }
     if (tpduOctets) *tpduOctets = out.size() - tpduStart;
     std::string hex(out.size() * 2, '0');
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        hex[2 * i] = kHexDigits[out[i] >> 4];
-        hex[2 * i + 1] = kHexDigits[out[i] & 0xF];
-    }
+    writeHex(out, hex.data());
     return hex;
 }
 
