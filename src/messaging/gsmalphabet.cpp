@@ -79,6 +79,7 @@ std::size_t septetCount(std::uint16_t septets) { return 1 + (septets >> 15); }
 std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t room, std::size_t& total)
 {
     std::vector<std::size_t> starts;
+    starts.reserve(room == 0 ? text.size() : text.size() * 2 / room + 1);
     std::size_t used = room;
     total = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,24 +94,17 @@ std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t 
     return starts;
 }
 
-std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out)
+std::size_t packText(std::u16string_view text, int fillBits, std::uint8_t* out, std::size_t& octets)
 {
-    const std::size_t start = out.size();
-    // Room for the worst case, every character an extension one, and for a last whole word; cut
-    // to size at the end.
-    out.resize(start + (text.size() * 14 + static_cast<std::size_t>(fillBits) + 7) / 8 + 4);
-    std::uint8_t* const first = out.data() + start;
-    std::uint8_t* next = first;
+    std::uint8_t* next = out;
+    octets = 0;
     // Septets go in at the top of what is pending, 32 bits at a time leave at the bottom.
     std::uint64_t pending = 0;
     unsigned bits = static_cast<unsigned>(fillBits);
     std::size_t septets = 0;
     for (char16_t c : text) {
         const std::uint16_t code = septetsOf(c);
-        if (code == kNowhere) {
-            out.resize(start);
-            return 0;
-        }
+        if (code == kNowhere) return 0;
         const unsigned two = code >> 15;
         pending |= static_cast<std::uint64_t>(code & 0x3FFF) << bits;
         bits += 7 + 7 * two;
@@ -126,7 +120,17 @@ std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out
         *next++ = static_cast<std::uint8_t>(pending);
         pending >>= 8;
     }
-    out.resize(start + static_cast<std::size_t>(next - first));
+    octets = static_cast<std::size_t>(next - out);
+    return septets;
+}
+
+std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + packedTextRoom(text.size(), fillBits));
+    std::size_t octets = 0;
+    const std::size_t septets = packText(text, fillBits, out.data() + start, octets);
+    out.resize(septets == 0 ? start : start + octets);
     return septets;
 }
 

@@ -45,15 +45,6 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
     return table;
 }();
 
-// Writes the hex text of the octets at `hex`, two characters each.
-void writeHex(OctetView octets, char* hex)
-{
-    for (std::uint8_t o : octets) {
-        std::memcpy(hex, kHexPairs[o].data(), 2);
-        hex += 2;
-    }
-}
-
 bool allDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -75,12 +66,8 @@ void appendUcs2Hex(std::string& out, std::u16string_view units)
 // Semi-octets of a digit text: each pair swapped, "F" filling an odd last digit.
 std::string swapSemiOctets(std::string_view digits)
 {
-    std::string out;
-    out.reserve(digits.size() + 1);
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        out += i + 1 < digits.size() ? digits[i + 1] : 'F';
-        out += digits[i];
-    }
+    std::string out((digits.size() + 1) / 2 * 2, 'F');
+    for (std::size_t i = 0; i < digits.size(); ++i) out[i ^ 1] = digits[i];
     return out;
 }
 
@@ -89,19 +76,42 @@ constexpr std::size_t kMaxPduOctets = 256;
 
 // The octets of a hex text into `out` (a trailing half octet ignored); false when a character is
 // not hex or the text is longer than any PDU.
+// The octet of each pair of hex digits, read as one 16-bit value in memory order; kNotHexPair
+// where either is no hex digit.
+constexpr std::uint16_t kNotHexPair = 0x100;
+
+const std::vector<std::uint16_t>& hexPairValues()
+{
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> values(0x10000);
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned b = 0; b < 256; ++b) {
+                const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+                std::uint16_t key = 0;
+                std::memcpy(&key, pair, 2);
+                const unsigned hi = kHexValues[a], lo = kHexValues[b];
+                values[key] = (hi | lo) & kNotHex ? kNotHexPair : static_cast<std::uint16_t>(hi << 4 | lo);
+            }
+        return values;
+    }();
+    return table;
+}
+
 bool hexOctets(std::string_view hex, std::array<std::uint8_t, kMaxPduOctets>& out, std::size_t& size)
 {
     size = hex.size() / 2;
     if (size > out.size()) return false;
-    // One test at the end: a character that is not hex leaves its mark in `bad`.
+    const std::uint16_t* const values = hexPairValues().data();
+    // One test at the end: a pair that is not hex leaves its mark in `bad`.
     unsigned bad = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const unsigned hi = kHexValues[static_cast<unsigned char>(hex[2 * i])];
-        const unsigned lo = kHexValues[static_cast<unsigned char>(hex[2 * i + 1])];
-        bad |= hi | lo;
-        out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        std::uint16_t key = 0;
+        std::memcpy(&key, hex.data() + 2 * i, 2);
+        const unsigned value = values[key];
+        bad |= value;
+        out[i] = static_cast<std::uint8_t>(value);
     }
-    return (bad & kNotHex) == 0;
+    return (bad & kNotHexPair) == 0;
 }
 
 // Reads octets from the front.
@@ -212,7 +222,7 @@ Octets concatHeader(const SmsConcat& c)
 std::string formatPhoneSemiOctets(std::string& number)
 {
     if (number.size() <= 2) return {};
-    if (number.size() == 11) number = "86" + number;
+    if (number.size() == 11) number.insert(0, "86");
     return swapSemiOctets(number);
 }
 
@@ -293,67 +303,81 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
 
 std::string encodePdu(const SmsPdu& pdu, std::size_t* tpduOctets)
 {
-    Octets out;
-    out.reserve(48 + pdu.text.size() * 2);
+    const Octets header = pdu.concat ? concatHeader(*pdu.concat) : Octets();
+    const std::size_t headerSeptets = (header.size() * 8 + 6) / 7;
+    const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
+    const std::size_t textRoom = pdu.coding == SmsCoding::Gsm7 ? packedTextRoom(pdu.text.size(), fillBits) : pdu.text.size() * 2;
+    // Centre field, the fields before the user data at their longest, the user data.
+    const std::size_t room = 2 + (pdu.centre.size() + 1) / 2 + 4 + (pdu.address.size() + 1) / 2 + 2 + 7 + 1 + header.size() + textRoom;
+    // The octets go in at the front of the text, which spreads them into hex digits at the end.
+    std::string hex(room * 2, '\0');
+    std::uint8_t* const first = reinterpret_cast<std::uint8_t*>(hex.data());
+    std::uint8_t* out = first;
     auto appendSemiOctets = [&out](std::string_view digits) {
         for (std::size_t i = 0; i < digits.size(); i += 2) {
             const unsigned lo = static_cast<unsigned>(hexValue(digits[i])) & 0xF;
             const unsigned hi = i + 1 < digits.size() ? static_cast<unsigned>(hexValue(digits[i + 1])) & 0xF : 0xF;
-            out += static_cast<std::uint8_t>(hi << 4 | lo);
+            *out++ = static_cast<std::uint8_t>(hi << 4 | lo);
         }
     };
     if (pdu.hasCentreField) {
         if (pdu.centre.empty()) {
-            out += std::uint8_t{0};
+            *out++ = 0;
         } else {
-            out += static_cast<std::uint8_t>(1 + (pdu.centre.size() + 1) / 2);
-            out += std::uint8_t{0x91};
+            *out++ = static_cast<std::uint8_t>(1 + (pdu.centre.size() + 1) / 2);
+            *out++ = 0x91;
             appendSemiOctets(pdu.centre);
         }
     }
-    const std::size_t tpduStart = out.size();
+    std::uint8_t* const tpdu = out;
 
-    Octets header;
-    if (pdu.concat) header = concatHeader(*pdu.concat);
     const std::uint8_t udhi = header.empty() ? 0 : 0x40;
-
     if (pdu.deliver) {
-        out += static_cast<std::uint8_t>(0x04 | udhi);
+        *out++ = static_cast<std::uint8_t>(0x04 | udhi);
     } else {
-        out += static_cast<std::uint8_t>(0x11 | udhi);
-        out += std::uint8_t{0};
+        *out++ = static_cast<std::uint8_t>(0x11 | udhi);
+        *out++ = 0;
     }
-    out += static_cast<std::uint8_t>(pdu.address.size());
-    out += pdu.addressType;
+    *out++ = static_cast<std::uint8_t>(pdu.address.size());
+    *out++ = pdu.addressType;
     appendSemiOctets(pdu.address);
-    out += std::uint8_t{0};
-    out += dcsOf(pdu.coding);
+    *out++ = 0;
+    *out++ = dcsOf(pdu.coding);
     if (pdu.deliver) {
-        std::string stamp = pdu.timestamp;
-        stamp.resize(14, '0');
-        appendSemiOctets(stamp);
+        // 14 digits: the stamp cut, or filled with zeros.
+        char stamp[14];
+        const std::size_t given = std::min(pdu.timestamp.size(), sizeof stamp);
+        std::memcpy(stamp, pdu.timestamp.data(), given);
+        std::fill(stamp + given, stamp + sizeof stamp, '0');
+        appendSemiOctets(std::string_view(stamp, sizeof stamp));
     } else {
-        out += std::uint8_t{0};
+        *out++ = 0;
     }
 
-    const std::size_t udlAt = out.size();
-    out += std::uint8_t{0};
-    out += header;
+    std::uint8_t* const udl = out++;
+    std::copy(header.begin(), header.end(), out);
+    out += header.size();
     if (pdu.coding == SmsCoding::Gsm7) {
-        const std::size_t headerSeptets = (header.size() * 8 + 6) / 7;
-        const std::size_t septets = appendPackedText(pdu.text, static_cast<int>(headerSeptets * 7 - header.size() * 8), out);
+        std::size_t octets = 0;
+        const std::size_t septets = packText(pdu.text, fillBits, out, octets);
         if (septets == 0 && !pdu.text.empty()) return {};
-        out[udlAt] = static_cast<std::uint8_t>(headerSeptets + septets);
+        out += octets;
+        *udl = static_cast<std::uint8_t>(headerSeptets + septets);
     } else {
         for (char16_t u : pdu.text) {
-            if (pdu.coding == SmsCoding::Ucs2) out += static_cast<std::uint8_t>(u >> 8);
-            out += static_cast<std::uint8_t>(u & 0xFF);
+            if (pdu.coding == SmsCoding::Ucs2) *out++ = static_cast<std::uint8_t>(u >> 8);
+            *out++ = static_cast<std::uint8_t>(u & 0xFF);
         }
-        out[udlAt] = static_cast<std::uint8_t>(out.size() - udlAt - 1);
+        *udl = static_cast<std::uint8_t>(out - udl - 1);
     }
-    if (tpduOctets) *tpduOctets = out.size() - tpduStart;
-    std::string hex(out.size() * 2, '0');
-    writeHex(out, hex.data());
+    if (tpduOctets) *tpduOctets = static_cast<std::size_t>(out - tpdu);
+    // Last octet first: each octet's digits land at or after the octet itself.
+    const std::size_t size = static_cast<std::size_t>(out - first);
+    for (std::size_t i = size; i-- > 0;) {
+        const std::uint8_t octet = first[i];
+        std::memcpy(hex.data() + 2 * i, kHexPairs[octet].data(), 2);
+    }
+    hex.resize(size * 2);
     return hex;
 }
 
@@ -436,6 +460,7 @@ std::vector<SmsPdu> splitConcatenated(SmsPdu whole, unsigned reference, bool six
         const std::size_t oneMessage = whole.coding == SmsCoding::Ucs2 ? 70 : 140;
         if (whole.text.size() <= oneMessage) return single(std::move(whole));
         const std::size_t room = (whole.coding == SmsCoding::Ucs2 ? 67 : 134) - (sixteenBit ? 1 : 0);
+        starts.reserve(whole.text.size() / (room - 1) + 1);
         for (std::size_t i = 0; i < whole.text.size();) {
             starts.push_back(i);
             std::size_t end = std::min(whole.text.size(), i + room);
