@@ -98,28 +98,56 @@ std::size_t packText(std::u16string_view text, int fillBits, std::uint8_t* out, 
 {
     std::uint8_t* next = out;
     octets = 0;
-    // Septets go in at the top of what is pending, 32 bits at a time leave at the bottom.
+    // Septets go in at the top of what is pending, whole octets leave at the bottom; between
+    // characters fewer than 8 bits are pending.
     std::uint64_t pending = 0;
     unsigned bits = static_cast<unsigned>(fillBits);
     std::size_t septets = 0;
-    for (char16_t c : text) {
+    auto flush = [&] {
+        for (; bits >= 8; bits -= 8) {
+            *next++ = static_cast<std::uint8_t>(pending);
+            pending >>= 8;
+        }
+    };
+    // One character at a time; false when it has no 7-bit form.
+    auto pack = [&](char16_t c) {
         const std::uint16_t code = septetsOf(c);
-        if (code == kNowhere) return 0;
+        if (code == kNowhere) return false;
         const unsigned two = code >> 15;
         pending |= static_cast<std::uint64_t>(code & 0x3FFF) << bits;
         bits += 7 + 7 * two;
         septets += 1 + two;
-        if (bits >= 32) {
-            for (int k = 0; k < 4; ++k) next[k] = static_cast<std::uint8_t>(pending >> (8 * k));
-            next += 4;
-            pending >>= 32;
-            bits -= 32;
+        flush();
+        return true;
+    };
+    flush();
+    std::size_t i = 0;
+    // Eight characters of one septet each are seven whole octets.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        unsigned all = 0;
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) {
+            const std::uint16_t code = septetsOf(text[i + k]);
+            all |= code;
+            word |= static_cast<std::uint64_t>(code) << (7 * k);
         }
+        if (all <= 0x7F) {
+            pending |= word << bits;
+            // Eight octets written, the last one again with the next: the room allows for it.
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) next[k] = static_cast<std::uint8_t>(pending >> (8 * k));
+            next += 7;
+            pending >>= 56;
+            septets += 8;
+            continue;
+        }
+        for (unsigned k = 0; k < 8; ++k)
+            if (!pack(text[i + k])) return 0;
     }
-    for (; bits > 0; bits -= std::min(bits, 8u)) {
-        *next++ = static_cast<std::uint8_t>(pending);
-        pending >>= 8;
-    }
+    for (; i < text.size(); ++i)
+        if (!pack(text[i])) return 0;
+    if (bits > 0) *next++ = static_cast<std::uint8_t>(pending);
     octets = static_cast<std::size_t>(next - out);
     return septets;
 }
@@ -130,7 +158,7 @@ std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out
     out.resize(start + packedTextRoom(text.size(), fillBits));
     std::size_t octets = 0;
     const std::size_t septets = packText(text, fillBits, out.data() + start, octets);
-    out.resize(septets == 0 ? start : start + octets);
+    out.resize(septets == 0 && !text.empty() ? start : start + octets);
     return septets;
 }
 
@@ -138,22 +166,37 @@ std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip)
 {
     count = std::min(count, octets.size() * 8 / 7);
     std::u16string text(count > skip ? count - skip : 0, u'\0');
-    std::size_t length = 0;
+    char16_t* const first = text.data();
+    char16_t* out = first;
     bool escaped = false;
-    for (std::size_t n = skip; n < count; ++n) {
-        // Septet n holds bits 7n to 7n + 6: in one octet, or across it and the next.
+    // An escape shows nothing itself; one with nothing after it shows nothing at all. `out` stays
+    // inside the text: at most one character per septet read.
+    auto take = [&](unsigned s) {
+        const bool escape = !escaped && s == kEscape;
+        *out = escaped ? kAfterEscape[s] : kDefault[s];
+        out += escape ? 0 : 1;
+        escaped = escape;
+    };
+    // Septet n holds bits 7n to 7n + 6: in one octet, or across it and the next.
+    auto septetAt = [&octets](std::size_t n) {
         const std::size_t at = n * 7 / 8;
         unsigned word = octets[at];
         if (at + 1 < octets.size()) word |= static_cast<unsigned>(octets[at + 1]) << 8;
-        const unsigned s = (word >> (n * 7 % 8)) & 0x7F;
-        // An escape shows nothing itself; one with nothing after it shows nothing at all. length
-        // stays below the text's size: at most one character per septet read.
-        const bool escape = !escaped && s == kEscape;
-        text[length] = escaped ? kAfterEscape[s] : kDefault[s];
-        length += escape ? 0 : 1;
-        escaped = escape;
+        return (word >> (n * 7 % 8)) & 0x7F;
+    };
+    std::size_t n = skip;
+    for (; n < count && n % 8 != 0; ++n) take(septetAt(n));
+    // Eight septets from each seven octets (read as eight).
+    for (; n + 8 <= count && n / 8 * 7 + 8 <= octets.size(); n += 8) {
+        const std::uint8_t* group = octets.data() + n / 8 * 7;
+        std::uint64_t word = 0;
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) word |= static_cast<std::uint64_t>(group[k]) << (8 * k);
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) take(static_cast<unsigned>(word >> (7 * k)) & 0x7F);
     }
-    text.resize(length);
+    for (; n < count; ++n) take(septetAt(n));
+    text.resize(static_cast<std::size_t>(out - first));
     return text;
 }
 

@@ -424,6 +424,78 @@ TEST(GsmAlphabet, SeptetsPackAndUnpack)
     EXPECT_EQ(3u, total);
 }
 
+// Packing and unpacking against a plain bit-by-bit model, for every fill, for lengths across the
+// eight-character groups and the tails, with extension characters and escapes at any place.
+TEST(GsmAlphabet, SeptetsMatchABitByBitModel)
+{
+    struct Character {
+        char16_t c;
+        std::vector<unsigned> septets;
+    };
+    const Character characters[] = {
+        {u'A', {0x41}}, {u'z', {0x7A}}, {u'0', {0x30}}, {u' ', {0x20}}, {u'@', {0x00}},
+        {u'\u00E0', {0x7F}}, {u'\u0394', {0x10}}, {u'\u00A3', {0x01}}, {u'{', {0x1B, 0x28}},
+        {u'\u20AC', {0x1B, 0x65}}, {u'|', {0x1B, 0x40}}, {u'\f', {0x1B, 0x0A}},
+    };
+    // The extension codes read as themselves, when reading starts between an escape and its code.
+    const std::pair<unsigned, char16_t> plainCodes[] = {{0x28, u'('}, {0x65, u'e'}, {0x40, u'\u00A1'}, {0x0A, u'\n'}};
+    std::mt19937 random(2307);
+    for (int fill = 0; fill < 7; ++fill) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            // Mostly one-septet characters, so that whole groups of eight occur.
+            std::u16string text;
+            std::vector<unsigned> septets;
+            for (std::size_t i = 0; i < length; ++i) {
+                const Character& ch = characters[random() % 4 == 0 ? random() % std::size(characters) : random() % 7];
+                text += ch.c;
+                septets.insert(septets.end(), ch.septets.begin(), ch.septets.end());
+            }
+            std::vector<bool> stream(static_cast<std::size_t>(fill), false);
+            for (unsigned s : septets)
+                for (int b = 0; b < 7; ++b) stream.push_back((s >> b) & 1);
+            Octets expected = {0xAA};  // what was there before stays
+            for (std::size_t at = 0; at < stream.size(); at += 8) {
+                unsigned octet = 0;
+                for (std::size_t b = 0; b < 8 && at + b < stream.size(); ++b) octet |= static_cast<unsigned>(stream[at + b]) << b;
+                expected += static_cast<std::uint8_t>(octet);
+            }
+            Octets packed = {0xAA};
+            ASSERT_EQ(septets.size(), appendPackedText(text, fill, packed)) << fill << " " << length;
+            ASSERT_EQ(expected, packed) << fill << " " << length;
+
+            // Read back from every starting septet, as after headers of any length.
+            if (fill != 0) continue;
+            // In a block of its own size, so that the sanitizers see any read past its end.
+            const std::vector<std::uint8_t> exact(packed.begin() + 1, packed.end());
+            const OctetView view(exact.data(), exact.size());
+            for (std::size_t skip = 0; skip <= std::min<std::size_t>(septets.size(), 10); ++skip) {
+                std::u16string read;
+                for (std::size_t n = skip; n < septets.size(); ++n) {
+                    const unsigned s = septets[n];
+                    if (s == 0x1B && n + 1 < septets.size()) {
+                        const unsigned code = septets[++n];
+                        for (const Character& ch : characters)
+                            if (ch.septets.size() == 2 && ch.septets[1] == code) read += ch.c;
+                        continue;
+                    }
+                    if (s == 0x1B) break;
+                    for (const Character& ch : characters)
+                        if (ch.septets.size() == 1 && ch.septets[0] == s) read += ch.c;
+                    for (const auto& [code, c] : plainCodes)
+                        if (code == s) read += c;
+                }
+                ASSERT_EQ(read, unpackText(view, septets.size(), skip)) << length << " from " << skip;
+            }
+        }
+    }
+    // A character without a 7-bit form inside a group of eight, or in the tail: nothing appended.
+    for (const std::u16string& text : {std::u16string(u"abcdefg\u4E2Dhijklmnop"), std::u16string(u"abcdefghij\u4E2D")}) {
+        Octets packed = {0x01, 0x02};
+        EXPECT_EQ(0u, appendPackedText(text, 3, packed));
+        EXPECT_EQ((Octets{0x01, 0x02}), packed);
+    }
+}
+
 // What the modem sends is read whole or refused, never past its end (run under the sanitizers too).
 TEST(SmsReceivedPdu, DamagedInputIsReadSafely)
 {
