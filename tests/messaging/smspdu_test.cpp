@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,6 +238,69 @@ TEST(SmsReceivedPdu, UnreadableInputGivesNothing)
         "0891683108200505F0040D91683118325476F8000802105201436523" "FF004F",  // length beyond the data
     };
     for (const std::string& hex : bad) EXPECT_FALSE(decodeSmsPdu(hex)) << hex;
+}
+
+// Hex digits of either case are read; a character that is not one, high or low in its pair, refuses
+// the PDU.
+TEST(SmsReceivedPdu, HexDigitsOfEitherCaseAndNothingElse)
+{
+    const std::string good = "0891683108200505F0040D91683118325476F8000802105201436523" "04004F004B";
+    std::string lower = good;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    const auto upperRead = decodeSmsPdu(good), lowerRead = decodeSmsPdu(lower);
+    ASSERT_TRUE(upperRead && lowerRead);
+    EXPECT_EQ(upperRead->phone, lowerRead->phone);
+    EXPECT_EQ("OK", lowerRead->text);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{17}, good.size() - 2, good.size() - 1})
+        for (const char c : {'G', 'g', ':', '/', '@', '`', ' ', '\0'}) {
+            std::string hex = good;
+            hex[at] = c;
+            EXPECT_FALSE(decodePdu(hex)) << at << " " << static_cast<int>(c);
+        }
+}
+
+// The fields the codec writes, with the stamp filled or cut to 14 digits, an odd centre, 8-bit and
+// UCS-2 data, and the TPDU's octet count beside each.
+TEST(SmsCodec, FieldsAtTheirSizes)
+{
+    struct Case {
+        bool deliver;
+        bool centreField;
+        std::string centre;
+        std::string address;
+        std::uint8_t type;
+        std::string timestamp;
+        SmsCoding coding;
+        std::u16string text;
+        std::string hex;
+        std::size_t tpdu;
+    };
+    const Case cases[] = {
+        {true, true, "", "10086", 0x81, "2010520143", SmsCoding::Data8, u"AB",
+         "00" "04" "0581" "0180F6" "00" "04" "02012510340000" "02" "4142", 18},
+        {true, false, "", "8613812345678", 0x91, "201052014365239999", SmsCoding::Ucs2, u"\u77ED",
+         "04" "0D91" "683118325476F8" "00" "08" "02012510345632" "02" "77ED", 22},
+        {false, true, "8613800200500", "10086", 0x81, "", SmsCoding::Gsm7, u"hi",
+         "0891683108200005F0" "1100" "0581" "0180F6" "00" "00" "00" "02" "E834", 13},
+    };
+    for (const Case& c : cases) {
+        SmsPdu pdu;
+        pdu.deliver = c.deliver;
+        pdu.hasCentreField = c.centreField;
+        pdu.centre = c.centre;
+        pdu.address = c.address;
+        pdu.addressType = c.type;
+        pdu.timestamp = c.timestamp;
+        pdu.coding = c.coding;
+        pdu.text = c.text;
+        std::size_t tpdu = 0;
+        EXPECT_EQ(c.hex, encodePdu(pdu, &tpdu)) << c.address;
+        EXPECT_EQ(c.tpdu, tpdu) << c.address;
+        const auto back = decodePdu(c.hex, c.centreField);
+        ASSERT_TRUE(back) << c.hex;
+        EXPECT_EQ(c.text, back->text);
+        EXPECT_EQ(c.address, back->address);
+    }
 }
 
 TEST(SmsConcatenated, PartsCarryTheirHeaderAndJoinBack)
