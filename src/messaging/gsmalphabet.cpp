@@ -82,14 +82,28 @@ std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t 
     starts.reserve(room == 0 ? text.size() : text.size() * 2 / room + 1);
     std::size_t used = room;
     total = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t cost = septetCount(septetsOf(text[i]));
-        if (used + cost > room) {
-            starts.push_back(i);
-            used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        // Eight characters of one septet each that fit in the part go at once; else one by one.
+        if (i + 8 <= text.size() && used + 8 <= room) {
+            unsigned all = 0;
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) all |= septetsOf(text[i + k]);
+            if (all <= 0x7F) {
+                used += 8;
+                total += 8;
+                i += 8;
+                continue;
+            }
         }
-        used += cost;
-        total += cost;
+        for (const std::size_t end = std::min(i + 8, text.size()); i < end; ++i) {
+            const std::size_t cost = septetCount(septetsOf(text[i]));
+            if (used + cost > room) {
+                starts.push_back(i);
+                used = 0;
+            }
+            used += cost;
+            total += cost;
+        }
     }
     return starts;
 }

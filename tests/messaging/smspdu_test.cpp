@@ -527,8 +527,25 @@ TEST(GsmAlphabet, SeptetsMatchABitByBitModel)
             ASSERT_EQ(septets.size(), appendPackedText(text, fill, packed)) << fill << " " << length;
             ASSERT_EQ(expected, packed) << fill << " " << length;
 
-            // Read back from every starting septet, as after headers of any length.
             if (fill != 0) continue;
+            // Parts filled greedily, an escape never parted from its code.
+            for (const std::size_t room : {2u, 7u, 8u, 9u, 16u, 153u}) {
+                std::vector<std::size_t> starts;
+                std::size_t used = room;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const std::size_t cost = (text[i] == u'{' || text[i] == u'\u20AC' || text[i] == u'|' || text[i] == u'\f') ? 2 : 1;
+                    if (used + cost > room) {
+                        starts.push_back(i);
+                        used = 0;
+                    }
+                    used += cost;
+                }
+                std::size_t total = 0;
+                ASSERT_EQ(starts, septetPartStarts(text, room, total)) << length << " in " << room;
+                EXPECT_EQ(septets.size(), total);
+            }
+
+            // Read back from every starting septet, as after headers of any length.
             // In a block of its own size, so that the sanitizers see any read past its end.
             const std::vector<std::uint8_t> exact(packed.begin() + 1, packed.end());
             const OctetView view(exact.data(), exact.size());
