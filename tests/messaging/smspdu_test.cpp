@@ -264,42 +264,30 @@ TEST(SmsReceivedPdu, HexDigitsOfEitherCaseAndNothingElse)
 TEST(SmsCodec, FieldsAtTheirSizes)
 {
     struct Case {
-        bool deliver;
-        bool centreField;
-        std::string centre;
-        std::string address;
-        std::uint8_t type;
-        std::string timestamp;
-        SmsCoding coding;
-        std::u16string text;
+        SmsPdu pdu;
         std::string hex;
         std::size_t tpdu;
     };
     const Case cases[] = {
-        {true, true, "", "10086", 0x81, "2010520143", SmsCoding::Data8, u"AB",
+        {{.deliver = true, .hasCentreField = true, .centre = "", .address = "10086", .addressType = 0x81,
+          .timestamp = "2010520143", .coding = SmsCoding::Data8, .text = u"AB", .concat = std::nullopt},
          "00" "04" "0581" "0180F6" "00" "04" "02012510340000" "02" "4142", 18},
-        {true, false, "", "8613812345678", 0x91, "201052014365239999", SmsCoding::Ucs2, u"\u77ED",
+        {{.deliver = true, .hasCentreField = false, .centre = "", .address = "8613812345678", .addressType = 0x91,
+          .timestamp = "201052014365239999", .coding = SmsCoding::Ucs2, .text = u"\u77ED", .concat = std::nullopt},
          "04" "0D91" "683118325476F8" "00" "08" "02012510345632" "02" "77ED", 22},
-        {false, true, "8613800200500", "10086", 0x81, "", SmsCoding::Gsm7, u"hi",
+        {{.deliver = false, .hasCentreField = true, .centre = "8613800200500", .address = "10086", .addressType = 0x81,
+          .timestamp = "", .coding = SmsCoding::Gsm7, .text = u"hi", .concat = std::nullopt},
          "0891683108200005F0" "1100" "0581" "0180F6" "00" "00" "00" "02" "E834", 13},
     };
     for (const Case& c : cases) {
-        SmsPdu pdu;
-        pdu.deliver = c.deliver;
-        pdu.hasCentreField = c.centreField;
-        pdu.centre = c.centre;
-        pdu.address = c.address;
-        pdu.addressType = c.type;
-        pdu.timestamp = c.timestamp;
-        pdu.coding = c.coding;
-        pdu.text = c.text;
+        const SmsPdu& pdu = c.pdu;
         std::size_t tpdu = 0;
-        EXPECT_EQ(c.hex, encodePdu(pdu, &tpdu)) << c.address;
-        EXPECT_EQ(c.tpdu, tpdu) << c.address;
-        const auto back = decodePdu(c.hex, c.centreField);
+        EXPECT_EQ(c.hex, encodePdu(pdu, &tpdu)) << pdu.address;
+        EXPECT_EQ(c.tpdu, tpdu) << pdu.address;
+        const auto back = decodePdu(c.hex, pdu.hasCentreField);
         ASSERT_TRUE(back) << c.hex;
-        EXPECT_EQ(c.text, back->text);
-        EXPECT_EQ(c.address, back->address);
+        EXPECT_EQ(pdu.text, back->text);
+        EXPECT_EQ(pdu.address, back->address);
     }
 }
 
