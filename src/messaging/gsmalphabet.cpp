@@ -37,84 +37,142 @@ constexpr Extension kExtension[] = {
     {0x3C, u'['}, {0x3D, u'~'}, {0x3E, u']'}, {0x40, u'|'}, {0x65, u'\u20AC'},
 };
 
-// Where a character stands: septet + 1 in the default table, 0x100 | code in the extension table,
-// 0 nowhere. Latin-1 by a table made at compile time; the few others (Greek, the euro) by search.
-constexpr std::uint16_t kNowhere = 0;
+// Where a character stands, as the septets it packs to: one septet, or the escape and its code as
+// two (bit 15 set); kNowhere for a character without a 7-bit form. Latin-1 by a table made at
+// compile time; the few others (Greek, the euro) by search.
+constexpr std::uint16_t kGsmTwoSeptets = 0x8000;
+constexpr std::uint16_t kNowhere = 0x7FFF;
 
-constexpr std::array<std::uint16_t, 256> kLatin = [] {
+constexpr std::uint16_t withEscape(std::uint8_t code) { return static_cast<std::uint16_t>(kGsmTwoSeptets | code << 7 | kEscape); }
+
+constexpr std::array<std::uint16_t, 256> kGsmLatin = [] {
     std::array<std::uint16_t, 256> table{};
+    table.fill(kNowhere);
     for (std::size_t s = 0; s < kDefault.size(); ++s)
-        if (s != kEscape && kDefault[s] < 256) table[kDefault[s]] = static_cast<std::uint16_t>(s + 1);
+        if (s != kEscape && kDefault[s] < 256) table[kDefault[s]] = static_cast<std::uint16_t>(s);
     for (const Extension& e : kExtension)
-        if (e.character < 256) table[e.character] = static_cast<std::uint16_t>(0x100 | e.code);
+        if (e.character < 256) table[e.character] = withEscape(e.code);
     return table;
 }();
 
-std::uint16_t placeOf(char16_t c)
+// The character of each code after an escape: the extension's, else the default table's.
+constexpr std::array<char16_t, 128> kAfterEscape = [] {
+    std::array<char16_t, 128> table = kDefault;
+    for (const Extension& e : kExtension) table[e.code] = e.character;
+    return table;
+}();
+
+std::uint16_t septetsOf(char16_t c)
 {
-    if (c < 256) return kLatin[c];
-    if (c == u'\u20AC') return 0x100 | 0x65;
+    if (c < 256) return kGsmLatin[c];
+    if (c == u'\u20AC') return withEscape(0x65);
     for (std::size_t s = 0x10; s < 0x1B; ++s)
-        if (kDefault[s] == c) return static_cast<std::uint16_t>(s + 1);
+        if (kDefault[s] == c) return static_cast<std::uint16_t>(s);
     return kNowhere;
 }
+
+// 1 or 2; a character without a 7-bit form counts as one.
+std::size_t septetCount(std::uint16_t septets) { return 1 + (septets >> 15); }
 
 }  // namespace
 
 std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t room, std::size_t& total)
 {
     std::vector<std::size_t> starts;
+    starts.reserve(room == 0 ? text.size() : text.size() * 2 / room + 1);
     std::size_t used = room;
     total = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint16_t at = placeOf(text[i]);
-        const std::size_t cost = (at & 0x100) ? 2 : 1;
-        if (used + cost > room) {
-            starts.push_back(i);
-            used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        // Eight characters of one septet each that fit in the part go at once; else one by one.
+        if (i + 8 <= text.size() && used + 8 <= room) {
+            unsigned all = 0;
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) all |= septetsOf(text[i + k]);
+            if (all <= 0x7F) {
+                used += 8;
+                total += 8;
+                i += 8;
+                continue;
+            }
         }
-        used += cost;
-        total += cost;
+        for (const std::size_t end = std::min(i + 8, text.size()); i < end; ++i) {
+            const std::size_t cost = septetCount(septetsOf(text[i]));
+            if (used + cost > room) {
+                starts.push_back(i);
+                used = 0;
+            }
+            used += cost;
+            total += cost;
+        }
     }
     return starts;
+}
+
+std::size_t packText(std::u16string_view text, int fillBits, std::uint8_t* out, std::size_t& octets)
+{
+    std::uint8_t* next = out;
+    octets = 0;
+    // Septets go in at the top of what is pending, whole octets leave at the bottom; between
+    // characters fewer than 8 bits are pending.
+    std::uint64_t pending = 0;
+    unsigned bits = static_cast<unsigned>(fillBits);
+    std::size_t septets = 0;
+    auto flush = [&] {
+        for (; bits >= 8; bits -= 8) {
+            *next++ = static_cast<std::uint8_t>(pending);
+            pending >>= 8;
+        }
+    };
+    // One character at a time; false when it has no 7-bit form.
+    auto pack = [&](char16_t c) {
+        const std::uint16_t code = septetsOf(c);
+        if (code == kNowhere) return false;
+        const unsigned two = code >> 15;
+        pending |= static_cast<std::uint64_t>(code & 0x3FFF) << bits;
+        bits += 7 + 7 * two;
+        septets += 1 + two;
+        flush();
+        return true;
+    };
+    flush();
+    std::size_t i = 0;
+    // Eight characters of one septet each are seven whole octets.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        unsigned all = 0;
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) {
+            const std::uint16_t code = septetsOf(text[i + k]);
+            all |= code;
+            word |= static_cast<std::uint64_t>(code) << (7 * k);
+        }
+        if (all <= 0x7F) {
+            pending |= word << bits;
+            // Eight octets written, the last one again with the next: the room allows for it.
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) next[k] = static_cast<std::uint8_t>(pending >> (8 * k));
+            next += 7;
+            pending >>= 56;
+            septets += 8;
+            continue;
+        }
+        for (unsigned k = 0; k < 8; ++k)
+            if (!pack(text[i + k])) return 0;
+    }
+    for (; i < text.size(); ++i)
+        if (!pack(text[i])) return 0;
+    if (bits > 0) *next++ = static_cast<std::uint8_t>(pending);
+    octets = static_cast<std::size_t>(next - out);
+    return septets;
 }
 
 std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out)
 {
     const std::size_t start = out.size();
-    // Room for the worst case, every character an extension one; cut to size at the end.
-    out.resize(start + (text.size() * 14 + static_cast<std::size_t>(fillBits) + 7) / 8);
-    std::uint8_t* const first = out.data() + start;
-    std::uint8_t* next = first;
-    // Septets go in at the top of what is pending, whole octets leave at the bottom.
-    std::uint32_t pending = 0;
-    int bits = fillBits;
-    std::size_t septets = 0;
-    auto put = [&](unsigned septet) {
-        pending |= septet << bits;
-        bits += 7;
-        ++septets;
-        if (bits >= 8) {
-            *next++ = static_cast<std::uint8_t>(pending);
-            pending >>= 8;
-            bits -= 8;
-        }
-    };
-    for (char16_t c : text) {
-        const std::uint16_t at = placeOf(c);
-        if (at == kNowhere) {
-            out.resize(start);
-            return 0;
-        }
-        if (at & 0x100) {
-            put(kEscape);
-            put(at & 0x7F);
-        } else {
-            put(static_cast<unsigned>(at - 1));
-        }
-    }
-    if (bits > 0) *next++ = static_cast<std::uint8_t>(pending);
-    out.resize(start + static_cast<std::size_t>(next - first));
+    out.resize(start + packedTextRoom(text.size(), fillBits));
+    std::size_t octets = 0;
+    const std::size_t septets = packText(text, fillBits, out.data() + start, octets);
+    out.resize(septets == 0 && !text.empty() ? start : start + octets);
     return septets;
 }
 
@@ -122,33 +180,37 @@ std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip)
 {
     count = std::min(count, octets.size() * 8 / 7);
     std::u16string text(count > skip ? count - skip : 0, u'\0');
-    std::size_t length = 0;
+    char16_t* const first = text.data();
+    char16_t* out = first;
     bool escaped = false;
-    std::uint32_t pending = 0;
-    int bits = 0;
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < count; ++n) {
-        while (bits < 7) {
-            pending |= static_cast<std::uint32_t>(octets[at++]) << bits;
-            bits += 8;
-        }
-        const std::uint8_t s = static_cast<std::uint8_t>(pending & 0x7F);
-        pending >>= 7;
-        bits -= 7;
-        if (n < skip) continue;
-        if (escaped) {
-            char16_t found = kDefault[s];
-            for (const Extension& e : kExtension)
-                if (e.code == s) found = e.character;
-            text[length++] = found;
-            escaped = false;
-        } else if (s == kEscape) {
-            escaped = true;  // an escape with nothing after it shows nothing
-        } else {
-            text[length++] = kDefault[s];
-        }
+    // An escape shows nothing itself; one with nothing after it shows nothing at all. `out` stays
+    // inside the text: at most one character per septet read.
+    auto take = [&](unsigned s) {
+        const bool escape = !escaped && s == kEscape;
+        *out = escaped ? kAfterEscape[s] : kDefault[s];
+        out += escape ? 0 : 1;
+        escaped = escape;
+    };
+    // Septet n holds bits 7n to 7n + 6: in one octet, or across it and the next.
+    auto septetAt = [&octets](std::size_t n) {
+        const std::size_t at = n * 7 / 8;
+        unsigned word = octets[at];
+        if (at + 1 < octets.size()) word |= static_cast<unsigned>(octets[at + 1]) << 8;
+        return (word >> (n * 7 % 8)) & 0x7F;
+    };
+    std::size_t n = skip;
+    for (; n < count && n % 8 != 0; ++n) take(septetAt(n));
+    // Eight septets from each seven octets (read as eight).
+    for (; n + 8 <= count && n / 8 * 7 + 8 <= octets.size(); n += 8) {
+        const std::uint8_t* group = octets.data() + n / 8 * 7;
+        std::uint64_t word = 0;
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) word |= static_cast<std::uint64_t>(group[k]) << (8 * k);
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) take(static_cast<unsigned>(word >> (7 * k)) & 0x7F);
     }
-    text.resize(length);
+    for (; n < count; ++n) take(septetAt(n));
+    text.resize(static_cast<std::size_t>(out - first));
     return text;
 }
 

@@ -18,6 +18,13 @@ std::vector<std::size_t> septetPartStarts(std::u16string_view text, std::size_t 
 // user-data header) and answers how many septets they are; 0 and nothing appended when a character
 // has no 7-bit form.
 std::size_t appendPackedText(std::u16string_view text, int fillBits, Octets& out);
+// The octets appendPackedText may write for a text of `characters` (it writes fewer).
+constexpr std::size_t packedTextRoom(std::size_t characters, int fillBits)
+{
+    return (characters * 14 + static_cast<std::size_t>(fillBits) + 7) / 8 + 4;
+}
+// The same packing into `out`, which has packedTextRoom octets; `octets` gets how many it holds.
+std::size_t packText(std::u16string_view text, int fillBits, std::uint8_t* out, std::size_t& octets);
 // The text of `count` packed septets, the first `skip` of them left out; fewer when the octets run
 // out. An escape before an unknown code reads as the code in the default table.
 std::u16string unpackText(OctetView octets, std::size_t count, std::size_t skip = 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -21,30 +22,52 @@ void appendHexOctet(std::string& out, unsigned octet)
     out += kHexDigits[octet & 0xF];
 }
 
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> table{};
-    table.fill(-1);
-    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<signed char>(d);
-    for (int d = 0; d < 6; ++d) table['A' + d] = table['a' + d] = static_cast<signed char>(10 + d);
+// A character's hex value, or kNotHex.
+constexpr std::uint8_t kNotHex = 0xF0;
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotHex);
+    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<std::uint8_t>(d);
+    for (int d = 0; d < 6; ++d) table['A' + d] = table['a' + d] = static_cast<std::uint8_t>(10 + d);
     return table;
 }();
 
-int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
+int hexValue(char c)
+{
+    const std::uint8_t v = kHexValues[static_cast<unsigned char>(c)];
+    return v == kNotHex ? -1 : v;
+}
+
+// The two upper-case hex digits of each octet.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> table{};
+    for (std::size_t o = 0; o < 256; ++o) table[o] = {kHexDigits[o >> 4], kHexDigits[o & 0xF]};
+    return table;
+}();
 
 bool allDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Appends four hex digits per unit, most significant first.
+void appendUcs2Hex(std::string& out, std::u16string_view units)
+{
+    const std::size_t at = out.size();
+    out.resize(at + units.size() * 4);
+    char* hex = out.data() + at;
+    for (char16_t u : units) {
+        std::memcpy(hex, kHexPairs[u >> 8].data(), 2);
+        std::memcpy(hex + 2, kHexPairs[u & 0xFF].data(), 2);
+        hex += 4;
+    }
+}
+
 // Semi-octets of a digit text: each pair swapped, "F" filling an odd last digit.
 std::string swapSemiOctets(std::string_view digits)
 {
-    std::string out;
-    out.reserve(digits.size() + 1);
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        out += i + 1 < digits.size() ? digits[i + 1] : 'F';
-        out += digits[i];
-    }
+    std::string out((digits.size() + 1) / 2 * 2, 'F');
+    for (std::size_t i = 0; i < digits.size(); ++i) out[i ^ 1] = digits[i];
     return out;
 }
 
@@ -53,16 +76,42 @@ constexpr std::size_t kMaxPduOctets = 256;
 
 // The octets of a hex text into `out` (a trailing half octet ignored); false when a character is
 // not hex or the text is longer than any PDU.
+// The octet of each pair of hex digits, read as one 16-bit value in memory order; kNotHexPair
+// where either is no hex digit.
+constexpr std::uint16_t kNotHexPair = 0x100;
+
+const std::vector<std::uint16_t>& hexPairValues()
+{
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> values(0x10000);
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned b = 0; b < 256; ++b) {
+                const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+                std::uint16_t key = 0;
+                std::memcpy(&key, pair, 2);
+                const unsigned hi = kHexValues[a], lo = kHexValues[b];
+                values[key] = (hi | lo) & kNotHex ? kNotHexPair : static_cast<std::uint16_t>(hi << 4 | lo);
+            }
+        return values;
+    }();
+    return table;
+}
+
 bool hexOctets(std::string_view hex, std::array<std::uint8_t, kMaxPduOctets>& out, std::size_t& size)
 {
     size = hex.size() / 2;
     if (size > out.size()) return false;
+    const std::uint16_t* const values = hexPairValues().data();
+    // One test at the end: a pair that is not hex leaves its mark in `bad`.
+    unsigned bad = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        std::uint16_t key = 0;
+        std::memcpy(&key, hex.data() + 2 * i, 2);
+        const unsigned value = values[key];
+        bad |= value;
+        out[i] = static_cast<std::uint8_t>(value);
     }
-    return true;
+    return (bad & kNotHexPair) == 0;
 }
 
 // Reads octets from the front.
@@ -92,13 +141,15 @@ private:
 std::string semiOctetDigits(OctetView octets, std::size_t digits)
 {
     static constexpr char kSemi[] = "0123456789*#abc";
-    std::string out;
-    out.reserve(digits);
-    for (std::uint8_t o : octets) {
-        for (unsigned nibble : {o & 0xFu, static_cast<unsigned>(o >> 4)}) {
-            if (out.size() == digits || nibble == 0xF) return out;
-            out += kSemi[nibble];
+    digits = std::min(digits, octets.size() * 2);
+    std::string out(digits, '\0');
+    for (std::size_t i = 0; i < digits; ++i) {
+        const unsigned nibble = (octets[i / 2] >> (4 * (i % 2))) & 0xF;
+        if (nibble == 0xF) {
+            out.resize(i);
+            break;
         }
+        out[i] = kSemi[nibble];
     }
     return out;
 }
@@ -171,16 +222,14 @@ Octets concatHeader(const SmsConcat& c)
 std::string formatPhoneSemiOctets(std::string& number)
 {
     if (number.size() <= 2) return {};
-    if (number.size() == 11) number = "86" + number;
+    if (number.size() == 11) number.insert(0, "86");
     return swapSemiOctets(number);
 }
 
 std::string gbkToUcs2Hex(std::string_view text)
 {
-    const std::u16string units = platform::gbkToUcs2Units(text);
-    std::string hex(units.size() * 4, '0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        for (std::size_t k = 0; k < 4; ++k) hex[4 * i + k] = kHexDigits[(units[i] >> (12 - 4 * k)) & 0xF];
+    std::string hex;
+    appendUcs2Hex(hex, platform::gbkToUcs2Units(text));
     return hex;
 }
 
@@ -226,11 +275,11 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
             parts.push_back(std::move(part));
             continue;
         }
-        const std::string ud = gbkToUcs2Hex(piece);
-        const std::size_t n = ud.size() / 2;
+        const std::u16string units = platform::gbkToUcs2Units(piece);
+        const std::size_t n = units.size() * 2;
         // Centre field (or none), then the TPDU, written once into one text.
         std::string& pdu = part.pdu;
-        pdu.reserve(24 + address.size() + ud.size());
+        pdu.reserve(34 + centreField.size() + address.size() + units.size() * 4);
         if (!centreKnown || centreField.empty()) {
             pdu = "00";
         } else if (!noCentreField) {
@@ -245,7 +294,7 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
         pdu += address;
         pdu += "000800";
         appendHexOctet(pdu, static_cast<unsigned>(n));
-        pdu += ud;
+        appendUcs2Hex(pdu, units);
         part.cmgsLength = std::to_string(8 + address.size() / 2 + n);
         parts.push_back(std::move(part));
     }
@@ -254,70 +303,81 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
 
 std::string encodePdu(const SmsPdu& pdu, std::size_t* tpduOctets)
 {
-    Octets out;
-    out.reserve(48 + pdu.text.size() * 2);
+    const Octets header = pdu.concat ? concatHeader(*pdu.concat) : Octets();
+    const std::size_t headerSeptets = (header.size() * 8 + 6) / 7;
+    const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
+    const std::size_t textRoom = pdu.coding == SmsCoding::Gsm7 ? packedTextRoom(pdu.text.size(), fillBits) : pdu.text.size() * 2;
+    // Centre field, the fields before the user data at their longest, the user data.
+    const std::size_t room = 2 + (pdu.centre.size() + 1) / 2 + 4 + (pdu.address.size() + 1) / 2 + 2 + 7 + 1 + header.size() + textRoom;
+    // The octets go in at the front of the text, which spreads them into hex digits at the end.
+    std::string hex(room * 2, '\0');
+    std::uint8_t* const first = reinterpret_cast<std::uint8_t*>(hex.data());
+    std::uint8_t* out = first;
     auto appendSemiOctets = [&out](std::string_view digits) {
         for (std::size_t i = 0; i < digits.size(); i += 2) {
             const unsigned lo = static_cast<unsigned>(hexValue(digits[i])) & 0xF;
             const unsigned hi = i + 1 < digits.size() ? static_cast<unsigned>(hexValue(digits[i + 1])) & 0xF : 0xF;
-            out += static_cast<std::uint8_t>(hi << 4 | lo);
+            *out++ = static_cast<std::uint8_t>(hi << 4 | lo);
         }
     };
     if (pdu.hasCentreField) {
         if (pdu.centre.empty()) {
-            out += std::uint8_t{0};
+            *out++ = 0;
         } else {
-            out += static_cast<std::uint8_t>(1 + (pdu.centre.size() + 1) / 2);
-            out += std::uint8_t{0x91};
+            *out++ = static_cast<std::uint8_t>(1 + (pdu.centre.size() + 1) / 2);
+            *out++ = 0x91;
             appendSemiOctets(pdu.centre);
         }
     }
-    const std::size_t tpduStart = out.size();
+    std::uint8_t* const tpdu = out;
 
-    Octets header;
-    if (pdu.concat) header = concatHeader(*pdu.concat);
     const std::uint8_t udhi = header.empty() ? 0 : 0x40;
-
     if (pdu.deliver) {
-        out += static_cast<std::uint8_t>(0x04 | udhi);
+        *out++ = static_cast<std::uint8_t>(0x04 | udhi);
     } else {
-        out += static_cast<std::uint8_t>(0x11 | udhi);
-        out += std::uint8_t{0};
+        *out++ = static_cast<std::uint8_t>(0x11 | udhi);
+        *out++ = 0;
     }
-    out += static_cast<std::uint8_t>(pdu.address.size());
-    out += pdu.addressType;
+    *out++ = static_cast<std::uint8_t>(pdu.address.size());
+    *out++ = pdu.addressType;
     appendSemiOctets(pdu.address);
-    out += std::uint8_t{0};
-    out += dcsOf(pdu.coding);
+    *out++ = 0;
+    *out++ = dcsOf(pdu.coding);
     if (pdu.deliver) {
-        std::string stamp = pdu.timestamp;
-        stamp.resize(14, '0');
-        appendSemiOctets(stamp);
+        // 14 digits: the stamp cut, or filled with zeros.
+        char stamp[14];
+        const std::size_t given = std::min(pdu.timestamp.size(), sizeof stamp);
+        std::memcpy(stamp, pdu.timestamp.data(), given);
+        std::fill(stamp + given, stamp + sizeof stamp, '0');
+        appendSemiOctets(std::string_view(stamp, sizeof stamp));
     } else {
-        out += std::uint8_t{0};
+        *out++ = 0;
     }
 
-    const std::size_t udlAt = out.size();
-    out += std::uint8_t{0};
-    out += header;
+    std::uint8_t* const udl = out++;
+    std::copy(header.begin(), header.end(), out);
+    out += header.size();
     if (pdu.coding == SmsCoding::Gsm7) {
-        const std::size_t headerSeptets = (header.size() * 8 + 6) / 7;
-        const std::size_t septets = appendPackedText(pdu.text, static_cast<int>(headerSeptets * 7 - header.size() * 8), out);
+        std::size_t octets = 0;
+        const std::size_t septets = packText(pdu.text, fillBits, out, octets);
         if (septets == 0 && !pdu.text.empty()) return {};
-        out[udlAt] = static_cast<std::uint8_t>(headerSeptets + septets);
+        out += octets;
+        *udl = static_cast<std::uint8_t>(headerSeptets + septets);
     } else {
         for (char16_t u : pdu.text) {
-            if (pdu.coding == SmsCoding::Ucs2) out += static_cast<std::uint8_t>(u >> 8);
-            out += static_cast<std::uint8_t>(u & 0xFF);
+            if (pdu.coding == SmsCoding::Ucs2) *out++ = static_cast<std::uint8_t>(u >> 8);
+            *out++ = static_cast<std::uint8_t>(u & 0xFF);
         }
-        out[udlAt] = static_cast<std::uint8_t>(out.size() - udlAt - 1);
+        *udl = static_cast<std::uint8_t>(out - udl - 1);
     }
-    if (tpduOctets) *tpduOctets = out.size() - tpduStart;
-    std::string hex(out.size() * 2, '0');
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        hex[2 * i] = kHexDigits[out[i] >> 4];
-        hex[2 * i + 1] = kHexDigits[out[i] & 0xF];
+    if (tpduOctets) *tpduOctets = static_cast<std::size_t>(out - tpdu);
+    // Last octet first: each octet's digits land at or after the octet itself.
+    const std::size_t size = static_cast<std::size_t>(out - first);
+    for (std::size_t i = size; i-- > 0;) {
+        const std::uint8_t octet = first[i];
+        std::memcpy(hex.data() + 2 * i, kHexPairs[octet].data(), 2);
     }
+    hex.resize(size * 2);
     return hex;
 }
 
@@ -400,6 +460,7 @@ std::vector<SmsPdu> splitConcatenated(SmsPdu whole, unsigned reference, bool six
         const std::size_t oneMessage = whole.coding == SmsCoding::Ucs2 ? 70 : 140;
         if (whole.text.size() <= oneMessage) return single(std::move(whole));
         const std::size_t room = (whole.coding == SmsCoding::Ucs2 ? 67 : 134) - (sixteenBit ? 1 : 0);
+        starts.reserve(whole.text.size() / (room - 1) + 1);
         for (std::size_t i = 0; i < whole.text.size();) {
             starts.push_back(i);
             std::size_t end = std::min(whole.text.size(), i + room);

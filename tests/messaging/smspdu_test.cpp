@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +240,57 @@ TEST(SmsReceivedPdu, UnreadableInputGivesNothing)
     for (const std::string& hex : bad) EXPECT_FALSE(decodeSmsPdu(hex)) << hex;
 }
 
+// Hex digits of either case are read; a character that is not one, high or low in its pair, refuses
+// the PDU.
+TEST(SmsReceivedPdu, HexDigitsOfEitherCaseAndNothingElse)
+{
+    const std::string good = "0891683108200505F0040D91683118325476F8000802105201436523" "04004F004B";
+    std::string lower = good;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    const auto upperRead = decodeSmsPdu(good), lowerRead = decodeSmsPdu(lower);
+    ASSERT_TRUE(upperRead && lowerRead);
+    EXPECT_EQ(upperRead->phone, lowerRead->phone);
+    EXPECT_EQ("OK", lowerRead->text);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{17}, good.size() - 2, good.size() - 1})
+        for (const char c : {'G', 'g', ':', '/', '@', '`', ' ', '\0'}) {
+            std::string hex = good;
+            hex[at] = c;
+            EXPECT_FALSE(decodePdu(hex)) << at << " " << static_cast<int>(c);
+        }
+}
+
+// The fields the codec writes, with the stamp filled or cut to 14 digits, an odd centre, 8-bit and
+// UCS-2 data, and the TPDU's octet count beside each.
+TEST(SmsCodec, FieldsAtTheirSizes)
+{
+    struct Case {
+        SmsPdu pdu;
+        std::string hex;
+        std::size_t tpdu;
+    };
+    const Case cases[] = {
+        {{.deliver = true, .hasCentreField = true, .centre = "", .address = "10086", .addressType = 0x81,
+          .timestamp = "2010520143", .coding = SmsCoding::Data8, .text = u"AB", .concat = std::nullopt},
+         "00" "04" "0581" "0180F6" "00" "04" "02012510340000" "02" "4142", 18},
+        {{.deliver = true, .hasCentreField = false, .centre = "", .address = "8613812345678", .addressType = 0x91,
+          .timestamp = "201052014365239999", .coding = SmsCoding::Ucs2, .text = u"\u77ED", .concat = std::nullopt},
+         "04" "0D91" "683118325476F8" "00" "08" "02012510345632" "02" "77ED", 22},
+        {{.deliver = false, .hasCentreField = true, .centre = "8613800200500", .address = "10086", .addressType = 0x81,
+          .timestamp = "", .coding = SmsCoding::Gsm7, .text = u"hi", .concat = std::nullopt},
+         "0891683108200005F0" "1100" "0581" "0180F6" "00" "00" "00" "02" "E834", 13},
+    };
+    for (const Case& c : cases) {
+        const SmsPdu& pdu = c.pdu;
+        std::size_t tpdu = 0;
+        EXPECT_EQ(c.hex, encodePdu(pdu, &tpdu)) << pdu.address;
+        EXPECT_EQ(c.tpdu, tpdu) << pdu.address;
+        const auto back = decodePdu(c.hex, pdu.hasCentreField);
+        ASSERT_TRUE(back) << c.hex;
+        EXPECT_EQ(pdu.text, back->text);
+        EXPECT_EQ(pdu.address, back->address);
+    }
+}
+
 TEST(SmsConcatenated, PartsCarryTheirHeaderAndJoinBack)
 {
     struct Case {
@@ -422,6 +474,95 @@ TEST(GsmAlphabet, SeptetsPackAndUnpack)
     std::size_t total = 0;
     EXPECT_EQ((std::vector<std::size_t>{0, 1}), septetPartStarts(u"a\u20AC", 2, total));
     EXPECT_EQ(3u, total);
+}
+
+// Packing and unpacking against a plain bit-by-bit model, for every fill, for lengths across the
+// eight-character groups and the tails, with extension characters and escapes at any place.
+TEST(GsmAlphabet, SeptetsMatchABitByBitModel)
+{
+    struct Character {
+        char16_t c;
+        std::vector<unsigned> septets;
+    };
+    const Character characters[] = {
+        {u'A', {0x41}}, {u'z', {0x7A}}, {u'0', {0x30}}, {u' ', {0x20}}, {u'@', {0x00}},
+        {u'\u00E0', {0x7F}}, {u'\u0394', {0x10}}, {u'\u00A3', {0x01}}, {u'{', {0x1B, 0x28}},
+        {u'\u20AC', {0x1B, 0x65}}, {u'|', {0x1B, 0x40}}, {u'\f', {0x1B, 0x0A}},
+    };
+    // The extension codes read as themselves, when reading starts between an escape and its code.
+    const std::pair<unsigned, char16_t> plainCodes[] = {{0x28, u'('}, {0x65, u'e'}, {0x40, u'\u00A1'}, {0x0A, u'\n'}};
+    std::mt19937 random(2307);
+    for (int fill = 0; fill < 7; ++fill) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            // Mostly one-septet characters, so that whole groups of eight occur.
+            std::u16string text;
+            std::vector<unsigned> septets;
+            for (std::size_t i = 0; i < length; ++i) {
+                const Character& ch = characters[random() % 4 == 0 ? random() % std::size(characters) : random() % 7];
+                text += ch.c;
+                septets.insert(septets.end(), ch.septets.begin(), ch.septets.end());
+            }
+            std::vector<bool> stream(static_cast<std::size_t>(fill), false);
+            for (unsigned s : septets)
+                for (int b = 0; b < 7; ++b) stream.push_back((s >> b) & 1);
+            Octets expected = {0xAA};  // what was there before stays
+            for (std::size_t at = 0; at < stream.size(); at += 8) {
+                unsigned octet = 0;
+                for (std::size_t b = 0; b < 8 && at + b < stream.size(); ++b) octet |= static_cast<unsigned>(stream[at + b]) << b;
+                expected += static_cast<std::uint8_t>(octet);
+            }
+            Octets packed = {0xAA};
+            ASSERT_EQ(septets.size(), appendPackedText(text, fill, packed)) << fill << " " << length;
+            ASSERT_EQ(expected, packed) << fill << " " << length;
+
+            if (fill != 0) continue;
+            // Parts filled greedily, an escape never parted from its code.
+            for (const std::size_t room : {2u, 7u, 8u, 9u, 16u, 153u}) {
+                std::vector<std::size_t> starts;
+                std::size_t used = room;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const std::size_t cost = (text[i] == u'{' || text[i] == u'\u20AC' || text[i] == u'|' || text[i] == u'\f') ? 2 : 1;
+                    if (used + cost > room) {
+                        starts.push_back(i);
+                        used = 0;
+                    }
+                    used += cost;
+                }
+                std::size_t total = 0;
+                ASSERT_EQ(starts, septetPartStarts(text, room, total)) << length << " in " << room;
+                EXPECT_EQ(septets.size(), total);
+            }
+
+            // Read back from every starting septet, as after headers of any length.
+            // In a block of its own size, so that the sanitizers see any read past its end.
+            const std::vector<std::uint8_t> exact(packed.begin() + 1, packed.end());
+            const OctetView view(exact.data(), exact.size());
+            for (std::size_t skip = 0; skip <= std::min<std::size_t>(septets.size(), 10); ++skip) {
+                std::u16string read;
+                for (std::size_t n = skip; n < septets.size(); ++n) {
+                    const unsigned s = septets[n];
+                    if (s == 0x1B && n + 1 < septets.size()) {
+                        const unsigned code = septets[++n];
+                        for (const Character& ch : characters)
+                            if (ch.septets.size() == 2 && ch.septets[1] == code) read += ch.c;
+                        continue;
+                    }
+                    if (s == 0x1B) break;
+                    for (const Character& ch : characters)
+                        if (ch.septets.size() == 1 && ch.septets[0] == s) read += ch.c;
+                    for (const auto& [code, c] : plainCodes)
+                        if (code == s) read += c;
+                }
+                ASSERT_EQ(read, unpackText(view, septets.size(), skip)) << length << " from " << skip;
+            }
+        }
+    }
+    // A character without a 7-bit form inside a group of eight, or in the tail: nothing appended.
+    for (const std::u16string& text : {std::u16string(u"abcdefg\u4E2Dhijklmnop"), std::u16string(u"abcdefghij\u4E2D")}) {
+        Octets packed = {0x01, 0x02};
+        EXPECT_EQ(0u, appendPackedText(text, 3, packed));
+        EXPECT_EQ((Octets{0x01, 0x02}), packed);
+    }
 }
 
 // What the modem sends is read whole or refused, never past its end (run under the sanitizers too).
