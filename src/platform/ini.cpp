@@ -242,6 +242,19 @@ int compareNames(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+// The name as compareNames sees it: equal folds are equal names.
+std::string foldedName(std::string_view name)
+{
+    std::string folded(name);
+    bool trail = false;
+    for (char& c : folded) {
+        const bool lead = !trail && isGbkLeadByte(static_cast<unsigned char>(c));
+        if (!trail) c = lowerAscii(c);
+        trail = lead;
+    }
+    return folded;
+}
+
 std::string_view trimView(std::string_view t)
 {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -251,7 +264,6 @@ std::string_view trimView(std::string_view t)
 
 }  // namespace
 
-bool IniDocument::NameLess::operator()(std::string_view a, std::string_view b) const { return compareNames(a, b) < 0; }
 
 bool IniDocument::load(std::string_view gbkPath)
 {
@@ -275,7 +287,7 @@ bool IniDocument::load(std::string_view gbkPath)
         if (line[0] == '[') {
             const std::size_t close = findGbkChar(line, ']', 1);
             std::string name(trimView(line.substr(1, close == std::string_view::npos ? close : close - 1)));
-            auto [at, added] = sections_.try_emplace(name);
+            auto [at, added] = sections_.try_emplace(foldedName(name));
             // Keys of a repeated section are read from its first occurrence only.
             current = added ? &at->second : nullptr;
             if (added) order_.push_back(std::move(name));
@@ -293,7 +305,7 @@ bool IniDocument::load(std::string_view gbkPath)
 
 const IniDocument::Section* IniDocument::find(std::string_view section) const
 {
-    auto at = sections_.find(trimView(section));
+    auto at = sections_.find(foldedName(trimView(section)));
     return at == sections_.end() ? nullptr : &at->second;
 }
 

@@ -45,6 +45,8 @@ bool backUpDatabase()
 void runStep(const std::string& section)
 {
     const std::string kind = upgradeState.stepList.value(section, "CheckType");
+    // The insert kept for row steps in a row goes before a step that may change tables.
+    if (kind != "4") finishRowInsert();
     if (kind == "0")
         copyPackageFile(section);
     else if (kind == "1")
@@ -144,6 +146,7 @@ UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
     }
     upgradeState.transactionOpen = true;
     for (const std::string& section : sections) runStep(section);
+    finishRowInsert();
     stampVersion();
     if (!upgradeState.upgradeErrors.empty()) return fail();
 

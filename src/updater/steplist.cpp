@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/files.h"
@@ -222,11 +223,11 @@ void checkFileStep(const std::string& section)
     if (!platform::fileExists(upgradeState.packageFolder + "\\" + waitingCopyName(src))) refuse("的文件在升级包中不存在：" + src);
 }
 
-void checkParallelLists(const std::string& section, const std::vector<const char*>& keys)
+void checkParallelLists(const std::string& section, std::initializer_list<const char*> keys)
 {
-    const std::size_t count = countStepItems(upgradeState.stepList.value(section, keys[0]));
+    const std::size_t count = countStepItems(upgradeState.stepList.value(section, *keys.begin()));
     for (const char* key : keys)
-        if (countStepItems(upgradeState.stepList.value(section, key)) != count) {
+        if (key != *keys.begin() && countStepItems(upgradeState.stepList.value(section, key)) != count) {
             upgradeState.upgradeErrors.push_back("升级包步骤" + section + "的列表项数不一致(" +
                                                  upgradeState.stepList.value(section, "Name") + ")");
             return;

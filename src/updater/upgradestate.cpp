@@ -16,8 +16,16 @@ void initUpgradeGlobals(const std::string& runFolder)
     upgradeState.updateMsgIniPath = runFolder + "\\UpdateMsg.ini";
 }
 
+void finishRowInsert()
+{
+    sqlite3_finalize(upgradeState.rowInsert);
+    upgradeState.rowInsert = nullptr;
+    upgradeState.rowInsertSql.clear();
+}
+
 void freeUpgradeGlobals()
 {
+    finishRowInsert();
     if (upgradeState.upgradeDatabase) sqlite3_close(upgradeState.upgradeDatabase);
     upgradeState.upgradeDatabase = nullptr;
 }
