@@ -313,11 +313,16 @@ bool IniDocument::hasSection(std::string_view section) const { return find(secti
 
 std::string IniDocument::value(std::string_view section, std::string_view key) const
 {
+    return std::string(valueView(section, key));
+}
+
+std::string_view IniDocument::valueView(std::string_view section, std::string_view key) const
+{
     const Section* s = find(section);
     if (!s) return {};
     const std::string_view wanted = trimView(key);
     for (const auto& [k, v] : s->keys)
-        if (k.size() == wanted.size() && compareNames(k, wanted) == 0) return std::string(v);
+        if (k.size() == wanted.size() && compareNames(k, wanted) == 0) return v;
     return {};
 }
 

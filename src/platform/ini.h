@@ -48,6 +48,8 @@ public:
     bool hasSection(std::string_view section) const;
     // The value of the key in the section, empty when either is missing.
     std::string value(std::string_view section, std::string_view key) const;
+    // The same without a copy, valid while the document holds this file.
+    std::string_view valueView(std::string_view section, std::string_view key) const;
 
 private:
     struct Section {

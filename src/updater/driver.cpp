@@ -105,7 +105,8 @@ bool openUpgradeDatabase()
 {
     const std::string path = platform::toNativePath(upgradeState.runFolder + "\\kv_data.wdb");
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Only the program's one thread uses the connection: no locking at every call of the steps.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

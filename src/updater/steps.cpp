@@ -329,8 +329,8 @@ int addRowsStep(const std::string& section)
 {
     const std::string table = value(section, "Name");
     showUpgradeProgress("添加新数据" + table + "......");
-    const std::vector<std::string> names = splitStepValue(value(section, "字段名"));
-    const std::vector<std::string> values = splitStepValue(value(section, "内容"));
+    const std::vector<std::string> names = splitStepValue(upgradeState.stepList.valueView(section, "字段名"));
+    const std::vector<std::string> values = splitStepValue(upgradeState.stepList.valueView(section, "内容"));
     const RowInsert kept = insertWithKeptStatement(table, names, values);
     if (kept == RowInsert::Added) return 0;
     const std::string pairs = pairList(names, values);

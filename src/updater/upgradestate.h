@@ -2,6 +2,7 @@
 // The state of one run of the upgrade program, and the small services every step uses.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,9 +68,9 @@ bool queryUpgradeRows(const std::string& sql, const std::vector<UpgradeValue>& v
 std::string sqliteErrorText();
 
 // The items of a step list value, split at "⊕"; an empty value is an empty list.
-std::vector<std::string> splitStepValue(const std::string& value);
+std::vector<std::string> splitStepValue(std::string_view value);
 // The number of items splitStepValue gives.
-std::size_t countStepItems(const std::string& value);
+std::size_t countStepItems(std::string_view value);
 
 // The date text of the package folder's name: 2019年6月18日.
 std::string upgradeDateText(platform::DateTime day);
