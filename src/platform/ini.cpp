@@ -264,7 +264,6 @@ std::string_view trimView(std::string_view t)
 
 }  // namespace
 
-
 bool IniDocument::load(std::string_view gbkPath)
 {
     order_.clear();

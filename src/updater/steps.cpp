@@ -304,7 +304,7 @@ RowInsert insertWithKeptStatement(const std::string& table, const std::vector<st
     if (sql != upgradeState.rowInsertSql) {
         finishRowInsert();
         sqlite3_stmt* st = nullptr;
-        // Refused here, the text insert fails with the same message when it runs.
+        // Refused here, it runs as text and fails there with the engine's own message.
         if (sqlite3_prepare_v2(upgradeState.upgradeDatabase, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK ||
             !st || sqlite3_bind_parameter_count(st) != static_cast<int>(count)) {
             sqlite3_finalize(st);
