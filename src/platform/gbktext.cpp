@@ -32,14 +32,18 @@ bool equalsIgnoreCaseGbk(std::string_view a, std::string_view b)
 std::size_t findGbkText(std::string_view text, std::string_view needle, std::size_t from)
 {
     if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+    // The first byte is tested before the whole needle: texts of many kilobytes are scanned.
+    const char first = needle[0];
     for (std::size_t i = from; i < text.size(); i += gbkCharLength(text, i))
-        if (text.compare(i, needle.size(), needle) == 0) return i;
+        if (text[i] == first && text.compare(i, needle.size(), needle) == 0) return i;
     return std::string_view::npos;
 }
 
 std::size_t findGbkChar(std::string_view text, char c, std::size_t from)
 {
-    return findGbkText(text, std::string_view(&c, 1), from);
+    for (std::size_t i = from; i < text.size(); i += gbkCharLength(text, i))
+        if (text[i] == c) return i;
+    return std::string_view::npos;
 }
 
 std::vector<std::string> splitGbkText(std::string_view text, char separator)

@@ -242,6 +242,19 @@ int compareNames(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+// The name as compareNames sees it: equal folds are equal names.
+std::string foldedName(std::string_view name)
+{
+    std::string folded(name);
+    bool trail = false;
+    for (char& c : folded) {
+        const bool lead = !trail && isGbkLeadByte(static_cast<unsigned char>(c));
+        if (!trail) c = lowerAscii(c);
+        trail = lead;
+    }
+    return folded;
+}
+
 std::string_view trimView(std::string_view t)
 {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -250,8 +263,6 @@ std::string_view trimView(std::string_view t)
 }
 
 }  // namespace
-
-bool IniDocument::NameLess::operator()(std::string_view a, std::string_view b) const { return compareNames(a, b) < 0; }
 
 bool IniDocument::load(std::string_view gbkPath)
 {
@@ -275,7 +286,7 @@ bool IniDocument::load(std::string_view gbkPath)
         if (line[0] == '[') {
             const std::size_t close = findGbkChar(line, ']', 1);
             std::string name(trimView(line.substr(1, close == std::string_view::npos ? close : close - 1)));
-            auto [at, added] = sections_.try_emplace(name);
+            auto [at, added] = sections_.try_emplace(foldedName(name));
             // Keys of a repeated section are read from its first occurrence only.
             current = added ? &at->second : nullptr;
             if (added) order_.push_back(std::move(name));
@@ -293,7 +304,7 @@ bool IniDocument::load(std::string_view gbkPath)
 
 const IniDocument::Section* IniDocument::find(std::string_view section) const
 {
-    auto at = sections_.find(trimView(section));
+    auto at = sections_.find(foldedName(trimView(section)));
     return at == sections_.end() ? nullptr : &at->second;
 }
 
@@ -301,11 +312,16 @@ bool IniDocument::hasSection(std::string_view section) const { return find(secti
 
 std::string IniDocument::value(std::string_view section, std::string_view key) const
 {
+    return std::string(valueView(section, key));
+}
+
+std::string_view IniDocument::valueView(std::string_view section, std::string_view key) const
+{
     const Section* s = find(section);
     if (!s) return {};
     const std::string_view wanted = trimView(key);
     for (const auto& [k, v] : s->keys)
-        if (k.size() == wanted.size() && compareNames(k, wanted) == 0) return std::string(v);
+        if (k.size() == wanted.size() && compareNames(k, wanted) == 0) return v;
     return {};
 }
 

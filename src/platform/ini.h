@@ -3,10 +3,10 @@
 // Section and key names match with blanks around them ignored and ASCII letter case ignored.
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,20 +48,19 @@ public:
     bool hasSection(std::string_view section) const;
     // The value of the key in the section, empty when either is missing.
     std::string value(std::string_view section, std::string_view key) const;
+    // The same without a copy, valid while the document holds this file.
+    std::string_view valueView(std::string_view section, std::string_view key) const;
 
 private:
-    // Names compare with ASCII letter case ignored, without copies.
-    struct NameLess {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
     struct Section {
         std::vector<std::pair<std::string_view, std::string_view>> keys;  // views into bytes_
     };
     const Section* find(std::string_view section) const;
     std::unique_ptr<std::string> bytes_;
     std::vector<std::string> order_;
-    std::map<std::string, Section, NameLess> sections_;
+    // Keyed by the name with its ASCII letters lowered (trail bytes as they stand): a step list
+    // of thousands of sections is looked up many times per section.
+    std::unordered_map<std::string, Section> sections_;
 };
 
 }  // namespace platform

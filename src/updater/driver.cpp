@@ -45,6 +45,8 @@ bool backUpDatabase()
 void runStep(const std::string& section)
 {
     const std::string kind = upgradeState.stepList.value(section, "CheckType");
+    // The insert kept for row steps in a row goes before a step that may change tables.
+    if (kind != "4") finishRowInsert();
     if (kind == "0")
         copyPackageFile(section);
     else if (kind == "1")
@@ -103,7 +105,8 @@ bool openUpgradeDatabase()
 {
     const std::string path = platform::toNativePath(upgradeState.runFolder + "\\kv_data.wdb");
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Only the program's one thread uses the connection: no locking at every call of the steps.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -144,6 +147,7 @@ UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
     }
     upgradeState.transactionOpen = true;
     for (const std::string& section : sections) runStep(section);
+    finishRowInsert();
     stampVersion();
     if (!upgradeState.upgradeErrors.empty()) return fail();
 

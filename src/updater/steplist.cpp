@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/files.h"
@@ -71,7 +72,8 @@ void writeStepSections(std::string& out)
 {
     sqlite3* package = nullptr;
     const std::string packagePath = platform::toNativePath(upgradeState.packageFolder + "\\update.upd");
-    if (sqlite3_open_v2(packagePath.c_str(), &package, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // One thread reads it: the engine need not lock at every call over thousands of values.
+    if (sqlite3_open_v2(packagePath.c_str(), &package, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(package);
         upgradeState.upgradeErrors.push_back("数据库连接失败！");
         return;
@@ -222,11 +224,11 @@ void checkFileStep(const std::string& section)
     if (!platform::fileExists(upgradeState.packageFolder + "\\" + waitingCopyName(src))) refuse("的文件在升级包中不存在：" + src);
 }
 
-void checkParallelLists(const std::string& section, const std::vector<const char*>& keys)
+void checkParallelLists(const std::string& section, std::initializer_list<const char*> keys)
 {
-    const std::size_t count = countStepItems(upgradeState.stepList.value(section, keys[0]));
+    const std::size_t count = countStepItems(upgradeState.stepList.valueView(section, *keys.begin()));
     for (const char* key : keys)
-        if (countStepItems(upgradeState.stepList.value(section, key)) != count) {
+        if (key != *keys.begin() && countStepItems(upgradeState.stepList.valueView(section, key)) != count) {
             upgradeState.upgradeErrors.push_back("升级包步骤" + section + "的列表项数不一致(" +
                                                  upgradeState.stepList.value(section, "Name") + ")");
             return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -244,13 +245,82 @@ bool rebuildTableStep(const std::string& section)
 
 namespace {
 
-std::string pairList(const std::string& section)
+std::string pairList(const std::vector<std::string>& names, const std::vector<std::string>& values)
 {
-    const std::vector<std::string> names = splitStepValue(value(section, "字段名"));
-    const std::vector<std::string> values = splitStepValue(value(section, "内容"));
     std::string pairs;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) pairs += (i ? "," : "") + names[i] + "='" + values[i] + "'";
     return pairs;
+}
+
+std::string pairList(const std::string& section)
+{
+    return pairList(splitStepValue(value(section, "字段名")), splitStepValue(value(section, "内容")));
+}
+
+bool isPlainTableName(const std::string& table)
+{
+    if (table.empty()) return false;
+    for (const char c : table)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+// True when the insert of the pair list reads back exactly these columns and values (nothing splits
+// or shifts them) and every value stands whole in its literal: bound as a parameter, it inserts
+// the same text.
+bool isPlainRow(const std::vector<std::string>& names, const std::vector<std::string>& values, std::size_t count)
+{
+    if (count == 0) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = names[i];
+        if (name.empty() || name[0] == ' ') return false;
+        for (const char c : name)
+            if (c == ',' || c == '=' || c == '\'' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+        if (values[i].find_first_of(std::string_view(",'\0", 3)) != std::string::npos) return false;
+    }
+    return true;
+}
+
+enum class RowInsert { Added, Failed, AsText };
+
+// Row steps one after another mostly add rows to the same columns of one table: the insert is
+// prepared once and run with each step's values bound. AsText when the row or the statement is
+// not plain enough for that; the insert then runs as the text insertOrUpdateRow builds.
+RowInsert insertWithKeptStatement(const std::string& table, const std::vector<std::string>& names,
+                                  const std::vector<std::string>& values)
+{
+    const std::size_t count = std::min(names.size(), values.size());
+    if (!upgradeState.upgradeDatabase || !isPlainTableName(table) || !isPlainRow(names, values, count))
+        return RowInsert::AsText;
+    std::string sql = "insert into " + table + " (";
+    for (std::size_t i = 0; i < count; ++i) {
+        sql += i ? ",'" : "'";
+        sql += names[i];
+        sql += '\'';
+    }
+    sql += ") values (";
+    for (std::size_t i = 0; i < count; ++i) sql += i ? ",?" : "?";
+    sql += ')';
+    if (sql != upgradeState.rowInsertSql) {
+        finishRowInsert();
+        sqlite3_stmt* st = nullptr;
+        // Refused here, it runs as text and fails there with the engine's own message.
+        if (sqlite3_prepare_v2(upgradeState.upgradeDatabase, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK ||
+            !st || sqlite3_bind_parameter_count(st) != static_cast<int>(count)) {
+            sqlite3_finalize(st);
+            return RowInsert::AsText;
+        }
+        upgradeState.rowInsert = st;
+        upgradeState.rowInsertSql = std::move(sql);
+    }
+    sqlite3_stmt* st = upgradeState.rowInsert;
+    for (std::size_t i = 0; i < count; ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    // The engine's message of a failed insert stays readable after the reset, as after the text's.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? RowInsert::Added : RowInsert::Failed;
 }
 
 }  // namespace
@@ -259,8 +329,12 @@ int addRowsStep(const std::string& section)
 {
     const std::string table = value(section, "Name");
     showUpgradeProgress("添加新数据" + table + "......");
-    const std::string pairs = pairList(section);
-    if (insertOrUpdateRow(table, pairs, std::string())) return 0;
+    const std::vector<std::string> names = splitStepValue(upgradeState.stepList.valueView(section, "字段名"));
+    const std::vector<std::string> values = splitStepValue(upgradeState.stepList.valueView(section, "内容"));
+    const RowInsert kept = insertWithKeptStatement(table, names, values);
+    if (kept == RowInsert::Added) return 0;
+    const std::string pairs = pairList(names, values);
+    if (kept == RowInsert::Failed ? showSqlError(table, "数据新增出错啦！") : insertOrUpdateRow(table, pairs, std::string())) return 0;
     upgradeState.upgradeErrors.push_back("数据添加失败(" + section + "_" + table + "错误信息：" + pairs + ")");
     return 1;
 }

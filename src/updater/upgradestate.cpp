@@ -16,8 +16,16 @@ void initUpgradeGlobals(const std::string& runFolder)
     upgradeState.updateMsgIniPath = runFolder + "\\UpdateMsg.ini";
 }
 
+void finishRowInsert()
+{
+    sqlite3_finalize(upgradeState.rowInsert);
+    upgradeState.rowInsert = nullptr;
+    upgradeState.rowInsertSql.clear();
+}
+
 void freeUpgradeGlobals()
 {
+    finishRowInsert();
     if (upgradeState.upgradeDatabase) sqlite3_close(upgradeState.upgradeDatabase);
     upgradeState.upgradeDatabase = nullptr;
 }
@@ -103,25 +111,25 @@ std::string sqliteErrorText()
     return sqlite3_errmsg(db);
 }
 
-std::vector<std::string> splitStepValue(const std::string& value)
+std::vector<std::string> splitStepValue(std::string_view value)
 {
     std::vector<std::string> items;
     if (value.empty()) return items;
-    const std::string separator = "⊕";
+    const std::string_view separator = "⊕";
     std::size_t from = 0;
     for (;;) {
         std::size_t at = platform::findGbkText(value, separator, from);
-        items.push_back(value.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        items.emplace_back(value.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
         if (at == std::string::npos) break;
         from = at + separator.size();
     }
     return items;
 }
 
-std::size_t countStepItems(const std::string& value)
+std::size_t countStepItems(std::string_view value)
 {
     if (value.empty()) return 0;
-    const std::string separator = "⊕";
+    const std::string_view separator = "⊕";
     std::size_t count = 1;
     for (std::size_t at = 0; (at = platform::findGbkText(value, separator, at)) != std::string::npos; at += separator.size()) ++count;
     return count;

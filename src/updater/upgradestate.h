@@ -2,6 +2,7 @@
 // The state of one run of the upgrade program, and the small services every step uses.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/ini.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 struct UpgradeGlobals {
     std::string runFolder;                 // GBK, "\" separators, no trailing "\"
@@ -25,6 +27,10 @@ struct UpgradeGlobals {
     // would wait for the lock meanwhile): boxes are held back and shown with the outcome.
     bool transactionOpen = false;
     std::vector<std::string> heldBackMessages;
+    // The insert of the last row step with its text, reused while the steps that follow add rows
+    // to the same columns of the same table.
+    sqlite3_stmt* rowInsert = nullptr;
+    std::string rowInsertSql;
     // Writes a progress text into the window and lets its events run; nothing without a window.
     std::function<void(const std::string&)> showProgress;
 };
@@ -34,6 +40,8 @@ extern UpgradeGlobals upgradeState;
 // A fresh state for the run folder (GBK); freeUpgradeGlobals closes the database.
 void initUpgradeGlobals(const std::string& runFolder);
 void freeUpgradeGlobals();
+// Lets the insert kept for the row steps go (before the transaction ends, or any other step).
+void finishRowInsert();
 
 void showUpgradeProgress(const std::string& text);
 // showMessageBox with an OK button, or held back while the transaction is open.
@@ -60,9 +68,9 @@ bool queryUpgradeRows(const std::string& sql, const std::vector<UpgradeValue>& v
 std::string sqliteErrorText();
 
 // The items of a step list value, split at "⊕"; an empty value is an empty list.
-std::vector<std::string> splitStepValue(const std::string& value);
+std::vector<std::string> splitStepValue(std::string_view value);
 // The number of items splitStepValue gives.
-std::size_t countStepItems(const std::string& value);
+std::size_t countStepItems(std::string_view value);
 
 // The date text of the package folder's name: 2019年6月18日.
 std::string upgradeDateText(platform::DateTime day);

@@ -123,6 +123,11 @@ TEST(Ini, DocumentReadsAsTheKeyByKeyFunctions)
     EXPECT_EQ(doc.value("File1", "Q"), "a b");
     EXPECT_EQ(doc.value("File2", "CheckType"), "4");
     EXPECT_FALSE(doc.hasSection(lower));
+    // Letters after a two-byte character fold; its trail byte never does.
+    testsupport::writeFile(dir.file("list.ini"), "[" + upper + "Step]\r\nk=2\r\n");
+    ASSERT_TRUE(doc.load(ini));
+    EXPECT_EQ(doc.value(upper + "STEP", "K"), "2");
+    EXPECT_EQ(doc.value(lower + "Step", "k"), "");
     EXPECT_FALSE(doc.load(dir.gbkPath() + "\\missing.ini"));
     EXPECT_TRUE(doc.sectionNames().empty());
 }

@@ -148,6 +148,127 @@ TEST(UpgradeRowSteps, InsertOrUpdateByTheIdAsANumber)
     EXPECT_FALSE(insertOrUpdateRow("kfsj", "BH", ""));  // no "=": an empty column name
 }
 
+namespace {
+
+struct RowCase {
+    const char* table;
+    const char* names;
+    const char* values;
+};
+
+// The rows of r and s, every value with its type, read through the run's own connection (the
+// changes of a savepoint are not visible to another reader).
+std::vector<std::vector<std::string>> rowsOfRAndS()
+{
+    UpgradeRows rows;
+    EXPECT_TRUE(queryUpgradeRows("select 'r', quote(A), quote(B), quote(C) from r union all "
+                                 "select 's', quote(A), quote(B), quote(C) from s", {}, rows));
+    return rows;
+}
+
+}  // namespace
+
+// A row step inserts with a statement kept across steps; whatever the row, the table and the state
+// of that statement, it adds what the insert of its pair list as text adds, and fails as that one does.
+TEST(UpgradeRowSteps, KeptInsertAddsAndFailsAsTheTextInsert)
+{
+    const std::vector<RowCase> cases = {
+        {"r", "A⊕B⊕C", "007⊕乙⊕x"},       // plain: A takes the number 7 as the text would give it
+        {"r", "A⊕B⊕C", "8⊕丙⊕"},          // the same columns again: the statement kept
+        {"r", "A⊕B⊕C", "9⊕甲⊕z"},         // B is unique: the kept statement fails
+        {"r", "A⊕B⊕C", "10⊕丁⊕bad"},      // the check of C fails
+        {"r", "A⊕B⊕C", "11⊕戊⊕w"},        // and the statement serves again after its failures
+        {"r", "C⊕A", "v⊕12"},             // other columns, another order
+        {"s", "C⊕A", "v⊕12"},             // the same columns of another table
+        {"r", "A⊕X", "1⊕2"},              // no such column: refused when prepared, then as text
+        {"r", "A⊕B", "1⊕己,庚"},          // a "," in a value splits the pairs of the text
+        {"r", "A⊕B", "1⊕it's"},           // a quote breaks the text
+        {"r", " A⊕B", "13⊕辛"},           // leading blanks of a name dropped by the text
+        {"r", "A", "14⊕15"},              // more values than names
+        {"r", "A⊕B", "⊕"},                // empty values
+        {"main.r", "A⊕B", "16⊕壬"},       // a table name that is not a plain word
+        {"nosuch", "A⊕B", "1⊕2"},
+    };
+    UpgradeFolder run;
+    run.sql("create table r (A INTEGER, B TEXT UNIQUE, C CHECK (C <> 'bad')); insert into r values (1, '甲', 'y');"
+            "create table s (A INTEGER, B TEXT, C)");
+    ASSERT_TRUE(openUpgradeDatabase());
+    std::string list;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        list += "[File" + std::to_string(i + 1) + "]\r\nName=" + cases[i].table + "\r\n字段名=" + cases[i].names +
+                "\r\n内容=" + cases[i].values + "\r\nCheckType=4\r\n";
+    testsupport::writeFile(run.file("UpdateMsg.ini"), list);
+    std::vector<std::string> sections;
+    ASSERT_TRUE(readStepList(sections));
+    ASSERT_EQ(sections.size(), cases.size());
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string& section = sections[i];
+        SCOPED_TRACE(section + " " + cases[i].table + " " + cases[i].names + " " + cases[i].values);
+        ASSERT_TRUE(execUpgradeSql("SAVEPOINT rowcase"));
+        upgradeState.upgradeErrors.clear();
+        platform::clearShownMessages();
+        const int result = addRowsStep(section);
+        const auto stepRows = rowsOfRAndS();
+        const auto stepErrors = upgradeState.upgradeErrors;
+        const auto stepBoxes = shownTexts();
+        ASSERT_TRUE(execUpgradeSql("ROLLBACK TO rowcase"));
+
+        platform::clearShownMessages();
+        const std::vector<std::string> names = splitStepValue(cases[i].names), values = splitStepValue(cases[i].values);
+        std::string pairs;
+        for (std::size_t j = 0; j < names.size() && j < values.size(); ++j)
+            pairs += (j ? "," : "") + names[j] + "='" + values[j] + "'";
+        const bool inserted = insertOrUpdateRow(cases[i].table, pairs, "");
+        EXPECT_EQ(stepRows, rowsOfRAndS());
+        EXPECT_EQ(stepBoxes, shownTexts());
+        EXPECT_EQ(result, inserted ? 0 : 1);
+        EXPECT_EQ(stepErrors, inserted ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"数据添加失败(" + section + "_" + cases[i].table + "错误信息：" + pairs + ")"});
+        ASSERT_TRUE(execUpgradeSql("ROLLBACK TO rowcase"));
+        ASSERT_TRUE(execUpgradeSql("RELEASE rowcase"));
+    }
+    // Spot checks of what the cases compare: the number, and the engine's own words.
+    ASSERT_TRUE(execUpgradeSql("SAVEPOINT rowcase"));
+    platform::clearShownMessages();
+    EXPECT_EQ(addRowsStep("File1"), 0);
+    EXPECT_EQ(addRowsStep("File3"), 1);
+    EXPECT_EQ(rowsOfRAndS().back(), (std::vector<std::string>{"r", "7", "'乙'", "'x'"}));
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    EXPECT_EQ(platform::shownMessages()[0].text, "  [r] 数据新增出错啦！\r\n\r\n\r\n详细提示：\r\n\r\nUNIQUE constraint failed: r.B");
+    ASSERT_TRUE(execUpgradeSql("ROLLBACK TO rowcase"));
+    ASSERT_TRUE(execUpgradeSql("RELEASE rowcase"));
+}
+
+// Row steps around a step that changes the table, in one run: rows in step order, each with its own
+// columns; the kept statement is gone when the run ends.
+TEST(UpgradeRowSteps, RowStepsAroundAColumnStepInOneRun)
+{
+    StepsRun run({step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"101⊕一")), step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"102⊕二")),
+                  step("2", "kfsj", "S4", "10", "20", ""), step("4", "kfsj", u(u8"BH⊕MC⊕S4"), "", "", u(u8"103⊕三⊕x")),
+                  step("4", "kfsj", u(u8"MC⊕BH"), "", "", u(u8"四⊕104")), step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"105⊕五"))});
+    EXPECT_EQ(applyCheckedSteps(run.sections), UpgradeOutcome::Succeeded);
+    EXPECT_EQ(upgradeState.rowInsert, nullptr);
+    EXPECT_EQ(run.sql("select group_concat(BH || ':' || MC || ':' || ifnull(S4, '-'), ' ') from (select * from kfsj where BH > '100' order by ID)"),
+              "101:一:- 102:二:- 103:三:x 104:四:- 105:五:-");
+}
+
+// A kept insert that fails at the last step takes the whole run back and names its step.
+TEST(UpgradeRowSteps, AFailingKeptInsertTakesBackTheRun)
+{
+    StepsRun run({step("4", "r", u(u8"A⊕C"), "", "", u(u8"1⊕ok")), step("4", "r", u(u8"A⊕C"), "", "", u(u8"2⊕ok")),
+                  step("4", "r", u(u8"A⊕C"), "", "", u(u8"3⊕bad"))});
+    run.sql("create table r (A, C CHECK (C <> 'bad'))");
+    const std::string before = run.dump();
+    EXPECT_EQ(applyCheckedSteps(run.sections), UpgradeOutcome::Failed);
+    EXPECT_TRUE(run.dump() == before);
+    EXPECT_EQ(upgradeState.upgradeErrors, (std::vector<std::string>{"数据添加失败(File3_r错误信息：A='3',C='bad')"}));
+    const std::vector<std::string> boxes = shownTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "  [r] 数据新增出错啦！\r\n\r\n\r\n详细提示：\r\n\r\nCHECK constraint failed: C <> 'bad'");
+    EXPECT_EQ(upgradeState.rowInsert, nullptr);
+}
+
 TEST(UpgradeFileSteps, CopiesWaitBesideTheirTargetUnderTheirOwnName)
 {
     StepsRun run({step("0", "a", "a.b.dll", "", "", "a.b.dll"), step("0", "X", "X.exe", "", "", "X.exe"),
