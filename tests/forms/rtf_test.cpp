@@ -91,6 +91,31 @@ TEST(RtfCodec, ReadsWhatTheRichEditControlWroteWithItsFormats)
     EXPECT_EQ(nullptr, heading.textList());
 }
 
+// Reading is one step, as setting a whole text is: no undo step inside what was read, the
+// document's undo setting as it was, and an edit after it undoes back to the text read.
+TEST(RtfCodec, ReadingLeavesNoUndoStepsAndKeepsTheUndoSetting)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertText(QStringLiteral("before"));
+    ASSERT_TRUE(document.isUndoAvailable());
+    forms::rtf::read(kControlRtf, document);
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+    EXPECT_FALSE(document.isUndoAvailable());
+    const QString read = document.toPlainText();
+    QTextCursor typing(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(QStringLiteral("x"));
+    document.undo();
+    EXPECT_EQ(read, document.toPlainText());
+    EXPECT_NE(nullptr, document.lastBlock().textList());
+
+    QTextDocument noUndo;
+    noUndo.setUndoRedoEnabled(false);
+    forms::rtf::read(kControlRtf, noUndo);
+    EXPECT_FALSE(noUndo.isUndoRedoEnabled());
+    EXPECT_EQ(read, noUndo.toPlainText());
+}
+
 TEST(RtfCodec, WrittenRtfReadsBackTheSameAndWritesTheSame)
 {
     const std::string first = roundTrip(kControlRtf);

@@ -485,7 +485,17 @@ void read(const std::string& rtf, QTextDocument& document)
         document.setPlainText(toQ(rtf));
         return;
     }
-    Reader(rtf, document).run();
+    // As Qt does when it sets a whole text: no undo step per insertion (a long remark would keep
+    // several for each paragraph), and one layout pass at the end instead of one per insertion.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    {
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        Reader(rtf, document).run();
+        edit.endEditBlock();
+    }
+    document.setUndoRedoEnabled(undo);
 }
 
 std::string write(const QTextDocument& document)
