@@ -423,14 +423,15 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     }
     // The statements go to the executor as they are: packed into one "&sql1=..." text, a
     // statement holding "&" or "sql2=" would be cut apart.
-    std::string reply;
+    BatchOutcome outcome;
     {
         BatchExecutor executor;
-        reply = executor.run(statements).reply;
+        outcome = executor.run(statements);
     }
+    // A committed batch answers its reply as it stands: reading it back costs a script heap per save.
+    if (outcome.committed) return outcome.reply;
     JsonObject answer;
-    answer.parseStrict(reply);
-    if (answer.getText("code") == "200") return reply;
+    answer.parseStrict(outcome.reply);
     std::string message = answer.getText("message");
     if (message.empty()) message = "批处理失败，已撤销";
     setLastError(message);
