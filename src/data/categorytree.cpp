@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -226,19 +227,33 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
     tree.beginLoad();
     const int image = images.empty() ? 0 : images.front();
     // Only the columns the tree shows or places by, read straight into numbers and one text of
-    // the captions: a table of ten thousand categories sorts and is placed in little memory.
-    std::vector<TreeRowNumbers> numbers;
+    // the captions, in table order: a table of ten thousand categories is held in little memory.
+    std::vector<TreeRowNumbers> stored;
+    std::vector<std::pair<bool, double>> loadKeys;  // FXMBH+0: NULL (no text), else its number
     std::string names;
     std::vector<std::size_t> nameEnds;
     const bool read = dbConnection.eachRow(
-        "select ID, MC, FXMBH, PX from " + std::string(table) + std::string(condition) + " order by FXMBH+0",
+        "select ID, MC, FXMBH, PX, FXMBH+0 from " + std::string(table) + std::string(condition),
         [&](const std::vector<std::string_view>& values) {
-            numbers.push_back(treeRowNumbers(values[0], values[2], values[3]));
+            stored.push_back(treeRowNumbers(values[0], values[2], values[3]));
+            loadKeys.emplace_back(!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]));
             names.append(values[1]);
             nameEnds.push_back(names.size());
         });
     // A failed read shows the fixed items alone, as an empty table does.
-    if (!read) numbers.clear();
+    if (!read) stored.clear();
+    // The load order "order by FXMBH+0" asks of the engine (NULL first, equal keys in table
+    // order), sorted here on the numbers: the engine's sort of whole rows cost more than the rest.
+    std::vector<std::size_t> order(stored.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& ka = loadKeys[a];
+        const auto& kb = loadKeys[b];
+        return ka.first != kb.first ? !ka.first : ka.second < kb.second;
+    });
+    std::vector<TreeRowNumbers> numbers;
+    numbers.reserve(order.size());
+    for (std::size_t i : order) numbers.push_back(stored[i]);
     const std::size_t fixed = std::min(captions.size(), keys.size());
     std::string list;
     for (const TreePlace& place : placeTreeOrder(keys, fixed, numbers)) {
@@ -247,9 +262,9 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
             platform::appendTreeListItem(list, captions[f], image, image, keys[f], 0, 1);
             continue;
         }
-        const std::size_t r = static_cast<std::size_t>(place.source);
+        const std::size_t r = order[static_cast<std::size_t>(place.source)];
         const std::size_t begin = r == 0 ? 0 : nameEnds[r - 1];
-        platform::appendTreeListItem(list, std::string_view(names).substr(begin, nameEnds[r] - begin), image, image, numbers[r].key, 0,
+        platform::appendTreeListItem(list, std::string_view(names).substr(begin, nameEnds[r] - begin), image, image, stored[r].key, 0,
                                      place.level);
     }
     tree.setItemList(std::string());

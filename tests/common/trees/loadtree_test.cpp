@@ -105,8 +105,8 @@ TEST_F(LoadTreeTest, EmptyTableShowsOnlyTheFixedItems)
 }
 
 // The load reads only the columns it places by, straight from the engine: over a large messy
-// table (parents read later, missing ones, a row with a fixed item's key, texts and blanks for
-// numbers, equal positions) it shows what the placing rule gives for the whole rows.
+// table (parents read later, missing or NULL ones, a row with a fixed item's key, texts and
+// blanks for numbers, equal positions) it shows what the placing rule gives for the whole rows.
 TEST_F(LoadTreeTest, ALargeMessyTableShowsWhatThePlacingRuleGives)
 {
     std::mt19937 random(20261214);
@@ -121,8 +121,9 @@ TEST_F(LoadTreeTest, ALargeMessyTableShowsWhatThePlacingRuleGives)
                                    : pick == 18 ? "2.7"
                                                 : "x";
         const int px = std::uniform_int_distribution<int>(0, 3)(random);
-        insert += std::string(id > 1 ? "," : "") + "(" + std::to_string(id == 7 ? -6 : id) + ", '类" + std::to_string(id) + "', '', '" +
-                  parent + "', " + (px == 3 ? "''" : std::to_string(px)) + ", 'note')";
+        const std::string parentSql = id % 97 == 11 ? std::string("null") : "'" + parent + "'";
+        insert += std::string(id > 1 ? "," : "") + "(" + std::to_string(id == 7 ? -6 : id) + ", '类" + std::to_string(id) + "', '', " +
+                  parentSql + ", " + (px == 3 ? "''" : std::to_string(px)) + ", 'note')";
     }
     run(insert);
     loadPartners();
