@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -67,6 +68,7 @@ BENCHMARK(BM_PickerPage_Window)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const std::filesystem::path file = partsshop::partsShop();

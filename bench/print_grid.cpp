@@ -2,6 +2,7 @@
 // in every cell, merged areas, no pictures) to bytes and loading it back, and a bare pugixml parse
 // of the same template's XML text. Target: at most 3 x the parse.
 #include "platform/datasrc.h"
+#include "platform/templatexml.h"
 #include "printing/templatetext.h"
 
 #include "ratioreporter.h"

@@ -54,7 +54,7 @@ BENCHMARK(BM_ReadRemark_Plain)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisec
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

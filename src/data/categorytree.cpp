@@ -1,5 +1,6 @@
 #include "data/categorytree.h"
 
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -8,43 +9,60 @@
 #include "platform/treelist.h"
 #include "data/tolerance.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
-// The records stay where they were made; the display order is a chain through `next`, so that
+// The numbers by which a row is placed.
+struct TreeRowNumbers {
+    int key;        // ID
+    double parent;  // FXMBH as read
+    double px;
+};
+
+// An item in display order: a fixed item (source -1 - its index) or a row (its index), and its level.
+struct TreePlace {
+    int source;
+    int level;
+};
+
+// The items stay where they were made; the display order is a chain through `next`, so that
 // placing a row costs only the walk past its earlier siblings, not a search of the whole list or
-// a move of everything after it.
+// a move of everything after it. Only numbers are held, so a long table is placed in little memory.
 class TreeChain {
 public:
     explicit TreeChain(std::size_t size)
     {
-        records_.reserve(size);
-        links_.reserve(size);
+        items_.reserve(size);
+        keys_.reserve(size);
     }
 
-    void append(TreeItemRecord record, double parentNumber, double sortNumber)
+    void append(int source, int key, int level, double parentNumber, double sortNumber)
     {
-        const int at = add(std::move(record), parentNumber, sortNumber);
+        const int at = add(source, key, level, parentNumber, sortNumber);
         if (tail_ < 0)
             head_ = at;
         else
-            links_[static_cast<std::size_t>(tail_)].next = at;
+            items_[static_cast<std::size_t>(tail_)].next = at;
         tail_ = at;
     }
 
-    void insertAfter(int after, TreeItemRecord record, double parentNumber, double sortNumber)
+    void insertAfter(int after, int source, int key, int level, double parentNumber, double sortNumber)
     {
-        const int at = add(std::move(record), parentNumber, sortNumber);
-        Link& before = links_[static_cast<std::size_t>(after)];
-        links_[static_cast<std::size_t>(at)].next = before.next;
+        const int at = add(source, key, level, parentNumber, sortNumber);
+        Item& before = items_[static_cast<std::size_t>(after)];
+        items_[static_cast<std::size_t>(at)].next = before.next;
         before.next = at;
         if (tail_ == after) tail_ = at;
     }
 
-    // The first record in display order whose key is p; -1 when none.
+    // The first item in display order whose key is p; -1 when none.
     int findKey(double p) const
     {
         if (p < INT_MIN || p > INT_MAX) return -1;
@@ -52,41 +70,44 @@ public:
         auto found = keys_.find(key);
         if (found == keys_.end()) return -1;
         if (found->second.count == 1) return found->second.first;
-        // Two records with one key (a fixed key given twice, a row with a fixed item's key):
+        // Two items with one key (a fixed key given twice, a row with a fixed item's key):
         // which stands first depends on where they were placed.
-        for (int k = head_; k >= 0; k = links_[static_cast<std::size_t>(k)].next)
-            if (records_[static_cast<std::size_t>(k)].key == key) return k;
+        for (int k = head_; k >= 0; k = items_[static_cast<std::size_t>(k)].next)
+            if (items_[static_cast<std::size_t>(k)].key == key) return k;
         return -1;
     }
 
-    // The record after which a row with parent key p and position px goes: from j on, past
-    // every record whose parent key is not below p and whose position is not above px.
+    // The item after which a row with parent key p and position px goes: from j on, past
+    // every item whose parent key is not below p and whose position is not above px.
     int insertPosition(int j, double p, double px) const
     {
         int at = j;
-        for (int k = links_[static_cast<std::size_t>(j)].next; k >= 0; k = links_[static_cast<std::size_t>(k)].next) {
-            const Link& l = links_[static_cast<std::size_t>(k)];
-            if (l.parentNumber < p - kTolerance || l.sortNumber > px + kTolerance) break;
+        for (int k = items_[static_cast<std::size_t>(j)].next; k >= 0; k = items_[static_cast<std::size_t>(k)].next) {
+            const Item& item = items_[static_cast<std::size_t>(k)];
+            if (item.parentNumber < p - kTolerance || item.sortNumber > px + kTolerance) break;
             at = k;
         }
         return at;
     }
 
-    const TreeItemRecord& record(int at) const { return records_[static_cast<std::size_t>(at)]; }
+    int level(int at) const { return items_[static_cast<std::size_t>(at)].level; }
 
-    std::vector<TreeItemRecord> takeInOrder()
+    std::vector<TreePlace> order() const
     {
-        std::vector<TreeItemRecord> out;
-        out.reserve(records_.size());
-        for (int k = head_; k >= 0; k = links_[static_cast<std::size_t>(k)].next)
-            out.push_back(std::move(records_[static_cast<std::size_t>(k)]));
+        std::vector<TreePlace> out;
+        out.reserve(items_.size());
+        for (int k = head_; k >= 0; k = items_[static_cast<std::size_t>(k)].next)
+            out.push_back(TreePlace{items_[static_cast<std::size_t>(k)].source, items_[static_cast<std::size_t>(k)].level});
         return out;
     }
 
 private:
-    struct Link {
+    struct Item {
         double parentNumber;
         double sortNumber;
+        int source;
+        int key;
+        int level;
         int next;
     };
     struct KeyEntry {
@@ -94,56 +115,43 @@ private:
         int count;
     };
 
-    int add(TreeItemRecord record, double parentNumber, double sortNumber)
+    int add(int source, int key, int level, double parentNumber, double sortNumber)
     {
-        const int at = static_cast<int>(records_.size());
-        ++keys_.try_emplace(record.key, KeyEntry{at, 0}).first->second.count;
-        records_.push_back(std::move(record));
-        links_.push_back(Link{parentNumber, sortNumber, -1});
+        const int at = static_cast<int>(items_.size());
+        ++keys_.try_emplace(key, KeyEntry{at, 0}).first->second.count;
+        items_.push_back(Item{parentNumber, sortNumber, source, key, level, -1});
         return at;
     }
 
-    std::vector<TreeItemRecord> records_;
-    std::vector<Link> links_;
+    std::vector<Item> items_;
     std::unordered_map<int, KeyEntry> keys_;
     int head_ = -1;
     int tail_ = -1;
 };
 
-}  // namespace
-
-std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captions, const std::vector<int>& keys,
-                                          int image, const RecordList& rows)
+// The fixed items, then the rows (in load order) placed by the rule of placeTreeRows.
+std::vector<TreePlace> placeTreeOrder(const std::vector<int>& keys, std::size_t fixed, const std::vector<TreeRowNumbers>& rows)
 {
-    const std::size_t fixed = std::min(captions.size(), keys.size());
-    TreeChain chain(fixed + static_cast<std::size_t>(rows.count()));
-    for (std::size_t i = 0; i < fixed; ++i)
-        chain.append(TreeItemRecord{captions[i], keys[i], std::to_string(keys[i]), 1, 0, image, std::string()}, keys[i], 0);
+    TreeChain chain(fixed + rows.size());
+    for (std::size_t i = 0; i < fixed; ++i) chain.append(-1 - static_cast<int>(i), keys[i], 1, keys[i], 0);
 
     // A row whose parent comes later in the load order (a category moved under one with a higher
     // ID) waits for it; only a row whose parent never comes goes to the end at the top level.
-    const std::size_t count = static_cast<std::size_t>(rows.count());
+    const std::size_t count = rows.size();
     std::vector<double> parents(count);
     std::unordered_map<long long, std::vector<std::size_t>> waiting;
     std::vector<bool> placed(count, false);
 
     auto place = [&](std::size_t i, int parentAt) {
-        const RecordRow& row = rows.at(static_cast<long long>(i) + 1);
-        std::string position = row.get("PX");
-        const double px = readNumber(position);
-        TreeItemRecord record{row.get("MC"), jsondetail::truncateToInt(readNumber(row.view("ID"))), std::string(), 1, 0,
-                              image, std::move(position)};
-        const int key = record.key;
-        if (parentAt >= 0) {
-            record.level = chain.record(parentAt).level + 1;
-            record.parentKey = row.get("FXMBH");
-            chain.insertAfter(chain.insertPosition(parentAt, parents[i], px), std::move(record), readNumber(row.view("FXMBH")), px);
-        } else {
-            record.parentKey = "1";
-            chain.append(std::move(record), 1, px);
-        }
+        const TreeRowNumbers& row = rows[i];
+        const int source = static_cast<int>(i);
+        if (parentAt >= 0)
+            chain.insertAfter(chain.insertPosition(parentAt, parents[i], row.px), source, row.key, chain.level(parentAt) + 1, row.parent,
+                              row.px);
+        else
+            chain.append(source, row.key, 1, 1, row.px);
         placed[i] = true;
-        return key;
+        return row.key;
     };
     // The rows that waited for a key just placed, siblings together, then theirs in turn.
     auto placeWaiting = [&](int firstKey) {
@@ -161,7 +169,7 @@ std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captio
     };
 
     for (std::size_t i = 0; i < count; ++i) {
-        parents[i] = std::trunc(readNumber(rows.at(static_cast<long long>(i) + 1).view("FXMBH")));
+        parents[i] = std::trunc(rows[i].parent);
         const int j = chain.findKey(parents[i]);
         if (j >= 0) {
             placeWaiting(place(i, j));
@@ -173,7 +181,37 @@ std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captio
     }
     for (std::size_t i = 0; i < count; ++i)
         if (!placed[i]) placeWaiting(place(i, -1));
-    return chain.takeInOrder();
+    return chain.order();
+}
+
+TreeRowNumbers treeRowNumbers(std::string_view id, std::string_view parent, std::string_view px)
+{
+    return TreeRowNumbers{jsondetail::truncateToInt(readNumber(id)), readNumber(parent), readNumber(px)};
+}
+
+}  // namespace
+
+std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captions, const std::vector<int>& keys,
+                                          int image, const RecordList& rows)
+{
+    const std::size_t fixed = std::min(captions.size(), keys.size());
+    std::vector<TreeRowNumbers> numbers;
+    numbers.reserve(static_cast<std::size_t>(rows.count()));
+    for (const RecordRow& row : rows) numbers.push_back(treeRowNumbers(row.view("ID"), row.view("FXMBH"), row.view("PX")));
+    std::vector<TreeItemRecord> records;
+    records.reserve(fixed + numbers.size());
+    for (const TreePlace& place : placeTreeOrder(keys, fixed, numbers)) {
+        if (place.source < 0) {
+            const std::size_t f = static_cast<std::size_t>(-1 - place.source);
+            records.push_back(TreeItemRecord{captions[f], keys[f], std::to_string(keys[f]), 1, 0, image, std::string()});
+            continue;
+        }
+        const RecordRow& row = rows.at(place.source + 1);
+        // A row under its parent keeps its FXMBH; one that found no parent stands at the end at level 1.
+        records.push_back(TreeItemRecord{row.get("MC"), numbers[static_cast<std::size_t>(place.source)].key,
+                                         place.level > 1 ? row.get("FXMBH") : std::string("1"), place.level, 0, image, row.get("PX")});
+    }
+    return records;
 }
 
 std::string treeItemList(const std::vector<TreeItemRecord>& records)
@@ -188,8 +226,47 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
 {
     tree.beginLoad();
     const int image = images.empty() ? 0 : images.front();
-    RecordList rows = queryList("select * from " + std::string(table) + std::string(condition) + " order by FXMBH+0");
-    const std::string list = treeItemList(placeTreeRows(captions, keys, image, rows));
+    // Only the columns the tree shows or places by, read straight into numbers and one text of
+    // the captions, in table order: a table of ten thousand categories is held in little memory.
+    std::vector<TreeRowNumbers> stored;
+    std::vector<std::pair<bool, double>> loadKeys;  // FXMBH+0: NULL (no text), else its number
+    std::string names;
+    std::vector<std::size_t> nameEnds;
+    const bool read = dbConnection.eachRow(
+        "select ID, MC, FXMBH, PX, FXMBH+0 from " + std::string(table) + std::string(condition),
+        [&](const std::vector<std::string_view>& values) {
+            stored.push_back(treeRowNumbers(values[0], values[2], values[3]));
+            loadKeys.emplace_back(!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]));
+            names.append(values[1]);
+            nameEnds.push_back(names.size());
+        });
+    // A failed read shows the fixed items alone, as an empty table does.
+    if (!read) stored.clear();
+    // The load order "order by FXMBH+0" asks of the engine (NULL first, equal keys in table
+    // order), sorted here on the numbers: the engine's sort of whole rows cost more than the rest.
+    std::vector<std::size_t> order(stored.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& ka = loadKeys[a];
+        const auto& kb = loadKeys[b];
+        return ka.first != kb.first ? !ka.first : ka.second < kb.second;
+    });
+    std::vector<TreeRowNumbers> numbers;
+    numbers.reserve(order.size());
+    for (std::size_t i : order) numbers.push_back(stored[i]);
+    const std::size_t fixed = std::min(captions.size(), keys.size());
+    std::string list;
+    for (const TreePlace& place : placeTreeOrder(keys, fixed, numbers)) {
+        if (place.source < 0) {
+            const std::size_t f = static_cast<std::size_t>(-1 - place.source);
+            platform::appendTreeListItem(list, captions[f], image, image, keys[f], 0, 1);
+            continue;
+        }
+        const std::size_t r = order[static_cast<std::size_t>(place.source)];
+        const std::size_t begin = r == 0 ? 0 : nameEnds[r - 1];
+        platform::appendTreeListItem(list, std::string_view(names).substr(begin, nameEnds[r] - begin), image, image, stored[r].key, 0,
+                                     place.level);
+    }
     tree.setItemList(std::string());
     tree.setItemList(list);
     tree.endLoad();

@@ -243,54 +243,84 @@ std::string DbConnection::execute(std::string_view sql)
     return std::string();
 }
 
+namespace {
+
+// Steps the rows of the statement under the handle's mutex: start(statement) once it is prepared,
+// then row(values) with each row's column texts. The engine's message on a failure, else "".
+template <class Start, class Row>
+std::string stepRows(std::string_view sql, Start start, Row row)
+{
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    sqlite3_stmt* st = nullptr;
+    if (!db) return "数据连接失败！";
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) return engineMessage(db, nullptr);
+    if (!st) return {};
+    start(st);
+    std::vector<std::string_view> values(static_cast<std::size_t>(sqlite3_column_count(st)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = columnText(st, static_cast<int>(i));
+        row(values);
+    }
+    // A busy or damaged file can fail part way.
+    std::string failure = rc != SQLITE_DONE ? engineMessage(db, nullptr) : std::string();
+    sqlite3_finalize(st);
+    return failure;
+}
+
+}  // namespace
+
+void DbConnection::reportReadFailure(const std::string& failure)
+{
+    if (failure.empty()) return;
+    setLastError(failure);
+    if (!QuietReads::keep(failure)) showMessageBox(failure, 0, kInfoTitle);
+}
+
 RecordList DbConnection::query(std::string_view sql)
 {
     setLastError("");
     RecordList list;
-    std::string failure;
-    {
-        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-        sqlite3* db = programDatabase.handle();
-        sqlite3_stmt* st = nullptr;
-        if (!db) {
-            failure = "数据连接失败！";
-        } else if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
-            failure = engineMessage(db, nullptr);
-        } else if (st) {
+    std::vector<std::string> names;
+    std::vector<int> source;
+    std::size_t indexBytes = 0;
+    bool distinctNames = true;
+    const std::string failure = stepRows(
+        sql,
+        [&](sqlite3_stmt* st) {
             ResultShape shape(st);
-            std::size_t n = shape.names.size();
-            std::vector<std::string_view> values(n);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                std::size_t dataBytes = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    values[i] = columnText(st, static_cast<int>(i));
-                    dataBytes += values[i].size();
-                }
-                RecordRow row;
-                row.reserve(shape.indexBytes, dataBytes);
-                for (std::size_t i = 0; i < n; ++i) {
-                    std::string_view v = values[static_cast<std::size_t>(shape.source[i])];
-                    if (shape.distinctNames)
-                        row.appendNew(shape.names[i], v);
-                    else
-                        row.set(shape.names[i], v);
-                }
-                list.add(std::move(row));
+            names = std::move(shape.names);
+            source = std::move(shape.source);
+            indexBytes = shape.indexBytes;
+            distinctNames = shape.distinctNames;
+        },
+        [&](const std::vector<std::string_view>& values) {
+            std::size_t dataBytes = 0;
+            for (std::string_view v : values) dataBytes += v.size();
+            RecordRow row;
+            row.reserve(indexBytes, dataBytes);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                std::string_view v = values[static_cast<std::size_t>(source[i])];
+                if (distinctNames)
+                    row.appendNew(names[i], v);
+                else
+                    row.set(names[i], v);
             }
-            // A busy or damaged file can fail part way: the rows so far are not the answer.
-            if (rc != SQLITE_DONE) {
-                failure = engineMessage(db, nullptr);
-                list.clear();
-            }
-            sqlite3_finalize(st);
-        }
-    }
-    if (!failure.empty()) {
-        setLastError(failure);
-        if (!QuietReads::keep(failure)) showMessageBox(failure, 0, kInfoTitle);
-    }
+            list.add(std::move(row));
+        });
+    // The rows read before a failure are not the answer.
+    if (!failure.empty()) list.clear();
+    reportReadFailure(failure);
     return list;
+}
+
+bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row)
+{
+    setLastError("");
+    const std::string failure = stepRows(sql, [](sqlite3_stmt*) {}, row);
+    reportReadFailure(failure);
+    return failure.empty();
 }
 
 std::string DbConnection::queryBytes(std::string_view sql)
@@ -393,14 +423,15 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     }
     // The statements go to the executor as they are: packed into one "&sql1=..." text, a
     // statement holding "&" or "sql2=" would be cut apart.
-    std::string reply;
+    BatchOutcome outcome;
     {
         BatchExecutor executor;
-        reply = executor.run(statements).reply;
+        outcome = executor.run(statements);
     }
+    // A committed batch answers its reply as it stands: reading it back costs a script heap per save.
+    if (outcome.committed) return outcome.reply;
     JsonObject answer;
-    answer.parseStrict(reply);
-    if (answer.getText("code") == "200") return reply;
+    answer.parseStrict(outcome.reply);
     std::string message = answer.getText("message");
     if (message.empty()) message = "批处理失败，已撤销";
     setLastError(message);

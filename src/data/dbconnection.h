@@ -99,6 +99,10 @@ public:
     // The rows of the first statement of the text, every value as the engine's text. A failure
     // (when the statement is prepared or while stepping) shows the message and answers no rows.
     RecordList query(std::string_view sql);
+    // Calls row with the column texts of each result row in turn (the views live for the call),
+    // for readers of long results that keep only part of each row. A failure is shown as query()
+    // shows it; false then, the rows before it having been seen.
+    bool eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row);
     // The bytes of the last column of the first row.
     std::string queryBytes(std::string_view sql);
     // query of the statement with its join chain flattened.
@@ -137,6 +141,8 @@ public:
 
 private:
     void setLastError(std::string text);
+    // Keeps a read's failure as the last error and shows it, unless a QuietReads scope keeps it.
+    void reportReadFailure(const std::string& failure);
 
     mutable std::mutex errorMutex_;
     std::string lastError_;

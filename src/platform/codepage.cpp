@@ -16,13 +16,36 @@ std::size_t utf8SequenceLength(char lead)
     return (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
 }
 
-// iconv descriptors keep state, so each conversion opens its own; opening is cheap next to the work.
+// Opening an iconv descriptor costs more than converting a field's text, and texts pass through
+// here one field or paragraph at a time: each thread keeps one descriptor per direction. A
+// descriptor keeps shift state, so each conversion starts from the initial state.
+iconv_t threadDescriptor(const char* to, const char* from)
+{
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    struct Cache {
+        std::vector<Entry> entries;
+        ~Cache()
+        {
+            for (const Entry& e : entries)
+                if (e.cd != reinterpret_cast<iconv_t>(-1)) iconv_close(e.cd);
+        }
+    };
+    thread_local Cache cache;
+    for (const Entry& e : cache.entries)
+        if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) return e.cd;
+    cache.entries.push_back(Entry{to, from, iconv_open(to, from)});
+    return cache.entries.back().cd;
+}
+
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
+    Converter(const char* to, const char* from) : cd_(threadDescriptor(to, from))
     {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+        if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 

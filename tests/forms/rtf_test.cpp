@@ -91,6 +91,70 @@ TEST(RtfCodec, ReadsWhatTheRichEditControlWroteWithItsFormats)
     EXPECT_EQ(nullptr, heading.textList());
 }
 
+// Reading is one step, as setting a whole text is: no undo step inside what was read, the
+// document's undo setting as it was, and an edit after it undoes back to the text read.
+TEST(RtfCodec, ReadingLeavesNoUndoStepsAndKeepsTheUndoSetting)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertText(QStringLiteral("before"));
+    ASSERT_TRUE(document.isUndoAvailable());
+    forms::rtf::read(kControlRtf, document);
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+    EXPECT_FALSE(document.isUndoAvailable());
+    const QString read = document.toPlainText();
+    QTextCursor typing(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(QStringLiteral("x"));
+    document.undo();
+    EXPECT_EQ(read, document.toPlainText());
+    EXPECT_NE(nullptr, document.lastBlock().textList());
+
+    QTextDocument noUndo;
+    noUndo.setUndoRedoEnabled(false);
+    forms::rtf::read(kControlRtf, noUndo);
+    EXPECT_FALSE(noUndo.isUndoRedoEnabled());
+    EXPECT_EQ(read, noUndo.toPlainText());
+}
+
+// Bulleted paragraphs in a row share a list, as the box's bullets do, however long the row; a
+// plain paragraph ends it. Each paragraph keeps its own bullet: taking one out of its list leaves
+// the others bulleted, and the text writes back paragraph by paragraph.
+TEST(RtfCodec, BulletedParagraphsInARowShareListsAndEachKeepsItsBullet)
+{
+    const std::string bullet = "{\\pntext\\f0\\'a1\\'a4\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'a1\\'a4}}";
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n\\viewkind4\\uc1";
+    std::vector<bool> bulleted;
+    for (int i = 0; i < 30; ++i) {
+        const bool b = i != 20;
+        bulleted.push_back(b);
+        rtf += "\\pard" + (b ? bullet : std::string()) + "\\f0\\fs18 line" + std::to_string(i) + "\\par\r\n";
+    }
+    rtf += "}\r\n";
+    QTextDocument document;
+    forms::rtf::read(rtf, document);
+    ASSERT_EQ(30, document.blockCount());
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) blocks.push_back(b);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(forms::toQ("line" + std::to_string(i)), blocks[i].text());
+        ASSERT_EQ(bulleted[i], blocks[i].textList() != nullptr) << i;
+        if (bulleted[i]) EXPECT_EQ(QTextListFormat::ListDisc, blocks[i].textList()->format().style()) << i;
+    }
+    EXPECT_EQ(blocks[0].textList(), blocks[1].textList());
+    EXPECT_NE(blocks[19].textList(), blocks[21].textList());
+    EXPECT_EQ(blocks[21].textList(), blocks[22].textList());
+
+    const std::string written = forms::rtf::write(document);
+    EXPECT_EQ(written, roundTrip(written));
+    blocks[1].textList()->remove(blocks[1]);
+    const std::string after = forms::rtf::write(document);
+    QTextDocument again;
+    forms::rtf::read(after, again);
+    int i = 0;
+    for (QTextBlock b = again.begin(); b.isValid(); b = b.next(), ++i) EXPECT_EQ(bulleted[i] && i != 1, b.textList() != nullptr) << i;
+    EXPECT_EQ(30, i);
+}
+
 TEST(RtfCodec, WrittenRtfReadsBackTheSameAndWritesTheSame)
 {
     const std::string first = roundTrip(kControlRtf);

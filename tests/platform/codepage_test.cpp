@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -68,4 +72,37 @@ TEST(Codepage, Utf8Validity)
 {
     EXPECT_TRUE(isValidUtf8(u8s(u8"维修")));
     EXPECT_FALSE(isValidUtf8("维修"));  // GBK bytes
+}
+
+// The converters are kept per thread and direction: a conversion that met a broken sequence, or one
+// in the other direction, leaves nothing behind for the next, and threads do not share state.
+TEST(Codepage, ConversionsInTurnAndOnThreadsKeepNoState)
+{
+    const std::string gbk = "维修A单，2";
+    const std::u16string utf16 = gbkToUtf16(gbk);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(u8s(u8"中?"), gbkToUtf8(std::string("中") + "\xB0"));
+        EXPECT_EQ(u8s(u8"维修A单，2"), gbkToUtf8(gbk));
+        EXPECT_EQ(std::u16string(u"?A"), gbkToUtf16("\xFF" "A"));
+        EXPECT_EQ(utf16, gbkToUtf16(gbk));
+        EXPECT_EQ("a?b", utf8ToGbk(u8s(u8"a😀b")));
+        EXPECT_EQ(gbk, utf16ToGbk(utf16));
+        EXPECT_EQ(gbk, utf8ToGbk(gbkToUtf8(gbk)));
+    }
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            const std::string text = gbk + std::to_string(t);
+            for (int i = 0; i < 2000; ++i) {
+                const std::string back = utf16ToGbk(gbkToUtf16(utf8ToGbk(gbkToUtf8(text))));
+                if (back != text) {
+                    results[t] = back;
+                    return;
+                }
+            }
+            results[t] = text;
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t t = 0; t < results.size(); ++t) EXPECT_EQ(gbk + std::to_string(t), results[t]);
 }

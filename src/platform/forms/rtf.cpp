@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <cmath>
@@ -29,6 +30,7 @@ namespace {
 
 // RTF indents are in twips; the document's margins in pixels at 96 dots per inch.
 constexpr double kTwipsPerPixel = 15.0;
+constexpr int kRtfListRun = 8;
 constexpr int kDefaultHalfPoints = 24;
 // 1638 points, the largest size a rich-edit box offers; a larger \fs is broken and read as the default.
 constexpr int kMaxHalfPoints = 3276;
@@ -351,14 +353,27 @@ private:
         b.setTextIndent(p.first / kTwipsPerPixel);
         b.setLeftMargin(p.left / kTwipsPerPixel);
         b.setRightMargin(p.right / kTwipsPerPixel);
+        if (!p.bullet) {
+            cursor_.setBlockFormat(b);
+            runList_ = nullptr;
+            return;
+        }
+        // Bulleted paragraphs in a row share a list, as the box's own bullets do. Adding a
+        // paragraph to a list makes Qt touch every paragraph already in it, so a list takes at
+        // most kRtfListRun of them (a bullet list shows no numbers, and the writer asks each
+        // paragraph alone); a list for each paragraph cost an object and two formats apiece.
+        if (runList_ && runLength_ < kRtfListRun) {
+            // The paragraph has no list yet: the list's index in its format joins it in one step.
+            b.setObjectIndex(runList_->objectIndex());
+            cursor_.setBlockFormat(b);
+            ++runLength_;
+            return;
+        }
         cursor_.setBlockFormat(b);
-        if (!p.bullet) return;
-        // A list of its own for every bulleted paragraph: adding a paragraph to a list makes Qt
-        // touch every paragraph already in it, so one list for a run of them read in quadratic
-        // time. A bullet list shows no numbers, and the writer asks each paragraph alone.
         QTextListFormat listFormat;
         listFormat.setStyle(QTextListFormat::ListDisc);
-        cursor_.createList(listFormat);
+        runList_ = cursor_.createList(listFormat);
+        runLength_ = 1;
     }
 
     void paragraph()
@@ -397,6 +412,8 @@ private:
     bool starPending_ = false;
     bool endedWithPar_ = false;
     ParaState lastPara_;
+    QTextList* runList_ = nullptr;  // the list of the bulleted paragraphs just read
+    int runLength_ = 0;
 };
 
 // ---- writing ----
@@ -485,7 +502,17 @@ void read(const std::string& rtf, QTextDocument& document)
         document.setPlainText(toQ(rtf));
         return;
     }
-    Reader(rtf, document).run();
+    // As Qt does when it sets a whole text: no undo step per insertion (a long remark would keep
+    // several for each paragraph), and one layout pass at the end instead of one per insertion.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    {
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        Reader(rtf, document).run();
+        edit.endEditBlock();
+    }
+    document.setUndoRedoEnabled(undo);
 }
 
 std::string write(const QTextDocument& document)
@@ -528,7 +555,8 @@ std::string write(const QTextDocument& document)
         if (const long fi = std::lround(b.textIndent() * kTwipsPerPixel); fi != 0) out += "\\fi" + std::to_string(fi);
         if (const long li = std::lround(b.leftMargin() * kTwipsPerPixel); li != 0) out += "\\li" + std::to_string(li);
         if (const long ri = std::lround(b.rightMargin() * kTwipsPerPixel); ri != 0) out += "\\ri" + std::to_string(ri);
-        out += ' ';
+        // A space ends a control word; after the bullet's group it would be text, one more at each save.
+        if (out.back() != '}') out += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();

@@ -3,8 +3,14 @@
 #include "common/trees/trees.h"
 
 #include "common/treeorder.h"
+#include "data/categorytree.h"
+#include "platform/targets.h"
 #include "platform/forms/app.h"
 #include "support/testsupport.h"
+
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +18,27 @@ class LoadTreeTest : public CategoryWindowTest {
 protected:
     void loadParts() { genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {4, 4, 4}); }
     void loadPartners() { genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2}); }
+};
+
+// A tree that only keeps the item list it was given.
+class RecordingTree : public platform::TreeTarget {
+public:
+    int count() const override { return 0; }
+    void clear() override { list.clear(); }
+    void setItemList(const std::string& bytes) override { list = bytes; }
+    int itemValue(int) const override { return 0; }
+    int itemDepth(int) const override { return 0; }
+    int parentIndex(int) const override { return -1; }
+    int insertItem(int, const std::string&, int, int) override { return -1; }
+    int selectedIndex() const override { return -1; }
+    void setSelectedIndex(int) override {}
+    void expand(int) override {}
+    void editLabel(int) override {}
+    void setFocus() override {}
+    void beginLoad() override {}
+    void endLoad() override {}
+
+    std::string list;
 };
 
 std::string le32(int v)
@@ -75,6 +102,39 @@ TEST_F(LoadTreeTest, EmptyTableShowsOnlyTheFixedItems)
     genericTables.loadTree("nosuch", tree, {"所有配件"}, {-1}, {});
     EXPECT_EQ((Shown{"所有配件@1"}), shown());
     EXPECT_EQ(1u, messageCount());
+}
+
+// The load reads only the columns it places by, straight from the engine: over a large messy
+// table (parents read later, missing or NULL ones, a row with a fixed item's key, texts and
+// blanks for numbers, equal positions) it shows what the placing rule gives for the whole rows.
+TEST_F(LoadTreeTest, ALargeMessyTableShowsWhatThePlacingRuleGives)
+{
+    std::mt19937 random(20261214);
+    std::string insert = "insert into khlbsj (ID, MC, XMBH, FXMBH, PX, BZ) values ";
+    const int rows = 400;
+    for (int id = 1; id <= rows; ++id) {
+        const int pick = std::uniform_int_distribution<int>(0, 19)(random);
+        const std::string parent = pick < 12   ? std::to_string(std::uniform_int_distribution<int>(1, rows)(random))
+                                   : pick < 15 ? "-1"
+                                   : pick < 17 ? "-6"
+                                   : pick == 17 ? std::to_string(rows + 9)
+                                   : pick == 18 ? "2.7"
+                                                : "x";
+        const int px = std::uniform_int_distribution<int>(0, 3)(random);
+        const std::string parentSql = id % 97 == 11 ? std::string("null") : "'" + parent + "'";
+        insert += std::string(id > 1 ? "," : "") + "(" + std::to_string(id == 7 ? -6 : id) + ", '类" + std::to_string(id) + "', '', " +
+                  parentSql + ", " + (px == 3 ? "''" : std::to_string(px)) + ", 'note')";
+    }
+    run(insert);
+    loadPartners();
+    const RecordList whole = genericTables.queryList("select * from khlbsj order by FXMBH+0");
+    ASSERT_EQ(rows, whole.count());
+    // The bytes as handed to the tree (the box itself keeps depths, not the levels given).
+    RecordingTree recorded;
+    genericTables.loadTree("khlbsj", recorded, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2});
+    EXPECT_EQ(treeItemList(placeTreeRows({"所有分类", "维修自分类"}, {-1, -6}, 0, whole)), recorded.list);
+    EXPECT_EQ(static_cast<std::size_t>(rows + 2), shown().size());
+    EXPECT_EQ(0u, messageCount());
 }
 
 TEST_F(LoadTreeTest, AddingASiblingAndAChildOpensTheLabelForTheName)

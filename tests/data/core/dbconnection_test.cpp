@@ -3,6 +3,9 @@
 #include "data/queryrewrite.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using platform::shownMessages;
 
@@ -154,6 +157,34 @@ TEST_F(DbConnectionTest, ErrorWhileSteppingIsAFailureNotAShortList)
     ASSERT_EQ(1u, shownMessages().size());
     EXPECT_EQ("integer overflow", shownMessages()[0].text);
     EXPECT_EQ(0, dbConnection.countRows("select ID from n where abs(V) > 0"));
+}
+
+// Reading row by row hands each row's texts in order (NULL as ""), and fails as query does: the
+// message shown and kept, and false, even when the failure comes part way.
+TEST_F(DbConnectionTest, EachRowHandsTheTextsInOrderAndFailsAsQueryDoes)
+{
+    run("create table n (ID INTEGER PRIMARY KEY, V INTEGER, T TEXT)");
+    run("insert into n (V, T) values (3, 'c'), (1, null), (-9223372036854775808, 'x'), (2, '张三')");
+    std::vector<std::string> seen;
+    EXPECT_TRUE(dbConnection.eachRow("select V, T from n where ID<>3 order by V", [&](const std::vector<std::string_view>& values) {
+        seen.push_back(std::string(values.at(0)) + "/" + std::string(values.at(1)));
+    }));
+    EXPECT_EQ((std::vector<std::string>{"1/", "2/张三", "3/c"}), seen);
+    EXPECT_TRUE(shownMessages().empty());
+
+    seen.clear();
+    EXPECT_FALSE(dbConnection.eachRow("select ID, abs(V) from n order by ID",
+                                      [&](const std::vector<std::string_view>& values) { seen.push_back(std::string(values.at(1))); }));
+    EXPECT_EQ((std::vector<std::string>{"3", "1"}), seen);
+    EXPECT_EQ("integer overflow", dbConnection.getLastError());
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ("integer overflow", shownMessages()[0].text);
+
+    EXPECT_FALSE(dbConnection.eachRow("selec V from n", [&](const std::vector<std::string_view>&) { seen.push_back("?"); }));
+    EXPECT_EQ(2u, seen.size());
+    EXPECT_EQ(2u, shownMessages().size());
+    EXPECT_TRUE(dbConnection.eachRow("select V from n where 0", [&](const std::vector<std::string_view>&) { seen.push_back("?"); }));
+    EXPECT_EQ("", dbConnection.getLastError());
 }
 
 TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
