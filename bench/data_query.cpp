@@ -1,11 +1,11 @@
 // The work-order list through the data layer against a plain prepare/step loop that reads the same
 // columns as text, and the list's row count against a hand-written count. Then the list as its panel
 // writes it (newest first, every state ticked or one) against the same page in key order, its count
-// against the engine's count of the kind, and the file before and after the list indexes. Then three
-// searches of the last 30 days as the list's query builder states them (every state; three states
-// of one store; a search-box text over the built-in search columns), each page against the same
-// columns and condition walking the key, each count against a hand count, and the totals of the
-// first. Prints the ratios.
+// against a hand count of the same orders (the count of the kind printed beside it), and the file
+// before and after the list indexes. Then three searches of the last 30 days as the list's query
+// builder states them (every state; three states of one store; a search-box text over the built-in
+// search columns), each page against the same columns and condition walking the key, each count
+// against a hand count, and the totals of the first. Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/listindexes.h"
@@ -43,12 +43,15 @@ const std::string kHandCount = "select count(*) from wxsj left join khsj on wxsj
 const std::string kWorkOrderColumns =
     "select ygsj.MC as ygmc,wxsj.BH,wxsj.KHXM,wxsj.GDDH,wxsj.YDDH,wxsj.LXDZ,wxsj.DQLB,wxsj.DQPP,wxsj.DQXH,wxsj.BXGZ,"
     "wxsj.HJJE,wxsj.WXYXM,wxsj.ZDYG,wxsj.ID,RQ,WGRQ,QJRQ,HHZT from wxsj left join ygsj on wxsj.YGID = ygsj.ID ";
-const std::string kWorkOrderList =
-    kWorkOrderColumns +
+const std::string kWorkOrderWhere =
     " where KID ='1' and (ZH is null or ZH<>'1') and (HHZT = '待修' or HHZT = '在修' or HHZT = '待件' or HHZT = '已发件' or "
-    "HHZT = '已完工' or HHZT = '已审核' or HHZT = '已结算' or HHZT = '已回访' or HHZT = '取消') order by wxsj.id desc";
-const std::string kWorkOrderListOneState =
-    kWorkOrderColumns + " where KID ='1' and (ZH is null or ZH<>'1') and (HHZT = '待修') order by wxsj.id desc";
+    "HHZT = '已完工' or HHZT = '已审核' or HHZT = '已结算' or HHZT = '已回访' or HHZT = '取消')";
+const std::string kWorkOrderWhereOneState = " where KID ='1' and (ZH is null or ZH<>'1') and (HHZT = '待修')";
+const std::string kWorkOrderList = kWorkOrderColumns + kWorkOrderWhere + " order by wxsj.id desc";
+const std::string kWorkOrderListOneState = kWorkOrderColumns + kWorkOrderWhereOneState + " order by wxsj.id desc";
+// The same orders counted by hand: the list's count has to weigh every state and ZH, so does this.
+const std::string kWorkOrderHandCount = "select count(*) from wxsj" + kWorkOrderWhere;
+const std::string kWorkOrderHandCountOneState = "select count(*) from wxsj" + kWorkOrderWhereOneState;
 // The same columns in key order with no condition: the engine's floor for a page.
 const std::string kWorkOrderKeyOrder = kWorkOrderColumns + " order by wxsj.ID desc";
 const std::string kKindCount = "select count(*) from wxsj where KID='1'";
@@ -100,6 +103,14 @@ void BM_WorkOrderCountOneState(benchmark::State& s)
 void BM_KindCount(benchmark::State& s)
 {
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kKindCount));
+}
+void BM_WorkOrderHandCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kWorkOrderHandCount));
+}
+void BM_WorkOrderHandCountOneState(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kWorkOrderHandCountOneState));
 }
 
 // The three searches of the list over the shop's last 30 days, filled in by main once the shop is open.
@@ -156,6 +167,8 @@ BENCHMARK(BM_WorkOrderPageKeyOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkOrderCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkOrderCountOneState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderHandCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderHandCountOneState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page100_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page100_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rows10000_Layer)->Unit(benchmark::kMillisecond);
@@ -247,8 +260,11 @@ int main(int argc, char** argv)
     std::printf("\nWork-order list as the panel writes it, against the engine:\n");
     ratio("page, newest first / key order", "BM_WorkOrderPage", "BM_WorkOrderPageKeyOrder", 3.0);
     ratio("  one state / key order", "BM_WorkOrderPageOneState", "BM_WorkOrderPageKeyOrder", 3.0);
-    ratio("countRows / count(*) of the kind", "BM_WorkOrderCount", "BM_KindCount", 1.5);
-    ratio("  one state / count(*) of the kind", "BM_WorkOrderCountOneState", "BM_KindCount", 1.5);
+    ratio("countRows / hand count of the same orders", "BM_WorkOrderCount", "BM_WorkOrderHandCount", 1.5);
+    ratio("  one state / its hand count", "BM_WorkOrderCountOneState", "BM_WorkOrderHandCountOneState", 1.5);
+    if (reporter.ran("BM_KindCount"))
+        std::printf("  (count(*) of the kind, every order of it: %.2f ms CPU; the list's count %.2f ms)\n",
+                    reporter.cpuMilliseconds("BM_KindCount"), reporter.cpuMilliseconds("BM_WorkOrderCount"));
     std::printf("\nList searches of the last 30 days (builder's statements):\n");
     const char* names[] = {"(a) all states", "(b) three states, one store", "(c) search-box text"};
     for (int k = 0; k < 3; ++k) {

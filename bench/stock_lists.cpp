@@ -71,9 +71,11 @@ std::string ledgerPlain()
     std::string sql = ledger().sql;
     return sql.substr(0, sql.find(" order by ")) + " order by wxmx.PJID, wxmx.RQ";
 }
+// The same lines counted by hand: a line whose kind is not in klb is not in the ledger, so the join
+// with klb is part of the figure.
 const std::string kLedgerCount =
-    std::string("select count(*) from wxmx join kfsj on wxmx.KFID = kfsj.ID where wxmx.RQ >= '2000-01-01' and wxmx.RQ <= "
-                "'2099-12-31 23:59' and PJID= '") +
+    std::string("select count(*) from wxmx join kfsj on wxmx.KFID = kfsj.ID join klb on wxmx.KID = klb.ID where wxmx.RQ >= "
+                "'2000-01-01' and wxmx.RQ <= '2099-12-31 23:59' and PJID= '") +
     kLedgerPart + "' and SL<> '0' and kfsj.SX1 = '0' and kfsj.SX2 = '0'";
 long ledgerRows = 0;
 

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <malloc.h>
 #include <vector>
 
@@ -47,15 +46,13 @@ bool beginsWithInsert(std::string_view sql)
     return platform::lowerAsciiGbk(sql.substr(platform::skipGbkSpaces(sql), 7)) == "insert ";
 }
 
-// The engine's text form of a column value; a blob up to its first zero byte (a text never holds
-// one, so the cut needs no look at the type: one engine call fewer per value).
+// The engine's text form of a column value; a blob up to its first zero byte. The engine ends
+// every text it hands out with a zero and a text never holds one, so the length is where the
+// first zero stands: no look at the type or the byte count, each an engine call under its lock.
 std::string_view columnText(sqlite3_stmt* st, int col)
 {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    if (!p) return {};
-    std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
-    const void* zero = std::memchr(p, 0, n);
-    return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : n);
+    return p ? std::string_view(p) : std::string_view();
 }
 
 // Lists of query rows are made and dropped all day. By default the allocator gives the freed heap

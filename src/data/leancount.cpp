@@ -47,7 +47,9 @@ std::string leanCountQuery(sqlite3* db, std::string_view countSql)
 {
     std::string count(countSql);
     if (!db) return count;
-    std::string lean = sqlrewrite::withoutShownJoins(count, [db](std::string_view table) { return tableColumns(db, table); });
+    // The items go first: a join that only brought a column to them may then go too.
+    std::string lean = sqlrewrite::withoutShownJoins(sqlrewrite::withoutGroupedItems(count),
+                                                     [db](std::string_view table) { return tableColumns(db, table); });
     if (lean == count || !prepares(db, count) || !prepares(db, lean)) return count;
     return lean;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The count of a list page without the joins that only bring shown columns, checked against the file.
+// The count of a list page without the work that only brings shown columns, checked against the file.
 #include <string>
 #include <string_view>
 
 struct sqlite3;
 
-// The count query (already flattened) with its droppable left joins taken out
-// (sqlrewrite::withoutShownJoins, with the tables' columns read from the file). The text comes back
-// unchanged when nothing can be dropped, when the engine refuses the statement as it stands (its
-// message must still be the one shown) or when it would refuse the leaner one.
+// The count query (already flattened) with the items of a grouped statement and its droppable left
+// joins taken out (sqlrewrite::withoutGroupedItems, then sqlrewrite::withoutShownJoins with the
+// tables' columns read from the file). The text comes back unchanged when nothing can be dropped,
+// when the engine refuses the statement as it stands (its message must still be the one shown) or
+// when it would refuse the leaner one.
 std::string leanCountQuery(sqlite3* db, std::string_view countSql);

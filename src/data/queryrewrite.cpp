@@ -5,6 +5,8 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <vector>
 
 namespace sqlrewrite {
@@ -342,6 +344,76 @@ std::string withoutShownJoins(std::string_view countSql, const TableLookup& look
         }
         if (!dropped) return text;
     }
+}
+
+std::string withoutGroupedItems(std::string_view countSql)
+{
+    std::string text(countSql);
+    const std::string mask = literalMask(text, true);
+    if (mask.find_first_of("\"`[") != std::string::npos) return text;
+    const std::vector<Token> t = tokensOf(mask);
+    // " select count(*) as count from ( select ... ) as a", as countQuery writes it.
+    static const char* const kHead[] = {"select", "count", "(", "*", ")", "as", "count", "from", "(", "select"};
+    const std::size_t headSize = std::size(kHead);
+    if (t.size() < headSize + 4) return text;
+    for (std::size_t i = 0; i < headSize; ++i) {
+        const std::string_view want = kHead[i];
+        const bool mark = want.size() == 1 && !std::isalpha(static_cast<unsigned char>(want[0]));
+        if (mark ? !isMark(t, i, want[0]) : !isWord(t, i, want)) return text;
+    }
+    const std::size_t innerEnd = t.size() - 3;
+    if (!isMark(t, innerEnd, ')') || !isWord(t, innerEnd + 1, "as") || !isWord(t, innerEnd + 2, "a")) return text;
+
+    // The inner statement's own clauses, at its bracket depth.
+    enum Region { Items, Body, GroupBy, Having, Tail } region = Items;
+    std::size_t itemsEnd = 0;
+    bool grouped = false;
+    std::vector<std::string> aliases;  // the last word of every item: an alias, or a bare column name
+    std::vector<std::size_t> named;    // bare words of the group by and having clauses
+    int depth = 0;
+    for (std::size_t i = headSize; i < innerEnd; ++i) {
+        if (isMark(t, i, '(')) ++depth;
+        if (isMark(t, i, ')') && --depth < 0) return text;
+        if (depth > 0 || isMark(t, i, ')')) {
+            if (region == GroupBy || region == Having) named.push_back(i);
+            continue;
+        }
+        if (region == GroupBy && !t[i].word.empty() && std::isdigit(static_cast<unsigned char>(t[i].word[0]))) return text;
+        const std::string& w = t[i].word;
+        if (w == "union" || w == "intersect" || w == "except" || w == "select") return text;
+        if (region == Items) {
+            if (w == "distinct" || w == "over") return text;
+            const bool itemEnds = isMark(t, i + 1, ',') || isWord(t, i + 1, "from");
+            if (itemEnds && !w.empty() && !isMark(t, i - 1, '.')) aliases.push_back(w);
+            if (w == "from") {
+                if (i == headSize) return text;
+                itemsEnd = i;
+                region = Body;
+            }
+            continue;
+        }
+        if (w == "group" && isWord(t, i + 1, "by")) {
+            grouped = true;
+            region = GroupBy;
+            ++i;
+        } else if (w == "having") {
+            region = Having;
+        } else if (w == "order" || w == "limit" || w == "window") {
+            region = Tail;
+        } else if (region == GroupBy || region == Having) {
+            named.push_back(i);
+        }
+    }
+    if (!grouped || depth != 0) return text;
+    // An item may give the grouping or the having its name: then the items stay.
+    for (std::size_t i : named) {
+        const std::string& w = t[i].word;
+        if (w.empty() || isMark(t, i - 1, '.') || isMark(t, i + 1, '.') || isMark(t, i + 1, '(')) continue;
+        if (std::find(aliases.begin(), aliases.end(), w) != aliases.end()) return text;
+    }
+    const std::size_t begin = t[headSize].begin, end = t[itemsEnd - 1].end;
+    text.replace(begin, end - begin, "1");
+    return text;
 }
 
 bool lacksWhereClause(std::string_view sql)

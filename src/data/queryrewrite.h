@@ -30,6 +30,12 @@ using TableLookup = std::function<TableColumns(std::string_view table)>;
 // Anything it cannot read for certain stays as it is.
 std::string withoutShownJoins(std::string_view countSql, const TableLookup& lookup);
 
+// The count query with the items of its grouped statement replaced by 1: the groups are counted,
+// so the aggregates over each need not be worked out. The items stay when the statement is not
+// grouped, is distinct or compound, or when its group by or having may name one of them (an alias,
+// a bare column that ends an item, a column number).
+std::string withoutGroupedItems(std::string_view countSql);
+
 // True when a statement of the text begins with update or delete and has no where outside its
 // quoted values: such a text is refused before the engine sees it.
 bool lacksWhereClause(std::string_view sql);

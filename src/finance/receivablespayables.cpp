@@ -40,11 +40,13 @@ std::string partnerCondition(const PartnerFilter& filter)
     std::string condition = "XS <>'真'";
     if (!filter.partnerId.empty()) condition += " and ID =" + quoteSql(filter.partnerId);
     if (filter.restrictToStore) condition += "and MDID=" + quoteSql(filter.storeId);
+    // Compared in cents, so that a balance left a residue off zero counts as zero. The engine's
+    // round() formats the number as text, so it is asked only of balances within a hair of half a
+    // cent, where the answer rests on how it rounds; the rest are decided by plain comparison.
     switch (filter.balanceFilter) {
-    // Compared in cents, so that a balance left a residue off zero counts as zero.
-    case kNotZero: condition += "and round(YE,2) <>0 "; break;
-    case kReceivable: condition += "and round(YE,2) >0 "; break;
-    case kPayable: condition += "and round(YE,2) <0 "; break;
+    case kNotZero: condition += "and (abs(YE) >=0.0051 or (abs(YE) >0.0049 and round(YE,2) <>0)) "; break;
+    case kReceivable: condition += "and (YE+0 >=0.0051 or (YE+0 >0.0049 and round(YE,2) >0)) "; break;
+    case kPayable: condition += "and (YE+0 <=-0.0051 or (YE+0 <-0.0049 and round(YE,2) <0)) "; break;
     default: break;
     }
     if (filter.customers)

@@ -105,7 +105,7 @@ TEST_F(DbConnectionTest, ValuesReadAsTheEnginesText)
     run("insert into v values (3, 3, '真', NULL, X'41420043')");
     run("insert into v values (-7, 2.5, '', NULL, NULL)");
     run("insert into v values (0, 1e20, 'x', NULL, NULL)");
-    run("insert into v values (1, 0.1, 'x', NULL, NULL)");
+    run("insert into v values (1, 0.1, 'x', NULL, X'414243')");
     RecordList rows = dbConnection.query("select * from v");
     ASSERT_EQ(4, rows.count());
     EXPECT_EQ("3", rows.at(1).get("I"));
@@ -118,6 +118,7 @@ TEST_F(DbConnectionTest, ValuesReadAsTheEnginesText)
     EXPECT_EQ("2.5", rows.at(2).get("R"));
     EXPECT_EQ("1.0e+20", rows.at(3).get("R"));
     EXPECT_EQ("0.1", rows.at(4).get("R"));
+    EXPECT_EQ("ABC", rows.at(4).get("B"));  // and whole without one
     EXPECT_EQ(std::string("AB\0C", 4), dbConnection.queryBytes("select I, B from v where I=3"));
     EXPECT_EQ("", dbConnection.queryBytes("select B from v where I=99"));
 }

@@ -65,6 +65,43 @@ TEST(QueryRewrite, WithoutShownJoins)
     }
 }
 
+TEST(QueryRewrite, WithoutGroupedItems)
+{
+    const std::string head = " select count(*) as count from ( select ";
+    struct Case {
+        std::string inner;  // after head
+        std::string lean;   // after head; "=" when unchanged
+    } cases[] = {
+        // the book-stock list: its groups are counted, their sums need not be
+        {"sum(pjkc.qty) from pjkc join pjsj on pjkc.pjid=pjsj.id where pjsj.xs <> '真' group by pjkc.pjid) as a",
+         "1 from pjkc join pjsj on pjkc.pjid=pjsj.id where pjsj.xs <> '真' group by pjkc.pjid) as a"},
+        // a having over the groups' sums keeps its own
+        {"sum(pjkc.qty) from pjkc group by pjkc.pjid having sum(pjkc.qty) <> 0) as a",
+         "1 from pjkc group by pjkc.pjid having sum(pjkc.qty) <> 0) as a"},
+        {"SUM(pjkc.Qty), pjkc.PJID FROM pjkc GROUP BY pjkc.PJID ) as a", "1 FROM pjkc GROUP BY pjkc.PJID ) as a"},
+        // not grouped, or grouped only inside a condition: a sum over no rows is still a row
+        {"sum(je) from sfkmx where djid='1') as a", "="},
+        {"wxsj.id from wxsj where dwid in (select dwid from khsj group by dwid)) as a", "="},
+        // the grouping or the having may name an item
+        {"wxsj.dwid from wxsj group by 1) as a", "="},
+        {"wxsj.dwid as kid from wxsj group by kid) as a", "="},
+        {"wxsj.dwid kid from wxsj group by wxsj.id having kid <> '') as a", "="},
+        {"dwid from wxsj group by wxsj.kid having dwid > '') as a", "="},
+        // distinct and compound statements count their items
+        {"distinct wxsj.dwid from wxsj group by wxsj.kid, wxsj.dwid) as a", "="},
+        {"wxsj.id from wxsj group by wxsj.kid union select khsj.id from khsj group by khsj.mc) as a", "="},
+        // words of a quoted value are no clause
+        {"wxsj.id from wxsj where bz = 'group by x') as a", "="},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.lean == "=" ? head + c.inner : head + c.lean;
+        EXPECT_EQ(expected, sqlrewrite::withoutGroupedItems(head + c.inner)) << c.inner;
+    }
+    // Only the count the rewriting writes is touched.
+    for (const char* other : {"select count(*) from wxsj group by kid", "select sum(je) from sfkmx group by djid"})
+        EXPECT_EQ(other, sqlrewrite::withoutGroupedItems(other));
+}
+
 class LeanCountTest : public DbTest {
 protected:
     void SetUp() override
@@ -111,6 +148,14 @@ TEST_F(LeanCountTest, CountIsTheSameWithoutTheShownJoins)
         {"select wxsj.ID,sfkmx.JE from wxsj left join sfkmx on wxsj.ID=sfkmx.DJID order by wxsj.ID desc", 9, false},
         {"select distinct(wxsj.KID),khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.SH<>'x'", 3, true},
         {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.BZ like '%left join%' order by wxsj.ID desc", 0, true},
+        // grouped: the groups are counted without their sums, and a join that only fed a sum goes too
+        {"select wxsj.KID,sum(wxsj.ID) as n from wxsj group by wxsj.KID", 3, true},
+        {"select sum(wxsj.ID),wxsj.KID from wxsj group by wxsj.KID having sum(wxsj.ID) > 7", 2, true},
+        {"select sum(khsj.ID),wxsj.KID from wxsj left join khsj on wxsj.DWID=khsj.ID group by wxsj.KID", 3, true},
+        {"select wxsj.KID,sum(wxsj.ID) from wxsj group by KID", 3, true},
+        // grouped by the item's number or by its alias: the items stay
+        {"select wxsj.DWID,sum(wxsj.ID) from wxsj group by 1", 8, false},
+        {" select count(*) as count from ( select wxsj.DWID as D from wxsj group by D ) as a", 7, false},
     };
     for (const Case& c : cases) {
         std::string sql = c.sql;

@@ -13,7 +13,12 @@
 #include "finance/receivablespayablesform.h"
 #include "support/renderingcheck.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace receivablestest {
 
@@ -363,6 +368,45 @@ TEST_F(ReceivablesTest, ABalanceLeftAResidueOffZeroCountsAsZeroAndIsRepaired)
     EXPECT_NE(std::string::npos, lastMessage().find("此单位余额数据不正确已更新并成功！")) << lastMessage();
     EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID = 46"));
     f->close();
+}
+
+// The filters leave the engine's round() to balances near half a cent only: whatever they compare
+// first must pick the very rows that rounding to cents picks, down to the last bit around the half
+// cent and for what a DOUBLE column may hold besides numbers.
+TEST_F(ReceivablesTest, BalanceFiltersPickTheRowsThatRoundingToCentsPicks)
+{
+    std::vector<std::string> balances = {"0", "-0.0", "NULL", "''", "'abc'", "'0.006abc'", "' 0.01'", "'-0.02'", "1e300", "-1e300",
+                                         "1e-300", "5", "-5", "0.0049", "-0.0049", "0.0051", "-0.0051", "0.01", "-0.01"};
+    for (double edge : {0.005, 0.0049, 0.0051}) {
+        for (double sign : {1.0, -1.0}) {
+            double below = sign * edge, above = sign * edge;
+            for (int step = 0; step < 40; ++step) {
+                for (double v : {below, above}) {
+                    char text[40];
+                    std::snprintf(text, sizeof text, "%.17g", v);
+                    balances.push_back(text);
+                }
+                below = std::nextafter(below, 0.0);
+                above = std::nextafter(above, sign * 1.0);
+            }
+        }
+    }
+    std::string rows;
+    for (std::size_t i = 0; i < balances.size(); ++i)
+        rows += (rows.empty() ? "" : ",") + std::string("(") + std::to_string(1000 + i) + ", 'RB-" + std::to_string(i) + "', '假', " +
+                balances[i] + ")";
+    run("insert into khsj (ID, BH, XS, YE) values " + rows);
+    const std::pair<int, const char*> rules[] = {{receivables::kNotZero, "round(YE,2) <>0"},
+                                                 {receivables::kReceivable, "round(YE,2) >0"},
+                                                 {receivables::kPayable, "round(YE,2) <0"}};
+    for (const auto& [filter, rounding] : rules) {
+        receivables::PartnerFilter chosen;
+        chosen.balanceFilter = filter;
+        const std::string ids = "select group_concat(ID) from (select ID from khsj where ID >= 1000 and ";
+        const std::string expected = sqliteTool(ids + rounding + " order by ID)");
+        EXPECT_EQ(expected, sqliteTool(ids + receivables::partnerCondition(chosen) + " order by ID)")) << rounding;
+        EXPECT_NE("", expected) << rounding;
+    }
 }
 
 TEST(LedgerFigures, AmountsRoundHalvesAwayFromZeroLikeEveryOtherWindow)
