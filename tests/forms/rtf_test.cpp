@@ -138,7 +138,9 @@ TEST(RtfCodec, BulletedParagraphsInARowShareListsAndEachKeepsItsBullet)
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(forms::toQ("line" + std::to_string(i)), blocks[i].text());
         ASSERT_EQ(bulleted[i], blocks[i].textList() != nullptr) << i;
-        if (bulleted[i]) EXPECT_EQ(QTextListFormat::ListDisc, blocks[i].textList()->format().style()) << i;
+        if (bulleted[i]) {
+            EXPECT_EQ(QTextListFormat::ListDisc, blocks[i].textList()->format().style()) << i;
+        }
     }
     EXPECT_EQ(blocks[0].textList(), blocks[1].textList());
     EXPECT_NE(blocks[19].textList(), blocks[21].textList());

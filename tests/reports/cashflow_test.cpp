@@ -227,7 +227,7 @@ TEST_F(CashFlowTest, SummaryPagesCoverTheirOwnDaysAndBadLinksDoNothing)
     EXPECT_EQ(102, f->高级表格1.rowCount());
     EXPECT_EQ("2026-06-01 10:00", f->高级表格1.cellText(1, 1));
     EXPECT_EQ("100.00", f->高级表格1.cellText(101, 2));
-    for (const std::string& link : {"page", "next:2", "pag"}) {
+    for (const char* link : {"page", "next:2", "pag"}) {
         f->onCashFlowSummaryPageLink(link);
         EXPECT_EQ("2026-06-01 10:00", f->高级表格1.cellText(1, 1)) << link;
     }
@@ -322,8 +322,9 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
             ++checked;
         } else if (lower.find("wxsj.shrq>=") != std::string::npos) {
             EXPECT_NE(std::string::npos, plan.find("USING INDEX wxsj_shrq")) << sql << "\n" << plan;
-            if (lower.find("sfkmx.djid") != std::string::npos)
+            if (lower.find("sfkmx.djid") != std::string::npos) {
                 EXPECT_NE(std::string::npos, plan.find("USING INDEX sfkmx_djid")) << sql << "\n" << plan;
+            }
             EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;
             ++checked;
         }

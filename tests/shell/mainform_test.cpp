@@ -94,7 +94,9 @@ TEST_F(MainFormTest, OpensMaximisedAndTheToolbarKeepsToTwoRowsOfItsStrip)
         }
         EXPECT_LE(strip.top() + strip.height(), main.标签条.top()) << width;
         EXPECT_LE(rows.size(), 2u) << width;
-        if (width >= 1280) EXPECT_EQ(shown, 15) << width;
+        if (width >= 1280) {
+            EXPECT_EQ(shown, 15) << width;
+        }
         if (rows.size() == 2) {
             const forms::SuperBtn* first = nullptr;
             for (const auto& ref : mainToolbarButtons)

@@ -109,7 +109,9 @@ TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSav
         {
             testsupport::LockProbe probe(dir.file("kv_data.wdb"));
             clickTag(*f, "save");
-            if (*c.named) EXPECT_TRUE(probe.shownWithLockFree(refused));
+            if (*c.named) {
+                EXPECT_TRUE(probe.shownWithLockFree(refused));
+            }
         }
         EXPECT_EQ(c.stands, sqliteTool(c.query));
         if (*c.named) {
