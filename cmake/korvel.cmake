@@ -56,6 +56,10 @@ function(korvel_test_executable tname srcs libs)
   if(TARGET korvel_database)
     add_dependencies(${tname} korvel_database)
   endif()
+  # The device's sound player, which the form layer opens from the run folder.
+  if(TARGET korvel_sound)
+    add_dependencies(${tname} korvel_sound)
+  endif()
   if(NOT KORVEL_TEST_EACH)
     # One CTest test per suite, listed when CTest starts (and again only after a new build); the
     # suites in KORVEL_SUITES_EACH one per test.

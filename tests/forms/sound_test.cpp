@@ -1,5 +1,6 @@
 // Sound playback: what reaches the player for a file that is there, nothing for an empty name or a
-// missing file, and the device's own player on a machine without a sound device.
+// missing file, and the device's own player, loaded at the first sound, on a machine without a
+// sound device.
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
@@ -7,6 +8,8 @@
 #include "platform/forms/sound.h"
 #include "support/testsupport.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,10 +57,24 @@ TEST_F(SoundTest, AnEmptyNameOrAMissingFilePlaysNothing)
     EXPECT_TRUE(played.empty());
 }
 
-TEST_F(SoundTest, TheDevicePlayerStaysQuietWithoutASoundDevice)
+// The libraries the process has loaded so far.
+std::string loadedLibraries()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::ostringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
+TEST_F(SoundTest, TheDevicePlayerLoadsAtTheFirstSoundAndStaysQuietWithoutASoundDevice)
 {
     forms::setSoundPlayerForTesting({});
+    forms::setSoundModuleFolderForTesting(testsupport::binaryDir() + "/run");
     forms::ensureApplication();
+    // A stop before any sound opens nothing.
+    forms::stopSound();
+    EXPECT_EQ(std::string::npos, loadedLibraries().find("libQt6Multimedia"));
+    EXPECT_EQ(std::string::npos, loadedLibraries().find("korvel_sound.so"));
     const std::string native = dir.file("1_ly.wav");
     testsupport::writeFile(native, silentWave());
     forms::playSound(platform::fromNativePath(native));
@@ -66,6 +83,8 @@ TEST_F(SoundTest, TheDevicePlayerStaysQuietWithoutASoundDevice)
     forms::playSound(std::string());
     forms::pumpEvents();
     EXPECT_TRUE(played.empty());
+    EXPECT_NE(std::string::npos, loadedLibraries().find("korvel_sound.so"));
+    EXPECT_NE(std::string::npos, loadedLibraries().find("libQt6Multimedia"));
 }
 
 }  // namespace soundtest

@@ -2,24 +2,39 @@
 
 #include "platform/files.h"
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
-#include <QPointer>
-#include <QSoundEffect>
 #include <QString>
-#include <QUrl>
 
 namespace forms {
 
 namespace {
 
 SoundPlayer soundTestPlayer;
+std::string soundModuleFolder;
 
-// One effect for the run, owned by the application so that it goes before the audio system does.
-QSoundEffect* soundDeviceEffect()
+// The device's player lives in a module beside the program, opened at the first sound: its
+// audio libraries are not worth loading at every start. Without the module sounds stay silent.
+struct SoundModule {
+    void (*play)(const char*) = nullptr;
+    void (*stop)() = nullptr;
+};
+
+SoundModule* openedSoundModule = nullptr;
+
+const SoundModule& soundModule()
 {
-    static QPointer<QSoundEffect> effect;
-    if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
-    return effect;
+    static SoundModule module;
+    if (openedSoundModule) return module;
+    openedSoundModule = &module;
+    const std::string folder =
+        soundModuleFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : soundModuleFolder;
+    if (void* handle = dlopen((folder + "/korvel_sound.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        module.play = reinterpret_cast<void (*)(const char*)>(dlsym(handle, "korvelSoundPlay"));
+        module.stop = reinterpret_cast<void (*)()>(dlsym(handle, "korvelSoundStop"));
+    }
+    return module;
 }
 
 }  // namespace
@@ -29,20 +44,19 @@ void playSound(const std::string& gbkPath)
     if (gbkPath.empty() || !platform::fileExists(gbkPath)) return;
     const std::string native = platform::toNativePath(gbkPath);
     if (soundTestPlayer.play) return soundTestPlayer.play(native);
-    QSoundEffect* effect = soundDeviceEffect();
-    effect->stop();
-    effect->setSource(QUrl::fromLocalFile(QString::fromStdString(native)));
-    effect->setLoopCount(1);
-    // Queued until the file has loaded; a file the device cannot read stays silent.
-    effect->play();
+    if (!QCoreApplication::instance()) return;
+    if (const SoundModule& module = soundModule(); module.play) module.play(native.c_str());
 }
 
 void stopSound()
 {
     if (soundTestPlayer.stop) return soundTestPlayer.stop();
-    if (QCoreApplication::instance()) soundDeviceEffect()->stop();
+    // Nothing can be playing before the module is open.
+    if (openedSoundModule && openedSoundModule->stop && QCoreApplication::instance()) openedSoundModule->stop();
 }
 
 void setSoundPlayerForTesting(SoundPlayer player) { soundTestPlayer = std::move(player); }
+
+void setSoundModuleFolderForTesting(const std::string& folder) { soundModuleFolder = folder; }
 
 }  // namespace forms

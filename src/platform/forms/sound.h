@@ -19,5 +19,7 @@ struct SoundPlayer {
 };
 // Puts the player in place of the device's (an empty one gives the device back).
 void setSoundPlayerForTesting(SoundPlayer player);
+// Where the device's player module is looked for before its first use (the program's folder unless set).
+void setSoundModuleFolderForTesting(const std::string& folder);
 
 }  // namespace forms
