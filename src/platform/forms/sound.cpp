@@ -21,20 +21,20 @@ struct SoundModule {
     void (*stop)() = nullptr;
 };
 
-SoundModule* openedSoundModule = nullptr;
+SoundModule soundDevice;
+bool soundDeviceOpened = false;
 
 const SoundModule& soundModule()
 {
-    static SoundModule module;
-    if (openedSoundModule) return module;
-    openedSoundModule = &module;
+    if (soundDeviceOpened) return soundDevice;
+    soundDeviceOpened = true;
     const std::string folder =
         soundModuleFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : soundModuleFolder;
     if (void* handle = dlopen((folder + "/korvel_sound.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        module.play = reinterpret_cast<void (*)(const char*)>(dlsym(handle, "korvelSoundPlay"));
-        module.stop = reinterpret_cast<void (*)()>(dlsym(handle, "korvelSoundStop"));
+        soundDevice.play = reinterpret_cast<void (*)(const char*)>(dlsym(handle, "korvelSoundPlay"));
+        soundDevice.stop = reinterpret_cast<void (*)()>(dlsym(handle, "korvelSoundStop"));
     }
-    return module;
+    return soundDevice;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void stopSound()
 {
     if (soundTestPlayer.stop) return soundTestPlayer.stop();
     // Nothing can be playing before the module is open.
-    if (openedSoundModule && openedSoundModule->stop && QCoreApplication::instance()) openedSoundModule->stop();
+    if (soundDeviceOpened && soundDevice.stop && QCoreApplication::instance()) soundDevice.stop();
 }
 
 void setSoundPlayerForTesting(SoundPlayer player) { soundTestPlayer = std::move(player); }
