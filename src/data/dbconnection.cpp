@@ -1,6 +1,7 @@
 #include "data/dbconnection.h"
 
 #include "data/batchexecutor.h"
+#include "data/busytimeout.h"
 #include "data/gbklike.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
@@ -23,7 +24,7 @@ DbConnection dbConnection;
 namespace {
 
 const char* const kInfoTitle = "信息：";
-constexpr int kBusyTimeoutMs = 5000;
+int statementBusyTimeoutMs = kBusyTimeoutMs;
 
 // The engine's message, cut to at most max bytes without splitting a double-byte character.
 std::string engineMessage(sqlite3* db, const char* message, std::size_t max = std::string::npos)
@@ -99,6 +100,13 @@ struct ResultShape {
 
 }  // namespace
 
+void setBusyTimeoutForTesting(int ms)
+{
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    statementBusyTimeoutMs = ms;
+    if (programDatabase.handle()) sqlite3_busy_timeout(programDatabase.handle(), ms);
+}
+
 ProgramDatabase::~ProgramDatabase() { close(); }
 
 bool ProgramDatabase::open(const std::string& nativePath)
@@ -110,7 +118,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     // Workstations and stores share the file: a lock held by another one is waited for a while
     // before its statement fails with the engine's message.
-    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, statementBusyTimeoutMs);
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

@@ -96,16 +96,14 @@ QPoint cellPoint(Form& form, int row, int column)
     return {column == 0 ? 30 : form.超级列表框树型.columnWidth(0) + 30, rect.center().y()};
 }
 
-// Apart by more than a double-click's time, so that clicks do not join.
-void settle() { QTest::qWait(QApplication::doubleClickInterval() + 50); }
-
+// No pause between clicks: QTest stamps its events, and after each release it moves its clock on
+// by more than a double-click's time, so that clicks never join however fast they come.
 void doubleClickRow(Form& form, const std::string& path, int column)
 {
     const int row = rowOf(path);
     ASSERT_GE(row, 0) << path;
     testsupport::doubleClick(view(form)->viewport(), cellPoint(form, row, column));
     forms::pumpEvents();
-    settle();
 }
 
 void toggle(Form& form, const std::string& path) { doubleClickRow(form, path, 0); }
@@ -137,7 +135,6 @@ void leaveEditor(Form& form)
 {
     testsupport::click(view(form)->viewport(), cellPoint(form, 0, 0));
     forms::pumpEvents();
-    settle();
 }
 
 void typeInto(forms::ComboBox& box, const std::string& gbk)
@@ -159,7 +156,6 @@ void rightClickRow(Form& form, const std::string& path, const char* choice)
     platform::scriptedMenuChoices().push_back(choice);
     QTest::mouseClick(view(form)->viewport(), Qt::RightButton, {}, cellPoint(form, rowOf(path), 0));
     forms::pumpEvents();
-    settle();
 }
 
 class KindSettingsTest : public FreshDbTest {

@@ -534,10 +534,10 @@ TEST(ListView, AColumnAtAPointAndTheAreaOfARowLetAControlLieOverACell)
     const QRect second = view->visualItemRect(view->topLevelItem(1));
     std::vector<std::pair<int, int>> hits;
     l.on(ev::DoubleClick, [&](const Event& e) { return hits.emplace_back(l.itemAt(e.a, e.b), l.columnAt(e.a)), 0; });
+    // Back to back: QTest's clock moves on past the double-click interval after every release,
+    // so no click joins the one before it.
     testsupport::doubleClick(view->viewport(), QPoint(40, second.center().y()));
-    QTest::qWait(600);
     testsupport::doubleClick(view->viewport(), QPoint(200, second.center().y()));
-    QTest::qWait(600);
     // Right of the last column there is neither column nor item.
     testsupport::doubleClick(view->viewport(), QPoint(330, second.center().y()));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {-1, -1}}), hits);

@@ -405,7 +405,8 @@ TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
     EXPECT_FALSE(main.进度条1.visible());
     EXPECT_TRUE(main.时钟短信来电.running());
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
-    QTest::qWait(700);  // the window's own timer ticks
+    // The window's own timer ticks.
+    waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
     EXPECT_EQ(main.状态条1.partText(0), "2019-06-18 14:06");
     EXPECT_TRUE(main.savePng(renderingPath("mainform_status_bar")));
     // The part as drawn: the bar's own picture holds the clock's text where the part is.
@@ -435,7 +436,8 @@ TEST_F(MainFormTest, ContactCardRemindersComeDueOnTheMainWindowsClock)
     EXPECT_EQ(shown(), "") << "nothing is due at 14:05";
 
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 8, 0); });
-    QTest::qWait(700);  // the window's own timer ticks
+    // The window's own timer ticks.
+    waitFor([&] { return shown().find("<a event=联系卡查看:32>") != std::string::npos; });
     const std::string notices = shown();
     EXPECT_NE(notices.find("<a event=联系卡查看:31>"), std::string::npos) << notices;
     EXPECT_NE(notices.find("<a event=联系卡查看:32>"), std::string::npos) << notices;

@@ -179,7 +179,7 @@ TEST(TemplateConversion, AnIndependentXmlReaderTakesTheText)
                            "rows = t.find('body').findall('tr')\n"
                            "print(len(rows), rows[1].find('td').get('colSpan'), rows[1].find('td').text,"
                            " t.get('pagesetup')[:11], rows[3].findall('td')[2].get('images'))\n");
-    FILE* p = ::popen(("PYTHONIOENCODING=utf-8 python3 '" + script + "' '" + file + "'").c_str(), "r");
+    FILE* p = ::popen(("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + script + "' '" + file + "'").c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buffer[512] = {};
     const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, p);

@@ -45,7 +45,9 @@ inline void writeZip(const std::string& path, const std::vector<PackageEntry>& e
                   "d[30 + n] ^= 0xFF\nopen(sys.argv[1], 'wb').write(d)\n";
     }
     testsupport::writeFile(folder + "/make.py", script);
-    ASSERT_EQ(shell("python3 '" + folder + "/make.py' '" + path + "'"), 0);
+    // Debian's own interpreter, as for the workbooks: a python3 found on the path may be a
+    // version manager's script that costs a second at every start.
+    ASSERT_EQ(shell("/usr/bin/python3 '" + folder + "/make.py' '" + path + "'"), 0);
     std::filesystem::remove_all(folder);
 }
 

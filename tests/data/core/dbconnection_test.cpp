@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 
 #include "data/queryrewrite.h"
+#include "support/shortlockwait.h"
 
 #include <filesystem>
 #include <string>
@@ -194,14 +195,36 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive; insert into wxmx (DJID) values ('9')", nullptr, nullptr, nullptr));
-    RecordList rows = dbConnection.query("select * from wxmx");
-    EXPECT_EQ(0, rows.count());
-    EXPECT_EQ("database is locked", dbConnection.getLastError());
-    EXPECT_EQ(1u, shownMessages().size());
+    {
+        // The lock stays held throughout: a short wait ends as the workstation's five seconds would.
+        testsupport::ShortLockWait shortWait;
+        RecordList rows = dbConnection.query("select * from wxmx");
+        EXPECT_EQ(0, rows.count());
+        EXPECT_EQ("database is locked", dbConnection.getLastError());
+        EXPECT_EQ(1u, shownMessages().size());
+    }
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(2, dbConnection.query("select * from wxmx").count());
     EXPECT_EQ("", dbConnection.getLastError());
+}
+
+// Another workstation's lock is waited for five seconds, on every opening, and a test's shorter
+// wait does not outlive it.
+TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForFiveSeconds)
+{
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    {
+        testsupport::ShortLockWait shortWait;
+        EXPECT_EQ("100", scalar("pragma busy_timeout"));
+        programDatabase.close();
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ("100", scalar("pragma busy_timeout"));
+    }
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
 }
 
 TEST_F(DbConnectionTest, QueryFirstAndQueryList)

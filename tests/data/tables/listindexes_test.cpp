@@ -5,6 +5,7 @@
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "support/shortlockwait.h"
 
 #include <set>
 #include <vector>
@@ -160,9 +161,12 @@ TEST_F(OldDatabaseTest, IndexThatCannotBeMadeIsLeftForTheNextOpen)
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxsj (BH) values ('other')", nullptr, nullptr, nullptr));
-    ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ(0u, indexNames().count("wxsj_kid_id"));
-    EXPECT_TRUE(platform::shownMessages().empty());
+    {
+        testsupport::ShortLockWait shortWait;
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ(0u, indexNames().count("wxsj_kid_id"));
+        EXPECT_TRUE(platform::shownMessages().empty());
+    }
     sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
@@ -184,9 +188,12 @@ TEST_F(OldDatabaseTest, SupersededIndexIsDroppedOnceItsSuccessorIsThere)
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxmx (PJID) values ('8')", nullptr, nullptr, nullptr));
-    ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ(1u, indexNames().count("wxmx_pjid_rq"));
-    EXPECT_EQ(0u, indexNames().count("wxmx_pjid_rq_id"));
+    {
+        testsupport::ShortLockWait shortWait;
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ(1u, indexNames().count("wxmx_pjid_rq"));
+        EXPECT_EQ(0u, indexNames().count("wxmx_pjid_rq_id"));
+    }
     sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     programDatabase.close();

@@ -191,7 +191,9 @@ TEST_F(MasterTablesTest, FindsAndGetsOfMissingRowsAreEmpty)
 
 TEST_F(MasterTablesTest, ListsTakeTheCallersTextAndCustomersStopAt200)
 {
+    run("begin");  // one write of the file for the 205 rows
     for (int i = 0; i < 205; ++i) run("insert into khsj (BH,MC) values ('DW-" + std::to_string(i) + "','客户')");
+    run("commit");
     EXPECT_EQ(200, masterTables.listCustomers("").count());
     EXPECT_EQ(1, masterTables.listCustomers(" where ID=1").count());
     RecordList kinds = masterTables.listDocumentKinds(" where XT='1' and XS = '真' order by PX");

@@ -137,7 +137,9 @@ TEST_F(WindowDataTest, FillListsAddABlankEntryAndSelectTheCurrentId)
 
 TEST_F(WindowDataTest, FillListsReadAtMost200Rows)
 {
+    run("begin");  // one write of the file for the 250 rows
     for (int i = 0; i < 250; ++i) run("insert into jcxx (MC,LBBM) values ('项" + std::to_string(i) + "','9')");
+    run("commit");
     std::string last = scalar("select max(ID) from jcxx");
     masterTables.fillDictionaryEntryList(combo, " where LBBM='9'", std::stoll(last));
     EXPECT_EQ(201, combo.count());

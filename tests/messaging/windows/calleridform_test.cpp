@@ -12,9 +12,7 @@
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
-#include <QApplication>
 #include <QToolButton>
-#include <QtTest/QTest>
 #include <QWidget>
 
 #include <string>
@@ -304,8 +302,8 @@ TEST_F(CallerIdFormTest, NewOrderAndHistoryOrdersNeedTheirRights)
 
     currentOperatorRow.set("QX", "#0000=1#");
     workOrderSourceTag.clear();
-    // Past the double-click interval, so the next two clicks make a double-click of their own.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    // QTest's clock moves on past the double-click interval after every release: the next two
+    // clicks make a double-click of their own.
     testsupport::doubleClickCell(f->高级表格历史, 1, 0);
     forms::pumpEvents();
     EXPECT_EQ((std::vector<std::string>{"WorkOrderForm|601|"}), opened);

@@ -54,7 +54,9 @@ private:
 
 class ModemWorkerTest : public ::testing::Test {
 protected:
-    ModemWorkerTest() : worker(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.1, 50))
+    // The modem's pauses (up to five seconds) shortened fifty times; every wait for a reply keeps
+    // at least 50 ms a look, as many looks as the modem's own.
+    ModemWorkerTest() : worker(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50))
     {
         platform::writePrivateProfileString("串口", "com1", modem.device(), dir.gbkPath() + "/sys.ini");
         platform::writePrivateProfileString("串口", "com3", "/nonexistent/ttyUSB9", dir.gbkPath() + "/sys.ini");

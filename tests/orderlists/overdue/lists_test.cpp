@@ -101,7 +101,9 @@ TEST_F(Lists, PageLinksKeepTheirCategoryAndTheStockColumnsOnPageTwo)
         " insert into pjsj (ID, BH, MC, ZDKC, ZXKC) select i, 'Q' || i, '件' || i, 10, 2 from n");
     run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 229)"
         " insert into pjkc (PJID, KFID, Qty) select i, '1', 1 from n");
+    run("begin");  // one write of the file for the 105 orders
     for (int i = 0; i < 105; ++i) addOrder(100 + i, "待修", "0", hoursAgo(100 + i));
+    run("commit");
     OverdueReminderForm& f = openPage();
     clickEntry(f, entryOf(f, overdue::kStockAlarm));
     EXPECT_EQ(100, f.超级列表框1.count());

@@ -263,11 +263,13 @@ TEST_F(PayrollQueryTest, RewardsArePagedWithRunningTotals)
 {
     member("15", "A05", "孙七", "");
     run("insert into gzmx (DJID, YGID, YF, JSLX) values ('500', '15', '202403', 'WGRQ')");
+    run("begin");  // one write of the file for the 250 rows
     for (int i = 0; i < 250; ++i) {
         char rq[32];
         std::snprintf(rq, sizeof rq, "2024-03-%02d %02d:%02d", 1 + i / 60, (i / 60) % 24, i % 60);
         reward("15", "1", i % 3 == 0 ? "-1" : "2", rq);
     }
+    run("commit");
     auto w = open();
     selectLine(*w, "15");
     w->高级选择夹1.clickItem(1);

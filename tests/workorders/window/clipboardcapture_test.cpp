@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTableView>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -35,14 +36,21 @@ protected:
     static ClipboardCaptureForm& openCapture(WorkOrderForm& form)
     {
         form.onWorkOrderToolbar("lz");
-        settle();
+        forms::pumpEvents();
         ClipboardCaptureForm* window = captureWindow();
         EXPECT_NE(nullptr, window);
         return *window;
     }
-    // Long enough for the watch to look at the clipboard at least twice.
+    // Long enough for the watch to look at the clipboard at least twice: for what it must leave alone.
     static void settle() { forms::pumpEventsFor(260); }
+    // A copy the watch takes: it empties the clipboard once the text is in its row.
     static void copy(const std::string& text)
+    {
+        QGuiApplication::clipboard()->setText(forms::toQ(text));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !clipboardHoldsAnything(); }, 3000)) << "not taken: " << text;
+    }
+    // A copy with no watch running: nothing may take it while a watch would have.
+    static void copyUnwatched(const std::string& text)
     {
         QGuiApplication::clipboard()->setText(forms::toQ(text));
         settle();
@@ -152,7 +160,7 @@ TEST_F(ClipboardCapture, ConfirmFillsTheHeaderStoresTheOrderAndCloses)
         EXPECT_FALSE(mainForm->widget()->isMinimized());
         EXPECT_EQ("1|,KHXM,GDDH,LXDZ", sqliteTool("select count(*), max(SZ) from sysinfo where BH='watch_clipboard'"));
         // The watch ended with the window.
-        copy("窗口已关");
+        copyUnwatched("窗口已关");
         EXPECT_EQ("窗口已关", forms::clipboardText());
     });
 }
@@ -304,7 +312,7 @@ TEST_F(ClipboardCapture, ASecondOpeningKeepsOneWatchWithItsRows)
         EXPECT_EQ((std::vector<std::string>{"13800001111", "李四家电"}), column(first.高级表格1, 1));
         ASSERT_TRUE(first.askToClose());
         EXPECT_FALSE(first.时钟监视.running());
-        copy("关后复制");
+        copyUnwatched("关后复制");
         EXPECT_EQ("关后复制", forms::clipboardText());
         // Opened again: a fresh list, and what lay on the clipboard is dropped.
         ClipboardCaptureForm& again = openCapture(form);
@@ -318,8 +326,7 @@ TEST_F(ClipboardCapture, ItClosesWithTheOrderWindowAndRefusesWithoutOne)
     openNewOrder(0, [&](WorkOrderForm& form) {
         openCapture(form);
         form.close();
-        settle();
-        EXPECT_EQ(nullptr, captureWindow());
+        EXPECT_TRUE(QTest::qWaitFor([] { return captureWindow() == nullptr; }, 3000));
     });
     // Opened by name with no order open: it captures, but "确定" has nowhere to write.
     storeSequence(",GDDH");
