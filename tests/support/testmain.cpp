@@ -1,10 +1,24 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <clocale>
 #include <cstdlib>
 
+namespace {
+
+// Every database a test opens is thrown away after it: no commit need wait for the disk. What the
+// engine writes, and its locks between connections, stay as they are.
+int noDiskWaits(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(noDiskWaits));
     // Dates in tests are read in a fixed zone so that clock-dependent cases are repeatable.
     setenv("TZ", "Asia/Shanghai", 0);
     std::setlocale(LC_ALL, "C");

@@ -64,7 +64,7 @@ inline std::string gbk(const std::string& utf8, const std::string& scratch)
 
 // A package's own files: the version, and a step table that adds the column S4 to kfsj and a
 // warehouse row, as the maker's tool writes it.
-inline std::vector<PackageEntry> packageFiles(const std::string& scratch)
+inline std::vector<PackageEntry> makePackageFiles(const std::string& scratch)
 {
     const std::string upd = scratch + ".upd";
     std::filesystem::remove(upd);
@@ -80,6 +80,13 @@ inline std::vector<PackageEntry> packageFiles(const std::string& scratch)
     std::filesystem::remove(upd);
     std::filesystem::remove(scratch + ".sql");
     return {{"bb.ini", gbk("[kvjdwxglxt]\r\nXtBB=5.03\r\nBuild=24.0305\r\n", scratch)}, {"update.upd", steps}};
+}
+
+// The same files, made once for the run: the tools give the same bytes every time.
+inline std::vector<PackageEntry> packageFiles(const std::string& scratch)
+{
+    static const std::vector<PackageEntry> made = makePackageFiles(scratch);
+    return made;
 }
 
 }  // namespace upgradetest

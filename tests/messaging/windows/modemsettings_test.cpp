@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         MessagingTest::SetUp();
-        setSharedModemClock(messaging::ModemClock(0.1, 50));
+        // The modem's pauses shortened fifty times; every wait for a reply keeps at least 50 ms a look.
+        setSharedModemClock(messaging::ModemClock(0.02, 50));
         // The modem sits on the third port; the first two name no device.
         platform::writePrivateProfileString("串口", "com1", "/nonexistent/ttyUSB8", sysIniPath);
         platform::writePrivateProfileString("串口", "com2", "/nonexistent/ttyUSB9", sysIniPath);
