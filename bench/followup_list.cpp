@@ -75,6 +75,8 @@ void BM_Hand(benchmark::State& s)
 {
     handLoop(s, handPage(static_cast<int>(s.range(0)), s.range(1) != 0, static_cast<int>(s.range(2))));
 }
+// The name suffix of a benchmark run once with three iterations.
+const char* const kOnce = "/iterations:3/repeats:1";
 void BM_PlainSorted(benchmark::State& s) { handLoop(s, plainSorted(static_cast<int>(s.range(0)), s.range(1) != 0)); }
 void BM_TableWalk(benchmark::State& s) { handLoop(s, tableWalk(static_cast<int>(s.range(0)), s.range(1) != 0)); }
 void BM_Count_Layer(benchmark::State& s)
@@ -86,8 +88,10 @@ void BM_Count_Hand(benchmark::State& s) { handLoop(s, "select count(*) from wxsj
 
 BENCHMARK(BM_Page)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hand)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSorted)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableWalk)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+// The two reference statements give no figure and cost up to a second and a half each: one
+// repetition of a few iterations is enough to show what they cost.
+BENCHMARK(BM_PlainSorted)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(3);
+BENCHMARK(BM_TableWalk)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(3);
 BENCHMARK(BM_Count_Layer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Count_Hand)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -149,8 +153,8 @@ int main(int argc, char** argv)
             const std::string a = "/" + std::to_string(k) + "/" + std::to_string(newest);
             std::printf("%4d days %-7s %8.2f %8.2f %8.2f %13.2f %11.2f\n", kSpans[k], orderNames[newest],
                         reporter.cpuMilliseconds("BM_Page" + a + "/1"), reporter.cpuMilliseconds("BM_Page" + a + "/10"),
-                        reporter.cpuMilliseconds("BM_Count_Layer/" + std::to_string(k)), reporter.cpuMilliseconds("BM_PlainSorted" + a),
-                        reporter.cpuMilliseconds("BM_TableWalk" + a));
+                        reporter.cpuMilliseconds("BM_Count_Layer/" + std::to_string(k)), reporter.cpuMilliseconds("BM_PlainSorted" + a + kOnce),
+                        reporter.cpuMilliseconds("BM_TableWalk" + a + kOnce));
         }
     benchmark::Shutdown();
     return 0;
