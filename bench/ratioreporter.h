@@ -6,8 +6,10 @@
 // kChildCpuCounter (seconds per iteration, see childCpuSeconds()).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -23,6 +25,60 @@ inline double childCpuSeconds()
     getrusage(RUSAGE_CHILDREN, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds used so far by the calling thread.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The two sides of a figure run in turn within every iteration, each timed on the thread's CPU
+// clock, so that both meet the same load of a shared machine even when it changes from one second
+// to the next (separate benchmarks meet it a repetition apart). Each repetition keeps the ratio of
+// the two sums; RatioReporter::printInTurn prints the median of those ratios. The sides take turns
+// at going first, so neither always finds the caches as the other left them.
+struct InTurnSamples {
+    std::vector<double> cpu, wall;
+};
+inline std::map<std::string, InTurnSamples>& inTurnSamples()
+{
+    static std::map<std::string, InTurnSamples> samples;
+    return samples;
+}
+
+template <class SideA, class SideB>
+void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b)
+{
+    using Clock = std::chrono::steady_clock;
+    double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
+    bool aFirst = true;
+    auto timed = [](auto& side, double& cpu, double& wall) {
+        const double c0 = threadCpuSeconds();
+        const Clock::time_point w0 = Clock::now();
+        side();
+        wall += std::chrono::duration<double>(Clock::now() - w0).count();
+        cpu += threadCpuSeconds() - c0;
+    };
+    for (auto _ : state) {
+        if (aFirst) {
+            timed(a, cpuA, wallA);
+            timed(b, cpuB, wallB);
+        } else {
+            timed(b, cpuB, wallB);
+            timed(a, cpuA, wallA);
+        }
+        aFirst = !aFirst;
+    }
+    if (cpuA <= 0 || cpuB <= 0 || state.iterations() == 0) return;
+    InTurnSamples& s = inTurnSamples()[figure];
+    s.cpu.push_back(cpuA / cpuB);
+    s.wall.push_back(wallB > 0 ? wallA / wallB : 0);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["a_cpu_ms"] = cpuA / n * 1e3;
+    state.counters["b_cpu_ms"] = cpuB / n * 1e3;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -97,6 +153,16 @@ public:
                         wall);
     }
 
+    // The line of printRatio for a figure measured by runInTurn: the median of its repetitions' ratios.
+    static double printInTurn(const std::string& name, const std::string& figure, double target)
+    {
+        auto it = inTurnSamples().find(figure);
+        if (it == inTurnSamples().end()) return 0;
+        const double r = middle(it->second.cpu);
+        printFigure(name, r, target, middle(it->second.wall));
+        return r;
+    }
+
 private:
     struct Samples {
         std::vector<double> cpu, wall;
@@ -106,7 +172,11 @@ private:
     {
         auto it = samples.find(name);
         if (it == samples.end() || (it->second.*which).empty()) return 0;
-        std::vector<double> v = it->second.*which;
+        return middle(it->second.*which);
+    }
+    static double middle(std::vector<double> v)
+    {
+        if (v.empty()) return 0;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
