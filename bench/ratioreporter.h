@@ -49,18 +49,20 @@ inline std::map<std::string, InTurnSamples>& inTurnSamples()
     return samples;
 }
 
-template <class SideA, class SideB>
-void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b)
+// reset runs untimed after each side (rows a side wrote taken out again).
+template <class SideA, class SideB, class Reset>
+void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b, Reset&& reset)
 {
     using Clock = std::chrono::steady_clock;
     double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
     bool aFirst = true;
-    auto timed = [](auto& side, double& cpu, double& wall) {
+    auto timed = [&reset](auto& side, double& cpu, double& wall) {
         const double c0 = threadCpuSeconds();
         const Clock::time_point w0 = Clock::now();
         side();
         wall += std::chrono::duration<double>(Clock::now() - w0).count();
         cpu += threadCpuSeconds() - c0;
+        reset();
     };
     for (auto _ : state) {
         if (aFirst) {
@@ -79,6 +81,11 @@ void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, Si
     const double n = static_cast<double>(state.iterations());
     state.counters["a_cpu_ms"] = cpuA / n * 1e3;
     state.counters["b_cpu_ms"] = cpuB / n * 1e3;
+}
+template <class SideA, class SideB>
+void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b)
+{
+    runInTurn(state, figure, a, b, [] {});
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
