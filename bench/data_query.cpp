@@ -141,7 +141,7 @@ void addFigures()
     }
     for (const Figure& f : figures)
         benchmark::RegisterBenchmark(("InTurn/" + f.key).c_str(),
-                                     [&f](benchmark::State& s) { runInTurn(s, f.key, f.a(s), f.b(s)); })
+                                     [&f](benchmark::State& s) { runInTurn(s, f.a(s), f.b(s)); })
             ->Unit(benchmark::kMillisecond);
 }
 
@@ -236,9 +236,9 @@ int main(int argc, char** argv)
     addFigures();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto figure = [](const std::string& key) {
+    auto figure = [&reporter](const std::string& key) {
         for (const Figure& f : figures)
-            if (f.key == key) RatioReporter::printInTurn(f.name, f.key, f.target);
+            if (f.key == key) reporter.printInTurn(f.name, "InTurn/" + f.key, f.target);
     };
     std::printf("\nRatios, data layer / plain engine, the two sides run in turn in this run:\n");
     for (const char* key : {"Page100", "Rows10000", "KeyOrder100", "KeyOrder10000", "CountRows"}) figure(key);

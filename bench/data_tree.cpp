@@ -81,7 +81,7 @@ void BM_LoadTreeInTurn(benchmark::State& state)
             benchmark::DoNotOptimize(tree.bytes());
         };
     };
-    runInTurn(state, "tree", load("pjlbsj"), load("khlbsj"));
+    runInTurn(state, load("pjlbsj"), load("khlbsj"));
 }
 BENCHMARK(BM_LoadTreeInTurn)->Unit(benchmark::kMillisecond);
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nloadTree of 10,000 categories and of 1,000, in turn (times per side in the counters above):\n");
-    RatioReporter::printInTurn("10,000 categories / 1,000", "tree", 15);
+    reporter.printInTurn("10,000 categories / 1,000", "BM_LoadTreeInTurn", 15);
     benchmark::Shutdown();
     return 0;
 }

@@ -100,7 +100,7 @@ void importByHand()
 // Both in turn within each iteration, so that both meet the same load; the rows go out between.
 void BM_Import_InTurn(benchmark::State& state)
 {
-    runInTurn(state, "import", importThroughRows, importByHand, takeImportedRowsOut);
+    runInTurn(state, importThroughRows, importByHand, takeImportedRowsOut);
 }
 
 BENCHMARK(BM_Import_InTurn)->Unit(benchmark::kMillisecond);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatio, importRows / reading the sheet and inserting by hand, measured in this run:\n");
-    RatioReporter::printInTurn("10,000-row partner sheet", "import", 1.5);
+    reporter.printInTurn("10,000-row partner sheet", "BM_Import_InTurn", 1.5);
     benchmark::Shutdown();
     return 0;
 }

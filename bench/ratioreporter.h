@@ -37,21 +37,18 @@ inline double threadCpuSeconds()
 
 // The two sides of a figure run in turn within every iteration, each timed on the thread's CPU
 // clock, so that both meet the same load of a shared machine even when it changes from one second
-// to the next (separate benchmarks meet it a repetition apart). Each repetition keeps the ratio of
-// the two sums; RatioReporter::printInTurn prints the median of those ratios. The sides take turns
-// at going first, so neither always finds the caches as the other left them.
-struct InTurnSamples {
-    std::vector<double> cpu, wall;
-};
-inline std::map<std::string, InTurnSamples>& inTurnSamples()
-{
-    static std::map<std::string, InTurnSamples> samples;
-    return samples;
-}
+// to the next (separate benchmarks meet it a repetition apart). Each repetition reports the ratio
+// of the two sums in its counters; RatioReporter::printInTurn prints the median over the
+// repetitions (the library's trial runs, which it does not report, do not count). The sides take
+// turns at going first, so neither always finds the caches as the other left them.
+inline constexpr const char* kInTurnCpuCounter = "ratio_cpu";
+inline constexpr const char* kInTurnWallCounter = "ratio_wall";
+inline constexpr const char* kInTurnSideACounter = "a_cpu_ms";
+inline constexpr const char* kInTurnSideBCounter = "b_cpu_ms";
 
 // reset runs untimed after each side (rows a side wrote taken out again).
 template <class SideA, class SideB, class Reset>
-void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b, Reset&& reset)
+void runInTurn(benchmark::State& state, SideA&& a, SideB&& b, Reset&& reset)
 {
     using Clock = std::chrono::steady_clock;
     double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
@@ -75,17 +72,16 @@ void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, Si
         aFirst = !aFirst;
     }
     if (cpuA <= 0 || cpuB <= 0 || state.iterations() == 0) return;
-    InTurnSamples& s = inTurnSamples()[figure];
-    s.cpu.push_back(cpuA / cpuB);
-    s.wall.push_back(wallB > 0 ? wallA / wallB : 0);
     const double n = static_cast<double>(state.iterations());
-    state.counters["a_cpu_ms"] = cpuA / n * 1e3;
-    state.counters["b_cpu_ms"] = cpuB / n * 1e3;
+    state.counters[kInTurnCpuCounter] = cpuA / cpuB;
+    state.counters[kInTurnWallCounter] = wallB > 0 ? wallA / wallB : 0;
+    state.counters[kInTurnSideACounter] = cpuA / n * 1e3;
+    state.counters[kInTurnSideBCounter] = cpuB / n * 1e3;
 }
 template <class SideA, class SideB>
-void runInTurn(benchmark::State& state, const std::string& figure, SideA&& a, SideB&& b)
+void runInTurn(benchmark::State& state, SideA&& a, SideB&& b)
 {
-    runInTurn(state, figure, a, b, [] {});
+    runInTurn(state, a, b, [] {});
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -123,6 +119,13 @@ public:
                     Samples& s = samples[r.run_name.str()];
                     s.cpu.push_back(cpu);
                     s.wall.push_back(r.real_accumulated_time / n);
+                    auto inTurn = r.counters.find(kInTurnCpuCounter);
+                    if (inTurn != r.counters.end()) {
+                        s.inTurnCpu.push_back(inTurn->second.value);
+                        s.inTurnWall.push_back(r.counters.at(kInTurnWallCounter).value);
+                        s.sideA.push_back(r.counters.at(kInTurnSideACounter).value);
+                        s.sideB.push_back(r.counters.at(kInTurnSideBCounter).value);
+                    }
                 }
                 if (r.repetitions <= 1 || r.error_occurred) shown.push_back(r);
             } else {
@@ -160,19 +163,23 @@ public:
                         wall);
     }
 
-    // The line of printRatio for a figure measured by runInTurn: the median of its repetitions' ratios.
-    static double printInTurn(const std::string& name, const std::string& figure, double target)
+    // The line of printRatio for a benchmark that ran runInTurn: the median of its repetitions' ratios.
+    double printInTurn(const std::string& name, const std::string& benchmark, double target) const
     {
-        auto it = inTurnSamples().find(figure);
-        if (it == inTurnSamples().end()) return 0;
-        const double r = middle(it->second.cpu);
-        printFigure(name, r, target, middle(it->second.wall));
+        const double r = median(benchmark, &Samples::inTurnCpu);
+        printFigure(name, r, target, median(benchmark, &Samples::inTurnWall));
         return r;
+    }
+    // Median CPU milliseconds per iteration of side a (or b) of a benchmark that ran runInTurn; 0 when it did not run.
+    double inTurnSideMilliseconds(const std::string& benchmark, bool sideA) const
+    {
+        return median(benchmark, sideA ? &Samples::sideA : &Samples::sideB);
     }
 
 private:
     struct Samples {
         std::vector<double> cpu, wall;
+        std::vector<double> inTurnCpu, inTurnWall, sideA, sideB;  // from runInTurn's counters
     };
     static double quotient(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
     double median(const std::string& name, std::vector<double> Samples::*which) const
