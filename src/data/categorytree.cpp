@@ -1,4 +1,5 @@
 #include "data/categorytree.h"
+#include "data/categorytreeruns.h"
 
 #include "data/dbconnection.h"
 #include "data/generictables.h"

@@ -25,9 +25,5 @@ struct TreeItemRecord {
 // parent never comes goes to the end at level 1.
 std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captions, const std::vector<int>& keys,
                                           int image, const RecordList& rows);
-// How many neighbouring items the placing keeps together as one run it can step over (a run is
-// split in two past twice this many); tests set it to compare the runs with the walk of single items.
-extern int treeChainRunItems;
-
 // The records as a tree's item list, in their order.
 std::string treeItemList(const std::vector<TreeItemRecord>& records);

@@ -4,6 +4,7 @@
 
 #include "common/treeorder.h"
 #include "data/categorytree.h"
+#include "data/categorytreeruns.h"
 #include "platform/targets.h"
 #include "platform/forms/app.h"
 #include "support/testsupport.h"
