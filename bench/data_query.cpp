@@ -1,11 +1,13 @@
 // The work-order list through the data layer against a plain prepare/step loop that reads the same
-// columns as text, and the list's row count against a hand-written count. Then the list as its panel
+// columns as text, and the list's row count against the kind's count(*) (the list's left join on the
+// partner's key adds no row, so the best hand count leaves it out, as the layer does). Then the list as its panel
 // writes it (newest first, every state ticked or one) against the same page in key order, its count
 // against a hand count of the same orders (the count of the kind printed beside it), and the file
 // before and after the list indexes. Then three searches of the last 30 days as the list's query
 // builder states them (every state; three states of one store; a search-box text over the built-in
 // search columns), each page against the same columns and condition walking the key, each count
-// against a hand count, and the totals of the first. Prints the ratios.
+// against a hand count, and the totals of the first. The two sides of every figure run in turn
+// (runInTurn), so that both meet the same load. Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/listindexes.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,7 +39,6 @@ const std::string kList =
     "from (wxsj left join khsj on wxsj.DWID=khsj.ID) where wxsj.KID='1' order by wxsj.RQ desc";
 // The same list in key order: no sort, so the cost of building the rows shows.
 const std::string kListByKey = kList.substr(0, kList.find(" order by")) + " order by wxsj.ID desc";
-const std::string kHandCount = "select count(*) from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.KID='1'";
 
 // The work-order list as its panel builds it for the repair list: salesman's name, the template's
 // columns, every state of a new database ticked, no date range (the built-in header), newest first.
@@ -56,62 +58,39 @@ const std::string kWorkOrderHandCountOneState = "select count(*) from wxsj" + kW
 const std::string kWorkOrderKeyOrder = kWorkOrderColumns + " order by wxsj.ID desc";
 const std::string kKindCount = "select count(*) from wxsj where KID='1'";
 
-void listThroughLayer(benchmark::State& state, long rows, const std::string& list = kList)
+// One side of a figure: a statement through the data layer or read by hand.
+using Side = std::function<void()>;
+
+Side layerList(benchmark::State& state, std::string sql, long rows)
 {
-    std::string sql = list + " limit 0," + std::to_string(rows);
-    for (auto _ : state) {
+    sql += " limit 0," + std::to_string(rows);
+    return [&state, sql, rows] {
         RecordList list = dbConnection.queryList(sql);
         if (list.count() != rows) state.SkipWithError("short list");
         benchmark::DoNotOptimize(list);
-    }
+    };
+}
+Side plainList(std::string sql, long rows)
+{
+    sql = sqlrewrite::normalizeJoins(sql) + " limit 0," + std::to_string(rows);
+    return [sql] { benchmark::DoNotOptimize(plainLoop(sql)); };
+}
+Side layerCount(std::string sql)
+{
+    return [sql] { benchmark::DoNotOptimize(dbConnection.countRows(sql)); };
+}
+Side handCount(std::string sql)
+{
+    return [sql] { benchmark::DoNotOptimize(plainLoop(sql)); };
 }
 
-void listPlain(benchmark::State& state, long rows, const std::string& list = kList)
-{
-    std::string sql = sqlrewrite::normalizeJoins(list) + " limit 0," + std::to_string(rows);
-    for (auto _ : state) benchmark::DoNotOptimize(plainLoop(sql));
-}
-
-void BM_Page100_Layer(benchmark::State& s) { listThroughLayer(s, 100); }
-void BM_Page100_Plain(benchmark::State& s) { listPlain(s, 100); }
-void BM_Rows10000_Layer(benchmark::State& s) { listThroughLayer(s, 10000); }
-void BM_Rows10000_Plain(benchmark::State& s) { listPlain(s, 10000); }
-void BM_KeyOrder100_Layer(benchmark::State& s) { listThroughLayer(s, 100, kListByKey); }
-void BM_KeyOrder100_Plain(benchmark::State& s) { listPlain(s, 100, kListByKey); }
-void BM_KeyOrder10000_Layer(benchmark::State& s) { listThroughLayer(s, 10000, kListByKey); }
-void BM_KeyOrder10000_Plain(benchmark::State& s) { listPlain(s, 10000, kListByKey); }
-void BM_CountRows_Layer(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kList));
-}
-void BM_CountRows_Hand(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kHandCount));
-}
-
-void BM_WorkOrderPage(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderList); }
-void BM_WorkOrderPageOneState(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderListOneState); }
-void BM_WorkOrderPageKeyOrder(benchmark::State& s) { listThroughLayer(s, 100, kWorkOrderKeyOrder); }
-void BM_WorkOrderCount(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kWorkOrderList));
-}
-void BM_WorkOrderCountOneState(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kWorkOrderListOneState));
-}
-void BM_KindCount(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kKindCount));
-}
-void BM_WorkOrderHandCount(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kWorkOrderHandCount));
-}
-void BM_WorkOrderHandCountOneState(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kWorkOrderHandCountOneState));
-}
+// A figure: its two sides, run in turn by one benchmark "InTurn/<key>".
+struct Figure {
+    std::string key, name;
+    double target;
+    std::function<Side(benchmark::State&)> a, b;
+};
+std::vector<Figure> figures;
 
 // The three searches of the list over the shop's last 30 days, filled in by main once the shop is open.
 struct ListSearch {
@@ -136,15 +115,43 @@ ListSearch makeSearch(const orderlists::OrderListConditions& c)
             "select count(*) from wxsj" + orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count)};
 }
 
-void BM_SearchPage(benchmark::State& s) { listThroughLayer(s, 100, searches[s.range(0)].page); }
-void BM_SearchKeyWalk(benchmark::State& s) { listPlain(s, 100, searches[s.range(0)].keyWalk); }
-void BM_SearchCount(benchmark::State& s)
+void addFigures()
 {
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(searches[s.range(0)].count));
+    auto layer = [](const std::string& sql, long rows) { return [sql, rows](benchmark::State& s) { return layerList(s, sql, rows); }; };
+    auto plain = [](const std::string& sql, long rows) { return [sql, rows](benchmark::State&) { return plainList(sql, rows); }; };
+    auto counted = [](const std::string& sql) { return [sql](benchmark::State&) { return layerCount(sql); }; };
+    auto byHand = [](const std::string& sql) { return [sql](benchmark::State&) { return handCount(sql); }; };
+    figures = {
+        {"Page100", "queryList, one 100-row page", 1.5, layer(kList, 100), plain(kList, 100)},
+        {"Rows10000", "queryList, 10,000 rows", 1.5, layer(kList, 10000), plain(kList, 10000)},
+        {"KeyOrder100", "  same list in key order, 100 rows", 1.5, layer(kListByKey, 100), plain(kListByKey, 100)},
+        {"KeyOrder10000", "  same list in key order, 10,000", 1.5, layer(kListByKey, 10000), plain(kListByKey, 10000)},
+        {"CountRows", "countRows / count(*) of the kind", 1.5, counted(kList), byHand(kKindCount)},
+        {"WorkOrderPage", "page, newest first / key order", 3.0, layer(kWorkOrderList, 100), layer(kWorkOrderKeyOrder, 100)},
+        {"WorkOrderPageOneState", "  one state / key order", 3.0, layer(kWorkOrderListOneState, 100), layer(kWorkOrderKeyOrder, 100)},
+        {"WorkOrderCount", "countRows / hand count of the same orders", 1.5, counted(kWorkOrderList), byHand(kWorkOrderHandCount)},
+        {"WorkOrderCountOneState", "  one state / its hand count", 1.5, counted(kWorkOrderListOneState),
+         byHand(kWorkOrderHandCountOneState)},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const std::string n = std::to_string(k);
+        figures.push_back({"SearchPage/" + n, "  page newest first / key walk", 3.0, layer(searches[k].page, 100),
+                           plain(searches[k].keyWalk, 100)});
+        figures.push_back({"SearchCount/" + n, "  countRows / hand count", 1.5, counted(searches[k].count), byHand(searches[k].handCount)});
+    }
+    for (const Figure& f : figures)
+        benchmark::RegisterBenchmark(("InTurn/" + f.key).c_str(),
+                                     [&f](benchmark::State& s) { runInTurn(s, f.a(s), f.b(s)); })
+            ->Unit(benchmark::kMillisecond);
 }
-void BM_SearchHandCount(benchmark::State& s)
+
+void BM_KindCount(benchmark::State& s)
 {
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(searches[s.range(0)].handCount));
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kKindCount));
+}
+void BM_WorkOrderCount(benchmark::State& s)
+{
+    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(kWorkOrderList));
 }
 void BM_SearchTotals(benchmark::State& s)
 {
@@ -155,30 +162,10 @@ void BM_SearchTotals(benchmark::State& s)
         benchmark::DoNotOptimize(row);
     }
 }
-BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchKeyWalk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchCount)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchHandCount)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchTotals)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_WorkOrderPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderPageOneState)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderPageKeyOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderCountOneState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderHandCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkOrderHandCountOneState)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page100_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page100_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rows10000_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rows10000_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrder100_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrder100_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrder10000_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrder10000_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountRows_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountRows_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkOrderCount)->Unit(benchmark::kMillisecond);
+// Recorded, no figure; two seconds an iteration on the big shop.
+BENCHMARK(BM_SearchTotals)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(2);
 
 }  // namespace
 
@@ -246,34 +233,29 @@ int main(int argc, char** argv)
                 all.startDate.c_str(), all.endDate.c_str(), dbConnection.countRows(searches[0].count),
                 dbConnection.countRows(searches[1].count), dbConnection.countRows(searches[2].count), searched.searchFields.size());
 
+    addFigures();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name, const std::string& a, const std::string& b, double target) {
-        reporter.printRatio(name, a, b, target);
+    auto figure = [&reporter](const std::string& key) {
+        for (const Figure& f : figures)
+            if (f.key == key) reporter.printInTurn(f.name, "InTurn/" + f.key, f.target);
     };
-    std::printf("\nRatios, data layer / plain engine, measured in this run:\n");
-    ratio("queryList, one 100-row page", "BM_Page100_Layer", "BM_Page100_Plain", 1.5);
-    ratio("queryList, 10,000 rows", "BM_Rows10000_Layer", "BM_Rows10000_Plain", 1.5);
-    ratio("  same list in key order, 100 rows", "BM_KeyOrder100_Layer", "BM_KeyOrder100_Plain", 1.5);
-    ratio("  same list in key order, 10,000", "BM_KeyOrder10000_Layer", "BM_KeyOrder10000_Plain", 1.5);
-    ratio("countRows vs select count(*)", "BM_CountRows_Layer", "BM_CountRows_Hand", 1.5);
+    std::printf("\nRatios, data layer / plain engine, the two sides run in turn in this run:\n");
+    for (const char* key : {"Page100", "Rows10000", "KeyOrder100", "KeyOrder10000", "CountRows"}) figure(key);
     std::printf("\nWork-order list as the panel writes it, against the engine:\n");
-    ratio("page, newest first / key order", "BM_WorkOrderPage", "BM_WorkOrderPageKeyOrder", 3.0);
-    ratio("  one state / key order", "BM_WorkOrderPageOneState", "BM_WorkOrderPageKeyOrder", 3.0);
-    ratio("countRows / hand count of the same orders", "BM_WorkOrderCount", "BM_WorkOrderHandCount", 1.5);
-    ratio("  one state / its hand count", "BM_WorkOrderCountOneState", "BM_WorkOrderHandCountOneState", 1.5);
+    for (const char* key : {"WorkOrderPage", "WorkOrderPageOneState", "WorkOrderCount", "WorkOrderCountOneState"}) figure(key);
     if (reporter.ran("BM_KindCount"))
         std::printf("  (count(*) of the kind, every order of it: %.2f ms CPU; the list's count %.2f ms)\n",
                     reporter.cpuMilliseconds("BM_KindCount"), reporter.cpuMilliseconds("BM_WorkOrderCount"));
     std::printf("\nList searches of the last 30 days (builder's statements):\n");
     const char* names[] = {"(a) all states", "(b) three states, one store", "(c) search-box text"};
     for (int k = 0; k < 3; ++k) {
-        const std::string n = std::to_string(k);
         std::printf("%s\n", names[k]);
-        ratio("  page newest first / key walk", "BM_SearchPage/" + n, "BM_SearchKeyWalk/" + n, 3.0);
-        ratio("  countRows / hand count", "BM_SearchCount/" + n, "BM_SearchHandCount/" + n, 1.5);
+        figure("SearchPage/" + std::to_string(k));
+        figure("SearchCount/" + std::to_string(k));
     }
-    if (reporter.ran("BM_SearchTotals")) std::printf("(a) totals statement: %.2f ms CPU\n", reporter.cpuMilliseconds("BM_SearchTotals"));
+    const std::string totals = "BM_SearchTotals/iterations:2/repeats:1";
+    if (reporter.ran(totals)) std::printf("(a) totals statement: %.2f ms CPU\n", reporter.cpuMilliseconds(totals));
     benchmark::Shutdown();
     return 0;
 }

@@ -71,19 +71,19 @@ std::string treeDatabase()
     return file.string();
 }
 
-void loadTree(benchmark::State& state, const char* table)
+// The two sizes loaded in turn within each iteration, so that both meet the same load.
+void BM_LoadTreeInTurn(benchmark::State& state)
 {
     ListOnlyTree tree;
-    for (auto _ : state) {
-        genericTables.loadTree(table, tree, {"所有分类"}, {-1}, {0});
-        benchmark::DoNotOptimize(tree.bytes());
-    }
+    auto load = [&tree](const char* table) {
+        return [&tree, table] {
+            genericTables.loadTree(table, tree, {"所有分类"}, {-1}, {0});
+            benchmark::DoNotOptimize(tree.bytes());
+        };
+    };
+    runInTurn(state, load("pjlbsj"), load("khlbsj"));
 }
-
-void BM_LoadTree1000(benchmark::State& s) { loadTree(s, "khlbsj"); }
-void BM_LoadTree10000(benchmark::State& s) { loadTree(s, "pjlbsj"); }
-BENCHMARK(BM_LoadTree1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTree10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTreeInTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -98,9 +98,8 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nloadTree: 1,000 categories %.3f ms, 10,000 categories %.3f ms (CPU)\n", reporter.cpuMilliseconds("BM_LoadTree1000"),
-                reporter.cpuMilliseconds("BM_LoadTree10000"));
-    reporter.printRatio("10,000 categories / 1,000", "BM_LoadTree10000", "BM_LoadTree1000", 15);
+    std::printf("\nloadTree of 10,000 categories and of 1,000, in turn (times per side in the counters above):\n");
+    reporter.printInTurn("10,000 categories / 1,000", "BM_LoadTreeInTurn", 15);
     benchmark::Shutdown();
     return 0;
 }

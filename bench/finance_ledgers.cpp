@@ -4,7 +4,8 @@
 // label, pager bar) against hand-written SQLite computing the same page (its count, the balance
 // before it and its rows with their running sum); and the partner list's first and last page under
 // the default filter (grid, totals row, pager bar) against the same count and page by hand.
-// The shop is made once under the build folder (benchdata/ledgers-<documents>/kv_data.wdb).
+// Each figure runs both sides in turn (runInTurn). The shop is made once under the build folder
+// (benchdata/ledgers-<documents>/kv_data.wdb).
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/listindexes.h"
@@ -96,15 +97,13 @@ const receivables::LedgerRange range{kBusyPartner, kFrom, kTo};
 
 void windowLedger(benchmark::State& state, int page)
 {
-    for (auto _ : state) {
-        form->fillPartnerLedger(page);
-        if (form->ledgerGrid.rowCount() < 2) state.SkipWithError("empty ledger page");
-    }
+    form->fillPartnerLedger(page);
+    if (form->ledgerGrid.rowCount() < 2) state.SkipWithError("empty ledger page");
 }
 
 // The same page by hand: its count, the balance before the range and before the page, and its
 // rows with their running sum.
-void handLedger(benchmark::State& state, int page)
+void handLedger(int page)
 {
     const std::string where = std::string(" where DWID = '") + kBusyPartner + "' and +ZHID in ('19','101') and RQ >= '" + kFrom +
                               "' and RQ <= '" + kTo + " 23:59'";
@@ -114,56 +113,43 @@ void handLedger(benchmark::State& state, int page)
         "), (select ifnull(sum(case ZHID when '19' then JE when '101' then -JE else 0 end), 0) from djfygl where DWID = '" +
         kBusyPartner + "' and RQ < '" + kFrom + "') + (select ifnull(sum(case ZHID when '19' then JE else -JE end), 0) from " +
         "(select ZHID, JE from djfygl" + where + " order by RQ, ID limit " + offset + "))";
-    for (auto _ : state) {
-        const RecordRow start = dbConnection.queryFirst(figures);
-        benchmark::DoNotOptimize(start);
-        const std::string rows = "select d.RQ, w.BH, d.BZ, y.MC, d.ZHID, d.JE, d.DJID, sum(case d.ZHID when '19' then d.JE else -d.JE "
-                                 "end) over (order by d.RQ, d.ID) from (select * from djfygl" +
-                                 where + " order by RQ, ID limit " + offset +
-                                 ",100) d left join wxsj w on w.ID = d.DJID left join ygsj y on y.ID = d.YGID order by d.RQ, d.ID";
-        benchmark::DoNotOptimize(plainLoop(rows));
-    }
+    const RecordRow start = dbConnection.queryFirst(figures);
+    benchmark::DoNotOptimize(start);
+    const std::string rows = "select d.RQ, w.BH, d.BZ, y.MC, d.ZHID, d.JE, d.DJID, sum(case d.ZHID when '19' then d.JE else -d.JE "
+                             "end) over (order by d.RQ, d.ID) from (select * from djfygl" +
+                             where + " order by RQ, ID limit " + offset +
+                             ",100) d left join wxsj w on w.ID = d.DJID left join ygsj y on y.ID = d.YGID order by d.RQ, d.ID";
+    benchmark::DoNotOptimize(plainLoop(rows));
 }
 
 void windowPartners(benchmark::State& state, int page)
 {
-    for (auto _ : state) {
-        form->fillPartnerBalances(form->partnerBalanceCondition, page);
-        if (form->partnerGrid.rowCount() < 3) state.SkipWithError("empty partner page");
-    }
+    form->fillPartnerBalances(form->partnerBalanceCondition, page);
+    if (form->partnerGrid.rowCount() < 3) state.SkipWithError("empty partner page");
 }
 
-void handPartners(benchmark::State& state, int page)
+void handPartners(int page)
 {
     const std::string where = " where XS <>'真' and YE <>'0'";
     const std::string rows = "select * from khsj" + where + " limit " + std::to_string((page - 1) * 100) + ",100";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(plainLoop("select count(*) from khsj" + where));
-        benchmark::DoNotOptimize(plainLoop(rows));
-    }
+    benchmark::DoNotOptimize(plainLoop("select count(*) from khsj" + where));
+    benchmark::DoNotOptimize(plainLoop(rows));
 }
 
-void BM_Ledger_First_Window(benchmark::State& s) { windowLedger(s, 1); }
-void BM_Ledger_First_Hand(benchmark::State& s) { handLedger(s, 1); }
-void BM_Ledger_Middle_Window(benchmark::State& s) { windowLedger(s, lastLedgerPage / 2); }
-void BM_Ledger_Middle_Hand(benchmark::State& s) { handLedger(s, lastLedgerPage / 2); }
-void BM_Ledger_Last_Window(benchmark::State& s) { windowLedger(s, lastLedgerPage); }
-void BM_Ledger_Last_Hand(benchmark::State& s) { handLedger(s, lastLedgerPage); }
-void BM_Partners_First_Window(benchmark::State& s) { windowPartners(s, 1); }
-void BM_Partners_First_Hand(benchmark::State& s) { handPartners(s, 1); }
-void BM_Partners_Last_Window(benchmark::State& s) { windowPartners(s, lastPartnerPage); }
-void BM_Partners_Last_Hand(benchmark::State& s) { handPartners(s, lastPartnerPage); }
+// Each figure's window fill and its hand-written statements run in turn, so that both meet the same load.
+void BM_Ledger(benchmark::State& s)
+{
+    const int page = s.range(0) == 0 ? 1 : s.range(0) == 1 ? lastLedgerPage / 2 : lastLedgerPage;
+    runInTurn(s, [&] { windowLedger(s, page); }, [&] { handLedger(page); });
+}
+void BM_Partners(benchmark::State& s)
+{
+    const int page = s.range(0) == 0 ? 1 : lastPartnerPage;
+    runInTurn(s, [&] { windowPartners(s, page); }, [&] { handPartners(page); });
+}
 
-BENCHMARK(BM_Ledger_First_Window)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_First_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Middle_Window)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Middle_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Last_Window)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Last_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Partners_First_Window)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Partners_First_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Partners_Last_Window)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Partners_Last_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ledger)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Partners)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -200,11 +186,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nThe window's fill / hand-written SQLite for the same page:\n");
-    reporter.printRatio("ledger, first page", "BM_Ledger_First_Window", "BM_Ledger_First_Hand", 1.5);
-    reporter.printRatio("ledger, middle page", "BM_Ledger_Middle_Window", "BM_Ledger_Middle_Hand", 1.5);
-    reporter.printRatio("ledger, last page", "BM_Ledger_Last_Window", "BM_Ledger_Last_Hand", 1.5);
-    reporter.printRatio("partner list, first page", "BM_Partners_First_Window", "BM_Partners_First_Hand", 1.5);
-    reporter.printRatio("partner list, last page", "BM_Partners_Last_Window", "BM_Partners_Last_Hand", 1.5);
+    reporter.printInTurn("ledger, first page", "BM_Ledger/0", 1.5);
+    reporter.printInTurn("ledger, middle page", "BM_Ledger/1", 1.5);
+    reporter.printInTurn("ledger, last page", "BM_Ledger/2", 1.5);
+    reporter.printInTurn("partner list, first page", "BM_Partners/0", 1.5);
+    reporter.printInTurn("partner list, last page", "BM_Partners/1", 1.5);
     form = nullptr;
     window->close();
     benchmark::Shutdown();

@@ -4,7 +4,8 @@
 // is weighed against the best statement for it written by hand with the schema's indexes: the page's
 // IDs sorted out of the completion-date index, which holds them, and only those rows read. For
 // reference, page 1 by the plain statement (the range's rows sorted by ID) and by a walk of the
-// table in ID order; and each count against a hand-written count.
+// table in ID order; and each count against a hand-written count. Each figure runs its two sides in
+// turn (runInTurn), so that both meet the same load.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
 #include "common/dates.h"
 #include "customers/followuplist.h"
@@ -41,6 +42,11 @@ std::string windowPage(int range, bool newest, int number)
 std::string limit(int number) { return " limit " + std::to_string((number - 1) * 100) + ",100"; }
 std::string byId(bool newest) { return newest ? " order by ID desc" : " order by ID"; }
 
+std::string pageFigure(int range, int newest, int number)
+{
+    return "BM_PageInTurn/" + std::to_string(range) + "/" + std::to_string(newest) + "/" + std::to_string(number);
+}
+
 // The page's IDs from the covering completion-date index, sorted there, then their rows.
 std::string handPage(int range, bool newest, int number)
 {
@@ -58,38 +64,45 @@ std::string tableWalk(int range, bool newest)
     return std::string("select ") + kColumns + " from wxsj not indexed where" + handRange[range] + byId(newest) + limit(1);
 }
 
-void BM_Page(benchmark::State& s)
-{
-    const std::string sql = windowPage(static_cast<int>(s.range(0)), s.range(1) != 0, static_cast<int>(s.range(2)));
-    for (auto _ : s) {
-        RecordList rows = dbConnection.query(sql);
-        if (rows.count() != 100) s.SkipWithError("short page");
-        benchmark::DoNotOptimize(rows);
-    }
-}
 void handLoop(benchmark::State& s, const std::string& sql)
 {
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(sql));
 }
-void BM_Hand(benchmark::State& s)
+// A page through the data layer and by the best hand-written statement, in turn.
+void BM_PageInTurn(benchmark::State& s)
 {
-    handLoop(s, handPage(static_cast<int>(s.range(0)), s.range(1) != 0, static_cast<int>(s.range(2))));
+    const int range = static_cast<int>(s.range(0)), number = static_cast<int>(s.range(2));
+    const bool newest = s.range(1) != 0;
+    const std::string window = windowPage(range, newest, number), hand = handPage(range, newest, number);
+    runInTurn(
+        s,
+        [&] {
+            RecordList rows = dbConnection.query(window);
+            if (rows.count() != 100) s.SkipWithError("short page");
+            benchmark::DoNotOptimize(rows);
+        },
+        [&] { benchmark::DoNotOptimize(plainLoop(hand)); });
 }
+// The name suffix of a benchmark run once with three iterations.
+const char* const kOnce = "/iterations:3/repeats:1";
 void BM_PlainSorted(benchmark::State& s) { handLoop(s, plainSorted(static_cast<int>(s.range(0)), s.range(1) != 0)); }
 void BM_TableWalk(benchmark::State& s) { handLoop(s, tableWalk(static_cast<int>(s.range(0)), s.range(1) != 0)); }
-void BM_Count_Layer(benchmark::State& s)
+// The window's count and a hand-written count(*), in turn.
+void BM_CountInTurn(benchmark::State& s)
 {
-    const std::string sql = followUpCountStatement(listWhere[s.range(0)]);
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.queryFirst(sql));
+    const std::string window = followUpCountStatement(listWhere[s.range(0)]);
+    const std::string hand = "select count(*) from wxsj where" + handRange[s.range(0)];
+    runInTurn(
+        s, [&] { benchmark::DoNotOptimize(dbConnection.queryFirst(window)); },
+        [&] { benchmark::DoNotOptimize(plainLoop(hand)); });
 }
-void BM_Count_Hand(benchmark::State& s) { handLoop(s, "select count(*) from wxsj where" + handRange[s.range(0)]); }
 
-BENCHMARK(BM_Page)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Hand)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSorted)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableWalk)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Count_Layer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Count_Hand)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageInTurn)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+// The two reference statements give no figure and cost up to a second and a half each: one
+// repetition of a few iterations is enough to show what they cost.
+BENCHMARK(BM_PlainSorted)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(3);
+BENCHMARK(BM_TableWalk)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(3);
+BENCHMARK(BM_CountInTurn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -133,14 +146,13 @@ int main(int argc, char** argv)
     for (int k = 0; k < kSpanCount; ++k)
         for (int newest = 0; newest < 2; ++newest)
             for (int number : {1, 10}) {
-                const std::string args = "/" + std::to_string(k) + "/" + std::to_string(newest) + "/" + std::to_string(number);
                 char name[80];
                 std::snprintf(name, sizeof name, "%d days, page %d, %s first", kSpans[k], number, orderNames[newest]);
-                reporter.printRatio(name, "BM_Page" + args, "BM_Hand" + args, 1.5);
+                reporter.printInTurn(name, pageFigure(k, newest, number), 1.5);
             }
     for (int k = 0; k < kSpanCount; ++k) {
         const std::string name = std::to_string(kSpans[k]) + " days, count / hand-written count(*)";
-        reporter.printRatio(name, "BM_Count_Layer/" + std::to_string(k), "BM_Count_Hand/" + std::to_string(k), 1.5);
+        reporter.printInTurn(name, "BM_CountInTurn/" + std::to_string(k), 1.5);
     }
     std::printf("\nWhat the window's page 1 and its count cost (ms CPU), against other hand-written statements for page 1:\n");
     std::printf("%-9s %-7s %8s %8s %8s %13s %11s\n", "range", "order", "page 1", "page 10", "count", "rows sorted", "table walk");
@@ -148,9 +160,10 @@ int main(int argc, char** argv)
         for (int newest = 0; newest < 2; ++newest) {
             const std::string a = "/" + std::to_string(k) + "/" + std::to_string(newest);
             std::printf("%4d days %-7s %8.2f %8.2f %8.2f %13.2f %11.2f\n", kSpans[k], orderNames[newest],
-                        reporter.cpuMilliseconds("BM_Page" + a + "/1"), reporter.cpuMilliseconds("BM_Page" + a + "/10"),
-                        reporter.cpuMilliseconds("BM_Count_Layer/" + std::to_string(k)), reporter.cpuMilliseconds("BM_PlainSorted" + a),
-                        reporter.cpuMilliseconds("BM_TableWalk" + a));
+                        reporter.inTurnSideMilliseconds(pageFigure(k, newest, 1), true),
+                        reporter.inTurnSideMilliseconds(pageFigure(k, newest, 10), true),
+                        reporter.inTurnSideMilliseconds("BM_CountInTurn/" + std::to_string(k), true), reporter.cpuMilliseconds("BM_PlainSorted" + a + kOnce),
+                        reporter.cpuMilliseconds("BM_TableWalk" + a + kOnce));
         }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,7 @@
 // Importing a sheet of 10,000 partners through importRows, against reading the same sheet through
 // the workbook layer and writing the same rows by hand with one prepared insert in one engine
-// transaction. Both write into a copy of the new database; the rows are taken out again between
-// iterations, outside the timing. Prints the ratio.
+// transaction, the two in turn. Both write into a copy of the new database; the rows are taken out
+// again after each, outside the timing. Prints the ratio.
 #include "admin/importrows.h"
 #include "common/excelexchange.h"
 #include "data/dbconnection.h"
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -47,7 +48,7 @@ void importBenchExec(const std::string& sql)
 
 void takeImportedRowsOut() { importBenchExec("delete from khsj where ID > 1"); }
 
-void BM_Import_Rows(benchmark::State& state)
+void importThroughRows()
 {
     ImportRequest request;
     request.table = "khsj";
@@ -60,54 +61,49 @@ void BM_Import_Rows(benchmark::State& state)
     request.categoryData = 1;
     request.treeVisible = true;
     request.ticks = {{"所有分类", 5}};
-    for (auto _ : state) {
-        if (importRows(request) != ImportOutcome::Written) state.SkipWithError("import failed");
-        state.PauseTiming();
-        takeImportedRowsOut();
-        state.ResumeTiming();
-    }
+    if (importRows(request) != ImportOutcome::Written) throw std::runtime_error("import failed");
 }
 
-void BM_Import_Hand(benchmark::State& state)
+void importByHand()
 {
-    for (auto _ : state) {
-        platform::WorkbookReader reader;
-        platform::SheetText sheet;
-        if (!reader.open(platform::fromNativePath(sheetFile)) || !reader.readSheet(0, sheet)) state.SkipWithError("cannot read");
-        {
-            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-            sqlite3* db = programDatabase.handle();
-            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "insert into khsj (MC,LXR,GDDH,LXDZ,BH,CJBZ,KFBZ,XS,LBBM) values (?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-            const std::string no = "假", yes = "真", codes = "00000005#";
-            for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
-                const auto& row = sheet.rows[r];
-                for (int c = 0; c < 4; ++c) {
-                    const std::string& v = c < static_cast<int>(row.size()) ? row[c] : no;
-                    sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-                }
-                char code[32];
-                std::snprintf(code, sizeof code, "KH-%06zu", r + 1);
-                sqlite3_bind_text(st, 5, code, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 6, no.data(), static_cast<int>(no.size()), SQLITE_STATIC);
-                sqlite3_bind_text(st, 7, yes.data(), static_cast<int>(yes.size()), SQLITE_STATIC);
-                sqlite3_bind_text(st, 8, no.data(), static_cast<int>(no.size()), SQLITE_STATIC);
-                sqlite3_bind_text(st, 9, codes.data(), static_cast<int>(codes.size()), SQLITE_STATIC);
-                sqlite3_step(st);
-                sqlite3_reset(st);
+    platform::WorkbookReader reader;
+    platform::SheetText sheet;
+    if (!reader.open(platform::fromNativePath(sheetFile)) || !reader.readSheet(0, sheet)) throw std::runtime_error("cannot read");
+    {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        sqlite3* db = programDatabase.handle();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "insert into khsj (MC,LXR,GDDH,LXDZ,BH,CJBZ,KFBZ,XS,LBBM) values (?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        const std::string no = "假", yes = "真", codes = "00000005#";
+        for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+            const auto& row = sheet.rows[r];
+            for (int c = 0; c < 4; ++c) {
+                const std::string& v = c < static_cast<int>(row.size()) ? row[c] : no;
+                sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
             }
-            sqlite3_finalize(st);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            char code[32];
+            std::snprintf(code, sizeof code, "KH-%06zu", r + 1);
+            sqlite3_bind_text(st, 5, code, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 6, no.data(), static_cast<int>(no.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 7, yes.data(), static_cast<int>(yes.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 8, no.data(), static_cast<int>(no.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 9, codes.data(), static_cast<int>(codes.size()), SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
         }
-        state.PauseTiming();
-        takeImportedRowsOut();
-        state.ResumeTiming();
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
 }
 
-BENCHMARK(BM_Import_Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import_Hand)->Unit(benchmark::kMillisecond);
+// Both in turn within each iteration, so that both meet the same load; the rows go out between.
+void BM_Import_InTurn(benchmark::State& state)
+{
+    runInTurn(state, importThroughRows, importByHand, takeImportedRowsOut);
+}
+
+BENCHMARK(BM_Import_InTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -129,7 +125,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatio, importRows / reading the sheet and inserting by hand, measured in this run:\n");
-    reporter.printRatio("10,000-row partner sheet", "BM_Import_Rows", "BM_Import_Hand", 1.5);
+    reporter.printInTurn("10,000-row partner sheet", "BM_Import_InTurn", 1.5);
     benchmark::Shutdown();
     return 0;
 }

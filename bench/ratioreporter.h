@@ -6,8 +6,10 @@
 // kChildCpuCounter (seconds per iteration, see childCpuSeconds()).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -23,6 +25,63 @@ inline double childCpuSeconds()
     getrusage(RUSAGE_CHILDREN, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds used so far by the calling thread.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The two sides of a figure run in turn within every iteration, each timed on the thread's CPU
+// clock, so that both meet the same load of a shared machine even when it changes from one second
+// to the next (separate benchmarks meet it a repetition apart). Each repetition reports the ratio
+// of the two sums in its counters; RatioReporter::printInTurn prints the median over the
+// repetitions (the library's trial runs, which it does not report, do not count). The sides take
+// turns at going first, so neither always finds the caches as the other left them.
+inline constexpr const char* kInTurnCpuCounter = "ratio_cpu";
+inline constexpr const char* kInTurnWallCounter = "ratio_wall";
+inline constexpr const char* kInTurnSideACounter = "a_cpu_ms";
+inline constexpr const char* kInTurnSideBCounter = "b_cpu_ms";
+
+// reset runs untimed after each side (rows a side wrote taken out again).
+template <class SideA, class SideB, class Reset>
+void runInTurn(benchmark::State& state, SideA&& a, SideB&& b, Reset&& reset)
+{
+    using Clock = std::chrono::steady_clock;
+    double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
+    bool aFirst = true;
+    auto timed = [&reset](auto& side, double& cpu, double& wall) {
+        const double c0 = threadCpuSeconds();
+        const Clock::time_point w0 = Clock::now();
+        side();
+        wall += std::chrono::duration<double>(Clock::now() - w0).count();
+        cpu += threadCpuSeconds() - c0;
+        reset();
+    };
+    for (auto _ : state) {
+        if (aFirst) {
+            timed(a, cpuA, wallA);
+            timed(b, cpuB, wallB);
+        } else {
+            timed(b, cpuB, wallB);
+            timed(a, cpuA, wallA);
+        }
+        aFirst = !aFirst;
+    }
+    if (cpuA <= 0 || cpuB <= 0 || state.iterations() == 0) return;
+    const double n = static_cast<double>(state.iterations());
+    state.counters[kInTurnCpuCounter] = cpuA / cpuB;
+    state.counters[kInTurnWallCounter] = wallB > 0 ? wallA / wallB : 0;
+    state.counters[kInTurnSideACounter] = cpuA / n * 1e3;
+    state.counters[kInTurnSideBCounter] = cpuB / n * 1e3;
+}
+template <class SideA, class SideB>
+void runInTurn(benchmark::State& state, SideA&& a, SideB&& b)
+{
+    runInTurn(state, a, b, [] {});
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -60,6 +119,13 @@ public:
                     Samples& s = samples[r.run_name.str()];
                     s.cpu.push_back(cpu);
                     s.wall.push_back(r.real_accumulated_time / n);
+                    auto inTurn = r.counters.find(kInTurnCpuCounter);
+                    if (inTurn != r.counters.end()) {
+                        s.inTurnCpu.push_back(inTurn->second.value);
+                        s.inTurnWall.push_back(r.counters.at(kInTurnWallCounter).value);
+                        s.sideA.push_back(r.counters.at(kInTurnSideACounter).value);
+                        s.sideB.push_back(r.counters.at(kInTurnSideBCounter).value);
+                    }
                 }
                 if (r.repetitions <= 1 || r.error_occurred) shown.push_back(r);
             } else {
@@ -97,16 +163,34 @@ public:
                         wall);
     }
 
+    // The line of printRatio for a benchmark that ran runInTurn: the median of its repetitions' ratios.
+    double printInTurn(const std::string& name, const std::string& benchmark, double target) const
+    {
+        const double r = median(benchmark, &Samples::inTurnCpu);
+        printFigure(name, r, target, median(benchmark, &Samples::inTurnWall));
+        return r;
+    }
+    // Median CPU milliseconds per iteration of side a (or b) of a benchmark that ran runInTurn; 0 when it did not run.
+    double inTurnSideMilliseconds(const std::string& benchmark, bool sideA) const
+    {
+        return median(benchmark, sideA ? &Samples::sideA : &Samples::sideB);
+    }
+
 private:
     struct Samples {
         std::vector<double> cpu, wall;
+        std::vector<double> inTurnCpu, inTurnWall, sideA, sideB;  // from runInTurn's counters
     };
     static double quotient(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
     double median(const std::string& name, std::vector<double> Samples::*which) const
     {
         auto it = samples.find(name);
         if (it == samples.end() || (it->second.*which).empty()) return 0;
-        std::vector<double> v = it->second.*which;
+        return middle(it->second.*which);
+    }
+    static double middle(std::vector<double> v)
+    {
+        if (v.empty()) return 0;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;

@@ -164,9 +164,12 @@ void BM_VerifyPassword(benchmark::State& state)
 }
 
 BENCHMARK(BM_StartToLoginShown_InTurnWithMinimalQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed count: the work is the children's, so this process's own CPU time, by which a minimum
+// time is measured, hardly grows, and each repetition ran on until ten seconds of wall time had
+// gone, at up to a hundred starts.
+BENCHMARK(BM_StartToLoginShown_Program)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToWindowShown_MinimalQt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToWindowShown_MinimalQtWithText)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LoginButtonToMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyPassword)->Unit(benchmark::kMillisecond);
 
@@ -190,12 +193,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     RatioReporter::printFigure("start to login / one Qt window, in turn", median(alternatingCpu), 2.0, median(alternatingWall));
-    const double r = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
-                                    "BM_StartToWindowShown_MinimalQt/min_time:2.000");
+    const double r = reporter.ratio("BM_StartToLoginShown_Program/iterations:20",
+                                    "BM_StartToWindowShown_MinimalQt/iterations:20");
     if (r > 0)
         std::printf("Start to login window / start to one Qt window, each measured on its own: %.3f x  (for comparison)\n", r);
-    const double withText = reporter.ratio("BM_StartToLoginShown_Program/min_time:2.000",
-                                           "BM_StartToWindowShown_MinimalQtWithText/min_time:2.000");
+    const double withText = reporter.ratio("BM_StartToLoginShown_Program/iterations:20",
+                                           "BM_StartToWindowShown_MinimalQtWithText/iterations:20");
     if (withText > 0)
         std::printf("Start to login window / start to one Qt window with Chinese text: %.3f x  (for comparison)\n",
                     withText);

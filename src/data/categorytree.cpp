@@ -1,4 +1,5 @@
 #include "data/categorytree.h"
+#include "data/categorytreeruns.h"
 
 #include "data/dbconnection.h"
 #include "data/generictables.h"
@@ -16,6 +17,8 @@
 #include <utility>
 #include <unordered_map>
 #include <vector>
+
+int treeChainRunItems = 32;
 
 namespace {
 
@@ -35,6 +38,9 @@ struct TreePlace {
 // The items stay where they were made; the display order is a chain through `next`, so that
 // placing a row costs only the walk past its earlier siblings, not a search of the whole list or
 // a move of everything after it. Only numbers are held, so a long table is placed in little memory.
+// The chain is cut into runs of neighbouring items that know their lowest parent key and highest
+// position: the walk steps over a whole run that it would pass item by item (many top-level
+// siblings with one position walk the whole chain otherwise).
 class TreeChain {
 public:
     explicit TreeChain(std::size_t size)
@@ -45,12 +51,14 @@ public:
 
     void append(int source, int key, int level, double parentNumber, double sortNumber)
     {
-        const int at = add(source, key, level, parentNumber, sortNumber);
-        if (tail_ < 0)
-            head_ = at;
-        else
-            items_[static_cast<std::size_t>(tail_)].next = at;
-        tail_ = at;
+        if (tail_ < 0) {
+            const int at = add(source, key, level, parentNumber, sortNumber);
+            head_ = tail_ = at;
+            runs_.push_back(Run{at, at, 0, parentNumber, sortNumber, false});
+            joinRun(at, 0);
+            return;
+        }
+        insertAfter(tail_, source, key, level, parentNumber, sortNumber);
     }
 
     void insertAfter(int after, int source, int key, int level, double parentNumber, double sortNumber)
@@ -60,6 +68,10 @@ public:
         items_[static_cast<std::size_t>(at)].next = before.next;
         before.next = at;
         if (tail_ == after) tail_ = at;
+        const int run = before.run;
+        if (runs_[static_cast<std::size_t>(run)].last == after) runs_[static_cast<std::size_t>(run)].last = at;
+        joinRun(at, run);
+        if (runs_[static_cast<std::size_t>(run)].count > 2 * treeChainRunItems) splitRun(run);
     }
 
     // The first item in display order whose key is p; -1 when none.
@@ -82,10 +94,17 @@ public:
     int insertPosition(int j, double p, double px) const
     {
         int at = j;
-        for (int k = items_[static_cast<std::size_t>(j)].next; k >= 0; k = items_[static_cast<std::size_t>(k)].next) {
+        for (int k = items_[static_cast<std::size_t>(j)].next; k >= 0;) {
             const Item& item = items_[static_cast<std::size_t>(k)];
-            if (item.parentNumber < p - kTolerance || item.sortNumber > px + kTolerance) break;
+            const Run& run = runs_[static_cast<std::size_t>(item.run)];
+            if (k == run.first && !run.unsure && passes(run.lowestParent, run.highestSort, p, px)) {
+                at = run.last;
+                k = items_[static_cast<std::size_t>(run.last)].next;
+                continue;
+            }
+            if (!passes(item.parentNumber, item.sortNumber, p, px)) break;
             at = k;
+            k = item.next;
         }
         return at;
     }
@@ -109,21 +128,74 @@ private:
         int key;
         int level;
         int next;
+        int run;
     };
     struct KeyEntry {
         int first;
         int count;
     };
+    // Neighbouring items from first to last in chain order. unsure: one of them holds a number
+    // that does not compare (NaN), so the run is walked item by item.
+    struct Run {
+        int first;
+        int last;
+        int count;
+        double lowestParent;
+        double highestSort;
+        bool unsure;
+    };
+
+    static bool passes(double parentNumber, double sortNumber, double p, double px)
+    {
+        return !(parentNumber < p - kTolerance || sortNumber > px + kTolerance);
+    }
 
     int add(int source, int key, int level, double parentNumber, double sortNumber)
     {
         const int at = static_cast<int>(items_.size());
         ++keys_.try_emplace(key, KeyEntry{at, 0}).first->second.count;
-        items_.push_back(Item{parentNumber, sortNumber, source, key, level, -1});
+        items_.push_back(Item{parentNumber, sortNumber, source, key, level, -1, -1});
         return at;
     }
 
+    void joinRun(int at, int run)
+    {
+        Item& item = items_[static_cast<std::size_t>(at)];
+        Run& r = runs_[static_cast<std::size_t>(run)];
+        item.run = run;
+        ++r.count;
+        r.lowestParent = std::min(r.lowestParent, item.parentNumber);
+        r.highestSort = std::max(r.highestSort, item.sortNumber);
+        if (std::isnan(item.parentNumber) || std::isnan(item.sortNumber)) r.unsure = true;
+    }
+
+    // The second half of a long run becomes a run of its own.
+    void splitRun(int run)
+    {
+        Run& r = runs_[static_cast<std::size_t>(run)];
+        int middle = r.first;
+        for (int i = 1; i < r.count / 2; ++i) middle = items_[static_cast<std::size_t>(middle)].next;
+        const int secondFirst = items_[static_cast<std::size_t>(middle)].next;
+        const int secondLast = r.last;
+        const int firstOfRun = r.first;
+        runs_.push_back(Run{secondFirst, secondLast, 0, items_[static_cast<std::size_t>(secondFirst)].parentNumber,
+                            items_[static_cast<std::size_t>(secondFirst)].sortNumber, false});
+        const int second = static_cast<int>(runs_.size()) - 1;
+        Run& kept = runs_[static_cast<std::size_t>(run)];
+        kept = Run{firstOfRun, middle, 0, items_[static_cast<std::size_t>(firstOfRun)].parentNumber,
+                   items_[static_cast<std::size_t>(firstOfRun)].sortNumber, false};
+        for (int k = firstOfRun;; k = items_[static_cast<std::size_t>(k)].next) {
+            joinRun(k, run);
+            if (k == middle) break;
+        }
+        for (int k = secondFirst;; k = items_[static_cast<std::size_t>(k)].next) {
+            joinRun(k, second);
+            if (k == secondLast) break;
+        }
+    }
+
     std::vector<Item> items_;
+    std::vector<Run> runs_;
     std::unordered_map<int, KeyEntry> keys_;
     int head_ = -1;
     int tail_ = -1;
@@ -229,31 +301,43 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
     // Only the columns the tree shows or places by, read straight into numbers and one text of
     // the captions, in table order: a table of ten thousand categories is held in little memory.
     std::vector<TreeRowNumbers> stored;
-    std::vector<std::pair<bool, double>> loadKeys;  // FXMBH+0: NULL (no text), else its number
+    // FXMBH+0 (given: not NULL) beside its row's index, so that the sort below reads no other array.
+    struct LoadKey {
+        bool given;
+        double value;
+        std::size_t row;
+    };
+    std::vector<LoadKey> sorted;
     std::string names;
     std::vector<std::size_t> nameEnds;
     const bool read = dbConnection.eachRow(
         "select ID, MC, FXMBH, PX, FXMBH+0 from " + std::string(table) + std::string(condition),
         [&](const std::vector<std::string_view>& values) {
             stored.push_back(treeRowNumbers(values[0], values[2], values[3]));
-            loadKeys.emplace_back(!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]));
+            sorted.push_back(LoadKey{!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]), stored.size() - 1});
             names.append(values[1]);
             nameEnds.push_back(names.size());
         });
     // A failed read shows the fixed items alone, as an empty table does.
-    if (!read) stored.clear();
+    if (!read) {
+        stored.clear();
+        sorted.clear();
+    }
     // The load order "order by FXMBH+0" asks of the engine (NULL first, equal keys in table
     // order), sorted here on the numbers: the engine's sort of whole rows cost more than the rest.
-    std::vector<std::size_t> order(stored.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const auto& ka = loadKeys[a];
-        const auto& kb = loadKeys[b];
-        return ka.first != kb.first ? !ka.first : ka.second < kb.second;
+    std::sort(sorted.begin(), sorted.end(), [](const LoadKey& a, const LoadKey& b) {
+        if (a.given != b.given) return !a.given;
+        if (a.value < b.value) return true;
+        if (b.value < a.value) return false;
+        return a.row < b.row;
     });
+    std::vector<std::size_t> order(sorted.size());
     std::vector<TreeRowNumbers> numbers;
     numbers.reserve(order.size());
-    for (std::size_t i : order) numbers.push_back(stored[i]);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        order[i] = sorted[i].row;
+        numbers.push_back(stored[order[i]]);
+    }
     const std::size_t fixed = std::min(captions.size(), keys.size());
     std::string list;
     for (const TreePlace& place : placeTreeOrder(keys, fixed, numbers)) {

@@ -4,10 +4,12 @@
 
 #include "common/treeorder.h"
 #include "data/categorytree.h"
+#include "data/categorytreeruns.h"
 #include "platform/targets.h"
 #include "platform/forms/app.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +136,41 @@ TEST_F(LoadTreeTest, ALargeMessyTableShowsWhatThePlacingRuleGives)
     genericTables.loadTree("khlbsj", recorded, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2});
     EXPECT_EQ(treeItemList(placeTreeRows({"所有分类", "维修自分类"}, {-1, -6}, 0, whole)), recorded.list);
     EXPECT_EQ(static_cast<std::size_t>(rows + 2), shown().size());
+    EXPECT_EQ(0u, messageCount());
+}
+
+// The placing steps over runs of items it would pass one by one: over a table with many
+// siblings on few positions, deep chains, parents read later and rows with no parent, runs of
+// every size give the bytes that the walk of single items gives.
+TEST_F(LoadTreeTest, SteppingOverRunsPlacesAsTheWalkOfSingleItems)
+{
+    std::mt19937 random(20261215);
+    std::string insert = "insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values ";
+    const int rows = 3000;
+    for (int id = 1; id <= rows; ++id) {
+        const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+        const std::string parent = pick < 3   ? "-1"
+                                   : pick < 4 ? "-6"
+                                   : pick < 5 ? std::to_string(rows + 1 + id)
+                                   : pick < 7 ? std::to_string(std::max(1, id - std::uniform_int_distribution<int>(1, 3)(random)))
+                                              : std::to_string(std::uniform_int_distribution<int>(1, rows)(random));
+        const std::string px = pick == 9 ? "'2.5'" : std::to_string(std::uniform_int_distribution<int>(1, 3)(random));
+        insert += std::string(id > 1 ? "," : "") + "(" + std::to_string(id) + ", '类" + std::to_string(id) + "', '', '" + parent +
+                  "', " + px + ")";
+    }
+    run(insert);
+    const int kept = treeChainRunItems;
+    auto bytesWithRunsOf = [](int items) {
+        treeChainRunItems = items;
+        RecordingTree recorded;
+        genericTables.loadTree("khlbsj", recorded, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2});
+        return recorded.list;
+    };
+    const std::string single = bytesWithRunsOf(1 << 30);
+    for (int items : {1, 2, 5, 32, 200}) EXPECT_EQ(single, bytesWithRunsOf(items)) << items;
+    treeChainRunItems = kept;
+    const RecordList whole = genericTables.queryList("select * from khlbsj order by FXMBH+0");
+    EXPECT_EQ(treeItemList(placeTreeRows({"所有分类", "维修自分类"}, {-1, -6}, 0, whole)), single);
     EXPECT_EQ(0u, messageCount());
 }
 
