@@ -18,8 +18,9 @@ struct LeanCountMemo {
     std::string lean;
 };
 constexpr std::size_t kLeanCountMemoSize = 16;
-std::mutex leanCountMemoMutex;
-std::deque<LeanCountMemo> leanCountMemo;
+// Never destroyed: the program's connection closes at exit, after the file's statics are gone.
+std::mutex& leanCountMemoMutex = *new std::mutex;
+std::deque<LeanCountMemo>& leanCountMemo = *new std::deque<LeanCountMemo>;
 
 // The file's schema cookie: any change of a table or index changes it, also one by another connection.
 long long schemaCookie(sqlite3* db)
