@@ -132,7 +132,10 @@ bool ProgramDatabase::open(const std::string& nativePath)
 void ProgramDatabase::close()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) {
+        forgetLeanCounts(db_);
+        sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
 }
 

@@ -4,7 +4,34 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
 namespace {
+
+// The last rewritings asked for: a list's pages and its sub-lists count the same few statements.
+struct LeanCountMemo {
+    sqlite3* db;
+    long long schema;
+    std::string count;
+    std::string lean;
+};
+constexpr std::size_t kLeanCountMemoSize = 16;
+// Never destroyed: the program's connection closes at exit, after the file's statics are gone.
+std::mutex& leanCountMemoMutex = *new std::mutex;
+std::deque<LeanCountMemo>& leanCountMemo = *new std::deque<LeanCountMemo>;
+
+// The file's schema cookie: any change of a table or index changes it, also one by another connection.
+long long schemaCookie(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    long long cookie = -1;
+    if (sqlite3_prepare_v2(db, "pragma schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        cookie = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return cookie;
+}
 
 bool prepares(sqlite3* db, const std::string& sql)
 {
@@ -47,9 +74,25 @@ std::string leanCountQuery(sqlite3* db, std::string_view countSql)
 {
     std::string count(countSql);
     if (!db) return count;
+    const long long schema = schemaCookie(db);
+    {
+        std::lock_guard<std::mutex> lock(leanCountMemoMutex);
+        for (const LeanCountMemo& m : leanCountMemo)
+            if (m.db == db && m.schema == schema && schema >= 0 && m.count == count) return m.lean;
+    }
     // The items go first: a join that only brought a column to them may then go too.
     std::string lean = sqlrewrite::withoutShownJoins(sqlrewrite::withoutGroupedItems(count),
                                                      [db](std::string_view table) { return tableColumns(db, table); });
-    if (lean == count || !prepares(db, count) || !prepares(db, lean)) return count;
+    if (lean != count && (!prepares(db, count) || !prepares(db, lean))) lean = count;
+    std::lock_guard<std::mutex> lock(leanCountMemoMutex);
+    if (leanCountMemo.size() >= kLeanCountMemoSize) leanCountMemo.pop_front();
+    leanCountMemo.push_back({db, schema, count, lean});
     return lean;
+}
+
+void forgetLeanCounts(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(leanCountMemoMutex);
+    leanCountMemo.erase(std::remove_if(leanCountMemo.begin(), leanCountMemo.end(), [db](const LeanCountMemo& m) { return m.db == db; }),
+                        leanCountMemo.end());
 }

@@ -4,7 +4,6 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
-#include "common/listwindow/listwindow.h"
 #include "common/pagehost/pagehost.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
@@ -95,15 +94,14 @@ void AccountDetailForm::loadAccountDetail()
 void AccountDetailForm::renderAccountDetailPage(int page)
 {
     showWaitWindow(nullptr);
-    高级表格1.setRowCount(1);
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
     double net = 0;
     int n = 0;
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const accountdetail::ListedRow listed = accountdetail::listedRow(r, ++n, accountDetailArgs);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < accountdetail::kColumns; ++c) 高级表格1.setCellText(row, c, listed.cells[static_cast<std::size_t>(c)]);
+        高级表格1.setRowTexts(row++, 0, listed.cells);
         net += listed.signedAmount;
     }
     简单超文本框1.setContent(reports::spliceIntoPagerRow(renderPagerHtml(pager), accountdetail::totalCells(net)));

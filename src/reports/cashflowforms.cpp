@@ -101,11 +101,9 @@ void bindDateRangeReport(const DateRangeReportControls& c, std::function<void(in
     c.printButton.on(ev::Clicked, [grid](const Event&) { return listwindow::printListGrid(*grid), 0; });
 }
 
-void appendRedRow(forms::EGrid& grid, const std::vector<std::string>& cells)
+void writeRedRow(forms::EGrid& grid, int row, const std::vector<std::string>& cells)
 {
-    const int row = listwindow::appendGridRow(grid);
-    for (int c = 0; c < grid.colCount() && c < static_cast<int>(cells.size()); ++c)
-        grid.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+    if (!cells.empty()) grid.setRowTexts(row, 0, cells);
     for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(row, c, 0x0000FF);
 }
 
@@ -209,11 +207,11 @@ void CashFlowDetailForm::queryCashFlowDetail()
 void CashFlowDetailForm::computeCashFlowDetail(int page)
 {
     showWaitWindow(nullptr);
-    高级表格1.setRowCount(1);
     cashFlowDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
     const std::string error = genericTables.getLastError();
     if (cashflow::pageReadFailed(pager, cashFlowDetailQuery.getOffset(), error)) {
+        高级表格1.setRowCount(1);
         hideWaitWindow();
         // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
         if (!error.empty()) showMessageBox(error, 0);
@@ -221,13 +219,15 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
     }
     double total = 0;
     int n = 0;
+    // The page and its red total row as one fill: the grid keeps the rows the last page left.
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {
-        const std::vector<std::string> cells = cashflow::detailCells(r, ++n);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < cashflow::kDetailColumns; ++c) 高级表格1.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+        std::vector<std::string> cells = cashflow::detailCells(r, ++n);
+        cells.resize(cashflow::kDetailColumns);
+        高级表格1.setRowTexts(row++, 0, cells);
         total += readNumber(r.get("JE"));
     }
-    reports::appendRedRow(高级表格1, cashflow::detailTotalCells(total + readNumber(标签1.tag)));
+    reports::writeRedRow(高级表格1, row, cashflow::detailTotalCells(total + readNumber(标签1.tag)));
     简单超文本框1.setContent(renderPagerHtml(pager));
     hideWaitWindow();
 }
@@ -301,19 +301,16 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
 {
     showWaitWindow(nullptr);
     std::array<double, cashflow::kSummaryColumns> totals{};
-    高级表格1.setRowCount(1);
     cashFlowSummaryQuery.setPage(page);
     Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
     int n = 0;
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {
         const cashflow::SummaryRow day = cashflow::summaryRow(r, ++n);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < cashflow::kSummaryColumns; ++c) {
-            高级表格1.setCellText(row, c, day.cells[static_cast<std::size_t>(c)]);
-            totals[static_cast<std::size_t>(c)] += day.amounts[static_cast<std::size_t>(c)];
-        }
+        高级表格1.setRowTexts(row++, 0, {day.cells.begin(), day.cells.begin() + cashflow::kSummaryColumns});
+        for (int c = 0; c < cashflow::kSummaryColumns; ++c) totals[static_cast<std::size_t>(c)] += day.amounts[static_cast<std::size_t>(c)];
     }
-    reports::appendRedRow(高级表格1, cashflow::summaryTotalCells(totals));
+    reports::writeRedRow(高级表格1, row, cashflow::summaryTotalCells(totals));
     简单超文本框1.setContent(renderPagerHtml(pager));
     hideWaitWindow();
 }

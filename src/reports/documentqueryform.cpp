@@ -185,14 +185,13 @@ void DocumentQueryForm::searchDocuments()
 void DocumentQueryForm::renderDocumentList(int page)
 {
     showWaitWindow(nullptr);
-    高级表格1.setRowCount(1);
     documentQueryPageQuery.setPage(page);
     Pager pager = documentTables.queryPage(documentQueryPageQuery);
     double amount = 0, settled = 0;
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const std::vector<std::string> cells = documentquery::rowCells(r);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < documentquery::kColumns; ++c) 高级表格1.setCellText(row, c, cells[static_cast<std::size_t>(c)]);
+        高级表格1.setRowTexts(row++, 0, {cells.begin(), cells.begin() + documentquery::kColumns});
         amount += reports::amountOf(r.get("HJJE"));
         settled += reports::amountOf(r.get("BCJS"));
     }

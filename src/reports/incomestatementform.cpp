@@ -148,14 +148,11 @@ void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, co
 
 void IncomeStatementForm::renderIncomeStatement()
 {
-    高级表格1.setRowCount(1);
-    int n = 0;
-    for (const incomestatement::Line& line : incomestatement::statementLines(incomestatement::incomeStatementFigures)) {
-        const int row = listwindow::appendGridRow(高级表格1);
-        高级表格1.setCellText(row, 0, std::to_string(++n));
-        高级表格1.setCellText(row, 1, line.caption);
-        高级表格1.setCellText(row, 2, line.amount);
-        高级表格1.setCellText(row, 3, line.code);
+    const std::vector<incomestatement::Line> lines = incomestatement::statementLines(incomestatement::incomeStatementFigures);
+    int row = refillGridRows(高级表格1, static_cast<int>(lines.size()));
+    for (const incomestatement::Line& line : lines) {
+        高级表格1.setRowTexts(row, 0, {std::to_string(row), line.caption, line.amount, line.code});
+        ++row;
     }
     for (int r = 0; r < 高级表格1.rowCount(); ++r)
         for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kBlue);

@@ -162,7 +162,6 @@ void PartnerStatementForm::queryPartnerStatement()
 
 void PartnerStatementForm::computePartnerStatement(int page)
 {
-    高级表格1.setRowCount(1);
     forms::showWaitCursor();
     partnerStatementQuery.setPage(page);
     // The balance before this page: the opening plus what the earlier rows moved it by.
@@ -172,10 +171,10 @@ void PartnerStatementForm::computePartnerStatement(int page)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
     Pager pager = documentTables.queryPage(partnerStatementQuery, partnerStatementQuery.getTextA());
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const partnerstatement::ListedRow listed = partnerstatement::listedRow(r, balance);
-        const int row = listwindow::appendGridRow(高级表格1);
-        for (int c = 0; c < partnerstatement::kColumns; ++c) 高级表格1.setCellText(row, c, listed.cells[static_cast<std::size_t>(c)]);
+        高级表格1.setRowTexts(row++, 0, {listed.cells.begin(), listed.cells.begin() + partnerstatement::kColumns});
         balance = listed.balance;
     }
     partnerStatementBalance = moneyNumber(balance);

@@ -2,7 +2,6 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
-#include "common/listwindow/listwindow.h"
 #include "common/modules/windowregistry.h"
 #include "data/documenttables.h"
 #include "platform/forms/app.h"
@@ -80,7 +79,6 @@ void RepairOrderStatisticsForm::onOrderStatisticsCreated()
 void RepairOrderStatisticsForm::computeOrderStatistics()
 {
     forms::showWaitCursor();
-    高级表格1.setRowCount(1);
     orderStatisticsCondition = " and KID ='1'" + store_.condition("MDID", 门店组合框);
     const repairstats::Grouping grouping = repairstats::groupingOf(选择框2.checked(), 选择框3.checked());
     高级表格1.setColumnWidth(1, repairstats::groupsByBrand(grouping) ? 140 : 0);
@@ -89,12 +87,12 @@ void RepairOrderStatisticsForm::computeOrderStatistics()
         orderStatisticsDateField, formatDate(日期框1.value(), 0), formatDate(日期框2.value(), 1), orderStatisticsCondition,
         grouping));
     std::array<double, 7> totals{};
-    for (long long i = 1; i <= rows.count(); ++i) {
-        高级表格1.setRowTexts(listwindow::appendGridRow(高级表格1), 0,
-                             repairstats::groupRowCells(rows.at(i), static_cast<int>(i), totals));
-    }
-    if (rows.count() > 0) {
-        const int r = listwindow::appendGridRow(高级表格1);
+    // The groups and, when there are any, their red total row as one fill of the grid's rows.
+    const int groups = static_cast<int>(rows.count());
+    refillGridRows(高级表格1, groups > 0 ? groups + 1 : 0);
+    for (int i = 1; i <= groups; ++i) 高级表格1.setRowTexts(i, 0, repairstats::groupRowCells(rows.at(i), i, totals));
+    if (groups > 0) {
+        const int r = groups + 1;
         高级表格1.setRowTexts(r, 0, repairstats::totalsRowCells(totals));
         for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kOrderStatsRed);
     }

@@ -3,7 +3,6 @@
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
-#include "common/listwindow/listwindow.h"
 #include "common/pagerbar.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -84,11 +83,11 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
 {
     showWaitWindow(nullptr);
     std::array<double, 4> sums{};
-    高级表格1.setRowCount(1);
     repairReceiptsQuery.setPage(page);
     Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
     const std::string error = genericTables.getLastError();
     if (cashflow::pageReadFailed(pager, repairReceiptsQuery.getOffset(), error)) {
+        高级表格1.setRowCount(1);
         hideWaitWindow();
         // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
         if (!error.empty()) showMessageBox(error, 0);
@@ -97,13 +96,13 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     int n = 0;
     // The rows go in at once and each takes its texts in one step: a page fills without the view
     // taking every row and cell in on its own.
-    int row = appendGridRows(高级表格1, static_cast<int>(pager.rows().count()));
+    int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {
         高级表格1.setRowTexts(row++, 0, repairreceipts::orderCells(r, ++n));
         const std::array<double, 4> amounts = repairreceipts::orderAmounts(r);
         for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += amounts[i];
     }
-    reports::appendRedRow(高级表格1, repairreceipts::totalCells(sums));
+    reports::writeRedRow(高级表格1, row, repairreceipts::totalCells(sums));
     简单超文本框1.setContent(renderPagerHtml(pager));
     hideWaitWindow();
 }

@@ -179,20 +179,19 @@ void ReportPage::renderPage(int page)
     forms::EGrid* grid = grid_.get();
     forms::SimpleHtml* pagerBox = pagerBox_.get();
     if (!grid || !pagerBox) return;
-    grid->setRowCount(1);
-    forms::pumpEvents();
     pageQuery_.setPage(page);
     Pager pager = documentTables.queryPage(pageQuery_);
     double total = 0;
+    int row = refillGridRows(*grid, static_cast<int>(pager.rows().count()));
+    std::vector<std::string> cells(columnKeys_.size());
     for (const RecordRow& r : pager.rows()) {
-        const int row = listwindow::appendGridRow(*grid);
         for (std::size_t c = 0; c < columnKeys_.size(); ++c) {
             const std::string& key = columnKeys_[c];
-            if (key.empty()) continue;
-            const std::string value = r.get(key);
-            grid->setCellText(row, static_cast<int>(c), value);
-            if (key == "JE") total += readNumber(value);
+            cells[c] = key.empty() ? std::string() : r.get(key);
+            if (key == "JE") total += readNumber(cells[c]);
         }
+        if (!cells.empty()) grid->setRowTexts(row, 0, cells);
+        ++row;
     }
     pagerBox->setContent(reports::withPageTotal(renderPagerHtml(pager), total));
 }

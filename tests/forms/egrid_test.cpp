@@ -11,6 +11,10 @@
 
 #include "platform/forms/egrid.h"
 #include "platform/forms/window.h"
+#include "support/gridinput.h"
+
+#include <QScrollBar>
+#include <set>
 
 using namespace forms;
 
@@ -404,5 +408,118 @@ TEST(EGrid, PlainCellsLookAsTheStyleDrawsThem)
     for (int y = 0; y < byStyle.height(); ++y)
         for (int x = 0; x < byStyle.width(); ++x) differing += byStyle.pixel(x, y) != byGrid.pixel(x, y);
     EXPECT_EQ(differing, 0);
+    f.close();
+}
+
+namespace {
+// A grid of `rows` rows in a shown window, looking as a report page leaves it: striped, texts
+// right-aligned in one column, a red total row, a yellow cell, a tall wrapped row, a clicked row
+// and the view scrolled down.
+void fillRefillGrid(GridForm& f, int rows)
+{
+    EGrid& g = f.grid;
+    g.setColCount(4);
+    g.setDefaultRowHeight(22);
+    g.setAlternateRowColours(0xFFFFFF, 0xE7EFE7);
+    g.setRowCount(rows);
+    for (int r = 1; r < rows; ++r)
+        g.setRowTexts(r, 0, {std::to_string(r), "维修单", "WX" + std::to_string(1000 + r), std::to_string(r * 3) + ".50"});
+    g.setAlignment(1, 3, rows - 1, 3, 3);
+    for (int c = 0; c < 4; ++c) g.setCellTextColour(rows - 1, c, 0x0000FF);
+    g.setCellBackground(2, 1, 0x00FFFF);
+    g.setRowHeight(3, 44);
+    g.setCellText(3, 1, "一行放不下的很长的文字会折到下一行");
+    g.setEditable(false);
+    f.load();
+    forms::pumpEvents();
+    testsupport::clickCell(g, 4, 2);
+    testsupport::gridView(g)->verticalScrollBar()->setValue(testsupport::gridView(g)->verticalScrollBar()->maximum());
+    forms::pumpEvents();
+}
+
+QImage shownGrid(EGrid& g)
+{
+    forms::pumpEvents();
+    return g.widget()->grab().toImage();
+}
+}  // namespace
+
+// A refill leaves the grid as cutting it to its header and growing it again does, whether the new
+// page is shorter, longer or as long: empty cells without the old colours, backgrounds, alignments
+// or heights, nothing current or selected, the first row at the top; the same pixels before and
+// after new texts go in.
+TEST(EGrid, RefillLooksAsACutAndRegrow)
+{
+    const std::pair<int, int> cases[] = {{40, 12}, {12, 40}, {30, 30}, {30, 1}, {1, 30}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(std::to_string(before) + " -> " + std::to_string(after));
+        GridForm cut, refilled;
+        fillRefillGrid(cut, before);
+        fillRefillGrid(refilled, before);
+        cut.grid.setRowCount(1);
+        cut.grid.setRowCount(after);
+        refilled.grid.resetRows(after);
+        EGrid& a = cut.grid;
+        EGrid& b = refilled.grid;
+        ASSERT_EQ(a.rowCount(), b.rowCount());
+        EXPECT_EQ(after - 1, testsupport::gridView(b)->model()->rowCount());
+        for (int r = 1; r < after; ++r) {
+            EXPECT_EQ(a.rowHeight(r), b.rowHeight(r)) << r;
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ("", b.cellText(r, c));
+                EXPECT_EQ(a.cellTextColour(r, c), b.cellTextColour(r, c));
+                EXPECT_EQ(a.cellBackground(r, c), b.cellBackground(r, c));
+                EXPECT_EQ(a.cellAlignment(r, c), b.cellAlignment(r, c));
+            }
+        }
+        EXPECT_EQ(0, b.focusRow());
+        EXPECT_EQ(a.focusRow(), b.focusRow());
+        EXPECT_EQ(a.selectionFirstRow(), b.selectionFirstRow());
+        EXPECT_EQ(0, testsupport::gridView(b)->verticalScrollBar()->value());
+        // The new fill starts at its first row; the cut grid keeps the old offset only because its
+        // view lays the rows out later.
+        testsupport::gridView(a)->verticalScrollBar()->setValue(0);
+        EXPECT_TRUE(shownGrid(a) == shownGrid(b));
+        for (EGrid* g : {&a, &b}) {
+            for (int r = 1; r < after; ++r) g->setRowTexts(r, 0, {"新", std::to_string(r), "", "9.00"});
+            if (after > 1) g->setCellTextColour(after - 1, 0, 0x0000FF);
+        }
+        EXPECT_TRUE(shownGrid(a) == shownGrid(b));
+        if (after > 1) EXPECT_EQ("9.00", b.cellText(after - 1, 3));
+        cut.close();
+        refilled.close();
+    }
+}
+
+// A refill of as many rows repaints the cells only: neither the scroll bar, the frame nor the window
+// is painted again, while the cells show the new texts at once.
+TEST(EGrid, RefillOfAsManyRowsPaintsOnlyTheCells)
+{
+    struct PaintCounter : QObject {
+        std::multiset<QObject*> painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) painted.insert(o);
+            return false;
+        }
+    };
+    GridForm f;
+    fillRefillGrid(f, 60);
+    EGrid& g = f.grid;
+    QTableView* v = testsupport::gridView(g);
+    v->verticalScrollBar()->setValue(0);
+    forms::pumpEvents();
+    PaintCounter counter;
+    QObject* watched[] = {v, v->viewport(), v->verticalScrollBar(), f.widget()};
+    for (QObject* o : watched) o->installEventFilter(&counter);
+    g.resetRows(60);
+    for (int r = 1; r < 60; ++r) g.setRowTexts(r, 0, {std::to_string(r), "新页", "", ""});
+    forms::pumpEvents();
+    EXPECT_LE(1u, counter.painted.count(v->viewport()));
+    EXPECT_EQ(0u, counter.painted.count(v->verticalScrollBar()));
+    EXPECT_EQ(0u, counter.painted.count(v));
+    EXPECT_EQ(0u, counter.painted.count(f.widget()));
+    EXPECT_EQ("新页", g.cellText(59, 1));
+    for (QObject* o : watched) o->removeEventFilter(&counter);
     f.close();
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
+#include <QTextDocument>
 
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
+#include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
 
@@ -94,4 +98,38 @@ TEST(SimpleHtml, PictureLinksComeFromTheImageList)
     for (int x = 0; x < 60 && !red; ++x)
         for (int y = 0; y < 30 && !red; ++y) red = shown.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
+}
+
+// A pager bar given the text it shows already keeps its laid-out document and is not painted
+// again; another text replaces it at once.
+TEST(SimpleHtml, TheSameTextAgainIsNotLaidOutOrPaintedAgain)
+{
+    struct HtmlForm : Window {
+        SimpleHtml& bar = add<SimpleHtml>("简单超文本框1", 0, 0, 300, 24);
+        HtmlForm() : Window("HtmlForm", 320, 60) {}
+    } f;
+    struct PaintSeen : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } seen;
+    const std::string page1 = "<table><tr><td>共[120]条 第1页 <a href=page:2>下页</a></td></tr></table>";
+    f.bar.setContent(page1);
+    f.load();
+    forms::pumpEvents();
+    const int revision = f.bar.view().document()->revision();
+    f.bar.view().viewport()->installEventFilter(&seen);
+    f.bar.setContent(page1);
+    forms::pumpEvents();
+    EXPECT_EQ(revision, f.bar.view().document()->revision());
+    EXPECT_EQ(0, seen.paints);
+    f.bar.setContent("<table><tr><td>共[120]条 第2页</td></tr></table>");
+    forms::pumpEvents();
+    EXPECT_NE(std::string::npos, fromQ(f.bar.view().toPlainText()).find("第2页"));
+    EXPECT_LE(1, seen.paints);
+    f.bar.view().viewport()->removeEventFilter(&seen);
+    f.close();
 }

@@ -7,9 +7,16 @@
 #include "data/dbconnection.h"
 #include "reports/repairreceipts.h"
 #include "reports/repairreceiptsform.h"
+#include "support/gridinput.h"
 #include "support/pagertext.h"
 
+#include <QEvent>
+#include <QScrollBar>
+#include <QTableView>
+
 #include <sqlite3.h>
+
+#include <set>
 
 namespace repairreceiptstest {
 
@@ -110,6 +117,58 @@ TEST_F(RepairReceiptsTest, PagesOf100OrdersCarryTheirOwnTotals)
     EXPECT_EQ("1", f->高级表格1.cellText(1, 0));
     EXPECT_EQ(bySqlite(2), joined(totals(f->高级表格1)));
     for (const std::string& k : keys(f->高级表格1)) EXPECT_EQ(first.end(), std::find(first.begin(), first.end(), k)) << k;
+    f->close();
+}
+
+// Turning pages reuses the grid's rows: the shorter page's red total row is its last and the rows
+// above it are black again, nothing stays selected, the longer page comes back whole; a new search
+// of as many rows paints the cells but neither scroll bar nor the grid's frame.
+TEST_F(RepairReceiptsTest, PagesTurnedInTheSameGridKeepNoOldColoursOrSelection)
+{
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 219) insert into wxsj (ID, KID, BH, DJLX, RQ, WGRQ, "
+        "CJHJ, BCJS, YHHJ, YHJS, MDID) select i, '1', 'WX-' || i, '维修', '2026-12-06 09:00', '2026-12-0' || (1 + i % 9) || ' 12:00', i, "
+        "i / 2.0, i % 7, 0.25, '1' from n");
+    auto f = openForm<RepairReceiptsForm>();
+    forms::EGrid& g = f->高级表格1;
+    ASSERT_EQ(102, g.rowCount());
+    EXPECT_EQ(0x0000FF, g.cellTextColour(101, 1));
+    testsupport::clickCell(g, 30, 2);
+    ASSERT_EQ(30, g.focusRow());
+    const std::vector<std::string> firstPage = keys(g);
+
+    clickLink(f->简单超文本框1, "page:2");
+    ASSERT_EQ(24, g.rowCount());
+    EXPECT_EQ(0, g.focusRow());
+    EXPECT_EQ(0, g.selectionFirstRow());
+    EXPECT_EQ("合计", g.cellText(23, 1));
+    for (int c = 0; c < g.colCount(); ++c) EXPECT_EQ(0x0000FF, g.cellTextColour(23, c)) << c;
+    for (int r = 1; r < 23; ++r) EXPECT_EQ(-1, g.cellTextColour(r, 1)) << r;
+    EXPECT_EQ(0, testsupport::gridView(g)->verticalScrollBar()->value());
+
+    clickLink(f->简单超文本框1, "page:1");
+    ASSERT_EQ(102, g.rowCount());
+    EXPECT_EQ(firstPage, keys(g));
+    EXPECT_EQ(-1, g.cellTextColour(23, 1));
+    EXPECT_EQ("合计", g.cellText(101, 1));
+
+    struct PaintSeen : QObject {
+        std::set<QObject*> painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) painted.insert(o);
+            return false;
+        }
+    } seen;
+    QTableView* view = testsupport::gridView(g);
+    QObject* watched[] = {view, view->viewport(), view->verticalScrollBar(), view->horizontalScrollBar()};
+    for (QObject* o : watched) o->installEventFilter(&seen);
+    search(*f);
+    for (QObject* o : watched) o->removeEventFilter(&seen);
+    EXPECT_EQ(1u, seen.painted.count(view->viewport()));
+    EXPECT_EQ(0u, seen.painted.count(view->verticalScrollBar()));
+    EXPECT_EQ(0u, seen.painted.count(view->horizontalScrollBar()));
+    EXPECT_EQ(0u, seen.painted.count(view));
+    EXPECT_EQ(firstPage, keys(g));
     f->close();
 }
 

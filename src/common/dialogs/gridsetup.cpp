@@ -48,6 +48,18 @@ int appendGridRow(forms::EGrid& grid)
     return grid.rowCount() - 1;
 }
 
+int refillGridRows(forms::EGrid& grid, int count)
+{
+    grid.resetRows(1 + std::max(0, count));
+    const int last = grid.rowCount() - 1;
+    if (last >= 1)
+        for (int c = 0; c < grid.colCount(); ++c) {
+            grid.setAlignment(1, c, last, c, grid.cellAlignment(0, c));
+            grid.setReadOnly(1, c, last, c, grid.cellReadOnly(0, c));
+        }
+    return 1;
+}
+
 int appendGridRows(forms::EGrid& grid, int count)
 {
     const int first = grid.rowCount();

@@ -32,6 +32,11 @@ int appendGridRow(forms::EGrid& grid);
 // the number of the first.
 int appendGridRows(forms::EGrid& grid, int count);
 
+// A new fill of count empty data rows, each cell with its column header's alignment and read-only
+// state as appendGridRows gives them; the rows the view already has are reused, so a page that
+// replaces another repaints its cells only (EGrid::resetRows). The number of the first data row.
+int refillGridRows(forms::EGrid& grid, int count);
+
 // Inserts an empty row after row (0: after the focus row, or at the end when no data row has the
 // focus), keeps keyList aligned with the rows by inserting an empty entry, and copies the header's
 // read-only state to columns 1 onwards. Returns the new row's index.

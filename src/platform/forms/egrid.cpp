@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QPoint>
+#include <QScrollBar>
 #include <QPainter>
 #include <QTableView>
 #include <QTextLayout>
@@ -418,6 +419,30 @@ void EGrid::setRowCount(int rows)
     if (rows < 1) return;
     model_->removeGridRowsFrom(rows);
     model_->appendGridRows(rows - model_->gridRows());
+}
+
+void EGrid::resetRows(int rows)
+{
+    if (rows < 1) return;
+    // Merged data cells are view spans that the removal of their rows drops: take that way.
+    const bool dataMerges = std::any_of(model_->merges.begin(), model_->merges.end(), [](const auto& m) { return m[2] >= 1; });
+    if (dataMerges) {
+        setRowCount(1);
+        setRowCount(rows);
+        return;
+    }
+    QTableView* view = viewOf(*this);
+    // Before the texts go: the cells it leaves repaint with their old look otherwise.
+    view->selectionModel()->clear();
+    const int kept = std::min(rows, model_->gridRows());
+    for (int r = 1; r < kept; ++r) {
+        for (Model::Cell& cell : model_->rows[static_cast<std::size_t>(r)]) cell = Model::Cell();
+        if (view->rowHeight(r - 1) != model_->rowHeight) view->setRowHeight(r - 1, model_->rowHeight);
+    }
+    if (kept > 1) model_->changed(1, 0, kept - 1, model_->gridCols() - 1);
+    model_->removeGridRowsFrom(rows);
+    model_->appendGridRows(rows - model_->gridRows());
+    view->verticalScrollBar()->setValue(0);
 }
 
 int EGrid::colCount() const { return model_->gridCols(); }

@@ -30,6 +30,11 @@ public:
 
     int rowCount() const;
     void setRowCount(int rows);  // below 1 is ignored; new rows are empty
+    // A new fill of `rows` rows: the grid as setRowCount(1) then setRowCount(rows) leaves it (data
+    // cells empty without formats of their own, default heights, nothing current or selected, the
+    // top row shown), but the rows the view already has are reused, so only their cells repaint
+    // and the scroll bars and frame stay as they are. Below 1 is ignored.
+    void resetRows(int rows);
     int colCount() const;
     void setColCount(int cols);
     int defaultRowHeight() const;

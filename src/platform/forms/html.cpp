@@ -201,6 +201,9 @@ SimpleHtml::SimpleHtml(Window& window, std::string name)
 
 void SimpleHtml::setContent(const std::string& html)
 {
+    // The same text again shows nothing new: no new layout and no repaint (a refilled page whose
+    // pager bar reads as before).
+    if (html == content_) return;
     content_ = html;
     view_->setSmallHtml(content_, &images_);
 }

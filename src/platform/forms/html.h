@@ -17,6 +17,7 @@ class SimpleHtml : public Control {
 public:
     SimpleHtml(Window& window, std::string name);
     const std::string& content() const { return content_; }
+    // The same text as shown already is left as it is.
     void setContent(const std::string& html);
     void setImageList(const ImageList& images);
     HtmlView& view() const { return *view_; }

@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include <sqlite3.h>
+
 namespace {
 
 // wxsj(ID,KID,DWID,YGID,SH), khsj(ID,MC,SPYM), ygsj(ID,MC), klb(ID,MC), ldrz(ID,LDHM): as the file has them.
@@ -176,6 +178,40 @@ TEST_F(LeanCountTest, StatementTheEngineRefusesKeepsItsMessage)
     EXPECT_EQ(0, dbConnection.countRows(sql));
     EXPECT_EQ("no such column: wxsj.nosuch", dbConnection.getLastError());
     EXPECT_EQ(1u, platform::shownMessages().size());
+}
+
+
+// A page turn counts the same statement again: the rewriting is kept, so the count is prepared only
+// to run it and gives the same figure; once the schema changes it is worked out afresh, and a count
+// the engine now refuses keeps the engine's message.
+TEST_F(LeanCountTest, KeptRewritingPreparesTheCountOnceAndFollowsTheSchema)
+{
+    const std::string sql = "select wxsj.ID,ygsj.MC as ygmc from wxsj left join ygsj on wxsj.YGID = ygsj.ID where wxsj.KID = '1' "
+                            "order by wxsj.ID desc";
+    const std::string count = sqlrewrite::normalizeJoins(sqlrewrite::countQuery(sql));
+    const std::string lean = leanCountQuery(programDatabase.handle(), count);
+    ASSERT_NE(count, lean);
+    int selects = 0;
+    const auto onAuthorize = [](void* n, int action, const char*, const char*, const char*, const char*) {
+        if (action == SQLITE_SELECT) ++*static_cast<int*>(n);
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(programDatabase.handle(), onAuthorize, &selects);
+    EXPECT_EQ(6, countBy(lean));
+    const int onePreparation = selects;
+    ASSERT_GT(onePreparation, 0);
+    selects = 0;
+    EXPECT_EQ(6, dbConnection.countRows(sql));
+    EXPECT_EQ(6, dbConnection.countRows(sql));
+    EXPECT_EQ(2 * onePreparation, selects);
+    sqlite3_set_authorizer(programDatabase.handle(), nullptr, nullptr);
+    EXPECT_EQ(6, countBy(count));
+
+    run("drop table ygsj");
+    EXPECT_EQ(count, leanCountQuery(programDatabase.handle(), count));
+    EXPECT_EQ(0, dbConnection.countRows(sql));
+    EXPECT_EQ("no such table: ygsj", dbConnection.getLastError());
+    platform::shownMessages().clear();
 }
 
 }  // namespace
