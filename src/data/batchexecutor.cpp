@@ -177,7 +177,7 @@ std::string BatchExecutor::executeRequest(std::string_view request)
     return run(statements).reply;
 }
 
-BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
+BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements, Nesting nesting)
 {
     captures_.clear();
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
@@ -192,8 +192,8 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
     if (!db) return failed("数据连接失败！");
     // The write lock is taken (or waited for) at the start: a batch that read first and then found
     // another workstation writing could not wait for it and would fail half way. Inside a caller's
-    // write transaction the batch is a savepoint of it.
-    WriteTransaction transaction;
+    // write transaction the batch is a savepoint of it, or joins it.
+    WriteTransaction transaction(nesting);
     if (!transaction.error().empty()) return failed(transaction.error());
 
     // Blank statements at the end close the batch; one with statements after it would have ended

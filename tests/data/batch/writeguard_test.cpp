@@ -146,6 +146,26 @@ TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
     EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=1"));
 }
 
+TEST_F(WriteGuardTest, ItsBatchRunsInTheLocksOwnTransactionAndAFailureAnywhereWritesNothing)
+{
+    // A savepoint would copy every page the batch changes first: the lock's transaction takes a
+    // failed batch back whole without one.
+    const std::vector<std::string> failing = {"update wxsj set BZ='half' where ID=1", "update nosuchtable set BZ='x' where ID=1"};
+    {
+        SavepointTrace trace;
+        GuardOutcome failed = writeGuarded(listed(), failing);
+        EXPECT_NE("", failed.failure);
+        EXPECT_FALSE(failed.written);
+        EXPECT_EQ(0, trace.opened());
+    }
+    EXPECT_EQ("1|\n2|", sqliteTool("select ID, BZ from wxsj order by ID"));
+    SavepointTrace trace;
+    GuardOutcome done = writeGuarded(listed(), marking());
+    EXPECT_TRUE(done.written);
+    EXPECT_EQ(0, trace.opened());
+    EXPECT_EQ("1|guarded\n2|guarded", sqliteTool("select ID, BZ from wxsj order by ID"));
+}
+
 TEST_F(WriteGuardTest, AWriterThatRunsItsOwnBatchRunsOnlyWhileTheRowsHold)
 {
     // The writer runs its own statements inside the guard's lock, as a document writer does.
