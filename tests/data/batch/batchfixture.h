@@ -2,7 +2,6 @@
 // A copy of the blank database opened through the program's connection, with the clock held at
 // 5 March 2024 10:00 so that document numbers are known in advance.
 #include "../tables/freshdb.h"
-#include "data/dbconnection.h"
 #include "platform/datetime.h"
 
 #include <sqlite3.h>
@@ -66,24 +65,3 @@ private:
     int state_ = 0;
 };
 
-// Counts the savepoints the program's connection opens while it lives.
-class SavepointTrace {
-public:
-    SavepointTrace()
-    {
-        sqlite3_trace_v2(
-            programDatabase.handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void* context, void*, void* text) {
-                if (std::string(static_cast<const char*>(text)).rfind("SAVEPOINT", 0) == 0) ++*static_cast<int*>(context);
-                return 0;
-            },
-            &opened_);
-    }
-    ~SavepointTrace() { sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr); }
-    SavepointTrace(const SavepointTrace&) = delete;
-    SavepointTrace& operator=(const SavepointTrace&) = delete;
-    int opened() const { return opened_; }
-
-private:
-    int opened_ = 0;
-};

@@ -2,6 +2,7 @@
 
 #include "data/batchexecutor.h"
 #include "data/generictables.h"
+#include "support/savepointtrace.h"
 
 #include <sqlite3.h>
 
@@ -341,7 +342,7 @@ TEST_F(BatchTest, ANestedBatchTakesBackItsOwnWritesOrLeavesThemToTheCaller)
         writeElsewhere("delete from wxmx");
         std::vector<std::string> statements = {"insert into wxmx (DJID) values ('batch')"};
         if (c.batchFails) statements.push_back("insert into nosuchtable (DJID) values ('x')");
-        SavepointTrace trace;
+        testsupport::SavepointTrace trace;
         std::optional<WriteTransaction> caller;
         if (c.insideCaller) {
             caller.emplace();

@@ -3,6 +3,7 @@
 #include "batchfixture.h"
 #include "data/dbconnection.h"
 #include "data/writeguard.h"
+#include "support/savepointtrace.h"
 
 #include <gtest/gtest.h>
 
@@ -152,14 +153,14 @@ TEST_F(WriteGuardTest, ItsBatchRunsInTheLocksOwnTransactionAndAFailureAnywhereWr
     // failed batch back whole without one.
     const std::vector<std::string> failing = {"update wxsj set BZ='half' where ID=1", "update nosuchtable set BZ='x' where ID=1"};
     {
-        SavepointTrace trace;
+        testsupport::SavepointTrace trace;
         GuardOutcome failed = writeGuarded(listed(), failing);
         EXPECT_NE("", failed.failure);
         EXPECT_FALSE(failed.written);
         EXPECT_EQ(0, trace.opened());
     }
     EXPECT_EQ("1|\n2|", sqliteTool("select ID, BZ from wxsj order by ID"));
-    SavepointTrace trace;
+    testsupport::SavepointTrace trace;
     GuardOutcome done = writeGuarded(listed(), marking());
     EXPECT_TRUE(done.written);
     EXPECT_EQ(0, trace.opened());
