@@ -1,10 +1,12 @@
 // The goods and service report pages on the report shop over its last month and its last year, no
 // other filter: purchase summary and detail, goods-movement summary, service-item summary and
 // detail, each page 1 with its count. For each, the page's search (statement, count, grid, pager
-// bar with the page total) against the same statement and count run with nothing but sqlite3's
-// prepare and step, and those against the best hand-written page and count. Prints the ratios.
+// bar with the page total) against the same statement and the count it runs with nothing but
+// sqlite3's prepare and step, and those against the best hand-written page and count. Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
+#include "data/leancount.h"
+#include "data/queryrewrite.h"
 #include "data/systemsettings.h"
 #include "platform/forms/app.h"
 #include "plainread.h"
@@ -120,7 +122,9 @@ void plain(benchmark::State& s, const Report& r, const Range& range)
 {
     const std::string statement = windowStatement(r, range);
     const std::string page = statement + " limit 0,100";
-    const std::string count = "select count(*) from (" + statement + ")";
+    // The count as the window's page counts (DbConnection::countRows): without the order and the
+    // shown items, not the whole statement sorted inside a subquery.
+    const std::string count = leanCountQuery(programDatabase.handle(), dbConnection.normalizeJoins(sqlrewrite::countQuery(statement)));
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
 }
 

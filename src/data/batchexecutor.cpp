@@ -12,8 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -91,8 +93,9 @@ struct EngineRow {
     }
 };
 
-// "" on success, else "error:" + the engine's message.
-std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll)
+// "" on success, else "error:" + the engine's message. Only the named columns are read (every
+// one when none is named): a number read as text is formatted by the engine first.
+std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll, std::initializer_list<std::string_view> columns = {})
 {
     sqlite3* db = programDatabase.handle();
     sqlite3_stmt* st = nullptr;
@@ -106,6 +109,10 @@ std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll)
         if (out.rows++ == 0) {
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const char* name = sqlite3_column_name(st, i);
+                if (columns.size() > 0 && std::none_of(columns.begin(), columns.end(), [&](std::string_view wanted) {
+                        return platform::equalsIgnoreCaseGbk(name ? name : "", wanted);
+                    }))
+                    continue;
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 out.values.emplace_back(name ? name : "", text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i))) : std::string());
             }
@@ -177,7 +184,7 @@ std::string BatchExecutor::executeRequest(std::string_view request)
     return run(statements).reply;
 }
 
-BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
+BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements, Nesting nesting)
 {
     captures_.clear();
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
@@ -192,8 +199,8 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements)
     if (!db) return failed("数据连接失败！");
     // The write lock is taken (or waited for) at the start: a batch that read first and then found
     // another workstation writing could not wait for it and would fail half way. Inside a caller's
-    // write transaction the batch is a savepoint of it.
-    WriteTransaction transaction;
+    // write transaction the batch is a savepoint of it, or joins it.
+    WriteTransaction transaction(nesting);
     if (!transaction.error().empty()) return failed(transaction.error());
 
     // Blank statements at the end close the batch; one with statements after it would have ended
@@ -333,13 +340,14 @@ std::string BatchExecutor::postStock(std::string_view statement)
         return "error:获取参数错误！以下参数可能错误：[kfid:" + std::string(warehouse) + "_pjid:" + std::string(part) + "]";
 
     EngineRow stock;
-    std::string failure = queryEngine("select * from pjkc  where pjid =" + quoteSql(part) + " AND KFID = " + quoteSql(warehouse), stock, false);
+    std::string failure = queryEngine("select * from pjkc  where pjid =" + quoteSql(part) + " AND KFID = " + quoteSql(warehouse), stock, false,
+                                       {"Qty", "Price"});
     if (!failure.empty()) return failure;
     double q0 = readNumber(stock.get("Qty"));
     std::string p0 = stock.get("Price");
 
     EngineRow store;
-    failure = queryEngine("select * from kfsj  where ID  = " + quoteSql(warehouse), store, false);
+    failure = queryEngine("select * from kfsj  where ID  = " + quoteSql(warehouse), store, false, {"SX2"});
     if (!failure.empty()) return failure;
     bool oldParts = store.get("SX2") == "1";
 
@@ -400,7 +408,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     if (!isPositive(readNumber(id)) || !isPositive(readNumber(kid))) return "error:处理编号参数错误2";
 
     EngineRow kind;
-    std::string failure = queryEngine("select * from klb where ID =" + quoteSql(kid), kind, false);
+    std::string failure = queryEngine("select * from klb where ID =" + quoteSql(kid), kind, false, {"CD", "XT", "BMFS", "DM"});
     if (!failure.empty()) return failure;
     std::string period = kind.get("CD");
     std::string table = kind.get("XT") == "3" ? "ts" : "wxsj";

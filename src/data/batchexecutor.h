@@ -3,6 +3,8 @@
 // row IDs ("_name_ insert ..."), quoted placeholders of those IDs in later statements, stock
 // postings ("_pjkc,..."), document numbers ("clBH,...") and master codes ("clbasebh,..."). The
 // first failure rolls everything back. Made for one batch and dropped afterwards.
+#include "data/dbconnection.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +28,9 @@ public:
     // runs them. Answers the reply JSON text.
     std::string executeRequest(std::string_view request);
     // Runs the statements in order, each whole as given. Blank statements at the end are the end
-    // of the batch; a blank statement followed by another statement refuses the batch.
-    BatchOutcome run(const std::vector<std::string>& statements);
+    // of the batch; a blank statement followed by another statement refuses the batch. Inside a
+    // caller's write transaction, nesting says who takes a failed batch back.
+    BatchOutcome run(const std::vector<std::string>& statements, Nesting nesting = Nesting::Savepoint);
 
     // "_pjkc,warehouse,part,quantity,unit price,nature,cost price" to the statement that posts it:
     // "" when there is nothing to post, a text holding "error:" when it cannot be posted.

@@ -139,7 +139,7 @@ void ProgramDatabase::close()
     db_ = nullptr;
 }
 
-WriteTransaction::WriteTransaction() : lock_(programDatabase.mutex())
+WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())
 {
     sqlite3* db = programDatabase.handle();
     if (!db) {
@@ -147,6 +147,10 @@ WriteTransaction::WriteTransaction() : lock_(programDatabase.mutex())
         return;
     }
     nested_ = !sqlite3_get_autocommit(db);
+    if (nested_ && nesting == Nesting::JoinCaller) {
+        joined_ = true;
+        return;
+    }
     if (sqlite3_exec(db, nested_ ? "SAVEPOINT write_transaction" : "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error_ = engineMessage(db, nullptr);
         if (error_.empty()) error_ = "数据连接失败！";
@@ -162,6 +166,7 @@ WriteTransaction::~WriteTransaction()
 
 std::string WriteTransaction::commit()
 {
+    if (joined_) return {};
     if (!open_) return error_.empty() ? std::string("提交失败") : error_;
     sqlite3* db = programDatabase.handle();
     if (sqlite3_exec(db, nested_ ? "RELEASE write_transaction" : "COMMIT TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -412,7 +417,7 @@ long long DbConnection::countRows(std::string_view sql)
     return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0;
 }
 
-std::string DbConnection::executeBatch(const std::vector<std::string>& statements)
+std::string DbConnection::executeBatch(const std::vector<std::string>& statements, Nesting nesting)
 {
     setLastError("");
     for (const std::string& s : statements) {
@@ -434,7 +439,7 @@ std::string DbConnection::executeBatch(const std::vector<std::string>& statement
     BatchOutcome outcome;
     {
         BatchExecutor executor;
-        outcome = executor.run(statements);
+        outcome = executor.run(statements, nesting);
     }
     // A committed batch answers its reply as it stands: reading it back costs a script heap per save.
     if (outcome.committed) return outcome.reply;

@@ -38,14 +38,21 @@ private:
 
 extern ProgramDatabase programDatabase;
 
+// What a write opened inside another transaction does on failure. Savepoint: it takes back only its
+// own writes, and the caller may go on. JoinCaller: it leaves them for the caller, which rolls its
+// whole transaction back on the failure; no savepoint, whose journal copies every page the write
+// changes first.
+enum class Nesting { Savepoint, JoinCaller };
+
 // Holds the database's write lock (BEGIN IMMEDIATE) and the handle's mutex from construction
 // until commit() or destruction, so that the reads a routine builds a batch from and the batch
 // itself see no other writer in between. Opened while another transaction is open it becomes a
-// savepoint of that one; batches run inside it become part of it. Destruction without commit()
-// rolls back everything done inside it.
+// savepoint of that one (or, JoinCaller, simply part of it); batches run inside it become part of
+// it. Destruction without commit() rolls back everything done inside it (with JoinCaller inside
+// another transaction, nothing: the caller does).
 class WriteTransaction {
 public:
-    WriteTransaction();
+    explicit WriteTransaction(Nesting nesting = Nesting::Savepoint);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -62,6 +69,7 @@ private:
     std::unique_lock<std::recursive_mutex> lock_;
     bool open_ = false;
     bool nested_ = false;
+    bool joined_ = false;
     std::string error_;
 };
 
@@ -120,7 +128,8 @@ public:
     // Runs the statements as one batch in one transaction (BatchExecutor). Answers the whole JSON
     // reply on success, with the last error empty; otherwise the failure text, which is also the
     // last error. An update or delete without "where", or no statement at all, runs nothing.
-    std::string executeBatch(const std::vector<std::string>& statements);
+    // Inside a caller's write transaction, nesting says who takes a failed batch back.
+    std::string executeBatch(const std::vector<std::string>& statements, Nesting nesting = Nesting::Savepoint);
 
     // POSTs the form-encoded body to the address (serverUrl when empty) and answers the response
     // body; "" when the request fails. mode is not used.

@@ -2,7 +2,6 @@
 // and payroll lines.
 #include "data/documenttables.h"
 #include "data/dbconnection.h"
-#include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
@@ -184,8 +183,9 @@ std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<st
         const RecordRow now = findDocument(condition);
         const std::string nowId = isAboveZero(now.view("ID")) ? now.get("ID") : std::string();
         if (nowId != askedId) return "本月工资已被其他工作站保存或删除，请重新保存！";
-        reply = genericTables.executeBatch(payrollStatements(header, rows, askedId, postedAt, storeId));
-        return genericTables.getLastError();
+        // A failed batch is taken back with the lock's transaction, which needs no savepoint inside.
+        reply = dbConnection.executeBatch(payrollStatements(header, rows, askedId, postedAt, storeId), Nesting::JoinCaller);
+        return dbConnection.getLastError();
     });
     if (!failure.empty()) return failure;
     if (!askedId.empty()) {

@@ -40,10 +40,11 @@ std::string readColumns(const std::vector<GuardedRow>& rows, const std::vector<s
     return list;
 }
 
+// Runs inside runUnderWriteLock, which rolls everything back when the batch fails.
 std::string runStatements(const std::vector<std::string>& statements, GuardOutcome& outcome)
 {
     if (statements.empty()) return {};
-    std::string reply = dbConnection.executeBatch(statements);
+    std::string reply = dbConnection.executeBatch(statements, Nesting::JoinCaller);
     std::string failure = dbConnection.getLastError();
     if (!failure.empty()) return failure;
     outcome.reply = std::move(reply);

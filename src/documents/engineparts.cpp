@@ -189,7 +189,8 @@ std::string storedHeaderUpdate(const RecordRow& header, const RecordRow* loaded)
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header)
 {
     std::string reply;
-    std::string failure = runBatch(batch, &reply);
+    // A failed batch returns before the commit, and the writer's transaction takes it back whole.
+    std::string failure = runBatch(batch, &reply, Nesting::JoinCaller);
     if (failure.empty()) failure = transaction.commit();
     if (!failure.empty()) return failure;
     std::string newId = documentTables.replyValue(reply, "_invoiceid_");
@@ -198,10 +199,10 @@ std::string finishWrite(WriteTransaction& transaction, const std::vector<std::st
     return {};
 }
 
-std::string runBatch(const std::vector<std::string>& batch, std::string* reply)
+std::string runBatch(const std::vector<std::string>& batch, std::string* reply, Nesting nesting)
 {
-    std::string answer = genericTables.executeBatch(batch);
-    std::string failure = genericTables.getLastError();
+    std::string answer = dbConnection.executeBatch(batch, nesting);
+    std::string failure = dbConnection.getLastError();
     if (failure.empty() && reply) *reply = std::move(answer);
     return failure;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the document engine's operations share: amounts read and written as the engine's
 // conventions say, reads that report their failure, and the rows every operation composes.
+#include "data/dbconnection.h"
 #include "data/record.h"
 #include "data/tolerance.h"
 #include "documents/kindrules.h"
@@ -10,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-class WriteTransaction;
 
 namespace engine {
 
@@ -119,7 +119,7 @@ std::string storedHeaderUpdate(const RecordRow& header, const RecordRow* loaded)
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header);
 
 // Runs the batch inside the caller's write transaction: "" or the batch's failure text. The reply
-// of a successful batch is left in reply.
-std::string runBatch(const std::vector<std::string>& batch, std::string* reply = nullptr);
+// of a successful batch is left in reply. JoinCaller only where the caller rolls back on a failure.
+std::string runBatch(const std::vector<std::string>& batch, std::string* reply = nullptr, Nesting nesting = Nesting::Savepoint);
 
 }  // namespace engine

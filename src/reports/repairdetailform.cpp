@@ -3,7 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/storefilter.h"
-#include "data/documenttables.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -101,15 +103,23 @@ void RepairDetailForm::loadRepairDetailPage()
 {
     超级按钮下页.setEnabled(false);
     forms::showWaitCursor();
-    const RecordList rows = documentTables.queryList(
-        repairstats::detailBatchStatement(repairDetailCondition, repairDetailFilter.dateField, repairDetailOffset));
-    const long long shown = std::min<long long>(rows.count(), repairstats::kDetailBatch);
+    // The rows' cells straight from the engine's values, in the statement's column order.
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(repairstats::kDetailBatch + 1);
+    const long long from = repairDetailOffset;
+    const bool read = dbConnection.eachRow(
+        repairstats::detailBatchStatement(repairDetailCondition, repairDetailFilter.dateField, repairDetailOffset),
+        [&](const std::vector<std::string_view>& values) {
+            rows.push_back(repairstats::detailRowCells(values, from + static_cast<long long>(rows.size()) + 1));
+        });
+    // A failed read lists nothing of what it read before the failure.
+    if (!read) rows.clear();
+    const std::size_t shown = std::min<std::size_t>(rows.size(), repairstats::kDetailBatch);
     // The 501st order only tells that another batch follows.
-    超级按钮下页.setEnabled(rows.count() > shown);
+    超级按钮下页.setEnabled(rows.size() > shown);
     const int first = appendGridRows(高级表格1, static_cast<int>(shown));
-    for (long long i = 1; i <= shown; ++i) {
-        高级表格1.setRowTexts(first + static_cast<int>(i) - 1, 0, repairstats::detailRowCells(rows.at(i), ++repairDetailOffset));
-    }
+    for (std::size_t i = 0; i < shown; ++i) 高级表格1.setRowTexts(first + static_cast<int>(i), 0, rows[i]);
+    repairDetailOffset += static_cast<long long>(shown);
     forms::restoreCursor();
 }
 

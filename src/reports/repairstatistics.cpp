@@ -91,13 +91,12 @@ std::string detailBatchStatement(std::string_view condition, std::string_view da
            std::to_string(kDetailBatch + 1);
 }
 
-std::vector<std::string> detailRowCells(const RecordRow& row, long long n)
+std::vector<std::string> detailRowCells(const std::vector<std::string_view>& values, long long n)
 {
-    static constexpr const char* kDetailFields[] = {"BH", "BX", "DJLX", "HJJE", "CLF", "QTF", "JCF", "BCJS", "YHJS"};
     std::vector<std::string> cells;
-    cells.reserve(1 + std::size(kDetailFields));
+    cells.reserve(1 + values.size());
     cells.push_back(std::to_string(n));
-    for (const char* field : kDetailFields) cells.emplace_back(row.view(field));
+    for (std::string_view value : values) cells.emplace_back(value);
     return cells;
 }
 

@@ -54,8 +54,9 @@ std::string detailCondition(const RepairDetailFilter& filter, std::string_view s
 // batches neither overlap nor skip.
 std::string detailBatchStatement(std::string_view condition, std::string_view dateField, long long offset);
 inline constexpr int kDetailBatch = 500;
-// The ten cells of a listed order numbered n.
-std::vector<std::string> detailRowCells(const RecordRow& row, long long n);
+// The ten cells of a listed order numbered n, from its values in the columns' order of
+// detailBatchStatement.
+std::vector<std::string> detailRowCells(const std::vector<std::string_view>& values, long long n);
 
 // One row per state (sl, HHZT), states descending; a missing state counts with the empty one.
 std::string stateStatement(std::string_view dateField, std::string_view first, std::string_view last,

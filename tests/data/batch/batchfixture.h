@@ -64,3 +64,4 @@ private:
     std::condition_variable changed_;
     int state_ = 0;
 };
+

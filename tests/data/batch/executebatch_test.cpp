@@ -2,13 +2,17 @@
 
 #include "data/batchexecutor.h"
 #include "data/generictables.h"
+#include "support/savepointtrace.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -311,6 +315,53 @@ TEST_F(BatchTest, ExecuteRequestReadsTheRequestText)
     std::string reply = executor.executeRequest("&sql1=" + headerInsert() + "&sql2=" + kNumbering + "&sql3=");
     EXPECT_EQ("{\"code\":\"200\",\"message\":\"\",\"data\":[{\"_invoiceid_\":\"1\"}]}", reply);
     EXPECT_EQ("WX20240305-0001", scalar("select BH from wxsj"));
+}
+
+struct NestedBatchCase {
+    const char* name;
+    bool insideCaller;  // the caller has a write transaction open, with a row of its own written
+    Nesting nesting;
+    bool batchFails;    // the batch's second statement fails
+    bool callerCommits;
+    const char* rows;   // DJID of wxmx afterwards, by the sqlite3 program
+    int savepoints;
+};
+
+TEST_F(BatchTest, ANestedBatchTakesBackItsOwnWritesOrLeavesThemToTheCaller)
+{
+    const std::vector<NestedBatchCase> cases = {
+        {"savepoint, batch fails, caller goes on", true, Nesting::Savepoint, true, true, "caller", 1},
+        {"savepoint, batch runs", true, Nesting::Savepoint, false, true, "batch\ncaller", 1},
+        {"joined, batch runs", true, Nesting::JoinCaller, false, true, "batch\ncaller", 0},
+        {"joined, batch fails, caller rolls back", true, Nesting::JoinCaller, true, false, "", 0},
+        {"joined without a caller, batch fails", false, Nesting::JoinCaller, true, false, "", 0},
+        {"joined without a caller, batch runs", false, Nesting::JoinCaller, false, false, "batch", 0},
+    };
+    for (const NestedBatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere("delete from wxmx");
+        std::vector<std::string> statements = {"insert into wxmx (DJID) values ('batch')"};
+        if (c.batchFails) statements.push_back("insert into nosuchtable (DJID) values ('x')");
+        testsupport::SavepointTrace trace;
+        std::optional<WriteTransaction> caller;
+        if (c.insideCaller) {
+            caller.emplace();
+            ASSERT_EQ("", caller->error());
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(programDatabase.handle(), "insert into wxmx (DJID) values ('caller')", nullptr, nullptr, nullptr));
+        }
+        const std::string reply = dbConnection.executeBatch(statements, c.nesting);
+        EXPECT_EQ(c.batchFails, reply.rfind("{\"code\":\"200\"", 0) != 0) << reply;
+        if (c.insideCaller && c.nesting == Nesting::JoinCaller && c.batchFails) {
+            // The failed batch's first row waits in the caller's transaction for its rollback.
+            EXPECT_EQ("1", scalar("select count(*) from wxmx where DJID='batch'"));
+        }
+        if (caller && c.callerCommits) {
+            EXPECT_EQ("", caller->commit());
+        }
+        caller.reset();
+        EXPECT_EQ(c.savepoints, trace.opened());
+        EXPECT_EQ(c.rows, sqliteTool("select DJID from wxmx order by DJID"));
+    }
 }
 
 TEST_F(BatchTest, AWriteTransactionKeepsOtherWritersOutUntilItEnds)

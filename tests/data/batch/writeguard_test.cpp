@@ -3,6 +3,7 @@
 #include "batchfixture.h"
 #include "data/dbconnection.h"
 #include "data/writeguard.h"
+#include "support/savepointtrace.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,26 @@ TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
     EXPECT_EQ("第 1 条 不能审核", refused.message());
     EXPECT_FALSE(refused.written);
     EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID=1"));
+}
+
+TEST_F(WriteGuardTest, ItsBatchRunsInTheLocksOwnTransactionAndAFailureAnywhereWritesNothing)
+{
+    // A savepoint would copy every page the batch changes first: the lock's transaction takes a
+    // failed batch back whole without one.
+    const std::vector<std::string> failing = {"update wxsj set BZ='half' where ID=1", "update nosuchtable set BZ='x' where ID=1"};
+    {
+        testsupport::SavepointTrace trace;
+        GuardOutcome failed = writeGuarded(listed(), failing);
+        EXPECT_NE("", failed.failure);
+        EXPECT_FALSE(failed.written);
+        EXPECT_EQ(0, trace.opened());
+    }
+    EXPECT_EQ("1|\n2|", sqliteTool("select ID, BZ from wxsj order by ID"));
+    testsupport::SavepointTrace trace;
+    GuardOutcome done = writeGuarded(listed(), marking());
+    EXPECT_TRUE(done.written);
+    EXPECT_EQ(0, trace.opened());
+    EXPECT_EQ("1|guarded\n2|guarded", sqliteTool("select ID, BZ from wxsj order by ID"));
 }
 
 TEST_F(WriteGuardTest, AWriterThatRunsItsOwnBatchRunsOnlyWhileTheRowsHold)

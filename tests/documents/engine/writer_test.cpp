@@ -1,6 +1,7 @@
 #include "enginefixture.h"
 
 #include "platform/json/jsonobject.h"
+#include "support/savepointtrace.h"
 
 class WriterTest : public EngineTest {
 protected:
@@ -309,6 +310,20 @@ TEST_F(WriterTest, TheExtraStatementsRunLastInTheSameTransaction)
                                                {" delete from tctx where ID ='41'", "insert into nowhere values (1)"}));
     EXPECT_EQ("1", count("tctx"));
     EXPECT_EQ("1", count("wxsj"));
+}
+
+TEST_F(WriterTest, TheBatchRunsInTheWritersOwnTransactionWithoutASavepoint)
+{
+    // The writer's transaction takes a failed batch back whole (the tests above), so the batch
+    // needs no savepoint of its own, which would copy every page it changes first.
+    testsupport::SavepointTrace trace;
+    RecordRow header = newHeader("2");
+    ASSERT_EQ("", savePurchase(header));
+    const RecordRow loaded = header;
+    header.set("BZ", "again");
+    ASSERT_EQ("", documentEngine.writeDocument(header, purchaseLines(), rulesOf("jh"), {}, {}, {}, {}, WindowSave{&loaded, {}}));
+    EXPECT_EQ(0, trace.opened());
+    EXPECT_EQ("again", committed("select BZ from wxsj where ID=" + header.get("ID")));
 }
 
 TEST_F(WriterTest, MaxDocumentNumberUnderACondition)

@@ -11,6 +11,7 @@
 #include "staff/payrollsave.h"
 #include "support/gridtyping.h"
 #include "support/lockprobe.h"
+#include "support/savepointtrace.h"
 
 #include <QComboBox>
 
@@ -317,7 +318,13 @@ TEST_F(PayrollSaveTest, ASavedMonthAsTheSqlite3ProgramReadsIt)
     retype(w->remarkBox, "march");
     platform::clearShownMessages();
     answer("是");
-    press(w->saveButton);
+    {
+        // The month's statements run in the lock's own transaction: a savepoint inside it would
+        // copy every page they change first (a failed save is taken back whole, tested below).
+        testsupport::SavepointTrace trace;
+        press(w->saveButton);
+        EXPECT_EQ(0, trace.opened());
+    }
     EXPECT_EQ((std::vector<std::string>{"工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？", "保存成功！"}), messages());
     EXPECT_FALSE(w->loaded());
 
