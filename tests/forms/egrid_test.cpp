@@ -485,7 +485,9 @@ TEST(EGrid, RefillLooksAsACutAndRegrow)
             if (after > 1) g->setCellTextColour(after - 1, 0, 0x0000FF);
         }
         EXPECT_TRUE(shownGrid(a) == shownGrid(b));
-        if (after > 1) EXPECT_EQ("9.00", b.cellText(after - 1, 3));
+        if (after > 1) {
+            EXPECT_EQ("9.00", b.cellText(after - 1, 3));
+        }
         cut.close();
         refilled.close();
     }
