@@ -33,8 +33,6 @@ endfunction()
 # process of its own (slower: most of a short test's time is the program's start).
 option(KORVEL_TEST_EACH "One CTest test per gtest test rather than per suite" OFF)
 
-# Test executables: the files directly in tests/<folder>/ make one, and each subfolder one more,
-# so a subsystem's tests link a few times rather than once per file.
 include(GoogleTest)
 function(korvel_test_executable tname srcs libs)
   add_executable(${tname} ${srcs})
@@ -88,21 +86,11 @@ endif()
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# One test program per folder, tests/<folder>/** making test_<folder>: each program repeats the
+# parse of gtest, QtTest and the form layer and the link of its libraries, so a few large programs
+# build much faster than many small ones.
 function(korvel_tests folder)
   cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
-  string(REPLACE "/" "_" base "test_${folder}")
-  file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-  if(top)
-    korvel_test_executable(${base} "${top}" "${K_LIBS}")
-  endif()
-  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${child})
-      file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${child}/*.cpp)
-      if(srcs)
-        get_filename_component(cname ${child} NAME)
-        korvel_test_executable(${base}_${cname} "${srcs}" "${K_LIBS}")
-      endif()
-    endif()
-  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  korvel_test_executable(test_${folder} "${srcs}" "${K_LIBS}")
 endfunction()

@@ -11,8 +11,6 @@ namespace {
 TEST_F(MainFormTest, FinanceModuleCodesOpenTheirWindowsModally)
 {
     logInAndOpen();
-    for (const char* name : {"SubjectTreeForm", "SubjectEditForm", "AccountListForm", "IncomeExpenseCategoryForm"})
-        registered.insert(name);
     registerFinanceWindows();
     for (const auto& [code, form, caption] : {std::tuple{"5211", "SubjectTreeForm", "会计科目"},
                                               std::tuple{"5191", "AccountListForm", "帐户管理"},

@@ -39,8 +39,6 @@ protected:
     {
         MainFormTest::SetUp();
         registerShellRoutines();
-        for (const char* name : {"backupDatabaseDialog", "restoreDatabaseDialog", "logOff", "exitProgram"})
-            routines.insert(name);
     }
     void TearDown() override
     {
@@ -81,9 +79,7 @@ protected:
     MainForm& openUnsavedWork()
     {
         MainForm& main = logInAndOpen();
-        registered.insert("WorkOrderForm");
         registerWorkOrderWindows();
-        registered.insert("StocktakingForm");
         registerWindow("StocktakingForm", [](const WindowRequest&) {
             auto w = std::make_unique<forms::Window>("StocktakingForm", 400, 300, "盘点");
             w->on(forms::ev::CloseQuery, [](const forms::Event&) {
@@ -168,7 +164,6 @@ TEST_F(UnsavedWorkTest, EveryWayOutAsksTheOpenWindowsAndANoKeepsTheWork)
 
 TEST_F(UnsavedWorkTest, AFailedExitBackupKeepsTheMainWindowWithItsNoticeWindow)
 {
-    registered.insert("NoticePopupForm");
     registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
     MainForm& main = openUnsavedWork();
     ASSERT_TRUE(forms::isFormLoaded("NoticePopupForm"));
@@ -214,7 +209,6 @@ protected:
         sql("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (3, 'KF-0003', '城东库', '假', '0', '0')");
         sql("insert into pjsj (ID, BH, MC, XS) values (20, 'PJ-0001', '铜管', '假')");
         logInAndOpen();
-        registered.insert("StocktakingForm");
         registerWindow("StocktakingForm", [](const WindowRequest&) { return std::make_unique<StocktakingForm>(); });
         openModule("4181");
         auto* form = dynamic_cast<StocktakingForm*>(forms::findLoadedForm("StocktakingForm"));

@@ -13,7 +13,6 @@
 #include "shellfixture.h"
 
 #include <memory>
-#include <set>
 
 class MainFormTest : public ShellTest {
 protected:
@@ -22,10 +21,11 @@ protected:
         ShellTest::SetUp();
         openDatabase();
     }
+    // The next test starts as the program does: no window open or registered but the shell's.
     void TearDown() override
     {
-        for (const std::string& name : registered) registerWindow(name, nullptr);
-        for (const std::string& name : routines) registerRoutine(name, nullptr);
+        closeOwnedWindows();
+        clearRegistryForTesting();
         ShellTest::TearDown();
     }
 
@@ -51,7 +51,6 @@ protected:
     // A plain window registered under the name; its caption is the name with "窗口" after it.
     void registerTestWindow(const std::string& name)
     {
-        registered.insert(name);
         registerWindow(name, [name](const WindowRequest& request) {
             auto w = std::make_unique<forms::Window>(name, 400, 300, name + "窗口");
             auto& label = w->add<forms::Label>("标签1", 20, 20, 360, 24);
@@ -62,7 +61,6 @@ protected:
     }
     void registerTestRoutine(const std::string& name, int& calls)
     {
-        routines.insert(name);
         registerRoutine(name, [&calls] { ++calls; });
     }
 
@@ -91,7 +89,4 @@ protected:
             if (b.get() && b.get()->tag == tag) return b.get();
         return nullptr;
     }
-
-    std::set<std::string> registered;
-    std::set<std::string> routines;
 };

@@ -208,7 +208,6 @@ TEST_F(MainFormTest, AnOwnedWindowChosenAgainShowsTheLoadedOne)
 {
     MainForm& main = logInAndOpen();
     for (const char* name : {"StocktakingForm", "RepairAssistantForm"}) {
-        registered.insert(name);
         registerWindow(name, [name](const WindowRequest&) {
             return std::make_unique<forms::Window>(name, 300, 200, name);
         });

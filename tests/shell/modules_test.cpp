@@ -64,7 +64,6 @@ TEST_F(OpenDocumentTest, DocumentCodesOpenTheKindsWindowAfterTheRightsCheck)
 TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
 {
     MainForm& main = logInAndOpen();
-    registered.insert("WorkOrderForm");
     registerWorkOrderWindows();
     EXPECT_EQ(openModule("913101"), 1);
     ASSERT_EQ(pageCaptions(), std::vector<std::string>{"维修安装工单"});
@@ -94,7 +93,6 @@ TEST_F(OpenDocumentTest, RepairOrderEntryOpensTheWorkOrderWindowAsAPageOrAPopUp)
 TEST_F(OpenDocumentTest, AWorkOrderWindowThatCannotReadItsKindMakesNoPage)
 {
     logInAndOpen();
-    registered.insert("WorkOrderForm");
     registerWorkOrderWindows();
     sql("update klb set MC = '' where ID = 1");
     platform::clearShownMessages();
@@ -107,7 +105,6 @@ TEST_F(OpenDocumentTest, AWorkOrderWindowThatCannotReadItsKindMakesNoPage)
 TEST_F(OpenDocumentTest, AWorkOrderThatStaysOpenKeepsItsOrder)
 {
     logInAndOpen();
-    registered.insert("WorkOrderForm");
     registerWindow("WorkOrderForm", [](const WindowRequest&) {
         auto w = std::make_unique<forms::Window>("WorkOrderForm", 400, 300, "工单");
         w->on(forms::ev::CloseQuery, [](const forms::Event&) { return 0; });  // unsaved changes kept

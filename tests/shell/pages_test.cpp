@@ -35,8 +35,6 @@ protected:
     {
         MainForm& main = logInAndOpen();
         main.setOuterRect(0, 0, 1280, 760);
-        registered.insert("WorkOrderForm");
-        registered.insert("PartnerListForm");
         registerWorkOrderWindows();
         registerMasterDataWindows();
         openModule("913101");

@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        registered.insert("PasswordChangeForm");
         registerPasswordChangeForm();
     }
     // 修改密码 chosen from the menu; the window's boxes typed and 确定 pressed.

@@ -37,26 +37,25 @@ const Reach kReaches[] = {
 
 // The six real windows, registered for this test only.
 template <class Form>
-void registerReal(std::set<std::string>& registered, const std::string& name)
+void registerReal(const std::string& name)
 {
-    registered.insert(name);
     registerWindow(name, [](const WindowRequest&) { return std::make_unique<Form>(); });
 }
 
-void registerTheDesks(std::set<std::string>& registered)
+void registerTheDesks()
 {
-    registerReal<InstallationListForm>(registered, "InstallationListForm");
-    registerReal<SalesInstallationForm>(registered, "SalesInstallationForm");
-    registerReal<FreightListForm>(registered, "FreightListForm");
-    registerReal<ManufacturerSettlementForm>(registered, "ManufacturerSettlementForm");
-    registerReal<StaffStockForm>(registered, "StaffStockForm");
-    registerReal<StoreListForm>(registered, "StoreListForm");
+    registerReal<InstallationListForm>("InstallationListForm");
+    registerReal<SalesInstallationForm>("SalesInstallationForm");
+    registerReal<FreightListForm>("FreightListForm");
+    registerReal<ManufacturerSettlementForm>("ManufacturerSettlementForm");
+    registerReal<StaffStockForm>("StaffStockForm");
+    registerReal<StoreListForm>("StoreListForm");
 }
 
 TEST_F(MainFormTest, EachDeskOpensFromItsMenuThroughTheStrip)
 {
     MainForm& main = logInAndOpen();
-    registerTheDesks(registered);
+    registerTheDesks();
     const int ownedBefore = openOwnedWindowCount();
     for (const Reach& r : kReaches) {
         SCOPED_TRACE(r.item);
@@ -83,7 +82,7 @@ TEST_F(MainFormTest, TheNewItemsAreRefusedToAnOperatorWithoutTheirRights)
 {
     addOperatorWithRights(7, "#0000=1#2112=0#2182=0#4232=0#913801=0#4231=0#5201=0#");
     MainForm& main = logInAndOpen("op7", "pw");
-    registerTheDesks(registered);
+    registerTheDesks();
     for (const Reach& r : kReaches) {
         SCOPED_TRACE(r.item);
         platform::clearShownMessages();

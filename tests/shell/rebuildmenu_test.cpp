@@ -14,12 +14,8 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        registered.insert("SystemRebuildForm");
         registerSystemRebuildForm();
         registerShellRoutines();
-        for (const char* name : {"backupDatabaseDialog", "restoreDatabaseDialog", "logOff", "exitProgram", "endProgram",
-                                 "showCompanyBanner"})
-            routines.insert(name);
     }
     LoginOutcome logInWith(const std::string& number, const std::string& password)
     {

@@ -19,9 +19,6 @@ protected:
     {
         MainFormTest::SetUp();
         registerShellRoutines();
-        for (const char* name : {"backupDatabaseDialog", "restoreDatabaseDialog", "logOff", "exitProgram", "showCompanyBanner"})
-            routines.insert(name);
-        registered.insert("SystemSettingsForm");
         registerSystemSettingsForm();
         systemSettingsTab = 0;
     }

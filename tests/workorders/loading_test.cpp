@@ -47,7 +47,7 @@ TEST(WorkOrderParameters, PairsWithTheContentTrimmed)
     EXPECT_EQ((Pairs{{"电压", "220V"}}), splitApplianceParameters("电压|220V|功率"));
 }
 
-TEST(WorkOrderLoading, StoredLineCellsShowIssuedQuantitiesWithoutSign)
+TEST(WorkOrderLoadingRows, StoredLineCellsShowIssuedQuantitiesWithoutSign)
 {
     RecordRow line;
     line.set("SL", "-3.0");
@@ -62,7 +62,7 @@ TEST(WorkOrderLoading, StoredLineCellsShowIssuedQuantitiesWithoutSign)
     EXPECT_EQ("-压缩机", workOrderLineCell(line, "MC")) << "only the figures lose a sign";
 }
 
-TEST(WorkOrderLoading, BrowseStatementsQuoteTheOrderId)
+TEST(WorkOrderLoadingRows, BrowseStatementsQuoteTheOrderId)
 {
     EXPECT_EQ(" where KID ='1' and wxsj.ID<'12' ORDER BY wxsj.ID desc limit 0,1", browseDocumentSql(" where KID ='1'", "12", -1));
     EXPECT_EQ(" where KID ='1' and wxsj.ID>'12' ORDER BY wxsj.ID limit 0,1", browseDocumentSql(" where KID ='1'", "12", 1));
@@ -72,7 +72,7 @@ TEST(WorkOrderLoading, BrowseStatementsQuoteTheOrderId)
     EXPECT_STREQ("已是最后一条数据了！", browseEndMessage(1));
 }
 
-TEST(WorkOrderLoading, RealDates)
+TEST(WorkOrderLoadingRows, RealDates)
 {
     EXPECT_TRUE(isRealWorkOrderDate("2024-03-05 10:30"));
     EXPECT_TRUE(isRealWorkOrderDate("2024-03-05"));

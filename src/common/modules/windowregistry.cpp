@@ -172,3 +172,9 @@ int runRoutine(const std::string& name)
     routine();
     return 0;
 }
+
+void clearRegistryForTesting()
+{
+    factories().clear();
+    routines().clear();
+}

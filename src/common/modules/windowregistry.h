@@ -59,3 +59,7 @@ void registerRoutine(const std::string& name, ModuleRoutine routine);
 bool isRoutineRegistered(const std::string& name);
 // 0 after the routine ran, -1 when no routine has the name.
 int runRoutine(const std::string& name);
+
+// Forgets every window and routine registered, as at the program's start (tests run one after
+// another in one process).
+void clearRegistryForTesting();

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kCentreReply = "\r\n+CSCA: \"+8610987654321\",145\r\n\r\nOK\r\n";
+const std::string kSettingsCentreReply = "\r\n+CSCA: \"+8610987654321\",145\r\n\r\nOK\r\n";
 
 class ModemSettingsTest : public MessagingTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         platform::writePrivateProfileString("串口", "com1", "/nonexistent/ttyUSB8", sysIniPath);
         platform::writePrivateProfileString("串口", "com2", "/nonexistent/ttyUSB9", sysIniPath);
         platform::writePrivateProfileString("串口", "com3", modem.device(), sysIniPath);
-        modem.script("AT+CSCA?", kCentreReply);
+        modem.script("AT+CSCA?", kSettingsCentreReply);
         modem.script("AT+CGMI", "\r\nWAVECOM\r\n\r\nOK\r\n");
         modem.script("AT+CMGF=0", "\r\nOK\r\n");
         modem.script("AT+CMGL=", "\r\nOK\r\n");

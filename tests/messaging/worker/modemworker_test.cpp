@@ -17,7 +17,7 @@ using namespace messaging;
 
 namespace {
 
-const std::string kCentreReply = "\r\n+CSCA: \"+8610987654321\",145\r\n\r\nOK\r\n";
+const std::string kWorkerCentreReply = "\r\n+CSCA: \"+8610987654321\",145\r\n\r\nOK\r\n";
 const std::string kEmptyListing = "\r\nOK\r\n";
 
 // The test's own thread stands for the window thread: it runs what the worker posts.
@@ -60,7 +60,7 @@ protected:
     {
         platform::writePrivateProfileString("串口", "com1", modem.device(), dir.gbkPath() + "/sys.ini");
         platform::writePrivateProfileString("串口", "com3", "/nonexistent/ttyUSB9", dir.gbkPath() + "/sys.ini");
-        modem.script("AT+CSCA?", kCentreReply);
+        modem.script("AT+CSCA?", kWorkerCentreReply);
         modem.script("AT+CGMI", "\r\nSIEMENS\r\n\r\nOK\r\n");
         modem.script("AT+CMGF=0", "\r\nOK\r\n");
         modem.script("AT+CMGL=", kEmptyListing);
@@ -128,7 +128,7 @@ TEST_F(ModemWorkerTest, OpeningAPort)
     EXPECT_EQ("ERROR/端口已打开,但连接短信设备时不成功！", open());
     EXPECT_EQ(0u, count("AT+CMGF=0"));
 
-    modem.script("AT+CSCA?", kCentreReply);
+    modem.script("AT+CSCA?", kWorkerCentreReply);
     EXPECT_EQ("OK", open());
     EXPECT_EQ("8610987654321", worker.smsCentreAddress());
     EXPECT_EQ("SIEMENS", worker.modemMaker());

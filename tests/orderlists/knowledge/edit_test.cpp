@@ -12,9 +12,9 @@
 
 namespace knowledgeedit {
 
-using Edit = KnowledgeTest;
+using KnowledgeEdit = KnowledgeTest;
 
-TEST_F(Edit, ANewChipEntryStoresItsFilledPinRowsByPosition)
+TEST_F(KnowledgeEdit, ANewChipEntryStoresItsFilledPinRowsByPosition)
 {
     RepairAssistantForm& f = open();
     clickGroup(f, 1);
@@ -48,7 +48,7 @@ TEST_F(Edit, ANewChipEntryStoresItsFilledPinRowsByPosition)
     EXPECT_EQ("3", f.高级表格1.cellText(2, 0));
 }
 
-TEST_F(Edit, InsertingRowsIsLimitedAndEnterAddsOnlyOnTheLastRowWhileEditing)
+TEST_F(KnowledgeEdit, InsertingRowsIsLimitedAndEnterAddsOnlyOnTheLastRowWhileEditing)
 {
     addNote(1, 1, "芯片", "", "", "1", "", "1 @a @ @ #");
     RepairAssistantForm& f = open();
@@ -73,7 +73,7 @@ TEST_F(Edit, InsertingRowsIsLimitedAndEnterAddsOnlyOnTheLastRowWhileEditing)
     EXPECT_EQ(std::to_string(2 + knowledge::kMaxInsertedPinRows), f.脚数编辑框.text());
 }
 
-TEST_F(Edit, PinsOfAChipShownBeforeNeverReachAnEntryOfAnotherGroup)
+TEST_F(KnowledgeEdit, PinsOfAChipShownBeforeNeverReachAnEntryOfAnotherGroup)
 {
     addNote(1, 1, "芯片", "", "", "1", "", "1 @a @ @ #2 @b @ @ #");
     addNote(2, 0, "经验", "", "", "1", "", "5 @旧 @ @ #");
@@ -91,7 +91,7 @@ TEST_F(Edit, PinsOfAChipShownBeforeNeverReachAnEntryOfAnotherGroup)
     EXPECT_EQ("|1", sqliteTool("select YJ, LBBM from wxzl where MC='新'"));
 }
 
-TEST_F(Edit, APinCellWithASeparatorIsRefusedWithItsRow)
+TEST_F(KnowledgeEdit, APinCellWithASeparatorIsRefusedWithItsRow)
 {
     addNote(1, 1, "芯片", "", "", "1", "", "1 @a @ @ #2 @b @ @ #");
     RepairAssistantForm& f = open();
@@ -104,7 +104,7 @@ TEST_F(Edit, APinCellWithASeparatorIsRefusedWithItsRow)
     EXPECT_EQ("1 @a @ @ #2 @b @ @ #", stored("select YJ from wxzl"));
 }
 
-TEST_F(Edit, EditingKeepsAnUntouchedRemarkAsStoredAndTheLocationAsTyped)
+TEST_F(KnowledgeEdit, EditingKeepsAnUntouchedRemarkAsStoredAndTheLocationAsTyped)
 {
     // A stored remark with a picture the reader skips, in Base64.
     const std::string rtfWithPicture =
@@ -143,7 +143,7 @@ TEST_F(Edit, EditingKeepsAnUntouchedRemarkAsStoredAndTheLocationAsTyped)
 // A remark another program wrote whose colour reference lies one past the table that holds (its
 // second table is shorter than its first): shown, and saved again once touched, in the automatic
 // colour, as unrtf reads the stored text.
-TEST_F(Edit, AColourPastTheRemarksTableShowsAndIsSavedAsTheAutomaticColour)
+TEST_F(KnowledgeEdit, AColourPastTheRemarksTableShowsAndIsSavedAsTheAutomaticColour)
 {
     const std::string rtf = "{\\rtf1{\\colortbl ;\\red0\\green255\\blue0;\\red0\\green0\\blue255;}"
                             "{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red \\cf2 over\\par}";
@@ -170,7 +170,7 @@ TEST_F(Edit, AColourPastTheRemarksTableShowsAndIsSavedAsTheAutomaticColour)
     EXPECT_FALSE(html.contains(QStringLiteral("#0000ff"))) << html.toStdString();
 }
 
-TEST_F(Edit, AnEntryDeletedElsewhereIsNotSavedOverAndCancelRestores)
+TEST_F(KnowledgeEdit, AnEntryDeletedElsewhereIsNotSavedOverAndCancelRestores)
 {
     addNote(1, 0, "压缩机", "海尔");
     RepairAssistantForm& f = open();
@@ -189,7 +189,7 @@ TEST_F(Edit, AnEntryDeletedElsewhereIsNotSavedOverAndCancelRestores)
     EXPECT_EQ("改过", f.编辑框名称.text());
 }
 
-TEST_F(Edit, DeletingAsksAndLeavesTheAttachmentRows)
+TEST_F(KnowledgeEdit, DeletingAsksAndLeavesTheAttachmentRows)
 {
     addNote(1, 0, "压缩机", "");
     addNote(2, 0, "电容", "");
@@ -206,7 +206,7 @@ TEST_F(Edit, DeletingAsksAndLeavesTheAttachmentRows)
     EXPECT_EQ((std::vector<std::string>{"电容|"}), listed(f));
 }
 
-TEST_F(Edit, TheModelChoiceAppendsBrandCategoryAndModelEachTime)
+TEST_F(KnowledgeEdit, TheModelChoiceAppendsBrandCategoryAndModelEachTime)
 {
     run("insert into dqpp (ID,MC) values (3,'海尔')");
     run("insert into dqlb (ID,MC) values (4,'空调')");
@@ -222,7 +222,7 @@ TEST_F(Edit, TheModelChoiceAppendsBrandCategoryAndModelEachTime)
     EXPECT_EQ("海尔空调KFR-35,海尔空调KFR-35", f.编辑框机型.text());
 }
 
-TEST_F(Edit, TheLocationIsChosenInTheFileDialogAndRunByTheDesktopOpener)
+TEST_F(KnowledgeEdit, TheLocationIsChosenInTheFileDialogAndRunByTheDesktopOpener)
 {
     addNote(1, 0, "压缩机", "", "", "1", "D:\\资料\\说明 书.pdf");
     testsupport::writeFile(platform::toNativePath(dir.gbkPath() + "\\手册.pdf"), "%PDF");
@@ -248,7 +248,7 @@ TEST_F(Edit, TheLocationIsChosenInTheFileDialogAndRunByTheDesktopOpener)
     EXPECT_EQ((std::vector<std::string>{"通用对话框1"}), modals());
 }
 
-TEST_F(Edit, UploadsAreRefusedWithoutConnectionOrSavedEntryAndAttachmentsGoThroughThePictureStore)
+TEST_F(KnowledgeEdit, UploadsAreRefusedWithoutConnectionOrSavedEntryAndAttachmentsGoThroughThePictureStore)
 {
     addNote(1, 0, "压缩机", "");
     testsupport::writeFile(platform::toNativePath(dir.gbkPath() + "\\说明.pdf"), "%PDF-1.4 body");
@@ -316,7 +316,7 @@ TEST_F(Edit, UploadsAreRefusedWithoutConnectionOrSavedEntryAndAttachmentsGoThrou
 
 // An attachment's file name shows in the strip as it was: one that looks like the delete link of
 // another attachment adds no link, and a click on it opens its own file.
-TEST_F(Edit, AnAttachmentNameShowsAsItWasAndAddsNoLink)
+TEST_F(KnowledgeEdit, AnAttachmentNameShowsAsItWasAndAddsNoLink)
 {
     addNote(1, 0, "压缩机", "");
     const std::string hostile = "a<a event=del_2>.pdf";
@@ -343,7 +343,7 @@ TEST_F(Edit, AnAttachmentNameShowsAsItWasAndAddsNoLink)
     EXPECT_EQ("2", sqliteTool("select count(*) from pic"));
 }
 
-TEST_F(Edit, TheSplitterStartsWithinTheWindowAndIsStoredWhenMoved)
+TEST_F(KnowledgeEdit, TheSplitterStartsWithinTheWindowAndIsStoredWhenMoved)
 {
     platform::writePrivateProfileString("维修资料", "分隔条1", "5000", sysIniPath);
     RepairAssistantForm& f = open();

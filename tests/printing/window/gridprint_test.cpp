@@ -35,7 +35,7 @@
 
 namespace gridprinttest {
 
-std::string utf8(const std::string& gbk) { return platform::gbkToUtf8(gbk); }
+std::string gridPrintUtf8(const std::string& gbk) { return platform::gbkToUtf8(gbk); }
 
 // The toolbar's button with that caption, clicked as the operator clicks it.
 void clickToolButton(forms::ToolBar& toolbar, const std::string& caption)
@@ -123,7 +123,7 @@ TEST_F(GridPrintTest, ThePartnerListsPrintOpensThePreviewOfItsGrid)
 
     const std::string text = pdfcheck::pdfText(dir.path() + "/partners.pdf");
     for (const char* word : {"编号", "单位名称", "DW-01", "甲电器行", "DW-02", "乙维修站"})
-        EXPECT_NE(std::string::npos, text.find(utf8(word))) << word << "\n" << text;
+        EXPECT_NE(std::string::npos, text.find(gridPrintUtf8(word))) << word << "\n" << text;
     EXPECT_EQ(std::string::npos, text.find("98765")) << text;
     // A4, across when the columns are wider than a portrait page, as the partner list's are.
     const pdfcheck::PdfInfo info = pdfcheck::pdfInfo(dir.path() + "/partners.pdf");
@@ -170,7 +170,7 @@ TEST_F(GridPrintTest, AWideGridPrintsLandscapeAndScaledWithItsCaptionsOnEveryPag
     ASSERT_GT(pages, 1);
     for (int p = 1; p <= pages; ++p) {
         const std::string page = pdfcheck::pdfText(dir.path() + "/wide.pdf", p, p);
-        EXPECT_NE(std::string::npos, page.find(utf8("单位名称"))) << p;
+        EXPECT_NE(std::string::npos, page.find(gridPrintUtf8("单位名称"))) << p;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(GridPrintTest, ATemplatesPreviewZoomsAndExports)
     });
     showPrintPreview(g);
     const std::string text = pdfcheck::pdfText(dir.path() + "/template.pdf");
-    EXPECT_NE(std::string::npos, text.find(utf8("和平路12号"))) << text;
+    EXPECT_NE(std::string::npos, text.find(gridPrintUtf8("和平路12号"))) << text;
     EXPECT_NEAR(419.5, pdfcheck::pdfInfo(dir.path() + "/template.pdf").width, 0.5);  // A5 portrait
 }
 
@@ -288,9 +288,9 @@ TEST_F(GridPrintTest, ThePdfExportThroughTheSaveDialogReturnsAndThePreviewKeepsS
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(restlessHeights.empty()) << "the pages' view resizes itself without end at heights " << restlessHeights.size();
     EXPECT_LE(flipsWhileSaving, 2);
-    const std::string text = pdfcheck::pdfText(dir.path() + "/" + utf8("横向.pdf"));
-    EXPECT_NE(std::string::npos, text.find(utf8("和平路12号"))) << text;
-    EXPECT_NEAR(841.9, pdfcheck::pdfInfo(dir.path() + "/" + utf8("横向.pdf")).width, 0.5);
+    const std::string text = pdfcheck::pdfText(dir.path() + "/" + gridPrintUtf8("横向.pdf"));
+    EXPECT_NE(std::string::npos, text.find(gridPrintUtf8("和平路12号"))) << text;
+    EXPECT_NEAR(841.9, pdfcheck::pdfInfo(dir.path() + "/" + gridPrintUtf8("横向.pdf")).width, 0.5);
 }
 
 TEST_F(GridPrintTest, PrintSettingsDialogConfirmsCancelsAndRefusesBadMargins)

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Cells = std::vector<std::string>;
+using RoundTripCells = std::vector<std::string>;
 
 class WorkOrderRoundTrip : public WorkOrderWindowTest {
 protected:
@@ -21,9 +21,9 @@ protected:
         run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, RQ) values"
             " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05 09:00')");
     }
-    static Cells rowCells(const forms::EGrid& grid, int r, int first, int last)
+    static RoundTripCells rowCells(const forms::EGrid& grid, int r, int first, int last)
     {
-        Cells cells;
+        RoundTripCells cells;
         for (int c = first; c <= last; ++c) cells.push_back(grid.cellText(r, c));
         return cells;
     }
@@ -73,17 +73,17 @@ TEST_F(WorkOrderRoundTrip, OtherFeesReadBackAsTypedAndANameEndingInADashIsRefuse
         form.高级选择夹返馈.clickItem(0);
         save();
         // Stored as "运费--5-用户结算" it would come back as 运费 and -5.
-        EXPECT_EQ(Cells{"其它费第 1 行，费用名称不能以“-”结尾，请修改！"}, messages());
+        EXPECT_EQ(RoundTripCells{"其它费第 1 行，费用名称不能以“-”结尾，请修改！"}, messages());
         EXPECT_EQ(3, form.高级选择夹返馈.currentItem()) << "the page to mend";
         EXPECT_EQ("", sqliteTool("select ifnull(HJFXX, '') from wxsj where ID = 40"));
         EXPECT_EQ("0", logRows());
         EXPECT_EQ("运费-", fees.cellText(1, 1)) << "what was typed stays";
 
         // Dashes elsewhere, negative amounts and trailing zeros come back as typed.
-        const std::vector<Cells> typed = {
+        const std::vector<RoundTripCells> typed = {
             {"运-费", "5", "用户结算"}, {"运费", "-5", "厂家结算"}, {"-上门费", "12.50", "用户结算"}, {"運費", "-0.5", "用户结算"}};
         fees.setRowCount(1);
-        for (const Cells& cells : typed) {
+        for (const RoundTripCells& cells : typed) {
             const int r = fees.rowCount();
             fees.insertRow(r);
             fees.setCellText(r, 1, cells[0]);
@@ -92,7 +92,7 @@ TEST_F(WorkOrderRoundTrip, OtherFeesReadBackAsTypedAndANameEndingInADashIsRefuse
         }
         save();
         EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text()) << lastMessage();
-        std::vector<Cells> shown;
+        std::vector<RoundTripCells> shown;
         for (int r = 1; r < fees.rowCount(); ++r)
             if (!fees.cellText(r, 1).empty()) shown.push_back(rowCells(fees, r, 1, 3));
         EXPECT_EQ(typed, shown);
@@ -113,7 +113,7 @@ TEST_F(WorkOrderRoundTrip, ParametersReadBackInPairsAndABarInOneIsRefused)
         form.高级选择夹返馈.clickItem(0);
         save();
         // Stored as "電源|220V|東芝型号|KFR|35" the pairs would shift.
-        EXPECT_EQ(Cells{"参数第 2 行，参数项目和参数内容不能含有“|”，请修改！"}, messages());
+        EXPECT_EQ(RoundTripCells{"参数第 2 行，参数项目和参数内容不能含有“|”，请修改！"}, messages());
         EXPECT_EQ(4, form.高级选择夹返馈.currentItem()) << "the page to mend";
         EXPECT_EQ("", sqliteTool("select ifnull(DQCS, '') from wxsj where ID = 40"));
 
@@ -128,8 +128,8 @@ TEST_F(WorkOrderRoundTrip, ParametersReadBackInPairsAndABarInOneIsRefused)
         save();
         EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text()) << lastMessage();
         ASSERT_EQ(3, parameters.rowCount());
-        EXPECT_EQ((Cells{"電源", "220V"}), rowCells(parameters, 1, 0, 1));
-        EXPECT_EQ((Cells{"東芝型号", "億-35"}), rowCells(parameters, 2, 0, 1));
+        EXPECT_EQ((RoundTripCells{"電源", "220V"}), rowCells(parameters, 1, 0, 1));
+        EXPECT_EQ((RoundTripCells{"東芝型号", "億-35"}), rowCells(parameters, 2, 0, 1));
     });
     EXPECT_EQ(2u, messages().size());
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Cells = std::vector<std::string>;
+using SaveCells = std::vector<std::string>;
 
 std::string hex(const std::string& bytes)
 {
@@ -55,9 +55,9 @@ protected:
         WorkOrderWindowTest::TearDown();
     }
 
-    static Cells row(const forms::EGrid& grid, int r, int first = 0)
+    static SaveCells row(const forms::EGrid& grid, int r, int first = 0)
     {
-        Cells cells;
+        SaveCells cells;
         for (int c = first; c < grid.colCount(); ++c) cells.push_back(grid.cellText(r, c));
         return cells;
     }
@@ -77,7 +77,7 @@ protected:
         form.编辑框1.setText(std::string());
         QTest::keyClicks(form.编辑框1.widget(), forms::toQ(text));
     }
-    static void setRow(forms::EGrid& grid, int r, const Cells& cells)
+    static void setRow(forms::EGrid& grid, int r, const SaveCells& cells)
     {
         if (grid.rowCount() <= r) grid.setRowCount(r + 1);
         for (std::size_t c = 0; c < cells.size(); ++c) grid.setCellText(r, static_cast<int>(c), cells[c]);
@@ -184,7 +184,7 @@ TEST_F(WorkOrderSave, ANewRepairOrderIsSavedWholeAndShownAgain)
         const std::string id = workOrderId;
         ASSERT_NE("", id);
         EXPECT_EQ(std::stoi(id), savedWorkOrderId);
-        EXPECT_EQ(Cells{id}, refreshed);
+        EXPECT_EQ(SaveCells{id}, refreshed);
         // Until it is loaded again the record keeps the number it was saved under.
         EXPECT_EQ("[自动]", workOrderHeader.get("BH"));
         // and so a second save before the reload is refused, writing nothing.
@@ -220,15 +220,15 @@ TEST_F(WorkOrderSave, ANewRepairOrderIsSavedWholeAndShownAgain)
         EXPECT_EQ("保外", field("BX"));
         EXPECT_EQ("在修", field("HHZT"));
         EXPECT_EQ("It's a \\ note", form.编辑框备注.text());
-        EXPECT_EQ((Cells{"YG-0009", "王五", "20", "0", "9"}), row(form.高级表格维修员, 1));
+        EXPECT_EQ((SaveCells{"YG-0009", "王五", "20", "0", "9"}), row(form.高级表格维修员, 1));
         forms::EGrid& parts = form.高级表格配件;
         EXPECT_EQ("PJ-0012", parts.cellText(1, partColumn("BH")));
         EXPECT_EQ("2", parts.cellText(1, partColumn("SL")));
         EXPECT_EQ("150.0", parts.cellText(1, partColumn("DJ")));
         EXPECT_EQ("12", parts.cellText(1, parts.colCount() - 1));
-        EXPECT_EQ((Cells{"运费", "30", "用户结算"}), (Cells{form.高级表格其它费.cellText(1, 1), form.高级表格其它费.cellText(1, 2),
+        EXPECT_EQ((SaveCells{"运费", "30", "用户结算"}), (SaveCells{form.高级表格其它费.cellText(1, 1), form.高级表格其它费.cellText(1, 2),
                                                         form.高级表格其它费.cellText(1, 3)}));
-        EXPECT_EQ((Cells{"电压", "220V"}), row(form.高级表格3, 1));
+        EXPECT_EQ((SaveCells{"电压", "220V"}), row(form.高级表格3, 1));
         EXPECT_EQ("30.00", form.编辑框其它费合计.text());
         form.高级选择夹返馈.clickItem(2);
         form.savePng(renderingPath("saved-order"));
@@ -277,7 +277,7 @@ TEST_F(WorkOrderSave, AnInstallationOrderRefreshesTheInstallationList)
         fillNewOrder(form);
         ASSERT_EQ("", form.saveWorkOrder());
         EXPECT_EQ("1", scalar("select ZH from wxsj where ID = " + workOrderId));
-        EXPECT_EQ(Cells{workOrderId}, installation);
+        EXPECT_EQ(SaveCells{workOrderId}, installation);
         EXPECT_TRUE(repair.empty());
 
         // With the installation list closed nothing is refreshed, and the save still succeeds.
@@ -642,7 +642,7 @@ TEST_F(WorkOrderSave, BalloonLinksSetCellsSwitchesAndPrices)
         setRow(form.高级表格服务, 1, {"1", "FW-01", "上门维修", "用户结算", "30", "", "3"});
         form.高级表格服务.setFocusCell(1, 5);
         clickBalloonLink(form, "fwf_厂家结算");
-        EXPECT_EQ((Cells{"1", "FW-01", "上门维修", "厂家结算", "30", "", "3"}), row(form.高级表格服务, 1));
+        EXPECT_EQ((SaveCells{"1", "FW-01", "上门维修", "厂家结算", "30", "", "3"}), row(form.高级表格服务, 1));
 
         form.高级选择夹返馈.clickItem(2);
         addPart(form, 1, "12", "PJ-0012", "压缩机", "1", "150");
@@ -715,12 +715,12 @@ TEST_F(WorkOrderSave, BalloonLinksOpenTheirWindowsByName)
         EXPECT_EQ("格力", field("DQPP"));
 
         clickBalloonLink(form, "显示详细信息");
-        EXPECT_EQ(Cells{"WorkOrderDetailForm|modal"}, opened);
+        EXPECT_EQ(SaveCells{"WorkOrderDetailForm|modal"}, opened);
         EXPECT_EQ("40", workOrderDetailId);
 
         platform::writePrivateProfileString("打印选中项", "01", "8", sysIniPath);
         clickBalloonLink(form, "样式设计");
-        EXPECT_EQ((Cells{"WorkOrderDetailForm|modal", "PrintTemplateForm|modal"}), opened);
+        EXPECT_EQ((SaveCells{"WorkOrderDetailForm|modal", "PrintTemplateForm|modal"}), opened);
         EXPECT_EQ("8", currentPrintTemplateId);
         EXPECT_EQ("1", currentPrintTemplateKind);
 
