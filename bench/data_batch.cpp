@@ -59,33 +59,26 @@ void saveByHand(sqlite3* db)
 
 void setSynchronous(bool on) { exec(programDatabase.handle(), on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"); }
 
-void throughExecutor(benchmark::State& state, bool durable)
+// The executor and the hand statements in turn, so that both meet the same load of the disk and
+// the machine; state.range(0) 1 with the engine's durable commit, 0 with synchronous=OFF.
+void BM_SaveInTurn(benchmark::State& state)
 {
-    setSynchronous(durable);
-    std::vector<std::string> batch = documentBatch();
-    for (auto _ : state) {
-        std::string reply = dbConnection.executeBatch(batch);
-        if (!dbConnection.getLastError().empty()) state.SkipWithError(dbConnection.getLastError().c_str());
-        benchmark::DoNotOptimize(reply);
-    }
+    setSynchronous(state.range(0) != 0);
+    const std::vector<std::string> batch = documentBatch();
+    runInTurn(
+        state,
+        [&] {
+            std::string reply = dbConnection.executeBatch(batch);
+            if (!dbConnection.getLastError().empty()) state.SkipWithError(dbConnection.getLastError().c_str());
+            benchmark::DoNotOptimize(reply);
+        },
+        [] {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            saveByHand(programDatabase.handle());
+        });
 }
 
-void byHand(benchmark::State& state, bool durable)
-{
-    setSynchronous(durable);
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    for (auto _ : state) saveByHand(programDatabase.handle());
-}
-
-void BM_Save_Executor(benchmark::State& s) { throughExecutor(s, true); }
-void BM_Save_Hand(benchmark::State& s) { byHand(s, true); }
-void BM_SaveNoSync_Executor(benchmark::State& s) { throughExecutor(s, false); }
-void BM_SaveNoSync_Hand(benchmark::State& s) { byHand(s, false); }
-
-BENCHMARK(BM_Save_Executor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveNoSync_Executor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveNoSync_Hand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveInTurn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -105,10 +98,9 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name, const std::string& a, const std::string& b) { reporter.printRatio(name, a, b, 1.3); };
     std::printf("\nRatios, executeBatch / the same statements by hand, measured in this run:\n");
-    ratio("50-line document, stock and number", "BM_Save_Executor", "BM_Save_Hand");
-    ratio("  the same with synchronous=OFF", "BM_SaveNoSync_Executor", "BM_SaveNoSync_Hand");
+    reporter.printInTurn("50-line document, stock and number", "BM_SaveInTurn/1", 1.3);
+    reporter.printInTurn("  the same with synchronous=OFF", "BM_SaveInTurn/0", 1.3);
     benchmark::Shutdown();
     return 0;
 }

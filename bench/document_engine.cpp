@@ -251,44 +251,46 @@ void resetBatchAudit(sqlite3* db, const BatchAuditSet& set)
                  "; update wxsj set SH='1',SHYG='',SHRQ='',HHZT='已完工' where ID" + kAuditRange + ";" + set.balances);
 }
 
-void BM_BatchAudit_Run(benchmark::State& state)
+// The statements the run writes, made once: the engine's audit of each order and its settlement update.
+const std::string& batchAuditScript(const BatchAuditSet& set)
 {
-    BatchAuditSet& set = batchAuditSet();
-    batchwork::AuditChoices choices;
-    choices.rules = &set.rules;
-    for (auto _ : state) {
-        const batchwork::AuditOutcome result = batchwork::auditOrders(set.rows, choices);
-        if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
-        if (result.audited.size() != set.rows.size()) state.SkipWithError("orders left out");
-        state.PauseTiming();
-        {
-            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-            resetBatchAudit(programDatabase.handle(), set);
+    static const std::string script = [&set] {
+        std::string text = "begin;";
+        for (const batchwork::AuditRow& row : set.rows) {
+            std::vector<std::string> statements;
+            documentEngine.auditDocument({}, row.key.id, "", "1", "1", "2", "2", "1", "50", "40", "", set.rules, "2", "80",
+                                         "100", &statements);
+            for (const std::string& s : statements) text += s + ";";
+            text += "update wxsj set JSDWID = '2',ZHID = '2' where ID = '" + row.key.id + "';";
         }
-        state.ResumeTiming();
-    }
+        return text + "commit;";
+    }();
+    return script;
 }
 
-void BM_BatchAudit_Hand(benchmark::State& state)
+// The run and the hand statements in turn (the disk's writes make both sides swing with the
+// machine's load), the orders put back untimed after each.
+void BM_BatchAudit_InTurn(benchmark::State& state)
 {
     BatchAuditSet& set = batchAuditSet();
-    // The statements the run writes, made once: the engine's audit of each order and its settlement update.
-    std::string script = "begin;";
-    for (const batchwork::AuditRow& row : set.rows) {
-        std::vector<std::string> statements;
-        documentEngine.auditDocument({}, row.key.id, "", "1", "1", "2", "2", "1", "50", "40", "", set.rules, "2", "80", "100",
-                                     &statements);
-        for (const std::string& s : statements) script += s + ";";
-        script += "update wxsj set JSDWID = '2',ZHID = '2' where ID = '" + row.key.id + "';";
-    }
-    script += "commit;";
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    for (auto _ : state) {
-        exec(programDatabase.handle(), script);
-        state.PauseTiming();
-        resetBatchAudit(programDatabase.handle(), set);
-        state.ResumeTiming();
-    }
+    const std::string& script = batchAuditScript(set);
+    batchwork::AuditChoices choices;
+    choices.rules = &set.rules;
+    runInTurn(
+        state,
+        [&] {
+            const batchwork::AuditOutcome result = batchwork::auditOrders(set.rows, choices);
+            if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+            if (result.audited.size() != set.rows.size()) state.SkipWithError("orders left out");
+        },
+        [&] {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            exec(programDatabase.handle(), script);
+        },
+        [&] {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            resetBatchAudit(programDatabase.handle(), set);
+        });
 }
 
 BENCHMARK(BM_Save_Writer)->Unit(benchmark::kMillisecond);
@@ -296,8 +298,7 @@ BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resave_Writer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resave_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchAudit_Run)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchAudit_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAudit_InTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -323,7 +324,7 @@ int main(int argc, char** argv)
     reporter.printRatio("new document", "BM_Save_Writer", "BM_Save_Hand", 1.3);
     reporter.printRatio("stored document", "BM_Resave_Writer", "BM_Resave_Hand", 1.3);
     std::printf("Batch audit / the same statements by hand:\n");
-    reporter.printRatio(std::to_string(kAuditOrders) + " completed work orders", "BM_BatchAudit_Run", "BM_BatchAudit_Hand", 1.3);
+    reporter.printInTurn(std::to_string(kAuditOrders) + " completed work orders", "BM_BatchAudit_InTurn", 1.3);
     benchmark::Shutdown();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,27 +112,22 @@ std::string windowStatement(const Report& r, const Range& range)
     return f.page.pageQuery().getSql();
 }
 
-void search(benchmark::State& s, const Report& r, const Range& range)
+// The figures run their two sides in turn (runInTurn), so that both meet the same load.
+struct PageSides {
+    std::function<void()> window, plain, best;
+};
+
+PageSides sidesOf(const Report& r, const Range& range)
 {
     ReportPageForm& f = formOf(r);
-    setPeriod(f, range);
-    for (auto _ : s) f.page.search();
-}
-
-void plain(benchmark::State& s, const Report& r, const Range& range)
-{
     const std::string statement = windowStatement(r, range);
     const std::string page = statement + " limit 0,100";
     // The count as the window's page counts (DbConnection::countRows): without the order and the
     // shown items, not the whole statement sorted inside a subquery.
     const std::string count = leanCountQuery(programDatabase.handle(), dbConnection.normalizeJoins(sqlrewrite::countQuery(statement)));
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
-}
-
-void best(benchmark::State& s, const Report& r, const Range& range)
-{
-    const std::string page = r.bestPage(range.from, range.to), count = r.bestCount(range.from, range.to);
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
+    const std::string bestPage = r.bestPage(range.from, range.to), bestCount = r.bestCount(range.from, range.to);
+    return {[&f] { f.page.search(); }, [page, count] { benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count)); },
+            [bestPage, bestCount] { benchmark::DoNotOptimize(plainLoop(bestPage) + plainLoop(bestCount)); }};
 }
 
 void registerAll()
@@ -139,12 +135,14 @@ void registerAll()
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
             const std::string name = std::string("BM_") + range.name + r.name;
-            benchmark::RegisterBenchmark((name + "Window").c_str(), [&r, &range](benchmark::State& s) { search(s, r, range); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "Plain").c_str(), [&r, &range](benchmark::State& s) { plain(s, r, range); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "Best").c_str(), [&r, &range](benchmark::State& s) { best(s, r, range); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "PageInTurn").c_str(), [&r, &range](benchmark::State& s) {
+                const PageSides sides = sidesOf(r, range);
+                runInTurn(s, sides.window, sides.plain);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "StatementInTurn").c_str(), [&r, &range](benchmark::State& s) {
+                const PageSides sides = sidesOf(r, range);
+                runInTurn(s, sides.plain, sides.best);
+            })->Unit(benchmark::kMillisecond);
         }
 }
 
@@ -170,13 +168,13 @@ int main(int argc, char** argv)
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
             const std::string name = std::string("BM_") + range.name + r.name;
-            reporter.printRatio(std::string(range.name) + " " + r.name + ": page / sqlite3", name + "Window", name + "Plain", 1.5);
+            reporter.printInTurn(std::string(range.name) + " " + r.name + ": page / sqlite3", name + "PageInTurn", 1.5);
         }
     std::printf("\nThat statement and count against the best hand-written page and count:\n");
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
             const std::string name = std::string("BM_") + range.name + r.name;
-            reporter.printRatio(std::string(range.name) + " " + r.name + ": statement / best", name + "Plain", name + "Best", 3);
+            reporter.printInTurn(std::string(range.name) + " " + r.name + ": statement / best", name + "StatementInTurn", 3);
         }
     for (auto& [key, f] : reportForms) f->close();
     reportForms.clear();

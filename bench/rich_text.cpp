@@ -33,21 +33,23 @@ std::string remark(int paragraphs, bool bulleted)
     return rtf + "}\r\n";
 }
 
-void readRemark(benchmark::State& state, bool bulleted)
+void readInto(const std::string& rtf)
 {
-    const std::string rtf = remark(static_cast<int>(state.range(0)), bulleted);
-    for (auto _ : state) {
-        QTextDocument document;
-        forms::rtf::read(rtf, document);
-        benchmark::DoNotOptimize(document.blockCount());
-    }
+    QTextDocument document;
+    forms::rtf::read(rtf, document);
+    benchmark::DoNotOptimize(document.blockCount());
 }
 
-void BM_ReadRemark_Bulleted(benchmark::State& state) { readRemark(state, true); }
-void BM_ReadRemark_Plain(benchmark::State& state) { readRemark(state, false); }
+// The two remarks of a figure read in turn, so that both meet the same load: state.range(0) 0
+// weighs 20,000 bulleted paragraphs against 5,000, 1 against 20,000 plain ones.
+void BM_ReadRemarkInTurn(benchmark::State& state)
+{
+    const std::string large = remark(20000, true);
+    const std::string other = state.range(0) == 0 ? remark(5000, true) : remark(20000, false);
+    runInTurn(state, [&] { readInto(large); }, [&] { readInto(other); });
+}
 
-BENCHMARK(BM_ReadRemark_Bulleted)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRemark_Plain)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRemarkInTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -59,8 +61,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("bulleted 20,000 / 5,000", "BM_ReadRemark_Bulleted/20000", "BM_ReadRemark_Bulleted/5000", 5.0);
-    reporter.printRatio("bulleted / plain, 20,000", "BM_ReadRemark_Bulleted/20000", "BM_ReadRemark_Plain/20000", 6.0);
+    reporter.printInTurn("bulleted 20,000 / 5,000", "BM_ReadRemarkInTurn/0", 5.0);
+    reporter.printInTurn("bulleted / plain, 20,000", "BM_ReadRemarkInTurn/1", 6.0);
     benchmark::Shutdown();
     return 0;
 }
