@@ -8,6 +8,7 @@
 #include <fstream>
 #include <new>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "platform/codepage.h"
@@ -161,7 +162,46 @@ bool WorkbookReader::readSheet(int index, SheetText& out)
 
 // ---- writing
 
+// The writer's library, and the cryptography library it brings along, load at the first export
+// rather than at every start of the program.
+struct XlsxWriterLibrary {
+    decltype(&workbook_new) newBook = nullptr;
+    decltype(&workbook_add_worksheet) addSheet = nullptr;
+    decltype(&workbook_close) closeBook = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+};
+
+namespace {
+
+template <class Function>
+bool bindXlsxFunction(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+}  // namespace
+
+// Null when the library or one of its functions is missing.
+const XlsxWriterLibrary* xlsxWriterLibrary()
+{
+    static const XlsxWriterLibrary library = [] {
+        XlsxWriterLibrary l;
+        void* handle = dlopen(KORVEL_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return l;
+        if (!bindXlsxFunction(handle, "workbook_new", l.newBook) || !bindXlsxFunction(handle, "workbook_add_worksheet", l.addSheet) ||
+            !bindXlsxFunction(handle, "workbook_close", l.closeBook) ||
+            !bindXlsxFunction(handle, "worksheet_write_string", l.writeString) ||
+            !bindXlsxFunction(handle, "lxw_strerror", l.errorText))
+            l = XlsxWriterLibrary();
+        return l;
+    }();
+    return library.newBook ? &library : nullptr;
+}
+
 struct WorkbookWriter::Book {
+    const XlsxWriterLibrary* library = xlsxWriterLibrary();
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
 };
@@ -169,13 +209,17 @@ struct WorkbookWriter::Book {
 WorkbookWriter::WorkbookWriter(std::string_view gbkPath, std::string_view gbkSheetName)
     : book_(std::make_unique<Book>()), target_(toNativePath(gbkPath)), temporary_(temporaryNameBeside(target_))
 {
-    book_->workbook = workbook_new(temporary_.c_str());
+    if (!book_->library) {
+        error_ = std::string("无法载入表格写入库：") + KORVEL_XLSXWRITER_LIBRARY;
+        return;
+    }
+    book_->workbook = book_->library->newBook(temporary_.c_str());
     if (!book_->workbook) {
         error_ = "无法创建文件：" + std::string(gbkPath);
         return;
     }
     const std::string name = gbkToUtf8(gbkSheetName);
-    book_->sheet = workbook_add_worksheet(book_->workbook, name.empty() ? nullptr : name.c_str());
+    book_->sheet = book_->library->addSheet(book_->workbook, name.empty() ? nullptr : name.c_str());
     if (!book_->sheet) error_ = "无法创建工作表";
 }
 
@@ -183,7 +227,7 @@ WorkbookWriter::~WorkbookWriter()
 {
     if (finished_) return;
     // libxlsxwriter frees a workbook only by writing it: let it, then drop what it wrote.
-    if (book_->workbook) workbook_close(book_->workbook);
+    if (book_->workbook) book_->library->closeBook(book_->workbook);
     ::unlink(temporary_.c_str());
 }
 
@@ -194,9 +238,9 @@ bool WorkbookWriter::setText(int row, int col, std::string_view gbkText)
     const std::string text = gbkToUtf8(gbkText);
     lxw_error rc = row < 0 || col < 0
         ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
-        : worksheet_write_string(book_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(), nullptr);
+        : book_->library->writeString(book_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(), nullptr);
     if (rc != LXW_NO_ERROR) {
-        error_ = "写入单元格失败：" + std::string(lxw_strerror(rc));
+        error_ = "写入单元格失败：" + std::string(book_->library->errorText(rc));
         return false;
     }
     return true;
@@ -208,10 +252,10 @@ bool WorkbookWriter::finish()
     finished_ = true;
     bool ok = error_.empty();
     if (book_->workbook) {
-        lxw_error rc = workbook_close(book_->workbook);
+        lxw_error rc = book_->library->closeBook(book_->workbook);
         book_->workbook = nullptr;
         if (ok && rc != LXW_NO_ERROR) {
-            error_ = "写入文件失败：" + std::string(lxw_strerror(rc));
+            error_ = "写入文件失败：" + std::string(book_->library->errorText(rc));
             ok = false;
         }
     }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -23,7 +27,43 @@ std::string cell(const SheetText& s, int row, int col)
     return s.rows[row][col];
 }
 
+// The libraries this program was linked with, as the loader lists them.
+std::string linkedLibraries()
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string text;
+    if (FILE* listing = popen(("ldd '" + self + "'").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, listing)) text += line;
+        pclose(listing);
+    }
+    return text;
+}
+
+std::string mappedFiles()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::ostringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
 }  // namespace
+
+// The writer's library and the cryptography library it needs are no part of every start.
+TEST(WorkbookWriter, ItsLibraryIsOpenedAtTheFirstWorkbookRatherThanLinked)
+{
+    const std::string linked = linkedLibraries();
+    ASSERT_NE(std::string::npos, linked.find("libc.so")) << linked;
+    EXPECT_EQ(std::string::npos, linked.find("libxlsxwriter")) << linked;
+    EXPECT_EQ(std::string::npos, linked.find("libcrypto")) << linked;
+    TempDir dir;
+    WorkbookWriter w(gbk(dir, "a.xlsx"));
+    ASSERT_TRUE(w.setText(0, 0, "x")) << w.error();
+    ASSERT_TRUE(w.finish()) << w.error();
+    EXPECT_NE(std::string::npos, mappedFiles().find("libxlsxwriter"));
+    EXPECT_TRUE(std::filesystem::exists(native(dir, "a.xlsx")));
+}
 
 TEST(WorkbookWriter, EveryValueIsStoredAsTheTextGiven)
 {
