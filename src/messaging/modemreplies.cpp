@@ -3,13 +3,12 @@
 #include "platform/gbktext.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace messaging {
 namespace {
 
 bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool complete(std::string_view text) { return holds(text, "OK\r\n") || holds(text, "ERROR\r\n"); }
 
 std::size_t count(std::string_view text, std::string_view part)
 {
@@ -39,6 +38,23 @@ std::string_view between(std::string_view text, std::string_view from, std::stri
 
 // Query replies whose whole text is the value, in the order they are tested.
 constexpr std::string_view kRawQueries[] = {"AT+CCLK?", "AT+CGSN", "AT+CBC", "AT+CPMS?", "AT+COPS?", "AT+CSCS?", "AT+CCID"};
+
+// The texts the reply rules look for; a query's echo is kept at its index in kQueries.
+enum HeldText { kCmgs, kOkLine, kSendCommand, kPrompts, kErrorLine, kPrompt, kListCommand, kReadCommand, kNotice, kComma, kOk,
+                kDeleteCommand, kFirstQuery };
+constexpr std::string_view kHeldTexts[] = {"CMGS:", "OK\r\n", "AT+CMGS=", "> \r\n> ", "ERROR\r\n", ">", "AT+CMGL=", "AT+CMGR=",
+                                           "+CMTI:", ",", "OK", "AT+CMGD="};
+constexpr std::string_view kQueries[] = {"AT+CSCA?", "AT+CGMI", "AT+CGMM", "AT+CMGF?", "AT+CSQ", "AT+CNMI?", "AT+CCLK?",
+                                         "AT+CGSN", "AT+CBC", "AT+CPMS?", "AT+COPS?", "AT+CSCS?", "AT+CCID"};
+constexpr int kHeldCount = kFirstQuery + static_cast<int>(std::size(kQueries));
+static_assert(kHeldCount <= 32);
+
+std::string_view heldText(int i) { return i < kFirstQuery ? kHeldTexts[i] : kQueries[i - kFirstQuery]; }
+
+bool endsWith(std::string_view text, std::string_view part)
+{
+    return text.size() >= part.size() && text.compare(text.size() - part.size(), part.size(), part) == 0;
+}
 
 }  // namespace
 
@@ -87,6 +103,18 @@ void ModemReplyReader::clear()
 {
     buffer_.clear();
     noticesBeeped_ = 0;
+    held_ = 0;
+    notices_ = 0;
+    pduHeld_ = pdu_.empty();
+}
+
+void ModemReplyReader::rescan()
+{
+    held_ = 0;
+    for (int i = 0; i < kHeldCount; ++i)
+        if (holds(buffer_, heldText(i))) held_ |= 1u << i;
+    notices_ = count(buffer_, "+CMTI:");
+    pduHeld_ = holds(buffer_, pdu_);
 }
 
 ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
@@ -96,8 +124,19 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
     if (buffer_.size() >= kBufferLimit) {
         buffer_.erase(0, buffer_.size() - kBufferLimit / 2);
         noticesBeeped_ = count(buffer_, "+CMTI:");
+        rescan();
     }
     buffer_ += byte;
+    if (sendingPdu != pdu_) {
+        pdu_ = std::string(sendingPdu);
+        pduHeld_ = holds(buffer_, pdu_);
+    } else if (!pduHeld_ && endsWith(buffer_, pdu_)) {
+        pduHeld_ = true;
+    }
+    for (int i = 0; i < kHeldCount; ++i)
+        if (!has(i) && endsWith(buffer_, heldText(i))) held_ |= 1u << i;
+    // "+CMTI:" cannot overlap itself: one more whenever the buffer ends with it.
+    if (endsWith(buffer_, "+CMTI:")) ++notices_;
     const std::string_view b = buffer_;
     auto take = [&](ModemReplyKind kind, std::string text) {
         reply.kind = kind;
@@ -105,22 +144,27 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
         clear();
         return reply;
     };
+    const bool complete = has(kOkLine) || has(kErrorLine);
+    auto query = [&](std::string_view command) {
+        for (std::size_t i = 0; i < std::size(kQueries); ++i)
+            if (kQueries[i] == command) return has(kFirstQuery + static_cast<int>(i));
+        return false;
+    };
 
-    if (holds(b, "CMGS:") && holds(b, "OK\r\n")) return take(ModemReplyKind::SendReply, buffer_);
-    if (holds(b, "AT+CMGS=") && holds(b, "> \r\n> ")) return take(ModemReplyKind::Dropped, {});
-    if ((sendingPdu.empty() || holds(b, sendingPdu)) && holds(b, "ERROR\r\n") && holds(b, ">")) {
+    if (has(kCmgs) && has(kOkLine)) return take(ModemReplyKind::SendReply, buffer_);
+    if (has(kSendCommand) && has(kPrompts)) return take(ModemReplyKind::Dropped, {});
+    if (pduHeld_ && has(kErrorLine) && has(kPrompt)) {
         reply.refused = true;
         return take(ModemReplyKind::Dropped, {});
     }
-    if (holds(b, "AT+CMGL=") && complete(b)) return take(ModemReplyKind::ListReply, buffer_);
-    if (holds(b, "AT+CMGR=") && complete(b)) return take(ModemReplyKind::Dropped, {});
+    if (has(kListCommand) && complete) return take(ModemReplyKind::ListReply, buffer_);
+    if (has(kReadCommand) && complete) return take(ModemReplyKind::Dropped, {});
 
     // A new-message notice rides along in whatever reply comes next; one beep for each.
-    if (holds(b, "+CMTI:") && holds(b, ",") && holds(b, "OK")) {
-        const std::size_t notices = count(b, "+CMTI:");
-        if (notices > noticesBeeped_) {
+    if (has(kNotice) && has(kComma) && has(kOk)) {
+        if (notices_ > noticesBeeped_) {
             reply.newMessage = true;
-            noticesBeeped_ = notices;
+            noticesBeeped_ = notices_;
         }
     }
     auto value = [&](std::string text) { return take(ModemReplyKind::Value, std::move(text)); };
@@ -128,19 +172,19 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
         reply.command = std::string(command);
         return true;
     };
-    if (holds(b, "AT+CMGD=") && holds(b, "OK\r\n")) return take(ModemReplyKind::Dropped, {});
-    if (!complete(b)) return reply;
+    if (has(kDeleteCommand) && has(kOkLine)) return take(ModemReplyKind::Dropped, {});
+    if (!complete) return reply;
     // A value is read from the command's echo on: a notice or an error line left in front of it
     // (a +CMTI line holds a ":", a "," and maybe an "8") is no part of the reply.
     auto from = [&](std::string_view command) { return b.substr(b.find(command)); };
-    if (holds(b, "AT+CSCA?") && named("AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
-    if (holds(b, "AT+CGMI") && named("AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
-    if (holds(b, "AT+CGMM") && named("AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
-    if (holds(b, "AT+CMGF?") && named("AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
-    if (holds(b, "AT+CSQ") && named("AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
-    if (holds(b, "AT+CNMI?") && named("AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
-    for (std::string_view query : kRawQueries)
-        if (holds(b, query) && named(query)) return value(buffer_);
+    if (query("AT+CSCA?") && named("AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
+    if (query("AT+CGMI") && named("AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
+    if (query("AT+CGMM") && named("AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
+    if (query("AT+CMGF?") && named("AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
+    if (query("AT+CSQ") && named("AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
+    if (query("AT+CNMI?") && named("AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
+    for (std::string_view raw : kRawQueries)
+        if (query(raw) && named(raw)) return value(buffer_);
     return take(ModemReplyKind::Dropped, {});
 }
 

@@ -2,6 +2,7 @@
 // Recognising the modem's replies as its bytes arrive: which exchange a reply completes, and the
 // value a query's reply gives.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,18 @@ public:
     const std::string& buffer() const { return buffer_; }
 
 private:
+    bool has(int text) const { return (held_ >> text) & 1u; }
+    void rescan();
+
     std::string buffer_;
     std::size_t noticesBeeped_ = 0;
+    // Which texts of the reply rules the buffer holds, and how many new-message notices, kept as
+    // the bytes arrive (a text can only newly appear at the buffer's end): a long reply is not
+    // searched again at every byte.
+    std::uint32_t held_ = 0;
+    std::size_t notices_ = 0;
+    std::string pdu_;
+    bool pduHeld_ = true;
 };
 
 // The value rules of the query replies (T is the whole reply, echo included).
