@@ -36,14 +36,14 @@ std::string_view between(std::string_view text, std::string_view from, std::stri
     return text.substr(start + from.size(), end - start - from.size());
 }
 
-// Query replies whose whole text is the value, in the order they are tested.
-constexpr std::string_view kRawQueries[] = {"AT+CCLK?", "AT+CGSN", "AT+CBC", "AT+CPMS?", "AT+COPS?", "AT+CSCS?", "AT+CCID"};
-
-// The texts the reply rules look for; a query's echo is kept at its index in kQueries.
-enum HeldText { kCmgs, kOkLine, kSendCommand, kPrompts, kErrorLine, kPrompt, kListCommand, kReadCommand, kNotice, kComma, kOk,
+// The texts the reply rules look for; a query's echo is kept at its index in kQueries. New-message
+// notices are counted instead.
+enum HeldText { kCmgs, kOkLine, kSendCommand, kPrompts, kErrorLine, kPrompt, kListCommand, kReadCommand, kComma, kOk,
                 kDeleteCommand, kFirstQuery };
 constexpr std::string_view kHeldTexts[] = {"CMGS:", "OK\r\n", "AT+CMGS=", "> \r\n> ", "ERROR\r\n", ">", "AT+CMGL=", "AT+CMGR=",
-                                           "+CMTI:", ",", "OK", "AT+CMGD="};
+                                           ",", "OK", "AT+CMGD="};
+// The queries in the order they are tested: first those with a value rule (see feed), then those
+// whose whole reply is the value.
 constexpr std::string_view kQueries[] = {"AT+CSCA?", "AT+CGMI", "AT+CGMM", "AT+CMGF?", "AT+CSQ", "AT+CNMI?", "AT+CCLK?",
                                          "AT+CGSN", "AT+CBC", "AT+CPMS?", "AT+COPS?", "AT+CSCS?", "AT+CCID"};
 constexpr int kHeldCount = kFirstQuery + static_cast<int>(std::size(kQueries));
@@ -137,7 +137,6 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
         if (!has(i) && endsWith(buffer_, heldText(i))) held_ |= 1u << i;
     // "+CMTI:" cannot overlap itself: one more whenever the buffer ends with it.
     if (endsWith(buffer_, "+CMTI:")) ++notices_;
-    const std::string_view b = buffer_;
     auto take = [&](ModemReplyKind kind, std::string text) {
         reply.kind = kind;
         reply.text = std::move(text);
@@ -145,11 +144,6 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
         return reply;
     };
     const bool complete = has(kOkLine) || has(kErrorLine);
-    auto query = [&](std::string_view command) {
-        for (std::size_t i = 0; i < std::size(kQueries); ++i)
-            if (kQueries[i] == command) return has(kFirstQuery + static_cast<int>(i));
-        return false;
-    };
 
     if (has(kCmgs) && has(kOkLine)) return take(ModemReplyKind::SendReply, buffer_);
     if (has(kSendCommand) && has(kPrompts)) return take(ModemReplyKind::Dropped, {});
@@ -161,30 +155,29 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
     if (has(kReadCommand) && complete) return take(ModemReplyKind::Dropped, {});
 
     // A new-message notice rides along in whatever reply comes next; one beep for each.
-    if (has(kNotice) && has(kComma) && has(kOk)) {
-        if (notices_ > noticesBeeped_) {
-            reply.newMessage = true;
-            noticesBeeped_ = notices_;
-        }
+    if (notices_ > noticesBeeped_ && has(kComma) && has(kOk)) {
+        reply.newMessage = true;
+        noticesBeeped_ = notices_;
     }
-    auto value = [&](std::string text) { return take(ModemReplyKind::Value, std::move(text)); };
-    auto named = [&](std::string_view command) {
-        reply.command = std::string(command);
-        return true;
-    };
     if (has(kDeleteCommand) && has(kOkLine)) return take(ModemReplyKind::Dropped, {});
     if (!complete) return reply;
-    // A value is read from the command's echo on: a notice or an error line left in front of it
-    // (a +CMTI line holds a ":", a "," and maybe an "8") is no part of the reply.
-    auto from = [&](std::string_view command) { return b.substr(b.find(command)); };
-    if (query("AT+CSCA?") && named("AT+CSCA?")) return value(centreFromReply(from("AT+CSCA?")));
-    if (query("AT+CGMI") && named("AT+CGMI")) return value(textFromReply(from("AT+CGMI"), "AT+CGMI"));
-    if (query("AT+CGMM") && named("AT+CGMM")) return value(textFromReply(from("AT+CGMM"), "AT+CGMM"));
-    if (query("AT+CMGF?") && named("AT+CMGF?")) return value(modeFromReply(from("AT+CMGF?")));
-    if (query("AT+CSQ") && named("AT+CSQ")) return value(signalFromReply(from("AT+CSQ")));
-    if (query("AT+CNMI?") && named("AT+CNMI?")) return value(indicationFromReply(from("AT+CNMI?")));
-    for (std::string_view raw : kRawQueries)
-        if (query(raw) && named(raw)) return value(buffer_);
+    for (std::size_t i = 0; i < std::size(kQueries); ++i) {
+        if (!has(kFirstQuery + static_cast<int>(i))) continue;
+        const std::string_view command = kQueries[i];
+        reply.command = std::string(command);
+        // A value is read from the command's echo on: a notice or an error line left in front of it
+        // (a +CMTI line holds a ":", a "," and maybe an "8") is no part of the reply.
+        const std::string_view echo = std::string_view(buffer_).substr(buffer_.find(command));
+        switch (i) {
+        case 0: return take(ModemReplyKind::Value, centreFromReply(echo));
+        case 1:
+        case 2: return take(ModemReplyKind::Value, textFromReply(echo, command));
+        case 3: return take(ModemReplyKind::Value, modeFromReply(echo));
+        case 4: return take(ModemReplyKind::Value, signalFromReply(echo));
+        case 5: return take(ModemReplyKind::Value, indicationFromReply(echo));
+        default: return take(ModemReplyKind::Value, buffer_);
+        }
+    }
     return take(ModemReplyKind::Dropped, {});
 }
 
