@@ -22,9 +22,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,41 +60,30 @@ void setPeriod(const Range& r)
     statement->门店组合框.setCurrentIndex(0);
 }
 
-void refreshWindow(benchmark::State& s, const Range& r)
-{
-    setPeriod(r);
-    for (auto _ : s) {
-        statement->refreshIncomeStatement();
-        if (statement->高级表格1.rowCount() != 14 || statementPeriodStart != r.fromText) s.SkipWithError("no statement");
-    }
-}
+// The sides of one figure: the window, its statements by hand, the best hand-written statements.
+struct FigureSides {
+    std::function<void()> window, plain, best;
+};
 
-void refreshPlain(benchmark::State& s, const Range& r)
+FigureSides refreshSides(const Range& r)
 {
     const auto statements = incomestatement::figureStatements("RQ", {r.fromText, r.toText}, "");
-    for (auto _ : s) {
-        long long bytes = 0;
-        for (const std::string& sql : statements) bytes += plainLoop(sql);
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-
-void refreshBest(benchmark::State& s, const Range& r)
-{
     const std::string range = std::string(" between '") + r.fromText + "' and '" + r.toText + "'";
     const std::string lines = "select total(m.CBDJ*m.SL) from wxsj h join wxmx m on m.DJID = cast(h.ID as text) where h.KID = ";
-    const std::string statements[] = {
+    const std::vector<std::string> best = {
         "select total(HJJE), total(QTF) from wxsj where KID = '1' and RQ" + range,
         lines + "'1' and h.RQ" + range,
         "select KID, total(HJJE) from wxsj where KID in ('3', '7', '21', '39') and RQ" + range + " group by KID",
         lines + "'3' and h.RQ" + range,
         "select KID, total(CHHJ) from ts where RQ" + range + " and KID in ('35', '36') group by KID",
     };
-    for (auto _ : s) {
+    auto runAll = [](const auto& list) {
         long long bytes = 0;
-        for (const std::string& sql : statements) bytes += plainLoop(sql);
+        for (const std::string& sql : list) bytes += plainLoop(sql);
         benchmark::DoNotOptimize(bytes);
-    }
+    };
+    return {[] { statement->refreshIncomeStatement(); }, [statements, runAll] { runAll(statements); },
+            [best, runAll] { runAll(best); }};
 }
 
 void setDetail(const std::string& code, const Range& r)
@@ -105,16 +96,7 @@ void setDetail(const std::string& code, const Range& r)
     accountDetailDateField = "RQ";
 }
 
-void detailWindow(benchmark::State& s, const std::string& code, const Range& r)
-{
-    setDetail(code, r);
-    for (auto _ : s) {
-        detail->loadAccountDetail();
-        if (detail->高级表格1.rowCount() != 101) s.SkipWithError("short page");
-    }
-}
-
-void detailPlain(benchmark::State& s, const std::string& code, const Range& r)
+FigureSides detailSides(const std::string& code, const Range& r)
 {
     const std::string list = accountdetail::listStatement(code, "RQ", r.fromText, r.toText, "");
     const std::string page = list + " limit 0,100";
@@ -122,57 +104,67 @@ void detailPlain(benchmark::State& s, const std::string& code, const Range& r)
     // bring shown columns.
     const std::string count =
         leanCountQuery(programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(list)));
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
-}
-
-void detailBest(benchmark::State& s, const std::string& code, const Range& r)
-{
     const bool lines = code == "6401001";
     const std::string where = std::string(" where wxsj.KID = '1' and wxsj.RQ between '") + r.fromText + "' and '" + r.toText + "'";
-    std::string page = accountdetail::listStatement(code, "RQ", r.fromText, r.toText, "");
-    page = page.substr(0, page.find(" where ")) + where + page.substr(page.find(" order by ")) + " limit 0,100";
-    const std::string count = lines ? "select count(*) from wxsj join wxmx on wxmx.DJID = cast(wxsj.ID as text)" + where
-                                    : "select count(*) from wxsj" + where;
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
+    const std::string bestPage = list.substr(0, list.find(" where ")) + where + list.substr(list.find(" order by ")) + " limit 0,100";
+    const std::string bestCount = lines ? "select count(*) from wxsj join wxmx on wxmx.DJID = cast(wxsj.ID as text)" + where
+                                        : "select count(*) from wxsj" + where;
+    return {[] { detail->loadAccountDetail(); }, [page, count] { benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count)); },
+            [bestPage, bestCount] { benchmark::DoNotOptimize(plainLoop(bestPage) + plainLoop(bestCount)); }};
 }
 
-void BM_MonthRefreshWindow(benchmark::State& s) { refreshWindow(s, kRanges[0]); }
-void BM_MonthRefreshPlain(benchmark::State& s) { refreshPlain(s, kRanges[0]); }
-void BM_MonthRefreshBest(benchmark::State& s) { refreshBest(s, kRanges[0]); }
-void BM_YearRefreshWindow(benchmark::State& s) { refreshWindow(s, kRanges[1]); }
-void BM_YearRefreshPlain(benchmark::State& s) { refreshPlain(s, kRanges[1]); }
-void BM_YearRefreshBest(benchmark::State& s) { refreshBest(s, kRanges[1]); }
-void BM_MonthOrdersWindow(benchmark::State& s) { detailWindow(s, "6001001", kRanges[0]); }
-void BM_MonthOrdersPlain(benchmark::State& s) { detailPlain(s, "6001001", kRanges[0]); }
-void BM_MonthOrdersBest(benchmark::State& s) { detailBest(s, "6001001", kRanges[0]); }
-void BM_YearOrdersWindow(benchmark::State& s) { detailWindow(s, "6001001", kRanges[1]); }
-void BM_YearOrdersPlain(benchmark::State& s) { detailPlain(s, "6001001", kRanges[1]); }
-void BM_YearOrdersBest(benchmark::State& s) { detailBest(s, "6001001", kRanges[1]); }
-void BM_MonthLinesWindow(benchmark::State& s) { detailWindow(s, "6401001", kRanges[0]); }
-void BM_MonthLinesPlain(benchmark::State& s) { detailPlain(s, "6401001", kRanges[0]); }
-void BM_MonthLinesBest(benchmark::State& s) { detailBest(s, "6401001", kRanges[0]); }
-void BM_YearLinesWindow(benchmark::State& s) { detailWindow(s, "6401001", kRanges[1]); }
-void BM_YearLinesPlain(benchmark::State& s) { detailPlain(s, "6401001", kRanges[1]); }
-void BM_YearLinesBest(benchmark::State& s) { detailBest(s, "6401001", kRanges[1]); }
+struct Figure {
+    std::string name;  // the benchmark's stem and the printed line's start
+    const Range* range;
+    std::string code;  // empty for the statement's refresh
+};
+std::vector<Figure> figures;
 
-BENCHMARK(BM_MonthRefreshWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthRefreshPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthRefreshBest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearRefreshWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearRefreshPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearRefreshBest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthOrdersWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthOrdersPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthOrdersBest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearOrdersWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearOrdersPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearOrdersBest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthLinesWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthLinesPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthLinesBest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearLinesWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearLinesPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearLinesBest)->Unit(benchmark::kMillisecond);
+FigureSides sidesOf(const Figure& f)
+{
+    if (f.code.empty()) {
+        setPeriod(*f.range);
+        return refreshSides(*f.range);
+    }
+    setDetail(f.code, *f.range);
+    return detailSides(f.code, *f.range);
+}
+
+bool windowFilled(const Figure& f)
+{
+    if (f.code.empty()) return statement->高级表格1.rowCount() == 14 && statementPeriodStart == f.range->fromText;
+    return detail->高级表格1.rowCount() == 101;
+}
+
+void registerAll()
+{
+    for (const Range& r : kRanges) figures.push_back({std::string(r.name) + "Refresh", &r, ""});
+    for (const char* code : {"6001001", "6401001"})
+        for (const Range& r : kRanges) figures.push_back({std::string(r.name) + code, &r, code});
+    for (const Figure& f : figures) {
+        benchmark::RegisterBenchmark(("BM_" + f.name + "WindowInTurn").c_str(), [&f](benchmark::State& s) {
+            const FigureSides sides = sidesOf(f);
+            runInTurn(s, sides.window, sides.plain);
+            if (!windowFilled(f)) s.SkipWithError("the window was not filled");
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_" + f.name + "StatementsInTurn").c_str(), [&f](benchmark::State& s) {
+            const FigureSides sides = sidesOf(f);
+            runInTurn(s, sides.plain, sides.best);
+        })->Unit(benchmark::kMillisecond);
+    }
+    // For reference: the detail page filled and then painted, as the operator waits for it (the
+    // page does not pump events itself; the event loop paints it after the fill).
+    benchmark::RegisterBenchmark("BM_Month6001001PaintedInTurn", [](benchmark::State& s) {
+        const FigureSides sides = sidesOf(figures[2]);
+        runInTurn(
+            s,
+            [&sides] {
+                sides.window();
+                forms::pumpEvents();
+            },
+            sides.plain);
+    })->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
@@ -198,24 +190,22 @@ int main(int argc, char** argv)
               << dbConnection.countRows(accountdetail::listStatement("6401001", "RQ", kRanges[1].fromText, kRanges[1].toText, ""))
               << "\n";
 
+    registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n刷新 (statements, figures, lines) against the five statements by hand:\n");
-    reporter.printRatio("last month: window / sqlite3", "BM_MonthRefreshWindow", "BM_MonthRefreshPlain", 1.5);
-    reporter.printRatio("last year: window / sqlite3", "BM_YearRefreshWindow", "BM_YearRefreshPlain", 1.5);
-    std::printf("\nThe five statements against the best hand-written ones for the ten figures:\n");
-    reporter.printRatio("last month: statements / best", "BM_MonthRefreshPlain", "BM_MonthRefreshBest", 3);
-    reporter.printRatio("last year: statements / best", "BM_YearRefreshPlain", "BM_YearRefreshBest", 3);
-    std::printf("\nThe detail's first page with count, filled, against its statements by hand:\n");
-    reporter.printRatio("6001001 last month: window / sqlite3", "BM_MonthOrdersWindow", "BM_MonthOrdersPlain", 1.5);
-    reporter.printRatio("6001001 last year: window / sqlite3", "BM_YearOrdersWindow", "BM_YearOrdersPlain", 1.5);
-    reporter.printRatio("6401001 last month: window / sqlite3", "BM_MonthLinesWindow", "BM_MonthLinesPlain", 1.5);
-    reporter.printRatio("6401001 last year: window / sqlite3", "BM_YearLinesWindow", "BM_YearLinesPlain", 1.5);
-    std::printf("\nThose statements against the best hand-written page and count:\n");
-    reporter.printRatio("6001001 last month: statements / best", "BM_MonthOrdersPlain", "BM_MonthOrdersBest", 3);
-    reporter.printRatio("6001001 last year: statements / best", "BM_YearOrdersPlain", "BM_YearOrdersBest", 3);
-    reporter.printRatio("6401001 last month: statements / best", "BM_MonthLinesPlain", "BM_MonthLinesBest", 3);
-    reporter.printRatio("6401001 last year: statements / best", "BM_YearLinesPlain", "BM_YearLinesBest", 3);
+    auto lineName = [](const Figure& f) {
+        const std::string period = f.range == &kRanges[0] ? "last month" : "last year";
+        return (f.code.empty() ? period : f.code + " " + period);
+    };
+    std::printf("\n刷新 (statements, figures, lines) against the five statements by hand, and the detail's first page\n"
+                "with count, filled, against its statements by hand:\n");
+    for (const Figure& f : figures) reporter.printInTurn(lineName(f) + ": window / sqlite3", "BM_" + f.name + "WindowInTurn", 1.5);
+    std::printf("\nThose statements against the best hand-written ones for the same figures, page and count:\n");
+    for (const Figure& f : figures) reporter.printInTurn(lineName(f) + ": statements / best", "BM_" + f.name + "StatementsInTurn", 3);
+    if (reporter.inTurnSideMilliseconds("BM_Month6001001PaintedInTurn", true) > 0)
+        std::printf("\nFor reference, no target: 6001001 last month filled and painted %.2f ms CPU, its statements by hand %.2f ms\n",
+                    reporter.inTurnSideMilliseconds("BM_Month6001001PaintedInTurn", true),
+                    reporter.inTurnSideMilliseconds("BM_Month6001001PaintedInTurn", false));
     detail->close();
     detail.reset();
     statement->close();

@@ -3,7 +3,8 @@
 // amount), the cash-flow summary (page 1 and its count), the repair receipts (page 1 and its count)
 // and the partner statement (page 1 with its opening balance) for the busiest partner and for none.
 // Each window's fill against its statements run with nothing but sqlite3's prepare and step, and
-// those against the best hand-written statements for the same rows and figures. Prints the ratios.
+// those against the best hand-written statements for the same rows and figures, both sides of a
+// figure in turn (runInTurn). Prints the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "platform/datetime.h"
@@ -143,64 +144,71 @@ void setRange(Form& f, const Range& r)
     f.日期框2.setValue(r.to);
 }
 
-void windowLoop(benchmark::State& s, const std::function<void()>& fill)
+// The sides of one figure: the window's fill, its statements by hand, the best hand-written statements.
+struct MoneyFigure {
+    std::string name;
+    std::function<void()> prepare;  // sets the window's inputs
+    std::function<void()> window;
+    std::vector<std::string> plain, best;
+};
+std::vector<MoneyFigure> figures;
+
+void registerFigure(const std::string& name, std::function<void()> prepare, std::function<void()> window,
+                    std::vector<std::string> plain, std::vector<std::string> best)
 {
-    for (auto _ : s) fill();
+    figures.push_back({name, std::move(prepare), std::move(window), std::move(plain), std::move(best)});
 }
 
-void plainLoopOf(benchmark::State& s, const std::vector<std::string>& statements)
+void registerAll()
 {
-    for (auto _ : s) benchmark::DoNotOptimize(runAll(statements));
+    for (const Range& r : kRanges) {
+        const std::string period = r.name;
+        registerFigure(
+            "Detail" + period,
+            [&r] {
+                setRange(*detail, r);
+                detail->组合框帐户.setCurrentIndex(0);
+                detail->组合框门店.setCurrentIndex(0);
+            },
+            [] { detail->queryCashFlowDetail(); }, detailStatements(r), detailBest(r));
+        registerFigure(
+            "Summary" + period,
+            [&r] {
+                setRange(*summary, r);
+                summary->组合框帐户.setCurrentIndex(0);
+            },
+            [] { summary->queryCashFlowSummary(); }, summaryStatements(r), summaryBest(r));
+        registerFigure(
+            "Receipts" + period,
+            [&r] {
+                setRange(*receipts, r);
+                receipts->组合框门店.setCurrentIndex(0);
+            },
+            [] { receipts->queryRepairReceipts(); }, receiptsStatements(r), receiptsBest(r));
+        for (const bool busiest : {true, false}) {
+            const long long partner = busiest ? busiestPartner : 0;
+            registerFigure(
+                (busiest ? "Partner" : "AllPartners") + period,
+                [&r, partner] {
+                    setRange(*statement, r);
+                    statement->组合框单位.clear();
+                    statement->组合框单位.addItem(partner > 0 ? "busiest" : "", static_cast<int>(partner));
+                    statement->组合框单位.setCurrentIndex(partner > 0 ? 0 : -1);
+                },
+                [] { statement->queryPartnerStatement(); }, statementStatements(r, partner), statementBest(r, partner));
+        }
+    }
+    for (const MoneyFigure& f : figures) {
+        benchmark::RegisterBenchmark(("BM_" + f.name + "WindowInTurn").c_str(), [&f](benchmark::State& s) {
+            f.prepare();
+            runInTurn(s, f.window, [&f] { benchmark::DoNotOptimize(runAll(f.plain)); });
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_" + f.name + "StatementsInTurn").c_str(), [&f](benchmark::State& s) {
+            runInTurn(
+                s, [&f] { benchmark::DoNotOptimize(runAll(f.plain)); }, [&f] { benchmark::DoNotOptimize(runAll(f.best)); });
+        })->Unit(benchmark::kMillisecond);
+    }
 }
-
-#define MONEY_CASE(NAME, WINDOW, PLAIN, BEST)                                                           \
-    void BM_##NAME##Window(benchmark::State& s) { WINDOW; }                                              \
-    void BM_##NAME##Plain(benchmark::State& s) { plainLoopOf(s, PLAIN); }                                \
-    void BM_##NAME##Best(benchmark::State& s) { plainLoopOf(s, BEST); }                                  \
-    BENCHMARK(BM_##NAME##Window)->Unit(benchmark::kMillisecond);                                         \
-    BENCHMARK(BM_##NAME##Plain)->Unit(benchmark::kMillisecond);                                          \
-    BENCHMARK(BM_##NAME##Best)->Unit(benchmark::kMillisecond);
-
-void detailWindow(benchmark::State& s, const Range& r)
-{
-    setRange(*detail, r);
-    detail->组合框帐户.setCurrentIndex(0);
-    detail->组合框门店.setCurrentIndex(0);
-    windowLoop(s, [] { detail->queryCashFlowDetail(); });
-}
-void summaryWindow(benchmark::State& s, const Range& r)
-{
-    setRange(*summary, r);
-    summary->组合框帐户.setCurrentIndex(0);
-    windowLoop(s, [] { summary->queryCashFlowSummary(); });
-}
-void receiptsWindow(benchmark::State& s, const Range& r)
-{
-    setRange(*receipts, r);
-    receipts->组合框门店.setCurrentIndex(0);
-    windowLoop(s, [] { receipts->queryRepairReceipts(); });
-}
-void statementWindow(benchmark::State& s, const Range& r, long long partner)
-{
-    setRange(*statement, r);
-    statement->组合框单位.clear();
-    statement->组合框单位.addItem(partner > 0 ? "busiest" : "", static_cast<int>(partner));
-    statement->组合框单位.setCurrentIndex(partner > 0 ? 0 : -1);
-    windowLoop(s, [] { statement->queryPartnerStatement(); });
-}
-
-MONEY_CASE(DetailMonth, detailWindow(s, kRanges[0]), detailStatements(kRanges[0]), detailBest(kRanges[0]))
-MONEY_CASE(DetailYear, detailWindow(s, kRanges[1]), detailStatements(kRanges[1]), detailBest(kRanges[1]))
-MONEY_CASE(SummaryMonth, summaryWindow(s, kRanges[0]), summaryStatements(kRanges[0]), summaryBest(kRanges[0]))
-MONEY_CASE(SummaryYear, summaryWindow(s, kRanges[1]), summaryStatements(kRanges[1]), summaryBest(kRanges[1]))
-MONEY_CASE(ReceiptsMonth, receiptsWindow(s, kRanges[0]), receiptsStatements(kRanges[0]), receiptsBest(kRanges[0]))
-MONEY_CASE(ReceiptsYear, receiptsWindow(s, kRanges[1]), receiptsStatements(kRanges[1]), receiptsBest(kRanges[1]))
-MONEY_CASE(PartnerMonth, statementWindow(s, kRanges[0], busiestPartner), statementStatements(kRanges[0], busiestPartner),
-           statementBest(kRanges[0], busiestPartner))
-MONEY_CASE(PartnerYear, statementWindow(s, kRanges[1], busiestPartner), statementStatements(kRanges[1], busiestPartner),
-           statementBest(kRanges[1], busiestPartner))
-MONEY_CASE(AllPartnersMonth, statementWindow(s, kRanges[0], 0), statementStatements(kRanges[0], 0), statementBest(kRanges[0], 0))
-MONEY_CASE(AllPartnersYear, statementWindow(s, kRanges[1], 0), statementStatements(kRanges[1], 0), statementBest(kRanges[1], 0))
 
 }  // namespace
 
@@ -226,16 +234,13 @@ int main(int argc, char** argv)
     std::cout << "shop: " << orders << " work orders, " << dbConnection.countRows("select ID from sfkmx")
               << " receipt lines; busiest partner " << busiestPartner << "\n";
 
+    registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nEach window's fill against its statements by hand:\n");
-    const char* cases[] = {"DetailMonth", "DetailYear", "SummaryMonth", "SummaryYear", "ReceiptsMonth",
-                           "ReceiptsYear", "PartnerMonth", "PartnerYear", "AllPartnersMonth", "AllPartnersYear"};
-    for (const char* c : cases)
-        reporter.printRatio(std::string(c) + ": window / sqlite3", std::string("BM_") + c + "Window", std::string("BM_") + c + "Plain", 1.5);
+    for (const MoneyFigure& f : figures) reporter.printInTurn(f.name + ": window / sqlite3", "BM_" + f.name + "WindowInTurn", 1.5);
     std::printf("\nThose statements against the best hand-written ones:\n");
-    for (const char* c : cases)
-        reporter.printRatio(std::string(c) + ": statements / best", std::string("BM_") + c + "Plain", std::string("BM_") + c + "Best", 3);
+    for (const MoneyFigure& f : figures) reporter.printInTurn(f.name + ": statements / best", "BM_" + f.name + "StatementsInTurn", 3);
     detail->close();
     summary->close();
     receipts->close();

@@ -3,7 +3,6 @@
 #include <QTextDocument>
 
 #include "common/dialogs/gridsetup.h"
-#include "common/dialogs/waitform.h"
 #include "common/pagehost/pagehost.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
@@ -93,7 +92,6 @@ void AccountDetailForm::loadAccountDetail()
 
 void AccountDetailForm::renderAccountDetailPage(int page)
 {
-    showWaitWindow(nullptr);
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
     double net = 0;
@@ -105,7 +103,6 @@ void AccountDetailForm::renderAccountDetailPage(int page)
         net += listed.signedAmount;
     }
     简单超文本框1.setContent(reports::spliceIntoPagerRow(renderPagerHtml(pager), accountdetail::totalCells(net)));
-    hideWaitWindow();
 }
 
 void AccountDetailForm::onAccountDetailPagerLink(const std::string& link)
