@@ -1,4 +1,6 @@
+#include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
@@ -12,6 +14,9 @@
 #include "platform/forms/picture.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+
+#include <filesystem>
+#include <iterator>
 
 using namespace forms;
 
@@ -298,6 +303,65 @@ TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
     EXPECT_EQ(QColor(255, 0, 0), shown.pixelColor(5, 7));
     EXPECT_EQ(QColor(0, 0, 255), shown.pixelColor(50, 55));
     EXPECT_EQ(QColor(0, 255, 0), shown.pixelColor(50, 30));
+}
+
+// The outline and fill of a rectangle are the pixels a painter's rectangle with a one-pixel pen
+// gives, also where it is one pixel thin, tall, or runs off the panel.
+TEST(DrawPanel, RectanglesAreThePaintersRectangles)
+{
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {{10, 10, 30, 20}, {5, 5, 6, 40}, {5, 5, 40, 6}, {0, 0, 1, 1},  {0, 0, 2, 2},
+                          {3, 3, 6, 6},     {0, 0, 80, 300}, {-5, 290, 20, 320}, {70, -3, 90, 250}, {12, 40, 13, 41}};
+    const int back = 0x336699, pen = 0x0000FF, brush = 0x00FFFF;
+    for (const Case& c : cases) {
+        Window w("W", 100, 320);
+        auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 300);
+        d.setPanelBackColour(back);
+        d.clear();
+        d.setPenColour(pen);
+        d.setBrushColour(brush);
+        d.drawRect(c.left, c.top, c.right, c.bottom);
+        QImage expected(80, 300, QImage::Format_ARGB32);
+        expected.fill(QColor(0x99, 0x66, 0x33));
+        QPainter p(&expected);
+        p.setPen(QColor(0xFF, 0, 0));
+        p.setBrush(QColor(0xFF, 0xFF, 0));
+        p.drawRect(c.left, c.top, c.right - c.left - 1, c.bottom - c.top - 1);
+        p.end();
+        const Picture drawn = d.picture();
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const QColor e = expected.pixelColor(x, y);
+                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
+            }
+        EXPECT_EQ(0, wrong) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
+    }
+}
+
+// Qt draws the sides of a tall outline on its thread pool, which it starts on first use: the
+// login window's fields cost the program's start four threads.
+TEST(DrawPanel, ATallRectangleStartsNoThread)
+{
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+    Window w("W", 100, 320);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 300);
+    // Ends the pool's idle threads (started by painters of earlier tests); the system lists them
+    // for a moment after.
+    QThreadPool::globalInstance()->waitForDone();
+    auto before = threads();
+    for (int i = 0; i < 100; ++i) {
+        QThread::msleep(10);
+        const auto now = threads();
+        if (now == before) break;
+        before = now;
+    }
+    d.drawRect(5, 5, 60, 290);
+    EXPECT_EQ(before, threads());
 }
 
 TEST(ControlRef, IsEmptyOnceTheControlHasGone)

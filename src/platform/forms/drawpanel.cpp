@@ -182,12 +182,15 @@ void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 
 void DrawPanel::drawRect(int left, int top, int right, int bottom)
 {
-    if (right <= left || bottom <= top) return;
+    // A painter's rectangle of one pixel drew nothing; it still does.
+    if (right <= left || bottom <= top || (right - left == 1 && bottom - top == 1)) return;
+    // The pen's outline as a filled frame: the painter's own outline of a rectangle some twenty
+    // rows tall starts Qt's thread pool to draw its sides (four threads at the start of the
+    // program, for the login window's fields). Pen and brush are opaque, so the pixels are the same.
     QPainter p;
     canvas_->paintOn(p, top, bottom);
-    p.setPen(toQColour(pen_));
-    p.setBrush(toQColour(brush_));
-    p.drawRect(left, top, right - left - 1, bottom - top - 1);
+    p.fillRect(left, top, right - left, bottom - top, toQColour(pen_));
+    if (right - left > 2 && bottom - top > 2) p.fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2, toQColour(brush_));
     p.end();
     forgetTextsIn(left, top, right, bottom);
     canvas_->update();
