@@ -38,6 +38,8 @@ forms::Picture startupBackgroundPicture(int width, int height)
     font.setPixelSize(30);
     p.setFont(font);
     p.drawText(QRect(0, height / 2 - 40, width, 50), Qt::AlignCenter, forms::toQ("Korvel家电维修管理系统"));
+    // A picture taken while the painter is still open copies the pixels.
+    p.end();
     return forms::Picture(image);
 }
 
@@ -60,6 +62,7 @@ forms::Picture loginStatusPicture(bool ok)
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
     }
+    p.end();
     return forms::Picture(image);
 }
 
