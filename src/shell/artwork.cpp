@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 
@@ -73,5 +74,8 @@ void showAsPlainLine(forms::SimpleHtml& box)
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.viewport()->setAutoFillBackground(false);
-    view.setStyleSheet(QStringLiteral("background: transparent"));
+    // A transparent base rather than a style sheet, which builds a style of its own for the box.
+    QPalette palette = view.palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    view.setPalette(palette);
 }
