@@ -13,9 +13,9 @@ namespace {
 
 // A vertical blend from a lighter to a darker blue, filled row by row: the start window is on the
 // way to the login window, and a painter's gradient and soft arcs cost several times as much.
-QImage blueGradient(int width, int height)
+QImage blueGradient(int width, int height, QImage::Format format)
 {
-    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    QImage image(std::max(1, width), std::max(1, height), format);
     const int rows = image.height();
     for (int y = 0; y < rows; ++y) {
         const double t = rows > 1 ? static_cast<double>(y) / (rows - 1) : 0.0;
@@ -31,7 +31,7 @@ QImage blueGradient(int width, int height)
 
 forms::Picture startupBackgroundPicture(int width, int height)
 {
-    QImage image = blueGradient(width, height);
+    QImage image = blueGradient(width, height, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::white);
@@ -44,7 +44,11 @@ forms::Picture startupBackgroundPicture(int width, int height)
     return forms::Picture(image);
 }
 
-forms::Picture loginHeaderPicture(int width, int height) { return forms::Picture(blueGradient(width, height)); }
+// In the drawing panel's own format, which then takes it as its bitmap.
+forms::Picture loginHeaderPicture(int width, int height)
+{
+    return forms::Picture(blueGradient(width, height, QImage::Format_ARGB32));
+}
 
 forms::Picture loginStatusPicture(bool ok)
 {

@@ -341,6 +341,49 @@ TEST(DrawPanel, RectanglesAreThePaintersRectangles)
     }
 }
 
+// A picture as wide as a blank panel is taken as the panel's bitmap: what shows is what a drawing
+// on the background gives, and later drawing on the panel leaves the picture as it was.
+TEST(DrawPanel, PicturesShowAsDrawnOnTheBackground)
+{
+    struct Case {
+        const char* what;
+        int x, y, width, alpha;
+    };
+    const Case cases[] = {{"whole width, opaque", 0, 5, 60, 255}, {"whole width, half transparent", 0, 5, 60, 128},
+                          {"narrower", 3, 5, 40, 255},           {"off the foot", 0, 35, 60, 255}};
+    for (const Case& c : cases) {
+        Window w("W", 100, 100);
+        auto& d = w.add<DrawPanel>("画板1", 0, 0, 60, 40);
+        d.setPanelBackColour(0x336699);
+        d.clear();
+        QImage image(c.width, 10, QImage::Format_ARGB32);
+        for (int y = 0; y < 10; ++y) image.setPixelColor(0, y, QColor(0, 0, 0, c.alpha));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 1; x < c.width; ++x) image.setPixelColor(x, y, QColor(20 * y, 4 * x, 200, c.alpha));
+        const Picture picture(image);
+        d.drawPicture(c.x, c.y, picture);
+
+        QImage expected(60, 40, QImage::Format_ARGB32);
+        expected.fill(QColor(0x99, 0x66, 0x33));
+        QPainter p(&expected);
+        p.drawImage(c.x, c.y, image);
+        p.end();
+        int wrong = 0;
+        Picture drawn = d.picture();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QColor e = expected.pixelColor(x, y);
+                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
+            }
+        EXPECT_EQ(0, wrong) << c.what;
+
+        d.setPenColour(0x0000FF);
+        d.drawRect(0, 0, 20, 20);
+        EXPECT_EQ(0x0000FF, d.picture().pixel(0, 10)) << c.what;
+        EXPECT_EQ(0, picture.pixel(0, 5)) << c.what << ": the picture itself is not drawn on";
+    }
+}
+
 // Qt draws the sides of a tall outline on its thread pool, which it starts on first use: the
 // login window's fields cost the program's start four threads.
 TEST(DrawPanel, ATallRectangleStartsNoThread)

@@ -69,6 +69,22 @@ public:
         p.begin(&band);
         p.translate(0, -bandTop);
     }
+    // An opaque picture as wide as the blank panel becomes its band as it is: drawn on the band of
+    // background it would give the same pixels, after a fill and a copy.
+    bool adopt(int x, int y, const QImage& image)
+    {
+        fit();
+        if (!band.isNull() || x != 0 || y < 0 || image.format() != QImage::Format_ARGB32 || image.width() != panelWidth() ||
+            y + image.height() > panelHeight())
+            return false;
+        for (int row = 0; row < image.height(); ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            if (!std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return false;
+        }
+        band = image;
+        bandTop = y;
+        return true;
+    }
     void clear() { band = QImage(); }
     // The whole panel as one image.
     QImage whole()
@@ -243,6 +259,10 @@ void DrawPanel::setPixel(int x, int y, int colour)
 void DrawPanel::drawPicture(int x, int y, const Picture& picture)
 {
     if (picture.empty()) return;
+    if (canvas_->adopt(x, y, picture.image())) {
+        canvas_->update();
+        return;
+    }
     QPainter p;
     canvas_->paintOn(p, y, y + picture.height());
     p.drawImage(x, y, picture.image());
