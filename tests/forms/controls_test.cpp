@@ -305,6 +305,20 @@ TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
     EXPECT_EQ(QColor(0, 255, 0), shown.pixelColor(50, 30));
 }
 
+namespace {
+// Pixels of the panel's picture that differ from the image a painter made.
+int pixelsUnlike(const Picture& drawn, const QImage& expected)
+{
+    int wrong = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QColor e = expected.pixelColor(x, y);
+            if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
+        }
+    return wrong;
+}
+}  // namespace
+
 // The outline and fill of a rectangle are the pixels a painter's rectangle with a one-pixel pen
 // gives, also where it is one pixel thin, tall, or runs off the panel.
 TEST(DrawPanel, RectanglesAreThePaintersRectangles)
@@ -330,15 +344,33 @@ TEST(DrawPanel, RectanglesAreThePaintersRectangles)
         p.setBrush(QColor(0xFF, 0xFF, 0));
         p.drawRect(c.left, c.top, c.right - c.left - 1, c.bottom - c.top - 1);
         p.end();
-        const Picture drawn = d.picture();
-        int wrong = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 80; ++x) {
-                const QColor e = expected.pixelColor(x, y);
-                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
-            }
-        EXPECT_EQ(0, wrong) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
+        EXPECT_EQ(0, pixelsUnlike(d.picture(), expected)) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
     }
+}
+
+// Rows drawn one under the other, as a field panel draws its fields, and one above them: the
+// panel shows what one painter on the whole background gives.
+TEST(DrawPanel, RowsDrawnDownThePanel)
+{
+    Window w("W", 100, 420);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 400);
+    d.setPanelBackColour(0x336699);
+    d.clear();
+    d.setPenColour(0x0000FF);
+    d.setBrushColour(0x00FFFF);
+    QImage expected(80, 400, QImage::Format_ARGB32);
+    expected.fill(QColor(0x99, 0x66, 0x33));
+    QPainter p(&expected);
+    p.setPen(QColor(0xFF, 0, 0));
+    p.setBrush(QColor(0xFF, 0xFF, 0));
+    for (int top = 30; top + 20 <= 400; top += 23) {
+        d.drawRect(5, top, 70, top + 20);
+        p.drawRect(5, top, 64, 19);
+    }
+    d.drawRect(5, 2, 70, 22);
+    p.drawRect(5, 2, 64, 19);
+    p.end();
+    EXPECT_EQ(0, pixelsUnlike(d.picture(), expected));
 }
 
 // A picture as wide as a blank panel is taken as the panel's bitmap: what shows is what a drawing
@@ -368,14 +400,7 @@ TEST(DrawPanel, PicturesShowAsDrawnOnTheBackground)
         QPainter p(&expected);
         p.drawImage(c.x, c.y, image);
         p.end();
-        int wrong = 0;
-        Picture drawn = d.picture();
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 60; ++x) {
-                const QColor e = expected.pixelColor(x, y);
-                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
-            }
-        EXPECT_EQ(0, wrong) << c.what;
+        EXPECT_EQ(0, pixelsUnlike(d.picture(), expected)) << c.what;
 
         d.setPenColour(0x0000FF);
         d.drawRect(0, 0, 20, 20);

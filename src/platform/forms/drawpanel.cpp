@@ -54,6 +54,10 @@ public:
         int newTop = top, newBottom = bottom;
         if (!band.isNull()) {
             newTop = std::min(newTop, bandTop);
+            // Drawings run down the panel row by row (a field panel's fields): growing with room
+            // to spare makes a band for the next rows too, rather than a new one for each.
+            if (newBottom > bandTop + band.height())
+                newBottom = std::min(panelHeight(), newBottom + std::max(32, band.height() / 2));
             newBottom = std::max(newBottom, bandTop + band.height());
         }
         if (band.isNull() || newTop != bandTop || newBottom != bandTop + band.height()) {
