@@ -306,17 +306,40 @@ TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
 }
 
 namespace {
-// Pixels of the panel's picture that differ from the image a painter made.
-int pixelsUnlike(const Picture& drawn, const QImage& expected)
-{
-    int wrong = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QColor e = expected.pixelColor(x, y);
-            if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
-        }
-    return wrong;
-}
+// A blank panel in one background, blue pen and yellow brush, beside the image a painter makes of
+// the same drawing in the same colours (Windows colours are 0x00BBGGRR).
+struct PaintedPanel {
+    PaintedPanel(int width, int height)
+        : window("W", width + 20, height + 20), panel(window.add<DrawPanel>("画板1", 0, 0, width, height)),
+          expected(width, height, QImage::Format_ARGB32)
+    {
+        panel.setPanelBackColour(0x336699);
+        panel.clear();
+        panel.setPenColour(0x0000FF);
+        panel.setBrushColour(0x00FFFF);
+        expected.fill(QColor(0x99, 0x66, 0x33));
+        painter.begin(&expected);
+        painter.setPen(QColor(0xFF, 0, 0));
+        painter.setBrush(QColor(0xFF, 0xFF, 0));
+    }
+    // Pixels of the panel's picture that differ from the painter's image.
+    int pixelsUnlike()
+    {
+        painter.end();
+        const Picture drawn = panel.picture();
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor e = expected.pixelColor(x, y);
+                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
+            }
+        return wrong;
+    }
+    Window window;
+    DrawPanel& panel;
+    QImage expected;
+    QPainter painter;
+};
 }  // namespace
 
 // The outline and fill of a rectangle are the pixels a painter's rectangle with a one-pixel pen
@@ -328,23 +351,11 @@ TEST(DrawPanel, RectanglesAreThePaintersRectangles)
     };
     const Case cases[] = {{10, 10, 30, 20}, {5, 5, 6, 40}, {5, 5, 40, 6}, {0, 0, 1, 1},  {0, 0, 2, 2},
                           {3, 3, 6, 6},     {0, 0, 80, 300}, {-5, 290, 20, 320}, {70, -3, 90, 250}, {12, 40, 13, 41}};
-    const int back = 0x336699, pen = 0x0000FF, brush = 0x00FFFF;
     for (const Case& c : cases) {
-        Window w("W", 100, 320);
-        auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 300);
-        d.setPanelBackColour(back);
-        d.clear();
-        d.setPenColour(pen);
-        d.setBrushColour(brush);
-        d.drawRect(c.left, c.top, c.right, c.bottom);
-        QImage expected(80, 300, QImage::Format_ARGB32);
-        expected.fill(QColor(0x99, 0x66, 0x33));
-        QPainter p(&expected);
-        p.setPen(QColor(0xFF, 0, 0));
-        p.setBrush(QColor(0xFF, 0xFF, 0));
-        p.drawRect(c.left, c.top, c.right - c.left - 1, c.bottom - c.top - 1);
-        p.end();
-        EXPECT_EQ(0, pixelsUnlike(d.picture(), expected)) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
+        PaintedPanel t(80, 300);
+        t.panel.drawRect(c.left, c.top, c.right, c.bottom);
+        t.painter.drawRect(c.left, c.top, c.right - c.left - 1, c.bottom - c.top - 1);
+        EXPECT_EQ(0, t.pixelsUnlike()) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
     }
 }
 
@@ -352,25 +363,14 @@ TEST(DrawPanel, RectanglesAreThePaintersRectangles)
 // panel shows what one painter on the whole background gives.
 TEST(DrawPanel, RowsDrawnDownThePanel)
 {
-    Window w("W", 100, 420);
-    auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 400);
-    d.setPanelBackColour(0x336699);
-    d.clear();
-    d.setPenColour(0x0000FF);
-    d.setBrushColour(0x00FFFF);
-    QImage expected(80, 400, QImage::Format_ARGB32);
-    expected.fill(QColor(0x99, 0x66, 0x33));
-    QPainter p(&expected);
-    p.setPen(QColor(0xFF, 0, 0));
-    p.setBrush(QColor(0xFF, 0xFF, 0));
+    PaintedPanel t(80, 400);
     for (int top = 30; top + 20 <= 400; top += 23) {
-        d.drawRect(5, top, 70, top + 20);
-        p.drawRect(5, top, 64, 19);
+        t.panel.drawRect(5, top, 70, top + 20);
+        t.painter.drawRect(5, top, 64, 19);
     }
-    d.drawRect(5, 2, 70, 22);
-    p.drawRect(5, 2, 64, 19);
-    p.end();
-    EXPECT_EQ(0, pixelsUnlike(d.picture(), expected));
+    t.panel.drawRect(5, 2, 70, 22);
+    t.painter.drawRect(5, 2, 64, 19);
+    EXPECT_EQ(0, t.pixelsUnlike());
 }
 
 // A picture as wide as a blank panel is taken as the panel's bitmap: what shows is what a drawing
@@ -384,27 +384,18 @@ TEST(DrawPanel, PicturesShowAsDrawnOnTheBackground)
     const Case cases[] = {{"whole width, opaque", 0, 5, 60, 255}, {"whole width, half transparent", 0, 5, 60, 128},
                           {"narrower", 3, 5, 40, 255},           {"off the foot", 0, 35, 60, 255}};
     for (const Case& c : cases) {
-        Window w("W", 100, 100);
-        auto& d = w.add<DrawPanel>("画板1", 0, 0, 60, 40);
-        d.setPanelBackColour(0x336699);
-        d.clear();
+        PaintedPanel t(60, 40);
         QImage image(c.width, 10, QImage::Format_ARGB32);
         for (int y = 0; y < 10; ++y) image.setPixelColor(0, y, QColor(0, 0, 0, c.alpha));
         for (int y = 0; y < 10; ++y)
             for (int x = 1; x < c.width; ++x) image.setPixelColor(x, y, QColor(20 * y, 4 * x, 200, c.alpha));
         const Picture picture(image);
-        d.drawPicture(c.x, c.y, picture);
+        t.panel.drawPicture(c.x, c.y, picture);
+        t.painter.drawImage(c.x, c.y, image);
+        EXPECT_EQ(0, t.pixelsUnlike()) << c.what;
 
-        QImage expected(60, 40, QImage::Format_ARGB32);
-        expected.fill(QColor(0x99, 0x66, 0x33));
-        QPainter p(&expected);
-        p.drawImage(c.x, c.y, image);
-        p.end();
-        EXPECT_EQ(0, pixelsUnlike(d.picture(), expected)) << c.what;
-
-        d.setPenColour(0x0000FF);
-        d.drawRect(0, 0, 20, 20);
-        EXPECT_EQ(0x0000FF, d.picture().pixel(0, 10)) << c.what;
+        t.panel.drawRect(0, 0, 20, 20);
+        EXPECT_EQ(0x0000FF, t.panel.picture().pixel(0, 10)) << c.what;
         EXPECT_EQ(0, picture.pixel(0, 5)) << c.what << ": the picture itself is not drawn on";
     }
 }
