@@ -64,11 +64,24 @@ struct Masked {
     }
 };
 
-// The patterns are fixed; each is compiled once. "." also matches line ends.
+// The patterns are fixed; each is compiled once, at its first use rather than at the program's
+// start. "." also matches line ends.
 constexpr auto kPatternFlags = boost::regex::perl | boost::regex::icase | boost::regex::mod_s;
-const boost::regex selectFromPattern("SELECT.+from\\s+", kPatternFlags);
-const boost::regex orderDescPattern("order\\s+by\\s+.+\\s+desc", kPatternFlags);
-const boost::regex orderBlankPattern("order\\s+by\\s+.+\\s", kPatternFlags);
+const boost::regex& selectFromPattern()
+{
+    static const boost::regex pattern("SELECT.+from\\s+", kPatternFlags);
+    return pattern;
+}
+const boost::regex& orderDescPattern()
+{
+    static const boost::regex pattern("order\\s+by\\s+.+\\s+desc", kPatternFlags);
+    return pattern;
+}
+const boost::regex& orderBlankPattern()
+{
+    static const boost::regex pattern("order\\s+by\\s+.+\\s", kPatternFlags);
+    return pattern;
+}
 
 std::size_t findIgnoreCase(std::string_view hay, std::string_view needle, std::size_t from = 0)
 {
@@ -178,7 +191,7 @@ std::string countQuery(std::string_view sql)
     if (s.mask.find("count(") != std::string::npos) return s.text;
 
     Masked rest = s;
-    rest.eraseMatch(selectFromPattern, true);
+    rest.eraseMatch(selectFromPattern(), true);
     rest.trim();
 
     Masked head = s.sub(0, s.mask.find("from"));
@@ -202,9 +215,9 @@ std::string countQuery(std::string_view sql)
     }
 
     if (rest.mask.find(" desc") != std::string::npos)
-        rest.eraseMatch(orderDescPattern, false);
+        rest.eraseMatch(orderDescPattern(), false);
     else
-        rest.eraseMatch(orderBlankPattern, false);
+        rest.eraseMatch(orderBlankPattern(), false);
 
     std::string innerStatement = platform::trimBlanks(inner).starts_with("select ")
                                      ? inner + " from " + rest.text

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 
@@ -12,9 +13,9 @@ namespace {
 
 // A vertical blend from a lighter to a darker blue, filled row by row: the start window is on the
 // way to the login window, and a painter's gradient and soft arcs cost several times as much.
-QImage blueGradient(int width, int height)
+QImage blueGradient(int width, int height, QImage::Format format)
 {
-    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    QImage image(std::max(1, width), std::max(1, height), format);
     const int rows = image.height();
     for (int y = 0; y < rows; ++y) {
         const double t = rows > 1 ? static_cast<double>(y) / (rows - 1) : 0.0;
@@ -30,7 +31,7 @@ QImage blueGradient(int width, int height)
 
 forms::Picture startupBackgroundPicture(int width, int height)
 {
-    QImage image = blueGradient(width, height);
+    QImage image = blueGradient(width, height, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::white);
@@ -38,10 +39,16 @@ forms::Picture startupBackgroundPicture(int width, int height)
     font.setPixelSize(30);
     p.setFont(font);
     p.drawText(QRect(0, height / 2 - 40, width, 50), Qt::AlignCenter, forms::toQ("Korvel家电维修管理系统"));
+    // A picture taken while the painter is still open copies the pixels.
+    p.end();
     return forms::Picture(image);
 }
 
-forms::Picture loginHeaderPicture(int width, int height) { return forms::Picture(blueGradient(width, height)); }
+// In the drawing panel's own format, which then takes it as its bitmap.
+forms::Picture loginHeaderPicture(int width, int height)
+{
+    return forms::Picture(blueGradient(width, height, QImage::Format_ARGB32));
+}
 
 forms::Picture loginStatusPicture(bool ok)
 {
@@ -60,6 +67,7 @@ forms::Picture loginStatusPicture(bool ok)
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
     }
+    p.end();
     return forms::Picture(image);
 }
 
@@ -70,5 +78,8 @@ void showAsPlainLine(forms::SimpleHtml& box)
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.viewport()->setAutoFillBackground(false);
-    view.setStyleSheet(QStringLiteral("background: transparent"));
+    // A transparent base rather than a style sheet, which builds a style of its own for the box.
+    QPalette palette = view.palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    view.setPalette(palette);
 }

@@ -1,4 +1,6 @@
+#include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
@@ -12,6 +14,9 @@
 #include "platform/forms/picture.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+
+#include <filesystem>
+#include <iterator>
 
 using namespace forms;
 
@@ -298,6 +303,124 @@ TEST(DrawPanel, DrawingsFarApartShrinkingAndGrowingAgain)
     EXPECT_EQ(QColor(255, 0, 0), shown.pixelColor(5, 7));
     EXPECT_EQ(QColor(0, 0, 255), shown.pixelColor(50, 55));
     EXPECT_EQ(QColor(0, 255, 0), shown.pixelColor(50, 30));
+}
+
+namespace {
+// A blank panel in one background, blue pen and yellow brush, beside the image a painter makes of
+// the same drawing in the same colours (Windows colours are 0x00BBGGRR).
+struct PaintedPanel {
+    PaintedPanel(int width, int height)
+        : window("W", width + 20, height + 20), panel(window.add<DrawPanel>("画板1", 0, 0, width, height)),
+          expected(width, height, QImage::Format_ARGB32)
+    {
+        panel.setPanelBackColour(0x336699);
+        panel.clear();
+        panel.setPenColour(0x0000FF);
+        panel.setBrushColour(0x00FFFF);
+        expected.fill(QColor(0x99, 0x66, 0x33));
+        painter.begin(&expected);
+        painter.setPen(QColor(0xFF, 0, 0));
+        painter.setBrush(QColor(0xFF, 0xFF, 0));
+    }
+    // Pixels of the panel's picture that differ from the painter's image.
+    int pixelsUnlike()
+    {
+        painter.end();
+        const Picture drawn = panel.picture();
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor e = expected.pixelColor(x, y);
+                if (drawn.pixel(x, y) != (e.red() | e.green() << 8 | e.blue() << 16)) ++wrong;
+            }
+        return wrong;
+    }
+    Window window;
+    DrawPanel& panel;
+    QImage expected;
+    QPainter painter;
+};
+}  // namespace
+
+// The outline and fill of a rectangle are the pixels a painter's rectangle with a one-pixel pen
+// gives, also where it is one pixel thin, tall, or runs off the panel.
+TEST(DrawPanel, RectanglesAreThePaintersRectangles)
+{
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {{10, 10, 30, 20}, {5, 5, 6, 40}, {5, 5, 40, 6}, {0, 0, 1, 1},  {0, 0, 2, 2},
+                          {3, 3, 6, 6},     {0, 0, 80, 300}, {-5, 290, 20, 320}, {70, -3, 90, 250}, {12, 40, 13, 41}};
+    for (const Case& c : cases) {
+        PaintedPanel t(80, 300);
+        t.panel.drawRect(c.left, c.top, c.right, c.bottom);
+        t.painter.drawRect(c.left, c.top, c.right - c.left - 1, c.bottom - c.top - 1);
+        EXPECT_EQ(0, t.pixelsUnlike()) << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
+    }
+}
+
+// Rows drawn one under the other, as a field panel draws its fields, and one above them: the
+// panel shows what one painter on the whole background gives.
+TEST(DrawPanel, RowsDrawnDownThePanel)
+{
+    PaintedPanel t(80, 400);
+    for (int top = 30; top + 20 <= 400; top += 23) {
+        t.panel.drawRect(5, top, 70, top + 20);
+        t.painter.drawRect(5, top, 64, 19);
+    }
+    t.panel.drawRect(5, 2, 70, 22);
+    t.painter.drawRect(5, 2, 64, 19);
+    EXPECT_EQ(0, t.pixelsUnlike());
+}
+
+// A picture as wide as a blank panel is taken as the panel's bitmap: what shows is what a drawing
+// on the background gives, and later drawing on the panel leaves the picture as it was.
+TEST(DrawPanel, PicturesShowAsDrawnOnTheBackground)
+{
+    struct Case {
+        const char* what;
+        int x, y, width, alpha;
+    };
+    const Case cases[] = {{"whole width, opaque", 0, 5, 60, 255}, {"whole width, half transparent", 0, 5, 60, 128},
+                          {"narrower", 3, 5, 40, 255},           {"off the foot", 0, 35, 60, 255}};
+    for (const Case& c : cases) {
+        PaintedPanel t(60, 40);
+        QImage image(c.width, 10, QImage::Format_ARGB32);
+        for (int y = 0; y < 10; ++y) image.setPixelColor(0, y, QColor(0, 0, 0, c.alpha));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 1; x < c.width; ++x) image.setPixelColor(x, y, QColor(20 * y, 4 * x, 200, c.alpha));
+        const Picture picture(image);
+        t.panel.drawPicture(c.x, c.y, picture);
+        t.painter.drawImage(c.x, c.y, image);
+        EXPECT_EQ(0, t.pixelsUnlike()) << c.what;
+
+        t.panel.drawRect(0, 0, 20, 20);
+        EXPECT_EQ(0x0000FF, t.panel.picture().pixel(0, 10)) << c.what;
+        EXPECT_EQ(0, picture.pixel(0, 5)) << c.what << ": the picture itself is not drawn on";
+    }
+}
+
+// Qt draws the sides of a tall outline on its thread pool, which it starts on first use: the
+// login window's fields cost the program's start four threads.
+TEST(DrawPanel, ATallRectangleStartsNoThread)
+{
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+    Window w("W", 100, 320);
+    auto& d = w.add<DrawPanel>("画板1", 0, 0, 80, 300);
+    // Ends the pool's idle threads (started by painters of earlier tests); the system lists them
+    // for a moment after.
+    QThreadPool::globalInstance()->waitForDone();
+    auto before = threads();
+    for (int i = 0; i < 100; ++i) {
+        QThread::msleep(10);
+        const auto now = threads();
+        if (now == before) break;
+        before = now;
+    }
+    d.drawRect(5, 5, 60, 290);
+    EXPECT_EQ(before, threads());
 }
 
 TEST(ControlRef, IsEmptyOnceTheControlHasGone)

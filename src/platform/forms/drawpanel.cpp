@@ -54,6 +54,10 @@ public:
         int newTop = top, newBottom = bottom;
         if (!band.isNull()) {
             newTop = std::min(newTop, bandTop);
+            // Drawings run down the panel row by row (a field panel's fields): growing with room
+            // to spare makes a band for the next rows too, rather than a new one for each.
+            if (newBottom > bandTop + band.height())
+                newBottom = std::min(panelHeight(), newBottom + std::max(32, band.height() / 2));
             newBottom = std::max(newBottom, bandTop + band.height());
         }
         if (band.isNull() || newTop != bandTop || newBottom != bandTop + band.height()) {
@@ -68,6 +72,22 @@ public:
         }
         p.begin(&band);
         p.translate(0, -bandTop);
+    }
+    // An opaque picture as wide as the blank panel becomes its band as it is: drawn on the band of
+    // background it would give the same pixels, after a fill and a copy.
+    bool adopt(int x, int y, const QImage& image)
+    {
+        fit();
+        if (!band.isNull() || x != 0 || y < 0 || image.format() != QImage::Format_ARGB32 || image.width() != panelWidth() ||
+            y + image.height() > panelHeight())
+            return false;
+        for (int row = 0; row < image.height(); ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            if (!std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return false;
+        }
+        band = image;
+        bandTop = y;
+        return true;
     }
     void clear() { band = QImage(); }
     // The whole panel as one image.
@@ -182,12 +202,15 @@ void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 
 void DrawPanel::drawRect(int left, int top, int right, int bottom)
 {
-    if (right <= left || bottom <= top) return;
+    // A painter's rectangle of one pixel drew nothing; it still does.
+    if (right <= left || bottom <= top || (right - left == 1 && bottom - top == 1)) return;
+    // The pen's outline as a filled frame: the painter's own outline of a rectangle some twenty
+    // rows tall starts Qt's thread pool to draw its sides (four threads at the start of the
+    // program, for the login window's fields). Pen and brush are opaque, so the pixels are the same.
     QPainter p;
     canvas_->paintOn(p, top, bottom);
-    p.setPen(toQColour(pen_));
-    p.setBrush(toQColour(brush_));
-    p.drawRect(left, top, right - left - 1, bottom - top - 1);
+    p.fillRect(left, top, right - left, bottom - top, toQColour(pen_));
+    if (right - left > 2 && bottom - top > 2) p.fillRect(left + 1, top + 1, right - left - 2, bottom - top - 2, toQColour(brush_));
     p.end();
     forgetTextsIn(left, top, right, bottom);
     canvas_->update();
@@ -240,6 +263,10 @@ void DrawPanel::setPixel(int x, int y, int colour)
 void DrawPanel::drawPicture(int x, int y, const Picture& picture)
 {
     if (picture.empty()) return;
+    if (canvas_->adopt(x, y, picture.image())) {
+        canvas_->update();
+        return;
+    }
     QPainter p;
     canvas_->paintOn(p, y, y + picture.height());
     p.drawImage(x, y, picture.image());
