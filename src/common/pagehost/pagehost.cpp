@@ -232,8 +232,11 @@ void PageHost::showPage(std::unique_ptr<forms::Window> window, int load, std::st
         // Placed before it loads, so that it never shows as a window of its own.
         area->placeWindow(w);
         w.load();
-        // A window that gave up while it was created (its kind missing, say) makes no page.
+        // A window that gave up while it was created (its kind missing, say) makes no page. Out
+        // of the page area first, as every page that goes: should the main window go before the
+        // window is deleted, it would take the window's widgets with it.
         if (!w.loaded()) {
+            w.widget()->setParent(nullptr);
             forms::destroyWindowLater(std::move(window));
             return;
         }

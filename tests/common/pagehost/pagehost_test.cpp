@@ -2,6 +2,10 @@
 // and closing pages, a page that refuses to close, and what log off leaves.
 #include "common/pagehost/pagehost.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -222,4 +226,22 @@ TEST_F(PageHostTest, DetachingClosesEveryPageAndLeavesNoTabs)
     host.attach(strip, area, 1);
     EXPECT_EQ(host.pageCount(), 0);
     EXPECT_TRUE(strip.texts().empty());
+}
+
+TEST_F(PageHostTest, AWindowThatGivesUpWhileItLoadsMakesNoPageAndLeavesThePageArea)
+{
+    auto page = std::make_unique<PageForm>("GivesUp");
+    forms::Window* gone = page.get();
+    page->on(forms::ev::Created, [gone](const forms::Event&) {
+        gone->close();
+        return 0;
+    });
+    const QPointer<QWidget> widget = page->widget();
+    host.openPage(std::move(page), 5, 1);
+    EXPECT_EQ(host.pageCount(), 0);
+    ASSERT_TRUE(widget) << "deleted only once the event has been handled";
+    // Left in the page area, the main window's going would delete it under the window that owns it.
+    EXPECT_EQ(widget->parentWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(widget);
 }
