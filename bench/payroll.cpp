@@ -90,8 +90,7 @@ void BM_Payroll(benchmark::State& s)
 void BM_Hand(benchmark::State& s)
 {
     const std::vector<std::string> statements = handStatements(kBases[s.range(0)]);
-    for (auto _ : s)
-        for (const std::string& sql : statements) benchmark::DoNotOptimize(plainLoop(sql));
+    for (auto _ : s) benchmark::DoNotOptimize(plainLoops(statements));
 }
 
 // The month's save: its header and the grid's rows, as the window hands them to the writer.

@@ -24,3 +24,12 @@ inline long long plainLoop(const std::string& sql)
     sqlite3_finalize(st);
     return bytes;
 }
+
+// Every statement of the list read so, one after the other.
+template <class Statements>
+long long plainLoops(const Statements& statements)
+{
+    long long bytes = 0;
+    for (const std::string& sql : statements) bytes += plainLoop(sql);
+    return bytes;
+}

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ template <class SideA, class SideB>
 void runInTurn(benchmark::State& state, SideA&& a, SideB&& b)
 {
     runInTurn(state, a, b, [] {});
+}
+
+// A window's figure, set up: the window's fill, its statements by hand, and the best hand-written
+// statements for the same rows and figures.
+struct WindowFigureSides {
+    std::function<void()> window, plain, best;
+};
+
+// Registers a window's two figures, each running its sides in turn: base + "WindowInTurn" (the
+// window against its statements) and base + "StatementsInTurn" (those against the best). sides sets
+// the figure up at the start of each repetition.
+inline void registerWindowFigure(const std::string& base, std::function<WindowFigureSides(benchmark::State&)> sides)
+{
+    benchmark::RegisterBenchmark((base + "WindowInTurn").c_str(), [sides](benchmark::State& state) {
+        const WindowFigureSides figure = sides(state);
+        runInTurn(state, figure.window, figure.plain);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "StatementsInTurn").c_str(), [sides](benchmark::State& state) {
+        const WindowFigureSides figure = sides(state);
+        runInTurn(state, figure.plain, figure.best);
+    })->Unit(benchmark::kMillisecond);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -60,12 +59,7 @@ void setPeriod(const Range& r)
     statement->门店组合框.setCurrentIndex(0);
 }
 
-// The sides of one figure: the window, its statements by hand, the best hand-written statements.
-struct FigureSides {
-    std::function<void()> window, plain, best;
-};
-
-FigureSides refreshSides(const Range& r)
+WindowFigureSides refreshSides(const Range& r)
 {
     const auto statements = incomestatement::figureStatements("RQ", {r.fromText, r.toText}, "");
     const std::string range = std::string(" between '") + r.fromText + "' and '" + r.toText + "'";
@@ -77,13 +71,8 @@ FigureSides refreshSides(const Range& r)
         lines + "'3' and h.RQ" + range,
         "select KID, total(CHHJ) from ts where RQ" + range + " and KID in ('35', '36') group by KID",
     };
-    auto runAll = [](const auto& list) {
-        long long bytes = 0;
-        for (const std::string& sql : list) bytes += plainLoop(sql);
-        benchmark::DoNotOptimize(bytes);
-    };
-    return {[] { statement->refreshIncomeStatement(); }, [statements, runAll] { runAll(statements); },
-            [best, runAll] { runAll(best); }};
+    return {[] { statement->refreshIncomeStatement(); }, [statements] { benchmark::DoNotOptimize(plainLoops(statements)); },
+            [best] { benchmark::DoNotOptimize(plainLoops(best)); }};
 }
 
 void setDetail(const std::string& code, const Range& r)
@@ -96,7 +85,7 @@ void setDetail(const std::string& code, const Range& r)
     accountDetailDateField = "RQ";
 }
 
-FigureSides detailSides(const std::string& code, const Range& r)
+WindowFigureSides detailSides(const std::string& code, const Range& r)
 {
     const std::string list = accountdetail::listStatement(code, "RQ", r.fromText, r.toText, "");
     const std::string page = list + " limit 0,100";
@@ -120,7 +109,13 @@ struct Figure {
 };
 std::vector<Figure> figures;
 
-FigureSides sidesOf(const Figure& f)
+bool windowFilled(const Figure& f)
+{
+    if (f.code.empty()) return statement->高级表格1.rowCount() == 14 && statementPeriodStart == f.range->fromText;
+    return detail->高级表格1.rowCount() == 101;
+}
+
+WindowFigureSides sidesOf(const Figure& f)
 {
     if (f.code.empty()) {
         setPeriod(*f.range);
@@ -130,10 +125,15 @@ FigureSides sidesOf(const Figure& f)
     return detailSides(f.code, *f.range);
 }
 
-bool windowFilled(const Figure& f)
+// The window's side checks that it filled its grid.
+WindowFigureSides checkedSidesOf(const Figure& f, benchmark::State& s)
 {
-    if (f.code.empty()) return statement->高级表格1.rowCount() == 14 && statementPeriodStart == f.range->fromText;
-    return detail->高级表格1.rowCount() == 101;
+    WindowFigureSides sides = sidesOf(f);
+    sides.window = [window = sides.window, &f, &s] {
+        window();
+        if (!windowFilled(f)) s.SkipWithError("the window was not filled");
+    };
+    return sides;
 }
 
 void registerAll()
@@ -141,21 +141,12 @@ void registerAll()
     for (const Range& r : kRanges) figures.push_back({std::string(r.name) + "Refresh", &r, ""});
     for (const char* code : {"6001001", "6401001"})
         for (const Range& r : kRanges) figures.push_back({std::string(r.name) + code, &r, code});
-    for (const Figure& f : figures) {
-        benchmark::RegisterBenchmark(("BM_" + f.name + "WindowInTurn").c_str(), [&f](benchmark::State& s) {
-            const FigureSides sides = sidesOf(f);
-            runInTurn(s, sides.window, sides.plain);
-            if (!windowFilled(f)) s.SkipWithError("the window was not filled");
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_" + f.name + "StatementsInTurn").c_str(), [&f](benchmark::State& s) {
-            const FigureSides sides = sidesOf(f);
-            runInTurn(s, sides.plain, sides.best);
-        })->Unit(benchmark::kMillisecond);
-    }
+    for (const Figure& f : figures)
+        registerWindowFigure("BM_" + f.name, [&f](benchmark::State& s) { return checkedSidesOf(f, s); });
     // For reference: the detail page filled and then painted, as the operator waits for it (the
     // page does not pump events itself; the event loop paints it after the fill).
     benchmark::RegisterBenchmark("BM_Month6001001PaintedInTurn", [](benchmark::State& s) {
-        const FigureSides sides = sidesOf(figures[2]);
+        const WindowFigureSides sides = sidesOf(figures[2]);
         runInTurn(
             s,
             [&sides] {

@@ -50,13 +50,6 @@ long long busiestPartner = 0;
 
 std::string pageOf(const std::string& sql) { return sql + " limit 0,100"; }
 
-long long runAll(const std::vector<std::string>& statements)
-{
-    long long bytes = 0;
-    for (const std::string& sql : statements) bytes += plainLoop(sql);
-    return bytes;
-}
-
 // ---- the statements as the windows build them ----
 
 std::vector<std::string> detailStatements(const Range& r)
@@ -198,16 +191,12 @@ void registerAll()
                 [] { statement->queryPartnerStatement(); }, statementStatements(r, partner), statementBest(r, partner));
         }
     }
-    for (const MoneyFigure& f : figures) {
-        benchmark::RegisterBenchmark(("BM_" + f.name + "WindowInTurn").c_str(), [&f](benchmark::State& s) {
+    for (const MoneyFigure& f : figures)
+        registerWindowFigure("BM_" + f.name, [&f](benchmark::State&) {
             f.prepare();
-            runInTurn(s, f.window, [&f] { benchmark::DoNotOptimize(runAll(f.plain)); });
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_" + f.name + "StatementsInTurn").c_str(), [&f](benchmark::State& s) {
-            runInTurn(
-                s, [&f] { benchmark::DoNotOptimize(runAll(f.plain)); }, [&f] { benchmark::DoNotOptimize(runAll(f.best)); });
-        })->Unit(benchmark::kMillisecond);
-    }
+            return WindowFigureSides{f.window, [&f] { benchmark::DoNotOptimize(plainLoops(f.plain)); },
+                                     [&f] { benchmark::DoNotOptimize(plainLoops(f.best)); }};
+        });
 }
 
 }  // namespace

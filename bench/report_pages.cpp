@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,11 +112,7 @@ std::string windowStatement(const Report& r, const Range& range)
 }
 
 // The figures run their two sides in turn (runInTurn), so that both meet the same load.
-struct PageSides {
-    std::function<void()> window, plain, best;
-};
-
-PageSides sidesOf(const Report& r, const Range& range)
+WindowFigureSides sidesOf(const Report& r, const Range& range)
 {
     ReportPageForm& f = formOf(r);
     const std::string statement = windowStatement(r, range);
@@ -134,15 +129,8 @@ void registerAll()
 {
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
-            const std::string name = std::string("BM_") + range.name + r.name;
-            benchmark::RegisterBenchmark((name + "PageInTurn").c_str(), [&r, &range](benchmark::State& s) {
-                const PageSides sides = sidesOf(r, range);
-                runInTurn(s, sides.window, sides.plain);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "StatementInTurn").c_str(), [&r, &range](benchmark::State& s) {
-                const PageSides sides = sidesOf(r, range);
-                runInTurn(s, sides.plain, sides.best);
-            })->Unit(benchmark::kMillisecond);
+            registerWindowFigure(std::string("BM_") + range.name + r.name,
+                                 [&r, &range](benchmark::State&) { return sidesOf(r, range); });
         }
 }
 
@@ -168,13 +156,13 @@ int main(int argc, char** argv)
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
             const std::string name = std::string("BM_") + range.name + r.name;
-            reporter.printInTurn(std::string(range.name) + " " + r.name + ": page / sqlite3", name + "PageInTurn", 1.5);
+            reporter.printInTurn(std::string(range.name) + " " + r.name + ": page / sqlite3", name + "WindowInTurn", 1.5);
         }
     std::printf("\nThat statement and count against the best hand-written page and count:\n");
     for (const Range& range : kRanges)
         for (const Report& r : kReports) {
             const std::string name = std::string("BM_") + range.name + r.name;
-            reporter.printInTurn(std::string(range.name) + " " + r.name + ": statement / best", name + "StatementInTurn", 3);
+            reporter.printInTurn(std::string(range.name) + " " + r.name + ": statement / best", name + "StatementsInTurn", 3);
         }
     for (auto& [key, f] : reportForms) f->close();
     reportForms.clear();

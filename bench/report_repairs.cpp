@@ -58,18 +58,12 @@ repairstats::Grouping groupingOf(bool byWarranty)
     return byWarranty ? repairstats::Grouping::BrandAndWarranty : repairstats::Grouping::Brand;
 }
 
-// A figure's three sides, set up: the window's fill, its statement by hand and the best statement.
-// Each figure runs two of them in turn (runInTurn), so that both meet the same load.
-struct Sides {
-    std::function<void()> window, plain, best;
-};
-
 std::function<void()> plainSide(const std::string& sql)
 {
     return [sql] { benchmark::DoNotOptimize(plainLoop(sql)); };
 }
 
-Sides statisticsSides(benchmark::State& s, const Range& r, bool byWarranty)
+WindowFigureSides statisticsSides(benchmark::State& s, const Range& r, bool byWarranty)
 {
     setStatistics(r, byWarranty);
     const std::string groups = byWarranty ? "DQPP, BX" : "DQPP";
@@ -83,7 +77,7 @@ Sides statisticsSides(benchmark::State& s, const Range& r, bool byWarranty)
                       between(r) + " group by " + groups + " order by DQPP desc")};
 }
 
-Sides stateSides(benchmark::State& s, const Range& r)
+WindowFigureSides stateSides(benchmark::State& s, const Range& r)
 {
     states->日期框1.setValue(platform::makeDateTime(2024, r.firstMonth, 1));
     states->日期框2.setValue(platform::makeDateTime(2024, 12, 31));
@@ -104,7 +98,7 @@ void setDetail(const Range& r)
 }
 
 // One batch from the offset, as 下一页 appends it to a grid holding only its header.
-Sides detailSides(benchmark::State& s, const Range& r, long long offset)
+WindowFigureSides detailSides(benchmark::State& s, const Range& r, long long offset)
 {
     setDetail(r);
     return {[&s, offset] {
@@ -121,7 +115,7 @@ Sides detailSides(benchmark::State& s, const Range& r, long long offset)
 struct Figure {
     const char* what;
     const char* prefix;
-    std::function<Sides(benchmark::State&, const Range&)> sides;
+    std::function<WindowFigureSides(benchmark::State&, const Range&)> sides;
 };
 const Figure kFigures[] = {
     {"by brand", "Brand", [](benchmark::State& s, const Range& r) { return statisticsSides(s, r, false); }},
@@ -137,14 +131,7 @@ void registerAll()
 {
     for (const Figure& f : kFigures)
         for (const Range& r : kRanges) {
-            benchmark::RegisterBenchmark((benchmarkBase(r, f) + "WindowInTurn").c_str(), [&f, &r](benchmark::State& s) {
-                const Sides sides = f.sides(s, r);
-                runInTurn(s, sides.window, sides.plain);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((benchmarkBase(r, f) + "StatementInTurn").c_str(), [&f, &r](benchmark::State& s) {
-                const Sides sides = f.sides(s, r);
-                runInTurn(s, sides.plain, sides.best);
-            })->Unit(benchmark::kMillisecond);
+            registerWindowFigure(benchmarkBase(r, f), [&f, &r](benchmark::State& s) { return f.sides(s, r); });
         }
 }
 
@@ -154,7 +141,7 @@ void printRatios(RatioReporter& reporter)
         for (const Range& r : kRanges) {
             const std::string label = std::string(r.name == std::string("Month") ? "last month" : "last year") + ", " + f.what;
             reporter.printInTurn(label + ": window / sqlite3", benchmarkBase(r, f) + "WindowInTurn", 1.5);
-            reporter.printInTurn(label + ": statement / best", benchmarkBase(r, f) + "StatementInTurn", 3);
+            reporter.printInTurn(label + ": statement / best", benchmarkBase(r, f) + "StatementsInTurn", 3);
         }
 }
 
