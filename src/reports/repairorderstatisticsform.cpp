@@ -6,6 +6,7 @@
 #include "data/documenttables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
+#include "reports/cashflowforms.h"
 #include "reports/orderdatecolumn.h"
 #include "reports/orderdatestrip.h"
 #include "reports/repairstatistics.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kOrderStatsWidth = 900, kOrderStatsHeight = 560, kOrderStatsTabHeight = 66;
-constexpr int kOrderStatsRed = 255;  // 0x00BBGGRR
 
 }  // namespace
 
@@ -91,11 +91,7 @@ void RepairOrderStatisticsForm::computeOrderStatistics()
     const int groups = static_cast<int>(rows.count());
     refillGridRows(高级表格1, groups > 0 ? groups + 1 : 0);
     for (int i = 1; i <= groups; ++i) 高级表格1.setRowTexts(i, 0, repairstats::groupRowCells(rows.at(i), i, totals));
-    if (groups > 0) {
-        const int r = groups + 1;
-        高级表格1.setRowTexts(r, 0, repairstats::totalsRowCells(totals));
-        for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kOrderStatsRed);
-    }
+    if (groups > 0) reports::writeRedRow(高级表格1, groups + 1, repairstats::totalsRowCells(totals));
     forms::restoreCursor();
 }
 
