@@ -123,8 +123,8 @@ ModemReply ModemReplyReader::feed(char byte, std::string_view sendingPdu)
     if (byte == '\0') return reply;
     if (buffer_.size() >= kBufferLimit) {
         buffer_.erase(0, buffer_.size() - kBufferLimit / 2);
-        noticesBeeped_ = count(buffer_, "+CMTI:");
         rescan();
+        noticesBeeped_ = notices_;
     }
     buffer_ += byte;
     if (sendingPdu != pdu_) {
