@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -35,20 +34,13 @@ void RecordRow::clear()
 
 std::size_t RecordRow::findKey(std::string_view name) const
 {
-    char small[64];
-    std::string large;
-    std::string_view key;
-    if (name.size() + 2 <= sizeof small) {
-        small[0] = ',';
-        std::memcpy(small + 1, name.data(), name.size());
-        small[name.size() + 1] = ',';
-        key = std::string_view(small, name.size() + 2);
-    } else {
-        large.reserve(name.size() + 2);
-        large.append(1, ',').append(name).append(1, ',');
-        key = large;
-    }
-    return std::string_view(index_).find(key);
+    const std::string_view index(index_);
+    if (name.empty()) return index.find(",,");
+    // Looked for by the name's bytes, not by the comma every key starts with: the commas on both
+    // sides then make it a whole key, and the first match is the first ",name," in the index.
+    for (std::size_t at = index.find(name, 1); at != std::string_view::npos; at = index.find(name, at + 1))
+        if (index[at - 1] == ',' && at + name.size() < index.size() && index[at + name.size()] == ',') return at - 1;
+    return std::string_view::npos;
 }
 
 void RecordRow::appendNew(std::string_view name, std::string_view value)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 TEST(RecordRow, MissingNameReadsEmptyAndIdZero)
 {
     RecordRow row;
@@ -45,6 +49,27 @@ TEST(RecordRow, HasIsASubstringTestOfTheIndex)
     EXPECT_FALSE(row.has(",ID,"));
     EXPECT_EQ("", row.get("ID"));
     EXPECT_EQ(0, row.getId());
+}
+
+// A name is found only as a whole key, wherever else its bytes stand: inside longer keys, at the
+// index's ends, or in the offsets and lengths kept beside the keys (a value 44 bytes long puts a
+// comma byte there).
+TEST(RecordRow, NamesAreFoundOnlyAsWholeKeys)
+{
+    RecordRow row;
+    const std::string commaLong(44, 'v');
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"KID", "1"}, {"IDX", "2"}, {"XID", commaLong}, {"D", "4"}, {"ID", "5"}, {"", "6"}, {"I", "7"}})
+        row.set(name, value);
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {{"KID", "1"}, {"IDX", "2"}, {"XID", commaLong}, {"D", "4"}, {"ID", "5"}, {"", "6"}, {"I", "7"},
+                 {"K", ""},    {"DX", ""},   {"X", ""},          {"ID,", ""}, {",ID", ""}, {"KID,IDX", ""}};
+    for (const auto& c : cases) EXPECT_EQ(c.value, row.get(c.name)) << "name \"" << c.name << "\"";
+    row.set("ID", "8");
+    EXPECT_EQ("8", row.get("ID"));
+    EXPECT_EQ("1", row.get("KID"));
 }
 
 TEST(RecordRow, GetIdTruncatesTowardZero)
