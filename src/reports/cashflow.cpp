@@ -24,7 +24,7 @@ constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
 
 }  // namespace
 
-std::string plainAmount(const std::string& text) { return text.empty() ? text : moneyNumber(readNumber(text)); }
+std::string plainAmount(std::string_view text) { return text.empty() ? std::string() : moneyNumber(readNumber(text)); }
 
 bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError)
 {

@@ -19,7 +19,7 @@ extern PageQuery cashFlowSummaryQuery;
 namespace cashflow {
 
 // An amount as a plain number ("60", "150.5"); an empty text stays empty.
-std::string plainAmount(const std::string& text);
+std::string plainAmount(std::string_view text);
 
 // Whether the page's read failed: the engine's last error stands, or the page came back empty
 // although the count says it holds rows (the count ran after it and cleared the error).

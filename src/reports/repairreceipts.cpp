@@ -7,6 +7,8 @@
 #include "reports/cashflow.h"
 #include "reports/reportparts.h"
 
+#include <initializer_list>
+
 PageQuery repairReceiptsQuery;
 
 namespace repairreceipts {
@@ -45,16 +47,21 @@ std::string countStatement(std::string_view column, std::string_view from, std::
 
 std::vector<std::string> orderCells(const RecordRow& row, int n)
 {
-    return {std::to_string(n), row.get("DJLX"), row.get("BH"),   row.get("RQ"),   row.get("WGRQ"), row.get("KHXM"),
-            cashflow::plainAmount(row.get("CJHJ")), cashflow::plainAmount(row.get("BCJS")), cashflow::plainAmount(row.get("YHHJ")),
-            cashflow::plainAmount(row.get("YHJS")), row.get("BZ"),
-            reports::rowKey(row.get("ID"), row.get("KID"))};
+    // Built in place from views of the row: a page fills a hundred of these inside the wait window.
+    std::vector<std::string> cells;
+    cells.reserve(kColumns);
+    cells.push_back(std::to_string(n));
+    for (const char* name : {"DJLX", "BH", "RQ", "WGRQ", "KHXM"}) cells.emplace_back(row.view(name));
+    for (const char* name : kReceiptsAmountFields) cells.push_back(cashflow::plainAmount(row.view(name)));
+    cells.emplace_back(row.view("BZ"));
+    cells.push_back(reports::rowKey(row.view("ID"), row.view("KID")));
+    return cells;
 }
 
 std::array<double, 4> orderAmounts(const RecordRow& row)
 {
     std::array<double, 4> out{};
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = readNumber(row.get(kReceiptsAmountFields[i]));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = readNumber(row.view(kReceiptsAmountFields[i]));
     return out;
 }
 
