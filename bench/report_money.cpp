@@ -5,10 +5,14 @@
 // Each window's fill against its statements run with nothing but sqlite3's prepare and step, and
 // those against the best hand-written statements for the same rows and figures, both sides of a
 // figure in turn (runInTurn). Prints the ratios.
+// The windows are loaded without being shown: these windows pump events inside their fill for the
+// wait window, which would paint a shown page there, while every other window's page paints after
+// its fill. The receipts' month is also run on a shown window, for reference.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
+#include "platform/forms/window.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "reports/cashflow.h"
@@ -23,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -46,6 +51,7 @@ std::unique_ptr<CashFlowDetailForm> detail;
 std::unique_ptr<CashFlowSummaryForm> summary;
 std::unique_ptr<RepairReceiptsForm> receipts;
 std::unique_ptr<PartnerStatementForm> statement;
+std::unique_ptr<RepairReceiptsForm> shownReceipts;
 long long busiestPartner = 0;
 
 std::string pageOf(const std::string& sql) { return sql + " limit 0,100"; }
@@ -191,6 +197,13 @@ void registerAll()
                 [] { statement->queryPartnerStatement(); }, statementStatements(r, partner), statementBest(r, partner));
         }
     }
+    benchmark::RegisterBenchmark("BM_ReceiptsMonthPaintedInTurn", [](benchmark::State& s) {
+        setRange(*shownReceipts, kRanges[0]);
+        shownReceipts->组合框门店.setCurrentIndex(0);
+        const std::vector<std::string> plain = receiptsStatements(kRanges[0]);
+        runInTurn(
+            s, [] { shownReceipts->queryRepairReceipts(); }, [&plain] { benchmark::DoNotOptimize(plainLoops(plain)); });
+    })->Unit(benchmark::kMillisecond);
     for (const MoneyFigure& f : figures)
         registerWindowFigure("BM_" + f.name, [&f](benchmark::State&) {
             f.prepare();
@@ -213,13 +226,15 @@ int main(int argc, char** argv)
                                     .get("DWID")
                                     .c_str());
     detail = std::make_unique<CashFlowDetailForm>();
-    detail->load();
     summary = std::make_unique<CashFlowSummaryForm>();
-    summary->load();
     receipts = std::make_unique<RepairReceiptsForm>();
-    receipts->load();
     statement = std::make_unique<PartnerStatementForm>();
-    statement->load();
+    for (forms::Window* w : std::initializer_list<forms::Window*>{detail.get(), summary.get(), receipts.get(), statement.get()}) {
+        w->setLoadsHidden(true);
+        w->load();
+    }
+    shownReceipts = std::make_unique<RepairReceiptsForm>();
+    shownReceipts->load();
     std::cout << "shop: " << orders << " work orders, " << dbConnection.countRows("select ID from sfkmx")
               << " receipt lines; busiest partner " << busiestPartner << "\n";
 
@@ -230,10 +245,17 @@ int main(int argc, char** argv)
     for (const MoneyFigure& f : figures) reporter.printInTurn(f.name + ": window / sqlite3", "BM_" + f.name + "WindowInTurn", 1.5);
     std::printf("\nThose statements against the best hand-written ones:\n");
     for (const MoneyFigure& f : figures) reporter.printInTurn(f.name + ": statements / best", "BM_" + f.name + "StatementsInTurn", 3);
+    if (reporter.inTurnSideMilliseconds("BM_ReceiptsMonthPaintedInTurn", true) > 0)
+        std::printf("\nFor reference, no target: receipts last month filled on a shown window, which paints it inside the fill, "
+                    "%.2f ms CPU; its statements by hand %.2f ms\n",
+                    reporter.inTurnSideMilliseconds("BM_ReceiptsMonthPaintedInTurn", true),
+                    reporter.inTurnSideMilliseconds("BM_ReceiptsMonthPaintedInTurn", false));
     detail->close();
     summary->close();
     receipts->close();
     statement->close();
+    shownReceipts->close();
+    shownReceipts.reset();
     detail.reset();
     summary.reset();
     receipts.reset();
