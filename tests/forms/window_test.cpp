@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QImage>
 
 #include "forms/qtapp.h"
@@ -137,6 +138,24 @@ TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)
     w.load();
     EXPECT_FALSE(w.loaded());
     EXPECT_FALSE(w.widget()->isVisible());
+}
+
+TEST_F(WindowTest, AWindowLoadedAgainRunsItsCreatedHandlerAndKeepsOnlyThisLoadsOwner)
+{
+    Window owner("Owner", 300, 200), w("W", 100, 100);
+    int created = 0;
+    w.on(ev::Created, [&](const Event&) { return ++created, 0; });
+    owner.load();
+    w.load(&owner);
+    ASSERT_NE(nullptr, w.widget()->windowHandle());
+    EXPECT_EQ(owner.widget()->windowHandle(), w.widget()->windowHandle()->transientParent());
+    w.close();
+    w.load();
+    EXPECT_EQ(2, created);
+    EXPECT_TRUE(w.widget()->isVisible());
+    EXPECT_EQ(nullptr, w.widget()->windowHandle()->transientParent());
+    w.close();
+    owner.close();
 }
 
 TEST_F(WindowTest, AWindowIsKnownByItsFormNameWhileItIsLoaded)

@@ -13,8 +13,11 @@ namespace {
 
 WaitWindowHost host;
 std::function<double()> tickSource;
-// Never destroyed at exit: widgets must not outlive the application object's teardown.
+// Made at the first show and loaded again at each one after: a new window at every show cost
+// about a tenth of a short report page's fill. Never destroyed at exit: widgets must not outlive
+// the application object's teardown.
 std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
+constexpr int kSheetWidth = 200, kSheetHeight = 56;
 
 double tickCount()
 {
@@ -27,7 +30,7 @@ forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullp
 
 }  // namespace
 
-WaitForm::WaitForm() : forms::Window("WaitForm", 200, 56), label(add<forms::Label>("标签1", 0, 0, 180, 28))
+WaitForm::WaitForm() : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28))
 {
     label.setText("正努力加载中...");
     label.setAlignment(2);
@@ -45,6 +48,8 @@ void WaitForm::onWaitFormCreated()
     setBackColour(0x000000);
     if (forms::Window* main = mainWindow())
         setOuterRect(main->left() + 6, main->top() + 3, main->outerWidth() - 10, main->outerHeight() - 10);
+    else
+        setOuterSize(kSheetWidth, kSheetHeight);  // as designed, whatever an earlier show made it
     label.setLeft((clientWidth() - label.width()) / 2);
     label.setTop((clientHeight() - label.height()) / 2);
     setOpacity(100);
@@ -66,7 +71,7 @@ void showWaitWindow(forms::Window* parent)
     if (currentWaitForm()) return;
     forms::showWaitCursor();
     waitStartTime = tickCount();
-    sheet = std::make_unique<WaitForm>();
+    if (!sheet) sheet = std::make_unique<WaitForm>();
     sheet->load(parent && parent->loaded() ? parent : nullptr);
     forms::pumpEvents();
 }
@@ -74,20 +79,14 @@ void showWaitWindow(forms::Window* parent)
 void dropWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
-    if (sheet) {
-        sheet->close();
-        sheet.reset();
-    }
+    if (sheet) sheet->close();
 }
 
 void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
     forms::pumpEvents();
-    if (sheet) {
-        sheet->close();
-        sheet.reset();
-    }
+    if (sheet) sheet->close();
     if (mainWindow() && host.statusText && host.setStatusText) {
         const double seconds = (tickCount() - waitStartTime) / 1000;
         host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());

@@ -275,6 +275,8 @@ void Window::load(Window* owner)
     if (owner && owner->loaded_) {
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
+    } else if (QWindow* handle = widget_->windowHandle()) {
+        handle->setTransientParent(nullptr);  // loaded again without the owner of an earlier load
     }
     if (!loadsHidden_) widget_->show();
 }
