@@ -223,7 +223,9 @@ int openModule(const std::string& code)
     return 1;
 }
 
-int openModuleWindowCount() { return pageHost.openPageCount() + openOwnedWindowCount(); }
+// The notice pop-up is shown for as long as the main window is, waiting below the screen's edge
+// for notices, and holds no work.
+int openModuleWindowCount() { return pageHost.openPageCount() + openOwnedWindowCount({"NoticePopupForm"}); }
 
 void openSystemRebuild()
 {

@@ -500,4 +500,31 @@ TEST_F(MainExitTest, TheHiddenCallerWindowDoesNotBlockTheSystemRebuild)
     registerRoutine("loadRecentCalls", nullptr);
 }
 
+// The notice pop-up the main window opens (shown, waiting below the screen's edge for notices)
+// holds no work: the system rebuild is offered with it up, and a page still holds it back.
+TEST_F(MainExitTest, TheNoticePopUpDoesNotBlockTheSystemRebuild)
+{
+    registerWindow("NoticePopupForm", [](const WindowRequest&) { return std::make_unique<NoticePopupForm>(); });
+    MainForm& main = logInAndOpen();
+    registerTestWindow("SystemRebuildForm");
+    forms::Window* notice = forms::findLoadedForm("NoticePopupForm");
+    ASSERT_NE(nullptr, notice);
+    EXPECT_TRUE(notice->widget()->isVisible());
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(modalForms(), (std::vector<std::string>{"&F 系统管理 ", "SystemRebuildForm"}));
+
+    registerTestWindow("WorkOrderListForm");
+    openModule("2111");
+    ASSERT_EQ(1, pageHost.pageCount());
+    platform::clearShownMessages();
+    platform::scriptedMenuChoices().push_back("系统重建");
+    main.topMenu("&F 系统管理 ")->popup();
+    EXPECT_EQ(messages(), std::vector<std::string>{kCloseWindowsFirstText});
+    destroyMainForm();
+    forms::pumpEvents();
+    registerWindow("NoticePopupForm", nullptr);
+}
+
 }  // namespace

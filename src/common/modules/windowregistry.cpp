@@ -105,12 +105,13 @@ int openWindow(const std::string& name, const WindowRequest& request)
     return 0;
 }
 
-int openOwnedWindowCount()
+int openOwnedWindowCount(const std::vector<std::string>& kept)
 {
     releaseClosedWindows();
     // A companion kept hidden until it is asked for (the caller window) is no window the operator has open.
-    return static_cast<int>(std::count_if(ownedWindows().begin(), ownedWindows().end(),
-                                          [](const auto& window) { return window->widget()->isVisible(); }));
+    return static_cast<int>(std::count_if(ownedWindows().begin(), ownedWindows().end(), [&kept](const auto& window) {
+        return window->widget()->isVisible() && std::find(kept.begin(), kept.end(), window->formName()) == kept.end();
+    }));
 }
 
 void closeOwnedWindows()

@@ -42,8 +42,9 @@ void setPageOpener(PageOpener opener);
 int openWindow(const std::string& name, const WindowRequest& request = {});
 
 // The modeless windows opened here that are still open and shown (pages excluded: the page host
-// counts its own; a window loaded hidden is not counted), and closing them all, hidden ones too (log off).
-int openOwnedWindowCount();
+// counts its own; a window loaded hidden is not counted; nor are windows of the forms named in
+// kept), and closing them all, hidden ones too (log off).
+int openOwnedWindowCount(const std::vector<std::string>& kept = {});
 void closeOwnedWindows();
 // Asks those windows to close, newest first, each through its own close query as its close box
 // does; false as soon as one keeps itself open. Windows of the forms named in kept are not asked
