@@ -198,7 +198,10 @@ void BM_Audit(benchmark::State& state)
     std::string id = header.get("ID");
     for (auto _ : state) {
         result = documentEngine.auditDocument(lines, id, "", "2", "1", "2", "2", "1", "1000", "600", "10", rules);
-        if (!result.empty()) state.SkipWithError(result.c_str());
+        if (!result.empty()) {
+            state.SkipWithError(result.c_str());
+            break;  // the library refuses to pause the timer of a benchmark that has failed
+        }
         state.PauseTiming();
         documentEngine.unauditDocument(id, true);
         state.ResumeTiming();
