@@ -1,7 +1,8 @@
 // The stock lists on the parts shop (100,000 parts in 3 warehouses) plus one part with 100,000
 // movements: book-stock page 1 with its count through the data layer and through the panel's
 // fill, and the ledger's first and last pages and its count, each against the same work done with
-// nothing but sqlite3's API. Prints the ratios, and page 1 without the part index of pjkc.
+// nothing but sqlite3's API, both sides of a figure in turn (runInTurn). Prints the ratios, and
+// page 1 without the part index of pjkc.
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
@@ -79,83 +80,80 @@ const std::string kLedgerCount =
     kLedgerPart + "' and SL<> '0' and kfsj.SX1 = '0' and kfsj.SX2 = '0'";
 long ledgerRows = 0;
 
-void BM_BookPage_Plain(benchmark::State& s)
+void bookPagePlain()
 {
-    const std::string page = bookStatement() + " limit 0,100";
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(kBookCount));
+    static const std::string page = bookStatement() + " limit 0,100";
+    benchmark::DoNotOptimize(plainLoop(page) + plainLoop(kBookCount));
 }
 
 // Page 1 as it was before the part index of pjkc.
 void BM_BookPage_PlainWithoutIndex(benchmark::State& s)
 {
     dbConnection.execute("drop index if exists pjkc_pjid");
-    const std::string page = bookStatement() + " limit 0,100";
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(kBookCount));
+    for (auto _ : s) bookPagePlain();
     dbConnection.execute("CREATE INDEX pjkc_pjid ON pjkc(PJID,KFID,Qty,JJSL,Price)");
 }
 
-void BM_BookPage_Layer(benchmark::State& s)
+void BM_BookPageLayerInTurn(benchmark::State& s)
 {
-    for (auto _ : s) {
-        PageQuery query;
-        query.setPageSize(100);
-        query.setSql(bookStatement());
-        query.setPage(1);
-        Pager pager = documentTables.queryPage(query);
-        if (pager.rows().count() != 100) s.SkipWithError("short page");
-        benchmark::DoNotOptimize(pager);
-    }
+    runInTurn(
+        s,
+        [&s] {
+            PageQuery query;
+            query.setPageSize(100);
+            query.setSql(bookStatement());
+            query.setPage(1);
+            Pager pager = documentTables.queryPage(query);
+            if (pager.rows().count() != 100) s.SkipWithError("short page");
+            benchmark::DoNotOptimize(pager);
+        },
+        bookPagePlain);
 }
 
-void BM_BookPage_Panel(benchmark::State& s)
+void BM_BookPagePanelInTurn(benchmark::State& s)
 {
     BookStockForm form;
     form.load();
-    for (auto _ : s) {
-        bookStockPanel.fillList(1);
-        if (form.高级表格1.rowCount() != 101) s.SkipWithError("short page");
-    }
+    runInTurn(
+        s,
+        [&s, &form] {
+            bookStockPanel.fillList(1);
+            if (form.高级表格1.rowCount() != 101) s.SkipWithError("short page");
+        },
+        bookPagePlain);
     form.close();
 }
 
-void ledgerPage(benchmark::State& s, bool last, bool plain)
+void ledgerPageInTurn(benchmark::State& s, bool last)
 {
     const long offset = last ? ledgerRows - 100 : 0;
-    const std::string sql = (plain ? ledgerPlain() : ledger().sql) + " limit " + std::to_string(offset) + ",100";
-    for (auto _ : s) {
-        if (plain) {
-            benchmark::DoNotOptimize(plainLoop(sql));
-        } else {
-            const RecordList rows = documentTables.queryList(sql);
+    const std::string limit = " limit " + std::to_string(offset) + ",100";
+    const std::string layer = ledger().sql + limit, plain = ledgerPlain() + limit;
+    runInTurn(
+        s,
+        [&s, &layer] {
+            const RecordList rows = documentTables.queryList(layer);
             if (rows.count() != 100) s.SkipWithError("short page");
             benchmark::DoNotOptimize(rows);
-        }
-    }
+        },
+        [&plain] { benchmark::DoNotOptimize(plainLoop(plain)); });
 }
-void BM_LedgerFirst_Plain(benchmark::State& s) { ledgerPage(s, false, true); }
-void BM_LedgerFirst_Layer(benchmark::State& s) { ledgerPage(s, false, false); }
-void BM_LedgerLast_Plain(benchmark::State& s) { ledgerPage(s, true, true); }
-void BM_LedgerLast_Layer(benchmark::State& s) { ledgerPage(s, true, false); }
-void BM_LedgerCount_Plain(benchmark::State& s)
-{
-    for (auto _ : s) benchmark::DoNotOptimize(plainLoop(kLedgerCount));
-}
-void BM_LedgerCount_Layer(benchmark::State& s)
+void BM_LedgerFirstInTurn(benchmark::State& s) { ledgerPageInTurn(s, false); }
+void BM_LedgerLastInTurn(benchmark::State& s) { ledgerPageInTurn(s, true); }
+void BM_LedgerCountInTurn(benchmark::State& s)
 {
     const std::string sql = ledger().sql;
-    for (auto _ : s) benchmark::DoNotOptimize(dbConnection.countRows(sql));
+    runInTurn(
+        s, [&sql] { benchmark::DoNotOptimize(dbConnection.countRows(sql)); },
+        [] { benchmark::DoNotOptimize(plainLoop(kLedgerCount)); });
 }
 
-BENCHMARK(BM_BookPage_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookPage_PlainWithoutIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BookPage_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BookPage_Panel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerFirst_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerFirst_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerLast_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerLast_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerCount_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerCount_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookPageLayerInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookPagePanelInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerFirstInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerLastInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerCountInTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -178,14 +176,14 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nBook stock page 1 with its count, against sqlite3 alone:\n");
-    reporter.printRatio("data layer / sqlite3", "BM_BookPage_Layer", "BM_BookPage_Plain", 1.5);
-    reporter.printRatio("panel's fill / sqlite3", "BM_BookPage_Panel", "BM_BookPage_Plain", 1.5);
+    reporter.printInTurn("data layer / sqlite3", "BM_BookPageLayerInTurn", 1.5);
+    reporter.printInTurn("panel's fill / sqlite3", "BM_BookPagePanelInTurn", 1.5);
     std::printf("page 1 with its count, sqlite3 alone: %.1f ms CPU without the part index of pjkc, %.1f ms with it\n",
-                reporter.cpuMilliseconds("BM_BookPage_PlainWithoutIndex"), reporter.cpuMilliseconds("BM_BookPage_Plain"));
+                reporter.cpuMilliseconds("BM_BookPage_PlainWithoutIndex"), reporter.inTurnSideMilliseconds("BM_BookPageLayerInTurn", false));
     std::printf("\nStock ledger, against sqlite3 alone ordered by part and date:\n");
-    reporter.printRatio("first page / sqlite3", "BM_LedgerFirst_Layer", "BM_LedgerFirst_Plain", 3);
-    reporter.printRatio("last page / sqlite3", "BM_LedgerLast_Layer", "BM_LedgerLast_Plain", 3);
-    reporter.printRatio("count / hand-written count", "BM_LedgerCount_Layer", "BM_LedgerCount_Plain", 1.5);
+    reporter.printInTurn("first page / sqlite3", "BM_LedgerFirstInTurn", 3);
+    reporter.printInTurn("last page / sqlite3", "BM_LedgerLastInTurn", 3);
+    reporter.printInTurn("count / hand-written count", "BM_LedgerCountInTurn", 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The upgrade program applying a package of 1,000 row steps to a copy of the new database: the
 // step list written from the package and read back, the check, the steps, the version stamp and
 // the commit, against the same inserts and stamp by hand in one transaction. The backup that
-// comes before the steps is timed on its own.
+// comes before the steps is timed on its own. Both sides of the figure run in turn (runInTurn).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -62,47 +62,42 @@ void makePackage()
 }
 
 // A fresh copy of the new database and the hand-over of the main program, outside the timing.
-void freshRunFolder(benchmark::State& state)
+void freshRunFolder()
 {
-    state.PauseTiming();
     fs::copy_file(blankDatabase, runFolder / "kv_data.wdb", fs::copy_options::overwrite_existing);
     const std::string list = (runFolder / "UpdateMsg.ini").string();
     std::remove(list.c_str());
     platform::writePrivateProfileString("升级", "sybz", "1", platform::fromNativePath(list));
-    state.ResumeTiming();
 }
 
-void BM_Apply_Update(benchmark::State& state)
+// The upgrade program's run against the same by hand, each on a fresh copy, in turn.
+void BM_ApplyInTurn(benchmark::State& state)
 {
-    for (auto _ : state) {
-        freshRunFolder(state);
-        initUpgradeGlobals(platform::fromNativePath(runFolder.string()));
-        if (!openUpgradeDatabase()) state.SkipWithError("cannot open the database");
-        prepareUpgradeSteps();
-        std::vector<std::string> sections;
-        readStepList(sections);
-        checkUpgradePackage(sections);
-        if (sections.size() != kSteps || applyCheckedSteps(sections) != UpgradeOutcome::Succeeded) {
-            state.SkipWithError(upgradeState.upgradeErrors.empty() ? "steps missing" : "the upgrade failed");
-            break;
-        }
-        freeUpgradeGlobals();
-    }
-}
-
-void BM_Apply_Hand(benchmark::State& state)
-{
-    for (auto _ : state) {
-        freshRunFolder(state);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((runFolder / "kv_data.wdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        exec(db, "BEGIN IMMEDIATE");
-        for (int i = 1; i <= kSteps; ++i)
-            exec(db, "insert into kfsj ('BH','MC','XS') values ('" + warehouseCode(i) + "','" + warehouseName(i) + "','假')");
-        exec(db, "update xt set YXRQ='2024年3月5日',XTBB='5.03',Build='24.0305'");
-        exec(db, "COMMIT");
-        sqlite3_close(db);
-    }
+    freshRunFolder();
+    runInTurn(
+        state,
+        [&state] {
+            initUpgradeGlobals(platform::fromNativePath(runFolder.string()));
+            if (!openUpgradeDatabase()) state.SkipWithError("cannot open the database");
+            prepareUpgradeSteps();
+            std::vector<std::string> sections;
+            readStepList(sections);
+            checkUpgradePackage(sections);
+            if (sections.size() != kSteps || applyCheckedSteps(sections) != UpgradeOutcome::Succeeded)
+                state.SkipWithError(upgradeState.upgradeErrors.empty() ? "steps missing" : "the upgrade failed");
+            freeUpgradeGlobals();
+        },
+        [] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2((runFolder / "kv_data.wdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            exec(db, "BEGIN IMMEDIATE");
+            for (int i = 1; i <= kSteps; ++i)
+                exec(db, "insert into kfsj ('BH','MC','XS') values ('" + warehouseCode(i) + "','" + warehouseName(i) + "','假')");
+            exec(db, "update xt set YXRQ='2024年3月5日',XTBB='5.03',Build='24.0305'");
+            exec(db, "COMMIT");
+            sqlite3_close(db);
+        },
+        freshRunFolder);
 }
 
 void BM_Backup(benchmark::State& state)
@@ -115,8 +110,7 @@ void BM_Backup(benchmark::State& state)
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_Apply_Update)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Apply_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -138,7 +132,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatio, the upgrade program / the same inserts and stamp by hand, measured in this run:\n");
-    reporter.printRatio("1,000 row steps, stamp and commit", "BM_Apply_Update", "BM_Apply_Hand", 1.3);
+    reporter.printInTurn("1,000 row steps, stamp and commit", "BM_ApplyInTurn", 1.3);
     benchmark::Shutdown();
     return 0;
 }
