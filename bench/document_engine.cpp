@@ -4,7 +4,8 @@
 // stored header read back, the stored lines' stock taken back, the changed header column, the
 // lines posted anew), likewise against its statements by hand; and auditing such a document. On
 // a copy of a shop of 200,000 work orders. Prints the writer's ratios. Also the batch audit of
-// 1,000 completed work orders against the same statements by hand in one transaction.
+// 1,000 completed work orders against the same statements by hand in one transaction. Both sides
+// of a figure run in turn (runInTurn).
 #include "common/oplog.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
@@ -94,17 +95,6 @@ void saveByHand(sqlite3* db)
     exec(db, "COMMIT TRANSACTION");
 }
 
-void BM_Save_Writer(benchmark::State& state)
-{
-    RecordList lines = purchaseLines();
-    DocumentKindRules rules = purchaseRules();
-    for (auto _ : state) {
-        RecordRow header = purchaseHeader();
-        std::string result = documentEngine.writeDocument(header, lines, rules);
-        if (!result.empty()) state.SkipWithError(result.c_str());
-    }
-}
-
 // The stored purchase saved again by hand: the duplicate test, the stored header read, the rows
 // of the document emptied, per stored line its stock taken back (the stock row and the warehouse
 // read, the update) and the line deleted, the old-parts receipt looked up, the remark written,
@@ -158,32 +148,44 @@ RecordRow storedPurchase(const DocumentKindRules& rules, benchmark::State& state
     return genericTables.queryFirst("select  wxsj.* from wxsj  where wxsj.ID = '" + header.get("ID") + "'");
 }
 
-void BM_Resave_Writer(benchmark::State& state)
+// A new purchase saved through the writer and by hand, in turn.
+void BM_SaveInTurn(benchmark::State& state)
 {
-    RecordList lines = purchaseLines();
-    DocumentKindRules rules = purchaseRules();
+    const RecordList lines = purchaseLines();
+    const DocumentKindRules rules = purchaseRules();
+    runInTurn(
+        state,
+        [&] {
+            RecordRow header = purchaseHeader();
+            const std::string result = documentEngine.writeDocument(header, lines, rules);
+            if (!result.empty()) state.SkipWithError(result.c_str());
+        },
+        [] {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            saveByHand(programDatabase.handle());
+        });
+}
+
+// Two stored purchases, one saved again through the writer and the other by hand, in turn.
+void BM_ResaveInTurn(benchmark::State& state)
+{
+    const RecordList lines = purchaseLines();
+    const DocumentKindRules rules = purchaseRules();
     const RecordRow loaded = storedPurchase(rules, state);
+    const std::string handId = storedPurchase(rules, state).get("ID");
     long n = 0;
-    for (auto _ : state) {
-        RecordRow header = loaded;
-        header.set("BZ", "R" + std::to_string(++n));
-        std::string result = documentEngine.writeDocument(header, lines, rules, {}, {}, {}, {}, WindowSave{&loaded, {}});
-        if (!result.empty()) state.SkipWithError(result.c_str());
-    }
-}
-
-void BM_Resave_Hand(benchmark::State& state)
-{
-    const std::string id = storedPurchase(purchaseRules(), state).get("ID");
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    long n = 0;
-    for (auto _ : state) resaveByHand(programDatabase.handle(), id, "R" + std::to_string(++n));
-}
-
-void BM_Save_Hand(benchmark::State& state)
-{
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    for (auto _ : state) saveByHand(programDatabase.handle());
+    runInTurn(
+        state,
+        [&] {
+            RecordRow header = loaded;
+            header.set("BZ", "R" + std::to_string(++n));
+            const std::string result = documentEngine.writeDocument(header, lines, rules, {}, {}, {}, {}, WindowSave{&loaded, {}});
+            if (!result.empty()) state.SkipWithError(result.c_str());
+        },
+        [&] {
+            std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+            resaveByHand(programDatabase.handle(), handId, "R" + std::to_string(n));
+        });
 }
 
 // Audits a saved purchase (money paid, discount, goods, the open remainder and the partner's
@@ -296,10 +298,8 @@ void BM_BatchAudit_InTurn(benchmark::State& state)
         });
 }
 
-BENCHMARK(BM_Save_Writer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save_Hand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resave_Writer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resave_Hand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResaveInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAudit_InTurn)->Unit(benchmark::kMillisecond);
 
@@ -324,8 +324,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nWriter / the same statements by hand, 50-line purchase on %ld orders:\n", kOrders);
-    reporter.printRatio("new document", "BM_Save_Writer", "BM_Save_Hand", 1.3);
-    reporter.printRatio("stored document", "BM_Resave_Writer", "BM_Resave_Hand", 1.3);
+    reporter.printInTurn("new document", "BM_SaveInTurn", 1.3);
+    reporter.printInTurn("stored document", "BM_ResaveInTurn", 1.3);
     std::printf("Batch audit / the same statements by hand:\n");
     reporter.printInTurn(std::to_string(kAuditOrders) + " completed work orders", "BM_BatchAudit_InTurn", 1.3);
     benchmark::Shutdown();
