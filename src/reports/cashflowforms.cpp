@@ -101,12 +101,6 @@ void bindDateRangeReport(const DateRangeReportControls& c, std::function<void(in
     c.printButton.on(ev::Clicked, [grid](const Event&) { return listwindow::printListGrid(*grid), 0; });
 }
 
-void writeRedRow(forms::EGrid& grid, int row, const std::vector<std::string>& cells)
-{
-    if (!cells.empty()) grid.setRowTexts(row, 0, cells);
-    for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(row, c, 0x0000FF);
-}
-
 }  // namespace reports
 
 // ---- the detail ----

@@ -25,8 +25,6 @@ void chooseDateColumn(forms::SuperBtn& button, const std::string& code);
 void layoutFramedGrid(forms::Window& window, forms::Control& frame, forms::EGrid& grid, forms::SimpleHtml& pager);
 // The selected entry's item value; -1 with none selected.
 int chosenItemValue(const forms::ComboBox& box);
-// The total row's cells into the row, all of its texts red.
-void writeRedRow(forms::EGrid& grid, int row, const std::vector<std::string>& cells);
 
 // What the date-range reports wire alike: the pager bar's page links to fillPage, the date button
 // to the short chooser and its links to the button, export and print of the grid.

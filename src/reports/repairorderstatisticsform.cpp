@@ -6,10 +6,10 @@
 #include "data/documenttables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
-#include "reports/cashflowforms.h"
 #include "reports/orderdatecolumn.h"
 #include "reports/orderdatestrip.h"
 #include "reports/repairstatistics.h"
+#include "reports/reportparts.h"
 
 #include <array>
 #include <vector>

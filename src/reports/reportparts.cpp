@@ -61,6 +61,12 @@ std::optional<RowKey> currentRowKey(const forms::EGrid& grid)
     return splitRowKey(grid.cellText(row, grid.colCount() - 1));
 }
 
+void writeRedRow(forms::EGrid& grid, int row, const std::vector<std::string>& cells)
+{
+    if (!cells.empty()) grid.setRowTexts(row, 0, cells);
+    for (int c = 0; c < grid.colCount(); ++c) grid.setCellTextColour(row, c, 0x0000FF);
+}
+
 forms::SuperBtn& addStripButton(forms::Window& w, const char* name, int left, int top, int width, const char* caption,
                                 const char* tip)
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms {
 class ComboBox;
@@ -55,6 +56,8 @@ struct RowKey {
 std::optional<RowKey> splitRowKey(std::string_view key);
 // The key in the last column of the grid's current row; nothing on the header or an empty grid.
 std::optional<RowKey> currentRowKey(const forms::EGrid& grid);
+// The total row's cells into the row, all of its texts red.
+void writeRedRow(forms::EGrid& grid, int row, const std::vector<std::string>& cells);
 
 // A button of a report's search strip, 26 pixels high, with its caption and tip.
 forms::SuperBtn& addStripButton(forms::Window& w, const char* name, int left, int top, int width, const char* caption,
