@@ -143,6 +143,12 @@ void setRange(Form& f, const Range& r)
     f.日期框2.setValue(r.to);
 }
 
+void setReceipts(RepairReceiptsForm& f, const Range& r)
+{
+    setRange(f, r);
+    f.组合框门店.setCurrentIndex(0);
+}
+
 // The sides of one figure: the window's fill, its statements by hand, the best hand-written statements.
 struct MoneyFigure {
     std::string name;
@@ -178,12 +184,8 @@ void registerAll()
             },
             [] { summary->queryCashFlowSummary(); }, summaryStatements(r), summaryBest(r));
         registerFigure(
-            "Receipts" + period,
-            [&r] {
-                setRange(*receipts, r);
-                receipts->组合框门店.setCurrentIndex(0);
-            },
-            [] { receipts->queryRepairReceipts(); }, receiptsStatements(r), receiptsBest(r));
+            "Receipts" + period, [&r] { setReceipts(*receipts, r); }, [] { receipts->queryRepairReceipts(); },
+            receiptsStatements(r), receiptsBest(r));
         for (const bool busiest : {true, false}) {
             const long long partner = busiest ? busiestPartner : 0;
             registerFigure(
@@ -198,8 +200,7 @@ void registerAll()
         }
     }
     benchmark::RegisterBenchmark("BM_ReceiptsMonthPaintedInTurn", [](benchmark::State& s) {
-        setRange(*shownReceipts, kRanges[0]);
-        shownReceipts->组合框门店.setCurrentIndex(0);
+        setReceipts(*shownReceipts, kRanges[0]);
         const std::vector<std::string> plain = receiptsStatements(kRanges[0]);
         runInTurn(
             s, [] { shownReceipts->queryRepairReceipts(); }, [&plain] { benchmark::DoNotOptimize(plainLoops(plain)); });
