@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
+import month  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -45,8 +46,10 @@ class Day:
         self.db = os.path.join(self.run_dir, "kv_data.wdb")
         self.x = XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED)
+        self.hands.map_characters(TYPED + month.TYPED)
         self.program = None
+        self.program_name = PROGRAM
+        self.password = ADMIN_PASSWORD
         self.main = None
         self.step_no = 0
         self.stored = []  # what each step stored, read back
@@ -65,6 +68,18 @@ class Day:
         """Until the program has handled the input sent so far (see Hands.settle)."""
         wid = self.main.wid if self.main else self.hands.wait_window("^%s$" % PROGRAM)
         self.hands.settle(wid)
+
+    def relogin(self, operator=ADMIN, password=ADMIN_PASSWORD):
+        """The login window of a started program, then its main window."""
+        login(self, operator, password)
+        self.password = password
+        main = wait_for("the main window", lambda: [m for m in self.hands.windows("^%s$" % PROGRAM)
+                                                      if (self.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
+        self.main = Win(self, main[0], self.hands.geometry(main[0]), PROGRAM)
+        self.settle()
+
+    def snapshot(self):
+        return snapshot(self)
 
     def stop(self):
         if self.program and self.program.poll() is None:
@@ -780,7 +795,7 @@ STEPS = [
     ("stocktaking", step_stocktaking),
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
-]
+] + month.MONTH_STEPS
 
 
 def main():
@@ -788,12 +803,16 @@ def main():
     ap.add_argument("--run", required=True, help="the build's run folder (copied, never changed)")
     ap.add_argument("--renderings", required=True)
     ap.add_argument("--until", help="stop after this step (and leave the program running)")
+    ap.add_argument("--only", help="run only these steps, named with commas (a developer's run of a few steps)")
     args = ap.parse_args()
     began = time.monotonic()
     day = Day(args.run, args.renderings)
     failed, expected = [], []
     try:
+        only = set(args.only.split(",")) if args.only else None
         for no, (name, step) in enumerate(STEPS, 1):
+            if only is not None and name not in only:
+                continue
             day.step_no = no
             t = time.monotonic()
             try:

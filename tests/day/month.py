@@ -1,0 +1,247 @@
+"""The days after the first: the administration steps of the shop's month (an upgrade package
+applied through the program's own upgrade window, the system rebuild), each worked through the
+program's windows and checked from outside. The steps take the Day of day.py."""
+import os
+import subprocess
+import time
+import zipfile
+
+from xsession import StepFailed, wait_for
+
+SEP = "⊕"  # the list separator of an upgrade package's step table
+# A step is pending when its date is later than the installed build's; the data version stays the one
+# the program expects.
+UPGRADE_BUILD, UPGRADE_VERSION, UPGRADE_DATE = "26.0101", "5.02", "2026.01.01"
+HOSTILE_BUILD, HOSTILE_DATE = "26.0201", "2026.02.01"
+UPGRADE_STORE, UPGRADE_COLUMN_VALUE = "升级仓库", "新列"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE]
+
+
+class Process:
+    """A program that the upgrade program started, known by its process id only."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        try:
+            os.kill(self.pid, 0)
+        except ProcessLookupError:
+            return 0
+        # A child of ours that has ended stays a zombie until it is reaped.
+        with open("/proc/%d/stat" % self.pid) as f:
+            return 0 if f.read().split(") ")[-1].startswith("Z") else None
+
+    def kill(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+
+    def wait(self, timeout=None):
+        wait_for("process %d to end" % self.pid, lambda: self.poll() is not None, timeout or 10)
+
+
+def program_pids(day):
+    """The main programs running from the day's run folder."""
+    exe = os.path.join(day.run_dir, day.program_name)
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == exe:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+    return pids
+
+
+def system_menu(day, *downs_after):
+    """系统管理 > 系统 and an entry of its submenu, by the keyboard: the submenu opens on its first
+    entry, and each further Down steps past a separator."""
+    day.main.click(38, 11)  # the menu bar's 系统管理
+    day.settle()
+    day.hands.key(*(["Down"] * 6), "Right", *downs_after, "Return")
+    day.settle()
+
+
+def make_package(path, steps, files=(), xtbb=UPGRADE_VERSION, build=UPGRADE_BUILD):
+    """An upgrade package as the maker's tools make one: the step table an SQLite file written by the
+    sqlite3 program from GBK text, the version file a GBK ini text, all in a ZIP archive. A step is
+    (ID, MC, RQ, LBBM, ZDM, ZDLX, FJNR, NR, GXID)."""
+    work = path + ".parts"
+    os.makedirs(work, exist_ok=True)
+    table = os.path.join(work, "update.upd")
+    if os.path.exists(table):
+        os.remove(table)
+
+    def q(s):
+        return "'" + s.replace("'", "''") + "'"
+    sql = ("CREATE TABLE updata (ID INTEGER, MC TEXT, VER TEXT, RQ TEXT, README TEXT, SIZE TEXT, LBBM TEXT, ZDM TEXT,"
+           " LX TEXT, ZDLX TEXT, FJNR TEXT, FJLXXX TEXT, ZZLBJ TEXT, LNRWK TEXT, NR TEXT, GXID TEXT);\n")
+    for i, mc, rq, lbbm, zdm, zdlx, fjnr, nr, gxid in steps:
+        sql += "INSERT INTO updata VALUES (%s,%s,'1',%s,'day','1K',%s,%s,'',%s,%s,'','','',%s,%s);\n" % (
+            i, q(mc), q(rq), q(lbbm), q(zdm), q(zdlx), q(fjnr), q(nr), q(gxid))
+    subprocess.run(["sqlite3", table], input=sql.encode("gbk"), check=True, capture_output=True)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("bb.ini", ("[kvjdwxglxt]\r\nXtBB=%s\r\nBuild=%s\r\n" % (xtbb, build)).encode("gbk"))
+        z.write(table, "update.upd")
+        for name, data in files:
+            z.writestr(name, data)
+    return path
+
+
+def open_upgrade_window(day, package):
+    """系统升级: the operator's password, then the package chosen in the file dialog."""
+    system_menu(day, "Down")
+    w = day.window("系统升级\\(先升主机\\)")
+    day.settle()
+    day.hands.type(day.password)
+    w.click(165, 130)  # 确认
+    day.settle()
+    w.click(406, 241)  # 浏览
+    dialog = day.window("打开")
+    day.settle()
+    day.hands.key("ctrl+a")
+    day.hands.type(package)
+    day.hands.key("Return")
+    day.gone("打开")
+    day.settle()
+    day.shot("upgrade-window")
+    return w
+
+
+def hand_over(day, package):
+    """The package chosen and 立即升级 confirmed: the main program hands over to the upgrade program
+    and ends."""
+    old = day.program
+    w = open_upgrade_window(day, package)
+    w.click(234, 305)  # 立即升级
+    day.window("警告")
+    day.shot("upgrade-question")
+    day.hands.key("Return")  # 是
+    wait_for("the main program to hand over and end", lambda: old.poll() is not None, 40)
+
+
+def restart(day):
+    """The main program that the upgrade program starts when it is done: its login, then its main
+    window."""
+    pids = wait_for("the main program started again by the upgrade", lambda: program_pids(day), 60)
+    day.program = Process(pids[0])
+    day.main = None
+    day.relogin()
+
+
+def files_of(folder):
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def step_upgrade(day):
+    """A package that adds a column, a row and a program file, applied from 系统升级: the main
+    program hands over to the upgrade program, which applies it and starts the main program again.
+    Then a package whose file step aims outside the run folder is refused with nothing changed."""
+    package = make_package(os.path.join(day.tmp, "day.nnk"), [
+        ("1", "kfsj", UPGRADE_DATE, "2", "DAYCOL", "10", "50", "", ""),
+        ("2", "kfsj", UPGRADE_DATE, "4", SEP.join(["BH", "MC", "DAYCOL"]), "", "",
+         SEP.join(["090", UPGRADE_STORE, UPGRADE_COLUMN_VALUE]), ""),
+        ("3", "daynote.txt", UPGRADE_DATE, "0", "daynote.txt", "", "", "daynote.txt", ""),
+    ], files=[("daynote.~sk", b"brought by the upgrade\n")])
+    backups_before = files_of(os.path.join(day.run_dir, "backup"))
+    hand_over(day, package)
+    restart(day)
+    stamp = day.one("SELECT XTBB, Build FROM xt")
+    day.expect("the version stamped by the upgrade", stamp, [UPGRADE_VERSION, UPGRADE_BUILD])
+    day.expect("the row the upgrade added", day.one("SELECT MC, DAYCOL FROM kfsj WHERE BH='090'"),
+               [UPGRADE_STORE, UPGRADE_COLUMN_VALUE])
+    with open(os.path.join(day.run_dir, "daynote.txt"), "rb") as f:
+        day.expect("the file the upgrade installed", f.read(), b"brought by the upgrade\n")
+    new_backups = [b for b in files_of(os.path.join(day.run_dir, "backup")) if b not in backups_before]
+    if not new_backups:
+        raise StepFailed("no backup was made before the upgrade")
+    for b in new_backups:
+        path = os.path.join(day.run_dir, "backup", b)
+        day.expect("the integrity of the pre-upgrade backup " + b, day.sql("PRAGMA integrity_check", db=path), [["ok"]])
+        day.expect("the pre-upgrade backup's build " + b, day.sql("SELECT Build FROM xt", db=path), [["19.0618"]])
+    day.note("upgrade: xt XTBB %s Build %s; kfsj 090 %s DAYCOL %s; daynote.txt installed; backups before it: %s, "
+             "integrity ok, build 19.0618" % (*stamp, UPGRADE_STORE, UPGRADE_COLUMN_VALUE, ", ".join(new_backups)))
+
+    # A hostile package: its file step aims at the folder above the run folder.
+    hostile = make_package(os.path.join(day.tmp, "hostile.nnk"), [
+        ("1", "evil.txt", HOSTILE_DATE, "0", "evil.txt", "", "", "..\\evil.txt", ""),
+        ("2", "kfsj", HOSTILE_DATE, "4", SEP.join(["BH", "MC"]), "", "", SEP.join(["091", UPGRADE_STORE]), ""),
+    ], files=[("evil.~sk", b"must not land\n")], build=HOSTILE_BUILD)
+    before = day.snapshot()
+    files_before = files_of(day.run_dir)
+    hand_over(day, hostile)
+    # The upgrade program checks the whole package before it applies anything.
+    refused = day.window("升级失败.*", 30)
+    day.shot("upgrade-refused")
+    refused.click(406, 108)  # 确认
+    restart(day)
+    if os.path.exists(os.path.join(os.path.dirname(day.run_dir), "evil.txt")):
+        raise StepFailed("the hostile package wrote outside the run folder")
+    day.expect("the stamp after the hostile package", day.one("SELECT XTBB, Build FROM xt"),
+               [UPGRADE_VERSION, UPGRADE_BUILD])
+    if day.snapshot() != before:
+        raise StepFailed("the hostile package changed the database")
+    added = [f for f in files_of(day.run_dir) if f not in files_before and f not in ("UpdateMsg.ini", "updatemsg.ini")]
+    if added:
+        raise StepFailed("the hostile package left files in the run folder: %r" % added)
+    if day.hands.windows("^系统升级"):
+        day.window("系统升级.*").close()
+    day.note("hostile upgrade package (file step ..\\evil.txt) refused with a message; database and stamp unchanged")
+
+
+REBUILD_KEEPS = ("khsj", "ygsj", "pjsj")  # 往来单位, 员工资料, 货品物料: left unticked
+
+
+def step_rebuild(day):
+    """系统重建 with 删除单据 ticked only: a backup of its own is made first; the documents go, the
+    partners, staff and goods stay."""
+    kept = {t: day.sql("SELECT * FROM %s ORDER BY ID" % t) for t in REBUILD_KEEPS}
+    documents = len(day.sql("SELECT ID FROM wxsj"))
+    if not documents:
+        raise StepFailed("the month left no documents for the rebuild to delete")
+    backups_before = files_of(os.path.join(day.run_dir, "backup"))
+    system_menu(day)
+    w = day.window("系统重建")
+    day.settle()
+    day.shot("rebuild")
+    w.click(120, 201)  # 删除单据
+    day.settle()
+    w.click(361, 399)  # 确定
+    day.window("小心从事")  # the question before anything is deleted
+    day.shot("rebuild-question")
+    day.hands.key("Return")  # 是
+    done = day.window("提醒", 60)  # done: restart the program now?
+    day.shot("rebuild-done")
+    done.click(408, 117)  # 否: the day reads the database itself
+    day.gone("提醒")
+    day.expect("the documents after the rebuild", day.sql("SELECT ID FROM wxsj"), [])
+    new_backups = [b for b in files_of(os.path.join(day.run_dir, "backup")) if b not in backups_before]
+    if len(new_backups) != 1:
+        raise StepFailed("expected one backup made by the rebuild, found %r" % new_backups)
+    backup = os.path.join(day.run_dir, "backup", new_backups[0])
+    day.expect("the rebuild backup's integrity", day.sql("PRAGMA integrity_check", db=backup), [["ok"]])
+    day.expect("the documents in the rebuild backup", len(day.sql("SELECT ID FROM wxsj", db=backup)), documents)
+    for t, rows in kept.items():
+        day.expect("the rows of %s after the rebuild" % t, day.sql("SELECT * FROM %s ORDER BY ID" % t), rows)
+    if day.hands.windows("^系统重建$"):
+        w.close()
+    day.note("system rebuild (删除单据): backup/%s first, integrity ok with the %d documents; wxsj now empty; "
+             "%s unchanged" % (new_backups[0], documents, ", ".join(REBUILD_KEEPS)))
+
+
+def step_admin_again(day):
+    """The administrator back at work: the program started anew and logged in."""
+    day.stop()
+    day.start()
+    day.relogin()
+    day.shot("admin-main")
+
+
+MONTH_STEPS = [
+    ("admin_again", step_admin_again),
+    ("upgrade", step_upgrade),
+    ("rebuild", step_rebuild),
+]
