@@ -192,13 +192,15 @@ def step_upgrade(day):
     day.note("hostile upgrade package (file step ..\\evil.txt) refused with a message; database and stamp unchanged")
 
 
-REBUILD_KEEPS = ("khsj", "ygsj", "pjsj")  # 往来单位, 员工资料, 货品物料: left unticked
+# 往来单位, 员工资料, 货品物料 are left unticked: their rows stay (the balances the deleted documents
+# left go with them).
+REBUILD_KEEPS = ("khsj", "ygsj", "pjsj")
 
 
 def step_rebuild(day):
     """系统重建 with 删除单据 ticked only: a backup of its own is made first; the documents go, the
     partners, staff and goods stay."""
-    kept = {t: day.sql("SELECT * FROM %s ORDER BY ID" % t) for t in REBUILD_KEEPS}
+    kept = {t: day.sql("SELECT ID, BH, MC FROM %s ORDER BY ID" % t) for t in REBUILD_KEEPS}
     documents = len(day.sql("SELECT ID FROM wxsj"))
     if not documents:
         raise StepFailed("the month left no documents for the rebuild to delete")
@@ -225,7 +227,7 @@ def step_rebuild(day):
     day.expect("the rebuild backup's integrity", day.sql("PRAGMA integrity_check", db=backup), [["ok"]])
     day.expect("the documents in the rebuild backup", len(day.sql("SELECT ID FROM wxsj", db=backup)), documents)
     for t, rows in kept.items():
-        day.expect("the rows of %s after the rebuild" % t, day.sql("SELECT * FROM %s ORDER BY ID" % t), rows)
+        day.expect("the rows of %s after the rebuild" % t, day.sql("SELECT ID, BH, MC FROM %s ORDER BY ID" % t), rows)
     if day.hands.windows("^系统重建$"):
         w.close()
     day.note("system rebuild (删除单据): backup/%s first, integrity ok with the %d documents; wxsj now empty; "
