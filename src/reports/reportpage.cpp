@@ -170,12 +170,12 @@ void ReportPage::search()
     for (int i = 1; i <= panel_.getFieldCount(); ++i)
         fields.push_back({panel_.getFieldKey(i), panel_.getFieldText(i), panel_.getFieldId(i)});
     // The lines keep to the store scope by their document's store.
-    const std::string condition =
-        reports::reportCondition(fields, entry->kind, dateColumn_) +
-        storeScopeCondition("(select s.MDID from wxsj s where s.ID = " + std::string(reports::datePrefix(entry->kind)) + "DJID)",
-                            operatorStoreScope());
+    const std::string store = storeScopeCondition("wxsj.MDID", operatorStoreScope());
+    std::string statement = reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_);
+    if (!store.empty()) statement = reports::withDocumentJoin(statement);
+    const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_) + store;
     pageQuery_.setPageSize(listPageSize);
-    pageQuery_.setSql(reports::completeReportStatement(reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_), condition));
+    pageQuery_.setSql(reports::completeReportStatement(statement, condition));
     renderPage(0);
     hideWaitWindow();
 }
