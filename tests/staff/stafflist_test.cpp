@@ -470,11 +470,11 @@ TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
         EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
     }
     {
-        // Without a store of his own he sees the members without one.
+        // Without a store of his own he sees no one.
         operatorWithRights("#0000=1#90012=0#", "");
         StaffListForm list;
         list.load();
-        EXPECT_EQ(std::vector<std::string>{"系统管理员"}, names(list.grid));
+        EXPECT_EQ(std::vector<std::string>{}, names(list.grid));
     }
     // With the right he starts on every store, his own or none.
     for (const char* own : {"3", ""}) {
