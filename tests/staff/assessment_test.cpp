@@ -172,6 +172,24 @@ TEST_F(AssessmentTest, AStoredValueOfThreeOrFivePartsLeavesTheThresholdsEmptyAnd
         EXPECT_EQ(kThresholdsUnsetText, lastMessage());
         EXPECT_EQ(1, clerk->高级表格1.rowCount());
         EXPECT_EQ(stored, storedThresholds());
+
+        // Valid thresholds saved in that same window: its statistics use them at once.
+        testsupport::click(clerk->超级按钮打印_信息员考核1.widget());
+        typeBox(clerk->编辑框1, "30");
+        typeBox(clerk->编辑框2, "12");
+        testsupport::click(clerk->按钮确定.widget());
+        EXPECT_EQ("30,12,5,5", storedThresholds());
+        platform::clearShownMessages();
+        clickStats(clerk->超级按钮统计_信息员考核);
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        testsupport::click(repairman->超级按钮打印_信息员考核1.widget());
+        typeBox(repairman->编辑框3, "24");
+        typeBox(repairman->编辑框4, "48");
+        testsupport::click(repairman->按钮确定.widget());
+        EXPECT_EQ("30,12,24,48", storedThresholds());
+        platform::clearShownMessages();
+        clickStats(repairman->超级按钮统计_维修员考核);
+        EXPECT_TRUE(messages().empty()) << lastMessage();
     }
 }
 
@@ -212,7 +230,7 @@ TEST_F(AssessmentTest, ThresholdsAreSavedAsNumbersOnlyAndEachWindowKeepsTheOther
     testsupport::click(clerk->按钮确定.widget());
     EXPECT_EQ("30,6,24,48", storedThresholds());
 
-    // Captions and figures keep what was read at opening; the next opening has the new ones.
+    // Captions keep what was read at opening; the next opening has the new ones.
     EXPECT_EQ("超时率(5)", clerk->高级表格1.cellText(0, 4));
     auto again = open<ClerkAssessmentForm>();
     EXPECT_EQ("超时率(30)", again->高级表格1.cellText(0, 4));
