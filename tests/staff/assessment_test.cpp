@@ -174,22 +174,19 @@ TEST_F(AssessmentTest, AStoredValueOfThreeOrFivePartsLeavesTheThresholdsEmptyAnd
         EXPECT_EQ(stored, storedThresholds());
 
         // Valid thresholds saved in that same window: its statistics use them at once.
-        testsupport::click(clerk->超级按钮打印_信息员考核1.widget());
-        typeBox(clerk->编辑框1, "30");
-        typeBox(clerk->编辑框2, "12");
-        testsupport::click(clerk->按钮确定.widget());
-        EXPECT_EQ("30,12,5,5", storedThresholds());
-        platform::clearShownMessages();
-        clickStats(clerk->超级按钮统计_信息员考核);
-        EXPECT_TRUE(messages().empty()) << lastMessage();
-        testsupport::click(repairman->超级按钮打印_信息员考核1.widget());
-        typeBox(repairman->编辑框3, "24");
-        typeBox(repairman->编辑框4, "48");
-        testsupport::click(repairman->按钮确定.widget());
-        EXPECT_EQ("30,12,24,48", storedThresholds());
-        platform::clearShownMessages();
-        clickStats(repairman->超级按钮统计_维修员考核);
-        EXPECT_TRUE(messages().empty()) << lastMessage();
+        auto saveThenCount = [this](AssessmentForm& w, forms::EditBox& first, forms::EditBox& second, forms::SuperBtn& stats,
+                                    const char* stored) {
+            testsupport::click(w.超级按钮打印_信息员考核1.widget());
+            typeBox(first, "30");
+            typeBox(second, "12");
+            testsupport::click(w.按钮确定.widget());
+            EXPECT_EQ(stored, storedThresholds());
+            platform::clearShownMessages();
+            clickStats(stats);
+            EXPECT_TRUE(messages().empty()) << lastMessage();
+        };
+        saveThenCount(*clerk, clerk->编辑框1, clerk->编辑框2, clerk->超级按钮统计_信息员考核, "30,12,5,5");
+        saveThenCount(*repairman, repairman->编辑框3, repairman->编辑框4, repairman->超级按钮统计_维修员考核, "30,12,30,12");
     }
 }
 
