@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "messaging/calleridpoll.h"
+#include "messaging/receivedsms.h"
 #include "messaging/windows/calleridform.h"
 #include "messaging/windows/calllogform.h"
 #include "messaging/windows/cloudsmssettingsform.h"
@@ -29,6 +30,7 @@ messaging::ModemWorker& sharedModemWorker()
             [](messaging::ModemWorker::Task task) { forms::postToLoop(std::move(task)); }, sysIniPath, workerClock);
         worker->showMessage = [](const std::string& text) { showMessageBox(text); };
         worker->beep = [] { forms::beep(); };
+        worker->storeReceived = messaging::storeReceivedSms;
     }
     return *worker;
 }
