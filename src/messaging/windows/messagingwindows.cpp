@@ -15,11 +15,14 @@
 #include "platform/forms/app.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
 std::unique_ptr<messaging::ModemWorker> worker;
 messaging::ModemClock workerClock;
+std::string deviceFolder = "/dev";
 
 }  // namespace
 
@@ -36,6 +39,9 @@ messaging::ModemWorker& sharedModemWorker()
 }
 
 void setSharedModemClock(messaging::ModemClock clock) { workerClock = clock; }
+
+const std::string& modemDeviceFolder() { return deviceFolder; }
+void setModemDeviceFolder(std::string folder) { deviceFolder = std::move(folder); }
 
 void stopCommThreads()
 {

@@ -8,6 +8,9 @@
 #include "support/testsupport.h"
 #include "support/treeinput.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -244,6 +247,38 @@ TEST_F(ModemSettingsTest, AReceivedMessageIsKeptInTheInboxBeforeTheModemDeletesI
     EXPECT_EQ("8613912345678", centre->高级表格1.cellText(1, 2));
     EXPECT_EQ("收到短信", centre->高级表格1.cellText(1, 5));
     EXPECT_EQ("测试短信", centre->高级表格1.cellText(1, 6));
+}
+
+TEST_F(ModemSettingsTest, ASerialDeviceOfTheSystemIsOfferedAndKeptAsTheFirstPort)
+{
+    // A device folder of this test's own: the modem behind ttyUSB0, a built-in port that answers nothing.
+    const std::string devices = dir.file("dev");
+    ASSERT_EQ(0, ::mkdir(devices.c_str(), 0700));
+    ASSERT_EQ(0, ::symlink(modem.device().c_str(), (devices + "/ttyUSB0").c_str()));
+    testsupport::writeFile(devices + "/ttyS1", "");
+    setModemDeviceFolder(devices);
+    form->close();
+    form = std::make_unique<ModemSettingsForm>();
+    form->load();
+    forms::pumpEvents();
+    setModemDeviceFolder("/dev");
+    ASSERT_EQ(8, form->组合框端口.count());
+    EXPECT_EQ("com6", form->组合框端口.itemText(5));
+    EXPECT_EQ("ttyUSB0", form->组合框端口.itemText(6));
+    EXPECT_EQ("ttyS1", form->组合框端口.itemText(7));
+
+    openPort(6);
+    EXPECT_EQ("关闭端口", form->按钮打开串口.caption());
+    form->savePng(testsupport::renderingPath("messaging", "modem_device_port"));
+    EXPECT_EQ(devices + "/ttyUSB0", platform::getPrivateProfileString("串口", "com1", "", sysIniPath));
+    form->按钮3.click();
+    ASSERT_TRUE(waitFor([] { return !platform::shownMessages().empty(); }));
+    EXPECT_EQ("23", lastMessage());
+    form->按钮打开串口.click();
+    // The modem search now finds it as the first port.
+    form->按钮11.click();
+    ASSERT_TRUE(waitFor([this] { return log().find("结束") != std::string::npos; }));
+    EXPECT_NE(std::string::npos, log().find("开始" + std::string(69, '-') + "\n连接设备成功")) << log();
 }
 
 TEST_F(ModemSettingsTest, SampleRunWritesNothingToThePort)
