@@ -8,6 +8,8 @@
 #include "support/testsupport.h"
 #include "support/treeinput.h"
 
+#include <QTest>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +318,15 @@ TEST_F(ModemSettingsTest, ClosingStopsTheModemAndIsRegistered)
     EXPECT_FALSE(sharedModemWorker().started());
     EXPECT_TRUE(isWindowRegistered("ModemSettingsForm"));
     EXPECT_TRUE(isRoutineRegistered("stopCommThreads"));
+}
+
+TEST_F(ModemSettingsTest, EscapeClosesTheWindowAndStopsTheModem)
+{
+    openPort(2);
+    QTest::keyClick(form->widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(form->loaded());
+    EXPECT_FALSE(sharedModemWorker().started());
 }
 
 }  // namespace
