@@ -92,6 +92,12 @@ void AccountDetailForm::loadAccountDetail()
 
 void AccountDetailForm::renderAccountDetailPage(int page)
 {
+    // A subject without a list of its own lists nothing, without asking the engine.
+    if (accountDetailQuery.getSql().empty()) {
+        高级表格1.setRowCount(1);
+        简单超文本框1.setContent(std::string());
+        return;
+    }
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
     if (reports::failedPageRead(pager, accountDetailQuery, 高级表格1)) return;
