@@ -202,7 +202,12 @@ void run(const Line& line)
 std::vector<std::string> mainMenuTargets()
 {
     std::vector<std::string> targets;
+    // An item counts only when it and the menus above it are shown.
+    bool topHidden = false, itemHidden = false;
     for (const Line& line : kMenu) {
+        if (line.level == 0) topHidden = line.hidden;
+        if (line.level == 1) itemHidden = line.hidden;
+        if (topHidden || (line.level >= 1 && itemHidden) || line.hidden) continue;
         switch (line.act) {
         case Act::Code:
         case Act::Page:
