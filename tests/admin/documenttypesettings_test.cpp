@@ -650,6 +650,7 @@ TEST_F(KindSettingsTest, AnAbsentRuleIsOfferedAsItsMeaningAndWrittenOnlyWhenSet)
     // The second step rule and the uncaptioned rbA are not offered.
     EXPECT_EQ(-1, rowOf("B.S2"));
     EXPECT_EQ(-1, rowOf("B.rbA"));
+    ASSERT_TRUE(form->savePng(testsupport::renderingPath("admin", "kind_settings_absent_rules")));
 
     doubleClickRow(*form, "B.ip", 1);
     ASSERT_TRUE(form->组合框移.visible());

@@ -144,6 +144,8 @@ TEST_F(Lists, NoticesAreListedUnreadFirstAndNumberedPerPageWithTheirPublisher)
                                         f.超级列表框1.columnCaption(3), f.超级列表框1.columnCaption(4)}));
     EXPECT_EQ("1|通知103|赵六|2026-12-01 08:00|未读", rows(f)[0]);
     EXPECT_EQ(103, f.超级列表框1.itemValue(0));
+    const std::string path = testsupport::renderingPath("orderlists", "overdue_notices");
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(path)));
     clickLink(f, "page:2");
     EXPECT_EQ((std::vector<std::string>{"1|通知3|赵六|2026-12-01 08:00|未读", "2|通知2|赵六|2026-12-01 08:00|未读",
                                         "3|通知1|赵六|2026-12-01 08:00|未读", "4|已读的|赵六||已读", "5|我发的|王五||已读"}),
