@@ -159,9 +159,11 @@ bool isDatabaseFile(const std::string& targetNative)
 
 }  // namespace
 
-bool backupDatabase(const std::string& target)
+namespace {
+
+// A database whose version row reads: the backup it gives can be restored. False after telling why.
+bool versionReadable()
 {
-    BusyCursor busy;
     RecordRow version = documentTables.findSystemVersion();
     std::string error = genericTables.getLastError();
     if (!error.empty()) {
@@ -172,6 +174,21 @@ bool backupDatabase(const std::string& target)
         showMessageBox("备份失败，无版本号");
         return false;
     }
+    return true;
+}
+
+void recordBackup(const std::string& target)
+{
+    platform::writePrivateProfileString("备份", "最新备份日期", platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
+    platform::writePrivateProfileString("备份", "最新备份目录", platform::systemPath(target), sysIniPath);
+}
+
+}  // namespace
+
+bool backupDatabase(const std::string& target)
+{
+    BusyCursor busy;
+    if (!versionReadable()) return false;
     const std::string nativeTarget = platform::toNativePath(target);
     if (isDatabaseFile(nativeTarget)) {
         showMessageBox(kBackupFailed);
@@ -183,9 +200,27 @@ bool backupDatabase(const std::string& target)
         showMessageBox(kBackupFailed);
         return false;
     }
-    platform::writePrivateProfileString("备份", "最新备份日期", platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
-    platform::writePrivateProfileString("备份", "最新备份目录", platform::systemPath(target), sysIniPath);
+    recordBackup(target);
     return true;
+}
+
+std::string programBackupFolder() { return platform::runFolder() + "\\backup"; }
+
+std::string backupDatabaseToNewName(const std::string& folder)
+{
+    BusyCursor busy;
+    if (!versionReadable()) return {};
+    std::string made;
+    {
+        std::lock_guard lock(programDatabase.mutex());
+        made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime());
+    }
+    if (made.empty()) {
+        showMessageBox(kBackupFailed);
+        return {};
+    }
+    recordBackup(made);
+    return made;
 }
 
 void backupDatabaseDialog(forms::CommonDlg& dialog)

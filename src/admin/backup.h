@@ -15,6 +15,14 @@ class CommonDlg;
 // database file itself (or one of its journals), by any name or link, is such a failure.
 bool backupDatabase(const std::string& target);
 
+// A backup the program makes for itself before it changes data (an upgrade, a rebuild): the
+// database into folder under a name no file there has yet (the time to the second, then a
+// counter), recorded in sys.ini [备份]. The file's GBK path; "" after a failure, which has been shown.
+std::string backupDatabaseToNewName(const std::string& folder);
+
+// The folder of those backups: run folder\backup.
+std::string programBackupFolder();
+
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
 void backupDatabaseDialog(forms::CommonDlg& dialog);
 

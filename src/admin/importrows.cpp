@@ -16,6 +16,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
 #include "platform/messageanswers.h"
 
@@ -55,15 +56,75 @@ ImportOutcome importFailed(const std::string& text, int type = 0, const std::str
     return ImportOutcome::Failed;
 }
 
-// How a row's cells become the start of its term: the paired columns' values quoted, with the
-// work orders' state and intake date put right first.
+// What a paired column's cells must hold before any row is written.
+struct ImportColumnRule {
+    bool number = false;
+    bool whole = false;
+    bool required = false;
+};
+
+// How a row's cells become the start of its term: the paired columns' values checked and quoted,
+// with the work orders' state and intake date put right first.
 struct ImportRowRules {
     std::size_t stateAt = std::string::npos;
     std::size_t dateAt = std::string::npos;
     std::string states;  // ",state1,state2,"
     std::string chosenState;
     std::string now;
+    std::vector<ImportColumnRule> columns;
 };
+
+// The bad cells of a sheet: the first ones named, all of them counted.
+struct ImportFaults {
+    std::string listed;
+    int count = 0;
+    void add(int row, const ImportColumn& column, const std::string& why)
+    {
+        if (++count > kImportFaultsListed) return;
+        listed += "\r\n第" + std::to_string(row) + "行 " + importColumnLetters(column.sheetColumn) + "列(" +
+                  (column.caption.empty() ? column.key : column.caption) + ")：" + why;
+    }
+    std::string text() const
+    {
+        std::string out = "导入文件中有" + std::to_string(count) + "处错误，没有导入任何数据，请改正后再导入：" + listed;
+        if (count > kImportFaultsListed) out += "\r\n……另有" + std::to_string(count - kImportFaultsListed) + "处错误没有列出。";
+        return out;
+    }
+};
+
+// The table's column names with their declared types, upper case.
+std::vector<std::pair<std::string, std::string>> importColumnTypes(const std::string& table)
+{
+    std::vector<std::pair<std::string, std::string>> types;
+    for (const RecordRow& row : genericTables.queryList("select name, type from pragma_table_info(" + quoteSql(table) + ")")) {
+        std::string type = row.get("type");
+        for (char& c : type)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        types.emplace_back(row.get("name"), type);
+    }
+    return types;
+}
+
+// Number columns take numbers; the name of a master record must be there.
+std::vector<ImportColumnRule> importColumnRules(const ImportRequest& request, bool workOrders)
+{
+    const auto types = importColumnTypes(request.table);
+    std::vector<ImportColumnRule> rules;
+    for (const ImportColumn& column : request.columns) {
+        const std::string name = workOrders && column.key == "DWID" ? std::string("KHXM") : column.key;
+        ImportColumnRule rule;
+        for (const auto& [columnName, type] : types) {
+            if (!platform::equalsIgnoreCaseGbk(columnName, name)) continue;
+            rule.whole = type.find("INT") != std::string::npos;
+            rule.number = rule.whole || type.find("DOUB") != std::string::npos || type.find("REAL") != std::string::npos ||
+                          type.find("FLOA") != std::string::npos || type.find("NUM") != std::string::npos ||
+                          type.find("DEC") != std::string::npos;
+        }
+        rule.required = !workOrders && column.key == "MC";
+        rules.push_back(rule);
+    }
+    return rules;
+}
 
 }  // namespace
 
@@ -125,6 +186,37 @@ std::string importCategoryCodes(const std::vector<int>& categories)
     return codes;
 }
 
+bool isImportNumber(const std::string& text, bool whole)
+{
+    const std::string t = platform::trimBlanks(text);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        if (whole) return false;
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (!whole && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        const std::size_t start = j;
+        while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+        if (j == start) return false;
+        i = j;
+    }
+    return i == t.size();
+}
+
+std::string importColumnLetters(int column)
+{
+    std::string letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
 std::string nextImportCode(const std::string& table, std::string& cache, long long n, const std::string& prefix)
 {
     if (cache.empty()) cache = genericTables.lastCode(table);
@@ -144,7 +236,7 @@ namespace {
 
 // The rows after the header, each as its paired values quoted and joined by ",".
 bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, const ImportProgress& progress,
-                     std::vector<std::string>& terms)
+                     std::vector<std::string>& terms, ImportFaults& faults)
 {
     AdoConnection connection;
     connection.setConnectionString(request.connectionText);
@@ -163,15 +255,33 @@ bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, 
     const int maximum = std::max(0, records.getRecordCount());
     for (int number = 1; !records.isEof(); ++number) {
         if (number > request.headerRow) {
-            std::string term;
-            for (std::size_t i = 0; i < request.columns.size(); ++i) {
-                std::string value = records.getValueTextAt(request.columns[i].sheetColumn);
-                if (i == rules.stateAt && rules.states.find("," + value + ",") == std::string::npos) value = rules.chosenState;
-                if (i == rules.dateAt && platform::isEmptyDate(platform::textToDateTime(value))) value = rules.now;
-                if (i > 0) term += ',';
-                term += quoteSql(value);
+            std::vector<std::string> values;
+            bool blank = true;
+            for (const ImportColumn& column : request.columns) {
+                values.push_back(records.getValueTextAt(column.sheetColumn));
+                blank = blank && platform::trimBlanks(values.back()).empty();
             }
-            terms.push_back(std::move(term));
+            // A row left empty between the rows holds nothing to import.
+            if (!blank) {
+                std::string term;
+                const int before = faults.count;
+                for (std::size_t i = 0; i < request.columns.size(); ++i) {
+                    std::string& value = values[i];
+                    const ImportColumnRule& rule = rules.columns[i];
+                    if (rule.required && platform::trimBlanks(value).empty()) faults.add(number, request.columns[i], "不能为空");
+                    if (rule.number && !platform::trimBlanks(value).empty()) {
+                        if (isImportNumber(value, rule.whole))
+                            value = platform::trimBlanks(value);
+                        else
+                            faults.add(number, request.columns[i], "“" + value + "”不是" + (rule.whole ? "整数" : "数字"));
+                    }
+                    if (i == rules.stateAt && rules.states.find("," + value + ",") == std::string::npos) value = rules.chosenState;
+                    if (i == rules.dateAt && platform::isEmptyDate(platform::textToDateTime(value))) value = rules.now;
+                    if (i > 0) term += ',';
+                    term += quoteSql(value);
+                }
+                if (faults.count == before) terms.push_back(std::move(term));
+            }
         }
         records.moveNext();
         if (progress) progress(number, maximum);
@@ -239,8 +349,22 @@ ImportOutcome importRows(const ImportRequest& request, const ImportProgress& pro
         rules.chosenState = request.categoryText;
         rules.now = now;
     }
+    {
+        QuietReads quiet;
+        rules.columns = importColumnRules(request, workOrders);
+        if (!quiet.failure().empty()) return importFailed(quiet.failure());
+    }
+    if (!workOrders && !pairedWith(request, "MC")) {
+        const ImportCatalogue catalogue = buildImportCatalogue(table);
+        std::string caption = "名称";
+        for (int f = 1; f <= catalogue.count(); ++f)
+            if (catalogue.field(f).key == "MC") caption = catalogue.field(f).caption;
+        return importFailed("没有为“" + caption + "”配对Excel列：没有名称的记录不能导入，没有导入任何数据。");
+    }
     std::vector<std::string> terms;
-    if (!readImportSheet(request, rules, progress, terms)) return ImportOutcome::Failed;
+    ImportFaults faults;
+    if (!readImportSheet(request, rules, progress, terms, faults)) return ImportOutcome::Failed;
+    if (faults.count > 0) return importFailed(faults.text());
 
     // The target's own columns.
     ImportTail tail;

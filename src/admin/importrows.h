@@ -52,10 +52,12 @@ struct ImportTreeTick {
     int value = 0;
 };
 
-// One ticked row of the pairing list: the sheet column (from 0) and the paired field's key.
+// One ticked row of the pairing list: the sheet column (from 0), the paired field's key and its
+// caption (named in the refusal of a bad value).
 struct ImportColumn {
     int sheetColumn = 0;
     std::string key;
+    std::string caption;
 };
 
 // What the wizard hands over when 导入 is pressed; read once, so that a box changed while the rows
@@ -93,6 +95,16 @@ std::string nextImportCode(const std::string& table, std::string& cache, long lo
 
 // The ticked categories as LBBM holds them, the last ticked first: 00000005#00000012#.
 std::string importCategoryCodes(const std::vector<int>& categories);
+
+// The refusal of a sheet with bad values lists this many of them.
+constexpr int kImportFaultsListed = 20;
+
+// Whether a cell can go into a number column: a decimal number, blanks around it allowed; whole
+// for an integer column.
+bool isImportNumber(const std::string& text, bool whole);
+
+// The sheet's column letters of a column counted from 0: A, B, … Z, AA.
+std::string importColumnLetters(int column);
 
 // The most rows one insert statement carries; a longer sheet takes several statements of one batch.
 constexpr int kImportRowsPerStatement = 500;

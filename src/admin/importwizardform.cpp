@@ -29,6 +29,7 @@ constexpr int kImportNewNameColumn = 2;
 constexpr int kImportEventsEvery = 20;
 
 const char* const kImportNothingPaired = "无对应的新条目字段名称。\r\n\r\n请在表格中 点击右键！";
+const char* const kImportNoCategoryYet = "还没有建立自定义类别！\r\n\r\n请先在类别设置中新建一个类别，再导入。";
 
 }  // namespace
 
@@ -107,6 +108,9 @@ ImportWizardForm::ImportWizardForm()
     using forms::Event;
     namespace ev = forms::ev;
     on(ev::Created, [this](const Event&) { return onImportWizardCreated(), 0; });
+    // Escape closes as the close box does; not while the rows are being read and written.
+    setClosesOnEscape(true);
+    on(ev::CloseQuery, [this](const Event&) { return importRunning_ ? 0 : 1; });
     on(ev::Resized, [this](const Event&) { return onImportWizardResized(), 0; });
     按钮浏览.on(ev::Clicked, [this](const Event&) { return browseImportFile(), 0; });
     按钮下一步.on(ev::Clicked, [this](const Event&) { return onImportWizardNext(), 0; });
@@ -355,6 +359,7 @@ void ImportWizardForm::showImportBalloon(forms::Control& at, int dx, int dy, con
 
 void ImportWizardForm::setImportRunning(bool running)
 {
+    importRunning_ = running;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&按钮上一步, &按钮导入, &超级列表框配对, &按钮1取列,
                                                                     &编辑框开始行, &超级按钮同名})
         c->setEnabled(!running);
@@ -372,7 +377,7 @@ ImportRequest ImportWizardForm::importRequest() const
     for (int row = 0; row < 超级列表框配对.count(); ++row) {
         const int field = 超级列表框配对.itemValue(row);
         if (超级列表框配对.itemChecked(row) && importCatalogue.isField(field))
-            request.columns.push_back({row, importCatalogue.field(field).key});
+            request.columns.push_back({row, importCatalogue.field(field).key, importCatalogue.field(field).caption});
     }
     request.categoryPosition = 组合框类别.currentIndex();
     request.categoryText = 组合框类别.itemText(request.categoryPosition);
@@ -416,7 +421,12 @@ void ImportWizardForm::runImport()
     });
     if (outcome != ImportOutcome::Written) {
         setImportRunning(false);
-        if (outcome == ImportOutcome::NoCategory) showImportBalloon(树型框1, 50, 100, "请选择自定义类别！");
+        if (outcome == ImportOutcome::NoCategory) {
+            // The roots stand for all categories and are no category themselves.
+            bool anyCategory = false;
+            for (int i = 0; i < 树型框1.count() && !anyCategory; ++i) anyCategory = 树型框1.parentIndex(i) >= 0 && 树型框1.itemValue(i) > 0;
+            showImportBalloon(树型框1, 50, 100, anyCategory ? "请选择自定义类别！" : kImportNoCategoryYet);
+        }
         return;
     }
     进度条1.setVisible(false);

@@ -77,6 +77,8 @@ private:
     ImportRequest importRequest() const;
     void showImportBalloon(forms::Control& at, int dx, int dy, const std::string& text);
     void setImportRunning(bool running);
+
+    bool importRunning_ = false;
 };
 
 void registerImportWizardForm();

@@ -76,6 +76,8 @@ OperationLogForm::OperationLogForm()
 
     using forms::Event;
     namespace ev = forms::ev;
+    // Escape closes as the close box does: a desktop without title bars has no other way.
+    setClosesOnEscape(true);
     on(ev::Created, [this](const Event&) { return onOperationLogFormCreated(), 0; });
     on(ev::Resized, [this](const Event&) { return layoutOperationLogForm(), 0; });
     on(ev::Destroyed, [this](const Event&) { return onOperationLogFormDestroyed(), 0; });

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/forms/placing.h"
+#include "admin/backup.h"
 #include "admin/passwordchange.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
@@ -22,6 +23,7 @@ constexpr const char* kRebuildNoticeText =
     "在做系统重建前，请先做数据备份！\r\n\r\n   3 在重建期请不要使用机器，不要按动键盘！";
 // Told when the window was closed while the rebuild worked, in place of the restart question.
 constexpr const char* kRebuildDoneText = "信息清理完成，建议退出本程序，重新开始";
+constexpr const char* kRebuildBackupFailedText = "重建前的数据备份失败，没有删除任何数据。";
 
 forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int width, const char* caption)
 {
@@ -151,6 +153,11 @@ int SystemRebuildForm::rebuildSystem()
         logText = std::string("<") + rebuildGroupCaption(group) + ">";
         if (loaded()) 进度条1.setPosition(进度条1.position() + kProgressStep);
         forms::pumpEvents();
+    }
+    // Whole tables go: the data as it stood is kept first, and without that copy nothing goes.
+    if (!statements.empty() && backupDatabaseToNewName(programBackupFolder()).empty()) {
+        showMessageBox(kRebuildBackupFailedText);
+        return 0;
     }
     const RebuildResult result = runRebuild(std::move(statements), logText);
     if (!result.batchError.empty()) showMessageBox(result.batchError);

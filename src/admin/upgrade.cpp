@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/dates.h"
 #include "common/programs.h"
 #include "common/programversion.h"
 #include "common/updateserver.h"
@@ -23,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kBuildTolerance = 0.0000001;
+// The refusal names the limits the unpacking holds to.
+static_assert(platform::UnpackLimits{}.entryBytes == 256ull << 20 && platform::UnpackLimits{}.totalBytes == 1024ull << 20);
 
 bool startsWithNoCase(const std::string& text, const std::string& head)
 {
@@ -63,12 +64,6 @@ std::string installedDateText(const std::string& yxrq)
     return std::to_string(p.year) + "-" + std::to_string(p.month) + "-" + std::to_string(p.day);
 }
 
-std::string preUpgradeBackupPath(platform::DateTime now)
-{
-    // The clock's colon is no part of a file name on the shop's system.
-    return platform::runFolder() + "\\backup\\" + platform::replaceGbkText(formatDate(now, 3), ":", "-") + ".qvk";
-}
-
 std::string upgradePageUrl() { return updateServerUrl(kUpgradePagePath); }
 
 bool packageUrlFromReply(const std::string& reply, std::string& url)
@@ -93,16 +88,20 @@ std::string postUpgradeRequest(const std::string& body)
 
 std::string downloadedPackagePath() { return platform::runFolder() + "\\temp\\update.nnk"; }
 
-bool unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder)
+InstallResult unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder)
 {
     const std::string folder = platform::toNativePath(packageFolder);
     std::error_code ec;
     // What an earlier attempt of the day left is replaced whole.
     fs::remove_all(folder, ec);
-    if (!platform::unpackZipChecked(platform::toNativePath(packagePath), folder)) return false;
-    if (platform::fileExists(packageFolder + "\\bb.ini") && platform::fileExists(packageFolder + "\\update.upd")) return true;
+    switch (platform::unpackZipChecked(platform::toNativePath(packagePath), folder)) {
+    case platform::UnpackResult::Done: break;
+    case platform::UnpackResult::TooLarge: return InstallResult::TooLarge;
+    case platform::UnpackResult::Refused: return InstallResult::FileError;
+    }
+    if (platform::fileExists(packageFolder + "\\bb.ini") && platform::fileExists(packageFolder + "\\update.upd")) return InstallResult::Started;
     fs::remove_all(folder, ec);
-    return false;
+    return InstallResult::FileError;
 }
 
 bool replaceUpgradeProgram(const std::string& packageFolder)
@@ -130,7 +129,7 @@ void writeUpgradeHandOver()
 InstallResult installUpgradePackage(const std::string& packagePath)
 {
     const std::string folder = platform::upgradePackageFolder(platform::runFolder(), platform::currentDateTime());
-    if (!unpackUpgradePackage(packagePath, folder)) return InstallResult::FileError;
+    if (const InstallResult unpacked = unpackUpgradePackage(packagePath, folder); unpacked != InstallResult::Started) return unpacked;
     if (!replaceUpgradeProgram(folder)) return InstallResult::CopyFailed;
     writeUpgradeHandOver();
     return runElevated(platform::runFolder() + "\\update") > 32 ? InstallResult::Started : InstallResult::RunFailed;

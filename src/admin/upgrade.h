@@ -1,11 +1,10 @@
 #pragma once
 // The main program's side of an upgrade, without a window: who may upgrade, the version notice,
-// the update page's reply, the pre-upgrade backup's name, and installing a package (checked,
+// the update page's reply, and installing a package (checked,
 // unpacked whole, the upgrade program replaced, the step list's [升级] written, `update` started).
 #include <string>
 
 #include "data/record.h"
-#include "platform/datetime.h"
 
 inline constexpr const char* kUpgradeWrongPasswordText = "您输入的口令错误，请重新输入！";
 inline constexpr const char* kUpgradeQuestionText = "您确定升级吗？\r\n\r\n提示：升级有风险，确认数据已备份！！！";
@@ -17,6 +16,8 @@ inline constexpr const char* kUpgradeDeleteOldText = "删除原文件失败！";
 inline constexpr const char* kUpgradeDownloadFailedText = "下载文件失败！";
 inline constexpr const char* kUpgradeFailedTitle = "升级失败";
 inline constexpr const char* kUpgradeFileErrorText = "文件错误！";
+inline constexpr const char* kUpgradeTooLargeText =
+    "文件错误！\r\n升级包中的文件解压后过大（单个文件不能超过256MB，全部不能超过1024MB），升级包没有解开。";
 inline constexpr const char* kUpgradeCopyFailedText = "复制文件update失败！";
 inline constexpr const char* kUpgradeRunFailedText = "运行升级程序失败！";
 // The path of the maker's update page on the server of sys.ini [更新] 服务器.
@@ -40,9 +41,6 @@ UpgradeNotice upgradeNotice(const std::string& configText);
 std::string installedVersionText(const RecordRow& xt);
 std::string installedDateText(const std::string& yxrq);
 
-// run folder\backup\2019-06-18 14-05.qvk: the date and the hour and minute, valid as a file name.
-std::string preUpgradeBackupPath(platform::DateTime now);
-
 // The update page's address ("" without a server set), and its reply read strictly: true with the
 // package URL when the code is "200" and the URL is http or https.
 std::string upgradePageUrl();
@@ -53,11 +51,12 @@ std::string postUpgradeRequest(const std::string& body);
 // run folder\temp\update.nnk, where a download lands.
 std::string downloadedPackagePath();
 
-enum class InstallResult { Started, FileError, CopyFailed, RunFailed };
+enum class InstallResult { Started, FileError, TooLarge, CopyFailed, RunFailed };
 // Unpacks the package into today's package folder (nothing stays when the package fails its
 // checks), puts a newer upgrade program in place, writes [升级] and starts `update`.
 InstallResult installUpgradePackage(const std::string& packagePath);
-// Steps of installUpgradePackage, for tests.
-bool unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder);
+// Steps of installUpgradePackage, for tests. Unpacking answers Started once the package lies whole in
+// the folder.
+InstallResult unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder);
 bool replaceUpgradeProgram(const std::string& packageFolder);
 void writeUpgradeHandOver();

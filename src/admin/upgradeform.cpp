@@ -136,11 +136,9 @@ void UpgradeForm::startUpgrade()
     按钮升级.setEnabled(false);
     forms::pumpEvents();
     platform::removeFile(platform::runFolder() + "\\UpdateMsg.ini");
-    const std::string backup = preUpgradeBackupPath(platform::currentDateTime());
-    std::error_code ec;
-    std::filesystem::create_directories(platform::toNativePath(platform::runFolder() + "\\backup"), ec);
-    // No package is touched without a backup made first.
-    if (!backupDatabase(backup)) {
+    // No package is touched without a backup made first, under a name of its own: the backup of an
+    // earlier upgrade may be the only copy of the database before it.
+    if (backupDatabaseToNewName(programBackupFolder()).empty()) {
         showMessageBox(kUpgradeBackupFailedText);
         按钮升级.setEnabled(true);
         return;
@@ -223,6 +221,7 @@ void UpgradeForm::installAndHandOver(const std::string& packagePath)
         runRoutine("endProgram");
         return;
     case InstallResult::FileError: showMessageBox(kUpgradeFileErrorText, 0, kUpgradeFailedTitle); return;
+    case InstallResult::TooLarge: showMessageBox(kUpgradeTooLargeText, 0, kUpgradeFailedTitle); return;
     case InstallResult::CopyFailed: showMessageBox(kUpgradeCopyFailedText, 0, kUpgradeFailedTitle); return;
     case InstallResult::RunFailed: showMessageBox(kUpgradeRunFailedText, 0, kUpgradeFailedTitle); return;
     }

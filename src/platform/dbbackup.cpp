@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/datetime.h"
+#include "platform/files.h"
+
 namespace platform {
 
 bool sqliteIntegrityOk(sqlite3* db)
@@ -39,6 +42,25 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath)
     ok = sqlite3_close(dest) == SQLITE_OK && ok;
     if (!ok) std::remove(nativePath.c_str());
     return ok;
+}
+
+std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now)
+{
+    if (!directoryExists(gbkFolder)) createDirectory(gbkFolder);
+    const DateTimeParts t = splitDateTime(now);
+    auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const std::string stem = gbkFolder + "\\" + std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) +
+                             "-" + two(t.minute) + "-" + two(t.second);
+    const std::string temporary = temporaryNameBeside(toNativePath(stem + ".qvk"));
+    if (!copySqliteDatabase(source, temporary)) return {};
+    const std::string temporaryGbk = fromNativePath(temporary);
+    // The name is taken only where nothing stands, so two backups within a second both stay.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".qvk";
+        if (renameFileNoReplace(temporaryGbk, name)) return name;
+    }
+    removeFile(temporaryGbk);
+    return {};
 }
 
 }  // namespace platform

@@ -15,4 +15,9 @@ bool sqliteIntegrityOk(sqlite3* db);
 // any failure, with nothing left at the path. The caller keeps other users of source away.
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath);
 
+// Copies source into the folder (GBK path, made when missing) under a name no file there has yet:
+// the time to the second, "2019-06-18 14-05-33.qvk", then "2019-06-18 14-05-33_2.qvk" and on. A
+// backup never takes the place of an earlier one. The made file's GBK path, "" after a failure.
+std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now);
+
 }  // namespace platform

@@ -94,50 +94,70 @@ bool isSafeZipEntryName(const std::string& name)
     return true;
 }
 
-bool unpackZipChecked(const std::string& archiveNativePath, const std::string& folderNativePath)
+UnpackResult unpackZipChecked(const std::string& archiveNativePath, const std::string& folderNativePath, const UnpackLimits& limits)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (fs::exists(folderNativePath, ec)) return false;
+    if (fs::exists(folderNativePath, ec)) return UnpackResult::Refused;
     ZipArchive zip(archiveNativePath);
     std::vector<ZipEntry> list;
-    if (!zip.isOpen() || !zip.entries(list) || list.empty()) return false;
-    for (const ZipEntry& e : list)
-        if (e.link || !isSafeZipEntryName(e.name)) return false;
+    if (!zip.isOpen() || !zip.entries(list) || list.empty()) return UnpackResult::Refused;
+    unsigned long long stated = 0;
+    for (const ZipEntry& e : list) {
+        if (e.link || !isSafeZipEntryName(e.name)) return UnpackResult::Refused;
+        // What the archive owns up to is refused before a byte is inflated; what it hides is
+        // counted below as it comes.
+        stated += e.size;
+        if (e.size > limits.entryBytes || stated > limits.totalBytes) return UnpackResult::TooLarge;
+    }
 
     const fs::path target(folderNativePath);
     fs::create_directories(target.parent_path(), ec);
     const fs::path work(temporaryNameBeside(folderNativePath));
     fs::remove_all(work, ec);
-    auto fail = [&work] {
+    auto fail = [&work](UnpackResult why) {
         std::error_code ignored;
         fs::remove_all(work, ignored);
-        return false;
+        return why;
     };
-    if (!fs::create_directory(work, ec)) return fail();
+    if (!fs::create_directory(work, ec)) return fail(UnpackResult::Refused);
     unzFile z = handle(zip.zip_);
+    unsigned long long total = 0;
+    std::vector<char> buffer(65536);
     int rc = unzGoToFirstFile(z);
     for (const ZipEntry& e : list) {
-        if (rc != UNZ_OK) return fail();
+        if (rc != UNZ_OK) return fail(UnpackResult::Refused);
         std::string relative = e.name;
         for (char& c : relative)
             if (c == '\\') c = '/';
         const fs::path path = work / fs::path(relative);
         if (e.directory) {
             fs::create_directories(path, ec);
-            if (ec) return fail();
+            if (ec) return fail(UnpackResult::Refused);
         } else {
-            std::string bytes;
-            if (!readCurrent(z, bytes)) return fail();
             fs::create_directories(path.parent_path(), ec);
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!out.good()) return fail();
+            if (!out || unzOpenCurrentFile(z) != UNZ_OK) return fail(UnpackResult::Refused);
+            unsigned long long written = 0;
+            int n;
+            while ((n = unzReadCurrentFile(z, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+                written += static_cast<unsigned>(n);
+                total += static_cast<unsigned>(n);
+                if (written > limits.entryBytes || total > limits.totalBytes) {
+                    unzCloseCurrentFile(z);
+                    return fail(UnpackResult::TooLarge);
+                }
+                out.write(buffer.data(), n);
+                if (!out) break;
+            }
+            const bool crcOk = unzCloseCurrentFile(z) == UNZ_OK;
+            out.close();
+            if (n != 0 || !crcOk || !out) return fail(UnpackResult::Refused);
         }
         rc = unzGoToNextFile(z);
     }
     fs::rename(work, target, ec);
-    return ec ? fail() : true;
+    return ec ? fail(UnpackResult::Refused) : UnpackResult::Done;
 }
 
 }  // namespace platform

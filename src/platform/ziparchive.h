@@ -12,6 +12,9 @@ struct ZipEntry {
     unsigned long long size = 0;
 };
 
+struct UnpackLimits;
+enum class UnpackResult;
+
 class ZipArchive {
 public:
     explicit ZipArchive(const std::string& nativePath);
@@ -27,16 +30,27 @@ public:
     bool entries(std::vector<ZipEntry>& out);
 
 private:
-    friend bool unpackZipChecked(const std::string&, const std::string&);
+    friend UnpackResult unpackZipChecked(const std::string&, const std::string&, const UnpackLimits&);
     void* zip_;
 };
 
 // A name that unpacks inside its folder: relative, no drive, no "..", no empty or "." step.
 bool isSafeZipEntryName(const std::string& utf8Name);
 
-// Unpacks the whole archive into the folder (native path, which must not exist yet): every entry
-// is checked first (safe names, no links, every CRC) and written into a folder beside it, which
-// becomes the folder only once complete. False, and nothing left behind, when any check fails.
-bool unpackZipChecked(const std::string& archiveNativePath, const std::string& folderNativePath);
+// What one unpacking may write: any entry and all entries together, counted as they inflate (the
+// sizes an archive states can lie).
+struct UnpackLimits {
+    unsigned long long entryBytes = 256ull << 20;
+    unsigned long long totalBytes = 1ull << 30;
+};
+
+enum class UnpackResult { Done, Refused, TooLarge };
+
+// Unpacks the whole archive into the folder (native path, which must not exist yet): every name is
+// checked first (safe names, no links), then each entry is written to the disk as it inflates, into
+// a folder beside it, which becomes the folder only once every CRC has matched. Refused (a bad
+// name, link, CRC or file) or TooLarge (an entry or the sum above the limits) leave nothing behind.
+UnpackResult unpackZipChecked(const std::string& archiveNativePath, const std::string& folderNativePath,
+                              const UnpackLimits& limits = {});
 
 }  // namespace platform

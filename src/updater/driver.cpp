@@ -18,28 +18,20 @@ namespace {
 
 std::string backupPath;
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-// run folder\backup\2019-06-18 14-05-33.qvk, never the name of a file that is there already.
+// run folder\backup\2024-03-05 10-30-15.qvk, never the name of a file that is there already.
 bool backUpDatabase()
 {
-    const std::string folder = upgradeState.runFolder + "\\backup";
-    if (!platform::directoryExists(folder)) platform::createDirectory(folder);
-    const platform::DateTimeParts t = platform::splitDateTime(platform::currentDateTime());
-    const std::string stem = folder + "\\" + std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
-                             twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
-    const std::string temporary = platform::temporaryNameBeside(platform::toNativePath(stem + ".qvk"));
-    if (!platform::copySqliteDatabase(upgradeState.upgradeDatabase, temporary)) return false;
-    const std::string temporaryGbk = platform::fromNativePath(temporary);
-    for (int n = 1; n < 100; ++n) {
-        const std::string name = stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".qvk";
-        if (platform::renameFileNoReplace(temporaryGbk, name)) {
-            backupPath = name;
-            return true;
-        }
-    }
-    platform::removeFile(temporaryGbk);
-    return false;
+    backupPath = platform::copySqliteDatabaseToNewName(upgradeState.upgradeDatabase, upgradeState.runFolder + "\\backup",
+                                                       platform::currentDateTime());
+    return !backupPath.empty();
+}
+
+// Whether the package's version is later than the database's (its version is then stamped even
+// without a step of its own).
+bool packageIsNewer()
+{
+    std::string packageDate;
+    return buildToDateText(upgradeState.stepList.value("kvjdwxglxt", "Build"), packageDate) && packageDate > upgradeState.buildDateText;
 }
 
 void runStep(const std::string& section)
@@ -132,6 +124,11 @@ UpgradeOutcome applyUpgrade()
 
     checkUpgradePackage(sections);
     if (!upgradeState.upgradeErrors.empty()) return refuse();
+    if (sections.empty() && !packageIsNewer()) {
+        // A package applied before: its steps and its version are the database's already.
+        showMessageBox("升级包中没有需要升级的步骤，数据库已是这个版本。\r\n\r\n数据库和程序文件都没有改动。", 0, "升级");
+        return UpgradeOutcome::NothingPending;
+    }
     if (!backUpDatabase()) {
         upgradeState.upgradeErrors.push_back("升级前备份数据库失败：" + sqliteErrorText());
         return refuse();

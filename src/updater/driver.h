@@ -6,6 +6,7 @@
 
 enum class UpgradeOutcome {
     Skipped,    // the step list did not ask for an upgrade: nothing ran
+    NothingPending,  // neither a step nor the version of the package is newer than the database: nothing ran, the operator was told
     Refused,    // the package failed its check (or no backup could be made): nothing applied
     Failed,     // a step failed: everything taken back, no file installed
     Succeeded,  // every step, the version stamp and the program files are in place

@@ -89,12 +89,19 @@ void writeStepSections(std::string& out)
                                           "ZDLX", "FJNR", "FJLXXX", "ZZLBJ", "LNRWK", "NR", "GXID"};
         int columns[COUNT];
         for (int i = 0; i < COUNT; ++i) columns[i] = columnIndex(st, names[i]);
+        std::string section;
         auto key = [&](const char* name, int field) {
             out += name;
             out += '=';
             if (columns[field] >= 0) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, columns[field]));
-                if (text) out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(st, columns[field])));
+                const std::string_view value(text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(st, columns[field])) : 0);
+                // A line break would end the value in the list: the rest of it would be lost unseen.
+                if (value.find_first_of("\r\n") != std::string_view::npos)
+                    upgradeState.upgradeErrors.push_back("升级包步骤" + section + "(" + (columns[MC] < 0 ? std::string() : columnText(st, columns[MC])) + ")的" + name +
+                                                         "含有换行符，不能写入升级步骤");
+                else
+                    out += value;
             }
             out += "\r\n";
         };
@@ -102,7 +109,8 @@ void writeStepSections(std::string& out)
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const std::string kind = columns[LBBM] < 0 ? std::string() : columnText(st, columns[LBBM]);
-            out += "[File" + std::to_string(n++) + "]\r\n";
+            section = "File" + std::to_string(n++);
+            out += "[" + section + "]\r\n";
             key("Name", MC);
             key("Ver", VER);
             key("Date", RQ);
@@ -203,14 +211,25 @@ std::string waitingCopyName(const std::string& fileName)
 
 namespace {
 
-// The file itself, whatever its spelling: "update", ".\UPDATE.exe".
-bool namesUpgradeProgram(const std::string& fileDes)
+// The run folder's own file that a copy step's target names, whatever its spelling ("update",
+// ".\\UPDATE.exe" give "update"); "" when the target lies in a subfolder.
+std::string runFolderFileName(const std::string& fileDes)
 {
     std::vector<std::string> parts;
     for (const std::string& outer : platform::splitGbkText(installedFileName(fileDes), '\\'))
         for (const std::string& part : platform::splitGbkText(outer, '/'))
             if (!part.empty() && part != ".") parts.push_back(part);
-    return parts.size() == 1 && platform::equalsIgnoreCaseGbk(parts[0], "update");
+    return parts.size() == 1 ? parts[0] : std::string();
+}
+
+// The files the programs hold open or read while the upgrade runs: a copy over them would land in
+// the file the run then deletes, or under the database's own transaction.
+bool namesFileInUse(const std::string& name)
+{
+    for (const char* own : {"kv_data.wdb", "kv_data.wdb-journal", "kv_data.wdb-wal", "kv_data.wdb-shm", "UpdateMsg.ini",
+                            "UpdateMsg1.ini", "sys.ini"})
+        if (platform::equalsIgnoreCaseGbk(name, own)) return true;
+    return false;
 }
 
 void checkFileStep(const std::string& section)
@@ -220,7 +239,9 @@ void checkFileStep(const std::string& section)
     auto refuse = [&section](const std::string& why) { upgradeState.upgradeErrors.push_back("升级包步骤" + section + why); };
     if (!isPathInsideFolder(src)) return refuse("的源文件名不在升级包内：" + src);
     if (!isPathInsideFolder(des)) return refuse("的目标文件名不在程序目录内：" + des);
-    if (namesUpgradeProgram(des)) return refuse("要替换正在运行的升级程序：" + des);
+    const std::string name = runFolderFileName(des);
+    if (platform::equalsIgnoreCaseGbk(name, "update")) return refuse("要替换正在运行的升级程序：" + des);
+    if (namesFileInUse(name)) return refuse("要替换正在使用的数据库或设置文件：" + des);
     if (!platform::fileExists(upgradeState.packageFolder + "\\" + waitingCopyName(src))) refuse("的文件在升级包中不存在：" + src);
 }
 

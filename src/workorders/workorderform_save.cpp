@@ -12,6 +12,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
+#include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "data/writeguard.h"
 #include "documents/documentdisplay.h"
@@ -74,8 +75,8 @@ std::string WorkOrderForm::saveWorkOrder()
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
         if (panel->editor() && panel->editor()->visible()) panel->endFieldEdit(0, 0);
     recomputeWorkOrderTotals();
-    const std::string logText =
-        workOrderLogText(isStoredWorkOrder(workOrderHeader), workOrderHeader.get("BH"), collectWorkOrderChanges());
+    const bool wasStored = isStoredWorkOrder(workOrderHeader);
+    const std::string changes = collectWorkOrderChanges();
 
     RecordRow& header = workOrderHeader;
     WindowSave window{&loadedWorkOrderHeader, {}};
@@ -121,6 +122,9 @@ std::string WorkOrderForm::saveWorkOrder()
     loadedWorkOrderHeader = header;
     showRegisteredCustomer(workOrderHeaderPanel, header);
 
+    // A new order's number is given inside the save: the log names the one it got.
+    const std::string number = wasStored ? header.get("BH") : genericTables.lookupValue("wxsj", "BH", "ID=" + quoteSql(workOrderId));
+    const std::string logText = workOrderLogText(wasStored, number, changes);
     if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
         showMessageBox("数据保存成功，但操作日志写入失败！", 0);
     if (!rows.newRepairerIds.empty())

@@ -685,6 +685,139 @@ TEST_F(ImportWizardTest, ASheetWithoutRowsIsRefusedAndWritesNothing)
     EXPECT_TRUE(w->超级列表框配对.enabled());
 }
 
+TEST_F(ImportWizardTest, BadValuesRefuseTheWholeSheetNamingRowAndColumnAndWriteNothing)
+{
+    elsewhere("insert into pjlbsj (ID, MC, XMBH, FXMBH, PX) values (3, '压缩机类', '3', '-1', 1)");
+    const Rows header = {{"货品物料名称", "型号", "进货价", "最小库存"}};
+    const auto importGoods = [&](const std::string& file) {
+        std::unique_ptr<ImportWizardForm> w;
+        openWizard(w);
+        choose(*w, file, 1);
+        testsupport::answerMessage("是");
+        clickButton(w->超级按钮同名);
+        w->组合框类别.choose(2);
+        EXPECT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "压缩机类")));
+        platform::clearShownMessages();
+        startImport(*w);
+        return w->loaded();
+    };
+    const std::string before = said(".dump");
+
+    Rows rows = header;
+    rows.push_back({"压缩机", "QXW", "num:120.5", "num:2"});
+    rows.push_back({"冷凝器", "", "十五元", "num:1"});
+    rows.push_back({"", "X1", "num:3", ""});
+    rows.push_back({"", "", "", ""});
+    rows.push_back({"管子", "", "1,200", "2.5个"});
+    EXPECT_TRUE(importGoods(oneSheet("bad.xlsx", rows)));
+    EXPECT_EQ(messages(), std::vector<std::string>{"导入文件中有4处错误，没有导入任何数据，请改正后再导入："
+                                                   "\r\n第3行 C列(进货价)：“十五元”不是数字"
+                                                   "\r\n第4行 A列(货品物料名称)：不能为空"
+                                                   "\r\n第6行 C列(进货价)：“1,200”不是数字"
+                                                   "\r\n第6行 D列(最小库存)：“2.5个”不是数字"});
+    EXPECT_TRUE(said(".dump") == before);
+
+    // Many faults: the first twenty named, the rest counted.
+    rows = header;
+    for (int i = 0; i < 25; ++i) rows.push_back({"件" + std::to_string(i), "", "价" + std::to_string(i), ""});
+    EXPECT_TRUE(importGoods(oneSheet("many.xlsx", rows)));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("第21行 C列(进货价)：“价19”不是数字\r\n……另有5处错误没有列出。"), std::string::npos) << messages()[0];
+    EXPECT_EQ(messages()[0].find("第22行"), std::string::npos);
+    EXPECT_TRUE(said(".dump") == before);
+
+    // Corrected, the same sheet goes in; numbers with blanks around them are taken, an empty row is passed over.
+    rows = header;
+    rows.push_back({"压缩机", "QXW", "num:120.5", " 2 "});
+    rows.push_back({"", "", "", ""});
+    rows.push_back({"冷凝器", "", " 15 ", "-1.5e1"});
+    EXPECT_FALSE(importGoods(oneSheet("good.xlsx", rows)));
+    EXPECT_EQ(messages(), std::vector<std::string>{"导入完成"});
+    EXPECT_EQ(utf8(u8"压缩机|120.5|2.0\n冷凝器|15.0|-15.0"),
+              saidUtf8("select MC||'|'||JHJ||'|'||ZXKC from pjsj where LBBM='00000003#' order by ID"));
+}
+
+TEST_F(ImportWizardTest, WithoutANameColumnOrACategoryTheWizardSaysWhatIsMissing)
+{
+    const std::string file = oneSheet("partners.xlsx", kPartnerRows);
+    std::unique_ptr<ImportWizardForm> w;
+    openWizard(w);
+    choose(*w, file, 3);
+    pairByHand(*w, 2, "电话");
+    w->组合框类别.choose(0);
+    // The new database has no partner category: ticking a root does not count, and the balloon says why.
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, 0));
+    startImport(*w);
+    EXPECT_EQ("还没有建立自定义类别！\r\n\r\n请先在类别设置中新建一个类别，再导入。", w->气球提示框1.text());
+    EXPECT_TRUE(messages().empty());
+
+    elsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (5, '批发', '5', '-1', 1)");
+    w.reset();
+    openWizard(w);
+    choose(*w, file, 3);
+    pairByHand(*w, 2, "电话");
+    w->组合框类别.choose(0);
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "批发")));
+    const std::string before = said(".dump");
+    startImport(*w);
+    EXPECT_EQ(messages(), std::vector<std::string>{"没有为“单位名称”配对Excel列：没有名称的记录不能导入，没有导入任何数据。"});
+    EXPECT_TRUE(said(".dump") == before);
+    EXPECT_TRUE(w->loaded());
+}
+
+TEST_F(ImportWizardTest, NumberChecksAcceptPlainDecimalsOnly)
+{
+    struct Case {
+        const char* text;
+        bool number, whole;
+    } cases[] = {
+        {"15", true, true},      {" -3 ", true, true},    {"+7", true, true},     {"12.5", true, false}, {".5", true, false},
+        {"5.", true, false},     {"1e3", true, false},    {"-1.5E-2", true, false}, {"十五元", false, false}, {"1,200", false, false},
+        {"12.5.1", false, false}, {"-", false, false},    {"", false, false},     {"1e", false, false},  {"0x10", false, false},
+        {"nan", false, false},   {"15元", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isImportNumber(c.text, false), c.number) << c.text;
+        EXPECT_EQ(isImportNumber(c.text, true), c.whole) << c.text;
+    }
+    EXPECT_EQ("A|Z|AA|AZ|BA", importColumnLetters(0) + "|" + importColumnLetters(25) + "|" + importColumnLetters(26) + "|" +
+                                  importColumnLetters(51) + "|" + importColumnLetters(52));
+}
+
+TEST_F(ImportWizardTest, EscapeClosesTheWizardButNotWhileItImports)
+{
+    elsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (4, '大客户', '4', '-1', 1)");
+    Rows rows = {{"单位名称", "电话"}};
+    for (int i = 1; i <= 100; ++i) rows.push_back({"客户" + std::to_string(i), std::to_string(i)});
+    const std::string file = oneSheet("escape.xlsx", rows);
+    std::unique_ptr<ImportWizardForm> w;
+    openWizard(w);
+    choose(*w, file, 3);
+    testsupport::answerMessage("是");
+    clickButton(w->超级按钮同名);
+    w->组合框类别.choose(0);
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
+    bool pressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pressed || !w->进度条1.visible()) return;
+        QTest::keyClick(w->widget(), Qt::Key_Escape);
+        pressed = true;
+        EXPECT_TRUE(w->loaded());
+    });
+    watch.start(0);
+    startImport(*w);
+    watch.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(messages().back(), "导入完成");
+    EXPECT_EQ("100", said("select count(*) from khsj where ID>1"));
+
+    openWizard(w);
+    QTest::keyClick(w->widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(w->loaded());
+}
+
 TEST_F(ImportWizardTest, ModuleOpensTheWizardModally)
 {
     bool seen = false;

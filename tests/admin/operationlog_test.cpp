@@ -24,6 +24,7 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 #include <gtest/gtest.h>
@@ -291,6 +292,17 @@ TEST_F(OperationLogTest, TheStatementQuotesTypedTextsAndLeavesEmptyBoxesOut)
     s.documentId = "5'";
     EXPECT_EQ(operationLogStatement(s), "select * from czjl  where RQ>='2019-06-01' and RQ<='2019-06-18 23:59' and MC like "
                                         "'%O''B%' and SZ like '%x%' and DJID='5'''");
+}
+
+TEST_F(OperationLogTest, EscapeClosesTheWindow)
+{
+    bool openAfter = true;
+    openAndRun([&](OperationLogForm& w) {
+        QTest::keyClick(w.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        openAfter = w.loaded();
+    });
+    EXPECT_FALSE(openAfter);
 }
 
 }  // namespace operationlogtest

@@ -8,6 +8,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
+#include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
@@ -24,11 +25,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace rebuildtest {
+
+namespace fs = std::filesystem;
 
 // The tables the documents group empties, each seeded with a row that goes and, where it has one,
 // a row with ID 0 that stays.
@@ -44,6 +49,16 @@ protected:
         registerSystemRebuildForm();
         registerRoutine("endProgram", [this] { ++programEnds; });
         systemRebuildRunning = 0;
+        sysIniPath = dir.gbkPath() + "\\sys.ini";
+    }
+    // The backups in run folder\backup, by name.
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> names;
+        if (fs::is_directory(dir.file("backup")))
+            for (const auto& e : fs::directory_iterator(dir.file("backup"))) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     void TearDown() override
     {
@@ -176,6 +191,52 @@ TEST_F(SystemRebuildTest, CancellingThePasswordChangesNothing)
     EXPECT_EQ(said("select ID, BH, MM from ygsj"), before);
     EXPECT_EQ(said("select count(*) from czjl"), "0");
     EXPECT_EQ(messages(), std::vector<std::string>{kRebuildQuestionText});
+}
+
+TEST_F(SystemRebuildTest, TickAllBacksTheDatabaseUpFirstUnderANameOfItsOwn)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2026, 12, 14, 9, 5, 7); });
+    elsewhere("insert into khsj (ID, BH, MC) values (7, 'K7', '客户'); insert into pjsj (ID, BH, MC) values (4, 'PJ4', '压缩机');"
+              "insert into ygsj (ID, BH, MC) values (5, '005', '张三')");
+    const std::string before = said(".dump");
+    const auto rebuildAll = [this] {
+        return openAndRun([](SystemRebuildForm& w) {
+            testsupport::answerMessage("确认");
+            answerPassword({{"Neu 1", "Neu 1"}});
+            testsupport::answerMessage("否");
+            testsupport::click(w.选择框2.widget());
+            testsupport::click(w.按钮1.widget());
+        });
+    };
+    EXPECT_FALSE(rebuildAll());
+    EXPECT_EQ(said("select count(*) from khsj where ID > 1") + said("select count(*) from pjsj") + said("select count(*) from ygsj"), "001");
+    // A second rebuild in the same second keeps the first one's backup beside its own.
+    EXPECT_FALSE(rebuildAll());
+    platform::setClockForTesting(nullptr);
+    ASSERT_EQ(backups(), (std::vector<std::string>{"2026-12-14 09-05-07.qvk", "2026-12-14 09-05-07_2.qvk"}));
+    const std::string first = dir.file("backup/" + backups()[0]);
+    EXPECT_EQ(testsupport::sqlite3Says(first, "pragma integrity_check"), "ok");
+    // The first backup is the database as it stood: everything the rebuild deleted is in it.
+    EXPECT_TRUE(testsupport::sqlite3Says(first, ".dump") == before);
+    EXPECT_EQ(testsupport::sqlite3Says(dir.file("backup/" + backups()[1]), "pragma integrity_check"), "ok");
+    EXPECT_EQ(testsupport::sqlite3Says(dir.file("backup/" + backups()[1]), "select count(*) from khsj where ID > 1"), "0");
+}
+
+TEST_F(SystemRebuildTest, WithoutABackupNothingIsDeleted)
+{
+    elsewhere("insert into khsj (ID, BH, MC) values (7, 'K7', '客户')");
+    // A file stands where the backup folder belongs.
+    testsupport::writeFile(dir.file("backup"), "x");
+    const std::string before = said(".dump");
+    const bool open = openAndRun([](SystemRebuildForm& w) {
+        testsupport::answerMessage("确认");
+        tickAndStart(w, {&w.客户资料选择框, &w.单据选择框});
+        EXPECT_TRUE(w.按钮1.enabled());
+    });
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(said(".dump") == before) << "not even a log row";
+    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, "备份失败！请重新起动再试。", "重建前的数据备份失败，没有删除任何数据。"}));
+    EXPECT_EQ(systemRebuildRunning, 0);
 }
 
 TEST_F(SystemRebuildTest, CancelAtTheFirstQuestionChangesNothing)

@@ -167,6 +167,10 @@ TEST(UpgradeRun, RefusedPackagesChangeNothing)
         {"itself", {{"1", "x", "2024.01.01", "0", "help.chm", "", "", "UPDATE.exe", ""}}, "5.03", "升级包步骤File1要替换正在运行的升级程序：UPDATE.exe"},
         {"missing source", {{"1", "x", "2024.01.01", "0", "none.dll", "", "", "none.dll", ""}}, "5.03", "升级包步骤File1的文件在升级包中不存在：none.dll"},
         {"unequal lists", {{"1", "t", "2024.01.01", "1", u(u8"ID⊕MC"), "-1", u(u8"0⊕50"), "", ""}}, "5.03", "升级包步骤File1的列表项数不一致(t)"},
+        // The live database, its journal and the settings: a copy there lands in the file the run deletes.
+        {"the database", {{"1", "x", "2024.01.01", "0", "help.chm", "", "", "kv_data.wdb", ""}}, "5.03", "升级包步骤File1要替换正在使用的数据库或设置文件：kv_data.wdb"},
+        // A line break would cut the value in the step list.
+        {"a line break", {{"1", "jcxx", "2024.01.01", "4", u(u8"MC⊕BZ"), "", "", u(u8"第一行\r\n第二行⊕备注"), ""}}, "5.03", "升级包步骤File1(jcxx)的内容含有换行符，不能写入升级步骤"},
     };
     for (const Case& c : cases) {
         UpgradeFolder run;
@@ -187,6 +191,34 @@ TEST(UpgradeRun, RefusedPackagesChangeNothing)
         EXPECT_TRUE(run.mainStarted()) << c.what;
         forms::setEndWhenNoWindowLeft(false);
     }
+}
+
+TEST(UpgradeRun, ThePackageAppliedAgainChangesNothingAndSaysSo)
+{
+    UpgradeFolder run;
+    writeGoodPackage(run);
+    {
+        DataUpgradeForm form;
+        runUpgradeWindow(form);
+    }
+    forms::setEndWhenNoWindowLeft(false);
+    ASSERT_TRUE(platform::shownMessages().empty());
+    ASSERT_TRUE(run.mainStarted());
+    std::remove(run.file("main-started.txt").c_str());
+    fs::create_directories(run.package);
+    writeGoodPackage(run);
+    const std::string before = run.dump();
+    {
+        DataUpgradeForm form;
+        runUpgradeWindow(form);
+    }
+    EXPECT_TRUE(run.dump() == before);
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    EXPECT_EQ(platform::shownMessages()[0].text, "升级包中没有需要升级的步骤，数据库已是这个版本。\r\n\r\n数据库和程序文件都没有改动。");
+    // No second backup: nothing was about to change.
+    EXPECT_EQ(std::distance(fs::directory_iterator(run.dir.path() + "/backup"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(run.mainStarted());
+    forms::setEndWhenNoWindowLeft(false);
 }
 
 TEST(UpgradeRun, WithoutTheHandOverNothingRunsButTheRunEndsAsUsual)

@@ -41,12 +41,21 @@ inline int shell(const std::string& command) { return std::system(command.c_str(
 
 class UpgradeFolder {
 public:
-    UpgradeFolder()
+    // The blank database of the build, or (minimal) one holding only the version row, for the
+    // sanitized readers' tests, whose build makes no database.
+    explicit UpgradeFolder(bool minimal = false)
     {
         platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 30, 15); });
         platform::setRunFolderForTesting(dir.gbkPath());
         platform::clearShownMessages();
-        database = testsupport::freshDatabase(dir);
+        if (minimal) {
+            database = dir.file("kv_data.wdb");
+            EXPECT_EQ(shell("sqlite3 '" + database + "' \"CREATE TABLE xt (ID INTEGER PRIMARY KEY, XTBB TEXT, Build TEXT, YXRQ TEXT);"
+                            " INSERT INTO xt VALUES (1, '5.02', '19.0618', '2019-06-18');\""),
+                      0);
+        } else {
+            database = testsupport::freshDatabase(dir);
+        }
         initUpgradeGlobals(dir.gbkPath());
         package = platform::toNativePath(packageFolderOf(platform::currentDateTime()));
         std::filesystem::create_directories(package);

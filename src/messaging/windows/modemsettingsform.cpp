@@ -112,6 +112,8 @@ ModemSettingsForm::ModemSettingsForm()
 
     using forms::Event;
     namespace ev = forms::ev;
+    // Escape closes as the close box does: a desktop without title bars has no other way.
+    setClosesOnEscape(true);
     on(ev::Created, [this](const Event&) {
         for (const Command& c : kCommands) {
             const int row = 超级列表框1.addItem(c.command);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -86,8 +87,6 @@ TEST(UpgradeTexts, VersionDateAndBackupName)
     EXPECT_EQ(installedDateText("2019-06-18"), "2019-6-18");
     EXPECT_EQ(installedDateText("2019年11月08日"), "2019-11-8");
     EXPECT_EQ(installedDateText("abc"), "");
-    platform::setRunFolderForTesting("/r");
-    EXPECT_EQ(preUpgradeBackupPath(platform::makeDateTime(2019, 6, 18, 14, 5, 59)), "\\r\\backup\\2019-06-18 14-05.qvk");
 }
 
 namespace {
@@ -271,12 +270,12 @@ TEST_F(UpgradeTest, ALocalPackageIsBackedUpUnpackedAndHandedOver)
     });
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(messages() == std::vector<std::string>{kUpgradeQuestionText}) << messages().size();
-    // The backup: one .qvk named by the date and the hour and minute, a copy of the database.
+    // The backup: one .qvk named by the date and the time to the second, a copy of the database.
     std::vector<std::string> backups;
     for (const auto& e : fs::directory_iterator(dir.file("backup"))) backups.push_back(e.path().filename().string());
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(backups[0].size(), std::string("2019-06-18 14-05.qvk").size());
-    EXPECT_EQ(backups[0].substr(13, 1), "-");
+    EXPECT_EQ(backups[0].size(), std::string("2019-06-18 14-05-33.qvk").size());
+    EXPECT_EQ(backups[0].substr(13, 1) + backups[0].substr(16, 1), "--");
     EXPECT_EQ(testsupport::sqlite3Says(dir.file("backup/" + backups[0]), "select count(*) from klb"), said("select count(*) from klb"));
     // Unpacked whole, the old step list gone, [升级] alone with the program's own values.
     EXPECT_TRUE(fs::exists(packageFolder() + "/bb.ini"));
@@ -284,6 +283,70 @@ TEST_F(UpgradeTest, ALocalPackageIsBackedUpUnpackedAndHandedOver)
     ASSERT_TRUE(waitFor([this] { return exists("update-ran.txt"); }));
     EXPECT_EQ(testsupport::gbkFileAsUtf8(dir.file("handed-over.ini")),
               u(u8"[升级]\r\nsybz=1\r\nsybb=5.02\r\nsybuild=19.0618\r\nsyupdate=2019-06-18\r\n"));
+}
+
+TEST_F(UpgradeTest, TwoUpgradesWithinAMinuteKeepBothBackups)
+{
+    const auto upgradeAt = [&](int second, const std::string& marker) {
+        platform::setClockForTesting([second] { return platform::makeDateTime(2026, 12, 14, 9, 5, second); });
+        elsewhere("insert into jcxx (MC, LBBM) values ('" + marker + "', 'x')");
+        const std::string package = localPackage();
+        fs::remove(dir.file("update-ran.txt"));
+        openAndRun([&](UpgradeForm& w) {
+            typePassword(w, "Pass 1");
+            chooseFile(w, package);
+            testsupport::answerMessage("是");
+            testsupport::click(w.按钮升级.widget());
+        });
+        ASSERT_TRUE(waitFor([this] { return exists("update-ran.txt"); }));
+    };
+    upgradeAt(10, "first");
+    upgradeAt(40, "second");
+    upgradeAt(40, "third");
+    platform::setClockForTesting(nullptr);
+    std::vector<std::string> backups;
+    for (const auto& e : fs::directory_iterator(dir.file("backup"))) backups.push_back(e.path().filename().string());
+    std::sort(backups.begin(), backups.end());
+    ASSERT_EQ(backups, (std::vector<std::string>{"2026-12-14 09-05-10.qvk", "2026-12-14 09-05-40.qvk", "2026-12-14 09-05-40_2.qvk"}));
+    // Each is whole and holds the database as it stood before its own upgrade.
+    const char* const newest[] = {"first", "second", "third"};
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        const std::string file = dir.file("backup/" + backups[i]);
+        EXPECT_EQ(testsupport::sqlite3Says(file, "pragma integrity_check"), "ok") << backups[i];
+        EXPECT_EQ(testsupport::sqlite3Says(file, "select MC from jcxx where LBBM = 'x' order by ID desc limit 1"), newest[i]) << backups[i];
+    }
+}
+
+TEST_F(UpgradeTest, APackageThatInflatesBeyondTheLimitIsRefusedBeforeItFillsTheMemory)
+{
+    // A few hundred KiB on the disk, 257 MiB once inflated.
+    const std::string bomb = dir.file("bomb.nnk");
+    std::vector<PackageEntry> entries = packageFiles(dir.file("scratch"));
+    writeZip(bomb, entries);
+    ASSERT_EQ(shell("/usr/bin/python3 -c \"import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_DEFLATED)\n"
+                    "with z.open('big.~sk', 'w', force_zip64=True) as f:\n    for i in range(257): f.write(bytes(1 << 20))\n\" '" + bomb + "'"),
+              0);
+    ASSERT_LT(fs::file_size(bomb), 2u << 20);
+    const std::string before = testsupport::readFile(dir.file("update"));
+    openAndRun([&](UpgradeForm& w) {
+        typePassword(w, "Pass 1");
+        chooseFile(w, bomb);
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        testsupport::click(w.按钮升级.widget());
+        ASSERT_EQ(platform::shownMessages().size(), 2u);
+        EXPECT_EQ(platform::shownMessages()[1].text, kUpgradeTooLargeText);
+        EXPECT_EQ(platform::shownMessages()[1].title, "升级失败");
+        EXPECT_TRUE(w.按钮升级.enabled());
+    });
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_FALSE(fs::exists(packageFolder()));
+    EXPECT_EQ(testsupport::readFile(dir.file("update")), before);
+    EXPECT_FALSE(exists("UpdateMsg.ini"));
+    // Nothing half-unpacked stays beside the package folder either.
+    const fs::path temp = fs::path(packageFolder()).parent_path();
+    if (fs::exists(temp))
+        for (const auto& e : fs::directory_iterator(temp)) ADD_FAILURE() << "left behind: " << e.path();
 }
 
 TEST_F(UpgradeTest, RefusedPackagesUnpackNothingAndKeepTheUpgradeProgram)

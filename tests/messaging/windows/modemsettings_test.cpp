@@ -6,6 +6,7 @@
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
+#include <QTest>
 #include <memory>
 
 namespace {
@@ -233,6 +234,15 @@ TEST_F(ModemSettingsTest, ClosingStopsTheModemAndIsRegistered)
     EXPECT_FALSE(sharedModemWorker().started());
     EXPECT_TRUE(isWindowRegistered("ModemSettingsForm"));
     EXPECT_TRUE(isRoutineRegistered("stopCommThreads"));
+}
+
+TEST_F(ModemSettingsTest, EscapeClosesTheWindowAndStopsTheModem)
+{
+    openPort(2);
+    QTest::keyClick(form->widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(form->loaded());
+    EXPECT_FALSE(sharedModemWorker().started());
 }
 
 }  // namespace

@@ -204,7 +204,9 @@ TEST_F(WorkOrderSave, ANewRepairOrderIsSavedWholeAndShownAgain)
         EXPECT_EQ("3.0", sqliteTool("select Qty from pjkc where PJID = '12' and KFID = '1'"));
         EXPECT_EQ("9|20.0|0.0|在修", sqliteTool("select YGID, WXYTC, WXYQTTC, S1 from wxyg where DJID = '" + id + "'"));
         const std::string log = sqliteTool("select SZ from czjl where DJID = '" + id + "'");
-        EXPECT_EQ(0u, log.find("新增：{[自动]}")) << log;
+        // The log names the number the save gave, not the placeholder.
+        EXPECT_EQ(0u, log.find("新增：{" + sqliteTool("select BH from wxsj where ID = " + id) + "}")) << log;
+        EXPECT_EQ(std::string::npos, log.find("[自动]")) << log;
         EXPECT_NE(std::string::npos, log.find("JH-001")) << log;
 
         // Shown again from the database: every panel, box and grid.
