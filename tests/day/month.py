@@ -1,12 +1,14 @@
 """The days after the first: the administration steps of the shop's month (an upgrade package
 applied through the program's own upgrade window, the system rebuild), each worked through the
 program's windows and checked from outside. The steps take the Day of day.py."""
+import copy
 import os
 import subprocess
+import sys
 import time
 import zipfile
 
-from xsession import StepFailed, wait_for
+from xsession import Hands, StepFailed, XServer, wait_for
 
 SEP = "⊕"  # the list separator of an upgrade package's step table
 # A step is pending when its date is later than the installed build's; the data version stays the one
@@ -14,7 +16,14 @@ SEP = "⊕"  # the list separator of an upgrade package's step table
 UPGRADE_BUILD, UPGRADE_VERSION, UPGRADE_DATE = "26.0101", "5.02", "2026.01.01"
 HOSTILE_BUILD, HOSTILE_DATE = "26.0201", "2026.02.01"
 UPGRADE_STORE, UPGRADE_COLUMN_VALUE = "升级仓库", "新列"
-TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE]
+HEAD_STORE, BRANCH_STORE = "总店", "分店"
+BRANCH_CUSTOMER, BRANCH_PHONE = "分店客户", "13700000002"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER]
+
+
+def day_steps():
+    """The first day's module (run as the script), for its shared step helpers."""
+    return sys.modules["__main__"]
 
 
 class Process:
@@ -242,8 +251,123 @@ def step_admin_again(day):
     day.shot("admin-main")
 
 
+class Workstation:
+    """A second workstation: the same run folder and database, its own X server and program."""
+
+    def __init__(self, day):
+        self.day = copy.copy(day)
+        w = self.day
+        w.x = XServer(day.x.width, day.x.height)
+        w.hands = Hands(w.x)
+        w.hands.map_characters(day_steps().TYPED + TYPED)
+        w.program, w.main = None, None
+        w.shot = lambda what: type(day).shot(w, "ws2-" + what)
+
+    def close(self):
+        self.day.stop()
+        self.day.hands.finish()
+        self.day.x.stop()
+
+
+def new_store(day, stores, name):
+    stores.click(30, 15)  # 新增
+    w = day.window("门店编辑")
+    day.settle()
+    w.type_at(408, 33, name)  # 门店名称
+    w.click(370, 146)  # 保存
+    day.gone("门店编辑")
+
+
+def list_row_shown(day, row):
+    """Whether a row of the repair list's grid shows text (its 维修单号 to 电话1 part)."""
+    return day.hands.dark_pixels(day.main.wid, 60, 404 + 19 * row, 900, 18) > 40
+
+
+def repair_list(day):
+    d = day_steps()
+    d.menu(day, "&I 维修安装", "维修检测")
+    day.settle()
+    day.main.click(845, 236)  # 搜索
+    day.settle()
+    time.sleep(0.5)
+    day.settle()
+    if not list_row_shown(day, -1):
+        raise StepFailed("the repair list's grid is not shown")
+    return [list_row_shown(day, r) for r in range(3)]
+
+
+def step_two_workstations(day):
+    """Two stores on one database and a branch operator without the right to see every store,
+    working at a second workstation: his repair list holds only his store's orders."""
+    d = day_steps()
+    # The administrator makes the stores and moves 李师傅 to the branch.
+    d.menu(day, "&D 基础数据", "门店信息")
+    stores = day.window("门店")
+    day.settle()
+    new_store(day, stores, HEAD_STORE)
+    new_store(day, stores, BRANCH_STORE)
+    day.shot("stores")
+    stores.click(238, 15)  # 关闭
+    day.gone("门店")
+    rows = day.sql("SELECT ID, MC FROM mdxx ORDER BY ID")
+    day.expect("the stores", [r[1] for r in rows], [HEAD_STORE, BRANCH_STORE])
+    branch_id = rows[1][0]
+    d.menu(day, "&D 基础数据", "员工信息")
+    staff = day.window("员工信息")
+    day.settle()
+    staff.click(150, 114)  # 李师傅
+    staff.click(68, 15)  # 修改
+    w = day.window("员工编辑")
+    day.settle()
+    d.pick_from_dropdown(day, w, (523, 242), 2)  # 门店: the branch
+    day.shot("staff-store")
+    w.click(390, 410)  # 保存
+    day.gone("员工编辑")
+    day.expect("李师傅's store", day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO), [branch_id])
+    # His rights: the repair work, and not 查看所有数据.
+    staff.click(150, 114)
+    staff.click(238, 15)  # 权限
+    rights = day.window("权限设置")
+    day.settle()
+    rights.click(292, 93)  # 维修业务, with everything under it
+    day.shot("rights")
+    rights.click(220, 20)  # 保存数据
+    day.message("rights saved")
+    rights.click(306, 20)  # 关闭
+    day.gone("权限设置")
+    staff.click(284, 15)  # 关闭
+    day.gone("员工信息")
+    granted = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
+    if "#2111=1" not in granted or "#90012=1" in granted:
+        raise StepFailed("the branch operator's rights: %s" % granted)
+    head_orders = len(day.sql("SELECT ID FROM wxsj WHERE KID=1"))
+
+    # The second workstation: the branch operator's repair list.
+    ws = Workstation(day)
+    try:
+        w2 = ws.day
+        w2.start()
+        w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
+        w2.shot("main")
+        shown = repair_list(w2)
+        w2.shot("list")
+        if shown[0]:
+            raise StepFailed("the branch operator's repair list shows head office's orders")
+        # Head office's own list still shows its order.
+        shown = repair_list(day)
+        day.shot("list")
+        if not shown[0]:
+            raise StepFailed("head office's repair list shows no order")
+        day.note("two workstations: stores %s; 李师傅 (001) in store %s with 维修业务 and without 90012; his repair list "
+                 "on the second workstation empty while head office's shows its %d order(s)"
+                 % (", ".join("|".join(r) for r in rows), branch_id, head_orders))
+    finally:
+        ws.close()
+
+
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
+    ("two_workstations", step_two_workstations),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
 ]
