@@ -8,6 +8,7 @@ import sys
 import time
 import zipfile
 
+from gsmmodem import GsmModem, decode_submit
 from xsession import Hands, StepFailed, XServer, wait_for
 
 SEP = "⊕"  # the list separator of an upgrade package's step table
@@ -18,7 +19,9 @@ HOSTILE_BUILD, HOSTILE_DATE = "26.0201", "2026.02.01"
 UPGRADE_STORE, UPGRADE_COLUMN_VALUE = "升级仓库", "新列"
 HEAD_STORE, BRANCH_STORE = "总店", "分店"
 BRANCH_CUSTOMER, BRANCH_PHONE = "分店客户", "13700000002"
-TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER]
+SMS_TO, SMS_TEXT = "13812345678", "师傅明天上午到"
+SMS_FROM, SMS_REPLY = "8613912345678", "收到，明天在家等"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT]
 
 
 def day_steps():
@@ -251,6 +254,85 @@ def step_admin_again(day):
     day.shot("admin-main")
 
 
+def modem_device_link(modem):
+    """The modem's pseudo-terminal under a name the modem settings window offers among the
+    system's serial devices, numbered by this run so that runs side by side keep apart."""
+    link = "/dev/ttyUSB%d" % (900 + os.getpid() % 1000)
+    if os.path.lexists(link):
+        os.remove(link)
+    try:
+        os.symlink(modem.device, link)
+    except OSError as e:
+        raise StepFailed("the modem's device link %s cannot be made (the day runs as root): %s" % (link, e))
+    return link
+
+
+def usb_position(link):
+    """Where the link stands in the window's port list: com1 to com6, then the system's devices
+    with the USB ones first, by number."""
+    numbers = sorted(int(n[6:]) for n in os.listdir("/dev") if n.startswith("ttyUSB") and n[6:].isdigit())
+    return 6 + numbers.index(int(link[len("/dev/ttyUSB"):]))
+
+
+def step_sms(day):
+    """SMS over a modem: the port chosen in the modem settings window, an SMS in Chinese sent from
+    it and decoded here from the PDU the modem took, and a customer's reply that the modem holds
+    stored and listed in the SMS centre's inbox."""
+    modem = GsmModem()
+    link = modem_device_link(modem)
+    try:
+        day.main.click(958, 38)  # 辅助功能
+        day.settle()
+        entries = ["来电显示", "来电管理", "短信收发", "短信管理", "短信设备"]
+        day.hands.key(*(["Down"] * (entries.index("短信设备") + 1)), "Return")
+        w = day.window(" 短信")
+        day.settle()
+        w.click(55, 21)  # the port list
+        day.settle()
+        day.hands.key(*(["Down"] * usb_position(link)), "Return")
+        day.settle()
+        day.shot("modem-port")
+        w.click(485, 20)  # 打开串口
+        wait_for("the modem set up by the program", lambda: modem.commands("AT+CMGF=0"), 20)
+        modem.receive(SMS_FROM, SMS_REPLY)
+        w.type_at(126, 175, SMS_TO)  # 号码
+        w.type_at(386, 175, SMS_TEXT)  # 内容
+        w.click(660, 175)  # 发送
+        submitted = wait_for("the SMS submitted to the modem", lambda: modem.submitted, 30)
+        length, pdu = submitted[0]
+        number, text, tpdu_length, udl = decode_submit(pdu)
+        day.expect("the SMS's destination", number.lstrip("86") if number.startswith("86") and len(number) == 13 else number,
+                   SMS_TO)
+        day.expect("the SMS's text (UCS2)", text, SMS_TEXT)
+        day.expect("the AT+CMGS length against the PDU", length, tpdu_length)
+        day.expect("the user data length", udl, 2 * len(SMS_TEXT))
+        ini = open(os.path.join(day.run_dir, "sys.ini"), "rb").read().decode("gbk", "replace")
+        if link not in ini:
+            raise StepFailed("the chosen device is not kept in sys.ini")
+        stored = wait_for("the received SMS stored", lambda: day.sql(
+            "SELECT HM, NR, SF FROM dxsj WHERE SF='1'"), 30)
+        day.expect("the received SMS", stored, [[SMS_FROM, SMS_REPLY, "1"]])
+        wait_for("the received SMS deleted from the modem once stored", lambda: modem.commands("AT+CMGD="), 20)
+        day.settle()
+        day.shot("modem-log")
+        w.close()
+        # 短信中心: the reply in the inbox.
+        day.main.click(958, 38)
+        day.settle()
+        day.hands.key(*(["Down"] * (entries.index("短信管理") + 1)), "Return")
+        centre = day.window("短信中心")
+        day.settle()
+        day.shot("sms-centre")
+        centre.close()
+        day.note("sms: port %s chosen (sys.ini [串口] com1); submitted PDU to %s, UCS2 %r, %d octets (AT+CMGS=%d); "
+                 "received from %s kept in dxsj (SF 1) before AT+CMGD" % (link, number, text, tpdu_length, length,
+                                                                         SMS_FROM))
+    finally:
+        modem.close()
+        if os.path.lexists(link):
+            os.remove(link)
+
+
 class Workstation:
     """A second workstation: the same run folder and database, its own X server and program."""
 
@@ -368,6 +450,7 @@ def step_two_workstations(day):
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
     ("two_workstations", step_two_workstations),
+    ("sms", step_sms),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
 ]
