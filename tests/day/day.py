@@ -792,6 +792,51 @@ def step_limited_operator(day):
     day.note("limited operator %s: %s refused with a message; no business table changed" % (STAFF_NO, ", ".join(refused)))
 
 
+NOTICE = "下周回访客户"  # typed from keys the day has already
+
+
+def click_message_line(day):
+    """The main window's message line, in the status bar right of the clock and the operator."""
+    height = day.hands.geometry(day.main.wid)[3]
+    day.main.click(150 + 260 + 200, height - 11)
+
+
+def step_notice_write(day):
+    """The administrator writes a notice to the repairer from the message line."""
+    click_message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    w.type_at(274, 61, NOTICE)  # 主 题
+    w.click(560, 68)  # the repairer, second of the employees
+    day.hands.key("space")
+    day.settle()
+    day.shot("notice-write")
+    w.click(485, 400)  # 保存
+    day.gone("消息编辑")
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    # The driver splits rows at "|": the bars of SYGID and YDBZ are read as commas.
+    row = wait_for("the saved notice", lambda: day.one(
+        "SELECT ID, MC, YGID, replace(SYGID,'|',','), replace(ifnull(YDBZ,''),'|',',') FROM xx"), 10)
+    day.expect("the notice written", row[1:], [NOTICE, "1", ",%s," % staff_id, ""])
+    day.notice_id = row[0]
+    day.note("notice: xx %s MC %s from YGID 1 to SYGID |%s|, unread" % (row[0], NOTICE, staff_id))
+
+
+def step_notice_read(day):
+    """The repairer, logged in after it was written, opens the notice from his message line."""
+    day.shot("notice-line")
+    click_message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    day.shot("notice-read")
+    w.click(589, 400)  # 关闭
+    day.gone("消息编辑")
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    day.expect("the notice's read mark", day.one("SELECT replace(YDBZ,'|',',') FROM xx WHERE ID=%s" % day.notice_id),
+               [",%s-@" % staff_id])
+    day.note("notice read by %s: YDBZ |%s-@" % (STAFF, staff_id))
+
+
 STEPS = [
     ("login", step_login),
     ("company", step_company),
@@ -807,8 +852,10 @@ STEPS = [
     ("complaint", step_complaint),
     ("contact_card", step_contact_card),
     ("stocktaking", step_stocktaking),
+    ("notice_write", step_notice_write),
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
+    ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS
 
 
