@@ -60,11 +60,6 @@ std::string detailStatement(const Range& range, long long accountId, std::string
            fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
 }
 
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition)
-{
-    return "select count(*) as count" + detailFromWhere(range, accountId, storeCondition);
-}
-
 std::string openingStatement(long long accountId)
 {
     std::string sql = "select sum(JE) as je from sfkmx where sfkmx.KID='25'";
@@ -113,11 +108,6 @@ std::string summaryStatement(const Range& range, long long accountId)
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
-}
-
-std::string summaryCountStatement(const Range& range, long long accountId)
-{
-    return "select count(distinct substr(wxsj.RQ,1,10)) as count from wxsj" + summaryWhere(range, accountId);
 }
 
 SummaryRow summaryRow(const RecordRow& row, int n)

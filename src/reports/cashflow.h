@@ -37,7 +37,6 @@ struct Range {
 // The lines of the documents in range, amount not zero, on the account (when above 0) and under
 // the store condition, in a stable order: date column, document, line.
 std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition);
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition);
 // The sum of the opening-balance lines (kind 25) of the account (all accounts when 0 or less).
 std::string openingStatement(long long accountId);
 
@@ -50,8 +49,6 @@ std::vector<std::string> detailTotalCells(double total);
 // One row a day (the document date's first ten characters), in day order. Each document counts
 // its total once: in 应收 when above 0, in 应付 when below 0 and it has no line or a line not above 0.
 std::string summaryStatement(const Range& range, long long accountId);
-// The days the summary lists.
-std::string summaryCountStatement(const Range& range, long long accountId);
 
 constexpr int kSummaryColumns = 10;
 struct SummaryRow {

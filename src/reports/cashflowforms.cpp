@@ -194,7 +194,6 @@ void CashFlowDetailForm::queryCashFlowDetail()
     cashFlowDetailQuery.setPageSize(100);
     const std::string store = store_.condition("sfkmx.MDID", 组合框门店);
     cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, store));
-    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, store));
     computeCashFlowDetail(0);
 }
 
@@ -202,7 +201,7 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
 {
     showWaitWindow(nullptr);
     cashFlowDetailQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
+    Pager pager = documentTables.queryPage(cashFlowDetailQuery);
     const std::string error = genericTables.getLastError();
     if (cashflow::pageReadFailed(pager, cashFlowDetailQuery.getOffset(), error)) {
         高级表格1.setRowCount(1);
@@ -287,7 +286,6 @@ void CashFlowSummaryForm::queryCashFlowSummary()
                                 cashFlowDay(日期框2, 1)};
     cashFlowSummaryQuery.setPageSize(100);
     cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, reports::chosenItemValue(组合框帐户)));
-    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, reports::chosenItemValue(组合框帐户)));
     computeCashFlowSummary(0);
 }
 
@@ -296,7 +294,7 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
     showWaitWindow(nullptr);
     std::array<double, cashflow::kSummaryColumns> totals{};
     cashFlowSummaryQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
+    Pager pager = documentTables.queryPage(cashFlowSummaryQuery);
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {

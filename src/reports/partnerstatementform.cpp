@@ -156,7 +156,6 @@ void PartnerStatementForm::queryPartnerStatement()
     partnerStatementBalance = partnerStatementOpening;
     partnerStatementQuery.setPageSize(100);
     partnerStatementQuery.setSql(partnerstatement::rowsStatement(from, to, partner));
-    partnerStatementQuery.setTextA(partnerstatement::countStatement(from, to, partner));
     computePartnerStatement(0);
 }
 
@@ -170,7 +169,7 @@ void PartnerStatementForm::computePartnerStatement(int page)
     if (offset > 0)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
-    Pager pager = documentTables.queryPage(partnerStatementQuery, partnerStatementQuery.getTextA());
+    Pager pager = documentTables.queryPage(partnerStatementQuery);
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const partnerstatement::ListedRow listed = partnerstatement::listedRow(r, balance);

@@ -75,7 +75,6 @@ void RepairReceiptsForm::queryRepairReceipts()
     const std::string store = store_.condition("wxsj.MDID", 组合框门店), type = 组合框单据类型.text();
     repairReceiptsQuery.setPageSize(100);
     repairReceiptsQuery.setSql(repairreceipts::statement(column, from, to, store, type));
-    repairReceiptsQuery.setTextA(repairreceipts::countStatement(column, from, to, store, type));
     loadRepairReceiptsPage(0);
 }
 
@@ -84,7 +83,7 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     showWaitWindow(nullptr);
     std::array<double, 4> sums{};
     repairReceiptsQuery.setPage(page);
-    Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
+    Pager pager = documentTables.queryPage(repairReceiptsQuery);
     const std::string error = genericTables.getLastError();
     if (cashflow::pageReadFailed(pager, repairReceiptsQuery.getOffset(), error)) {
         高级表格1.setRowCount(1);
