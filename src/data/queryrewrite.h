@@ -18,7 +18,7 @@ std::string nestJoins(std::string_view sql);
 // The statement that counts the rows of a list query; its one column is named count. It is the
 // statement itself, without its final order by, inside " select count(*) as count from ( ... ) as a"
 // (what the statement returns, exactly); a statement that is a count of its own (one item
-// count(...) named count, not grouped) is answered as it stands.
+// count(...) named count, not grouped) is answered as it stands, lowered outside its quoted values.
 std::string countQuery(std::string_view sql);
 // What the count rewriting needs to know of a table: its column names and the name of its row key
 // (an INTEGER PRIMARY KEY), both empty for a table that is not there.
