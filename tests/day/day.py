@@ -135,6 +135,19 @@ class Day:
             self.hands.key("Return")
         return box
 
+    def message_text(self, timeout=15.0):
+        """The text of the message box shown now, read as the operator copies it (a click into the
+        text, Ctrl+A, Ctrl+C) and taken from the clipboard; the box stays open."""
+        box = self.window("(信息|提示|询问|警告|错误)", timeout)
+        self.settle()
+        box.click(300, 22)  # the text's first line, right of the icon
+        self.hands.key("ctrl+a", "ctrl+c")
+        self.settle()
+        text = self.hands.connection().selection_text("CLIPBOARD")
+        if text is None:
+            raise StepFailed("the message box's text could not be copied")
+        return box, text.replace("\r\n", "\n").replace("\u2029", "\n")
+
     def shot(self, what):
         name = "%02d-%s.png" % (self.step_no, what)
         try:
@@ -155,6 +168,13 @@ class Win:
         """The close box of the window's frame."""
         self.day.hands.close_box(self.wid)
         wait_for("window %s to close" % self.title, lambda: self.wid not in self.day.hands.windows("."), 15)
+
+    def choose(self, at, downs=1):
+        """A plain drop-down box: opened by a click, the entry chosen by keys."""
+        self.click(*at)
+        self.day.settle()
+        self.day.hands.key(*(["Down"] * downs), "Return")
+        self.day.settle()
 
     def type_at(self, x, y, text, clear=False):
         self.click(x, y)
@@ -469,11 +489,7 @@ def step_order_list(day):
 
 
 def choose_in_combo(day, win, at, downs=1):
-    """A plain drop-down box: opened by a click, the entry chosen by keys."""
-    win.click(*at)
-    day.settle()
-    day.hands.key(*(["Down"] * downs), "Return")
-    day.settle()
+    win.choose(at, downs)
 
 
 def step_receipt(day):

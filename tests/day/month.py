@@ -1,12 +1,14 @@
 """The days after the first: the administration steps of the shop's month (an upgrade package
 applied through the program's own upgrade window, the system rebuild), each worked through the
 program's windows and checked from outside. The steps take the Day of day.py."""
+import json
 import os
 import subprocess
-import time
+import sys
 import zipfile
 
 from xsession import StepFailed, wait_for
+
 
 SEP = "⊕"  # the list separator of an upgrade package's step table
 # A step is pending when its date is later than the installed build's; the data version stays the one
@@ -234,6 +236,87 @@ def step_rebuild(day):
              "%s unchanged" % (new_backups[0], documents, ", ".join(REBUILD_KEEPS)))
 
 
+def openpyxl_python():
+    """A python that has openpyxl: this one, or the system's (a python of its own on the PATH may
+    lack the system's packages)."""
+    try:
+        import openpyxl  # noqa: F401
+        return sys.executable
+    except ImportError:
+        return "/usr/bin/python3"
+
+
+def make_sheet(path, sheet, rows):
+    """An xlsx of one sheet, written by openpyxl as an office program's user would save it."""
+    script = ("import json, sys, openpyxl\n"
+              "wb = openpyxl.Workbook(); ws = wb.active; ws.title = %r\n"
+              "for row in json.load(sys.stdin): ws.append(row)\n"
+              "wb.save(%r)\n" % (sheet, path))
+    r = subprocess.run([openpyxl_python(), "-c", script], input=json.dumps(rows).encode(), capture_output=True,
+                       timeout=60)
+    if r.returncode != 0:
+        raise StepFailed("the xlsx was not written by openpyxl: " + r.stderr.decode(errors="replace").strip())
+    return path
+
+
+IMPORT_HEADER = ["货品物料名称", "型号", "进货价", "最小库存"]
+# Row 3 of the sheet (the header is row 1) has a price in words.
+IMPORT_ROWS = [["冷凝器", "LN-1", 45.5, 3], ["膨胀阀", "PZ-2", "十五元", 2], ["毛细管", "MX-3", 6.8, 10]]
+IMPORT_REFUSAL = "导入文件中有1处错误，没有导入任何数据，请改正后再导入：\n第3行 C列(进货价)：“十五元”不是数字"
+
+
+def step_import(day):
+    """数据导入(EXCEL) of goods from an xlsx: a sheet with a price in words is refused naming its row
+    and column, with nothing written; the same file mended goes in, its rows under the chosen
+    category."""
+    path = os.path.join(day.tmp, "goods.xlsx")
+    make_sheet(path, "goods", [IMPORT_HEADER] + IMPORT_ROWS)
+    category = day.one("SELECT LBBM FROM pjsj WHERE ID=1")[0]
+    last = day.one("SELECT max(ID) FROM pjsj")[0]
+    day.main.click(38, 11)  # the menu bar's 系统管理
+    day.settle()
+    day.hands.key("Down", "Down", "Down", "Return")  # 数据导入(EXCEL)
+    w = day.window("导入操作向导")
+    day.settle()
+    w.type_at(292, 63, path)  # 文件名
+    w.click(99, 140)  # 货品物料
+    day.settle()
+    w.click(560, 414)  # 下一步: the sheet's columns are read
+    day.settle()
+    w.click(68, 363)  # 同名自动对应
+    day.message("the pairing question")  # 是: the pairs set so far go
+    day.settle()
+    w.choose((500, 108), 2)  # 配件类别: 货品, kind 2
+    w.click(458, 201)  # the category of the day's part, under 所有配件
+    day.settle()
+    day.shot("import-paired")
+    before = day.snapshot()
+    w.click(560, 414)  # 导入
+    box, text = day.message_text()
+    day.shot("import-refused")
+    day.hands.key("Return")
+    day.gone("(信息|提示|询问|警告|错误)")
+    day.expect("the refusal of the bad sheet", text, IMPORT_REFUSAL)
+    if day.snapshot() != before:
+        raise StepFailed("the refused sheet wrote to the database")
+    # The operator mends the price in the same file and imports again from where he stands.
+    rows = [list(r) for r in IMPORT_ROWS]
+    rows[1][2] = 15
+    make_sheet(path, "goods", [IMPORT_HEADER] + rows)
+    w.click(560, 414)  # 导入
+    box, text = day.message_text()
+    day.shot("import-done")
+    day.hands.key("Return")
+    day.expect("the message after the import", text, "导入完成")
+    day.gone("导入操作向导")
+    stored = day.sql("SELECT MC, XH, LBBM, JHJ, ZXKC, PJFL FROM pjsj WHERE ID>%s ORDER BY ID" % last)
+    day.expect("the imported goods", stored, [["冷凝器", "LN-1", category, "45.5", "3.0", "2"],
+                                              ["膨胀阀", "PZ-2", category, "15.0", "2.0", "2"],
+                                              ["毛细管", "MX-3", category, "6.8", "10.0", "2"]])
+    day.note("import: the sheet with 十五元 in C3 refused (%s), no table changed; mended, pjsj %s"
+             % (IMPORT_REFUSAL.replace("\n", " "), "; ".join("|".join(r) for r in stored)))
+
+
 def step_admin_again(day):
     """The administrator back at work: the program started anew and logged in."""
     day.stop()
@@ -244,6 +327,7 @@ def step_admin_again(day):
 
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
+    ("import", step_import),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
 ]
