@@ -91,6 +91,16 @@ ColumnLayoutSource loadColumnLayoutSource(const std::string& key, const std::str
         layout.parse(loadLayoutSetting(key));
         if (key == "toolbar" && !layout.has("H")) layout.setJson("H", "{}");
         if (key == "toolbar") {
+            // A toolbar saved before a module was added still offers it, hidden.
+            JsonObject builtIn;
+            builtIn.parse(mainToolbarLayout());
+            std::vector<std::string> modules;
+            builtIn.getKeys(modules, "H");
+            for (const std::string& module : modules) {
+                if (module == "-" || layout.has(member(module))) continue;
+                layout.setJson(member(module), builtIn.getJson(member(module)));
+                layout.setText(member(module) + ".w", "0");
+            }
             const RecordList kinds = documentTables.queryList("select * from klb where XT='1'");
             for (long long i = 1; i <= kinds.count(); ++i) {
                 const RecordRow& kind = kinds.at(i);

@@ -52,6 +52,35 @@ std::string quotedName(const std::string& name)
 constexpr std::pair<const char*, const char*> kTextItems[] = {
     {"进", "i,o"}, {"出", "o,i"}, {"左对齐", "left"}, {"居中", "center"}, {"右对齐", "right"}};
 
+constexpr const char* kRulesPath = "B";
+
+// The rules of the template the definition lacks, in template order. Only single-valued rules
+// are offered: the step rules are locked and rbA has no caption.
+std::vector<std::string> absentRules(const JsonObject& definition)
+{
+    std::vector<std::string> names, absent;
+    captionTemplate().getKeys(names, kRulesPath);
+    for (const std::string& name : names) {
+        const std::string path = std::string(kRulesPath) + "." + name;
+        if (captionTemplate().getType(path) != 4 || captionTemplate().getText(path + ".c").empty()) continue;
+        if (captionTemplate().getType(path + ".t") == 4) continue;
+        if (!definition.has(path)) absent.push_back(name);
+    }
+    return absent;
+}
+
+// What an absent rule stands for: not set, which is position 0 of its choices, or no text.
+void writeAbsentRules(JsonObject& definition)
+{
+    for (const std::string& name : absentRules(definition)) {
+        const std::string path = std::string(kRulesPath) + "." + name;
+        if (definitionValueChoices(path, std::string()).items.empty())
+            definition.setText(path, std::string());
+        else
+            definition.setNumber(path, 0);
+    }
+}
+
 }  // namespace
 
 std::string definitionRowCaption(const JsonObject& captionSource, const std::string& member, const std::string& parentPath)
@@ -116,6 +145,16 @@ std::vector<DefinitionRow> definitionMemberRows(const JsonObject& definition, co
         if (!row.group) row.value = definitionValueChoices(row.path, text).display;
         rows.push_back(std::move(row));
     }
+    if (path != kRulesPath || definition.getType(path) != 4) return rows;
+    for (const std::string& name : absentRules(definition)) {
+        DefinitionRow row;
+        row.path = path + "." + name;
+        row.indent = indent;
+        row.caption = definitionRowCaption(captionSource, name, path);
+        row.value = definitionValueChoices(row.path, std::string()).display;
+        row.absent = true;
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
@@ -164,6 +203,7 @@ bool exchangeDefinitionMembers(JsonObject& definition, const std::string& path, 
     const std::string parent = parentOf(path);
     if (parent.empty() || parent != parentOf(otherPath)) return false;
     const std::string one = lastMember(path), other = lastMember(otherPath);
+    if (parent == kRulesPath && (!definition.has(path) || !definition.has(otherPath))) writeAbsentRules(definition);
     std::vector<std::string> names;
     definition.getKeys(names, parent);
     std::string object;

@@ -14,6 +14,7 @@ struct DefinitionRow {
     bool group = false;  // the member holds an object and can be opened
     int indent = 1;
     std::string path;  // member names from the root joined by "."
+    bool absent = false;  // a rule the definition lacks, shown with the value its absence stands for
 };
 
 // The caption of member K under the parent path P: the five sections by name, else the first
@@ -29,7 +30,8 @@ struct DefinitionChoices {
 DefinitionChoices definitionValueChoices(const std::string& path, const std::string& value);
 
 // The rows of the members of the object at the path ("" the whole definition), in member order;
-// "toJSON" is never listed.
+// "toJSON" is never listed. Under the rules "B" the rules of the caption template that the
+// definition lacks follow, in template order, so that a shop can turn one on.
 std::vector<DefinitionRow> definitionMemberRows(const JsonObject& definition, const JsonObject& captionSource,
                                                 const std::string& path, int indent);
 
@@ -47,6 +49,7 @@ void storeDefinitionValue(JsonObject& definition, const std::string& path, const
 std::string definitionMoveRefusal(const std::vector<int>& indents, int row, int direction);
 
 // Exchanges the member at the path with the member at the other path, its neighbour in the same
-// object; every other member keeps its place. False, and nothing changed, when the result does not
+// object; every other member keeps its place. When one of them is an absent rule, the absent rules
+// are written first with the values they stand for, so the order stored is the order shown. False, and nothing changed, when the result does not
 // read back.
 bool exchangeDefinitionMembers(JsonObject& definition, const std::string& path, const std::string& otherPath);

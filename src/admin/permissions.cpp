@@ -1,6 +1,5 @@
 #include "admin/permissions.h"
 
-#include "common/text.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -32,19 +31,21 @@ const std::vector<FixedRoot>& fixedRootsBeforeScope()
           {1131, "系统重建", 0}, {1171, "操作日志", 0}}},
         {2, "维修业务",
          {{2101, "维修细化", 0}, {2109, "接机登记", 2101}, {21010, "派工权限", 2101}, {21011, "服务反馈", 2101},
-          {21012, "备件材料", 2101}, {21013, "其它费用", 2101}, {21014, "发件信息", 2101},
+          {21025, "服务项目", 2101}, {21012, "备件材料", 2101}, {21013, "其它费用", 2101}, {21014, "发件信息", 2101},
           {21019, "财务结算", 2101}, {21016, "派单权限", 2101}, {21021, "提成自动计算", 2101},
           {21015, "显示维修检测合计金额", 2101}, {21017, "输入完工日期自动初审", 2101},
           {21022, "工单保存后客户信息可修改", 2101}, {21023, "可操作完工日期", 2101},
-          {21024, "不显示提成金额", 2101}, {2111, "维修检测", 0}, {2141, "客户投诉", 0}, {2131, "客户回访", 0},
+          {21024, "不显示提成金额", 2101}, {2111, "维修检测", 0}, {91304, "批量审核", 2111},
+          {2112, "安装管理", 0}, {2182, "销售需安装", 0}, {4232, "货运管理", 0}, {2141, "客户投诉", 0}, {2131, "客户回访", 0},
           {2151, "多次维修", 0}, {2181, "返修投诉处理", 0}, {2201, "客户联系卡", 0}, {2202, "新增", 2201},
           {2203, "编辑", 2201}, {2204, "删除", 2201}, {2206, "导出", 2201}, {2207, "打印", 2201}}},
         {3, "员工",
          {{3101, "员工打卡", 0}, {3111, "员工考勤表", 0}, {4151, "员工结算统计", 0}, {4101, "员工工资结算", 0},
-          {1151, "员工提成方案", 0}}},
+          {4102, "员工奖惩管理", 0}, {4129, "信息员考核", 0}, {4130, "维修员考核", 0}, {1151, "员工提成方案", 0}}},
         {4, "统计查询",
          {{8991, "单据查询", 0}, {899103, "删除", 8991}, {899104, "反审核", 8991}, {3141, "帐面库存", 0},
-          {4111, "货品往来汇总表", 0}, {4112, "货品往来明细表", 0}, {4113, "分类统计分析", 0},
+          {4231, "员工库存", 0}, {4111, "货品往来汇总表", 0}, {4112, "货品往来明细表", 0}, {4122, "旧件汇总表", 0},
+          {4123, "旧件明细表", 4122}, {4113, "分类统计分析", 0},
           {4114, "维修工单统计", 0}, {4115, "工单状态统计", 0}, {4116, "维修员业务统计", 0},
           {4126, "维修服务项统计", 0}, {4127, "回访满意度统计", 0}, {4128, "维修收款对帐表", 0},
           {4117, "进货汇总表", 0}, {4118, "进货明细表", 0}, {4119, "销售汇总表", 0}, {4120, "销售明细表", 0},
@@ -53,8 +54,9 @@ const std::vector<FixedRoot>& fixedRootsBeforeScope()
         {5, "基础数据",
          {{5222, "电器品牌", 0}, {5131, "电器类别", 0}, {5161, "电器型号", 0}, {5111, "操作员权限", 0},
           {5101, "员工信息", 0}, {5102, "新增", 5101}, {5103, "新增", 5101}, {5104, "编辑", 5101},
-          {5105, "删除", 5101}, {5106, "导出", 5101}, {5107, "打印", 5101}, {5181, "单位信息", 0},
-          {5171, "货品物料", 0}, {5191, "银行帐户", 0}, {5151, "安装维修设置", 0}, {5152, "回访要点设置", 0},
+          {5105, "删除", 5101}, {5106, "导出", 5101}, {5107, "打印", 5101}, {5201, "门店信息", 0},
+          {5181, "单位信息", 0}, {5182, "厂家商家", 0}, {5171, "货品物料", 0}, {5141, "仓库", 0}, {5191, "银行帐户", 0},
+          {5211, "会计科目", 0}, {5151, "安装维修设置", 0}, {5153, "服务项目", 0}, {5152, "回访要点设置", 0},
           {5221, "收支类别", 0}, {5121, "数据字典", 0}, {5224, "期初设置", 0}, {5223, "列调整", 0},
           {5225, "共享基础信息", 0}}},
         {900, "查看权限",
@@ -106,6 +108,12 @@ std::vector<RightsNode> permissionTreeNodes()
     std::vector<RightsNode> nodes;
     for (const FixedRoot& root : fixedRootsBeforeScope()) addFixed(nodes, root);
 
+    // The per-row rights the filled lists test: every warehouse, the cash and bank accounts, the
+    // goods kinds.
+    const int warehouses = add(nodes, -1, "仓库权限", 911);
+    for (const RecordRow& row : masterTables.listWarehouses(" order by ID"))
+        add(nodes, warehouses, row.get("MC"), codeOf("911", row.get("ID")));
+
     const int accounts = add(nodes, -1, "帐户权限", 912);
     RecordList accountRows = masterTables.listAccounts(" where BH like '1001%' or BH like '1002%'");
     for (const RecordRow& row : accountRows)
@@ -124,11 +132,14 @@ std::vector<RightsNode> permissionTreeNodes()
             const std::string id = row.get("ID");
             const int kind = add(nodes, kinds, row.get("MC"), codeOf("913", id));
             for (int a = 0; a < 7; ++a) add(nodes, kind, actions[a], codeOf("913" + id + "0", std::to_string(a + 1)));
+            // The work-order lists print many orders at once under this right.
+            if (id == "1") add(nodes, kind, "批量打印", codeOf("913" + id + "0", "8"));
         }
     }
 
     const int goods = add(nodes, -1, "配件分类", 914);
-    for (int g = 1; g <= 4; ++g) add(nodes, goods, normalizeGoodsKind(std::to_string(g)), 9140 + g);
+    for (const RecordRow& row : documentTables.queryList("select ID, MC from sysinfo where BH = '9998' order by ID"))
+        add(nodes, goods, row.get("MC"), codeOf("914", row.get("ID")));
 
     addFixed(nodes, otherRightsRoot());
     return nodes;

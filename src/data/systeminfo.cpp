@@ -1,8 +1,10 @@
 #include "data/systeminfo.h"
 
 #include "data/tablepatterns.h"
+#include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
+#include "platform/secrets.h"
 
 #include <vector>
 
@@ -48,6 +50,35 @@ std::string jsonStringLiteral(const std::string& text)
 // The script path of a member whatever its name: ["name"].
 std::string memberPath(const std::string& name) { return "[" + jsonStringLiteral(name) + "]"; }
 
+std::string keyFilePath() { return platform::runFolder() + "\\sys.key"; }
+
+// The clear password of the stored text: a sealed one opened (nothing when this workstation
+// cannot), an older clear one as it stands.
+std::string openCloudPassword(const std::string& stored)
+{
+    if (!platform::isSealedSecret(stored)) return stored;
+    std::string clear;
+    platform::openSealedSecret(stored, keyFilePath(), clear);
+    return clear;
+}
+
+// What row 1 is to hold for the settings' password: the stored text while it still gives the
+// password (or cannot be opened here, the password then unknown), else the password sealed. An
+// older clear text is sealed so at its first save; only when no key can be made does it stay.
+std::string storedCloudPassword(const SystemSettings& s)
+{
+    const std::string clear = s.getCloudPassword();
+    const std::string stored = s.getCloudPasswordStored();
+    if (platform::isSealedSecret(stored)) {
+        std::string opened;
+        const bool opens = platform::openSealedSecret(stored, keyFilePath(), opened);
+        if (opens ? opened == clear : clear.empty()) return stored;
+    }
+    if (clear.empty()) return {};
+    const std::string sealed = sealCloudPassword(clear);
+    return sealed.empty() && stored == clear ? stored : sealed;
+}
+
 std::string singleToDoubleQuotes(std::string text)
 {
     for (char& c : text)
@@ -56,6 +87,8 @@ std::string singleToDoubleQuotes(std::string text)
 }
 
 }  // namespace
+
+std::string sealCloudPassword(std::string_view password) { return platform::sealSecret(password, keyFilePath()); }
 
 SystemSettings SystemInfo::loadSettings()
 {
@@ -73,6 +106,8 @@ SystemSettings SystemInfo::loadSettings()
         std::vector<std::string> names;
         json.getKeys(names);
         for (const std::string& name : names) settings.setByName(name, json.getText(memberPath(name)));
+        settings.setCloudPasswordStored(settings.getCloudPassword());
+        settings.setCloudPassword(openCloudPassword(settings.getCloudPassword()));
     }
     return settings;
 }
@@ -101,7 +136,7 @@ std::string SystemInfo::settingsToJson(const SystemSettings& settings)
         {"考勤员工不可选", flag(s.getAttendanceStaffFixed())},
         {"工资结算日", s.getPayrollDay()},
         {"云端帐号", s.getCloudAccount()},
-        {"云端密码", s.getCloudPassword()},
+        {"云端密码", storedCloudPassword(s)},
         {"云端签名", s.getCloudSignature()},
         {"日志清理时间", s.getLogCleanupDays()},
         {"重单判断条件", std::to_string(s.getDuplicateOrderRule())},

@@ -50,6 +50,10 @@ public:
     // so no settings list or log shows it.
     std::string getCloudPassword() const { return text(CloudPassword); }
     void setCloudPassword(std::string_view v) { setText(CloudPassword, v); }
+    // The cloud password as sysinfo row 1 held it when loaded (sealed, or an older clear text): a
+    // save writes it back unchanged while the password is the same.
+    std::string getCloudPasswordStored() const { return cloudPasswordStored_; }
+    void setCloudPasswordStored(std::string_view v) { cloudPasswordStored_.assign(v); }
     std::string getCloudSignature() const { return text(CloudSignature); }
     void setCloudSignature(std::string_view v) { setText(CloudSignature, v); }
     // Months of operation log to keep. A value that reads as 0 (empty, "0", no leading number)
@@ -128,6 +132,7 @@ private:
     bool attendanceStaffFixed_ = false;
     int duplicateOrderRule_ = 0;
     int duplicateOrderAction_ = 0;
+    std::string cloudPasswordStored_;
 };
 
 extern SystemSettings systemSettings;

@@ -14,9 +14,14 @@
 #include "data/record.h"
 #include "documents/kindrules.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Called under the write lock of a save with the document's reference ("_invoiceid_" for a new
+// one): refuses the save, or adds statements run last in the same batch.
+using SourceMarks = std::function<std::string(const std::string& reference, std::vector<std::string>& statements)>;
 
 // What a window that shows a document hands the writer besides the document.
 struct WindowSave {
@@ -26,6 +31,9 @@ struct WindowSave {
     const RecordRow* loaded = nullptr;
     // Run first in the batch: the registration of a customer typed on the header.
     std::vector<std::string> firstStatements;
+    // For a document filled from rows of another window (the lines of a count): refuses the save
+    // when those rows were taken meanwhile, else marks them taken in the same batch.
+    SourceMarks sourceMarks = nullptr;
 };
 
 class DocumentEngine {

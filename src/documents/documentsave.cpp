@@ -109,7 +109,13 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
     const std::string storedId = header.get("ID");
     std::string result = runUnderWriteLock([&] {
         std::string refusal = buildDocumentSaveLines(context, grid, lines);
-        return refusal.empty() ? documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, {}, window) : refusal;
+        if (!refusal.empty()) return refusal;
+        std::vector<std::string> marks;
+        if (window.sourceMarks) {
+            refusal = window.sourceMarks(engine::isPositiveId(storedId) ? storedId : "_invoiceid_", marks);
+            if (!refusal.empty()) return refusal;
+        }
+        return documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, marks, window);
     });
     // A commit that failed after the writer gave a new header its ID: nothing was written.
     if (!result.empty()) header.set("ID", storedId);

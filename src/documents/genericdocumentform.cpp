@@ -132,6 +132,7 @@ GenericDocumentForm::GenericDocumentForm()
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmClose() ? 1 : 0; });
     on(forms::ev::Destroyed, [this](const forms::Event&) {
         documentPrefill.clear();
+        documentSourceMarks = nullptr;
         if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
         return 0;
     });
@@ -219,6 +220,7 @@ void GenericDocumentForm::buildDocumentToolbar()
 void GenericDocumentForm::loadDocumentIntoForm()
 {
     showWaitWindow(nullptr);
+    documentSourceMarks = nullptr;
     RecordRow header;
     const bool stored = engine::isPositiveAmount(engine::amount(documentId));
     if (stored)

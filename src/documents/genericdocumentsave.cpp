@@ -65,7 +65,7 @@ std::string GenericDocumentForm::saveGenericDocument()
     }
 
     RecordRow& header = currentDocumentHeader;
-    WindowSave window{&loadedDocumentHeader, {}};
+    WindowSave window{&loadedDocumentHeader, {}, documentSourceMarks};
     std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
     if (!result.empty()) return result;
 
@@ -102,6 +102,8 @@ std::string GenericDocumentForm::saveGenericDocument()
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return result;
+    // The rows it was filled from are marked now: a later save of it is an ordinary one.
+    documentSourceMarks = nullptr;
     loadedDocumentHeader = header;
     showRegisteredCustomer(documentFieldPanel, header);
     documentLineList = lines;

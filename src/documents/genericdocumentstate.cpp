@@ -18,6 +18,7 @@ RecordList documentLineList;
 std::string documentAuditState;
 std::string documentPrefill;
 std::vector<std::string> documentRowSourceLineIds;
+SourceMarks documentSourceMarks;
 
 void resetGenericDocumentState()
 {
@@ -37,4 +38,5 @@ void resetGenericDocumentState()
     documentAuditState.clear();
     documentPrefill.clear();
     documentRowSourceLineIds.clear();
+    documentSourceMarks = nullptr;
 }

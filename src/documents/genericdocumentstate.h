@@ -7,6 +7,7 @@
 
 #include "common/fieldpanel/fieldpanel.h"
 #include "data/record.h"
+#include "documents/documentengine.h"
 #include "documents/kindrules.h"
 #include "platform/forms/control.h"
 
@@ -47,6 +48,9 @@ extern std::string documentAuditState;
 extern std::string documentPrefill;
 // Per line row, the wxmx ID of the referenced line it came from; kept in step with the grid.
 extern std::vector<std::string> documentRowSourceLineIds;
+// Set by a window that filled the new document shown from its own rows (a count's lines): the
+// save runs it under its lock. Cleared when the document is saved or another one is shown.
+extern SourceMarks documentSourceMarks;
 
 // Puts every global above in its start state (the program's start and its release at exit).
 void resetGenericDocumentState();

@@ -140,6 +140,7 @@ void DocumentFrame::onActionButton(int button)
     // The notice goes first: a window that closes next must not meet it.
     notice_.setVisible(false);
     if (saved != 1) return;
+    if (!saveHabitOn(habitKey_) && keepsStoredAfter && keepsStoredAfter(button)) return;
     const std::function<void()> next = newAfterSave ? newAfterSave : [this] { newDocument(); };
     if (tellSavedOnClose) {
         startNewOrClose(window_, habitKey_, next);

@@ -70,6 +70,9 @@ public:
     std::function<void()> newAfterSave;
     // A window closing after a toolbar save tells "数据保存成功！" first.
     bool tellSavedOnClose = true;
+    // Without the new-document habit, a save under this button keeps the window open on the stored
+    // document (an unaudited one, so that 审核 is at hand): true when it did; null for none.
+    std::function<bool(int button)> keepsStoredAfter;
     // The toolbar's 关闭 goes through the close query (else the window closes at once).
     bool closeAsks = true;
 

@@ -84,6 +84,14 @@ IncomeExpenseForm::IncomeExpenseForm()
     frame.save = [this] { return saveIncomeExpenseDocument(0) == 1; };
     // 保存 keeps a draft, 审核 stores the document audited.
     frame.saveButton = [this](int button) { return button == 2 || button == 3 ? saveIncomeExpenseDocument(button == 2 ? 1 : 0) : -1; };
+    // 保存 stores a draft: it stays shown, to be audited with 审核.
+    frame.keepsStoredAfter = [this](int button) {
+        if (button != 2 || !engine::isPositiveId(incomeExpenseHeader.get("ID"))) return false;
+        incomeExpenseDocumentId = incomeExpenseHeader.get("ID");
+        incomeExpenseHeader = documentTables.getDocument(incomeExpenseDocumentId);
+        loadIncomeExpenseDocument();
+        return true;
+    };
     frame.bindToolbars({工具条_收支, 工具条_收支1, 菜单新建, 菜单打印, 菜单保存, 菜单审核}, "直接输入单据", 打印组合框, "收支新增");
     菜单保存.addItem("保存并新建", [this](const forms::Event&) { return onIncomeExpenseSaveAndNewMenu(), 0; });
     菜单保存.addItem("另存为草稿", [this](const forms::Event&) { return onIncomeExpenseSaveDraftMenu(), 0; });

@@ -19,15 +19,18 @@ bool isReceiptSide(const DocumentKindRules& rules) { return rules.getStep1Direct
 std::string openItemsSql(const std::string& partnerId, bool receiptSide)
 {
     const std::string& p = partnerId;
-    // Fixed text: the partner ID comes from a box's item data, an integer.
+    // Fixed text: the partner ID comes from a box's item data, an integer. Amounts are compared as
+    // numbers and an unwritten one counts as 0: a settlement stores an empty YHHJ, which as text is
+    // "above 0" and would list the document with nothing due, and no YHJE, and its own receipt line
+    // no XJE, which as NULL would drop the document or the amount received at its audit.
     return "SELECT wxsj.ID,wxsj.KID,wxsj.BH,wxsj.RQ,wxsj.BZ,wxsj.JSDWID,CASE WHEN wxsj.dwid='" + p +
-           "' AND wxsj.YHHJ>0  THEN YHHJ WHEN wxsj.JSDWID='" + p +
-           "' AND wxsj.cjhj>0 THEN wxsj.CJHJ ELSE wxsj.HJJE END AS HJJE,SUM(CASE sfkmx.dwid='" + p +
-           "' WHEN 1 THEN sfkmx.je+sfkmx.XJE END) AS sfkx,wxsj.YHJE FROM ((wxsj join klb on wxsj.kid=klb.id) left JOIN sfkmx "
-           "ON sfkmx.sfkdid=wxsj.id)  where (wxsj.DWID ='" + p + "' or wxsj.JSDWID ='" + p + "') and SHYG <>''" +
+           "' AND wxsj.YHHJ+0>0  THEN YHHJ WHEN wxsj.JSDWID='" + p +
+           "' AND wxsj.cjhj+0>0 THEN wxsj.CJHJ ELSE wxsj.HJJE END AS HJJE,SUM(CASE sfkmx.dwid='" + p +
+           "' WHEN 1 THEN IFNULL(sfkmx.je,0)+IFNULL(sfkmx.XJE,0) END) AS sfkx,wxsj.YHJE FROM ((wxsj join klb on wxsj.kid=klb.id) "
+           "left JOIN sfkmx ON sfkmx.sfkdid=wxsj.id)  where (wxsj.DWID ='" + p + "' or wxsj.JSDWID ='" + p + "') and SHYG <>''" +
            (receiptSide ? " and wxsj.HJJE >=0" : " and wxsj.HJJE <0") +
-           " AND ABS(wxsj.hjje)-ABS(wxsj.YHJE)- ABS(IFNULL (je+xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' GROUP BY "
-           "wxsj.id HAVING (hjje-ABS(SUM(IFNULL (je+xje,0))))<>0";
+           " AND ABS(wxsj.hjje)-ABS(IFNULL(wxsj.YHJE,0))- ABS(IFNULL(je,0)+IFNULL(xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' GROUP BY "
+           "wxsj.id HAVING (hjje-ABS(SUM(IFNULL(je,0)+IFNULL(xje,0))))<>0";
 }
 
 std::vector<OpenItem> openItemsOf(const RecordList& rows)

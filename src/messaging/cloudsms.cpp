@@ -1,16 +1,11 @@
 #include "messaging/cloudsms.h"
 
 #include "data/generictables.h"
-#include "platform/json/jsonobject.h"
-
-#include <cmath>
-#include <cstdlib>
 
 namespace messaging {
 namespace {
 
 constexpr const char* kQueued = "短信已加入发送队列中！";
-constexpr const char* kNoAnswer = "短信未发送：短信服务没有应答。";
 
 bool blankOnly(const std::string& text)
 {
@@ -37,16 +32,6 @@ std::string joined(const std::vector<SmsRecipient>& recipients, bool names)
     return out;
 }
 
-JsonObject parsedReply(const std::string& reply)
-{
-    JsonObject json;
-    json.parseStrict(reply);
-    return json;
-}
-
-// A number as the runtime reads one: its leading numeric part, 0 for none.
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
 }  // namespace
 
 std::string formValue(const std::string& value)
@@ -70,9 +55,7 @@ int pushCallToServer(const std::string& phone, int line, const std::string& dire
 {
     const std::string parameters = "phone=" + formValue(phone) + "&line=" + std::to_string(line) +
                                    "&fx=" + formValue(direction) + "&recordfile=" + formValue(recordFile);
-    const JsonObject reply = parsedReply(genericTables.remoteCall("callershow", parameters));
-    if (reply.getText("code") != "200") return -1;
-    return static_cast<int>(std::trunc(leadingNumber(reply.getText("data[0].id"))));
+    return callLogIdFromReply(genericTables.remoteCall("callershow", parameters));
 }
 
 std::string sendCloudSms(const CloudSmsSend& send)
@@ -89,37 +72,15 @@ std::string sendCloudSms(const CloudSmsSend& send)
     const std::string transportError = genericTables.getLastError();
     if (!transportError.empty()) return transportError;
     // Only a reply that says so counts as sent: an empty or failed one never reports success.
-    const JsonObject reply = parsedReply(replyText);
-    if (reply.getText("code") == "200") return kQueued;
-    const std::string message = reply.getText("message");
-    return message.empty() ? kNoAnswer : message;
+    const std::string refusal = sendRefusalFromReply(replyText);
+    return refusal.empty() ? kQueued : refusal;
 }
 
 CloudBalance readCloudBalance(const std::string& account, const std::string& password, const std::string& rechargeLink)
 {
-    CloudBalance out;
-    if (account.empty() || password.empty()) return out;
-    out.asked = true;
+    if (account.empty() || password.empty()) return {};
     const std::string parameters = "smsuid=" + formValue(account) + "&smspass=" + formValue(password);
-    const JsonObject reply = parsedReply(genericTables.remoteCallAlt("smsye", parameters));
-    if (reply.getText("code") != "200") {
-        out.captionTail = reply.getText("message");
-        out.disableSend = true;
-        return out;
-    }
-    const std::string count = reply.getText("data[0]");
-    out.captionTail = "    您还可以发短信条数：" + count + " 条";
-    const double v = leadingNumber(count);
-    const std::string link = "<a msg=" + rechargeLink + ">充值</a>";
-    if (std::fabs(v) <= 0.0000001) {
-        out.boxHtml = "您的短信数量用尽，不能发短信了，请尽快" + link + "！";
-        out.disableSend = true;
-    } else if (v - 10 < -0.0000001) {
-        out.boxHtml = " 您的可发短信数量不多了，请尽快" + link + "！";
-    } else {
-        out.boxHtml = "还可以发 " + count + " 条。";
-    }
-    return out;
+    return balanceFromReply(genericTables.remoteCallAlt("smsye", parameters), rechargeLink);
 }
 
 }  // namespace messaging

@@ -1,6 +1,8 @@
 #pragma once
 // The maker's web service: the call report (callershow), the cloud SMS send (sendsms) and the
 // account's remaining credit (smsye). Each request goes through the data layer's transport.
+#include "messaging/cloudreplies.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,13 +34,6 @@ struct CloudSmsSend {
 // only when the service answered code "200".
 std::string sendCloudSms(const CloudSmsSend& send);
 
-// What the send window shows of the account's credit.
-struct CloudBalance {
-    bool asked = false;        // false without an account or a password: the window stays as it is
-    std::string captionTail;   // appended to the window's caption
-    std::string boxHtml;       // the balance box's content (shown whenever asked)
-    bool disableSend = false;
-};
 // rechargeLink: the link code of "充值" in boxHtml.
 CloudBalance readCloudBalance(const std::string& account, const std::string& password, const std::string& rechargeLink);
 

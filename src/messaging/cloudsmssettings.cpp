@@ -2,9 +2,11 @@
 
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/systeminfo.h"
 #include "data/systemsettings.h"
 #include "data/writeguard.h"
 #include "platform/gbktext.h"
+#include "platform/secrets.h"
 
 namespace messaging {
 
@@ -28,13 +30,20 @@ std::string cloudAccountRefusal(const CloudAccount& typed)
 
 std::string saveCloudAccount(const CloudAccount& typed)
 {
+    // Sealed before the lock: a password that cannot be sealed is not stored at all.
+    const std::string sealed = sealCloudPassword(typed.password);
+    if (sealed.empty()) return platform::kPasswordNotHashedText;
     const std::string error = runUnderWriteLock([&]() -> std::string {
         SystemSettings stored = masterTables.loadSystemInfo();
         setCloudAccount(stored, typed);
+        stored.setCloudPasswordStored(sealed);
         return masterTables.updateSystemSettingsWhere("SZ=" + quoteSql(masterTables.systemInfoToJson(stored)) +
                                                       " where ID='1'");
     });
-    if (error.empty()) setCloudAccount(systemSettings, typed);
+    if (error.empty()) {
+        setCloudAccount(systemSettings, typed);
+        systemSettings.setCloudPasswordStored(sealed);
+    }
     return error;
 }
 

@@ -15,9 +15,9 @@ struct CloudAccount {
 // blanks (half- or full-width); "" otherwise. The signature may be empty.
 std::string cloudAccountRefusal(const CloudAccount& typed);
 
-// Writes the three as typed into the company settings of sysinfo row 1 as they stand now, read
-// again under the write lock, so that a setting another workstation changed meanwhile stays. Only
-// then does systemSettings take them. The error text; "" when stored.
+// Writes the three as typed (the password sealed) into the company settings of sysinfo row 1 as
+// they stand now, read again under the write lock, so that a setting another workstation changed
+// meanwhile stays. Only then does systemSettings take them. The error text; "" when stored.
 std::string saveCloudAccount(const CloudAccount& typed);
 
 }  // namespace messaging

@@ -64,7 +64,8 @@ void ModemWorker::readLoop()
                 std::lock_guard lock(mutex_);
                 ModemReply reply = reader_.feed(c, smsSendingPdu_);
                 newMessage = reply.newMessage;
-                if (reply.kind == ModemReplyKind::SendReply) smsSendReply_ = std::move(reply.text);
+                // A confirmation that no written PDU waits for answers nothing sent now.
+                if (reply.kind == ModemReplyKind::SendReply && tryOpen_) smsSendReply_ = std::move(reply.text);
                 if (reply.kind == ModemReplyKind::ListReply) smsListReply_ = std::move(reply.text);
                 // A value answers only the exchange that asked for it: a reply that came too late
                 // for its own exchange is no answer to the next one.
@@ -221,7 +222,12 @@ bool ModemWorker::reopenPort(int portNumber, const std::string& baudRate, int da
     stopListing();
     if (readThread_.joinable()) readThread_.join();
     cancelPrompt();
-    stopAll_ = false;
+    {
+        // The window closing meanwhile: its stop holds and nothing is opened.
+        std::lock_guard lock(stopMutex_);
+        if (closing_) return false;
+        stopAll_ = false;
+    }
     busy_ = false;
     sending_ = false;
     {
@@ -232,6 +238,7 @@ bool ModemWorker::reopenPort(int portNumber, const std::string& baudRate, int da
         smsSendReply_.clear();
         smsSendingPdu_.clear();
         sendRetries_ = 0;
+        tryOpen_ = false;
     }
     std::lock_guard lock(portMutex_);
     const std::string device = platform::serialDevicePath(portNumber, sysIniPath_);
@@ -261,7 +268,11 @@ void ModemWorker::openPortOnly(int portNumber, const std::string& baudRate, int 
 void ModemWorker::stopCommThreads()
 {
     if (!started_ && !exchangeThread_.joinable()) return;
-    stopAll_ = true;
+    {
+        std::lock_guard lock(stopMutex_);
+        closing_ = true;
+        stopAll_ = true;
+    }
     {
         std::lock_guard lock(tasksMutex_);
         exchangeStop_ = true;
@@ -277,7 +288,6 @@ void ModemWorker::stopCommThreads()
         std::lock_guard lock(portMutex_);
         port_->close();
     }
-    stopAll_ = false;
     busy_ = false;
     sending_ = false;
     {
@@ -285,8 +295,14 @@ void ModemWorker::stopCommThreads()
         reader_.clear();
         smsSendingPdu_.clear();
         sendRetries_ = 0;
+        tryOpen_ = false;
     }
     started_ = false;
+    {
+        std::lock_guard lock(stopMutex_);
+        closing_ = false;
+        stopAll_ = false;
+    }
 }
 
 std::string ModemWorker::queueSms(const std::string& phone, const std::string& text, const std::string& extra)
@@ -348,14 +364,37 @@ void ModemWorker::sendLoop()
     sending_ = false;
 }
 
+void ModemWorker::settleOpenTry()
+{
+    bool confirmed = false;
+    bool failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!tryOpen_) return;
+        tryOpen_ = false;
+        confirmed = !smsSendReply_.empty();
+        smsSendReply_.clear();
+        if (!confirmed) failed = ++sendRetries_ >= 3;
+    }
+    if (confirmed) {
+        log("发送确认迟到");
+        completeSmsPart("Succeed");
+    } else if (failed) {
+        completeSmsPart("Fail");
+    }
+}
+
 void ModemWorker::sendPass()
 {
     stopListing();
     log("短信发送中...");
+    // The last try's late confirmation ends its part here, so the part is not sent twice.
+    settleOpenTry();
     SmsPduPart part;
     {
         std::lock_guard lock(mutex_);
         if (smsPduParts_.empty()) {
+            if (smsQueue_.empty()) return;
             currentSms_ = smsQueue_.front();
             smsQueue_.pop_front();
             const auto parts = encodeSmsParts(currentSms_, smsCentreAddress_, modemMaker_);
@@ -365,7 +404,7 @@ void ModemWorker::sendPass()
         part = smsPduParts_.front();
     }
     if (!wait(1000, stopAll_)) return;
-    // A destination that is no number is never written.
+    // A destination that is no number (or a text of blanks alone) is never written.
     if (part.pdu.empty()) {
         completeSmsPart("Fail");
         return;
@@ -374,8 +413,11 @@ void ModemWorker::sendPass()
     promptOpen_ = true;
     if (!wait(1000, stopAll_)) return;
     {
+        // Whatever confirmation came before this PDU is not its own.
         std::lock_guard lock(mutex_);
         smsSendingPdu_ = part.pdu;
+        smsSendReply_.clear();
+        tryOpen_ = true;
     }
     writeModemPort(part.pdu + "\x1A");
     promptOpen_ = false;
@@ -384,17 +426,10 @@ void ModemWorker::sendPass()
     {
         std::lock_guard lock(mutex_);
         smsSendingPdu_.clear();
+        if (reply.empty()) return;  // still open: the next pass settles it
+        tryOpen_ = false;
     }
-    if (!reply.empty()) {
-        completeSmsPart("Succeed");
-        return;
-    }
-    bool failed = false;
-    {
-        std::lock_guard lock(mutex_);
-        failed = ++sendRetries_ >= 3;
-    }
-    if (failed) completeSmsPart("Fail");
+    completeSmsPart("Succeed");
 }
 
 void ModemWorker::completeSmsPart(const std::string& result)
@@ -448,19 +483,71 @@ void ModemWorker::parseSmsList(const std::string& listing, bool deleteRead)
     }
     // Only the unread ones are kept, and only what is kept is deleted from the modem: a message
     // listed as read stays where the operator can still find it.
-    for (const ListedSms& sms : listed) {
-        if (sms.record.status != "0") continue;
-        {
-            std::lock_guard lock(mutex_);
-            receivedSmsList_.push_back(sms.record);
+    std::vector<const ListedSms*> unread;
+    std::vector<SmsRecord> records;
+    for (const ListedSms& sms : listed)
+        if (sms.record.status == "0") {
+            unread.push_back(&sms);
+            records.push_back(sms.record);
         }
-        if (!deleteAfterRead) continue;
-        for (const std::string& index : sms.indexes) {
+    if (unread.empty()) return;
+    if (deleteRead) {
+        // A message leaves the modem only once it is stored: else the next listing finds it again.
+        const std::optional<std::string> failure = storeOnWindowThread(records);
+        if (!failure) return;
+        if (!failure->empty()) {
+            log("保存短信失败：" + *failure);
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        receivedSmsList_.insert(receivedSmsList_.end(), records.begin(), records.end());
+    }
+    if (!deleteAfterRead) return;
+    for (const ListedSms* sms : unread)
+        for (const std::string& index : sms->indexes) {
             if (!wait(500, stopListing_)) return;
             writeModemPort("AT+CMGD=" + index + "\r\n");
             if (!wait(800, stopListing_)) return;
         }
+}
+
+std::optional<std::string> ModemWorker::storeOnWindowThread(const std::vector<SmsRecord>& messages)
+{
+    if (!storeReceived) return std::string("没有保存短信的数据库");
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        enum { Waiting, Running, Finished, Abandoned } state = Waiting;
+        std::string failure;
+    };
+    auto pending = std::make_shared<Pending>();
+    // The task holds the store and the messages itself: it may run after this worker has gone.
+    post_([pending, store = storeReceived, messages] {
+        {
+            std::lock_guard lock(pending->mutex);
+            if (pending->state == Pending::Abandoned) return;
+            pending->state = Pending::Running;
+        }
+        std::string failure = store(messages);
+        {
+            std::lock_guard lock(pending->mutex);
+            pending->state = Pending::Finished;
+            pending->failure = std::move(failure);
+        }
+        pending->done.notify_all();
+    });
+    std::unique_lock lock(pending->mutex);
+    while (pending->state != Pending::Finished) {
+        // A store already running finishes on the window thread, which is not waiting for us.
+        if (pending->state == Pending::Waiting && (stopListing_ || stopAll_)) {
+            pending->state = Pending::Abandoned;
+            return std::nullopt;
+        }
+        pending->done.wait_for(lock, std::chrono::milliseconds(10));
     }
+    return pending->failure;
 }
 
 std::vector<SmsRecord> ModemWorker::sentSmsList() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 
     std::function<void(const std::string&)> showMessage;
     std::function<void()> beep;
+    // Keeps the unread messages of a listing (run by post); "" when they are stored, else why not.
+    // Only stored messages are deleted from the modem; without a store none is.
+    using Store = std::function<std::string(const std::vector<SmsRecord>&)>;
+    Store storeReceived;
 
     // "Started": openModemPort made it (whatever its result); stopCommThreads ends it.
     bool started() const { return started_; }
@@ -101,6 +106,11 @@ private:
     void sendPass();
     void listPass(int status);
     void parseSmsList(const std::string& listing, bool deleteRead = true);
+    // storeReceived run by post, waited for here; nothing when the listing is stopped before the
+    // store began (the messages stay on the modem).
+    std::optional<std::string> storeOnWindowThread(const std::vector<SmsRecord>& messages);
+    // A try that timed out ends at the next pass: a confirmation that came since is its success.
+    void settleOpenTry();
     static SmsRecord takeFirst(std::vector<SmsRecord>& list);
     void completeSmsPart(const std::string& result);
     void log(const std::string& line);
@@ -126,6 +136,10 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopAll_{false};
+    // Held while stopAll_ is cleared: a stop that stopCommThreads requested is never cleared by an
+    // open running at the same time.
+    std::mutex stopMutex_;
+    bool closing_ = false;
     std::atomic<bool> stopListing_{false};
     std::atomic<bool> promptOpen_{false};
 
@@ -144,6 +158,9 @@ private:
     SmsRecord currentSms_;
     std::deque<SmsPduPart> smsPduParts_;
     int sendRetries_ = 0;
+    // The PDU of the current part was written and its outcome is not settled: only then is a
+    // confirmation kept, and it belongs to that part.
+    bool tryOpen_ = false;
     std::vector<SmsRecord> sentSmsList_;
     std::vector<SmsRecord> receivedSmsList_;
     std::string modemLog_;

@@ -258,6 +258,9 @@ std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std:
             pieces.push_back(rest.substr(0, end));
             rest.remove_prefix(end);
         }
+        // Blanks alone leave nothing to send: one unwritable part, so the message ends as failed
+        // rather than vanishing.
+        if (pieces.empty()) return {SmsPduPart{}};
     }
 
     const bool dialable = makeDialable(sms.phone);

@@ -27,7 +27,8 @@ bool makeDialable(std::string& number);
 // two-byte character is never cut. The destination may gain "86"; `isSplit` is set. A centre that is
 // empty or not all digits gives the layout without a centre (the modem uses its own); a maker
 // holding "WAVECOM" (any case) the layout without a centre field. A destination that is not
-// dialable gives parts with an empty `pdu`: they are never written, and end as failed.
+// dialable gives parts with an empty `pdu`: they are never written, and end as failed; so does the
+// one part of a text of more than 70 blanks, which trimming leaves empty.
 std::vector<SmsPduPart> encodeSmsParts(SmsRecord& sms, std::string& centre, std::string_view maker);
 
 // ---- The general codec ----

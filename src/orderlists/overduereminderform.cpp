@@ -10,6 +10,7 @@
 
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/notices.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
 #include "data/documenttables.h"
@@ -72,6 +73,7 @@ OverdueReminderForm::OverdueReminderForm()
     简单超文本框1.view().document()->setDocumentMargin(0);
     简单超文本框1.view().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     右键.addItem("修改", [this](const forms::Event&) { openOverdueReminderItem(); return 0; });
+    右键.addItem("新增", [this](const forms::Event&) { writeNewNotice(); return 0; });
     右键.addSeparator();
     // Export has no action of its own.
     右键.addItem("导出");
@@ -92,10 +94,10 @@ void OverdueReminderForm::onOverdueReminderCreated()
 {
     const std::vector<overdue::NavigationEntry> entries =
         overdue::countOverdueEntries(lastCurrentTime, systemSettings.getVisitOverdueLimit());
-    // The operator's messages are counted, though no entry shows them.
-    overdue::countRowsWhere("xx", overdue::messageCondition(currentOperatorId));
     卷帘式菜单1.clear();
     for (const overdue::NavigationEntry& e : entries) 卷帘式菜单1.addEntry(e.text, e.number);
+    const overdue::NavigationEntry notices = overdue::noticeEntry(currentOperatorId);
+    卷帘式菜单1.addEntry(notices.text, notices.number);
     const std::string index = platform::getPrivateProfileString("超期信息", "导航选中项", "2", sysIniPath);
     卷帘式菜单1.setCurrentEntry(static_cast<int>(readNumber(index)));
     选择框1.setChecked(platform::getPrivateProfileString("其它设置", "超期弹出", "假", sysIniPath) == "真");
@@ -206,13 +208,15 @@ void OverdueReminderForm::fillStockAlarmPage(int page)
 void OverdueReminderForm::fillOverdueMessagePage(int page)
 {
     BusyPointer busy;
-    setColumns(超级列表框1, {{"编号", 100}, {"标题", 300}, {"发布人", 130}});
+    setColumns(超级列表框1, {{"编号", 100}, {"标题", 300}, {"发布人", 130}, {"发布日期", 130}, {"状态", 60}});
     const RecordList rows = runPage(page);
     for (long long i = 1; i <= rows.count(); ++i) {
         const RecordRow& message = rows.at(i);
         const int item = 超级列表框1.addItem(std::to_string(i), static_cast<int>(readNumber(message.get("ID"))));
         超级列表框1.setItemText(item, 1, message.get("MC"));
         超级列表框1.setItemText(item, 2, genericTables.lookupValue("ygsj", "MC", "ID =" + quoteSql(message.get("YGID"))));
+        超级列表框1.setItemText(item, 3, message.get("RQ"));
+        超级列表框1.setItemText(item, 4, noticeRead(message, currentOperatorId) ? "已读" : "未读");
     }
 }
 
@@ -231,8 +235,28 @@ void OverdueReminderForm::openOverdueReminderItem()
         超级列表框1.setEnabled(true);
     } else if (number == overdue::kMessages && item >= 0) {
         messageEditId = std::to_string(超级列表框1.itemValue(item));
-        openWindow("MessageEditForm", {WindowPlacement::Modal, this, "查看"});
+        const RecordRow notice = documentTables.queryRow("select * from xx where ID=" + quoteSql(messageEditId));
+        openWindow("MessageEditForm", {WindowPlacement::Modal, this, noticeOpenMode(notice, currentOperatorId)});
+        refreshNotices();
     }
+}
+
+void OverdueReminderForm::writeNewNotice()
+{
+    // A new notice has no row yet: no file may be handed to another notice's ID.
+    messageEditId.clear();
+    openWindow("MessageEditForm", {WindowPlacement::Modal, this, "新增"});
+    refreshNotices();
+}
+
+void OverdueReminderForm::refreshNotices()
+{
+    const overdue::NavigationEntry notices = overdue::noticeEntry(currentOperatorId);
+    for (int i = 0; i < 卷帘式菜单1.entryCount(); ++i)
+        if (卷帘式菜单1.entryNumber(i) == overdue::kMessages) 卷帘式菜单1.setEntryText(i, notices.text);
+    if (卷帘式菜单1.entryNumber(卷帘式菜单1.currentEntry()) != overdue::kMessages) return;
+    overduePageQuery.setSql(overdue::messageListStatement(currentOperatorId));
+    fillOverdueMessagePage(1);
 }
 
 void registerOverdueReminderWindow()

@@ -40,6 +40,9 @@ public:
     void fillOverdueMessagePage(int page);
     // 修改: opens the selected order (or message); nothing for the stock alarm.
     void openOverdueReminderItem();
+    // 新增 of the pop-up menu: a new internal notice; the notice list and its count follow.
+    void writeNewNotice();
+    void refreshNotices();
 
 private:
     // Runs the page of overduePageQuery and puts its pager bar under the list; answers its rows.

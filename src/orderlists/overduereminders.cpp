@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/layouts/layoutdefaults.h"
+#include "common/notices.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -59,10 +60,6 @@ std::string appointmentCondition(platform::DateTime now)
     return "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1)) + " and SH<>'3' and HHZT='待修'";
 }
 
-std::string messageCondition(const std::string& operatorId)
-{
-    return "SYGID like " + quoteSql("%" + operatorId + "%") + " and YGID=" + quoteSql(operatorId);
-}
 
 std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit)
 {
@@ -106,9 +103,11 @@ std::string stockAlarmStatement()
            "group by pjkc.pjid";
 }
 
-std::string messageListStatement(const std::string& operatorId)
+std::string messageListStatement(const std::string& operatorId) { return noticeListStatement(operatorId); }
+
+NavigationEntry noticeEntry(const std::string& operatorId)
 {
-    return "select * from xx where " + messageCondition(operatorId) + " ORDER BY ID DESC ";
+    return {"内部消息_" + std::to_string(countRowsWhere("xx", unreadNoticeCondition(operatorId))), kMessages};
 }
 
 bool stockInAlarm(const RecordRow& part)

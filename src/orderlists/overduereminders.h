@@ -39,17 +39,19 @@ std::string stateCountCondition(const std::string& state, const std::string& day
 std::string followUpCutoff(platform::DateTime now, const std::string& limit);
 std::string followUpCountCondition(const std::string& cutoff);
 std::string appointmentCondition(platform::DateTime now);
-std::string messageCondition(const std::string& operatorId);
 
 // One entry per order state with a name and a limit (counted), then the follow-ups, the
 // appointments and the stock alarm, in that order.
 std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit);
+// The entry of the operator's internal notices, counting those he has not read.
+NavigationEntry noticeEntry(const std::string& operatorId);
 
 // The statements of the categories' lists.
 std::string stateListStatement(const std::string& entryText);
 std::string followUpListStatement(const std::string& followUpLimit);
 std::string appointmentListStatement(platform::DateTime now);
 std::string stockAlarmStatement();
+// The notices addressed to the operator or published by him, his unread ones first.
 std::string messageListStatement(const std::string& operatorId);
 
 // A part row of the stock statement lies outside its limits: its two limit texts differ and its

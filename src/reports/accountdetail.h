@@ -18,6 +18,7 @@ struct AccountDetailArgs {
     // The store condition the statement applied (" and wxsj.MDID = '<id>'", "", or one that holds
     // for no row): the detail lists what the statement counted.
     std::string storeCondition;
+    std::string dateColumn;  // the repair-order date column the statement used; "" reads the setting
 };
 extern AccountDetailArgs accountDetailArgs;
 // The wxsj date column of the repair-order lists, as the setting holds it.

@@ -72,8 +72,9 @@ void AccountDetailForm::onAccountDetailFormCreated()
     a.subjectName = genericTables.lookupValue("kjkm", "MC", "BH = " + quoteSql(a.code));
     std::string caption = "\r\n   查询科目：" + a.code + "  " + a.subjectName + "     日期：" + a.periodStart + "  至 " +
                           a.periodEnd.substr(0, 10);
-    accountDetailDateField = platform::getPrivateProfileString(incomestatement::kDateSection, incomestatement::kDateKey, "",
-                                                               sysIniPath);
+    accountDetailDateField = !a.dateColumn.empty() ? a.dateColumn
+                                                   : platform::getPrivateProfileString(incomestatement::kDateSection,
+                                                                                       incomestatement::kDateKey, "", sysIniPath);
     if (readNumber(a.storeId) > 1e-7)
         caption += "\r\n\r\n   当前门店：" + genericTables.lookupValue("mdxx", "MC", "ID = " + quoteSql(a.storeId));
     标签1.setText(caption);
@@ -92,6 +93,12 @@ void AccountDetailForm::loadAccountDetail()
 
 void AccountDetailForm::renderAccountDetailPage(int page)
 {
+    // A subject without a list of its own lists nothing, without asking the engine.
+    if (accountDetailQuery.getSql().empty()) {
+        高级表格1.setRowCount(1);
+        简单超文本框1.setContent(std::string());
+        return;
+    }
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
     if (reports::failedPageRead(pager, accountDetailQuery, 高级表格1)) return;

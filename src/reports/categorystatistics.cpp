@@ -47,8 +47,13 @@ std::string statement(const Inputs& in)
     // as text), so that its header amounts count once; an order without staff lines stays out. NULL
     // and '' make one empty group.
     const std::string lines = " from wxyg where wxyg.DJID = CAST(wxsj.ID AS TEXT))";
+    // The order window leaves the material fee to the operator: where none was typed, the parts'
+    // cost from the order's lines stands for it, as in the business-status report.
+    static const std::string kMaterial =
+        "case when ifnull(CLF,'') <> '' and CLF <> 0 then CLF else (select total(wxmx.CBDJ*wxmx.SL) from wxmx where wxmx.DJID = "
+        "CAST(wxsj.ID AS TEXT)) end";
     return "SELECT ifnull(" + f +
-           ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(CLF) AS CLF,SUM(QTF) AS QTF,"
+           ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(" + kMaterial + ") AS CLF,SUM(QTF) AS QTF,"
            "SUM((select SUM(wxyg.WXYTC)" + lines + ") AS TC,SUM((select SUM(wxyg.WXYQTTC)" + lines + ") AS QTTC FROM wxsj where  " +
            d + " >=" + quoteSql(in.from) + " and  " + d + " <=" + quoteSql(in.to) + " and exists (select 1" + lines +
            in.filter + " GROUP BY F order by F desc";

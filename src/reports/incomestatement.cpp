@@ -17,6 +17,8 @@
 std::string statementPeriodStart;
 std::string statementPeriodEnd;
 std::string statementStoreCondition;
+std::string statementStoreId;
+std::string statementDateColumn;
 
 namespace incomestatement {
 

@@ -9,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
-// The period of the last refresh (start "yyyy-mm-dd", end the last day followed by " 23:59") and its
-// store condition; read by the drill-down and kept after the window closes.
+// The period of the last refresh (start "yyyy-mm-dd", end the last day followed by " 23:59"), its
+// store condition and chosen store's ID, and the repair-order date column it used; read by the
+// drill-down, so that a line's detail lists what the line sums, and kept after the window closes.
 extern std::string statementPeriodStart;
 extern std::string statementPeriodEnd;
 extern std::string statementStoreCondition;
+extern std::string statementStoreId;
+extern std::string statementDateColumn;
 
 namespace incomestatement {
 

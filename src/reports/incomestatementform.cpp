@@ -140,9 +140,11 @@ void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, co
 {
     forms::showWaitCursor();
     statementStoreCondition = store_.condition("wxsj.MDID", 门店组合框);
-    incomestatement::incomeStatementFigures =
-        incomestatement::computeFigures(incomestatement::storedRepairDateColumn(), {start, end}, statementStoreCondition,
-                                        store_.condition("ts.MDID", 门店组合框));
+    const int chosen = 门店组合框.currentIndex();
+    statementStoreId = std::to_string(chosen < 0 ? -1 : 门店组合框.itemData(chosen));
+    statementDateColumn = incomestatement::storedRepairDateColumn();
+    incomestatement::incomeStatementFigures = incomestatement::computeFigures(statementDateColumn, {start, end}, statementStoreCondition,
+                                                                              store_.condition("ts.MDID", 门店组合框));
     renderIncomeStatement();
     forms::restoreCursor();
 }
@@ -173,12 +175,13 @@ void IncomeStatementForm::openStatementLineDetail()
     if (code.empty()) return;
     const std::string subject = genericTables.lookupValue("kjkm", "ID", "BH = " + quoteSql(code));
     if (subject.empty()) return;
-    const int chosen = 门店组合框.currentIndex();
+    // What the last 刷新 summed, whatever the boxes hold now.
     accountDetailArgs.code = code;
     accountDetailArgs.periodStart = statementPeriodStart;
     accountDetailArgs.periodEnd = statementPeriodEnd;
-    accountDetailArgs.storeId = std::to_string(chosen < 0 ? -1 : 门店组合框.itemData(chosen));
-    accountDetailArgs.storeCondition = store_.condition("wxsj.MDID", 门店组合框);
+    accountDetailArgs.storeId = statementStoreId;
+    accountDetailArgs.storeCondition = statementStoreCondition;
+    accountDetailArgs.dateColumn = statementDateColumn;
     AccountDetailForm::closeOpenPage();
     openWindow("AccountDetailForm", {WindowPlacement::Page, this, std::string()});
 }

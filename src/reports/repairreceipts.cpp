@@ -35,7 +35,13 @@ std::string receiptsWhere(std::string_view column, std::string_view from, std::s
 std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                       std::string_view orderType)
 {
-    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,YHJS,BZ from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType) +
+    // 保外收款 is all the customer paid against the order: what was taken on the order itself and the
+    // receipts settled against it later (the manufacturer's settlement lines are JSLB 1).
+    static const std::string later =
+        "(select total(s.JE) from sfkmx s where s.SFKDID = CAST(wxsj.ID AS TEXT) and s.DJID <> CAST(wxsj.ID AS TEXT) and "
+        "ifnull(s.JSLB,'') <> '1')";
+    return "select ID,KID,DJLX,BH,RQ,WGRQ,KHXM,CJHJ,BCJS,YHHJ,case when " + later + " <> 0 then ifnull(YHJS,0) + " + later +
+           " else YHJS end as YHJS,BZ from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType) +
            " order by wxsj." + std::string(column) + ",wxsj.ID";
 }
 

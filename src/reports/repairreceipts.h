@@ -17,6 +17,8 @@ constexpr int kColumns = 12;
 constexpr int kFirstAmountColumn = 6;  // 保内合计, 保内收款, 保外合计, 保外收款
 
 // column: RQ, PGRQ, WGRQ or SHRQ; orderType trimmed, matched anywhere in DJLX when not empty.
+// YHJS comes back as what the customer paid against the order: the amount taken on the order
+// and the later receipts settled against it.
 std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                       std::string_view orderType);
 std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,

@@ -32,7 +32,7 @@ bool startCallerIdBox()
     if (boxSetting("起用来电显示盒") != "真") return false;
     platform::CallerIdDevice& box = platform::callerIdDevice();
     if (!box.load()) {
-        showCallerIdStatus(1, -1, "缺少 swind.dll 库文件！");
+        showCallerIdStatus(1, -1, "没有找到来电显示盒！");
         return true;
     }
     if (box.init() == 0) {

@@ -11,11 +11,13 @@
 #include "common/dialogs/balloon.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "common/notices.h"
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
+#include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
@@ -382,15 +384,36 @@ void MainForm::onCommTimer()
     if (minute != reminderMinute_) {
         reminderMinute_ = minute;
         noticePendingText += takeDueContactReminders(now);
+        refreshNoticeButton();
     }
 }
 
 void MainForm::onMessageButton()
 {
     const std::string tag = 超级按钮消息.tag;
-    if (jsondetail::leadingNumber(tag) < 1) return;
-    messageEditId = tag;
-    openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "查看"});
+    if (jsondetail::leadingNumber(tag) < 1) {
+        // Nothing to read: the button writes a notice, and no file may go to an older one's ID.
+        messageEditId.clear();
+        openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "新增"});
+    } else {
+        messageEditId = tag;
+        openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "查看"});
+    }
+    refreshNoticeButton();
+}
+
+void MainForm::refreshNoticeButton()
+{
+    const std::string unread =
+        documentTables.queryRow("select count(*) as n from xx where " + unreadNoticeCondition(currentOperatorId)).get("n");
+    const RecordRow newest = documentTables.queryRow(newestUnreadNoticeStatement(currentOperatorId));
+    if (newest.getId() > 0) {
+        超级按钮消息.tag = std::to_string(newest.getId());
+        超级按钮消息.setCaption("  ◆ 您有" + unread + "条未读消息：" + newest.get("MC"));
+    } else {
+        超级按钮消息.tag.clear();
+        超级按钮消息.setCaption(kNoUnreadNoticeCaption);
+    }
 }
 
 void MainForm::onAdvertPicture()

@@ -18,6 +18,8 @@
 
 class VersionCheck;
 
+inline constexpr const char* kNoUnreadNoticeCaption = "  ◆◆ 没有未读消息，点此发布内部消息  ◆◆";
+
 class MainForm : public forms::Window {
 public:
     MainForm();
@@ -51,7 +53,10 @@ public:
     void layoutMainForm();
     void showCompanyBanner();
     void onNavigationItemClicked(int item);
+    // With a notice to read, it is shown (and marked read); with none, a new notice is written.
     void onMessageButton();
+    // The message line: the operator's newest unread notice and their count, or an offer to write one.
+    void refreshNoticeButton();
     // The main window's timer: the clock in part 0 of the status bar.
     void onCommTimer();
     void onAdvertPicture();

@@ -8,6 +8,9 @@
 #include "shell/modules.h"
 #include "shell/shellwindows.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // What an item does besides passing a code.
@@ -72,6 +75,10 @@ constexpr Line kMenu[] = {
     {1, "-", false, Act::Nothing, ""},
     {1, "员工工资结算", false, Act::Code, "4101"},
     {1, "员工工资统计", false, Act::Code, "4151"},
+    {1, "员工奖惩管理", false, Act::Code, "4102"},
+    {1, "-", false, Act::Nothing, ""},
+    {1, "信息员考核", false, Act::Code, "4129"},
+    {1, "维修员考核", false, Act::Code, "4130"},
     {1, "-", false, Act::Nothing, ""},
     {1, "提成方案设置", false, Act::Code, "1151"},
     {0, "&T 统计查询", false, Act::Nothing, ""},
@@ -81,12 +88,14 @@ constexpr Line kMenu[] = {
     {1, "员工库存", false, Act::Code, "4231"},
     {1, "货品往来汇总表", false, Act::Code, "4111"},
     {1, "货品往来明细表", false, Act::Code, "4112"},
+    {1, "旧件汇总表", false, Act::Code, "4122"},
     {1, "-", false, Act::Nothing, ""},
     {1, "维修统计分析", false, Act::Nothing, ""},
     {2, "分类统计分析", false, Act::Code, "4113"},
     {2, "维修工单统计", false, Act::Code, "4114"},
     {2, "工单状态统计", false, Act::Code, "4115"},
     {2, "维修员业务统计", false, Act::Code, "4116"},
+    {2, "维修服务项目统计", false, Act::Code, "4126"},
     {2, "维修材料与备件汇总", false, Act::Page, "RepairMaterialsSummaryForm"},
     {2, "回访满意度统计", false, Act::Code, "4127"},
     {2, "维修收款对帐表", false, Act::Code, "4128"},
@@ -112,13 +121,17 @@ constexpr Line kMenu[] = {
     {1, "操作员权限", false, Act::Code, "5111"},
     {1, "-", false, Act::Nothing, ""},
     {1, "单位信息", false, Act::Code, "5181"},
+    {1, "厂家商家", false, Act::Code, "5182"},
     {1, "员工信息", false, Act::Code, "5101"},
     {1, "门店信息", false, Act::Code, "5201"},
     {1, "-", false, Act::Nothing, ""},
     {1, "货品物料", false, Act::Code, "5171"},
+    {1, "仓库", false, Act::Code, "5141"},
     {1, "银行帐户", false, Act::Code, "5191"},
+    {1, "会计科目", false, Act::Code, "5211"},
     {1, "-", false, Act::Nothing, ""},
     {1, "安装维修项目", false, Act::Code, "5151"},
+    {1, "服务项目", false, Act::Code, "5153"},
     {1, "回访要点信息", false, Act::Code, "5152"},
     {1, "收支类别设置", false, Act::Code, "5221"},
     {1, "数据字典", false, Act::Code, "5121"},
@@ -192,6 +205,37 @@ void run(const Line& line)
 }
 
 }  // namespace
+
+std::vector<std::string> mainMenuTargets()
+{
+    std::vector<std::string> targets;
+    // An item counts only when it and the menus above it are shown.
+    bool topHidden = false, itemHidden = false;
+    for (const Line& line : kMenu) {
+        if (line.level == 0) topHidden = line.hidden;
+        if (line.level == 1) itemHidden = line.hidden;
+        if (topHidden || (line.level >= 1 && itemHidden) || line.hidden) continue;
+        switch (line.act) {
+        case Act::Code:
+        case Act::Page:
+        case Act::Owned:
+            targets.emplace_back(line.code);
+            break;
+        case Act::Backup:
+            targets.emplace_back("1101");
+            break;
+        case Act::Restore:
+            targets.emplace_back("1111");
+            break;
+        case Act::Rebuild:
+            targets.emplace_back("1131");
+            break;
+        default:
+            break;
+        }
+    }
+    return targets;
+}
 
 void buildMainMenu(MainForm& form)
 {

@@ -27,6 +27,10 @@ const ModuleRoute* findModuleRoute(std::string_view code);
 
 constexpr const char* kCloseWindowsFirstText = "请先关闭已打开窗口，再操作此功能！";
 
+// What the shown items of the main menu reach, in menu order: the module codes they pass on (the backup,
+// restore and rebuild items count as their codes), and the names of the windows they open themselves.
+std::vector<std::string> mainMenuTargets();
+
 // 0 when the rights check refused the code (after its message); 1 in every other case, codes that
 // match nothing included.
 int openModule(const std::string& code);

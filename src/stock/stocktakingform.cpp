@@ -424,6 +424,15 @@ void StocktakingForm::generateAdjustmentDocument()
         showMessageBox("请选择需要保存的单据！", 0);
         return;
     }
+    // The lines as stored now: another workstation may have adjusted or deleted what this grid shows.
+    std::vector<GuardedRow> sources;
+    const RecordList adjustment = adjustmentLines(countedWarehouseId(), &sources);
+    if (adjustment.count() == 0) {
+        const std::string made = adjustmentMadeMessage(countedWarehouseId());
+        showMessageBox(made.empty() ? "无保存数据！" : made, 0);
+        queryStocktakingLists();
+        return;
+    }
     documentKindId = std::to_string(kindBox.itemData(kindBox.currentIndex()));
     documentId.clear();
     openWindow("GenericDocumentForm", {WindowPlacement::Owned, nullptr, ""});
@@ -442,7 +451,7 @@ void StocktakingForm::generateAdjustmentDocument()
     lines.setRowCount(1);
     documentRowSourceLineIds.clear();
     const int partColumn = lines.colCount() - 1;
-    for (const RecordRow& part : adjustmentLines(countedWarehouseId())) {
+    for (const RecordRow& part : adjustment) {
         const int row = appendDocumentGridRow(lines, documentRowSourceLineIds);
         lines.setCellText(row, 0, std::to_string(row));
         for (long long k = 1; k <= documentGridColumns.count(); ++k) {
@@ -459,5 +468,8 @@ void StocktakingForm::generateAdjustmentDocument()
             documentFieldPanel.setFieldId(static_cast<int>(i) + 1, countedWarehouseId());
         }
     document->recomputeDocumentTotals();
+    documentSourceMarks = [sources](const std::string& reference, std::vector<std::string>& statements) {
+        return markCountedLinesAdjusted(sources, reference, statements);
+    };
     stocktakingBusy = 0;
 }

@@ -10,6 +10,7 @@
 #include "data/writeguard.h"
 #include "data/tolerance.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -53,11 +54,18 @@ std::string uncountedListStatement(const std::string& warehouseId, const std::st
            " or PJCB like " + like + " or XH like " + like + ") AND kctzmx.KFID is null ";
 }
 
-std::string countedListStatement(const std::string& warehouseId)
+namespace {
+
+std::string countedLinesSelect(const std::string& warehouseId, const std::string& extraColumns)
 {
-    return " select pjsj.*,kctzmx.DJ AS Qty,kctzmx.SL ,kctzmx.JE  from (pjsj join kctzmx on pjsj.id=kctzmx.pjid)  WHERE ZDYGID ='0' and kctzmx.KFID = " +
+    return " select pjsj.*," + extraColumns +
+           "kctzmx.DJ AS Qty,kctzmx.SL ,kctzmx.JE  from (pjsj join kctzmx on pjsj.id=kctzmx.pjid)  WHERE ZDYGID ='0' and kctzmx.KFID = " +
            quoteSql(warehouseId);
 }
+
+}  // namespace
+
+std::string countedListStatement(const std::string& warehouseId) { return countedLinesSelect(warehouseId, ""); }
 
 std::string insertStocktakingSheet(const std::string& sheetNo, const std::string& date, const std::string& warehouseId,
                                    const std::string& storeId, const std::string& operatorName, const std::string& nowText,
@@ -143,15 +151,84 @@ std::string adjustmentUnitPrice(const RecordRow& part)
     return "1";
 }
 
-RecordList adjustmentLines(const std::string& warehouseId)
+RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRow>* sources)
 {
     // One join over the warehouse's lines: no list of part IDs, so no expression grows with the count.
-    RecordList lines = documentTables.queryList(countedListStatement(warehouseId) + " order by kctzmx.ID");
+    RecordList lines = documentTables.queryList(countedLinesSelect(warehouseId, "kctzmx.ID AS CountLineID,") + " order by kctzmx.ID");
     RecordList out;
     for (RecordRow part : lines) {
+        if (sources)
+            sources->push_back({"kctzmx", "ID", part.get("CountLineID"),
+                                {{"ZDYGID", "0"}, {"KFID", warehouseId}, {"DJ", part.get("Qty"), true}, {"SL", part.get("SL"), true}},
+                                part.get("BH"), true});
         part.set("SL", countDifference(part.get("SL"), part.get("Qty")));
         part.set("DJ", adjustmentUnitPrice(part));
         out.add(part);
     }
     return out;
+}
+
+namespace {
+
+constexpr std::size_t kLinesPerStatement = 500;
+
+// The IDs of the lines as quoted lists, a few hundred to a list.
+std::vector<std::string> idLists(const std::vector<std::string>& ids)
+{
+    std::vector<std::string> lists;
+    for (std::size_t from = 0; from < ids.size(); from += kLinesPerStatement) {
+        std::string list;
+        for (std::size_t k = from; k < std::min(ids.size(), from + kLinesPerStatement); ++k)
+            list += (list.empty() ? "" : ",") + quoteSql(ids[k]);
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+// "" or the refusal naming the adjustments that took the counted lines the condition selects.
+std::string adjustmentsNamed(const std::string& condition, std::string& failure)
+{
+    const RecordList made = dbConnection.query("select distinct wxsj.BH from kctzmx join wxsj on wxsj.ID = kctzmx.DWID"
+                                               " where kctzmx.ZDYGID = '1' and " + condition + " order by wxsj.ID");
+    failure = dbConnection.getLastError();
+    std::string names;
+    for (const RecordRow& row : made) names += (names.empty() ? "" : "，") + row.get("BH");
+    return names.empty() ? std::string() : "盘点盈亏已生成盘点调整单[" + names + "]，不能重复生成！";
+}
+
+}  // namespace
+
+std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& sources, const std::string& reference,
+                                     std::vector<std::string>& statements)
+{
+    std::string failure;
+    const std::vector<RereadRow> reread = rereadRows(sources, failure);
+    if (!failure.empty()) return failure;
+    std::vector<std::string> ids, changed;
+    GuardOutcome outcome;
+    for (const RereadRow& row : reread) {
+        ids.push_back(sources[row.index].id);
+        if (row.fate == RowFate::Holds) continue;
+        changed.push_back(sources[row.index].id);
+        outcome.changed.push_back(row.index);
+        outcome.changedNames.push_back(sources[row.index].name);
+    }
+    if (!changed.empty()) {
+        for (const std::string& list : idLists(changed)) {
+            std::string named = adjustmentsNamed("kctzmx.ID in (" + list + ")", failure);
+            if (!failure.empty()) return failure;
+            if (!named.empty()) return named;
+        }
+        return outcome.changedMessage();
+    }
+    for (const std::string& list : idLists(ids))
+        statements.push_back("update kctzmx set ZDYGID = '1', DWID = " + quoteSql(reference) + " where ZDYGID = '0' and ID in (" + list + ")");
+    return {};
+}
+
+std::string adjustmentMadeMessage(const std::string& warehouseId)
+{
+    std::string failure;
+    std::string named = adjustmentsNamed("kctzmx.KFID = " + quoteSql(warehouseId), failure);
+    return failure.empty() ? named : failure;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/datetime.h"
 
 // The number of the sheet in use, set by a start; the counted lines take its year.
@@ -66,4 +67,14 @@ std::string countDifference(const std::string& counted, const std::string& book)
 std::string adjustmentUnitPrice(const RecordRow& part);
 // Every open counted line of the warehouse with its part's columns (one read, whatever the count):
 // SL the difference (counted less book), DJ the unit price; lines of deleted parts are left out.
-RecordList adjustmentLines(const std::string& warehouseId);
+// sources, when given, receives each line as read, for the save to mark it adjusted.
+RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRow>* sources = nullptr);
+
+// A count's difference becomes stock once: an adjustment's save marks the counted lines it came
+// from (ZDYGID "1", DWID the adjustment's ID) in its own batch. Under the save's lock: refuses when
+// any of them is no longer open as read, naming the adjustment that took it when one did; else adds
+// the statements that mark them.
+std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& sources, const std::string& reference,
+                                     std::vector<std::string>& statements);
+// The refusal naming the adjustments made from the warehouse's counted lines, "" when none was.
+std::string adjustmentMadeMessage(const std::string& warehouseId);

@@ -16,6 +16,7 @@
 #include "documents/documentwindows.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
+#include "documents/kindrules.h"
 #include "documents/opendocument.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -627,6 +628,74 @@ TEST_F(KindSettingsTest, MembersMoveWithinTheirObjectAndTheSelectionFollows)
     pressOk(*form);
     const auto read = nlohmann::ordered_json::parse(platform::gbkToUtf8(stored("select SZ from sysinfo where BH='xs'")));
     EXPECT_EQ("YZBM", read["H"].begin().key());
+}
+
+// A purchase definition stored by an earlier database, without the finance rule: the tree offers
+// every rule, an absent one with what its absence means, and writes only what the operator sets.
+constexpr const char* kStoredPurchaseWithoutFinance =
+    "insert into sysinfo (BH, SZ) values ('jh', '{\"n\":\"JH\",\"c\":\"进货单\",\"H\":{\"DWID\":{\"c\":\"往来单位\",\"w\":200}},"
+    "\"B\":{\"iq\":1,\"S1\":{\"t\":\"invoice\",\"d\":\"i,o\",\"a\":\"3\",\"l\":\"\"}}}')";
+
+TEST_F(KindSettingsTest, AnAbsentRuleIsOfferedAsItsMeaningAndWrittenOnlyWhenSet)
+{
+    run(kStoredPurchaseWithoutFinance);
+    auto form = open("2");
+    forms::ListView& list = form->超级列表框树型;
+    openPath(*form, "B");
+    ASSERT_GT(rowOf("B.ip"), rowOf("B.S1"));
+    EXPECT_EQ("是否核算财务", list.itemCaption(rowOf("B.ip")));
+    EXPECT_EQ("否", list.itemText(rowOf("B.ip"), 1));
+    EXPECT_EQ("不提示", list.itemText(rowOf("B.q"), 1));
+    EXPECT_EQ("", list.itemText(rowOf("B.rb"), 1));
+    // The second step rule and the uncaptioned rbA are not offered.
+    EXPECT_EQ(-1, rowOf("B.S2"));
+    EXPECT_EQ(-1, rowOf("B.rbA"));
+    ASSERT_TRUE(form->savePng(testsupport::renderingPath("admin", "kind_settings_absent_rules")));
+
+    doubleClickRow(*form, "B.ip", 1);
+    ASSERT_TRUE(form->组合框移.visible());
+    EXPECT_EQ("否", form->组合框移.text());
+    testsupport::key(form->组合框移.widget(), Qt::Key_Down);
+    leaveEditor(*form);
+    EXPECT_EQ("是", list.itemText(rowOf("B.ip"), 1));
+    pressOk(*form);
+    EXPECT_EQ(std::vector<std::string>{"保存成功"}, messages());
+    auto read = nlohmann::ordered_json::parse(platform::gbkToUtf8(stored("select SZ from sysinfo where BH='jh'")));
+    EXPECT_EQ(1, read["B"]["ip"]);
+    EXPECT_FALSE(read["B"].contains("q"));
+    DocumentKindRules rules;
+    loadLayoutSetting("jh", rules, true);
+    EXPECT_TRUE(ruleIsSet(rules.getPostsFinance()));
+
+    // And off again: the rule now stands in the definition and is written as 0.
+    auto again = open("2");
+    openPath(*again, "B");
+    EXPECT_EQ("是", again->超级列表框树型.itemText(rowOf("B.ip"), 1));
+    doubleClickRow(*again, "B.ip", 1);
+    testsupport::key(again->组合框移.widget(), Qt::Key_Up);
+    leaveEditor(*again);
+    pressOk(*again);
+    read = nlohmann::ordered_json::parse(platform::gbkToUtf8(stored("select SZ from sysinfo where BH='jh'")));
+    EXPECT_EQ(0, read["B"]["ip"]);
+    loadLayoutSetting("jh", rules, true);
+    EXPECT_FALSE(ruleIsSet(rules.getPostsFinance()));
+}
+
+TEST_F(KindSettingsTest, MovingNextToAnAbsentRuleStoresTheRulesInTheOrderShown)
+{
+    run(kStoredPurchaseWithoutFinance);
+    auto form = open("2");
+    openPath(*form, "B");
+    rightClickRow(*form, "B.q", "上移");
+    EXPECT_TRUE(messages().empty());
+    std::vector<std::string> shown, kept;
+    for (const std::string& path : paths())
+        if (path.rfind("B.", 0) == 0) shown.push_back(path.substr(2));
+    definition().getKeys(kept, "B");
+    EXPECT_EQ(shown, kept);
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"iq", "q", "S1"}), std::vector<std::string>(kept.begin(), kept.begin() + 3));
+    EXPECT_EQ("0", definition().getJson("B.ip"));
 }
 
 TEST_F(KindSettingsTest, RestoreRemovesTheStoredDefinitionAfterAYes)

@@ -103,9 +103,11 @@ TEST_F(PermissionsTest, TheNewDatabaseGivesTheWholeTreeWithItsAccountsAndKinds)
     std::vector<int> roots;
     for (int i = 0; i < tree.count(); ++i)
         if (tree.parentIndex(i) < 0) roots.push_back(tree.itemValue(i));
-    EXPECT_EQ(roots, (std::vector<int>{1, 2, 3, 4, 5, 900, 912, 913, 914, 6}));
-    EXPECT_EQ(childCodes(tree, 2101), (std::vector<int>{2109, 21010, 21011, 21012, 21013, 21014, 21019, 21016, 21021,
-                                                       21015, 21017, 21022, 21023, 21024}));
+    EXPECT_EQ(roots, (std::vector<int>{1, 2, 3, 4, 5, 900, 911, 912, 913, 914, 6}));
+    EXPECT_EQ(childCodes(tree, 2101), (std::vector<int>{2109, 21010, 21011, 21025, 21012, 21013, 21014, 21019, 21016,
+                                                       21021, 21015, 21017, 21022, 21023, 21024}));
+    // The shipped warehouses, each with a right of its own.
+    EXPECT_EQ(childCodes(tree, 911), (std::vector<int>{9111, 9112}));
     EXPECT_EQ(8, indexOf(tree, 2101));
     EXPECT_TRUE(tree.expanded(8));
     EXPECT_FALSE(tree.expanded(indexOf(tree, 2)));
@@ -114,8 +116,9 @@ TEST_F(PermissionsTest, TheNewDatabaseGivesTheWholeTreeWithItsAccountsAndKinds)
                                                       91327, 9136, 9134, 9135, 9137, 91321, 91338}));
     EXPECT_EQ(childCodes(tree, 91333), (std::vector<int>{9133301, 9133302, 9133303, 9133304, 9133305, 9133306, 9133307}));
     EXPECT_EQ(tree.itemCaption(indexOf(tree, 9131)), "维修单");
-    EXPECT_EQ(childCodes(tree, 914), (std::vector<int>{9141, 9142, 9143, 9144}));
-    EXPECT_EQ(tree.itemCaption(indexOf(tree, 9143)), "工具");
+    // The goods kinds by the rows the lists test: the four shipped kinds are sysinfo rows 2 to 5.
+    EXPECT_EQ(childCodes(tree, 914), (std::vector<int>{9142, 9143, 9144, 9145}));
+    EXPECT_EQ(tree.itemCaption(indexOf(tree, 9144)), "工具");
     EXPECT_EQ(childCodes(tree, 5101), (std::vector<int>{5102, 5103, 5104, 5105, 5106, 5107}));
     EXPECT_TRUE(grantedCodes(tree).empty());
     EXPECT_TRUE(platform::shownMessages().empty());
@@ -133,8 +136,10 @@ TEST_F(PermissionsTest, ClicksPassToTheSubtreeAndTheViewScopesExcludeEachOther)
 
     tick(tree, 2);
     const int business = indexOf(tree, 2);
-    for (int i = business; i <= business + 26; ++i) EXPECT_TRUE(tree.checked(i)) << tree.itemValue(i);
-    EXPECT_FALSE(tree.checked(business + 27)) << "the next root";
+    const int nextRoot = indexOf(tree, 3);
+    ASSERT_GT(nextRoot, business + 26);
+    for (int i = business; i < nextRoot; ++i) EXPECT_TRUE(tree.checked(i)) << tree.itemValue(i);
+    EXPECT_FALSE(tree.checked(nextRoot)) << "the next root";
     tick(tree, 2101);
     for (int code : childCodes(tree, 2101)) EXPECT_FALSE(tree.checked(indexOf(tree, code))) << code;
     EXPECT_TRUE(tree.checked(business)) << "ancestors stay as they are";

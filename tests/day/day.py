@@ -169,13 +169,6 @@ class Win:
         self.day.hands.close_box(self.wid)
         wait_for("window %s to close" % self.title, lambda: self.wid not in self.day.hands.windows("."), 15)
 
-    def choose(self, at, downs=1):
-        """A plain drop-down box: opened by a click, the entry chosen by keys."""
-        self.click(*at)
-        self.day.settle()
-        self.day.hands.key(*(["Down"] * downs), "Return")
-        self.day.settle()
-
     def type_at(self, x, y, text, clear=False):
         self.click(x, y)
         self.day.settle()
@@ -363,6 +356,15 @@ def type_cell(day, win, cell, text):
     day.settle()
 
 
+def expect_books(day, what, doc_id, postings, balance):
+    """What the audit of a document booked: its postings by account, and its partner's balance after it."""
+    got = day.sql("SELECT k.MC, d.JE FROM djfygl d JOIN kjkm k ON k.ID=d.ZHID WHERE d.DJID=%s ORDER BY d.ID" % doc_id)
+    day.expect("the postings of " + what, got, postings)
+    owed = day.one("SELECT YE FROM khsj WHERE ID=(SELECT DWID FROM wxsj WHERE ID=%s)" % doc_id)
+    day.expect("the partner's balance after " + what, owed, [balance])
+    return got
+
+
 def step_purchase(day):
     menu(day, "&C 备件业务", "进货单")
     w = day.window("进货单")
@@ -393,13 +395,13 @@ def step_purchase(day):
     wait_for("the purchase audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
     stock = day.sql("SELECT KFID, Qty, Price FROM pjkc")
     day.expect("the stock after the purchase", stock, [["1", "10.0", "80.0"]])
-    money = day.sql("SELECT MC, YE FROM kjkm WHERE ifnull(YE,0)<>0")
-    day.expect("money posted by the purchase's audit", money, [])
+    # Nothing paid at the counter: the whole purchase is owed to the supplier.
+    books = expect_books(day, "the purchase", row[0], [["库存商品", "800.0"], ["应付账款", "800.0"]], "-800.0")
     day.shot("purchase-audited")
     day.purchase_no = row[1]
     day.note("purchase: wxsj %s KID 2 supplier %s (khsj %s) YGID %s JSFS %s HJJE %s SH 3; wxmx 10 x 80 = 800; "
-             "pjkc warehouse 1 qty 10 price 80; no account balance moved" % (row[1], SUPPLIER, supplier[0], row[3],
-                                                                             row[4], row[5]))
+             "pjkc warehouse 1 qty 10 price 80; djfygl %s; supplier balance -800" % (row[1], SUPPLIER, supplier[0], row[3],
+                                                                                  row[4], row[5], books))
     w.close()
 
 
@@ -444,12 +446,12 @@ def step_repair_order(day):
     audited = day.one("SELECT HHZT, SHYG FROM wxsj WHERE ID=%s" % row[0])
     stock = day.sql("SELECT KFID, Qty FROM pjkc")
     day.expect("the stock after the order", stock, [["1", "8.0"]])
-    day.expect("money posted by the order's audit", day.sql("SELECT MC, YE FROM kjkm WHERE ifnull(YE,0)<>0"), [])
+    books = expect_books(day, "the order", row[0], [["库存商品", "160.0"], ["应收账款", "300.0"]], "300.0")
     day.shot("order-audited")
     day.order_id, day.order_no = row[0], row[1]
     day.note("repair order: wxsj %s KID 1 KHXM %s GDDH %s WXYXM %s HJJE %s WGRQ %s, after audit HHZT %s SH 3 "
-             "by %s; wxmx PJID 1 SL -2 DJ 150 JE -300 from warehouse 1; pjkc qty 8; no account balance moved"
-             % (row[1], row[2], row[3], row[4].strip(), row[5], row[7], audited[0], audited[1]))
+             "by %s; wxmx PJID 1 SL -2 DJ 150 JE -300 from warehouse 1; pjkc qty 8; djfygl %s; customer owes 300"
+             % (row[1], row[2], row[3], row[4].strip(), row[5], row[7], audited[0], audited[1], books))
 
 
 def step_order_list(day):
@@ -489,7 +491,11 @@ def step_order_list(day):
 
 
 def choose_in_combo(day, win, at, downs=1):
-    win.choose(at, downs)
+    """A plain drop-down box: opened by a click, the entry chosen by keys."""
+    win.click(*at)
+    day.settle()
+    day.hands.key(*(["Down"] * downs), "Return")
+    day.settle()
 
 
 def step_receipt(day):
@@ -518,6 +524,11 @@ def step_receipt(day):
     settled = day.sql("SELECT SFKDID, JE FROM sfkmx WHERE DJID=%s" % row[0])
     day.expect("the order the receipt settles", settled, [[day.order_id, "300.0"]])
     balances = day.sql("SELECT k.MC, sum(d.JE) FROM djfygl d JOIN kjkm k ON k.ID=d.ZHID GROUP BY k.MC ORDER BY k.MC")
+    # The order's 300 is collected: the customer owes nothing, the supplier is still owed the purchase.
+    day.expect("the ledger after the receipt", balances,
+               [["库存商品", "960.0"], ["现金", "300.0"], ["应付账款", "800.0"], ["应收账款", "0.0"]])
+    day.expect("the customer's balance after the receipt", day.one("SELECT YE FROM khsj WHERE ID=(SELECT DWID FROM wxsj "
+                                                                   "WHERE ID=%s)" % day.order_id), ["0.0"])
     day.shot("receipt-saved")
     day.note("receipt: wxsj %s KID 4 HJJE %s BCJS %s SH %s JSFS %s; djfygl %s; sfkmx settles order %s with 300; "
              "balances from the postings: %s (kjkm.YE stays 0)"

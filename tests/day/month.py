@@ -1,13 +1,16 @@
 """The days after the first: the administration steps of the shop's month (an upgrade package
 applied through the program's own upgrade window, the system rebuild), each worked through the
 program's windows and checked from outside. The steps take the Day of day.py."""
+import copy
 import json
 import os
 import subprocess
 import sys
+import time
 import zipfile
 
-from xsession import StepFailed, wait_for
+from gsmmodem import GsmModem, decode_submit
+from xsession import Hands, StepFailed, XServer, wait_for
 
 
 SEP = "⊕"  # the list separator of an upgrade package's step table
@@ -16,7 +19,16 @@ SEP = "⊕"  # the list separator of an upgrade package's step table
 UPGRADE_BUILD, UPGRADE_VERSION, UPGRADE_DATE = "26.0101", "5.02", "2026.01.01"
 HOSTILE_BUILD, HOSTILE_DATE = "26.0201", "2026.02.01"
 UPGRADE_STORE, UPGRADE_COLUMN_VALUE = "升级仓库", "新列"
-TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE]
+HEAD_STORE, BRANCH_STORE = "总店", "分店"
+BRANCH_CUSTOMER, BRANCH_PHONE = "分店客户", "13700000002"
+SMS_TO, SMS_TEXT = "13812345678", "师傅明天上午到"
+SMS_FROM, SMS_REPLY = "8613912345678", "收到，明天在家等"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT]
+
+
+def day_steps():
+    """The first day's module (run as the script), for its shared step helpers."""
+    return sys.modules["__main__"]
 
 
 class Process:
@@ -286,7 +298,7 @@ def step_import(day):
     w.click(68, 363)  # 同名自动对应
     day.message("the pairing question")  # 是: the pairs set so far go
     day.settle()
-    w.choose((500, 108), 2)  # 配件类别: 货品, kind 2
+    day_steps().choose_in_combo(day, w, (500, 108), 2)  # 配件类别: 货品, kind 2
     w.click(458, 201)  # the category of the day's part, under 所有配件
     day.settle()
     day.shot("import-paired")
@@ -325,8 +337,203 @@ def step_admin_again(day):
     day.shot("admin-main")
 
 
+def modem_device_link(modem):
+    """The modem's pseudo-terminal under a name the modem settings window offers among the
+    system's serial devices, numbered by this run so that runs side by side keep apart."""
+    link = "/dev/ttyUSB%d" % (900 + os.getpid() % 1000)
+    if os.path.lexists(link):
+        os.remove(link)
+    try:
+        os.symlink(modem.device, link)
+    except OSError as e:
+        raise StepFailed("the modem's device link %s cannot be made (the day runs as root): %s" % (link, e))
+    return link
+
+
+def usb_position(link):
+    """Where the link stands in the window's port list: com1 to com6, then the system's devices
+    with the USB ones first, by number."""
+    numbers = sorted(int(n[6:]) for n in os.listdir("/dev") if n.startswith("ttyUSB") and n[6:].isdigit())
+    return 6 + numbers.index(int(link[len("/dev/ttyUSB"):]))
+
+
+def step_sms(day):
+    """SMS over a modem: the port chosen in the modem settings window, an SMS in Chinese sent from
+    it and decoded here from the PDU the modem took, and a customer's reply that the modem holds
+    stored and listed in the SMS centre's inbox."""
+    modem = GsmModem()
+    link = modem_device_link(modem)
+    try:
+        day.main.click(958, 38)  # 辅助功能
+        day.settle()
+        entries = ["来电显示", "来电管理", "短信收发", "短信管理", "短信设备"]
+        day.hands.key(*(["Down"] * (entries.index("短信设备") + 1)), "Return")
+        w = day.window(" 短信")
+        day.settle()
+        w.click(55, 21)  # the port list
+        day.settle()
+        day.hands.key(*(["Down"] * usb_position(link)), "Return")
+        day.settle()
+        day.shot("modem-port")
+        w.click(485, 20)  # 打开串口
+        wait_for("the modem set up by the program", lambda: modem.commands("AT+CMGF=0"), 20)
+        modem.receive(SMS_FROM, SMS_REPLY)
+        w.type_at(126, 175, SMS_TO)  # 号码
+        w.type_at(386, 175, SMS_TEXT)  # 内容
+        w.click(660, 175)  # 发送
+        submitted = wait_for("the SMS submitted to the modem", lambda: modem.submitted, 30)
+        length, pdu = submitted[0]
+        number, text, tpdu_length, udl = decode_submit(pdu)
+        day.expect("the SMS's destination", number.lstrip("86") if number.startswith("86") and len(number) == 13 else number,
+                   SMS_TO)
+        day.expect("the SMS's text (UCS2)", text, SMS_TEXT)
+        day.expect("the AT+CMGS length against the PDU", length, tpdu_length)
+        day.expect("the user data length", udl, 2 * len(SMS_TEXT))
+        ini = open(os.path.join(day.run_dir, "sys.ini"), "rb").read().decode("gbk", "replace")
+        if link not in ini:
+            raise StepFailed("the chosen device is not kept in sys.ini")
+        stored = wait_for("the received SMS stored", lambda: day.sql(
+            "SELECT HM, NR, SF FROM dxsj WHERE SF='1'"), 30)
+        day.expect("the received SMS", stored, [[SMS_FROM, SMS_REPLY, "1"]])
+        wait_for("the received SMS deleted from the modem once stored", lambda: modem.commands("AT+CMGD="), 20)
+        day.settle()
+        day.shot("modem-log")
+        w.close()
+        # 短信中心: the reply in the inbox.
+        day.main.click(958, 38)
+        day.settle()
+        day.hands.key(*(["Down"] * (entries.index("短信管理") + 1)), "Return")
+        centre = day.window("短信中心")
+        day.settle()
+        day.shot("sms-centre")
+        centre.close()
+        day.note("sms: port %s chosen (sys.ini [串口] com1); submitted PDU to %s, UCS2 %r, %d octets (AT+CMGS=%d); "
+                 "received from %s kept in dxsj (SF 1) before AT+CMGD" % (link, number, text, tpdu_length, length,
+                                                                         SMS_FROM))
+    finally:
+        modem.close()
+        if os.path.lexists(link):
+            os.remove(link)
+
+
+class Workstation:
+    """A second workstation: the same run folder and database, its own X server and program."""
+
+    def __init__(self, day):
+        self.day = copy.copy(day)
+        w = self.day
+        w.x = XServer(day.x.width, day.x.height)
+        w.hands = Hands(w.x)
+        w.hands.map_characters(day_steps().TYPED + TYPED)
+        w.program, w.main = None, None
+        w.shot = lambda what: type(day).shot(w, "ws2-" + what)
+
+    def close(self):
+        self.day.stop()
+        self.day.hands.finish()
+        self.day.x.stop()
+
+
+def new_store(day, stores, name):
+    stores.click(30, 15)  # 新增
+    w = day.window("门店编辑")
+    day.settle()
+    w.type_at(408, 33, name)  # 门店名称
+    w.click(370, 146)  # 保存
+    day.gone("门店编辑")
+
+
+def list_row_shown(day, row):
+    """Whether a row of the repair list's grid shows text (its 维修单号 to 电话1 part)."""
+    return day.hands.dark_pixels(day.main.wid, 60, 404 + 19 * row, 900, 18) > 40
+
+
+def repair_list(day):
+    d = day_steps()
+    d.menu(day, "&I 维修安装", "维修检测")
+    day.settle()
+    day.main.click(845, 236)  # 搜索
+    day.settle()
+    time.sleep(0.5)
+    day.settle()
+    if not list_row_shown(day, -1):
+        raise StepFailed("the repair list's grid is not shown")
+    return [list_row_shown(day, r) for r in range(3)]
+
+
+def step_two_workstations(day):
+    """Two stores on one database and a branch operator without the right to see every store,
+    working at a second workstation: his repair list holds only his store's orders."""
+    d = day_steps()
+    # The administrator makes the stores and moves 李师傅 to the branch.
+    d.menu(day, "&D 基础数据", "门店信息")
+    stores = day.window("门店")
+    day.settle()
+    new_store(day, stores, HEAD_STORE)
+    new_store(day, stores, BRANCH_STORE)
+    day.shot("stores")
+    stores.click(238, 15)  # 关闭
+    day.gone("门店")
+    rows = day.sql("SELECT ID, MC FROM mdxx ORDER BY ID")
+    day.expect("the stores", [r[1] for r in rows], [HEAD_STORE, BRANCH_STORE])
+    branch_id = rows[1][0]
+    d.menu(day, "&D 基础数据", "员工信息")
+    staff = day.window("员工信息")
+    day.settle()
+    staff.click(150, 114)  # 李师傅
+    staff.click(68, 15)  # 修改
+    w = day.window("员工编辑")
+    day.settle()
+    d.pick_from_dropdown(day, w, (523, 242), 2)  # 门店: the branch
+    day.shot("staff-store")
+    w.click(390, 410)  # 保存
+    day.gone("员工编辑")
+    day.expect("李师傅's store", day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO), [branch_id])
+    # His rights: the repair work, and not 查看所有数据.
+    staff.click(150, 114)
+    staff.click(238, 15)  # 权限
+    rights = day.window("权限设置")
+    day.settle()
+    rights.click(292, 93)  # 维修业务, with everything under it
+    day.shot("rights")
+    rights.click(220, 20)  # 保存数据
+    day.message("rights saved")
+    rights.click(306, 20)  # 关闭
+    day.gone("权限设置")
+    staff.click(284, 15)  # 关闭
+    day.gone("员工信息")
+    granted = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
+    if "#2111=1" not in granted or "#90012=1" in granted:
+        raise StepFailed("the branch operator's rights: %s" % granted)
+    head_orders = len(day.sql("SELECT ID FROM wxsj WHERE KID=1"))
+
+    # The second workstation: the branch operator's repair list.
+    ws = Workstation(day)
+    try:
+        w2 = ws.day
+        w2.start()
+        w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
+        w2.shot("main")
+        shown = repair_list(w2)
+        w2.shot("list")
+        if shown[0]:
+            raise StepFailed("the branch operator's repair list shows head office's orders")
+        # Head office's own list still shows its order.
+        shown = repair_list(day)
+        day.shot("list")
+        if not shown[0]:
+            raise StepFailed("head office's repair list shows no order")
+        day.note("two workstations: stores %s; 李师傅 (001) in store %s with 维修业务 and without 90012; his repair list "
+                 "on the second workstation empty while head office's shows its %d order(s)"
+                 % (", ".join("|".join(r) for r in rows), branch_id, head_orders))
+    finally:
+        ws.close()
+
+
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
+    ("two_workstations", step_two_workstations),
+    ("sms", step_sms),
     ("import", step_import),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),

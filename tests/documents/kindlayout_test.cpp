@@ -15,7 +15,7 @@ TEST_F(KindLayout, WithRulesTheRulesComeFromTheText)
     EXPECT_EQ(fillDocumentKindRules(text), rules);
     EXPECT_EQ("i,o", rules.getStep1Direction());
     EXPECT_EQ("3", rules.getStep1Nature());
-    EXPECT_EQ("", rules.getPostsFinance());
+    EXPECT_EQ("1", rules.getPostsFinance());
     EXPECT_EQ("1", rules.getTracksStockQuantity());
 }
 

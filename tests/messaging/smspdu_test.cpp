@@ -142,6 +142,15 @@ TEST(SmsSendPdu, LongTextsGoAsIndependentSeventyCharacterMessages)
     SmsRecord sms = outgoing("13812345678", seventy);
     std::string centre;
     EXPECT_EQ("8C", userDataLength(encodeSmsParts(sms, centre, "").at(0)));
+
+    // More than 70 blanks trim to nothing: one part that is never written, so the send ends as failed.
+    for (const std::string& blanks : {repeat(" ", 71), repeat("　", 71) + " "}) {
+        SmsRecord empty = outgoing("13812345678", blanks);
+        std::string c = "8610987654321";
+        const auto parts = encodeSmsParts(empty, c, "");
+        ASSERT_EQ(1u, parts.size());
+        EXPECT_EQ("", parts[0].pdu);
+    }
 }
 
 TEST(SmsSendPdu, EveryCharacterIsFourHexDigits)

@@ -208,8 +208,19 @@ TEST_F(AccountDetailTest, AnUnknownCodeListsNothingAndTheWindowRenders)
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())),
               500);
     f->close();
-    EXPECT_EQ("", accountdetail::listStatement("6001", "RQ", "2026-12-01", "2026-12-31 23:59", ""));
-    EXPECT_EQ("", accountdetail::listStatement("6001001 ", "RQ", "2026-12-01", "2026-12-31 23:59", ""));
+    // A code with no list of its own: the window opens on nothing, quietly, and still lays out.
+    for (const char* code : {"6001", "6001001 "}) {
+        EXPECT_EQ("", accountdetail::listStatement(code, "RQ", "2026-12-01", "2026-12-31 23:59", ""));
+        platform::clearShownMessages();
+        auto u = openDetail(code);
+        EXPECT_EQ(1, u->高级表格1.rowCount()) << code;
+        EXPECT_EQ(std::vector<std::string>{}, messages()) << code;
+        EXPECT_EQ(std::string::npos, u->简单超文本框1.content().find("page:")) << code;
+        u->setOuterSize(1000, 600);
+        forms::pumpEvents();
+        EXPECT_EQ(u->clientWidth(), u->高级表格1.width());
+        u->close();
+    }
 }
 
 }  // namespace accountdetailtest

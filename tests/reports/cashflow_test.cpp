@@ -219,6 +219,67 @@ TEST_F(CashFlowTest, TheSummaryCountsEachDocumentsTotalOnceADay)
     f->close();
 }
 
+TEST_F(CashFlowTest, APayrollIsMoneyPaidOutOnItsDay)
+{
+    // The month's payroll as the payroll save writes it: HJJE positive, its payment negative.
+    run("insert into wxsj (ID, KID, BH, RQ, SH, SHRQ, HJJE, ZHID, MDID) values "
+        "(39, '39', '202612', '2026-12-10 18:00', '3', '2026-12-10 18:00', 8378, '2', '1')");
+    run("insert into sfkmx (ID, DJID, RQ, JE, ZHID, MDID, KID) values (39, '39', '2026-12-10', -8378, '2', '1', '39')");
+    auto f = openForm<CashFlowSummaryForm>();
+    EXPECT_EQ((std::vector<std::string>{"3", "2026-12-10 18:00", "0", "0", "0", "", "-8378", "-8378", "0", "39"}), row(f->高级表格1, 3));
+    EXPECT_EQ("161.00", f->高级表格1.cellText(f->高级表格1.rowCount() - 1, 2)) << "nothing receivable added";
+    EXPECT_EQ("-8408.00", f->高级表格1.cellText(f->高级表格1.rowCount() - 1, 6));
+    f->close();
+}
+
+TEST_F(CashFlowTest, DocumentsWithoutADateMakeADayOfTheirOwnInTheCountToo)
+{
+    run("insert into wxsj (ID, KID, BH, RQ, SH, SHRQ, HJJE, ZHID, MDID) values "
+        "(50, '3', 'XS-050', NULL, '3', '2026-12-10 18:00', 7, '2', '1'), (51, '3', 'XS-051', '', '3', '2026-12-10 18:00', 8, '2', '1')");
+    auto f = openForm<CashFlowSummaryForm>();
+    const std::string days = sqliteTool("select count(*) from (select 1 from wxsj where SHRQ between '2026-11-14' and '2026-12-14 23:59' "
+                                        "group by substr(RQ, 1, 10))");
+    EXPECT_EQ("5", days);
+    EXPECT_EQ((std::vector<std::string>{"50", "51", "1", "3", "7", "0.00"}), column(f->高级表格1, 9)) << "five days and the total row";
+    EXPECT_EQ("共[" + days + "]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    f->close();
+}
+
+TEST_F(CashFlowTest, AnAccountRefusedToTheOperatorShowsNeitherInTheBoxNorInTheLinesAndSums)
+{
+    currentOperatorRow.set("QX", "#0000=1#9124=0#");  // the bank account (4) refused
+    auto d = openForm<CashFlowDetailForm>();
+    for (int i = 0; i < d->组合框帐户.count(); ++i) EXPECT_NE(4, d->组合框帐户.itemData(i));
+    EXPECT_EQ((std::vector<std::string>{"1|3", "4|2", "7|3"}), keys(d->高级表格1));
+    EXPECT_EQ("期初金额 ：1000.00", d->标签1.text());
+    EXPECT_EQ(detailBySqlite(" and s.ZHID <> '4'", " and ZHID <> '4'"), total(*d));
+    d->close();
+    auto s = openForm<CashFlowSummaryForm>();
+    for (int i = 0; i < s->组合框帐户.count(); ++i) EXPECT_NE(4, s->组合框帐户.itemData(i));
+    EXPECT_EQ("76.00", s->高级表格1.cellText(s->高级表格1.rowCount() - 1, 3)) << "60 + 5 + 11 received on the cash account";
+    EXPECT_EQ("0.00", s->高级表格1.cellText(s->高级表格1.rowCount() - 1, 7));
+    s->close();
+}
+
+TEST_F(CashFlowTest, TheSummaryKeepsToTheChosenStoreAndHandsItToTheDayItOpens)
+{
+    auto f = openForm<CashFlowSummaryForm>();
+    chooseText(f->组合框门店, "二店");
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"3", "0.00"}), column(f->高级表格1, 9));
+    registerReportWindows();
+    testsupport::doubleClickCell(f->高级表格1, 1, 1);
+    forms::pumpEvents();
+    EXPECT_EQ("-1", cashFlowDetailInputs[3]);
+    EXPECT_EQ("2", cashFlowDetailInputs[4]);
+    auto d = openForm<CashFlowDetailForm>();
+    EXPECT_EQ("二店", d->组合框门店.itemText(d->组合框门店.currentIndex()));
+    EXPECT_EQ((std::vector<std::string>{"3|21"}), keys(d->高级表格1)) << "its day's lines of its store";
+    d->close();
+    closeOwnedWindows();
+    f->close();
+}
+
 TEST_F(CashFlowTest, SummaryPagesCoverTheirOwnDaysAndBadLinksDoNothing)
 {
     run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 204) insert into wxsj (ID, KID, BH, RQ, SH, SHRQ, "

@@ -126,6 +126,25 @@ TEST_F(CategoryStatisticsTest, AnOrderCountsOnceWithItsStaffLinesCommissionsSumm
     f->close();
 }
 
+TEST_F(CategoryStatisticsTest, AnOrderWithoutAMaterialFeeCountsItsPartsCostAgainstTheProfit)
+{
+    // As the order window saves them: 材料费 empty, parts of cost 25 x 2 on a charge of 220.
+    run("delete from wxsj where ID > 0");
+    run("insert into wxsj (ID, KID, BH, RQ, DQPP, HJJE, YHHJ, CJHJ, CLF, QTF, MDID) values "
+        "(301, '1', 'WX-301', '2026-12-03 10:00', '海信', 220, 220, 0, '', 0, '1'),"
+        "(302, '1', 'WX-302', '2026-12-04 10:00', '海信', 100, 100, 0, 30, 0, '1')");
+    run("insert into wxmx (ID, DJID, KID, PJID, SL, DJ, CBDJ) values (1, '301', '1', '1', 2, 40, 25), (2, '302', '1', '1', 1, 40, 99)");
+    run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('301', '11', 0, 0), ('302', '11', 0, 0)");
+    auto f = openWindow();
+    december(*f);
+    count(*f);
+    ASSERT_EQ(2, f->高级表格1.rowCount());
+    // 50 from 301's lines, and 302's typed fee of 30 in place of its lines.
+    EXPECT_EQ("80.0", f->高级表格1.cellText(1, 6));
+    EXPECT_EQ("240.00", f->高级表格1.cellText(1, 9));
+    f->close();
+}
+
 TEST_F(CategoryStatisticsTest, EachGroupingGroupsByItsColumnAndEqualsSqlite)
 {
     auto f = openWindow();

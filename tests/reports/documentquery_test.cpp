@@ -173,6 +173,22 @@ TEST_F(DocumentQueryTest, TheKindSearchesAtOnceAndTheStoreFollowsRight90012)
     }
 }
 
+TEST_F(DocumentQueryTest, AFailedPageIsToldAndShowsNoRowsUnderAPagerThatCountsThem)
+{
+    auto f = openQuery();
+    ASSERT_GT(f->高级表格1.rowCount(), 1);
+    const std::string bar = f->简单超文本框1.content();
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("ygsj");  // only the page reads the staff; its count succeeds
+    platform::clearShownMessages();
+    search(*f);
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_EQ(reports::kPageReadFailedText, messages()[1]);
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    EXPECT_EQ(bar, f->简单超文本框1.content());
+    f->close();
+}
+
 TEST_F(DocumentQueryTest, ACounterpartyNarrowsToTheKindsOfItsPickerAndDeleteClearsIt)
 {
     auto f = openQuery();

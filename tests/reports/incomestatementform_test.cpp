@@ -232,17 +232,29 @@ TEST_F(IncomeStatementFormTest, OnlyLinesOfAKnownSubjectOpenTheDetail)
         EXPECT_EQ("2026-12-31 23:59", accountDetailArgs.periodEnd);
         EXPECT_EQ("-1", accountDetailArgs.storeId);
     }
-    // A second line replaces the open page; the store is the box's at the double-click.
+    // A second line replaces the open page. The store and the date column chosen since the last
+    // 刷新 do not reach it: it lists what the line sums.
     testsupport::doubleClickCell(f->高级表格1, 2, 1);
     AccountDetailForm* first = AccountDetailForm::openPage();
     ASSERT_NE(nullptr, first);
     for (int i = 0; i < f->门店组合框.count(); ++i)
         if (f->门店组合框.itemText(i) == "总店") f->门店组合框.choose(i);
+    clickButton(f->选择日期超级按钮);
+    clickLink(f->气球提示框1, "WGRQ");
+    testsupport::doubleClickCell(f->高级表格1, 2, 1);
+    forms::pumpEvents();
+    EXPECT_EQ("-1", accountDetailArgs.storeId);
+    EXPECT_EQ("", accountDetailArgs.storeCondition);
+    EXPECT_EQ("RQ", accountDetailDateField);
+    ASSERT_NE(nullptr, AccountDetailForm::openPage());
+    // After 刷新 they do.
+    refresh(*f);
     testsupport::doubleClickCell(f->高级表格1, 8, 1);
     forms::pumpEvents();
     ASSERT_NE(nullptr, AccountDetailForm::openPage());
     EXPECT_EQ("6401001", accountDetailArgs.code);
     EXPECT_EQ("1", accountDetailArgs.storeId);
+    EXPECT_EQ("WGRQ", accountDetailDateField);
     EXPECT_NE(std::string::npos, AccountDetailForm::openPage()->标签1.text().find("当前门店：总店"));
     // The detail pages opened as windows of their own here (no main window): freed before Qt goes.
     closeOwnedWindows();

@@ -13,6 +13,8 @@
 #include "reports/partnerstatementform.h"
 #include "support/pagertext.h"
 
+#include "support/readhook.h"
+
 #include <sqlite3.h>
 
 namespace partnerstatementtest {
@@ -190,6 +192,40 @@ TEST_F(PartnerStatementTest, GoodsDetailLaysOutItsColumnsAndTheSelfCategoryInput
     forms::pumpEvents();
     EXPECT_EQ("", f->编辑框货品自分类.text());
     EXPECT_EQ("", f->编辑框货品自分类.tag);
+    f->close();
+}
+
+TEST_F(PartnerStatementTest, GoodsDetailLeavesNoPagerOfTheLastStatementToWriteIntoItsGrid)
+{
+    run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 219) insert into wxsj (ID, KID, BH, DWID, RQ, SH, "
+        "HJJE) select i, '3', 'XS-' || i, '12', '2026-12-10 10:00', '3', 1 from n");
+    auto f = openStatement();
+    chooseDecember(*f);
+    count(*f);
+    ASSERT_GT(f->高级表格1.rowCount(), 1);
+    ASSERT_NE(std::string::npos, f->简单超文本框1.content().find("page:2"));
+    clickButton(f->选择框2);
+    count(*f);
+    EXPECT_EQ(std::string::npos, f->简单超文本框1.content().find("page:"));
+    f->computePartnerStatement(1);  // a link of the last statement's pager
+    EXPECT_EQ(partnerstatement::kDetailColumns, f->高级表格1.colCount());
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    f->close();
+}
+
+TEST_F(PartnerStatementTest, AFailedPageIsToldAndShowsNoRowsUnderAPagerThatCountsThem)
+{
+    auto f = openStatement();
+    chooseDecember(*f);
+    count(*f);
+    const std::string bar = f->简单超文本框1.content();
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("klb");  // the page's read; the count after it succeeds
+    platform::clearShownMessages();
+    f->computePartnerStatement(0);  // as its pager's link does
+    EXPECT_EQ(2u, messages().size()) << "the data layer's and the window's own";
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    EXPECT_EQ(bar, f->简单超文本框1.content()) << "no new pager counting rows that are not shown";
     f->close();
 }
 

@@ -11,6 +11,7 @@
 #include "reports/repairmanperformance.h"
 #include "reports/repairmanperformanceform.h"
 #include "reports/reportwindows.h"
+#include "support/pagertext.h"
 #include "support/popuprender.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
@@ -121,7 +122,7 @@ TEST_F(RepairmanPerformanceTest, EachRepairersSpeedClassesSharesAndCompletionRat
     EXPECT_EQ((Cells{"王五", "7.0", "1", "1", "0", "0(0.00%)", "0(0.00%)", "0(0.00%)", "0(0.00%)", "0(0.00%)", "0.00%", "13"}),
               row(f->高级表格1, 3));
     EXPECT_EQ(countsBySqlite("RQ", ""), shownCounts(*f));
-    EXPECT_NE(std::string::npos, f->简单超文本框1.content().find("3"));
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(f->简单超文本框1.content()));
     f->close();
 }
 
@@ -273,9 +274,13 @@ TEST_F(RepairmanPerformanceTest, AFailedQueryIsToldAndTheWindowStaysUsable)
     testsupport::ReadHook hook;
     hook.failNextReadOf("wxyg");
     platform::clearShownMessages();
+    const std::string bar = f->简单超文本框1.content();
     count(*f);
-    EXPECT_GE(messages().size(), 1u);
+    // The data layer's text, then the window's own: the count after the failed page succeeded.
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_EQ(reports::kPageReadFailedText, messages()[1]);
     EXPECT_EQ(1, f->高级表格1.rowCount());
+    EXPECT_EQ(bar, f->简单超文本框1.content()) << "no pager counting rows that are not shown";
     EXPECT_TRUE(f->高级表格1.visible());
     count(*f);
     EXPECT_EQ(4, f->高级表格1.rowCount());

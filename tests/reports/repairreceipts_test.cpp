@@ -5,6 +5,8 @@
 #include "moneyshop.h"
 
 #include "data/dbconnection.h"
+#include "common/money.h"
+#include "reports/cashflowforms.h"
 #include "reports/repairreceipts.h"
 #include "reports/repairreceiptsform.h"
 #include "support/gridinput.h"
@@ -90,6 +92,42 @@ TEST_F(RepairReceiptsTest, OpensOnTheOrdersCompletedInTheLast30DaysWithThePagesT
     EXPECT_EQ((std::vector<std::string>{"合计", "0.00", "0.00", "0.00", "0.00"}), totals(f->高级表格1));
     EXPECT_EQ("共[0]", testsupport::pagerCountText(f->简单超文本框1.content()));
     f->close();
+}
+
+TEST_F(RepairReceiptsTest, TheMoneyReceivedAgainstOrdersIsTheCashFlowDetailsToo)
+{
+    // Five orders of 6 December whose kind posts to finance: two paid at the counter (the audit
+    // wrote their receipt lines), one by a receivables receipt of the 7th, two unpaid; and a
+    // manufacturer's settlement line, which is no money from the customer.
+    run("insert into wxsj (ID, KID, BH, DJLX, RQ, WGRQ, SH, SHRQ, KHXM, CJHJ, BCJS, YHHJ, YHJS, MDID) values "
+        "(60, '1', 'WX-060', '保外维修', '2026-12-06 09:00', '2026-12-06 15:00', '3', '2026-12-06', '甲', 0, 0, 100, 100, '1'),"
+        "(61, '1', 'WX-061', '保外维修', '2026-12-06 09:10', '2026-12-06 15:10', '3', '2026-12-06', '乙', 0, 0, 80, 80, '1'),"
+        "(62, '1', 'WX-062', '保外维修', '2026-12-06 09:20', '2026-12-06 15:20', '3', '2026-12-06', '丙', 0, 0, 50, 0, '1'),"
+        "(63, '1', 'WX-063', '保外维修', '2026-12-06 09:30', '2026-12-06 15:30', '3', '2026-12-06', '丁', 40, 0, 30, '', '1'),"
+        "(64, '1', 'WX-064', '保外维修', '2026-12-06 09:40', '2026-12-06 15:40', '3', '2026-12-06', '戊', 0, 0, 20, 0, '1'),"
+        "(70, '4', 'SK-070', '', '2026-12-07 10:00', NULL, '3', '2026-12-07', '丙', 0, 50, 50, 0, '1')");
+    run("insert into sfkmx (ID, DJID, SFKDID, SFKDKID, DWID, RQ, JE, XJE, ZHID, MDID, KID, JSLB) values "
+        "(60, '60', '60', '1', '10', '2026-12-06', 100, NULL, '2', '1', '1', '2'),"
+        "(61, '61', '61', '1', '10', '2026-12-06', 80, NULL, '2', '1', '1', '2'),"
+        "(62, '70', '62', '1', '10', '2026-12-07', 50, NULL, '2', '1', '4', NULL),"
+        "(63, '71', '63', '1', '11', '2026-12-07', 0, 40, '2', '1', '13', '1')");
+    auto receipts = openForm<RepairReceiptsForm>();
+    receipts->日期框1.setValue(platform::makeDateTime(2026, 12, 6));
+    receipts->日期框2.setValue(platform::makeDateTime(2026, 12, 7));
+    search(*receipts);
+    EXPECT_EQ((std::vector<std::string>{"60|1", "61|1", "62|1", "63|1", "64|1"}), keys(receipts->高级表格1));
+    EXPECT_EQ("50", receipts->高级表格1.cellText(3, 9)) << "the later receipt";
+    EXPECT_EQ("", receipts->高级表格1.cellText(4, 9)) << "the manufacturer's line is not the customer's money";
+    EXPECT_EQ("230.00", totals(receipts->高级表格1)[4]);
+    receipts->close();
+
+    auto detail = openForm<CashFlowDetailForm>();
+    detail->日期框1.setValue(platform::makeDateTime(2026, 12, 6));
+    detail->日期框2.setValue(platform::makeDateTime(2026, 12, 7));
+    clickButton(detail->超级按钮统计_收付帐明细);
+    const forms::EGrid& g = detail->高级表格1;
+    EXPECT_EQ("230.00", twoDecimalText(readNumber(g.cellText(g.rowCount() - 1, 6)) - readNumber(detail->标签1.tag)));
+    detail->close();
 }
 
 TEST_F(RepairReceiptsTest, PagesOf100OrdersCarryTheirOwnTotals)

@@ -10,10 +10,12 @@
 #include "data/dbconnection.h"
 #include "data/systemsettings.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportparts.h"
 #include "reports/reportpageforms.h"
 #include "reports/reportwindows.h"
 #include "support/panelinput.h"
 #include "support/pagertext.h"
+#include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <sqlite3.h>
@@ -165,6 +167,21 @@ TEST_F(ReportPageTest, EveryWindowOpensOnTheLast30DaysWithItsFieldsColumnsAndFir
         f.close();
         forms::pumpEvents();
     }
+}
+
+TEST_F(ReportPageTest, AFailedPageIsToldAndShowsNoRowsUnderAPagerThatCountsThem)
+{
+    ReportPageForm& f = openReport("GoodsMovementDetailForm");
+    ASSERT_GT(f.高级表格1.rowCount(), 1);
+    const std::string bar = f.简单超文本框1.content();
+    testsupport::ReadHook hook;
+    hook.failNextReadOf("khsj");  // only the page reads the partners; its count succeeds
+    platform::clearShownMessages();
+    search(f);
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_EQ(reports::kPageReadFailedText, messages()[1]);
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    EXPECT_EQ(bar, f.简单超文本框1.content());
 }
 
 TEST_F(ReportPageTest, EachReportCountsTheLinesOfItsKindsInThePeriod)

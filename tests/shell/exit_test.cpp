@@ -219,7 +219,7 @@ TEST_F(CallerIdTest, StartReportsLinesFailuresAndAMissingLibrary)
         {"two lines", true, 1, 2, 1, "设备初始化成功！ 共 2 线"},
         {"no line", true, 1, 0, -1, "来电盒初始化失败！"},
         {"init fails", true, 0, 2, 0, "来电盒初始化失败！"},
-        {"library missing", false, 1, 2, 0, "缺少 swind.dll 库文件！"},
+        {"library missing", false, 1, 2, 0, "没有找到来电显示盒！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

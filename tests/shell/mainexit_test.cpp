@@ -377,7 +377,7 @@ TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)
     } cases[] = {
         {true, 2, "设备初始化成功！ 共 2 线", 19, "来电盒 监测中..."},
         {true, 0, "来电盒初始化失败！", 20, "来电盒初始化失败！"},
-        {false, 2, "缺少 swind.dll 库文件！", 20, "缺少 swind.dll 库文件！"},
+        {false, 2, "没有找到来电显示盒！", 20, "没有找到来电显示盒！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);

@@ -38,7 +38,8 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_EQ(main.状态条1.partText(4), platform::replaceGbkText(platform::runFolder(), "\\", "/") + "，wx");
     EXPECT_EQ(main.状态条1.partText(4).find('\\'), std::string::npos) << "a Linux folder, written with /";
     EXPECT_NE(main.状态条1.partText(4).rfind("，", 0), 0u);
-    EXPECT_EQ(main.超级按钮消息.caption(), "  ◆◆ Tavon软件之《Lumeno-网络版》  ◆◆");
+    // No notice to read: the message line offers to write one.
+    EXPECT_EQ(main.超级按钮消息.caption(), kNoUnreadNoticeCaption);
 
     EXPECT_EQ(toolbarTags(), (std::vector<std::string>{"ld", "1121", "1101", "1111", "2111", "8991", "4131", "3141",
                                                        "4113", "4116", "4125", "4121", "5171", "5181", "xl1"}));
@@ -301,19 +302,22 @@ TEST_F(MainFormTest, StripItemsPopUpTheirMenusWhoseItemsOpenModules)
     EXPECT_EQ(backups, 2);
 }
 
-TEST_F(MainFormTest, TheMessageButtonOpensAMessageOnlyForANumericTag)
+TEST_F(MainFormTest, TheMessageButtonShowsANumericTagsNoticeAndOtherwiseWritesANewOne)
 {
     MainForm& main = logInAndOpen();
-    registerTestWindow("MessageEditForm");
+    std::vector<std::string> modes;
+    registerWindow("MessageEditForm", [&modes](const WindowRequest& request) {
+        modes.push_back(request.tag + ":" + messageEditId);
+        return std::unique_ptr<forms::Window>();
+    });
     for (const char* tag : {"", "0", "abc"}) {
+        messageEditId = "5";
         main.超级按钮消息.tag = tag;
         main.超级按钮消息.click();
     }
-    EXPECT_TRUE(platform::shownModals().empty());
     main.超级按钮消息.tag = "12";
     main.超级按钮消息.click();
-    EXPECT_EQ(modalForms(), std::vector<std::string>{"MessageEditForm"});
-    EXPECT_EQ(messageEditId, "12");
+    EXPECT_EQ(modes, (std::vector<std::string>{"新增:", "新增:", "新增:", "查看:12"}));
 }
 
 TEST_F(MainFormTest, LogOffLeavesNoTabsForTheNextOperator)

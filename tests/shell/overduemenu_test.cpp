@@ -18,8 +18,9 @@ TEST_F(MainFormTest, OverdueMenuItemOpensThePageAndBringsItForward)
     ASSERT_EQ((std::vector<std::string>{"超期提醒"}), pageCaptions());
     auto* page = dynamic_cast<OverdueReminderForm*>(pageHost.pageWindow(1));
     ASSERT_NE(nullptr, page);
-    // The fixed categories follow the states of the new database.
-    EXPECT_EQ("库存报警", page->卷帘式菜单1.entryText(page->卷帘式菜单1.entryCount() - 1));
+    // The fixed categories follow the states of the new database; the operator's notices come last.
+    EXPECT_EQ("库存报警", page->卷帘式菜单1.entryText(page->卷帘式菜单1.entryCount() - 2));
+    EXPECT_EQ("内部消息_0", page->卷帘式菜单1.entryText(page->卷帘式菜单1.entryCount() - 1));
     pageHost.openPage(std::make_unique<forms::Window>("PartnerListForm", 400, 300, "往来单位"));
     forms::pumpEvents();
     ASSERT_EQ(2, pageHost.activeTab());

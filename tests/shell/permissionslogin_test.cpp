@@ -54,7 +54,8 @@ TEST_F(PermissionsLoginTest, ATickedCodeIsGrantedAndAClearedOneRefusedAtTheNextL
     openModule("5111");
     ASSERT_TRUE(saved);
     EXPECT_EQ(messages().back(), "数据保存成功，需要重新登录才有效！");
-    EXPECT_NE(value("select QX from ygsj where ID = 7").find("#2111=1#2141=0#"), std::string::npos);
+    EXPECT_NE(value("select QX from ygsj where ID = 7").find("#2111=1#91304=1#"), std::string::npos);
+    EXPECT_NE(value("select QX from ygsj where ID = 7").find("#2141=0#"), std::string::npos);
 
     // The operator logged in before the save keeps what he had; the next login reads the new text.
     ASSERT_EQ(logIn(request("007", "pw")), LoginOutcome::LoggedIn);

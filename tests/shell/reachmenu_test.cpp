@@ -3,10 +3,12 @@
 // menu items keep the rights of the codes they pass on.
 #include "mainfixture.h"
 
+#include "common/layouts/layoutdefaults.h"
 #include "finance/manufacturersettlementform.h"
 #include "masterdata/storeforms.h"
 #include "orderlists/orderlistforms.h"
 #include "orderlists/salesinstallationform.h"
+#include "platform/json/jsonobject.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/qtbridge.h"
 #include "stock/freightlistform.h"
@@ -15,6 +17,9 @@
 
 #include <QAction>
 #include <QMenu>
+
+#include <algorithm>
+#include <utility>
 
 namespace reachmenu {
 
@@ -95,13 +100,76 @@ TEST_F(MainFormTest, TheNewItemsAreRefusedToAnOperatorWithoutTheirRights)
     EXPECT_EQ(0, pageHost.pageCount());
 }
 
+bool holds(const std::vector<std::string>& list, std::string_view value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Every module that opens something is reached by a menu item or offered by the toolbar editor,
+// which lists every entry of the main toolbar, shown or not. 4123 opens from the page of 4122.
+TEST(ModuleReach, EveryModuleThatOpensAWindowIsReachedByTheMenuOrTheToolbarEditor)
+{
+    const std::vector<std::string> menu = mainMenuTargets();
+    JsonObject toolbar;
+    ASSERT_TRUE(toolbar.parse(mainToolbarLayout()));
+    std::vector<std::string> entries;
+    toolbar.getKeys(entries, "H");
+    for (const ModuleRoute& route : moduleRoutes()) {
+        if (route.how == ModuleOpen::Nothing || route.code == "4123") continue;
+        const std::string code(route.code);
+        const bool reached = holds(menu, code) || holds(menu, route.target) || holds(entries, "c" + code) || holds(entries, code);
+        EXPECT_TRUE(reached) << code << " " << route.target;
+    }
+}
+
+struct Placed {
+    const char* topMenu;
+    const char* item;
+    const char* form;
+    WindowPlacement placement;
+};
+
+const Placed kPlaced[] = {
+    {"&S 员工", "员工奖惩管理", "RewardPenaltyListForm", WindowPlacement::Page},
+    {"&S 员工", "信息员考核", "ClerkAssessmentForm", WindowPlacement::Page},
+    {"&S 员工", "维修员考核", "RepairmanAssessmentForm", WindowPlacement::Page},
+    {"&T 统计查询", "旧件汇总表", "OldPartsSummaryForm", WindowPlacement::Page},
+    {"&T 统计查询", "维修服务项目统计", "ServiceItemSummaryForm", WindowPlacement::Page},
+    {"&D 基础数据", "厂家商家", "ManufacturerListForm", WindowPlacement::Page},
+    {"&D 基础数据", "仓库", "WarehouseListForm", WindowPlacement::Modal},
+    {"&D 基础数据", "会计科目", "SubjectTreeForm", WindowPlacement::Modal},
+    {"&D 基础数据", "服务项目", "ServiceItemListForm", WindowPlacement::Page},
+};
+
+// Each item asks for its window as its code's route opens it; the window itself is left out.
+TEST_F(MainFormTest, TheItemsPlacedBesideTheirSiblingsOpenTheirWindowsAsTheirCodesDo)
+{
+    MainForm& main = logInAndOpen();
+    std::vector<std::pair<std::string, WindowPlacement>> asked;
+    for (const Placed& p : kPlaced)
+        registerWindow(p.form, [&asked, name = std::string(p.form)](const WindowRequest& request) {
+            asked.emplace_back(name, request.placement);
+            return std::unique_ptr<forms::Window>();
+        });
+    for (const Placed& p : kPlaced) {
+        SCOPED_TRACE(p.item);
+        asked.clear();
+        platform::clearShownMessages();
+        platform::scriptedMenuChoices().push_back(p.item);
+        main.topMenu(p.topMenu)->popup();
+        forms::pumpEvents();
+        EXPECT_EQ((std::vector<std::pair<std::string, WindowPlacement>>{{p.form, p.placement}}), asked);
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
 // The menus as they drop from the strip, each with its new entries.
 TEST_F(MainFormTest, RenderingOfTheMenusWithTheirNewEntries)
 {
     MainForm& main = logInAndOpen();
     main.widget()->resize(1087, 617);
     forms::pumpEvents();
-    for (const char* top : {"&I 维修安装", "&C 备件业务", "&B 财务管理", "&T 统计查询", "&D 基础数据"}) {
+    for (const char* top : {"&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工", "&T 统计查询", "&D 基础数据"}) {
         forms::Menu* menu = main.topMenu(top);
         QMenu shown(main.widget());
         for (const std::string& name : menu->itemNames()) {

@@ -7,6 +7,7 @@
 #include "support/renderingcheck.h"
 
 #include "common/dates.h"
+#include "common/modules/windowregistry.h"
 #include "documents/documentwindows.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
@@ -54,6 +55,9 @@ protected:
     void TearDown() override
     {
         if (currentDocumentWindow) currentDocumentWindow->close();
+        forms::pumpEvents();
+        // Frees the closed document windows while the application still stands.
+        openOwnedWindowCount();
         forms::pumpEvents();
         resetGenericDocumentState();
         platform::setClockForTesting({});
@@ -325,8 +329,8 @@ TEST_F(StocktakingTest, GenerationFillsEveryCountedLineAndTheSaveMovesTheStock)
     EXPECT_EQ("", currentDocumentWindow->saveGenericDocument()) << lastMessage();
     EXPECT_EQ("8.0\n6.0", sqliteTool("select Qty from pjkc where KFID = '1' and PJID in ('20', '21') order by PJID"));
     EXPECT_EQ("132", sqliteTool("select count(*) from wxmx where DJID = (select max(ID) from wxsj where KID = '6')"));
-    // Generating leaves the counted lines as they were.
-    EXPECT_EQ("132", sqliteTool("select count(*) from kctzmx where ZDYGID = '0'"));
+    // The save marks every counted line it came from as adjusted by it.
+    EXPECT_EQ("132", sqliteTool("select count(*) from kctzmx where ZDYGID = '1' and DWID = (select max(ID) from wxsj where KID = '6')"));
 }
 
 TEST_F(StocktakingTest, FailedSaveLeavesNothingBehind)
@@ -434,6 +438,7 @@ TEST_F(StocktakingTest, EverySaveAndAuditPathEndsAtTheCounts)
         run("update pjkc set Qty = case PJID when '20' then 10 else 4 end where KFID = '1'");
         run("delete from wxmx where ID > 0");
         run("delete from wxsj where ID > 0");
+        run("update kctzmx set ZDYGID = '0', DWID = '' where ID > 0");  // the count as before its adjustment
         testsupport::click(f.generateButton.widget());
         ASSERT_NE(nullptr, currentDocumentWindow);
         nameSalesman();
@@ -614,6 +619,109 @@ TEST_F(StocktakingTest, ACountRestartedElsewhereWritesNothing)
     EXPECT_EQ("21|5.0|2", sqliteTool("select PJID, SL, MDID from kctzmx"));
     EXPECT_GT(rowOf(f.grid, "PJ-0002"), 0);
     EXPECT_EQ("3|0", sqliteTool("select group_concat(ZDYGID, '|') from (select ZDYGID from kctz order by ID)"));
+}
+
+// A count's difference becomes stock once. Here 铜管 stands at 10 and was counted 9.
+class CountAdjustedOnceTest : public StocktakingTest {
+protected:
+    void SetUp() override
+    {
+        StocktakingTest::SetUp();
+        run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '9', '-1', '0')");
+    }
+    void generate(StocktakingForm& f)
+    {
+        platform::clearShownMessages();
+        testsupport::click(f.generateButton.widget());
+    }
+    std::string adjustments() { return sqliteTool("select count(*) from wxsj where KID = '6'"); }
+};
+
+TEST_F(CountAdjustedOnceTest, ASecondGenerationHereIsRefusedNamingTheAdjustmentAndARestartCountsAfresh)
+{
+    StocktakingForm f;
+    start(f);
+    generate(f);
+    ASSERT_NE(nullptr, currentDocumentWindow);
+    EXPECT_EQ("20=-1", shownQuantities());
+    nameSalesman();
+    press("sh");
+    const std::string number = sqliteTool("select BH from wxsj where KID = '6'");
+    ASSERT_NE("", number);
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ("1|" + sqliteTool("select ID from wxsj where KID = '6'"), sqliteTool("select ZDYGID, DWID from kctzmx"));
+
+    // The counted list still shows the line it was generated from.
+    generate(f);
+    EXPECT_EQ((std::vector<std::string>{"盘点盈亏已生成盘点调整单[" + number + "]，不能重复生成！"}), messages());
+    EXPECT_EQ("1", adjustments());
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ(0, rowOf(f.grid, "PJ-0001")) << "the list shows what is still to adjust";
+
+    // The restart starts from the book stock the adjustment left.
+    answer("是");
+    testsupport::click(f.optionsButton.widget());
+    testsupport::click(f.restartButton.widget());
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+    f.warehouseBox.choose(0);
+    testsupport::click(f.startButton.widget());
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    const int copper = rowOf(f.grid, "PJ-0001");
+    ASSERT_GT(copper, 0);
+    EXPECT_EQ("9.0", f.grid.cellText(copper, 6));
+}
+
+// Both workstations generated from the same counted line; the other saved first. This one's save
+// is refused whole and names what stopped it; nothing of its document is written.
+TEST_F(CountAdjustedOnceTest, TheSaveOfASecondAdjustmentFromTheSameLinesIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* refusal;  // "" saves
+        const char* stock;
+        const char* adjustments;
+        const char* lines;
+    };
+    const std::vector<Case> cases = {
+        {"nothing happened elsewhere", "", "", "1:20=9 1:21=4", "1", "1"},
+        {"the other saved its adjustment",
+         "insert into wxsj (ID, BH, KID, KFID, SH) values (90, 'TZ20190618-0009', '6', '1', '0');"
+         " insert into wxmx (DJID, KID, KFID, PJID, SL) values ('90', '6', '1', '20', -1);"
+         " update pjkc set Qty = Qty - 1 where KFID = '1' and PJID = '20';"
+         " update kctzmx set ZDYGID = '1', DWID = '90'",
+         "盘点盈亏已生成盘点调整单[TZ20190618-0009]，不能重复生成！", "1:20=9 1:21=4", "1", "1"},
+        {"the other restarted the warehouse", "delete from kctzmx where ID > 0",
+         "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001", "1:20=10 1:21=4", "0", ""},
+        {"the other deleted the line and counted again",
+         "delete from kctzmx where ID > 0; insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '7', '-3', '0')",
+         "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001", "1:20=10 1:21=4", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from wxsj where ID > 0; delete from wxmx where ID > 0; delete from kctzmx where ID > 0;"
+            " delete from kctz where ID > 0; update pjkc set Qty = 10 where PJID = '20';"
+            " insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '9', '-1', '0')");
+        {
+            StocktakingForm f;
+            start(f);
+            generate(f);
+            ASSERT_NE(nullptr, currentDocumentWindow);
+            nameSalesman();
+            if (*c.elsewhere) writeElsewhere(c.elsewhere);
+            platform::clearShownMessages();
+            EXPECT_EQ(c.refusal, currentDocumentWindow->saveGenericDocument());
+            EXPECT_EQ(c.stock, stock());
+            EXPECT_EQ(c.adjustments, adjustments());
+            EXPECT_EQ(c.lines, sqliteTool("select group_concat(ZDYGID) from kctzmx"));
+            answer("是");  // a refused document leaves without its lines
+            currentDocumentWindow->close();
+            forms::pumpEvents();
+            platform::scriptedMessageAnswers().clear();
+            EXPECT_EQ(nullptr, currentDocumentWindow);
+        }
+    }
 }
 
 TEST_F(StocktakingTest, CloseIsRefusedWhileTheDocumentIsFilled)

@@ -42,6 +42,12 @@ void ModemSimulator::scriptSend(const std::string& reply)
     sendReply_ = reply;
 }
 
+void ModemSimulator::scriptSendFor(const std::string& pduPart, const std::string& reply, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    sendScripts_.push_back({pduPart, reply, delay});
+}
+
 void ModemSimulator::inject(const std::string& bytes) { send(bytes); }
 
 std::string ModemSimulator::received() const
@@ -109,12 +115,20 @@ void ModemSimulator::run()
                 }
                 inPdu = false;
                 std::string reply;
+                std::chrono::milliseconds delay(0);
                 {
                     std::lock_guard lock(mutex_);
                     lines_.push_back(line);
                     reply = sendReply_;
+                    for (const SendScript& script : sendScripts_)
+                        if (line.find(script.pduPart) != std::string::npos) {
+                            reply = script.reply;
+                            delay = script.delay;
+                            break;
+                        }
                 }
                 if (echo_) send(line + "\x1A");
+                if (delay.count() > 0) std::this_thread::sleep_for(delay);
                 send(reply);
                 line.clear();
                 continue;

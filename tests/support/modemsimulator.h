@@ -27,6 +27,9 @@ public:
     void script(const std::string& command, const std::string& reply);
     // The reply to a PDU sent after an AT+CMGS prompt (default: a +CMGS confirmation and OK).
     void scriptSend(const std::string& reply);
+    // The reply to a PDU holding `pduPart`, sent `delay` after its echo (the modem busy meanwhile).
+    void scriptSendFor(const std::string& pduPart, const std::string& reply,
+                       std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void setByteDelay(std::chrono::milliseconds delay) { byteDelayMs_ = delay.count(); }
     void setEcho(bool on) { echo_ = on; }
     // Sends bytes unasked (a +CMTI notice).
@@ -50,6 +53,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, std::string>> scripts_;
     std::string sendReply_ = "\r\n+CMGS: 1\r\n\r\nOK\r\n";
+    struct SendScript {
+        std::string pduPart;
+        std::string reply;
+        std::chrono::milliseconds delay;
+    };
+    std::vector<SendScript> sendScripts_;
     std::string received_;
     std::vector<std::string> lines_;
     std::mutex writeMutex_;

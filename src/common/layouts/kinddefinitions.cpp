@@ -220,7 +220,8 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
     if (isOneOf(code, {"ygjc", "yghj", "db", "kctz", "jjrk", "qjsq", "jzx"}))
         for (const char* field : {"DWID", "YZBM", "GDDH", "YDDH", "LXDZ"})
             d.setNumber(std::string("H.") + field + ".w", 0);
-    if (code != "jzx") removeMember(d, "B.ip");
+    // The kinds whose windows take money post it at audit; the rest keep no finance rule.
+    if (!isOneOf(code, {"jzx", "wxsj", "jh", "dgjh", "jhth", "xs", "xsth"})) removeMember(d, "B.ip");
     if (code != "qjsq") removeMember(d, "H.YJYGID");
 
     if (code == "wxsj") {

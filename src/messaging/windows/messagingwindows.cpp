@@ -3,6 +3,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "messaging/calleridpoll.h"
+#include "messaging/receivedsms.h"
 #include "messaging/windows/calleridform.h"
 #include "messaging/windows/calllogform.h"
 #include "messaging/windows/cloudsmssettingsform.h"
@@ -14,11 +15,14 @@
 #include "platform/forms/app.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
 std::unique_ptr<messaging::ModemWorker> worker;
 messaging::ModemClock workerClock;
+std::string deviceFolder = "/dev";
 
 }  // namespace
 
@@ -29,11 +33,15 @@ messaging::ModemWorker& sharedModemWorker()
             [](messaging::ModemWorker::Task task) { forms::postToLoop(std::move(task)); }, sysIniPath, workerClock);
         worker->showMessage = [](const std::string& text) { showMessageBox(text); };
         worker->beep = [] { forms::beep(); };
+        worker->storeReceived = messaging::storeReceivedSms;
     }
     return *worker;
 }
 
 void setSharedModemClock(messaging::ModemClock clock) { workerClock = clock; }
+
+const std::string& modemDeviceFolder() { return deviceFolder; }
+void setModemDeviceFolder(std::string folder) { deviceFolder = std::move(folder); }
 
 void stopCommThreads()
 {

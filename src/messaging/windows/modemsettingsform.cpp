@@ -1,5 +1,6 @@
 #include "messaging/windows/modemsettingsform.h"
 
+#include "common/session.h"
 #include "common/text.h"
 #include "messaging/windows/formparts.h"
 #include "platform/forms/placing.h"
@@ -86,7 +87,8 @@ ModemSettingsForm::ModemSettingsForm()
       时钟1(add<forms::Timer>("时钟1", 0, 0, 0, 0)),
       右键(add<forms::Menu>("右键", 0, 0, 0, 0))
 {
-    for (int n = 1; n <= 6; ++n) 组合框端口.addItem("com" + std::to_string(n), n);
+    ports_ = messaging::modemPortChoices(modemDeviceFolder());
+    for (const messaging::ModemPortChoice& p : ports_) 组合框端口.addItem(p.caption, p.portNumber);
     for (const char* b : {"2400", "4800", "9600", "19200"}) 组合框波特率.addItem(b);
     组合框波特率.setCurrentIndex(2);
     组合框校验位.addItem("None");
@@ -173,13 +175,19 @@ void ModemSettingsForm::toggleModemPort()
         return;
     }
     const int port = 组合框端口.currentIndex();
-    if (port < 0) {
+    if (port < 0 || static_cast<std::size_t>(port) >= ports_.size()) {
         showMessageBox("请选择端口号！");
+        return;
+    }
+    // A device chosen by its path becomes the modem's first port in sys.ini.
+    const int portNumber = messaging::takeModemPortChoice(ports_[static_cast<std::size_t>(port)], sysIniPath);
+    if (portNumber < 1) {
+        showMessageBox("无法保存所选的串口设备，请检查sys.ini文件是否可写！");
         return;
     }
     按钮打开串口.setEnabled(false);
     sharedModemWorker().openPortOnly(
-        组合框端口.itemData(port), 组合框波特率.itemText(组合框波特率.currentIndex()),
+        portNumber, 组合框波特率.itemText(组合框波特率.currentIndex()),
         std::atoi(组合框数据位.itemText(组合框数据位.currentIndex()).c_str()),
         组合框停止位.itemText(组合框停止位.currentIndex()), whileAlive([this](bool opened) {
             按钮打开串口.setEnabled(true);

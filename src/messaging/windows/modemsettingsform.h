@@ -5,6 +5,9 @@
 // worker's callbacks, so the window keeps painting while a query waits.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "messaging/modemports.h"
 
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
@@ -59,6 +62,8 @@ public:
 
 private:
     void setListsEnabled(bool v);
+    // The entries of 组合框端口, in order.
+    std::vector<messaging::ModemPortChoice> ports_;
     void tryPort(int port, long long startMs);
     // Answers of the worker after the window has gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -29,6 +29,16 @@ bool wechatMemberName(const std::string& name)
     return true;
 }
 
+// Columns the intake itself owns: the kind, the store, the numbering's sequence and the audit
+// (a report could otherwise file the order in another kind or store, or pass it as audited); an ID
+// would turn the new order into a rewrite of a stored one.
+bool ownedByTheIntake(const std::string& name)
+{
+    for (const char* owned : {"ID", "KID", "NO", "MDID", "SH", "SHYG", "SHRQ"})
+        if (name == owned) return true;
+    return false;
+}
+
 bool parseWechatReport(const std::string& json, JsonObject& report) { return report.parseStrict(json) && report.getType() == 4; }
 
 }  // namespace
@@ -87,8 +97,7 @@ std::string writeOrderFromWechat(const std::string& json, const std::string& rep
     std::vector<std::string> members;
     report.getKeys(members);
     for (const std::string& name : members) {
-        // An ID would turn the new order into a rewrite of a stored one.
-        if (name == "ID" || !wechatMemberName(name)) continue;
+        if (ownedByTheIntake(name) || !wechatMemberName(name)) continue;
         header.set(name, report.getText(name));
     }
     header.set("ZDRQ", formatDate(now, 3));

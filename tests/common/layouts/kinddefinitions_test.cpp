@@ -126,7 +126,7 @@ TEST(KindDefinitionFromRow, WorkOrderKind)
     EXPECT_EQ(R"({"c":"业务员","w":110,"n":0,"t":4})", d.object("H.YGID"));
     EXPECT_EQ(12u, d.keys("F").size());
     EXPECT_EQ((Names{"SL", "DJ", "JE", "ZT", "SM"}), d.keys("R"));
-    EXPECT_EQ(R"({"q":0,"p":0,"iq":1,"ic":1,"S1":{"t":"invoice","d":"o,i","a":"16","l":""},)"
+    EXPECT_EQ(R"({"q":0,"p":0,"iq":1,"ic":1,"ip":1,"S1":{"t":"invoice","d":"o,i","a":"16","l":""},)"
               R"("S2":{"t":"invoice","d":"o,i","a":"0","l":""},"nw":1,"rb":"","rbA":0,"uA":0,"uS":0,"hp":0,"zs":1})",
               d.object("B"));
 }
@@ -177,21 +177,21 @@ Names header(std::initializer_list<const char*> before, std::initializer_list<co
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SystemKinds,
-    ::testing::Values(KindCase{"jh", header({}, {"YGID", "JSFS"}), "i,o", "3", false},
-                      KindCase{"dgjh", header({}, {"YGID", "JSFS"}), "i,o", "3", false},
+    ::testing::Values(KindCase{"jh", header({}, {"YGID", "JSFS"}), "i,o", "3", true},
+                      KindCase{"dgjh", header({}, {"YGID", "JSFS"}), "i,o", "3", true},
                       KindCase{"jjrk", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
                       KindCase{"kctz", header({}, {"YGID", "JSFS", "KFID"}), "i,o", "11", false},
                       KindCase{"qjsq", header({"YJYGID"}, {"YGID", "JSFS"}), "i,o", "14", false},
                       KindCase{"yfk", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
                       KindCase{"zc", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
                       KindCase{"zz", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
-                      KindCase{"xsth", header({}, {"YGID", "JSFS"}), "i,o", "2", false},
-                      KindCase{"xs", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "1", false},
+                      KindCase{"xsth", header({}, {"YGID", "JSFS"}), "i,o", "2", true},
+                      KindCase{"xs", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "1", true},
                       KindCase{"ygjc", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "12", false},
                       KindCase{"yghj", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "12", false},
                       KindCase{"db", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", false},
                       KindCase{"jjfh", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", false},
-                      KindCase{"jhth", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "4", false},
+                      KindCase{"jhth", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "4", true},
                       KindCase{"ysk", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", false},
                       KindCase{"jzx", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", true}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.code); });

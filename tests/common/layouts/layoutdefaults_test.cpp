@@ -97,7 +97,7 @@ TEST(ButtonBars, StockListButtonsCarryTheirCaptionAsN)
     for (const std::string& tag : bar.keys("H")) EXPECT_EQ(bar.text("H." + tag + ".c"), bar.text("H." + tag + ".n"));
 }
 
-TEST(ButtonBars, MainToolbarHas58ButtonsInOrder)
+TEST(ButtonBars, MainToolbarHas68ButtonsInOrder)
 {
     LayoutText bar(mainToolbarLayout());
     ASSERT_TRUE(bar.parsed);
@@ -105,18 +105,19 @@ TEST(ButtonBars, MainToolbarHas58ButtonsInOrder)
     EXPECT_EQ("i-图标位置,a-模块名,d-是否显示,f-位置", bar.text("n"));
     // The windows the menus reach are offered beside their siblings, hidden until chosen.
     const Names expected = {
-        "c1121", "c1141", "c1101", "c1111", "c1131", "c1151", "c1171", "c2111", "c2141", "c2131", "c2181",
-        "c2112", "c2182", "c4232", "c3101", "c3111", "c8991", "c4131", "c913801", "c4101", "c4151", "c3141",
-        "c4231", "c4111", "c4112", "c4113", "c4114", "c4115", "c4116", "c4127", "c4117", "c4118", "c4119",
-        "c4120", "c4124", "c4125", "c4121", "c4161", "c5171", "c5181", "c5101", "c5201", "-",     "c5222",
-        "c5131", "c5161", "c5111", "c5151", "c5191", "c5121", "超期信息", "sms", "smssearch", "tel",
-        "telsearch", "help", "website", "about"};
+        "c1121", "c1141", "c1101", "c1111", "c1131", "c1151", "c1171", "c2111", "c2141", "c2131", "c2151",
+        "c2181", "c2112", "c2182", "c4232", "c3101", "c3111", "c8991", "c4131", "c913801", "c4101", "c4151",
+        "c4102", "c4129", "c4130", "c3141", "c4231", "c4111", "c4112", "c4122", "c4113", "c4114", "c4115",
+        "c4116", "c4126", "c4127", "c4117", "c4118", "c4119", "c4120", "c4124", "c4125", "c4121", "c4161",
+        "c5171", "c5181", "c5182", "c5101", "c5201", "-", "c5222", "c5131", "c5161", "c5111", "c5151", "c5153",
+        "c5141", "c5191", "c5211", "c5121", "超期信息", "sms", "smssearch", "tel", "telsearch", "help", "website",
+        "about"};
     EXPECT_EQ(expected, bar.keys("H"));
     const std::vector<std::pair<const char*, const char*>> captions = {
         {"c1141", "导入Excel"},   {"c4131", "应收应付管理"}, {"c2141", "客户投述"},   {"c4127", "回访满意度统计"},
         {"c5222", "品牌信息"},    {"超期信息", "超期信息"},  {"about", "关于本系统"},  {"c2112", "安装管理"},
         {"c2182", "销售需安装"},  {"c4232", "货运管理"},     {"c913801", "厂家结算"}, {"c4231", "员工库存"},
-        {"c5201", "门店信息"}};
+        {"c5201", "门店信息"},    {"c4102", "员工奖惩管理"}, {"c5211", "会计科目"},   {"c2151", "多次维修"}};
     for (auto [tag, caption] : captions) EXPECT_EQ(caption, bar.text(std::string("H.") + tag + ".c")) << tag;
 }
 
@@ -147,7 +148,7 @@ TEST(ButtonBars, MainToolbarWritesTheSeparatorTwice)
     ASSERT_NE(std::string::npos, first);
     EXPECT_NE(std::string::npos, text.find(separator, first + 1));
     // Counted once, at its first place.
-    EXPECT_EQ(58u, LayoutText(text).keys("H").size());
+    EXPECT_EQ(68u, LayoutText(text).keys("H").size());
 }
 
 TEST(FieldPanels, WorkOrderSearchHeaderIsADateRange)

@@ -5,6 +5,8 @@
 #include "data/systeminfo.h"
 #include "data/systemsettings.h"
 
+#include <cstdio>
+
 TEST(SystemSettings, FreshObjectIsEmptyFalseAndZero)
 {
     SystemSettings s;
@@ -208,4 +210,44 @@ TEST_F(SettingsLoadTest, SavedTextLoadsBackTheSameSettings)
     EXPECT_FALSE(back.getLoginListOff());
     EXPECT_EQ(2, back.getDuplicateOrderAction());
     EXPECT_EQ("12", back.getLogCleanupDays());
+}
+
+TEST_F(SettingsLoadTest, TheCloudPasswordIsStoredSealedAndAnOlderClearOneSealedAtItsNextSave)
+{
+    auto storedPassword = [this] { return sqliteTool("select json_extract(SZ, '$.\"云端密码\"') from sysinfo where ID = 1"); };
+    auto save = [this](const SystemSettings& s) {
+        const std::string text = masterTables.systemInfoToJson(s);
+        std::string quoted;
+        for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        run("update sysinfo set SZ='" + quoted + "' where ID=1");
+    };
+    // An older program left it in the clear: read as it stands, sealed by the next save of the row.
+    setCompanyText("{\"单位名称\":\"店\",\"云端密码\":\"old-pass\"}");
+    SystemSettings s = masterTables.loadSystemInfo();
+    EXPECT_EQ("old-pass", s.getCloudPassword());
+    save(s);
+    const std::string sealed = storedPassword();
+    EXPECT_EQ(0u, sealed.find("{kvsb1}")) << sealed;
+    EXPECT_EQ(std::string::npos, sealed.find("old-pass"));
+    EXPECT_EQ(std::string::npos, stored("select SZ from sysinfo where ID = 1").find("old-pass"));
+    EXPECT_EQ("old-pass", masterTables.loadSystemInfo().getCloudPassword());
+
+    // Saved again unchanged, the sealed text stays as it was; a new password is sealed anew.
+    save(masterTables.loadSystemInfo());
+    EXPECT_EQ(sealed, storedPassword());
+    SystemSettings changed = masterTables.loadSystemInfo();
+    changed.setCloudPassword("new-pass");
+    save(changed);
+    EXPECT_NE(sealed, storedPassword());
+    EXPECT_EQ(std::string::npos, storedPassword().find("new-pass"));
+    EXPECT_EQ("new-pass", masterTables.loadSystemInfo().getCloudPassword());
+
+    // A workstation whose key cannot open it sees no password, and its saves keep the sealed text.
+    const std::string ours = storedPassword();
+    ASSERT_EQ(0, std::rename(dir.file("sys.key").c_str(), dir.file("sys.key.away").c_str()));
+    SystemSettings elsewhere = masterTables.loadSystemInfo();
+    EXPECT_EQ("", elsewhere.getCloudPassword());
+    elsewhere.setCompanyName("别处");
+    save(elsewhere);
+    EXPECT_EQ(ours, storedPassword());
 }

@@ -4,7 +4,7 @@
 // Postings are compared without their IDs and dates.
 class AuditTest : public EngineTest {
 protected:
-    // The built-in definitions post nothing (no rule ip); a shop sets it on the kinds it posts.
+    // The rules of a kind that posts, whatever its definition says.
     static DocumentKindRules postingRules(const std::string& code)
     {
         DocumentKindRules rules = rulesOf(code);
@@ -109,6 +109,33 @@ TEST_F(AuditTest, AKindThatDoesNotPostGetsOnlyItsHeaderMarked)
     EXPECT_EQ("0", count("sfkmx"));
     EXPECT_EQ("0.0", balance("7"));
     EXPECT_EQ("3|", committed("select SH,HHZT from wxsj where ID=" + id));
+}
+
+// On a new database the kinds whose windows take money post it at audit; the others do not.
+TEST_F(AuditTest, ANewDatabasesMoneyTakingKindsPostAndTheOthersDoNot)
+{
+    for (const char* code : {"wxsj", "jh", "dgjh", "jhth", "xs", "xsth"})
+        EXPECT_TRUE(ruleIsSet(rulesOf(code).getPostsFinance())) << code;
+    for (const char* code : {"qjsq", "ygjc", "yghj", "jjfh", "kctz", "ysk", "yfk", "sr", "zc", "zz"})
+        EXPECT_FALSE(ruleIsSet(rulesOf(code).getPostsFinance())) << code;
+}
+
+// A repair order of 300 paid 140 at the counter, audited with the new database's own rules: the
+// money taken is a receipt on the account, and the rest stays open on the customer.
+TEST_F(AuditTest, ARepairOrderPaidInPartAtTheCounterLeavesItsReceiptAndTheOpenRest)
+{
+    RecordRow header = newHeader("1", "7");
+    const RecordList lines = list({line("7", "-2", "150", "80")});
+    ASSERT_EQ("", documentEngine.writeDocument(header, lines, rulesOf("wxsj")));
+    const std::string id = header.get("ID");
+    ASSERT_EQ("", documentEngine.auditDocument(lines, id, "", "1", "7", "3", "2", "1", "300", "140", "0", rulesOf("wxsj"), "",
+                                               "", "", nullptr, ""));
+    EXPECT_EQ("2|7|1|" + id + "|1|140.0|2|进|2", receipts(id));
+    EXPECT_EQ("2|7|3|1|1|140.0|2\n"
+              "39|7|3|1|1|160.0|2\n"
+              "19|7|3|1|1|160.0|2",
+              postings(id));
+    EXPECT_EQ("160.0", balance("7"));
 }
 
 TEST_F(AuditTest, TheOrderStateIsSetWhenGiven)

@@ -71,6 +71,8 @@ protected:
 
 TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesNot)
 {
+    // Its line has no price: a purchase that books no money saves it.
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
     open("2", "", [&](GenericDocumentForm& form) {
         // Nothing typed: the close box closes at once.
         clickCloseBox(form);

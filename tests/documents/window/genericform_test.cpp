@@ -70,7 +70,7 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_EQ(10, documentGridColumns.count());
         EXPECT_EQ(2, form.高级表格配件.rowCount());
         EXPECT_EQ("1", form.高级表格配件.cellText(1, 0));
-        EXPECT_TRUE(financeRowHidden(form));
+        EXPECT_TRUE(financeRowVisible(form));
         EXPECT_EQ("0", form.应付金额编辑框.text());
         EXPECT_EQ("0", form.本次结算编辑框.text());
         EXPECT_FALSE(form.图形按钮_审核图.visible());
@@ -91,12 +91,14 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
 
 TEST_F(GenericForm, TheFinanceRowShowsOnlyForAKindThatPostsToFinance)
 {
-    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.ip", 1); });
-    open("3", "", [&](GenericDocumentForm& form) {
+    storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.ip", 0); });
+    open("2", "", [&](GenericDocumentForm& form) {
         EXPECT_TRUE(financeRowVisible(form));
         EXPECT_GE(form.帐户组合框.count(), 2);
     });
-    open("2", "", [&](GenericDocumentForm& form) { EXPECT_TRUE(financeRowHidden(form)); });
+    open("3", "", [&](GenericDocumentForm& form) { EXPECT_TRUE(financeRowHidden(form)); });
+    // A kind that takes no money: the employee's loan of parts.
+    open("15", "", [&](GenericDocumentForm& form) { EXPECT_TRUE(financeRowHidden(form)); });
 }
 
 TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)

@@ -319,6 +319,8 @@ TEST_F(DocumentSave, TakenOverLinesBookTheirQuantityOnTheLineEachRowCameFrom)
         const char* taken;  // PJID|TYDID|TYSL of the purchase's lines
         const char* open;   // TYSL of the request's lines
     };
+    // The lines come over without prices: a purchase that books no money saves them.
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
     const Case cases[] = {
         {"701", "12|701|3.0", "701|5.0\n702|1.0"},
         {"701|702", "12|701|3.0\n15|702|3.0", "701|5.0\n702|4.0"},

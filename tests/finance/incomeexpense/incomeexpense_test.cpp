@@ -397,14 +397,22 @@ TEST_F(IncomeExpenseTest, TheHabitDecidesWhatFollowsAToolbarSave)
     menu(f->工具条_收支1, 2, "保存并新建");
     EXPECT_TRUE(f->loaded());
     EXPECT_EQ("1,3,1,3", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
-    // With the habit off the toolbar save closes the window, saying it saved first.
+    // With the habit off, 保存 keeps the stored draft shown, and 审核 audits that same document;
+    // then the window closes, saying it saved first.
     platform::clearShownMessages();
     fill(*f, 11, {{"221", "10"}});
     press(f->工具条_收支1, 2, false);
+    ASSERT_TRUE(f->loaded());
+    const std::string draft = sqliteTool("select max(ID) from wxsj where KID='7'");
+    EXPECT_EQ(sqliteTool("select BH from wxsj where ID=" + draft), f->单号编辑框.text());
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_EQ("1,3,1,3,1", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
+    press(f->工具条_收支1, 3, false);
     EXPECT_FALSE(f->loaded());
     ASSERT_FALSE(platform::shownMessages().empty());
     EXPECT_EQ("数据保存成功！", platform::shownMessages().back().text);
-    EXPECT_EQ("1,3,1,3,1", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
+    EXPECT_EQ("1,3,1,3,3", sqliteTool("select group_concat(SH) from wxsj where KID='7' order by ID"));
+    EXPECT_EQ(draft + "|10.0", sqliteTool("select DJID, JE from djfygl where DJID=" + draft + " and ZHID='221'"));
     // A stored document names its own maker; browsing to another names that one's.
     run("update wxsj set ZDYG = '李会计' where KID = '7' and ID = (select min(ID) from wxsj where KID = '7')");
     auto g = open("7", sqliteTool("select min(ID) from wxsj where KID='7'"));

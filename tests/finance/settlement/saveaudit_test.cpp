@@ -1,6 +1,8 @@
 // The manufacturer settlement saved with its order links, each refusal of the save, the audit with
 // its receipt lines, postings and balance, a second audit, a failed one, and cancelling the audit.
 #include "settlementfixture.h"
+#include "data/documenttables.h"
+#include "finance/paymentdocument.h"
 #include "support/lockprobe.h"
 
 #include <functional>
@@ -285,16 +287,18 @@ TEST_F(SettlementSaveTest, AuditCasesPostReceiptLinesAndTheRemainder)
         bool account;
         const char* postings;  // ZHID|JE in order
         const char* balance;
+        const char* openItems;  // what a receipt from the manufacturer lists: the settlement's remainder
     } cases[] = {
-        {"250", true, "2|250.0\n212|250.0", "0.0"},
-        {"", false, "212|250.0\n19|250.0", "250.0"},
-        {"120", true, "2|120.0\n212|250.0\n19|130.0", "130.0"},
+        {"250", true, "2|250.0\n212|250.0", "0.0", ""},
+        {"", false, "212|250.0\n19|250.0", "250.0", "settlement|250|250"},
+        {"120", true, "2|120.0\n212|250.0\n19|130.0", "130.0", "settlement|250|130"},
     };
     for (const Case& c : cases) {
         run("update wxsj set JSBH='', JSLB='', JSDWID='21', SH='' where ID between 101 and 103");
         run("delete from sfkmx where ID>0");
         run("delete from djfygl where ID>0");
         run("update khsj set YE=0 where ID>0");
+        run("delete from wxsj where KID='8'");  // the settlements of the cases before
         auto f = open();
         fillSettlement(*f);
         if (c.account) chooseIn(f->帐户组合框, 2);
@@ -311,6 +315,10 @@ TEST_F(SettlementSaveTest, AuditCasesPostReceiptLinesAndTheRemainder)
         EXPECT_EQ(c.postings, sqliteTool("select ZHID, JE from djfygl where DJID='" + id + "' order by ID")) << c.settledNow;
         EXPECT_EQ(c.balance, sqliteTool("select YE from khsj where ID=21")) << c.settledNow;
         EXPECT_EQ("0.0", balanceAgainstPostings("21"));
+        std::string open;
+        for (const payment::OpenItem& item : payment::openItemsOf(documentTables.listPaymentDetailsBySql(payment::openItemsSql("21", true))))
+            open += (open.empty() ? "" : "\n") + std::string(item.key == id + "|8" ? "settlement" : item.key) + "|" + item.amount + "|" + item.open;
+        EXPECT_EQ(c.openItems, open) << c.settledNow;
         EXPECT_EQ("3|管理员", sqliteTool("select distinct SH, SHYG from wxsj where ID in (101, 102, 103, " + id + ")"));
         EXPECT_EQ("", sqliteTool("select SH from wxsj where ID=104"));
         EXPECT_FALSE(f->图片框1.picture().empty());

@@ -1,6 +1,7 @@
 // The cloud SMS account window driven with real keys and clicks on copies of the new database: the
-// blank-account refusal, the account stored among the company settings of sysinfo row 1 (read back
-// with the sqlite3 program), a write the database refuses, and the password typed once more.
+// blank-account refusal, the account stored (its password sealed) among the company settings of
+// sysinfo row 1 (read back with the sqlite3 program), a write the database refuses, and the
+// password typed once more.
 #include "messaging/windows/messagingfixture.h"
 
 #include "data/mastertables.h"
@@ -144,14 +145,18 @@ TEST_F(CloudSmsSettingsTest, TheAccountIsStoredAsTypedAndEveryOtherCompanySettin
     }));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ("  shop01", storedMember("云端帐号"));
-    EXPECT_EQ("pa'ss\"1", storedMember("云端密码"));
+    // The password is sealed in the row (and so in every backup of the file), never in the clear.
+    const std::string sealed = storedMember("云端密码");
+    EXPECT_EQ(0u, sealed.find("{kvsb1}")) << sealed;
+    EXPECT_EQ(std::string::npos, stored("select SZ from sysinfo where ID = 1").find("pa'ss"));
     EXPECT_EQ("", storedMember("云端签名"));
     EXPECT_EQ("新店名", storedMember("单位名称"));
     for (std::size_t i = 0; i < others.size(); ++i) EXPECT_EQ(before[i], storedMember(others[i])) << others[i];
     EXPECT_EQ("  shop01|pa'ss\"1|", systemSettings.getCloudAccount() + "|" + systemSettings.getCloudPassword() + "|" +
                                         systemSettings.getCloudSignature());
-    // The next login reads the same account.
+    // The next login reads the same account and password.
     EXPECT_EQ("  shop01", masterTables.loadSystemInfo().getCloudAccount());
+    EXPECT_EQ("pa'ss\"1", masterTables.loadSystemInfo().getCloudPassword());
 }
 
 TEST_F(CloudSmsSettingsTest, AWriteTheDatabaseRefusesKeepsTheWindowAndTheSettings)

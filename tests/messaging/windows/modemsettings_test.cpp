@@ -1,12 +1,19 @@
 #include "messaging/windows/messagingfixture.h"
 
 #include "messaging/windows/modemsettingsform.h"
+#include "messaging/windows/smscenterform.h"
 #include "platform/ini.h"
 #include "support/modemsimulator.h"
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
+#include "support/treeinput.h"
 
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -197,6 +204,83 @@ TEST_F(ModemSettingsTest, TestSmsAndAReceivedMessageReachTheLog)
     EXPECT_NE(std::string::npos, log().find(lf("有新短信状态 ():8613912345678:测试短信\r\n"))) << log();
     form->按钮更多.click();
     form->savePng(testsupport::renderingPath("messaging", "modem_settings"));
+}
+
+TEST_F(ModemSettingsTest, AReceivedMessageIsKeptInTheInboxBeforeTheModemDeletesIt)
+{
+    auto sent = [this](const std::string& prefix) {
+        const auto lines = modem.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    // The modem here keeps listing the message, as one does whose deletion went astray.
+    modem.script("AT+CMGL=", "\r\n" + std::string(kSampleSmsListing));
+    writeElsewhere("create trigger no_sms before insert on dxsj begin select raise(abort, 'database is locked'); end");
+    form->按钮11.click();
+    ASSERT_TRUE(waitFor([&] { return sent("AT+CMGL=") >= 2; }));
+    EXPECT_EQ(0, sent("AT+CMGD=")) << "not stored, so left on the modem";
+    EXPECT_EQ("0", sqliteTool("select count(*) from dxsj"));
+
+    writeElsewhere("drop trigger no_sms");
+    ASSERT_TRUE(waitFor([&] { return sent("AT+CMGD=1") > 0; }));
+    EXPECT_EQ(utf8(u8"8613912345678|测试短信|2020-01-25 10:34:56|收到短信|1"),
+              gbkColumnByTools("select HM, NR, RQ, ZT, SF from dxsj"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from dxsj where ZDRQ like '____-__-__ __:__:__'"));
+    ASSERT_TRUE(waitFor([&] { return log().find("有新短信状态") != std::string::npos; }));
+    // Listed once more: kept once.
+    const auto listings = sent("AT+CMGL=");
+    ASSERT_TRUE(waitFor([&] { return sent("AT+CMGL=") > listings + 1; }));
+    EXPECT_EQ("1", sqliteTool("select count(*) from dxsj"));
+
+    // The SMS centre's inbox lists it.
+    std::unique_ptr<forms::Window> made;
+    setPageOpener([&made](std::unique_ptr<forms::Window> window) { made = std::move(window); });
+    openWindow("SmsCenterForm", {WindowPlacement::Page, nullptr, std::string()});
+    setPageOpener({});
+    ASSERT_NE(nullptr, made);
+    made->load();
+    forms::pumpEvents();
+    auto* centre = static_cast<SmsCenterForm*>(made.get());
+    auto* tree = static_cast<QTreeWidget*>(centre->树型框1.widget());
+    QTreeWidgetItem* inbox = testsupport::treeItem(centre->树型框1, 1);
+    ASSERT_NE(nullptr, inbox);
+    testsupport::click(tree->viewport(), tree->visualItemRect(inbox).center());
+    forms::pumpEvents();
+    ASSERT_EQ(2, centre->高级表格1.rowCount());
+    EXPECT_EQ("8613912345678", centre->高级表格1.cellText(1, 2));
+    EXPECT_EQ("收到短信", centre->高级表格1.cellText(1, 5));
+    EXPECT_EQ("测试短信", centre->高级表格1.cellText(1, 6));
+}
+
+TEST_F(ModemSettingsTest, ASerialDeviceOfTheSystemIsOfferedAndKeptAsTheFirstPort)
+{
+    // A device folder of this test's own: the modem behind ttyUSB0, a built-in port that answers nothing.
+    const std::string devices = dir.file("dev");
+    ASSERT_EQ(0, ::mkdir(devices.c_str(), 0700));
+    ASSERT_EQ(0, ::symlink(modem.device().c_str(), (devices + "/ttyUSB0").c_str()));
+    testsupport::writeFile(devices + "/ttyS1", "");
+    setModemDeviceFolder(devices);
+    form->close();
+    form = std::make_unique<ModemSettingsForm>();
+    form->load();
+    forms::pumpEvents();
+    setModemDeviceFolder("/dev");
+    ASSERT_EQ(8, form->组合框端口.count());
+    EXPECT_EQ("com6", form->组合框端口.itemText(5));
+    EXPECT_EQ("ttyUSB0", form->组合框端口.itemText(6));
+    EXPECT_EQ("ttyS1", form->组合框端口.itemText(7));
+
+    openPort(6);
+    EXPECT_EQ("关闭端口", form->按钮打开串口.caption());
+    form->savePng(testsupport::renderingPath("messaging", "modem_device_port"));
+    EXPECT_EQ(devices + "/ttyUSB0", platform::getPrivateProfileString("串口", "com1", "", sysIniPath));
+    form->按钮3.click();
+    ASSERT_TRUE(waitFor([] { return !platform::shownMessages().empty(); }));
+    EXPECT_EQ("23", lastMessage());
+    form->按钮打开串口.click();
+    // The modem search now finds it as the first port.
+    form->按钮11.click();
+    ASSERT_TRUE(waitFor([this] { return log().find("结束") != std::string::npos; }));
+    EXPECT_NE(std::string::npos, log().find("开始" + std::string(69, '-') + "\n连接设备成功")) << log();
 }
 
 TEST_F(ModemSettingsTest, SampleRunWritesNothingToThePort)

@@ -140,6 +140,17 @@ TEST_F(WechatIntakeTest, ReportSetsNumberAndStateButNeitherItsEntryDateNorAStore
               orders("ID, BH, KHXM, HHZT, ZDRQ"));
 }
 
+TEST_F(WechatIntakeTest, ReportCannotSetTheColumnsTheIntakeOwns)
+{
+    report(11, R"("KID":"37","NO":"77","MDID":"9","SH":"3","SHYG":"外人","SHRQ":"2020-01-01","KHXM":"王五")");
+    auto form = open();
+    click(form->超级按钮保存);
+    EXPECT_EQ("数据已导入维修列表中。", lastMessage());
+    // NO is the order's place in the repair-order series, the first one here.
+    EXPECT_EQ(utf8(u8"王五|1|1|2|||"),
+              orders("KHXM, KID, NO, MDID, ifnull(SH, ''), ifnull(SHYG, ''), ifnull(SHRQ, '')"));
+}
+
 TEST_F(WechatIntakeTest, OnlyAnActiveSalesmanBecomesTheOrdersSalesman)
 {
     struct Case {

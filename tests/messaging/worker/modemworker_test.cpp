@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace messaging;
@@ -30,10 +35,10 @@ public:
             tasks_.push_back(std::move(task));
         };
     }
-    // Runs posted tasks until `done` holds or ten seconds pass.
-    bool runUntil(const std::function<bool()>& done)
+    // Runs posted tasks until `done` holds or the time passes.
+    bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10))
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             std::deque<ModemWorker::Task> now;
             {
@@ -58,6 +63,10 @@ protected:
     // at least 50 ms a look, as many looks as the modem's own.
     ModemWorkerTest() : worker(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50))
     {
+        worker.storeReceived = [this](const std::vector<SmsRecord>& messages) {
+            stores.push_back({messages, count("AT+CMGD=")});
+            return storeFailure;
+        };
         platform::writePrivateProfileString("串口", "com1", modem.device(), dir.gbkPath() + "/sys.ini");
         platform::writePrivateProfileString("串口", "com3", "/nonexistent/ttyUSB9", dir.gbkPath() + "/sys.ini");
         modem.script("AT+CSCA?", kWorkerCentreReply);
@@ -107,6 +116,14 @@ protected:
     }
 
     bool sentCount(std::size_t n) { return window.runUntil([&] { return worker.sentSmsList().size() >= n; }); }
+
+    // What each store was handed, and how many deletions the modem had seen by then.
+    struct Store {
+        std::vector<SmsRecord> messages;
+        std::size_t deletionsBefore = 0;
+    };
+    std::vector<Store> stores;
+    std::string storeFailure;
 
     testsupport::TempDir dir;
     testsupport::ModemSimulator modem;
@@ -276,4 +293,122 @@ TEST_F(ModemWorkerTest, ListingKeepsAndDeletesOnlyUnreadMessages)
     EXPECT_EQ("8613812345678", received[0].phone);
     EXPECT_EQ("2020-01-25 10:34:56", received[0].time);
     EXPECT_NE(std::string::npos, worker.modemLog().find("读取短信完毕  /短信条数:2\r\n"));
+}
+
+TEST_F(ModemWorkerTest, AReceivedMessageLeavesTheModemOnlyOnceStored)
+{
+    const std::string unread = "0891683108200505F0040D91683118325476F8000802105201436523" "04004F004B";
+    modem.script("AT+CMGL=0", "\r\n+CMGL: 3,0,,23\r\n" + unread + "\r\n\r\nOK\r\n");
+    storeFailure = "database is locked";
+    ASSERT_EQ("OK", open());
+    // The store fails: the message stays on the modem, and the next listing offers it again.
+    ASSERT_TRUE(window.runUntil([&] { return stores.size() >= 2; }));
+    EXPECT_EQ(0u, count("AT+CMGD="));
+    EXPECT_TRUE(worker.receivedSmsList().empty());
+    EXPECT_NE(std::string::npos, worker.modemLog().find("保存短信失败：database is locked\r\n"));
+
+    storeFailure.clear();
+    ASSERT_TRUE(window.runUntil([&] { return count("AT+CMGD=3") > 0; }));
+    const Store& stored = stores.back();
+    EXPECT_EQ(0u, stored.deletionsBefore) << "stored before it was deleted";
+    ASSERT_EQ(1u, stored.messages.size());
+    EXPECT_EQ("8613812345678", stored.messages[0].phone);
+    EXPECT_EQ("OK", stored.messages[0].text);
+    EXPECT_EQ("2020-01-25 10:34:56", stored.messages[0].time);
+    ASSERT_EQ(1u, worker.receivedSmsList().size());
+}
+
+TEST_F(ModemWorkerTest, WithoutAStoreNothingIsDeleted)
+{
+    worker.storeReceived = nullptr;
+    modem.script("AT+CMGL=0", "\r\n+CMGL: 3,0,,23\r\n0891683108200505F0040D91683118325476F8000802105201436523"
+                               "04004F004B\r\n\r\nOK\r\n");
+    ASSERT_EQ("OK", open());
+    ASSERT_TRUE(window.runUntil([&] { return count("AT+CMGL=0") >= 2; }));
+    EXPECT_EQ(0u, count("AT+CMGD="));
+}
+
+TEST_F(ModemWorkerTest, AStopDuringAListingsStoreLeavesTheMessageOnTheModem)
+{
+    modem.script("AT+CMGL=0", "\r\n+CMGL: 3,0,,23\r\n0891683108200505F0040D91683118325476F8000802105201436523"
+                               "04004F004B\r\n\r\nOK\r\n");
+    // The window thread is busy elsewhere: the listing waits for its store while the window closes.
+    WindowThread idle;
+    ModemWorker waiting(idle.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50));
+    int stored = 0;
+    waiting.storeReceived = [&](const std::vector<SmsRecord>&) { return ++stored, std::string(); };
+    waiting.openModemPort(1, "9600", [](const std::string&) {});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waiting.modemLog().find("短信条数") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(std::string::npos, waiting.modemLog().find("短信条数"));
+    waiting.stopCommThreads();
+    // The store that was never begun does nothing once the window thread gets to it.
+    idle.runUntil([] { return true; });
+    EXPECT_EQ(0, stored);
+    EXPECT_EQ(0u, count("AT+CMGD="));
+}
+
+TEST_F(ModemWorkerTest, ATextOfBlanksAloneEndsAsFailed)
+{
+    ASSERT_EQ("OK", open());
+    worker.queueSms("12345678901", std::string(71, ' '), "");
+    ASSERT_TRUE(sentCount(1));
+    EXPECT_EQ("Fail", worker.sentSmsList()[0].result);
+    EXPECT_EQ(0u, count("AT+CMGS="));
+    EXPECT_NE(std::string::npos, worker.modemLog().find("发送短信失败\r\n"));
+}
+
+// The modem's pauses shortened five times only, so that a confirmation can come after the wait
+// (2 s) and well before the next pass (1 s later).
+TEST_F(ModemWorkerTest, ALateConfirmationEndsItsOwnPartAndNoOther)
+{
+    ModemWorker slow(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.2, 50));
+    bool opened = false;
+    slow.openModemPort(1, "9600", [&](const std::string& r) { opened = r == "OK"; });
+    ASSERT_TRUE(window.runUntil([&] { return opened; }));
+    // "AAA" is confirmed 2.5 s after its PDU; "BBB" is refused at once.
+    modem.scriptSendFor("004100410041", "\r\n+CMGS: 7\r\n\r\nOK\r\n", std::chrono::milliseconds(2500));
+    modem.scriptSendFor("004200420042", "\r\nERROR\r\n");
+    slow.queueSms("13800000001", "AAA", "");
+    slow.queueSms("13800000002", "BBB", "");
+    auto pdus = [&](const std::string& text) {
+        const auto lines = modem.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    // The refused message is tried again: its first try was not taken for a success.
+    ASSERT_TRUE(window.runUntil([&] { return pdus("004200420042") >= 2; }, std::chrono::seconds(20)));
+    const auto sent = slow.sentSmsList();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("8613800000001", sent[0].phone);
+    EXPECT_EQ("Succeed", sent[0].result);
+    EXPECT_EQ(1, pdus("004100410041")) << "sent once";
+    slow.stopCommThreads();
+}
+
+TEST_F(ModemWorkerTest, AStopThatLandsWhileAPortOpensEndsTheThreads)
+{
+    ASSERT_EQ("OK", open());
+    for (int delayMs : {0, 1, 2, 3, 5, 8, 12, 20}) {
+        SCOPED_TRACE(delayMs);
+        worker.openModemPort(1, "9600", [](const std::string&) {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        std::thread stopping([this, stopped] {
+            worker.stopCommThreads();
+            *stopped = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!*stopped && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!*stopped) {
+            // The stop hangs for good: end here rather than hang the whole run.
+            ADD_FAILURE() << "stopCommThreads did not return";
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        stopping.join();
+        EXPECT_FALSE(worker.started());
+        window.runUntil([] { return true; });
+        ASSERT_EQ("OK", open());
+    }
 }

@@ -17,11 +17,11 @@ TEST_F(Counts, StatesAreCountedAgainstTheLocalClockWithQuotedNamesAndNeverAudite
     addOrder(7, "已完工", "0", hoursAgo(900));
     OverdueReminderForm& f = openPage();
     EXPECT_EQ((std::vector<std::string>{"待修_1#1", "在修_1#2", "O'待_1#5", "检测_0#9", "已超期回访单_0#101",
-                                        "未完成预约单_0#201", "库存报警#301"}),
+                                        "未完成预约单_0#201", "库存报警#301", "内部消息_0#401"}),
               entries(f));
     EXPECT_TRUE(shownTexts().empty());
     // The navigation is as tall as its entries.
-    EXPECT_EQ(7 * f.卷帘式菜单1.entryHeight(), f.卷帘式菜单1.height());
+    EXPECT_EQ(8 * f.卷帘式菜单1.entryHeight(), f.卷帘式菜单1.height());
 }
 
 TEST_F(Counts, FollowUpsCountFromTheCutOffOfTheLimit)

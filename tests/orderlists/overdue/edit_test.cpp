@@ -70,13 +70,14 @@ TEST_F(Edit, NothingForTheStockAlarmAndMessagesOpenForViewing)
         return std::make_unique<forms::Window>("MessageEditForm", 200, 100);
     });
     currentOperatorId = "9";
-    run("insert into xx (ID, MC, YGID, SYGID) values (77, '通知', '9', ',9,')");
-    // No entry carries the message number; one added by the program reaches it.
-    f.卷帘式菜单1.addEntry("消息", overdue::kMessages);
-    f.卷帘式菜单1.setHeight(f.卷帘式菜单1.entryCount() * f.卷帘式菜单1.entryHeight());
-    clickEntry(f, f.卷帘式菜单1.entryCount() - 1);
-    ASSERT_EQ(1, f.超级列表框1.count());
+    // Another's notice to him is read; his own is his to change; 新增 writes a new one.
+    run("insert into xx (ID, MC, YGID, SYGID) values (77, '通知', '3', '|9|'), (78, '我的', '9', '|3|')");
+    clickEntry(f, entryOf(f, overdue::kMessages));
+    ASSERT_EQ(2, f.超级列表框1.count());
     EXPECT_EQ("MessageEditForm|查看|77", choose(f, 0, "修改"));
+    EXPECT_EQ("MessageEditForm|修改|78", choose(f, 1, "修改"));
+    messageEditId = "78";
+    EXPECT_EQ("MessageEditForm|新增|", choose(f, -1, "新增"));
     registerWindow("MessageEditForm", WindowFactory());
     messageEditId.clear();
 }

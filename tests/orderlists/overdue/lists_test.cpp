@@ -120,31 +120,39 @@ TEST_F(Lists, PageLinksKeepTheirCategoryAndTheStockColumnsOnPageTwo)
     EXPECT_EQ(5, f.超级列表框1.count());
 }
 
-TEST_F(Lists, MessagesAreNumberedPerPageWithTheirPublisher)
+// The notices addressed to operator 9 (his ID between bars) and those he published, his unread
+// ones first, newest first within each; counted in the entry while unread.
+TEST_F(Lists, NoticesAreListedUnreadFirstAndNumberedPerPageWithTheirPublisher)
 {
     currentOperatorId = "9";
+    run("insert into ygsj (ID, BH, MC) values (3, 'YG-0003', '赵六')");
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 103)"
-        " insert into xx (ID, MC, YGID, SYGID) select i, '通知' || i, '9', ',9,1,' from n");
-    run("insert into xx (ID, MC, YGID, SYGID) values (200, '别人的', '1', ',9,'), (201, '无收件', '9', ',1,')");
-    run("insert into xx (ID, MC, YGID, SYGID) values (202, '最新', '9', ',9,')");
+        " insert into xx (ID, MC, YGID, SYGID, RQ) select i, '通知' || i, '3', '|9|3|', '2026-12-01 08:00' from n");
+    run("insert into xx (ID, MC, YGID, SYGID) values (200, '给19的', '3', '|19|'), (201, '我发的', '9', '|3|'),"
+        " (202, '已读的', '3', '|9|')");
+    run("update xx set YDBZ = '|19-@|9-@' where ID = 202");
+    run("update xx set YDBZ = '|19-@' where ID = 103");
     OverdueReminderForm& f = openPage();
     f.loadOverdueCategory(-1);  // an index outside the entries lists nothing
     EXPECT_EQ(0, f.超级列表框1.count());
-    // No entry carries the message number: the category is reached by calling it.
-    overduePageQuery.setSql(overdue::messageListStatement(currentOperatorId));
-    f.fillOverdueMessagePage(1);
+    const int entry = entryOf(f, overdue::kMessages);
+    EXPECT_EQ("内部消息_103", f.卷帘式菜单1.entryText(entry));
+    clickEntry(f, entry);
     ASSERT_EQ(100, f.超级列表框1.count());
-    EXPECT_EQ((std::vector<std::string>{"编号", "标题", "发布人"}),
-              (std::vector<std::string>{f.超级列表框1.columnCaption(0), f.超级列表框1.columnCaption(1), f.超级列表框1.columnCaption(2)}));
-    EXPECT_EQ("1|最新|王五", rows(f)[0]);
-    EXPECT_EQ(202, f.超级列表框1.itemValue(0));
+    EXPECT_EQ((std::vector<std::string>{"编号", "标题", "发布人", "发布日期", "状态"}),
+              (std::vector<std::string>{f.超级列表框1.columnCaption(0), f.超级列表框1.columnCaption(1), f.超级列表框1.columnCaption(2),
+                                        f.超级列表框1.columnCaption(3), f.超级列表框1.columnCaption(4)}));
+    EXPECT_EQ("1|通知103|赵六|2026-12-01 08:00|未读", rows(f)[0]);
+    EXPECT_EQ(103, f.超级列表框1.itemValue(0));
+    const std::string path = testsupport::renderingPath("orderlists", "overdue_notices");
+    ASSERT_TRUE(f.widget()->grab().save(QString::fromStdString(path)));
+    clickLink(f, "page:2");
+    EXPECT_EQ((std::vector<std::string>{"1|通知3|赵六|2026-12-01 08:00|未读", "2|通知2|赵六|2026-12-01 08:00|未读",
+                                        "3|通知1|赵六|2026-12-01 08:00|未读", "4|已读的|赵六||已读", "5|我发的|王五||已读"}),
+              rows(f));
+    run("delete from ygsj where ID = 3");
     f.fillOverdueMessagePage(2);
-    ASSERT_EQ(4, f.超级列表框1.count());
-    EXPECT_EQ("1|通知4|王五", rows(f)[0]);
-    EXPECT_EQ("4|通知1|王五", rows(f)[3]);
-    run("delete from ygsj where ID = 9");
-    f.fillOverdueMessagePage(2);
-    EXPECT_EQ("1|通知4|", rows(f)[0]);
+    EXPECT_EQ("1|通知3||2026-12-01 08:00|未读", rows(f)[0]);
 }
 
 }  // namespace overduelists
