@@ -253,6 +253,29 @@ def step_rebuild(day):
 
 BASE_PAY = "3000"
 COMMISSION, OTHER_COMMISSION = "45", "5"
+REWARD, PENALTY = "100", "-30"
+
+
+def reward_entry(day, amount):
+    """新增 in 员工奖惩管理: 李师傅 picked by a double-click on the entry's staff cell, the signed
+    amount typed, saved."""
+    day.main.click(30, 174)  # 新增
+    w = day.window("员工奖惩")
+    day.settle()
+    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
+    picker = day.window("请选择")
+    day.settle()
+    picker.click(145, 146, double=True)  # 李师傅, the picker's second row
+    day.gone("请选择")
+    day.settle()
+    w.click(487, 64)  # 金额
+    day.settle()
+    day.hands.type(amount)
+    day.hands.key("Return")
+    day.settle()
+    day.shot("reward-penalty")
+    w.click(23, 15)  # 保存
+    day.gone("员工奖惩")
 
 
 def commission_order(day):
@@ -306,6 +329,12 @@ def step_payroll(day):
     day.expect("the base pay stored", day.one("SELECT JBGZ FROM ygsj WHERE BH='001'"), ["3000.0"])
 
     order = commission_order(day)
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    for amount in (REWARD, PENALTY):
+        reward_entry(day, amount)
+    entries = day.sql("SELECT y.BH, j.TYPE, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID ORDER BY j.ID")
+    day.expect("the reward and the penalty (code, type, amount)", entries,
+               [["001", "1", "100.0"], ["001", "1", "-30.0"]])
 
     month = datetime.date.today().strftime("%Y%m")
     day_steps().menu(day, "&S 员工", "员工工资结算")
@@ -322,28 +351,29 @@ def step_payroll(day):
     day.expect("the payroll's answer", text, "保存成功！")
     day.hands.key("Return")
     # Worked by hand: the administrator has no base pay and nothing else; 李师傅 his base pay 3000,
-    # the commission 45 and the other commission 5 of the new order (the first day's carries none):
-    # 3000 + 45 + 5 = 3050, of which 3000 without commission.
+    # the commission 45 and the other commission 5 of the new order (the first day's carries none),
+    # the reward 100 and the deduction 30: 3000 + 45 + 5 + 100 - 30 = 3120, of which 3070 without
+    # commission.
     header = day.one("SELECT ID, BH, HJJE, BCJS, WXF, ZHID, JSFS FROM wxsj WHERE KID=39")
     if not header:
         raise StepFailed("no payroll document was stored")
-    day.expect("the payroll document", header[1:], [month, "3050.0", "3050.0", "3000.0", "2", "WGRQ"])
+    day.expect("the payroll document", header[1:], [month, "3120.0", "3120.0", "3070.0", "2", "WGRQ"])
     lines = day.sql("SELECT y.BH, g.JBGZ, g.TC, g.QTTC, g.KQKK, g.GZBZ, g.JL, g.KC, g.HJ, g.WTCHJ FROM gzmx g "
                     "JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s ORDER BY y.BH" % header[0])
     day.expect("the payroll lines (code, base, commission, other, attendance, allowance, reward, deduction, total, "
                "without commission)", lines,
                [["000", "0.0", "0.0", "0.0", "0.0", "", "", "", "0.0", "0.0"],
-                ["001", "3000.0", "45.0", "5.0", "0.0", "", "", "", "3050.0", "3000.0"]])
+                ["001", "3000.0", "45.0", "5.0", "0.0", "", "100.0", "30.0", "3120.0", "3070.0"]])
     postings = day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID=%s ORDER BY ID" % header[0])
-    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3050.0"], ["257", "3050.0"]])
+    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3120.0"], ["257", "3120.0"]])
     cash = day.sql("SELECT ZHID, JE, TYPE FROM sfkmx WHERE DJID=%s" % header[0])
-    day.expect("the payroll's cash line", cash, [["2", "-3050.0", "出"]])
+    day.expect("the payroll's cash line", cash, [["2", "-3120.0", "出"]])
     day.expect("the orders the payroll settles", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND JSID='%s' ORDER BY ID"
                                                          % header[0]), [[day.order_id], [order[0]]])
-    day.payroll_total = 3050.0
-    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); wxsj %s KID 39 HJJE %s BCJS %s WXF %s "
+    day.payroll_total = 3120.0
+    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; wxsj %s KID 39 HJJE %s BCJS %s WXF %s "
              "ZHID %s JSFS %s; gzmx %s; djfygl %s; sfkmx %s; orders %s and %s linked"
-             % (order[1], header[1], *header[2:], lines, postings, cash, day.order_no, order[1]))
+             % (order[1], entries, header[1], *header[2:], lines, postings, cash, day.order_no, order[1]))
 
 
 STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
