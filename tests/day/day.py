@@ -135,6 +135,19 @@ class Day:
             self.hands.key("Return")
         return box
 
+    def message_text(self, timeout=15.0):
+        """The text of the message box shown now, read as the operator copies it (a click into the
+        text, Ctrl+A, Ctrl+C) and taken from the clipboard; the box stays open."""
+        box = self.window("(信息|提示|询问|警告|错误)", timeout)
+        self.settle()
+        box.click(300, 22)  # the text's first line, right of the icon
+        self.hands.key("ctrl+a", "ctrl+c")
+        self.settle()
+        text = self.hands.connection().selection_text("CLIPBOARD")
+        if text is None:
+            raise StepFailed("the message box's text could not be copied")
+        return box, text.replace("\r\n", "\n").replace("\u2029", "\n")
+
     def shot(self, what):
         name = "%02d-%s.png" % (self.step_no, what)
         try:
@@ -205,33 +218,46 @@ def step_company(day):
 
 
 # Where the navigation strip shows the area that pops up each top menu.
-STRIP_TABS = {"&I 维修安装": 325, "&C 备件业务": 430, "&B 财务管理": 536, "&T 统计查询": 748, "&D 基础数据": 852}
+STRIP_TABS = {"&I 维修安装": 325, "&C 备件业务": 430, "&B 财务管理": 536, "&S 员工": 644, "&T 统计查询": 748,
+              "&D 基础数据": 852}
 MAIN_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "shell", "mainmenu.cpp")
 
 
-def menu_entries(top):
-    """The entries of a top menu that its keyboard walks through, in order, from the program's own
-    menu table: separators, hidden entries and the sub-items of a submenu are stepped over."""
-    entries, current = [], None
+def menu_entries(top, parent=None):
+    """The entries of a top menu (or of its submenu parent) that its keyboard walks through, in
+    order, from the program's own menu table: separators, hidden entries and the sub-items of a
+    submenu are stepped over."""
+    entries, current, under = [], None, None
     with open(MAIN_MENU, encoding="utf-8") as f:
         for level, caption, hidden in re.findall(r'\{(\d), ("[^"]*"|\w+), (true|false), Act::', f.read()):
             caption = caption.strip('"')
             if level == "0":
                 current = caption
-            elif level == "1" and current == top and caption != "-" and hidden == "false":
+            elif level == "1":
+                under = caption
+            if current != top or caption == "-" or hidden != "false":
+                continue
+            if (parent is None and level == "1") or (parent is not None and level == "2" and under == parent):
                 entries.append(caption)
     return entries
 
 
-def menu(day, top, item):
-    """A main area of the navigation strip, then one item of its menu, chosen by the keyboard by
-    its place in the menu, so that entries added further down leave the step alone."""
+def menu(day, top, item, sub=None):
+    """A main area of the navigation strip, then one item of its menu (or the entry sub of its
+    submenu item), chosen by the keyboard by its place in the menu, so that entries added further
+    down leave the step alone."""
     entries = menu_entries(top)
     if item not in entries:
         raise StepFailed("no entry %s in the menu %s" % (item, top))
+    keys = ["Down"] * (entries.index(item) + 1)
+    if sub is not None:
+        subs = menu_entries(top, item)
+        if sub not in subs:
+            raise StepFailed("no entry %s in the submenu %s" % (sub, item))
+        keys += ["Right"] + ["Down"] * subs.index(sub)  # a submenu opens on its first entry
     day.main.click(STRIP_TABS[top], 38)
     day.settle()
-    day.hands.key(*(["Down"] * (entries.index(item) + 1)), "Return")
+    day.hands.key(*keys, "Return")
     day.settle()
 
 
@@ -679,7 +705,7 @@ def close_strays(day):
 
 def print_to_pdf(day, what, number, name):
     """From the document's print button: the preview, its 导出PDF, a file name typed into the save
-    dialog; the PDF is read back with pdftotext."""
+    dialog; the PDF is read back with pdftotext, and its text returned."""
     def seen():
         for title in ("打印预览", "(信息|提示|警告|错误)"):
             if day.hands.windows("^%s$" % title):
@@ -716,7 +742,7 @@ def print_to_pdf(day, what, number, name):
     day.gone("打印预览")
     lines = [l.strip() for l in text.splitlines() if l.strip()]
     day.note("%s printed to PDF (%d lines, shows %s): %s" % (what, len(lines), number, " / ".join(lines[:6])))
-    return dialog
+    return text
 
 
 def step_print_order(day):

@@ -1,8 +1,12 @@
 """The days after the first: the administration steps of the shop's month (an upgrade package
 applied through the program's own upgrade window, the system rebuild), each worked through the
 program's windows and checked from outside. The steps take the Day of day.py."""
+import calendar
 import copy
+import datetime
+import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -10,6 +14,7 @@ import zipfile
 
 from gsmmodem import GsmModem, decode_submit
 from xsession import Hands, StepFailed, XServer, wait_for
+
 
 SEP = "⊕"  # the list separator of an upgrade package's step table
 # A step is pending when its date is later than the installed build's; the data version stays the one
@@ -246,6 +251,293 @@ def step_rebuild(day):
              "%s unchanged" % (new_backups[0], documents, ", ".join(REBUILD_KEEPS)))
 
 
+BASE_PAY = "3000"
+COMMISSION, OTHER_COMMISSION = "45", "5"
+REWARD, PENALTY = "100", "-30"
+
+
+def reward_entry(day, amount):
+    """新增 in 员工奖惩管理: 李师傅 picked by a double-click on the entry's staff cell, the signed
+    amount typed, saved."""
+    day.main.click(30, 174)  # 新增
+    w = day.window("员工奖惩")
+    day.settle()
+    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
+    picker = day.window("请选择")
+    day.settle()
+    picker.click(145, 146, double=True)  # 李师傅, the picker's second row
+    day.gone("请选择")
+    day.settle()
+    w.click(487, 64)  # 金额
+    day.settle()
+    day.hands.type(amount)
+    day.hands.key("Return")
+    day.settle()
+    day.shot("reward-penalty")
+    w.click(23, 15)  # 保存
+    day.gone("员工奖惩")
+
+
+def commission_order(day):
+    """A repair order of the month for the walk-in customer, done today by 李师傅 with his
+    commission typed in the repairers' grid."""
+    day_steps().menu(day, "&I 维修安装", "维修录单")
+    m = day.main
+    day.settle()
+    day_steps().pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    m.click(140, 500, double=True)  # the staff area offers the repairers
+    day.settle()
+    m.click(492, 453, double=True)  # 李师傅
+    day.settle()
+    for x, amount in ((153, COMMISSION), (234, OTHER_COMMISSION)):  # 提成, 其它提成 of his row
+        m.click(x, 480)
+        day.settle()
+        day.hands.type(amount)
+        day.hands.key("Return")
+        day.settle()
+    m.click(36, 562)  # 服务反馈
+    day.settle()
+    day_steps().pick_today(day, m, (915, 601))  # 完工日期
+    day_steps().pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
+    day.shot("commission-order")
+    before = day.one("SELECT max(ID) FROM wxsj")[0]
+    m.click(249, 179)  # 保存
+    order = wait_for("the saved order with the commission", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+    day.settle()
+    staff = day.sql("SELECT y.BH, s.WXYTC, s.WXYQTTC FROM wxyg s JOIN ygsj y ON y.ID=s.YGID WHERE s.DJID='%s'" % order[0])
+    day.expect("the order's repairer and commissions", staff, [["001", "45.0", "5.0"]])
+    return order
+
+
+def step_payroll(day):
+    """The month's payroll: the repairer's base pay typed in the staff editor, the month calculated
+    in 员工工资结算 and paid from the cash account; each line and the postings as worked by hand."""
+    day_steps().menu(day, "&D 基础数据", "员工信息")
+    lst = day.window("员工信息")
+    day.settle()
+    lst.click(145, 114)  # 李师傅, the list's second row
+    lst.click(68, 15)  # 修改
+    w = day.window("员工编辑")
+    day.settle()
+    w.type_at(161, 210, BASE_PAY, clear=True)  # 基本工资
+    day.shot("staff-base-pay")
+    w.click(390, 410)  # 保存
+    day.gone("员工编辑")
+    lst.click(278, 15)  # 关闭
+    day.gone("员工信息")
+    day.expect("the base pay stored", day.one("SELECT JBGZ FROM ygsj WHERE BH='001'"), ["3000.0"])
+
+    order = commission_order(day)
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    for amount in (REWARD, PENALTY):
+        reward_entry(day, amount)
+    entries = day.sql("SELECT y.BH, j.TYPE, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID ORDER BY j.ID")
+    day.expect("the reward and the penalty (code, type, amount)", entries,
+               [["001", "1", "100.0"], ["001", "1", "-30.0"]])
+
+    month = datetime.date.today().strftime("%Y%m")
+    day_steps().menu(day, "&S 员工", "员工工资结算")
+    p = day.window("员工工资核算")
+    day.settle()
+    day_steps().choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
+    day.shot("payroll")
+    p.click(686, 16)  # 保存
+    box, text = day.message_text()
+    day.expect("the question before the payroll is saved", text, "工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？")
+    day.hands.key("Return")  # 是
+    box, text = day.message_text()
+    day.shot("payroll-saved")
+    day.expect("the payroll's answer", text, "保存成功！")
+    day.hands.key("Return")
+    # Worked by hand: the administrator has no base pay and nothing else; 李师傅 his base pay 3000,
+    # the commission 45 and the other commission 5 of the new order (the first day's carries none),
+    # the reward 100 and the deduction 30: 3000 + 45 + 5 + 100 - 30 = 3120, of which 3070 without
+    # commission.
+    header = day.one("SELECT ID, BH, HJJE, BCJS, WXF, ZHID, JSFS FROM wxsj WHERE KID=39")
+    if not header:
+        raise StepFailed("no payroll document was stored")
+    day.expect("the payroll document", header[1:], [month, "3120.0", "3120.0", "3070.0", "2", "WGRQ"])
+    lines = day.sql("SELECT y.BH, g.JBGZ, g.TC, g.QTTC, g.KQKK, g.GZBZ, g.JL, g.KC, g.HJ, g.WTCHJ FROM gzmx g "
+                    "JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s ORDER BY y.BH" % header[0])
+    day.expect("the payroll lines (code, base, commission, other, attendance, allowance, reward, deduction, total, "
+               "without commission)", lines,
+               [["000", "0.0", "0.0", "0.0", "0.0", "", "", "", "0.0", "0.0"],
+                ["001", "3000.0", "45.0", "5.0", "0.0", "", "100.0", "30.0", "3120.0", "3070.0"]])
+    postings = day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID=%s ORDER BY ID" % header[0])
+    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3120.0"], ["257", "3120.0"]])
+    cash = day.sql("SELECT ZHID, JE, TYPE FROM sfkmx WHERE DJID=%s" % header[0])
+    day.expect("the payroll's cash line", cash, [["2", "-3120.0", "出"]])
+    day.expect("the orders the payroll settles", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND JSID='%s' ORDER BY ID"
+                                                         % header[0]), [[day.order_id], [order[0]]])
+    day.payroll_total = 3120.0
+    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; wxsj %s KID 39 HJJE %s BCJS %s WXF %s "
+             "ZHID %s JSFS %s; gzmx %s; djfygl %s; sfkmx %s; orders %s and %s linked"
+             % (order[1], entries, header[1], *header[2:], lines, postings, cash, day.order_no, order[1]))
+
+
+STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
+
+
+def statement_figures(day):
+    """The month's business statement worked from the stored documents with sqlite3: income and
+    expense as the shop counts them, by the date each document was taken."""
+    today = datetime.date.today()
+    start = today.strftime("%Y-%m-01")
+    end = today.replace(day=calendar.monthrange(today.year, today.month)[1]).strftime("%Y-%m-%d 23:59")
+    within = "w.RQ>='%s' AND w.RQ<='%s'" % (start, end)
+
+    def total(query):
+        return abs(float(day.one(query)[0]))
+    by_kind = {k: total("SELECT total(HJJE) FROM wxsj w WHERE KID='%s' AND %s" % (k, within))
+               for k in ("1", "3", "7", "21", "39")}
+    cost_of = {k: total("SELECT total(m.CBDJ*m.SL) FROM wxmx m JOIN wxsj w ON m.DJID=w.ID WHERE w.KID='%s' AND %s"
+                        % (k, within)) for k in ("1", "3")}
+    other = total("SELECT total(QTF) FROM wxsj w WHERE KID='1' AND %s" % within)
+    penalty = {k: total("SELECT total(CHHJ) FROM ts w WHERE KID='%s' AND %s" % (k, within)) for k in ("35", "36")}
+    f = {"安装维修收入": by_kind["1"], "销售收入": by_kind["3"], "投诉员工罚款": penalty["35"],
+         "多次维修员工罚款": penalty["36"], "日常收入": by_kind["7"], "维修配件成本": cost_of["1"], "维修其它支出": other,
+         "销售配件成本": cost_of["3"], "员工工资支出": by_kind["39"] + penalty["35"], "日常支出": by_kind["21"]}
+    f["收入类"] = sum(f[k] for k in ("安装维修收入", "销售收入", "投诉员工罚款", "多次维修员工罚款", "日常收入"))
+    f["支出类"] = sum(f[k] for k in ("维修配件成本", "维修其它支出", "销售配件成本", "员工工资支出", "日常支出"))
+    f["利润"] = f["收入类"] - f["支出类"]
+    return {k: "%.2f" % v for k, v in f.items()}
+
+
+def step_reports(day):
+    """经营情况报表 for the month, printed to PDF: every figure read back with pdftotext equals the
+    sum worked from the documents with sqlite3, and the day's own figures as worked by hand."""
+    day_steps().menu(day, "&T 统计查询", "财务统计", "经营情况报表")
+    m = day.main
+    m.click(248, 217)  # 月经营状态: this month
+    day.settle()
+    m.click(357, 329)  # 刷新
+    day.settle()
+    day.shot("statement")
+    m.click(441, 329)  # 打印
+    text = day_steps().print_to_pdf(day, "the month's business statement", "员工工资支出", "statement.pdf")
+    shown = {}
+    for line in text.splitlines():
+        found = STATEMENT_LINE.match(line)
+        if found:
+            shown[found.group(1).strip("【】[]")] = found.group(2)
+    want = statement_figures(day)
+    day.expect("the month's business statement as printed", shown, want)
+    # The day's own figures: the repair order's 300, its two parts at 80, the payroll's wages.
+    wages = "%.2f" % getattr(day, "payroll_total", float(want["员工工资支出"]))
+    day.expect("the statement's figures worked by hand", [want["安装维修收入"], want["维修配件成本"], want["员工工资支出"]],
+               ["300.00", "160.00", wages])
+    m.click(173, 146)  # the page's close mark: the first page since the program started again
+    day.settle()
+    day.note("reports: 经营情况报表 of the month printed to PDF equals the sums from the documents: %s"
+             % ", ".join("%s %s" % kv for kv in shown.items()))
+
+    # 收付帐明细报表 over its default range (the month up to today): every cash line of the day.
+    day_steps().menu(day, "&T 统计查询", "财务统计", "收付帐明细报表")
+    m.click(751, 207)  # 统计
+    day.settle()
+    day.shot("cash-flow-detail")
+    m.click(863, 207)  # 打印
+    text = day_steps().print_to_pdf(day, "the cash-flow detail", "合计", "cashflow.pdf")
+    rows, printed_total = [], None
+    for line in text.splitlines():
+        cells = line.split()
+        if len(cells) >= 5 and cells[0].isdigit():
+            rows.append([cells[2], "%.2f" % float(cells[-2]), cells[-1]])
+        elif cells[:1] == ["合计"]:
+            printed_total = cells[-1]
+    since = (datetime.date.today() - datetime.timedelta(days=31)).isoformat()
+    stored = [[bh, "%.2f" % float(je), account] for bh, je, account in day.sql(
+        "SELECT w.BH, s.JE, k.MC FROM sfkmx s JOIN wxsj w ON w.ID=s.DJID JOIN kjkm k ON k.ID=s.ZHID "
+        "WHERE s.RQ>='%s' ORDER BY s.RQ, s.ID" % since)]
+    day.expect("the cash-flow detail as printed (number, amount, account)", rows, stored)
+    day.expect("the cash-flow detail's total", printed_total, "%.2f" % sum(float(r[1]) for r in stored))
+    m.click(173, 146)  # the page's close mark
+    day.settle()
+    day.note("reports: 收付帐明细报表 printed to PDF lists the cash lines of sfkmx: %s, total %s" % (rows, printed_total))
+
+
+def openpyxl_python():
+    """A python that has openpyxl: this one, or the system's (a python of its own on the PATH may
+    lack the system's packages)."""
+    try:
+        import openpyxl  # noqa: F401
+        return sys.executable
+    except ImportError:
+        return "/usr/bin/python3"
+
+
+def make_sheet(path, sheet, rows):
+    """An xlsx of one sheet, written by openpyxl as an office program's user would save it."""
+    script = ("import json, sys, openpyxl\n"
+              "wb = openpyxl.Workbook(); ws = wb.active; ws.title = %r\n"
+              "for row in json.load(sys.stdin): ws.append(row)\n"
+              "wb.save(%r)\n" % (sheet, path))
+    r = subprocess.run([openpyxl_python(), "-c", script], input=json.dumps(rows).encode(), capture_output=True,
+                       timeout=60)
+    if r.returncode != 0:
+        raise StepFailed("the xlsx was not written by openpyxl: " + r.stderr.decode(errors="replace").strip())
+    return path
+
+
+IMPORT_HEADER = ["货品物料名称", "型号", "进货价", "最小库存"]
+# Row 3 of the sheet (the header is row 1) has a price in words.
+IMPORT_ROWS = [["冷凝器", "LN-1", 45.5, 3], ["膨胀阀", "PZ-2", "十五元", 2], ["毛细管", "MX-3", 6.8, 10]]
+IMPORT_REFUSAL = "导入文件中有1处错误，没有导入任何数据，请改正后再导入：\n第3行 C列(进货价)：“十五元”不是数字"
+
+
+def step_import(day):
+    """数据导入(EXCEL) of goods from an xlsx: a sheet with a price in words is refused naming its row
+    and column, with nothing written; the same file mended goes in, its rows under the chosen
+    category."""
+    path = os.path.join(day.tmp, "goods.xlsx")
+    make_sheet(path, "goods", [IMPORT_HEADER] + IMPORT_ROWS)
+    category = day.one("SELECT LBBM FROM pjsj WHERE ID=1")[0]
+    last = day.one("SELECT max(ID) FROM pjsj")[0]
+    day.main.click(38, 11)  # the menu bar's 系统管理
+    day.settle()
+    day.hands.key("Down", "Down", "Down", "Return")  # 数据导入(EXCEL)
+    w = day.window("导入操作向导")
+    day.settle()
+    w.type_at(292, 63, path)  # 文件名
+    w.click(99, 140)  # 货品物料
+    day.settle()
+    w.click(560, 414)  # 下一步: the sheet's columns are read
+    day.settle()
+    w.click(68, 363)  # 同名自动对应
+    day.message("the pairing question")  # 是: the pairs set so far go
+    day.settle()
+    day_steps().choose_in_combo(day, w, (500, 108), 2)  # 配件类别: 货品, kind 2
+    w.click(458, 201)  # the category of the day's part, under 所有配件
+    day.settle()
+    day.shot("import-paired")
+    before = day.snapshot()
+    w.click(560, 414)  # 导入
+    box, text = day.message_text()
+    day.shot("import-refused")
+    day.hands.key("Return")
+    day.gone("(信息|提示|询问|警告|错误)")
+    day.expect("the refusal of the bad sheet", text, IMPORT_REFUSAL)
+    if day.snapshot() != before:
+        raise StepFailed("the refused sheet wrote to the database")
+    # The operator mends the price in the same file and imports again from where he stands.
+    rows = [list(r) for r in IMPORT_ROWS]
+    rows[1][2] = 15
+    make_sheet(path, "goods", [IMPORT_HEADER] + rows)
+    w.click(560, 414)  # 导入
+    box, text = day.message_text()
+    day.shot("import-done")
+    day.hands.key("Return")
+    day.expect("the message after the import", text, "导入完成")
+    day.gone("导入操作向导")
+    stored = day.sql("SELECT MC, XH, LBBM, JHJ, ZXKC, PJFL FROM pjsj WHERE ID>%s ORDER BY ID" % last)
+    day.expect("the imported goods", stored, [["冷凝器", "LN-1", category, "45.5", "3.0", "2"],
+                                              ["膨胀阀", "PZ-2", category, "15.0", "2.0", "2"],
+                                              ["毛细管", "MX-3", category, "6.8", "10.0", "2"]])
+    day.note("import: the sheet with 十五元 in C3 refused (%s), no table changed; mended, pjsj %s"
+             % (IMPORT_REFUSAL.replace("\n", " "), "; ".join("|".join(r) for r in stored)))
+
+
 def step_admin_again(day):
     """The administrator back at work: the program started anew and logged in."""
     day.stop()
@@ -459,8 +751,11 @@ def step_two_workstations(day):
 
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
+    ("payroll", step_payroll),
+    ("reports", step_reports),
     ("two_workstations", step_two_workstations),
     ("sms", step_sms),
+    ("import", step_import),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
 ]

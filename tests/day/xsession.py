@@ -108,6 +108,7 @@ class XConnection:
             raise StepFailed("the X server refused the connection")
         vendor_length, formats = struct.unpack("<H", setup[16:18])[0], setup[21]
         self.root = struct.unpack("<I", setup[32 + (vendor_length + 3) // 4 * 4 + formats * 8:][:4])[0]
+        self.id_base = struct.unpack("<I", setup[4:8])[0]
         self.atoms = {}
         self.serial = 0
 
@@ -205,6 +206,38 @@ class XConnection:
             return False
         finally:
             self.sock.settimeout(None)
+
+
+    def selection_text(self, selection="PRIMARY", timeout=5.0):
+        """The text a program holds as the selection (what the operator has marked with the mouse),
+        asked for as UTF-8 into a window of our own, as any X client pastes it; None when no
+        program holds it."""
+        if not hasattr(self, "own_window"):
+            self.own_window = self.id_base | 1
+            # An input-only window of 1x1: CreateWindow has no reply.
+            self.sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 8, self.own_window, self.root, 0, 0, 1, 1, 0, 2, 0, 0))
+        into = self.atom("KORVEL_DAY_SELECTION")
+        self.sock.sendall(struct.pack("<BxHIIIII", 24, 6, self.own_window, self.atom(selection), self.atom("UTF8_STRING"),
+                                      into, 0))
+        self.sock.settimeout(timeout)
+        try:
+            while True:
+                p = self.packet()
+                if p[0] == 0:
+                    raise StepFailed("the X server refused to ask for the selection (error %d)" % p[1])
+                if p[0] & 0x7F == 31:
+                    if struct.unpack("<I", p[20:24])[0] == 0:
+                        return None
+                    break
+        except socket.timeout:
+            return None
+        finally:
+            self.sock.settimeout(None)
+        reply = self.request(struct.pack("<BBHIIIII", 20, 1, 6, self.own_window, into, 0, 0, 1 << 20))
+        if not reply:
+            return None
+        size = struct.unpack("<I", reply[16:20])[0] * (reply[1] // 8)
+        return reply[32:32 + size].decode("utf-8", errors="replace")
 
 
 def send_close_request(display, wid):
