@@ -558,10 +558,108 @@ def step_count_on_two(day):
         ws.close()
 
 
+BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION = "30", "6"
+
+
+def commission_order_audited(day):
+    """A repair order done today by 李师傅 with his commission typed in the repairers' grid, saved
+    and audited."""
+    d = day_steps()
+    d.menu(day, "&I 维修安装", "维修录单")
+    m = day.main
+    day.settle()
+    m.type_at(161, 252, BRANCH_CUSTOMER, clear=True)  # 客户名称
+    m.type_at(446, 252, BRANCH_PHONE)  # 电话1
+    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    m.click(140, 500, double=True)  # the staff area offers the repairers
+    day.settle()
+    m.click(492, 453, double=True)  # 李师傅
+    day.settle()
+    for x, amount in ((153, BRANCH_COMMISSION), (234, BRANCH_OTHER_COMMISSION)):  # 提成, 其它提成 of his row
+        m.click(x, 480)
+        day.settle()
+        day.hands.type(amount)
+        day.hands.key("Return")
+        day.settle()
+    m.click(36, 562)  # 服务反馈
+    day.settle()
+    d.pick_today(day, m, (915, 601))  # 完工日期
+    d.pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
+    day.shot("commission-order")
+    before = day.one("SELECT max(ID) FROM wxsj")[0]
+    m.click(249, 179)  # 保存
+    order = wait_for("the saved order with the commission", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+    day.settle()
+    m.click(334, 179)  # 审核
+    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
+    day.settle()
+    day.shot("commission-order-audited")
+    return order
+
+
+def payroll_answer(day, what):
+    day.window("(信息|提示|询问|警告|错误)")
+    day.shot(what)
+    day.hands.key("Return")
+    day.settle()
+
+
+def step_payroll_on_two(day):
+    """员工工资结算 calculated at the first workstation while the second audits an order of the month
+    with a commission: the save is refused naming the member whose lines changed, and 加入 then
+    保存 pays the order."""
+    d = day_steps()
+    d.STRIP_TABS.setdefault("&S 员工", 644)
+    payrolls = day.sql("SELECT ID FROM wxsj WHERE KID=39")
+    d.menu(day, "&S 员工", "员工工资结算")
+    p = day.window("员工工资核算")
+    day.settle()
+    d.choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
+    day.shot("payroll-calculated")
+    ws = Workstation(day)
+    try:
+        w2 = ws.day
+        w2.start()
+        w2.relogin()
+        order = commission_order_audited(w2)
+    except StepFailed:
+        w2.shot("FAILED")
+        raise
+    finally:
+        ws.close()
+    p.click(687, 16)  # 保存
+    payroll_answer(day, "payroll-question")  # 是: 工资保存后相关维修工单将不能再修改[完工日期]…
+    payroll_answer(day, "payroll-refused")  # 计算后以下员工的工资数据已改变…：李师傅…
+    day.expect("the payrolls after the refused save", day.sql("SELECT ID FROM wxsj WHERE KID=39"), payrolls)
+    day.expect("the order's payroll link after the refused save", day.one(
+        "SELECT ifnull(JSID,'') FROM wxsj WHERE ID=%s" % order[0]), [""])
+    p.click(535, 16)  # 加入: the month worked again
+    day.settle()
+    day.shot("payroll-recalculated")
+    p.click(687, 16)  # 保存
+    payroll_answer(day, "payroll-question-again")
+    payroll_answer(day, "payroll-saved")  # 保存成功！
+    header = wait_for("the saved payroll", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=39 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in payrolls])), 10)
+    line = day.one("SELECT g.TC, g.QTTC FROM gzmx g JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s AND y.BH='%s'"
+                   % (header[0], d.STAFF_NO))
+    day.expect("李师傅's commissions in the payroll", line,
+               ["%.1f" % float(BRANCH_COMMISSION), "%.1f" % float(BRANCH_OTHER_COMMISSION)])
+    day.expect("the order's payroll link", day.one("SELECT JSID FROM wxsj WHERE ID=%s" % order[0]), [header[0]])
+    day.note("payroll on two workstations: order %s audited at the second with 李师傅's commission %s and other %s "
+             "after the month was calculated; the first save refused and nothing written; after 加入 payroll wxsj %s "
+             "KID 39, gzmx 001 TC %s QTTC %s, order's JSID %s"
+             % (order[1], BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, header[1], line[0], line[1], header[0]))
+    if day.hands.windows("^员工工资核算$"):
+        p.close()
+
+
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
     ("two_workstations", step_two_workstations),
     ("count_on_two", step_count_on_two),
+    ("payroll_on_two", step_payroll_on_two),
     ("sms", step_sms),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
