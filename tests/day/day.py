@@ -873,6 +873,61 @@ def snapshot(day):
     return day.sql(";".join("SELECT '== %s'; SELECT * FROM %s" % (t, t) for t in tables) + ";")
 
 
+def message_line(day):
+    """The main window's notice line in its status bar."""
+    day.main.click(560, day.main.height - 16)
+
+
+def step_notice(day):
+    """The administrator writes a notice to 李师傅 from the main window's notice line (no unread
+    notice: a click offers a new one)."""
+    message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    w.type_at(274, 61, NOTICE_TITLE)  # 标题
+    w.click(484, 67)  # 李师傅 among 接收员工 (after 系统管理员)
+    day.settle()
+    day.shot("notice")
+    w.click(484, 399)  # 保存
+    # Bars shown as slashes: the reader splits its rows at bars.
+    row = wait_for("the saved notice", lambda: day.one("SELECT ID, MC, YGID, replace(SYGID, '|', '/'), "
+                                                        "replace(ifnull(YDBZ, ''), '|', '/') FROM xx"), 10)
+    day.settle()
+    if day.hands.windows("^(信息|提示)$"):
+        day.message("notice saved")
+    if day.hands.windows("^消息编辑$"):
+        w.close()
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    admin_id = day.one("SELECT ID FROM ygsj WHERE BH='%s'" % ADMIN)[0]
+    day.expect("the notice (title, publisher, recipients, read by)", row[1:], [NOTICE_TITLE, admin_id, "/%s/" % staff_id, ""])
+    day.notice_id = row[0]
+    day.note("notice: xx %s MC %s YGID %s SYGID %s YDBZ empty" % tuple(row[:4]))
+
+
+def step_notice_read(day):
+    """李师傅, just logged in: his notice line carries the administrator's notice; a click opens it to
+    read (no 保存) and marks it read."""
+    before = day.one("SELECT ifnull(YDBZ, '') FROM xx WHERE ID=%s" % day.notice_id)
+    day.expect("the notice's read marks before he opens it", before, [""])
+    message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    day.shot("notice-read")
+    title, save = day.hands.dark_pixels(w.wid, 96, 52, 200, 18), day.hands.dark_pixels(w.wid, 445, 390, 80, 18)
+    if not title or save:
+        raise StepFailed("the notice line did not open his notice to read (title %d, 保存 %d dark pixels): "
+                         "no unread notice shown at his login?" % (title, save))
+    w.click(589, 399)  # 关闭
+    day.gone("消息编辑")
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    def marks():
+        got = day.one("SELECT replace(ifnull(YDBZ, ''), '|', '/') FROM xx WHERE ID=%s" % day.notice_id)
+        return got if got != [""] else None
+    read = wait_for("the notice marked read", marks, 10)
+    day.expect("the notice's read marks", read, ["/%s-@" % staff_id])
+    day.note("notice read: %s's login line opened xx %s read-only; YDBZ %s" % (STAFF_NO, day.notice_id, read[0]))
+
+
 def step_limited_operator(day):
     day.start()
     login(day, STAFF_NO, STAFF_PASSWORD)
@@ -918,8 +973,10 @@ STEPS = [
     ("complaint", step_complaint),
     ("contact_card", step_contact_card),
     ("stocktaking", step_stocktaking),
+    ("notice", step_notice),
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
+    ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS
 
 
