@@ -292,11 +292,13 @@ def step_sms(day):
         day.hands.key(*(["Down"] * usb_position(link)), "Return")
         day.settle()
         day.shot("modem-port")
-        w.click(485, 20)  # 打开串口
-        wait_for("the modem set up by the program", lambda: modem.commands("AT+CMGF=0"), 20)
+        w.click(485, 20)  # 打开串口: the chosen device becomes the first port
+        day.settle()
         modem.receive(SMS_FROM, SMS_REPLY)
-        w.type_at(126, 175, SMS_TO)  # 号码
-        w.type_at(386, 175, SMS_TEXT)  # 内容
+        w.click(635, 20)  # 启用iniocx: the modem search finds it there and starts listing
+        wait_for("the modem's messages listed by the program", lambda: modem.commands("AT+CMGL="), 30)
+        w.type_at(126, 175, SMS_TO, clear=True)  # 号码
+        w.type_at(386, 175, SMS_TEXT, clear=True)  # 内容
         w.click(660, 175)  # 发送
         submitted = wait_for("the SMS submitted to the modem", lambda: modem.submitted, 30)
         length, pdu = submitted[0]
@@ -320,10 +322,18 @@ def step_sms(day):
         day.main.click(958, 38)
         day.settle()
         day.hands.key(*(["Down"] * (entries.index("短信管理") + 1)), "Return")
-        centre = day.window("短信中心")
+        day.settle()  # 短信中心, a page of the main window
+        day.main.click(64, 188)  # 收信箱
         day.settle()
-        day.shot("sms-centre")
-        centre.close()
+        time.sleep(0.3)
+        day.settle()
+        day.shot("sms-inbox")
+        if day.hands.dark_pixels(day.main.wid, 240, 215, 800, 16) < 40:
+            raise StepFailed("the SMS centre's inbox lists no message")
+        if day.hands.dark_pixels(day.main.wid, 240, 234, 800, 16) > 40:
+            raise StepFailed("the SMS centre's inbox lists more than the one message received")
+        day.main.click(173, 146)  # the page's close box
+        day.settle()
         day.note("sms: port %s chosen (sys.ini [串口] com1); submitted PDU to %s, UCS2 %r, %d octets (AT+CMGS=%d); "
                  "received from %s kept in dxsj (SF 1) before AT+CMGD" % (link, number, text, tpdu_length, length,
                                                                          SMS_FROM))
