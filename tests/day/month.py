@@ -312,8 +312,10 @@ def commission_order(day):
 
 def step_payroll(day):
     """The month's payroll: the repairer's base pay typed in the staff editor, the month calculated
-    in 员工工资结算 and paid from the cash account; each line and the postings as worked by hand."""
-    day_steps().menu(day, "&D 基础数据", "员工信息")
+    in 员工工资结算 and paid from the cash account; each line and the postings as worked by hand. A second
+    workstation audits an order of the month after the calculation: the save is refused until 加入."""
+    d = day_steps()
+    d.menu(day, "&D 基础数据", "员工信息")
     lst = day.window("员工信息")
     day.settle()
     lst.click(145, 114)  # 李师傅, the list's second row
@@ -342,38 +344,60 @@ def step_payroll(day):
     day.settle()
     day_steps().choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
     day.shot("payroll")
+    # Meanwhile a second workstation audits another order of the month with a commission for him:
+    # the lines calculated here no longer hold, and the save says so instead of linking an order it
+    # never paid.
+    second = audited_at_second_workstation(day)
     p.click(686, 16)  # 保存
     box, text = day.message_text()
     day.expect("the question before the payroll is saved", text, "工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？")
+    day.hands.key("Return")  # 是
+    box, text = day.message_text()
+    day.shot("payroll-refused")
+    if not text.startswith("计算后以下员工的工资数据已改变") or d.STAFF not in text:
+        raise StepFailed("the save over a changed month was not refused naming %s: %r" % (d.STAFF, text))
+    day.hands.key("Return")
+    day.expect("the payrolls after the refused save", day.sql("SELECT ID FROM wxsj WHERE KID=39"), [])
+    day.expect("the second order's payroll link after the refused save",
+               day.one("SELECT ifnull(JSID,'') FROM wxsj WHERE ID=%s" % second[0]), [""])
+    p.click(535, 16)  # 加入: the month worked again
+    day.settle()
+    day.shot("payroll-recalculated")
+    p.click(686, 16)  # 保存
+    box, text = day.message_text()
+    day.expect("the question before the payroll is saved again", text, "工资保存后相关维修工单将不能再修改[完工日期],是否继续保存？")
     day.hands.key("Return")  # 是
     box, text = day.message_text()
     day.shot("payroll-saved")
     day.expect("the payroll's answer", text, "保存成功！")
     day.hands.key("Return")
     # Worked by hand: the administrator has no base pay and nothing else; 李师傅 his base pay 3000,
-    # the commission 45 and the other commission 5 of the new order (the first day's carries none),
-    # the reward 100 and the deduction 30: 3000 + 45 + 5 + 100 - 30 = 3120, of which 3070 without
-    # commission.
+    # the commissions 45 and 30 and the other commissions 5 and 6 of the two new orders (the first
+    # day's carries none), the reward 100 and the deduction 30: 3000 + 75 + 11 + 100 - 30 = 3156,
+    # of which 3070 without commission.
     header = day.one("SELECT ID, BH, HJJE, BCJS, WXF, ZHID, JSFS FROM wxsj WHERE KID=39")
     if not header:
         raise StepFailed("no payroll document was stored")
-    day.expect("the payroll document", header[1:], [month, "3120.0", "3120.0", "3070.0", "2", "WGRQ"])
+    day.expect("the payroll document", header[1:], [month, "3156.0", "3156.0", "3070.0", "2", "WGRQ"])
     lines = day.sql("SELECT y.BH, g.JBGZ, g.TC, g.QTTC, g.KQKK, g.GZBZ, g.JL, g.KC, g.HJ, g.WTCHJ FROM gzmx g "
                     "JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s ORDER BY y.BH" % header[0])
     day.expect("the payroll lines (code, base, commission, other, attendance, allowance, reward, deduction, total, "
                "without commission)", lines,
                [["000", "0.0", "0.0", "0.0", "0.0", "", "", "", "0.0", "0.0"],
-                ["001", "3000.0", "45.0", "5.0", "0.0", "", "100.0", "30.0", "3120.0", "3070.0"]])
+                ["001", "3000.0", "75.0", "11.0", "0.0", "", "100.0", "30.0", "3156.0", "3070.0"]])
     postings = day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID=%s ORDER BY ID" % header[0])
-    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3120.0"], ["257", "3120.0"]])
+    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3156.0"], ["257", "3156.0"]])
     cash = day.sql("SELECT ZHID, JE, TYPE FROM sfkmx WHERE DJID=%s" % header[0])
-    day.expect("the payroll's cash line", cash, [["2", "-3120.0", "出"]])
+    day.expect("the payroll's cash line", cash, [["2", "-3156.0", "出"]])
     day.expect("the orders the payroll settles", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND JSID='%s' ORDER BY ID"
-                                                         % header[0]), [[day.order_id], [order[0]]])
-    day.payroll_total = 3120.0
-    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; wxsj %s KID 39 HJJE %s BCJS %s WXF %s "
-             "ZHID %s JSFS %s; gzmx %s; djfygl %s; sfkmx %s; orders %s and %s linked"
-             % (order[1], entries, header[1], *header[2:], lines, postings, cash, day.order_no, order[1]))
+                                                         % header[0]), [[day.order_id], [order[0]], [second[0]]])
+    day.payroll_total = 3156.0
+    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; order %s audited at a second "
+             "workstation with commission %s and other %s after the month was calculated: the save refused naming %s, "
+             "nothing written; after 加入 wxsj %s KID 39 HJJE %s BCJS %s WXF %s ZHID %s JSFS %s; gzmx %s; djfygl %s; "
+             "sfkmx %s; orders %s, %s and %s linked"
+             % (order[1], entries, second[1], BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, d.STAFF, header[1],
+                *header[2:], lines, postings, cash, day.order_no, order[1], second[1]))
 
 
 STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
@@ -559,13 +583,6 @@ def modem_device_link(modem):
     return link
 
 
-def usb_position(link):
-    """Where the link stands in the window's port list: com1 to com6, then the system's devices
-    with the USB ones first, by number."""
-    numbers = sorted(int(n[6:]) for n in os.listdir("/dev") if n.startswith("ttyUSB") and n[6:].isdigit())
-    return 6 + numbers.index(int(link[len("/dev/ttyUSB"):]))
-
-
 def step_sms(day):
     """SMS over a modem: the port chosen in the modem settings window, an SMS in Chinese sent from
     it and decoded here from the PDU the modem took, and a customer's reply that the modem holds
@@ -579,9 +596,10 @@ def step_sms(day):
         day.hands.key(*(["Down"] * (entries.index("短信设备") + 1)), "Return")
         w = day.window(" 短信")
         day.settle()
-        w.click(55, 21)  # the port list
+        w.click(55, 21)  # the port list, open: the device is found by typing its name
         day.settle()
-        day.hands.key(*(["Down"] * usb_position(link)), "Return")
+        day.hands.type(os.path.basename(link))
+        day.hands.key("Return")
         day.settle()
         day.shot("modem-port")
         w.click(485, 20)  # 打开串口: the chosen device becomes the first port
@@ -900,61 +918,20 @@ def commission_order_audited(day):
     return order
 
 
-def payroll_answer(day, what):
-    day.window("(信息|提示|询问|警告|错误)")
-    day.shot(what)
-    day.hands.key("Return")
-    day.settle()
-
-
-def step_payroll_on_two(day):
-    """员工工资结算 calculated at the first workstation while the second audits an order of the month
-    with a commission: the save is refused naming the member whose lines changed, and 加入 then
-    保存 pays the order."""
-    d = day_steps()
-    d.STRIP_TABS.setdefault("&S 员工", 644)
-    payrolls = day.sql("SELECT ID FROM wxsj WHERE KID=39")
-    d.menu(day, "&S 员工", "员工工资结算")
-    p = day.window("员工工资核算")
-    day.settle()
-    d.choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
-    day.shot("payroll-calculated")
+def audited_at_second_workstation(day):
+    """A repair order with 李师傅's commission, saved and audited by the administrator at a second
+    workstation on the same database."""
     ws = Workstation(day)
     try:
         w2 = ws.day
         w2.start()
         w2.relogin()
-        order = commission_order_audited(w2)
+        return commission_order_audited(w2)
     except StepFailed:
         w2.shot("FAILED")
         raise
     finally:
         ws.close()
-    p.click(687, 16)  # 保存
-    payroll_answer(day, "payroll-question")  # 是: 工资保存后相关维修工单将不能再修改[完工日期]…
-    payroll_answer(day, "payroll-refused")  # 计算后以下员工的工资数据已改变…：李师傅…
-    day.expect("the payrolls after the refused save", day.sql("SELECT ID FROM wxsj WHERE KID=39"), payrolls)
-    day.expect("the order's payroll link after the refused save", day.one(
-        "SELECT ifnull(JSID,'') FROM wxsj WHERE ID=%s" % order[0]), [""])
-    p.click(535, 16)  # 加入: the month worked again
-    day.settle()
-    day.shot("payroll-recalculated")
-    p.click(687, 16)  # 保存
-    payroll_answer(day, "payroll-question-again")
-    payroll_answer(day, "payroll-saved")  # 保存成功！
-    header = wait_for("the saved payroll", lambda: day.one(
-        "SELECT ID, BH FROM wxsj WHERE KID=39 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in payrolls])), 10)
-    line = day.one("SELECT g.TC, g.QTTC FROM gzmx g JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s AND y.BH='%s'"
-                   % (header[0], d.STAFF_NO))
-    day.expect("李师傅's commissions in the payroll", line,
-               ["%.1f" % float(BRANCH_COMMISSION), "%.1f" % float(BRANCH_OTHER_COMMISSION)])
-    day.expect("the order's payroll link", day.one("SELECT JSID FROM wxsj WHERE ID=%s" % order[0]), [header[0]])
-    day.note("payroll on two workstations: order %s audited at the second with 李师傅's commission %s and other %s "
-             "after the month was calculated; the first save refused and nothing written; after 加入 payroll wxsj %s "
-             "KID 39, gzmx 001 TC %s QTTC %s, order's JSID %s"
-             % (order[1], BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, header[1], line[0], line[1], header[0]))
-    if day.hands.windows("^员工工资核算$"):
-        p.close()
 
 
 MONTH_STEPS = [
@@ -963,7 +940,6 @@ MONTH_STEPS = [
     ("reports", step_reports),
     ("two_workstations", step_two_workstations),
     ("count_on_two", step_count_on_two),
-    ("payroll_on_two", step_payroll_on_two),
     ("sms", step_sms),
     ("import", step_import),
     ("upgrade", step_upgrade),
