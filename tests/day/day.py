@@ -461,6 +461,20 @@ def choose_in_combo(day, win, at, downs=1):
     day.settle()
 
 
+def tip_goes_with_a_click_on_its_box(day, w, save, box):
+    """保存 with the box empty: the note points at the box and stands over it; a click into the
+    box's middle is not kept by the note, which goes; then the box's list chooses the first entry."""
+    before = set(day.hands.windows("^$"))
+    w.click(*save)
+    day.settle()
+    tip = wait_for("the note at the empty box", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
+    day.shot("tip")
+    w.click(*box)
+    day.settle()
+    wait_for("the note to go with the click on its box", lambda: tip not in day.hands.windows("^$"), 5)
+    choose_in_combo(day, w, box)
+
+
 def step_receipt(day):
     menu(day, "&B 财务管理", "应收款单")
     w = day.window("应收款单")
@@ -471,7 +485,7 @@ def step_receipt(day):
     picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
     day.gone("请选择.*")
     day.settle()
-    choose_in_combo(day, w, (155, 80))  # 业务员: 李师傅
+    tip_goes_with_a_click_on_its_box(day, w, (636, 16), (155, 80))  # 保存 without a 业务员; 李师傅
     choose_in_combo(day, w, (378, 80))  # 方式: 现金
     choose_in_combo(day, w, (633, 79))  # 结算帐户: 现金
     w.type_at(154, 110, "300")  # 收款金额, allocated to the open order
