@@ -641,10 +641,20 @@ def step_stocktaking(day):
     w.close()
     day.expect("the adjustment line after the audit", line, [["1", "-1.0"]])
     day.expect("the stock after the count", stock, [["1", "7.0"]])
+    generate_again_is_refused(day, s, row)
     s.click(796, 19)  # 关闭
     day.gone("库存调整.*")
     day.note("stocktaking: kctz sheet %s warehouse 1 open; kctzmx book 8 counted 7 difference -1; adjustment wxsj %s "
              "KID 6 from the counted list, SH 3; wxmx SL -1 after save and audit; pjkc qty 7" % (sheet[0], row[1]))
+
+
+def generate_again_is_refused(day, s, adjustment):
+    """A count becomes stock once: 生成盘点调整单 again names the adjustment made and makes none."""
+    s.click(465, 513)  # 生成盘点调整单
+    day.message("已生成盘点调整单")
+    day.settle()
+    day.expect("the adjustments after a second generation", day.one("SELECT count(*) FROM wxsj WHERE KID=6"), ["1"])
+    day.expect("the counted line, adjusted by it", day.sql("SELECT ZDYGID, DWID FROM kctzmx"), [["1", adjustment[0]]])
 
 
 def close_strays(day):
