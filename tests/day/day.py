@@ -512,6 +512,20 @@ def choose_in_combo(day, win, at, downs=1):
     day.settle()
 
 
+def tip_goes_with_a_click_on_its_box(day, w, save, box):
+    """保存 with the box empty: the note points at the box and stands over it; a click into the
+    box's middle is not kept by the note, which goes; then the box's list chooses the first entry."""
+    before = set(day.hands.windows("^$"))
+    w.click(*save)
+    day.settle()
+    tip = wait_for("the note at the empty box", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
+    day.shot("tip")
+    w.click(*box)
+    day.settle()
+    wait_for("the note to go with the click on its box", lambda: tip not in day.hands.windows("^$"), 5)
+    choose_in_combo(day, w, box)
+
+
 def step_receipt(day):
     menu(day, "&B 财务管理", "应收款单")
     w = day.window("应收款单")
@@ -522,7 +536,7 @@ def step_receipt(day):
     picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
     day.gone("请选择.*")
     day.settle()
-    choose_in_combo(day, w, (155, 80))  # 业务员: 李师傅
+    tip_goes_with_a_click_on_its_box(day, w, (636, 16), (155, 80))  # 保存 without a 业务员; 李师傅
     choose_in_combo(day, w, (378, 80))  # 方式: 现金
     choose_in_combo(day, w, (633, 79))  # 结算帐户: 现金
     w.type_at(154, 110, "300")  # 收款金额, allocated to the open order
@@ -790,10 +804,20 @@ def step_stocktaking(day):
     w.close()
     day.expect("the adjustment line after the audit", line, [["1", "-1.0"]])
     day.expect("the stock after the count", stock, [["1", "7.0"]])
+    generate_again_is_refused(day, s, row)
     s.click(796, 19)  # 关闭
     day.gone("库存调整.*")
     day.note("stocktaking: kctz sheet %s warehouse 1 open; kctzmx book 8 counted 7 difference -1; adjustment wxsj %s "
              "KID 6 from the counted list, SH 3; wxmx SL -1 after save and audit; pjkc qty 7" % (sheet[0], row[1]))
+
+
+def generate_again_is_refused(day, s, adjustment):
+    """A count becomes stock once: 生成盘点调整单 again names the adjustment made and makes none."""
+    s.click(465, 513)  # 生成盘点调整单
+    day.message("已生成盘点调整单")
+    day.settle()
+    day.expect("the adjustments after a second generation", day.one("SELECT count(*) FROM wxsj WHERE KID=6"), ["1"])
+    day.expect("the counted line, adjusted by it", day.sql("SELECT ZDYGID, DWID FROM kctzmx"), [["1", adjustment[0]]])
 
 
 def close_strays(day):

@@ -1,8 +1,10 @@
 #include "platform/forms/html.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -275,7 +277,8 @@ protected:
     }
     void hideEvent(QHideEvent* e) override
     {
-        qApp->removeEventFilter(this);
+        // A click handed on keeps the watch until its release has followed the press.
+        if (!clickTarget_) qApp->removeEventFilter(this);
         QWidget::hideEvent(e);
         tip_.raise(ev::TipHidden);
     }
@@ -287,17 +290,53 @@ protected:
             hide();
             return false;
         }
-        if (e->type() == QEvent::MouseButtonPress) {
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() != this) hide();
-        } else if (e->type() == QEvent::KeyPress) {
+            if (w && w->window() == this) return note && handOn(static_cast<QMouseEvent*>(e));
+            if (t == QEvent::MouseButtonPress) hide();
+        } else if (t == QEvent::KeyPress) {
             hide();
         }
         return false;
     }
 
 private:
+    // A note over the box it points at never takes the click meant for the box: it goes, and the
+    // press and its release go to the widget below.
+    bool handOn(QMouseEvent* e)
+    {
+        const QPoint global = e->globalPosition().toPoint();
+        if (e->type() != QEvent::MouseButtonRelease) {
+            clickTarget_ = this;  // keeps the watch through the hide
+            hide();
+            // The window the note belongs to, by its own layout: the window system may still
+            // report the note there until it has handled the hide.
+            QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+            QWidget* below = owner && owner->rect().contains(owner->mapFromGlobal(global)) ? owner->childAt(owner->mapFromGlobal(global)) : nullptr;
+            clickTarget_ = below ? below : owner;
+        }
+        QPointer<QWidget> target = clickTarget_;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            clickTarget_ = nullptr;
+            if (!isVisible()) qApp->removeEventFilter(this);
+        }
+        // A press that opened a list leaves the release to that list.
+        const bool listOpened = e->type() == QEvent::MouseButtonRelease && QApplication::activePopupWidget();
+        if (target && target->window() != this && !listOpened) {
+            QMouseEvent copy(e->type(), target->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->button(), e->buttons(),
+                             e->modifiers());
+            QCoreApplication::sendEvent(target, &copy);
+        }
+        return true;
+    }
+
     QTip& tip_;
+    QPointer<QWidget> clickTarget_;
+
+public:
+    bool note = false;
+
+private:
 };
 
 QTip::QTip(Window& window, std::string name) : Control(window, std::move(name), nullptr)
@@ -326,14 +365,8 @@ void QTip::showAt(int x, int y, const std::string& html)
     x_ = x;
     y_ = y;
     popup_->view->setSmallHtml(text_, &images_);
-    // A note (no links) lets every click through to what it covers, the box it points at included;
-    // only a menu of links takes clicks.
-    const bool note = html.find("<a ") == std::string::npos && html.find("<A ") == std::string::npos;
-    if (popup_->testAttribute(Qt::WA_TransparentForMouseEvents) != note) {
-        popup_->hide();
-        popup_->setAttribute(Qt::WA_TransparentForMouseEvents, note);
-        popup_->setWindowFlag(Qt::WindowTransparentForInput, note);
-    }
+    // A note (no links) hands every click on to what it covers; only a menu of links takes clicks.
+    popup_->note = html.find("<a ") == std::string::npos && html.find("<A ") == std::string::npos;
     popup_->place(x, y);
     popup_->show();
     raise(ev::TipShown);

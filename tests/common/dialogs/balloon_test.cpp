@@ -236,17 +236,18 @@ TEST_F(Balloon, ANoteOverItsBoxLetsTheClickThroughAndGoesWithItsWindow)
     showBalloonTip(field, tip, "此信息不能为空,请输入！", 15);
     ASSERT_TRUE(tip.shown());
     ASSERT_TRUE(tip.popup()->geometry().contains(middle)) << "the note covers the box's middle";
-    // The window system hands a click there to what lies below the note (the day test clicks it
-    // on a real X server); the box takes it and the note goes.
-    ASSERT_NE(nullptr, tip.popup()->windowHandle());
-    EXPECT_TRUE(tip.popup()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-    testsupport::click(field.widget());
+    // The click lands on the note, as the window system hands it; the box below takes it.
+    QWidget* viewport = tip.view().viewport();
+    testsupport::click(viewport, viewport->mapFromGlobal(middle));
     EXPECT_FALSE(tip.shown());
-    EXPECT_TRUE(field.widget()->hasFocus());
+    EXPECT_TRUE(field.widget()->hasFocus()) << "the box took the click";
 
+    std::vector<std::string> links;
+    tip.on(forms::ev::LinkClicked, [&](const forms::Event& e) { return links.push_back(e.text), 0; });
     renderStatTiles(tip, {"SR'sr'", "ZC'zc'"}, middle.x() - 10, middle.y() - 10);
     ASSERT_TRUE(tip.shown());
-    EXPECT_FALSE(tip.popup()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)) << "a menu keeps its clicks";
+    testsupport::click(viewport, tip.view().linkPosition("sr"));
+    EXPECT_EQ(std::vector<std::string>{"sr"}, links) << "a menu keeps its clicks";
     tip.hide();
 
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
