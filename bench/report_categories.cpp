@@ -101,7 +101,7 @@ void performancePlain(benchmark::State& s, const Period& p)
     const std::string page = sqlrewrite::normalizeJoins(list + " limit 0,100");
     // The count as the data layer sends it.
     const std::string count = leanCountQuery(
-        programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(repairmanperf::countStatement(list))));
+        programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(list)));
     for (auto _ : s) benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count));
 }
 

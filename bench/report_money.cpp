@@ -10,6 +10,8 @@
 // its fill. The receipts' month is also run on a shown window, for reference.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
+#include "data/leancount.h"
+#include "data/queryrewrite.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/forms/window.h"
@@ -55,32 +57,38 @@ std::unique_ptr<RepairReceiptsForm> shownReceipts;
 long long busiestPartner = 0;
 
 std::string pageOf(const std::string& sql) { return sql + " limit 0,100"; }
+// The count of a list as the data layer sends it.
+std::string countOf(const std::string& list)
+{
+    return leanCountQuery(programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(list)));
+}
 
 // ---- the statements as the windows build them ----
 
 std::vector<std::string> detailStatements(const Range& r)
 {
     const cashflow::Range range{"SHRQ", r.fromText, r.toText};
-    return {cashflow::openingStatement(-1, ""), pageOf(cashflow::detailStatement(range, -1, "")),
-            cashflow::detailCountStatement(range, -1, "")};
+    const std::string list = cashflow::detailStatement(range, -1, "");
+    return {cashflow::openingStatement(-1, ""), pageOf(list), countOf(list)};
 }
 
 std::vector<std::string> summaryStatements(const Range& r)
 {
     const cashflow::Range range{"SHRQ", r.fromText, r.toText};
-    return {pageOf(cashflow::summaryStatement(range, -1, "", "")), cashflow::summaryCountStatement(range, -1, "")};
+    const std::string list = cashflow::summaryStatement(range, -1, "", "");
+    return {pageOf(list), countOf(list)};
 }
 
 std::vector<std::string> receiptsStatements(const Range& r)
 {
-    return {pageOf(repairreceipts::statement("WGRQ", r.fromText, r.toText, "", "")),
-            repairreceipts::countStatement("WGRQ", r.fromText, r.toText, "", "")};
+    const std::string list = repairreceipts::statement("WGRQ", r.fromText, r.toText, "", "");
+    return {pageOf(list), countOf(list)};
 }
 
 std::vector<std::string> statementStatements(const Range& r, long long partner)
 {
-    return {partnerstatement::openingStatement(r.fromText, partner), pageOf(partnerstatement::rowsStatement(r.fromText, r.toText, partner)),
-            partnerstatement::countStatement(r.fromText, r.toText, partner)};
+    const std::string list = partnerstatement::rowsStatement(r.fromText, r.toText, partner);
+    return {partnerstatement::openingStatement(r.fromText, partner), pageOf(list), countOf(list)};
 }
 
 // ---- the best hand-written statements for the same rows and figures ----

@@ -71,6 +71,28 @@ std::string documentDefinitionText(const std::vector<ColumnLayoutLine>& lines, c
 
 }  // namespace
 
+namespace {
+
+// A toolbar saved before a module was added still offers it, not shown; what the built-in toolbar
+// never offers (a negative width) stays so. True when a module was added.
+bool offerMissingToolbarModules(JsonObject& layout)
+{
+    JsonObject builtIn;
+    builtIn.parse(mainToolbarLayout());
+    std::vector<std::string> modules;
+    builtIn.getKeys(modules, "H");
+    bool added = false;
+    for (const std::string& module : modules) {
+        if (module == "-" || layout.has(member(module))) continue;
+        layout.setJson(member(module), builtIn.getJson(member(module)));
+        if (readNumber(layout.getText(member(module) + ".w")) > kEpsilon) layout.setText(member(module) + ".w", "0");
+        added = true;
+    }
+    return added;
+}
+
+}  // namespace
+
 bool columnLayoutKeyRefused(const std::string& key) { return key.empty() || key == "ok"; }
 
 ColumnLayoutSource loadColumnLayoutSource(const std::string& key, const std::string& argument)
@@ -85,22 +107,13 @@ ColumnLayoutSource loadColumnLayoutSource(const std::string& key, const std::str
     JsonObject layout;
     if (layout.parse(source.row.get("SZ"))) {
         source.layoutText = source.row.get("SZ");
+        if (key == "toolbar" && layout.getType("H") == 4 && offerMissingToolbarModules(layout)) source.layoutText = layout.toText();
     } else if (argument == "basis") {
         source.layoutText = basisLayout(key);
     } else {
         layout.parse(loadLayoutSetting(key));
         if (key == "toolbar" && !layout.has("H")) layout.setJson("H", "{}");
         if (key == "toolbar") {
-            // A toolbar saved before a module was added still offers it, hidden.
-            JsonObject builtIn;
-            builtIn.parse(mainToolbarLayout());
-            std::vector<std::string> modules;
-            builtIn.getKeys(modules, "H");
-            for (const std::string& module : modules) {
-                if (module == "-" || layout.has(member(module))) continue;
-                layout.setJson(member(module), builtIn.getJson(member(module)));
-                layout.setText(member(module) + ".w", "0");
-            }
             const RecordList kinds = documentTables.queryList("select * from klb where XT='1'");
             for (long long i = 1; i <= kinds.count(); ++i) {
                 const RecordRow& kind = kinds.at(i);

@@ -81,7 +81,7 @@ std::string leanCountQuery(sqlite3* db, std::string_view countSql)
             if (m.db == db && m.schema == schema && schema >= 0 && m.count == count) return m.lean;
     }
     // The items go first: a join that only brought a column to them may then go too.
-    std::string lean = sqlrewrite::withoutShownJoins(sqlrewrite::withoutGroupedItems(count),
+    std::string lean = sqlrewrite::withoutShownJoins(sqlrewrite::withoutCountedItems(count),
                                                      [db](std::string_view table) { return tableColumns(db, table); });
     if (lean != count && (!prepares(db, count) || !prepares(db, lean))) lean = count;
     std::lock_guard<std::mutex> lock(leanCountMemoMutex);

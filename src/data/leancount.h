@@ -5,8 +5,8 @@
 
 struct sqlite3;
 
-// The count query (already flattened) with the items of a grouped statement and its droppable left
-// joins taken out (sqlrewrite::withoutGroupedItems, then sqlrewrite::withoutShownJoins with the
+// The count query (already flattened) with the items of its statement and its droppable left
+// joins taken out (sqlrewrite::withoutCountedItems, then sqlrewrite::withoutShownJoins with the
 // tables' columns read from the file). The text comes back unchanged when nothing can be dropped,
 // when the engine refuses the statement as it stands (its message must still be the one shown) or
 // when it would refuse the leaner one. The answer is kept for the connection while its schema stays

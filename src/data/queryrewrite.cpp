@@ -2,8 +2,6 @@
 
 #include "platform/gbktext.h"
 
-#include <boost/regex.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -15,84 +13,27 @@ namespace {
 constexpr char kQuoted = '\x01';
 constexpr char kWide = '\x02';
 
+// A byte that can follow a lead byte (the digits begin a four-byte character): a quote after a
+// broken lead byte still opens a value, as the engine reads it.
+bool continuesWideCharacter(unsigned char c) { return (c >= 0x30 && c <= 0x39) || (c >= 0x40 && c <= 0xFE && c != 0x7F); }
 bool isFiller(char c) { return c == kQuoted || c == kWide; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A statement text beside its mask, cut and searched together.
-struct Masked {
-    std::string text;
-    std::string mask;
-
-    static Masked of(std::string_view sql, bool lower)
-    {
-        Masked m{std::string(sql), literalMask(sql, lower)};
-        if (lower)
-            for (std::size_t i = 0; i < m.text.size(); ++i)
-                if (!isFiller(m.mask[i])) m.text[i] = m.mask[i];
-        return m;
-    }
-    void erase(std::size_t pos, std::size_t n)
-    {
-        text.erase(pos, n);
-        mask.erase(pos, n);
-    }
-    Masked sub(std::size_t pos, std::size_t n) const { return {text.substr(pos, n), mask.substr(pos, n)}; }
-    void trim()
-    {
-        std::size_t b = 0, e = mask.size();
-        while (b < e && isSpace(mask[b])) ++b;
-        while (e > b && isSpace(mask[e - 1])) --e;
-        *this = sub(b, e - b);
-    }
-    // Removes the first match of re (or every match), found in the mask.
-    bool eraseMatch(const boost::regex& re, bool all)
-    {
-        bool any = false;
-        std::size_t from = 0;
-        boost::smatch m;
-        while (from <= mask.size()) {
-            std::string::const_iterator start = mask.cbegin() + static_cast<std::ptrdiff_t>(from);
-            if (!boost::regex_search(start, mask.cend(), m, re)) break;
-            std::size_t pos = static_cast<std::size_t>(m[0].first - mask.cbegin());
-            std::size_t len = static_cast<std::size_t>(m[0].second - m[0].first);
-            erase(pos, len);
-            any = true;
-            if (!all || len == 0) break;
-            from = pos;
-        }
-        return any;
-    }
-};
-
-// The patterns are fixed; each is compiled once, at its first use rather than at the program's
-// start. "." also matches line ends.
-constexpr auto kPatternFlags = boost::regex::perl | boost::regex::icase | boost::regex::mod_s;
-const boost::regex& selectFromPattern()
+// A byte that continues a name: SQLite reads double-byte characters as letters of a name.
+bool continuesName(char c)
 {
-    static const boost::regex pattern("SELECT.+from\\s+", kPatternFlags);
-    return pattern;
-}
-const boost::regex& orderDescPattern()
-{
-    static const boost::regex pattern("order\\s+by\\s+.+\\s+desc", kPatternFlags);
-    return pattern;
-}
-const boost::regex& orderBlankPattern()
-{
-    static const boost::regex pattern("order\\s+by\\s+.+\\s", kPatternFlags);
-    return pattern;
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == kWide;
 }
 
-std::size_t findIgnoreCase(std::string_view hay, std::string_view needle, std::size_t from = 0)
+// Where word (lower case) stands as a whole word of the lowered mask, from the left.
+std::vector<std::size_t> wordPositions(const std::string& mask, std::string_view word, std::size_t end)
 {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (needle.size() > hay.size()) return std::string::npos;
-    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        std::size_t k = 0;
-        while (k < needle.size() && lower(hay[i + k]) == needle[k]) ++k;
-        if (k == needle.size()) return i;
+    std::vector<std::size_t> at;
+    for (std::size_t i = mask.find(word); i != std::string::npos && i + word.size() <= end; i = mask.find(word, i + 1)) {
+        const std::size_t after = i + word.size();
+        if ((i == 0 || !continuesName(mask[i - 1])) && (after == mask.size() || !continuesName(mask[after]))) at.push_back(i);
     }
-    return std::string::npos;
+    return at;
 }
 
 }  // namespace
@@ -114,7 +55,8 @@ std::string literalMask(std::string_view sql, bool lower)
         } else if (c == '\'') {
             quoted = true;
             mask[i] = '\'';
-        } else if (platform::isGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < sql.size()) {
+        } else if (platform::isGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < sql.size() &&
+                   continuesWideCharacter(static_cast<unsigned char>(sql[i + 1]))) {
             mask[i] = mask[i + 1] = kWide;
             ++i;
         } else {
@@ -126,33 +68,31 @@ std::string literalMask(std::string_view sql, bool lower)
 
 std::string normalizeJoins(std::string_view sql)
 {
-    Masked all = Masked::of(sql, false);
-    std::vector<Masked> parts;
-    std::size_t from = 0;
-    for (std::size_t at = findIgnoreCase(all.mask, "join"); at != std::string::npos;
-         at = findIgnoreCase(all.mask, "join", from)) {
-        parts.push_back(all.sub(from, at - from));
-        from = at + 4;
+    std::string text(sql);
+    std::string mask = literalMask(sql, true);
+    const std::vector<std::size_t> joins = wordPositions(mask, "join", mask.size());
+    if (joins.empty()) return text;
+    const std::size_t firstEnd = joins.front();
+    const std::vector<std::size_t> froms = wordPositions(mask, "from", firstEnd);
+    const std::size_t lastFrom = froms.empty() ? std::string::npos : froms.back();
+    // Each part after a join that closes a bracket takes the first part's last "(" after its from:
+    // the brackets of a nested chain, never those of the items or of a cast before the from.
+    for (std::size_t k = 0; k < joins.size(); ++k) {
+        const std::size_t begin = joins[k] + 4, end = k + 1 < joins.size() ? joins[k + 1] : mask.size();
+        const std::size_t close = mask.find(')', begin);
+        if (close == std::string::npos || close >= end) continue;
+        const std::size_t open = mask.rfind('(', firstEnd - (firstEnd > 0 ? 1 : 0));
+        if (firstEnd == 0 || open == std::string::npos) continue;
+        if (lastFrom != std::string::npos && open <= lastFrom) continue;
+        text[open] = mask[open] = ' ';
+        text[close] = mask[close] = ' ';
     }
-    if (parts.empty()) return std::string(sql);
-    if (from < all.text.size()) parts.push_back(all.sub(from, std::string::npos));
-
-    Masked& first = parts.front();
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-        std::size_t close = parts[k].mask.find(')');
-        if (close == std::string::npos) continue;
-        std::size_t open = first.mask.rfind('(');
-        std::size_t fromWord = first.mask.rfind("from");
-        if (open == std::string::npos) continue;
-        if (fromWord != std::string::npos && open <= fromWord) continue;
-        first.text[open] = first.mask[open] = ' ';
-        parts[k].text[close] = parts[k].mask[close] = ' ';
-    }
-
-    std::string out;
-    for (const Masked& p : parts) {
+    std::string out = text.substr(0, firstEnd);
+    for (std::size_t k = 0; k < joins.size(); ++k) {
+        const std::size_t begin = joins[k] + 4, end = k + 1 < joins.size() ? joins[k + 1] : text.size();
+        if (k + 1 == joins.size() && begin == end) break;  // nothing after the last join
         if (!out.empty()) out += " join ";
-        out += p.text;
+        out += text.substr(begin, end - begin);
     }
     return out;
 }
@@ -185,59 +125,17 @@ std::string nestJoins(std::string_view sql)
     return out;
 }
 
-std::string countQuery(std::string_view sql)
-{
-    Masked s = Masked::of(sql, true);
-    if (s.mask.find("count(") != std::string::npos) return s.text;
-
-    Masked rest = s;
-    rest.eraseMatch(selectFromPattern(), true);
-    rest.trim();
-
-    Masked head = s.sub(0, s.mask.find("from"));
-    std::string inner;
-    std::size_t itemStart = 0;
-    for (std::size_t comma = head.mask.find(','); comma != std::string::npos; comma = head.mask.find(',', comma + 1)) {
-        std::size_t open = head.mask.find('(', itemStart);
-        if (open != std::string::npos && open < comma) {
-            std::size_t close = head.mask.find(')', itemStart);
-            if (close != std::string::npos) inner = head.text.substr(itemStart, close - itemStart + 1);
-            break;
-        }
-        itemStart = comma + 1;
-    }
-    if (inner.empty()) {
-        std::size_t end = 0;
-        while (end < rest.mask.size() && !isSpace(rest.mask[end])) ++end;
-        for (std::size_t i = 0; i < end; ++i)
-            if (rest.mask[i] != '(') inner += rest.text[i];
-        inner += ".id";
-    }
-
-    if (rest.mask.find(" desc") != std::string::npos)
-        rest.eraseMatch(orderDescPattern(), false);
-    else
-        rest.eraseMatch(orderBlankPattern(), false);
-
-    std::string innerStatement = platform::trimBlanks(inner).starts_with("select ")
-                                     ? inner + " from " + rest.text
-                                     : " select " + inner + " from " + rest.text;
-    return " select count(*) as count from (" + innerStatement + ") as a";
-}
-
 std::string_view statementLead(std::string_view sql) { return sql.substr(platform::skipGbkWhiteSpace(sql, 0, "(")); }
 
 namespace {
 
-// One word, mark or opaque run (a quoted value or double-byte text) of a statement's mask.
+// One word, mark or quoted value of a statement's mask.
 struct Token {
     std::size_t begin;
     std::size_t end;
-    std::string word;  // lower-case ASCII; empty for a mark or an opaque run
+    std::string word;  // lower-case ASCII (double-byte characters as filler); empty for a mark or a value
     char mark;         // the character of a mark, 0 otherwise
 };
-
-bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
 
 std::vector<Token> tokensOf(const std::string& mask)
 {
@@ -248,8 +146,9 @@ std::vector<Token> tokensOf(const std::string& mask)
         std::size_t start = i;
         if (isSpace(c)) {
             ++i;
-        } else if (isWordChar(c)) {
-            while (i < mask.size() && isWordChar(mask[i])) ++i;
+        } else if (continuesName(c)) {
+            // Double-byte characters are letters of the name they stand in, as the engine reads them.
+            while (i < mask.size() && continuesName(mask[i])) ++i;
             tokens.push_back({start, i, mask.substr(start, i - start), 0});
         } else if (isFiller(c)) {
             while (i < mask.size() && isFiller(mask[i])) ++i;
@@ -333,6 +232,93 @@ bool namedElsewhere(const std::vector<Token>& t, const LeftJoin& join, const Tab
 
 }  // namespace
 
+namespace {
+
+// The statement's tokens with the bracket depth of each; false when its brackets do not pair.
+bool depthsOf(const std::vector<Token>& t, std::vector<int>& depth)
+{
+    int d = 0;
+    depth.clear();
+    for (const Token& token : t) {
+        if (token.mark == ')' && --d < 0) return false;
+        depth.push_back(d);
+        if (token.mark == '(') ++d;
+    }
+    return d == 0;
+}
+
+// A statement that is a count of its own: its one item is count(...) named count, over no grouping
+// and no compound. Its value is the total, as the windows that write one mean it.
+bool isOwnCount(const std::vector<Token>& t, const std::vector<int>& depth)
+{
+    if (!isWord(t, 0, "select") || !isWord(t, 1, "count") || !isMark(t, 2, '(')) return false;
+    std::size_t i = 3;
+    while (i < t.size() && depth[i] > 0) ++i;
+    if (!isMark(t, i++, ')')) return false;
+    if (isWord(t, i, "as")) ++i;
+    if (!isWord(t, i++, "count") || (i < t.size() && !isWord(t, i, "from"))) return false;
+    for (std::size_t k = i; k < t.size(); ++k) {
+        if (depth[k] > 0) continue;
+        const std::string& w = t[k].word;
+        if ((w == "group" && isWord(t, k + 1, "by")) || w == "union" || w == "intersect" || w == "except" || w == "select")
+            return false;
+    }
+    return true;
+}
+
+// An aggregate function's call at i: its rows become one row (or one a group).
+bool isAggregateCall(const std::vector<Token>& t, std::size_t i)
+{
+    static const char* const kAggregates[] = {"avg",  "count", "group_concat", "max", "min", "string_agg", "sum", "total",
+                                              "json_group_array", "json_group_object", "jsonb_group_array",
+                                              "jsonb_group_object", "median", "percentile", "percentile_cont",
+                                              "percentile_disc"};
+    if (!isMark(t, i + 1, '(') || t[i].word.empty()) return false;
+    return std::find(std::begin(kAggregates), std::end(kAggregates), t[i].word) != std::end(kAggregates);
+}
+
+}  // namespace
+
+std::string countQuery(std::string_view sql)
+{
+    const std::string mask = literalMask(sql, true);
+    const std::string whole(sql);
+    // Quoted names and comments are not read: the statement is counted exactly as it stands (the
+    // line end keeps a closing comment from taking the bracket).
+    if (mask.find_first_of("\"`[") != std::string::npos || mask.find("--") != std::string::npos ||
+        mask.find("/*") != std::string::npos)
+        return " select count(*) as count from ( " + whole + "\n) as a";
+    std::size_t end = mask.size();
+    while (end > 0 && (isSpace(mask[end - 1]) || mask[end - 1] == ';')) --end;
+    const std::vector<Token> t = tokensOf(mask.substr(0, end));
+    std::vector<int> depth;
+    if (!depthsOf(t, depth)) return " select count(*) as count from ( " + whole + " ) as a";
+    if (isOwnCount(t, depth)) {
+        // Lowered outside its values, so that its column is read as count whatever case it was written in.
+        std::string lowered = whole;
+        for (std::size_t i = 0; i < lowered.size(); ++i)
+            if (!isFiller(mask[i])) lowered[i] = mask[i];
+        return lowered;
+    }
+
+    // The final order by (of the statement, not of a bracket inside it) orders rows that are only
+    // counted: it goes, up to a limit that may follow it.
+    std::size_t orderAt = t.size();
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (depth[i] == 0 && isWord(t, i, "order") && isWord(t, i + 1, "by")) orderAt = i;
+    std::string statement = whole.substr(0, end);
+    if (orderAt < t.size()) {
+        std::size_t limitAt = orderAt;
+        while (limitAt < t.size() && !(depth[limitAt] == 0 && isWord(t, limitAt, "limit"))) ++limitAt;
+        const std::size_t cut = t[orderAt].begin, cutEnd = limitAt < t.size() ? t[limitAt].begin : end;
+        std::size_t headEnd = cut;
+        while (headEnd > 0 && isSpace(mask[headEnd - 1])) --headEnd;
+        statement = whole.substr(0, headEnd);
+        if (cutEnd < end) statement += " " + whole.substr(cutEnd, end - cutEnd);
+    }
+    return " select count(*) as count from ( " + statement + " ) as a";
+}
+
 std::string withoutShownJoins(std::string_view countSql, const TableLookup& lookup)
 {
     std::string text(countSql);
@@ -342,7 +328,9 @@ std::string withoutShownJoins(std::string_view countSql, const TableLookup& look
         if (mask.find_first_of("\"`[") != std::string::npos) return text;
         std::vector<Token> tokens = tokensOf(mask);
         for (const Token& token : tokens)
-            if (token.word == "natural" || token.word == "using" || token.word == "right" || token.word == "full") return text;
+            if (token.word == "natural" || token.word == "using" || token.word == "right" || token.word == "full" ||
+                token.word == "union" || token.word == "intersect" || token.word == "except")
+                return text;
         bool dropped = false;
         // From the last join back: a later join may name an earlier one's table.
         for (std::size_t i = tokens.size(); i-- > 0 && !dropped;) {
@@ -359,7 +347,7 @@ std::string withoutShownJoins(std::string_view countSql, const TableLookup& look
     }
 }
 
-std::string withoutGroupedItems(std::string_view countSql)
+std::string withoutCountedItems(std::string_view countSql)
 {
     std::string text(countSql);
     const std::string mask = literalMask(text, true);
@@ -380,13 +368,25 @@ std::string withoutGroupedItems(std::string_view countSql)
     // The inner statement's own clauses, at its bracket depth.
     enum Region { Items, Body, GroupBy, Having, Tail } region = Items;
     std::size_t itemsEnd = 0;
-    bool grouped = false;
-    std::vector<std::string> aliases;  // the last word of every item: an alias, or a bare column name
-    std::vector<std::size_t> named;    // bare words of the group by and having clauses
+    bool grouped = false, having = false, aggregate = false;
+    std::vector<std::string> aliases;      // the last word of every item: an alias, or a bare column name
+    std::vector<std::string> givenNames;   // the names items give (with or without "as"), not their columns
+    std::vector<std::size_t> named;        // bare words of the group by and having clauses
+    std::vector<std::size_t> conditions;   // words after the items, where a given name may stand too
     int depth = 0;
+    std::vector<bool> subquery;  // per open bracket: whether a select of its own stands in it
     for (std::size_t i = headSize; i < innerEnd; ++i) {
-        if (isMark(t, i, '(')) ++depth;
-        if (isMark(t, i, ')') && --depth < 0) return text;
+        if (isMark(t, i, '(')) {
+            ++depth;
+            subquery.push_back(isWord(t, i + 1, "select") || (!subquery.empty() && subquery.back()));
+        }
+        if (isMark(t, i, ')')) {
+            if (--depth < 0) return text;
+            subquery.pop_back();
+        }
+        // An aggregate of a subquery among the items makes no row of its own.
+        if (region == Items && isAggregateCall(t, i) && (subquery.empty() || !subquery.back())) aggregate = true;
+        if (region == Body) conditions.push_back(i);
         if (depth > 0 || isMark(t, i, ')')) {
             if (region == GroupBy || region == Having) named.push_back(i);
             continue;
@@ -397,7 +397,10 @@ std::string withoutGroupedItems(std::string_view countSql)
         if (region == Items) {
             if (w == "distinct" || w == "over") return text;
             const bool itemEnds = isMark(t, i + 1, ',') || isWord(t, i + 1, "from");
-            if (itemEnds && !w.empty() && !isMark(t, i - 1, '.')) aliases.push_back(w);
+            if (itemEnds && !w.empty() && !isMark(t, i - 1, '.')) {
+                aliases.push_back(w);
+                if (i > headSize && !isMark(t, i - 1, ',')) givenNames.push_back(w);
+            }
             if (w == "from") {
                 if (i == headSize) return text;
                 itemsEnd = i;
@@ -410,6 +413,7 @@ std::string withoutGroupedItems(std::string_view countSql)
             region = GroupBy;
             ++i;
         } else if (w == "having") {
+            having = true;
             region = Having;
         } else if (w == "order" || w == "limit" || w == "window") {
             region = Tail;
@@ -417,12 +421,20 @@ std::string withoutGroupedItems(std::string_view countSql)
             named.push_back(i);
         }
     }
-    if (!grouped || depth != 0) return text;
-    // An item may give the grouping or the having its name: then the items stay.
-    for (std::size_t i : named) {
-        const std::string& w = t[i].word;
-        if (w.empty() || isMark(t, i - 1, '.') || isMark(t, i + 1, '.') || isMark(t, i + 1, '(')) continue;
-        if (std::find(aliases.begin(), aliases.end(), w) != aliases.end()) return text;
+    if (depth != 0) return text;
+    auto bare = [&t](std::size_t i) {
+        return !t[i].word.empty() && !isMark(t, i - 1, '.') && !isMark(t, i + 1, '.') && !isMark(t, i + 1, '(');
+    };
+    if (grouped) {
+        // An item may give the grouping or the having its name: then the items stay.
+        for (std::size_t i : named)
+            if (bare(i) && std::find(aliases.begin(), aliases.end(), t[i].word) != aliases.end()) return text;
+    } else {
+        // Without a grouping the items decide the number of rows only through an aggregate (one row
+        // over all) or a having; a condition may use a name an item gives.
+        if (aggregate || having) return text;
+        for (std::size_t i : conditions)
+            if (bare(i) && std::find(givenNames.begin(), givenNames.end(), t[i].word) != givenNames.end()) return text;
     }
     const std::size_t begin = t[headSize].begin, end = t[itemsEnd - 1].end;
     text.replace(begin, end - begin, "1");

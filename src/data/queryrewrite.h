@@ -10,11 +10,15 @@
 
 namespace sqlrewrite {
 
-// The statement with the parentheses of a nested join chain taken out ("join" in lower case).
+// The statement with the parentheses of a nested join chain taken out; join and from are words in
+// any letter case.
 std::string normalizeJoins(std::string_view sql);
 // A second flattening that closes no brackets after join, left or where.
 std::string nestJoins(std::string_view sql);
-// The statement that counts the rows of a list query; its one column is named count.
+// The statement that counts the rows of a list query; its one column is named count. It is the
+// statement itself, without its final order by, inside " select count(*) as count from ( ... ) as a"
+// (what the statement returns, exactly); a statement that is a count of its own (one item
+// count(...) named count, not grouped) is answered as it stands, lowered outside its quoted values.
 std::string countQuery(std::string_view sql);
 // What the count rewriting needs to know of a table: its column names and the name of its row key
 // (an INTEGER PRIMARY KEY), both empty for a table that is not there.
@@ -30,11 +34,12 @@ using TableLookup = std::function<TableColumns(std::string_view table)>;
 // Anything it cannot read for certain stays as it is.
 std::string withoutShownJoins(std::string_view countSql, const TableLookup& lookup);
 
-// The count query with the items of its grouped statement replaced by 1: the groups are counted,
-// so the aggregates over each need not be worked out. The items stay when the statement is not
-// grouped, is distinct or compound, or when its group by or having may name one of them (an alias,
-// a bare column that ends an item, a column number).
-std::string withoutGroupedItems(std::string_view countSql);
+// The count query with the items of its statement replaced by 1: the rows or groups are counted,
+// so the values of each need not be worked out. The items stay when the statement is distinct or
+// compound, when its group by or having may name one of them (an alias, a bare column that ends an
+// item, a column number), and, without a grouping, when an item holds an aggregate, a having stands
+// or a condition may use a name an item gives.
+std::string withoutCountedItems(std::string_view countSql);
 
 // True when a statement of the text begins with update or delete and has no where outside its
 // quoted values: such a text is refused before the engine sees it.

@@ -116,6 +116,9 @@ BatchOperationsForm::BatchOperationsForm()
     打印.addItem("样式设计", [this](const forms::Event&) { runBatchPrint("designBatchPrintTemplate"); return 0; });
     操作.addItem("删除", [this](const forms::Event&) { batchDeleteOrders(); return 0; });
 
+    // Escape closes as it closes a document window: without a close control of its own the
+    // window could not be left on a bare X server.
+    setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { onBatchOperationsCreated(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { onBatchOperationsResized(); return 0; });
     超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) { searchBatchOrders(); return 0; });
@@ -269,6 +272,9 @@ void BatchOperationsForm::batchAssignRepairer()
     if (!dispatched.empty()) 组合框_维修员.setCurrentIndex(-1);
     std::string done = "总计派工：" + std::to_string(dispatched.size()) + " 条";
     if (!outcome.changed.empty()) done += "\r\n\r\n" + outcome.changedMessage();
+    // The orders as they stand now: the dispatched ones leave a list of orders waiting, and the
+    // refused ones show what another workstation made of them, none of them ticked.
+    fillBatchOrderGrid(batchOrderQuery.getPage());
     showMessageBox(done);
 }
 
@@ -375,7 +381,8 @@ BatchAuditForm::BatchAuditForm()
 void BatchAuditForm::onBatchAuditFormCreated()
 {
     showWaitWindow(this);
-    setupGridColumns(高级表格1, 22, 1, {25, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 0},
+    // 编号 holds a whole number of the default pattern (WX20261215-0001).
+    setupGridColumns(高级表格1, 22, 1, {25, 125, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 0},
                      {"No", "编号", "厂派编号", "客户名称", "完工日期", "厂家合计", "厂家结算", "用户合计", "用户结算", "优惠",
                       "单据类型", "牌名型号", "机号1", ""});
     高级表格1.setColumnKind(0, forms::column::CheckBox);
@@ -424,6 +431,7 @@ void BatchAuditForm::fillBatchAuditPage(int page)
     headerOnly(高级表格1);
     batchAuditPageQuery.setPage(page);
     Pager pager = documentTables.queryPage(batchAuditPageQuery);
+    batchAuditPager_ = pager;
     int i = 0;
     for (const RecordRow& row : pager.rows()) {
         const int r = 高级表格1.rowCount();
@@ -515,6 +523,9 @@ void BatchAuditForm::batchAuditOrders()
     }
     std::sort(leaving.begin(), leaving.end());
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) 高级表格1.deleteRow(*it);
+    // The pager counts the orders still to audit.
+    batchAuditPager_.setTotal(std::max(0, batchAuditPager_.getTotal() - static_cast<int>(leaving.size())));
+    简单超文本框1.setContent(renderPagerHtml(batchAuditPager_));
     if (!outcome.leftOutMessage.empty()) showMessageBox(outcome.leftOutMessage);
     if (outcome.audited.empty()) return;
     if (showMessageBox("审核已完成，是否继续审核工作？", kMessageYesNo) != kMessageYes) close();

@@ -114,6 +114,10 @@ public:
     void batchAuditOrders();
     // Cells 1 to 8 and the key record of grid row r from the order.
     void showAuditOrder(int r, const RecordRow& order);
+
+private:
+    // The page on show, whose count follows the orders that leave it.
+    Pager batchAuditPager_;
 };
 
 // BatchOperationsForm and BatchAuditForm by name.

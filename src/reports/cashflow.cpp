@@ -62,11 +62,6 @@ std::string detailStatement(const Range& range, long long accountId, std::string
            fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
 }
 
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view scope)
-{
-    return "select count(*) as count" + detailFromWhere(range, accountId, scope);
-}
-
 std::string openingStatement(long long accountId, std::string_view scope)
 {
     std::string sql = "select sum(JE) as je from sfkmx where sfkmx.KID='25'";
@@ -127,13 +122,6 @@ std::string summaryStatement(const Range& range, long long accountId, std::strin
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
-}
-
-std::string summaryCountStatement(const Range& range, long long accountId, std::string_view documentScope)
-{
-    // Documents without a date make a day of their own in the rows, so they count as one here too.
-    return "select count(*) as count from (select 1 from wxsj" + summaryWhere(range, accountId, documentScope) +
-           " group by substr(wxsj.RQ,1,10))";
 }
 
 SummaryRow summaryRow(const RecordRow& row, int n)

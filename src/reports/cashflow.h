@@ -37,7 +37,6 @@ struct Range {
 // The lines of the documents in range, amount not zero, on the account (when above 0) and under
 // the scope (the store and account conditions on sfkmx), in a stable order: date column, document, line.
 std::string detailStatement(const Range& range, long long accountId, std::string_view scope);
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view scope);
 // The sum of the opening-balance lines (kind 25) of the account (all accounts when 0 or less) under
 // the same scope.
 std::string openingStatement(long long accountId, std::string_view scope);
@@ -55,8 +54,6 @@ std::vector<std::string> detailTotalCells(double total);
 // 0. A payroll (kind 39) is money paid out whatever its sign: its total counts in 应付 only.
 // documentScope holds on wxsj (the store), lineScope on the payment lines summed (the accounts).
 std::string summaryStatement(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope);
-// The days the summary lists: the groups of its statement.
-std::string summaryCountStatement(const Range& range, long long accountId, std::string_view documentScope);
 
 constexpr int kSummaryColumns = 10;
 struct SummaryRow {

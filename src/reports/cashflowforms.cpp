@@ -210,7 +210,6 @@ void CashFlowDetailForm::queryCashFlowDetail()
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
     cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, scope));
-    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, scope));
     computeCashFlowDetail(0);
 }
 
@@ -218,7 +217,7 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
 {
     showWaitWindow(nullptr);
     cashFlowDetailQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
+    Pager pager = documentTables.queryPage(cashFlowDetailQuery);
     hideWaitWindow();
     if (reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1)) return;
     double total = 0;
@@ -301,7 +300,6 @@ void CashFlowSummaryForm::queryCashFlowSummary()
     const std::string store = store_.condition("wxsj.MDID", 组合框门店);
     cashFlowSummaryQuery.setPageSize(100);
     cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, store, cashflow::refusedAccountsCondition("sfkmx.ZHID")));
-    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, account, store));
     computeCashFlowSummary(0);
 }
 
@@ -310,7 +308,7 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
     showWaitWindow(nullptr);
     std::array<double, cashflow::kSummaryColumns> totals{};
     cashFlowSummaryQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
+    Pager pager = documentTables.queryPage(cashFlowSummaryQuery);
     hideWaitWindow();
     if (reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1)) return;
     int n = 0;

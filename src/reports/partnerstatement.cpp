@@ -45,11 +45,6 @@ std::string rowsStatement(std::string_view from, std::string_view to, long long 
            kStatementFrom + " WHERE " + condition(from, to, partnerId, storeScope) + " ORDER BY wxsj.RQ,wxsj.ID,sfkmx.ID";
 }
 
-std::string countStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope)
-{
-    return std::string("select count(*) as count") + kStatementFrom + " WHERE " + condition(from, to, partnerId, storeScope);
-}
-
 std::string openingStatement(std::string_view from, long long partnerId, std::string_view storeScope)
 {
     const std::string where = " WHERE wxsj.RQ<" + quoteSql(from) + statementDocumentFilter(partnerId, storeScope);

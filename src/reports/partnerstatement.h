@@ -27,7 +27,6 @@ constexpr int kDetailColumns = 18;
 std::string condition(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
 // The rows in date, document and line order; "first" marks each document's first row.
 std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
-std::string countStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
 // The balance the rows before from leave: each document's HJJE once, less its payment lines.
 std::string openingStatement(std::string_view from, long long partnerId, std::string_view storeScope = {});
 // What the first offset rows of the statement move the balance by (column "moved").

@@ -163,7 +163,6 @@ void PartnerStatementForm::queryPartnerStatement()
     partnerStatementBalance = partnerStatementOpening;
     partnerStatementQuery.setPageSize(100);
     partnerStatementQuery.setSql(partnerstatement::rowsStatement(from, to, partner, store));
-    partnerStatementQuery.setTextA(partnerstatement::countStatement(from, to, partner, store));
     computePartnerStatement(0);
 }
 
@@ -178,7 +177,7 @@ void PartnerStatementForm::computePartnerStatement(int page)
     if (offset > 0)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
-    Pager pager = documentTables.queryPage(partnerStatementQuery, partnerStatementQuery.getTextA());
+    Pager pager = documentTables.queryPage(partnerStatementQuery);
     if (reports::failedPageRead(pager, partnerStatementQuery, 高级表格1)) return forms::restoreCursor();
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {

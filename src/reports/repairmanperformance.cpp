@@ -24,9 +24,7 @@ std::string statement(const std::string& dateField, const std::string& from, con
     const std::string h = "(julianday(wxsj.WGRQ)-julianday(wxsj.PGRQ))*24";
     const std::string d = "wxsj." + dateField;
     // A commission left empty counts as 0 rather than dropping the line's other commission. The
-    // join compares as text so that an order's staff lines are reached through their index, and
-    // needs no brackets: the data layer's join flattening (which looks for a lower-case "from")
-    // would take the cast's.
+    // join compares as text so that an order's staff lines are reached through their index.
     return "SELECT ygsj.ID, ygsj.MC,SUM(ifnull(wxyg.wxytc,0)+ifnull(wxyg.wxyqttc,0)) as TC,COUNT(*) AS COUNT,"
            "SUM(CASE wxsj.hhzt='在修'  WHEN 1 THEN 1 ELSE 0 END) AS 在修量,"
            "SUM(CASE (julianday(wxsj.WGRQ)-julianday('2000-01-01'))*24>0  WHEN 1 THEN 1 ELSE 0 END) AS 修复量,SUM(CASE " +
@@ -36,15 +34,6 @@ std::string statement(const std::string& dateField, const std::string& from, con
            "<=72 WHEN 1 THEN 1 ELSE 0 END) AS fin4872h,SUM(CASE " + h +
            ">72  WHEN 1 THEN 1 ELSE 0 END) AS fin72h" + kPerformanceFrom + " WHERE " +
            d + " >=" + quoteSql(from) + " and  " + d + " <=" + quoteSql(to) + filter + " GROUP BY wxyg.ygid";
-}
-
-std::string countStatement(const std::string& statement)
-{
-    // The list's own count rewriting would read the first repairer's COUNT column as the total.
-    // The groups are counted without the figures of each.
-    const std::size_t from = statement.find(kPerformanceFrom);
-    const std::string groups = from == std::string::npos ? statement : "select wxyg.ygid" + statement.substr(from);
-    return "select count(*) as count from (" + groups + ") as a";
 }
 
 std::string completionRate(std::string_view completed, std::string_view assigned)

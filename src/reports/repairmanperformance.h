@@ -15,8 +15,6 @@ std::string filter(bool ownRowsOnly, const std::string& operatorId, const std::s
 // The statement of one row per repairer over the range on the order date column.
 std::string statement(const std::string& dateField, const std::string& from, const std::string& to,
                       const std::string& filter);
-// The count of its rows (the repairers), for the pager.
-std::string countStatement(const std::string& statement);
 
 // The twelve cells of a result row: name, commission, counts, the five speed classes with their
 // shares of the completed orders, the completion rate and the hidden employee ID.

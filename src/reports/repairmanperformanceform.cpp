@@ -132,8 +132,7 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     forms::pumpEvents();
     高级表格1.setRowCount(1);
     repairmanPerformanceQuery.setPage(page);
-    Pager pager =
-        documentTables.queryPage(repairmanPerformanceQuery, repairmanperf::countStatement(repairmanPerformanceQuery.getSql()));
+    Pager pager = documentTables.queryPage(repairmanPerformanceQuery);
     const bool failed = reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1);
     if (!failed) {
         for (const RecordRow& r : pager.rows()) {

@@ -45,12 +45,6 @@ std::string statement(std::string_view column, std::string_view from, std::strin
            " order by wxsj." + std::string(column) + ",wxsj.ID";
 }
 
-std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
-                           std::string_view orderType)
-{
-    return "select count(*) as count from wxsj" + receiptsWhere(column, from, to, storeCondition, orderType);
-}
-
 std::vector<std::string> orderCells(const RecordRow& row, int n)
 {
     // Built in place from views of the row: a page fills a hundred of these inside the wait window.

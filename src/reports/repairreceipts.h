@@ -21,8 +21,6 @@ constexpr int kFirstAmountColumn = 6;  // 保内合计, 保内收款, 保外合�
 // and the later receipts settled against it.
 std::string statement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
                       std::string_view orderType);
-std::string countStatement(std::string_view column, std::string_view from, std::string_view to, std::string_view storeCondition,
-                           std::string_view orderType);
 
 std::vector<std::string> orderCells(const RecordRow& row, int n);
 // CJHJ, BCJS, YHHJ and YHJS as numbers (an empty text counts 0).

@@ -75,7 +75,6 @@ void RepairReceiptsForm::queryRepairReceipts()
     const std::string store = store_.condition("wxsj.MDID", 组合框门店), type = 组合框单据类型.text();
     repairReceiptsQuery.setPageSize(100);
     repairReceiptsQuery.setSql(repairreceipts::statement(column, from, to, store, type));
-    repairReceiptsQuery.setTextA(repairreceipts::countStatement(column, from, to, store, type));
     loadRepairReceiptsPage(0);
 }
 
@@ -84,7 +83,7 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     showWaitWindow(nullptr);
     std::array<double, 4> sums{};
     repairReceiptsQuery.setPage(page);
-    Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
+    Pager pager = documentTables.queryPage(repairReceiptsQuery);
     if (reports::failedPageRead(pager, repairReceiptsQuery, 高级表格1)) return hideWaitWindow();
     int n = 0;
     // The rows go in at once and each takes its texts in one step: a page fills without the view

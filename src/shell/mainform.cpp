@@ -394,10 +394,10 @@ void MainForm::onMessageButton()
     if (jsondetail::leadingNumber(tag) < 1) {
         // Nothing to read: the button writes a notice, and no file may go to an older one's ID.
         messageEditId.clear();
-        openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "新增"});
+        openWindow("MessageEditForm", {WindowPlacement::Modal, this, "新增"});
     } else {
         messageEditId = tag;
-        openWindow("MessageEditForm", {WindowPlacement::Modal, nullptr, "查看"});
+        openWindow("MessageEditForm", {WindowPlacement::Modal, this, "查看"});
     }
     refreshNoticeButton();
 }

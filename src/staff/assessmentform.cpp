@@ -247,8 +247,7 @@ void AssessmentForm::showAssessmentPage(int page)
     高级表格1.setVisible(false);
     forms::pumpEvents();
     assessmentQuery.setPage(page);
-    // Counted as the groups it yields: the list's own count rewriting reads a grouped statement wrongly.
-    Pager pager = documentTables.queryPage(assessmentQuery, "select count(*) as count from (" + assessmentQuery.getSql() + ") as a");
+    Pager pager = documentTables.queryPage(assessmentQuery);
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error);

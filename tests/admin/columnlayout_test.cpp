@@ -236,6 +236,23 @@ TEST_F(ColumnLayoutTest, TheToolbarOffersTheKindsAndCannotRename)
     EXPECT_FALSE(text["H"].contains("c1101"));
 }
 
+// A toolbar saved before the staff and master-data windows were offered: they are offered now,
+// not shown, and what the built-in toolbar never offers stays out.
+TEST_F(ColumnLayoutTest, AToolbarSavedEarlierOffersTheModulesAddedSinceWithoutShowingThem)
+{
+    run("insert into sysinfo (BH, MC, SZ, XS) values ('toolbar', '', '{\"n\":\"\",\"c\":\"导航主按钮\",\"H\":"
+        "{\"c1121\":{\"c\":\"系统设置\",\"w\":10,\"i\":32,\"f\":1}}}', '')");
+    auto form = open("toolbar", "");
+    forms::EGrid& grid = form->高级表格1;
+    ASSERT_GT(rowOf(grid, "c1121"), 0);
+    EXPECT_EQ("√", grid.cellText(rowOf(grid, "c1121"), 3));
+    for (const char* key : {"c4102", "c5141", "c5211", "c2151", "c8991"}) {
+        ASSERT_GT(rowOf(grid, key), 0) << key;
+        EXPECT_EQ("", grid.cellText(rowOf(grid, key), 3)) << key;
+    }
+    EXPECT_EQ(-1, rowOf(grid, "c1101"));
+}
+
 // A document kind's layout is its whole definition: the editor lists the line columns and 确定
 // keeps the header, the rules and each column's other members.
 TEST_F(ColumnLayoutTest, ADocumentKindsLineColumnsAreEditedAndTheRestOfItsDefinitionKept)

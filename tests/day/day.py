@@ -5,6 +5,7 @@ checked from outside (sqlite3, iconv, pdftotext). Screenshots of each step go to
 folder; a failing step names itself and leaves its screenshot."""
 import argparse
 import datetime
+import json
 import os
 import re
 import shutil
@@ -550,6 +551,113 @@ def step_receipt(day):
         w.close()
 
 
+# The kinds whose posting the day turns off and on: their row in 系统设置's kind list, their code in
+# sysinfo, and the row of 单据行为 under 单据设置 in the kind editor's tree.
+POSTING_KINDS = (("进货单", 93, "jh", 9), ("维修单", 71, "wxsj", 10))
+TREE_FIRST_ROW, TREE_LAST_ROW = 169, 333  # the first and the last whole row of the kind editor's tree
+
+
+def stored_posting(day, code):
+    """The kind's stored 是否核算财务 (B.ip), read with sqlite3 and json; None without a stored definition."""
+    row = day.one("SELECT SZ FROM sysinfo WHERE BH='%s'" % code)
+    if not row:
+        return None
+    try:
+        return json.loads("|".join(row)).get("B", {}).get("ip")
+    except ValueError:
+        raise StepFailed("the stored definition of %s is no JSON: %r" % (code, row))
+
+
+def set_posting(day, settings, kind, key):
+    """The kind editor of one kind from 系统设置's kind list: 单据行为 opened, 是否核算财务's value
+    editor opened, the key pressed on it (None: the value left as shown), then 确定."""
+    name, grid_y, code, behaviour_row = kind
+    settings.click(238, grid_y, double=True)
+    w = day.window("单据类型设置")
+    day.settle()
+    # By the keyboard from the tree's first row, so that the tree scrolls each row reached into its
+    # last line: 单据行为, opened, then its fifth rule (after the two 提示方式 and the two 库存 rules).
+    w.click(57, TREE_FIRST_ROW)
+    day.hands.key(*["Down"] * behaviour_row)
+    day.settle()
+    w.click(57, TREE_LAST_ROW, double=True)
+    day.settle()
+    day.hands.key(*["Down"] * 5)
+    day.settle()
+    w.click(280, TREE_LAST_ROW, double=True)  # the value column of 是否核算财务
+    day.settle()
+    if key:
+        day.hands.key(key)
+        day.settle()
+    day.shot("posting-%s-%s" % (code, key or "shown"))
+    w.click(582, 377)  # 确定
+    day.message("保存成功")
+    day.gone("单据类型设置")
+    return stored_posting(day, code)
+
+
+def step_kind_settings(day):
+    """是否核算财务 of the purchase and the repair order as 系统设置's kind editor shows it on a new
+    database, then turned off and on again; each save read back from the stored definition."""
+    day.main.click(332, 70)  # 系统设置
+    settings = day.window("系统设置")
+    day.settle()
+    settings.click(31, 140)  # 单据设置 in the list of pages
+    day.settle()
+    day.shot("kind-list")
+    purchase, order = POSTING_KINDS
+    for kind in POSTING_KINDS:
+        day.expect("the stored definition of %s before the editor" % kind[0], stored_posting(day, kind[2]), None)
+    # Left as shown: what is saved is what the editor showed.
+    day.expect("是否核算财务 of 进货单 as shown on a new database", set_posting(day, settings, purchase, None), 1)
+    seen = []
+    for kind in POSTING_KINDS:
+        day.expect("是否核算财务 of %s turned off" % kind[0], set_posting(day, settings, kind, "Up"), 0)
+        day.expect("是否核算财务 of %s turned on again" % kind[0], set_posting(day, settings, kind, "Down"), 1)
+        seen.append("%s (%s) B.ip 0 then 1" % (kind[0], kind[2]))
+    settings.close()
+    day.note("kind settings: 是否核算财务 shown 是 for 进货单 on a new database; %s; stored in sysinfo" % "; ".join(seen))
+
+
+def step_payables(day):
+    """应收应付管理 after the purchase, the order and the receipt: only the supplier owes or is owed,
+    his payable the purchase's 800; the figures worked by hand agree with khsj.YE, sfkmx and djfygl."""
+    supplier = day.one("SELECT ID, YE FROM khsj WHERE MC='%s'" % SUPPLIER)
+    customer = day.one("SELECT ID, YE FROM khsj WHERE ID=(SELECT DWID FROM wxsj WHERE ID=%s)" % day.order_id)
+    purchase = day.one("SELECT ID, HJJE FROM wxsj WHERE KID=2")
+    # By hand: the purchase 10 x 80 bought on credit, nothing paid; the order 2 x 150 collected whole.
+    owed_supplier, owed_by_customer = 10 * float(PART_COST), 2 * float(PART_REPAIR_PRICE) - 300
+    day.expect("the supplier's balance", float(supplier[1]), -owed_supplier)
+    day.expect("the customer's balance", float(customer[1]), owed_by_customer)
+    day.expect("what settles the purchase", day.sql("SELECT JE FROM sfkmx WHERE SFKDID=%s" % purchase[0]), [])
+    day.expect("the order's open rest", day.one("SELECT h.HJJE - ifnull((SELECT sum(JE) FROM sfkmx WHERE SFKDID=h.ID), 0) "
+                                                "FROM wxsj h WHERE h.ID=%s" % day.order_id), ["0.0"])
+    # Each partner's balance is what his documents posted to 应收账款 less 应付账款.
+    for who, (pid, balance) in (("supplier", supplier), ("customer", customer)):
+        posted = day.one("SELECT ifnull(sum(CASE k.MC WHEN '应收账款' THEN d.JE ELSE -d.JE END), 0) FROM djfygl d "
+                         "JOIN kjkm k ON k.ID=d.ZHID JOIN wxsj h ON h.ID=d.DJID WHERE h.DWID=%s "
+                         "AND k.MC IN ('应收账款', '应付账款')" % pid)
+        day.expect("the %s's postings against his balance" % who, float(posted[0]), float(balance))
+    menu(day, "&B 财务管理", "应收应付管理")
+    m = day.main
+    day.settle()
+    time.sleep(0.3)
+    day.settle()
+    day.shot("payables")
+
+    def dark(left, top, width):
+        return day.hands.dark_pixels(m.wid, left, top, width, 16)
+    # Under 应收或应付不为零: the supplier's row with its payable and no receivable, then the totals
+    # (red), then nothing: the customer, who owes nothing, is not listed.
+    shown = {"name": dark(104, 218, 190), "receivable": dark(306, 218, 84), "payable": dark(396, 218, 84),
+             "a row after the totals": dark(6, 262, 950)}
+    if not shown["name"] or not shown["payable"] or shown["receivable"] or shown["a row after the totals"]:
+        raise StepFailed("应收应付管理 does not show the supplier alone with a payable (dark pixels %r)" % shown)
+    day.note("payables: khsj %s YE %s (purchase 800 on credit, no sfkmx), customer khsj %s YE %s (order 300 less the "
+             "receipt 300, open rest 0); both equal their 应收/应付账款 postings in djfygl; 应收应付管理 lists the "
+             "supplier alone with 累计应付款" % (SUPPLIER, supplier[1], customer[0], customer[1]))
+
+
 def step_follow_up(day):
     menu(day, "&I 维修安装", "客户回访")  # the orders due a visit, a page of the main window
     m = day.main
@@ -818,23 +926,72 @@ def step_limited_operator(day):
     day.note("limited operator %s: %s refused with a message; no business table changed" % (STAFF_NO, ", ".join(refused)))
 
 
+NOTICE = "下周回访客户"  # typed from keys the day has already
+
+
+def click_message_line(day):
+    """The main window's message line, in the status bar right of the clock and the operator."""
+    height = day.hands.geometry(day.main.wid)[3]
+    day.main.click(150 + 260 + 200, height - 11)
+
+
+def step_notice_write(day):
+    """The administrator writes a notice to the repairer from the message line."""
+    click_message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    w.type_at(274, 61, NOTICE)  # 主 题
+    w.click(560, 68)  # the repairer, second of the employees
+    day.hands.key("space")
+    day.settle()
+    day.shot("notice-write")
+    w.click(485, 400)  # 保存
+    day.gone("消息编辑")
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    # The driver splits rows at "|": the bars of SYGID and YDBZ are read as commas.
+    row = wait_for("the saved notice", lambda: day.one(
+        "SELECT ID, MC, YGID, replace(SYGID,'|',','), replace(ifnull(YDBZ,''),'|',',') FROM xx"), 10)
+    day.expect("the notice written", row[1:], [NOTICE, "1", ",%s," % staff_id, ""])
+    day.notice_id = row[0]
+    day.note("notice: xx %s MC %s from YGID 1 to SYGID |%s|, unread" % (row[0], NOTICE, staff_id))
+
+
+def step_notice_read(day):
+    """The repairer, logged in after it was written, opens the notice from his message line."""
+    day.shot("notice-line")
+    click_message_line(day)
+    w = day.window("消息编辑")
+    day.settle()
+    day.shot("notice-read")
+    w.click(589, 400)  # 关闭
+    day.gone("消息编辑")
+    staff_id = day.one("SELECT ID FROM ygsj WHERE MC='%s'" % STAFF)[0]
+    day.expect("the notice's read mark", day.one("SELECT replace(YDBZ,'|',',') FROM xx WHERE ID=%s" % day.notice_id),
+               [",%s-@" % staff_id])
+    day.note("notice read by %s: YDBZ |%s-@" % (STAFF, staff_id))
+
+
 STEPS = [
     ("login", step_login),
     ("company", step_company),
     ("staff", step_staff),
     ("goods", step_goods),
+    ("kind_settings", step_kind_settings),
     ("purchase", step_purchase),
     ("repair_order", step_repair_order),
     ("order_list", step_order_list),
     ("print_order", step_print_order),
     ("print_purchase", step_print_purchase),
     ("receipt", step_receipt),
+    ("payables", step_payables),
     ("follow_up", step_follow_up),
     ("complaint", step_complaint),
     ("contact_card", step_contact_card),
     ("stocktaking", step_stocktaking),
+    ("notice_write", step_notice_write),
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
+    ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS
 
 

@@ -115,6 +115,7 @@ class GsmModem:
                         line = b""
                         with self.lock:
                             self.lines.append(text)
+                        self.send(text + "\r")  # the modem's echo
                         if text.startswith("AT+CMGS="):
                             pdu_length = int(text.split("=")[1])
                             self.send("\r\n> ")

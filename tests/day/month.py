@@ -633,11 +633,13 @@ def step_sms(day):
         day.hands.key(*(["Down"] * usb_position(link)), "Return")
         day.settle()
         day.shot("modem-port")
-        w.click(485, 20)  # 打开串口
-        wait_for("the modem set up by the program", lambda: modem.commands("AT+CMGF=0"), 20)
+        w.click(485, 20)  # 打开串口: the chosen device becomes the first port
+        day.settle()
         modem.receive(SMS_FROM, SMS_REPLY)
-        w.type_at(126, 175, SMS_TO)  # 号码
-        w.type_at(386, 175, SMS_TEXT)  # 内容
+        w.click(635, 20)  # 启用iniocx: the modem search finds it there and starts listing
+        wait_for("the modem's messages listed by the program", lambda: modem.commands("AT+CMGL="), 30)
+        w.type_at(126, 175, SMS_TO, clear=True)  # 号码
+        w.type_at(386, 175, SMS_TEXT, clear=True)  # 内容
         w.click(660, 175)  # 发送
         submitted = wait_for("the SMS submitted to the modem", lambda: modem.submitted, 30)
         length, pdu = submitted[0]
@@ -661,10 +663,18 @@ def step_sms(day):
         day.main.click(958, 38)
         day.settle()
         day.hands.key(*(["Down"] * (entries.index("短信管理") + 1)), "Return")
-        centre = day.window("短信中心")
+        day.settle()  # 短信中心, a page of the main window
+        day.main.click(64, 188)  # 收信箱
         day.settle()
-        day.shot("sms-centre")
-        centre.close()
+        time.sleep(0.3)
+        day.settle()
+        day.shot("sms-inbox")
+        if day.hands.dark_pixels(day.main.wid, 240, 215, 800, 16) < 40:
+            raise StepFailed("the SMS centre's inbox lists no message")
+        if day.hands.dark_pixels(day.main.wid, 240, 234, 800, 16) > 40:
+            raise StepFailed("the SMS centre's inbox lists more than the one message received")
+        day.main.click(173, 146)  # the page's close box
+        day.settle()
         day.note("sms: port %s chosen (sys.ini [串口] com1); submitted PDU to %s, UCS2 %r, %d octets (AT+CMGS=%d); "
                  "received from %s kept in dxsj (SF 1) before AT+CMGD" % (link, number, text, tpdu_length, length,
                                                                          SMS_FROM))
@@ -788,11 +798,221 @@ def step_two_workstations(day):
         ws.close()
 
 
+COUNTED_ON_BOTH = "5"
+
+
+def open_count(day, screen, restart):
+    """统计查询 > 盘  点 on a workstation: a new count of 总仓库 (重新盘点 clears the last one's
+    lines, which keep its parts off the uncounted list), or the one open continued."""
+    d = day_steps()
+    d.menu(day, "&T 统计查询", "盘  点")
+    s = day.window("库存盘点")
+    s.click(40, 18)  # 选 项: the company's store chosen
+    day.settle()
+    if restart:
+        s.click(56, 156)  # 重新盘点
+        day.window("(信息|提示|询问|警告|错误)")  # 请确认是否清除以前的盘点数据…
+        day.shot(screen + "restart")
+        day.hands.key("Return")  # 是
+        day.settle()
+        s.click(190, 78)  # 盘点仓库, left empty by the restart
+        day.settle()
+        day.hands.key("Down", "Return")  # 总仓库
+        day.settle()
+    s.click(164, 156)  # 确定
+    if not restart:
+        day.window("(信息|提示|询问|警告|错误)")  # 您是要继续上次盘点吗？
+        day.shot(screen + "continue")
+        day.hands.key("Return")  # 是: the count already open goes on
+    s = day.window("库存调整 - - 已盘点表")
+    s.click(38, 52)  # the tab 未盘点表
+    return day.window("库存调整 - - 未盘点表")
+
+
+def count_part(day, s, screen):
+    s.click(616, 100, double=True)  # 盘点数量 of the part
+    day.settle()
+    day.hands.type(COUNTED_ON_BOTH)
+    day.hands.key("Return")
+    day.settle()
+    s.click(684, 19)  # 未盘转已盘
+    question = day.window("(信息|提示|询问|警告|错误)")
+    day.shot(screen + "count-question")
+    question.click(309, 117)  # 是: 确定进行盘点吗？
+
+
+def open_adjustment(day, s):
+    """已盘点表, then 生成盘点调整单: the adjustment document filled from the counted lines."""
+    d = day_steps()
+    s.click(117, 52)  # the tab 已盘点表
+    day.window("库存调整 - - 已盘点表")
+    s.click(465, 513)  # 生成盘点调整单
+    w = day.window("盘点调整单")
+    day.settle()
+    d.pick_from_dropdown(day, w, (185, 100), 1)  # 业务员
+    return w
+
+
+def step_count_on_two(day):
+    """One count of 总仓库 carried on at two workstations: the part counted on both gives one counted
+    line; both generate the adjustment, the first saves it and the second is refused."""
+    adjustments = day.sql("SELECT ID FROM wxsj WHERE KID=6")
+    book = day.one("SELECT Qty FROM pjkc WHERE KFID=1 AND PJID=1")[0]
+    ws = Workstation(day)
+    try:
+        w2 = ws.day
+        w2.start()
+        w2.relogin()
+        s1 = open_count(day, "ws1-", True)
+        s2 = open_count(w2, "", False)
+        count_part(day, s1, "ws1-")
+        counted = wait_for("the counted line", lambda: day.sql(
+            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), 10)
+        count_part(w2, s2, "")
+        w2.window("(信息|提示|询问|警告|错误)")  # the part counted elsewhere, left out and named
+        w2.shot("counted-elsewhere")
+        w2.hands.key("Return")
+        day.expect("the counted lines after counting on both", day.sql(
+            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), counted)
+        difference = float(COUNTED_ON_BOTH) - float(book)
+        day.expect("the counted line (warehouse, part, book, counted, difference)", counted,
+                   [["1", "1", book, "%.1f" % float(COUNTED_ON_BOTH), "%.1f" % difference]])
+        a1 = open_adjustment(day, s1)
+        a2 = open_adjustment(w2, s2)
+        day.shot("ws1-adjustment")
+        w2.shot("adjustment")
+        a1.click(246, 21)  # 保存
+        made = wait_for("the saved adjustment", lambda: day.sql(
+            "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), 15)
+        a2.click(246, 21)  # 保存 on the second workstation
+        w2.window("(信息|提示|询问|警告|错误)")  # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
+        w2.shot("adjustment-refused")
+        w2.hands.key("Return")
+        time.sleep(0.5)
+        day.expect("the adjustments after both saves", day.sql(
+            "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), made)
+        day.expect("the adjustment's line", day.sql("SELECT PJID, SL FROM wxmx WHERE DJID=%s" % made[0][0]),
+                   [["1", "%.1f" % difference]])
+        a1.click(334, 21)  # 审核
+        wait_for("the adjustment audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % made[0][0]) == ["3"], 15)
+        day.settle()
+        day.shot("count-on-two-audited")
+        stock = day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=1")
+        day.expect("the stock after the count", stock, [["1", "%.1f" % float(COUNTED_ON_BOTH)]])
+        a1.close()
+        s1.click(796, 19)  # 关闭
+        day.gone("库存调整.*")
+        day.note("count on two workstations: one open kctzmx line (warehouse 1 part 1 book %s counted %s difference %s) "
+                 "after counting on both; one adjustment wxsj %s KID 6 of %s, the second save refused; pjkc qty %s"
+                 % (book, COUNTED_ON_BOTH, difference, made[0][1], difference, stock[0][1]))
+    finally:
+        ws.close()
+
+
+BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION = "30", "6"
+
+
+def commission_order_audited(day):
+    """A repair order done today by 李师傅 with his commission typed in the repairers' grid, saved
+    and audited."""
+    d = day_steps()
+    d.menu(day, "&I 维修安装", "维修录单")
+    m = day.main
+    day.settle()
+    m.type_at(161, 252, BRANCH_CUSTOMER, clear=True)  # 客户名称
+    m.type_at(446, 252, BRANCH_PHONE)  # 电话1
+    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    m.click(140, 500, double=True)  # the staff area offers the repairers
+    day.settle()
+    m.click(492, 453, double=True)  # 李师傅
+    day.settle()
+    for x, amount in ((153, BRANCH_COMMISSION), (234, BRANCH_OTHER_COMMISSION)):  # 提成, 其它提成 of his row
+        m.click(x, 480)
+        day.settle()
+        day.hands.type(amount)
+        day.hands.key("Return")
+        day.settle()
+    m.click(36, 562)  # 服务反馈
+    day.settle()
+    d.pick_today(day, m, (915, 601))  # 完工日期
+    d.pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
+    day.shot("commission-order")
+    before = day.one("SELECT max(ID) FROM wxsj")[0]
+    m.click(249, 179)  # 保存
+    order = wait_for("the saved order with the commission", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+    day.settle()
+    m.click(334, 179)  # 审核
+    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
+    day.settle()
+    day.shot("commission-order-audited")
+    return order
+
+
+def payroll_answer(day, what):
+    day.window("(信息|提示|询问|警告|错误)")
+    day.shot(what)
+    day.hands.key("Return")
+    day.settle()
+
+
+def step_payroll_on_two(day):
+    """员工工资结算 calculated at the first workstation while the second audits an order of the month
+    with a commission: the save is refused naming the member whose lines changed, and 加入 then
+    保存 pays the order."""
+    d = day_steps()
+    d.STRIP_TABS.setdefault("&S 员工", 644)
+    payrolls = day.sql("SELECT ID FROM wxsj WHERE KID=39")
+    d.menu(day, "&S 员工", "员工工资结算")
+    p = day.window("员工工资核算")
+    day.settle()
+    d.choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
+    day.shot("payroll-calculated")
+    ws = Workstation(day)
+    try:
+        w2 = ws.day
+        w2.start()
+        w2.relogin()
+        order = commission_order_audited(w2)
+    except StepFailed:
+        w2.shot("FAILED")
+        raise
+    finally:
+        ws.close()
+    p.click(687, 16)  # 保存
+    payroll_answer(day, "payroll-question")  # 是: 工资保存后相关维修工单将不能再修改[完工日期]…
+    payroll_answer(day, "payroll-refused")  # 计算后以下员工的工资数据已改变…：李师傅…
+    day.expect("the payrolls after the refused save", day.sql("SELECT ID FROM wxsj WHERE KID=39"), payrolls)
+    day.expect("the order's payroll link after the refused save", day.one(
+        "SELECT ifnull(JSID,'') FROM wxsj WHERE ID=%s" % order[0]), [""])
+    p.click(535, 16)  # 加入: the month worked again
+    day.settle()
+    day.shot("payroll-recalculated")
+    p.click(687, 16)  # 保存
+    payroll_answer(day, "payroll-question-again")
+    payroll_answer(day, "payroll-saved")  # 保存成功！
+    header = wait_for("the saved payroll", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=39 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in payrolls])), 10)
+    line = day.one("SELECT g.TC, g.QTTC FROM gzmx g JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s AND y.BH='%s'"
+                   % (header[0], d.STAFF_NO))
+    day.expect("李师傅's commissions in the payroll", line,
+               ["%.1f" % float(BRANCH_COMMISSION), "%.1f" % float(BRANCH_OTHER_COMMISSION)])
+    day.expect("the order's payroll link", day.one("SELECT JSID FROM wxsj WHERE ID=%s" % order[0]), [header[0]])
+    day.note("payroll on two workstations: order %s audited at the second with 李师傅's commission %s and other %s "
+             "after the month was calculated; the first save refused and nothing written; after 加入 payroll wxsj %s "
+             "KID 39, gzmx 001 TC %s QTTC %s, order's JSID %s"
+             % (order[1], BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, header[1], line[0], line[1], header[0]))
+    if day.hands.windows("^员工工资核算$"):
+        p.close()
+
+
 MONTH_STEPS = [
     ("admin_again", step_admin_again),
     ("payroll", step_payroll),
     ("reports", step_reports),
     ("two_workstations", step_two_workstations),
+    ("count_on_two", step_count_on_two),
+    ("payroll_on_two", step_payroll_on_two),
     ("sms", step_sms),
     ("import", step_import),
     ("upgrade", step_upgrade),

@@ -385,7 +385,9 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
             ++checked;
         } else if (lower.find("wxsj.shrq>=") != std::string::npos) {
             EXPECT_NE(std::string::npos, plan.find("USING INDEX wxsj_shrq")) << sql << "\n" << plan;
-            if (lower.find("sfkmx.djid") != std::string::npos) {
+            // Lines are read through their document's index wherever the plan reads them at all (the
+            // summary's count needs no line).
+            if (lower.find("sfkmx.djid") != std::string::npos && plan.find("sfkmx") != std::string::npos) {
                 EXPECT_NE(std::string::npos, plan.find("USING INDEX sfkmx_djid")) << sql << "\n" << plan;
             }
             EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;

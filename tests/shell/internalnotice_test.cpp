@@ -52,8 +52,11 @@ TEST_F(InternalNoticeTest, ANoticeWrittenByOneOperatorIsShownToItsRecipientAtLog
         EXPECT_TRUE(w.按钮保存.visible());
         testsupport::click(w.编辑框1.widget());
         testsupport::typeGbk(w.编辑框1.widget(), "明早开会");
-        for (int i = 0; i < w.选择列表框1.count(); ++i)
-            if (w.选择列表框1.itemValue(i) == 8) ASSERT_TRUE(testsupport::clickListCheckBox(w.选择列表框1, i));
+        for (int i = 0; i < w.选择列表框1.count(); ++i) {
+            if (w.选择列表框1.itemValue(i) == 8) {
+                ASSERT_TRUE(testsupport::clickListCheckBox(w.选择列表框1, i));
+            }
+        }
         testsupport::click(w.按钮保存.widget());
     });
     EXPECT_EQ("明早开会 7 |8| ", stored("select MC||' '||YGID||' '||SYGID||' '||ifnull(YDBZ,'') from xx"));

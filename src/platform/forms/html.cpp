@@ -281,6 +281,12 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Left behind by its window it would point at nothing.
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::Move || t == QEvent::Hide || t == QEvent::Close) && parentWidget() && watched == parentWidget()->window()) {
+            hide();
+            return false;
+        }
         if (e->type() == QEvent::MouseButtonPress) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && w->window() != this) hide();
@@ -320,6 +326,14 @@ void QTip::showAt(int x, int y, const std::string& html)
     x_ = x;
     y_ = y;
     popup_->view->setSmallHtml(text_, &images_);
+    // A note (no links) lets every click through to what it covers, the box it points at included;
+    // only a menu of links takes clicks.
+    const bool note = html.find("<a ") == std::string::npos && html.find("<A ") == std::string::npos;
+    if (popup_->testAttribute(Qt::WA_TransparentForMouseEvents) != note) {
+        popup_->hide();
+        popup_->setAttribute(Qt::WA_TransparentForMouseEvents, note);
+        popup_->setWindowFlag(Qt::WindowTransparentForInput, note);
+    }
     popup_->place(x, y);
     popup_->show();
     raise(ev::TipShown);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include <QApplication>
 #include <QCursor>
 #include <QPainter>
 
@@ -222,6 +226,42 @@ TEST_F(Balloon, TheTipLeavesKeyboardAndMouseToTheWindow)
     testsupport::click(save.widget());
     EXPECT_EQ(1, saves);
     EXPECT_FALSE(tip.shown());
+}
+
+// The note stands over the box it points at: a click into the box's middle reaches the box, and
+// the note goes; a menu of links still takes its clicks. The note also goes with its window.
+TEST_F(Balloon, ANoteOverItsBoxLetsTheClickThroughAndGoesWithItsWindow)
+{
+    const QPoint middle = field.widget()->mapToGlobal(field.widget()->rect().center());
+    showBalloonTip(field, tip, "此信息不能为空,请输入！", 15);
+    ASSERT_TRUE(tip.shown());
+    ASSERT_TRUE(tip.popup()->geometry().contains(middle)) << "the note covers the box's middle";
+    // The window system hands a click there to what lies below the note (the day test clicks it
+    // on a real X server); the box takes it and the note goes.
+    ASSERT_NE(nullptr, tip.popup()->windowHandle());
+    EXPECT_TRUE(tip.popup()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    testsupport::click(field.widget());
+    EXPECT_FALSE(tip.shown());
+    EXPECT_TRUE(field.widget()->hasFocus());
+
+    renderStatTiles(tip, {"SR'sr'", "ZC'zc'"}, middle.x() - 10, middle.y() - 10);
+    ASSERT_TRUE(tip.shown());
+    EXPECT_FALSE(tip.popup()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)) << "a menu keeps its clicks";
+    tip.hide();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"moved", [&] { main.widget()->move(main.widget()->pos() + QPoint(40, 30)); }},
+        {"closed", [&] { main.widget()->hide(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        main.widget()->show();
+        showBalloonTip(field, tip, "请选择帐户！", 15);
+        ASSERT_TRUE(tip.shown());
+        leave();
+        QApplication::processEvents();
+        EXPECT_FALSE(tip.shown());
+    }
 }
 
 namespace {

@@ -258,7 +258,7 @@ TEST_F(DbConnectionTest, CountRowsOfListQueries)
         {"select ID,BH,MC from pjsj order by BH", 3},
         {"select distinct(MC),BH from pjsj where BH<>'x'", 3},
         {"select count(*) as count from pjsj where MC='Joint'", 1},
-        {"select count(*) as n from pjsj", 0},  // no column named count
+        {"select count(*) as n from pjsj", 1},  // no count of its own: a list of one row
         {"select * from pjsj where MC='Joint'", 1},
         {"select * from pjsj where MC='from x order by y desc'", 0},
     };
@@ -283,6 +283,14 @@ TEST(QueryRewrite, NormalizeJoinsFlattensNestedChains)
     EXPECT_EQ("select * from t  join  u on t.A=u.A", sqlrewrite::normalizeJoins("select * from t Join u on t.A=u.A"));
     std::string plain = "select * from wxsj where MC='(x)'";
     EXPECT_EQ(plain, sqlrewrite::normalizeJoins(plain));
+    // A FROM in capitals still bounds the brackets of the chain: the cast before it keeps its own.
+    EXPECT_EQ("SELECT CAST(a.X AS TEXT) FROM a  join  b ON b.K = CAST(a.ID AS TEXT)",
+              sqlrewrite::normalizeJoins("SELECT CAST(a.X AS TEXT) FROM a JOIN b ON b.K = CAST(a.ID AS TEXT)"));
+    EXPECT_EQ("SELECT * FROM  a LEFT  join  b ON a.X=b.X  WHERE a.Y=1",
+              sqlrewrite::normalizeJoins("SELECT * FROM (a LEFT JOIN b ON a.X=b.X) WHERE a.Y=1"));
+    // Join inside a name is no join.
+    const std::string named = "select ADJOIN, JOINED from (t) where JOIN_ID=1";
+    EXPECT_EQ(named, sqlrewrite::normalizeJoins(named));
 }
 
 TEST(QueryRewrite, QuotedValuesAreNeverRewritten)
@@ -291,19 +299,35 @@ TEST(QueryRewrite, QuotedValuesAreNeverRewritten)
     EXPECT_EQ(search, sqlrewrite::normalizeJoins(search));
     EXPECT_EQ("select * from ( a left  join  b on a.X=b.X ) where b.MC='it''s join (x)'",
               sqlrewrite::normalizeJoins("select * from ((a left join b on a.X=b.X)) where b.MC='it''s join (x)'"));
-    EXPECT_EQ(" select count(*) as count from ( select pjsj.id from pjsj where bh='PJ0001' and mc='Order By X desc' ) as a",
+    EXPECT_EQ(" select count(*) as count from ( select * from pjsj where BH='PJ0001' and MC='Order By X desc' ) as a",
               sqlrewrite::countQuery("select * from pjsj where BH='PJ0001' and MC='Order By X desc' order by ID desc"));
 }
 
 TEST(QueryRewrite, CountQueryForms)
 {
-    EXPECT_EQ(" select count(*) as count from ( select wxsj.id from wxsj where kid='1' ) as a",
-              sqlrewrite::countQuery("select * from wxsj where KID='1' order by RQ desc"));
-    EXPECT_EQ(" select count(*) as count from ( select pjsj.id from pjsj where mc like '%A%' order by bh) as a",
-              sqlrewrite::countQuery("select ID,BH,MC from pjsj where MC like '%A%' order by BH "));
-    EXPECT_EQ(" select count(*) as count from (select distinct(pjid) from pjkc where kfid='3') as a",
-              sqlrewrite::countQuery("select distinct(PJID),KFID from pjkc where KFID='3'"));
-    EXPECT_EQ("select count(*) as count from wxsj where bz='X'", sqlrewrite::countQuery("select COUNT(*) as count from wxsj where BZ='X'"));
+    // The statement as it stands, without the order by that ends it (whatever follows its first word).
+    struct Case {
+        const char* sql;
+        const char* inner;  // between " select count(*) as count from ( " and " ) as a"
+    } cases[] = {
+        {"select * from wxsj where KID='1' order by RQ desc", "select * from wxsj where KID='1'"},
+        {"select ID,BH,MC from pjsj where MC like '%A%' order by BH ", "select ID,BH,MC from pjsj where MC like '%A%'"},
+        {"select distinct(PJID),KFID from pjkc where KFID='3'", "select distinct(PJID),KFID from pjkc where KFID='3'"},
+        {"SELECT a.ID FROM wxsj a ORDER BY a.RQ DESC, a.ID LIMIT 20 OFFSET 5", "SELECT a.ID FROM wxsj a LIMIT 20 OFFSET 5"},
+        {"select KID,count(*) as count from wxsj group by KID order by count(*) desc;",
+         "select KID,count(*) as count from wxsj group by KID"},
+        // an order by inside a bracket belongs to it
+        {"select * from wxsj where ID in (select DJID from wxmx order by ID limit 3)",
+         "select * from wxsj where ID in (select DJID from wxmx order by ID limit 3)"},
+        {"select group_concat(MC, ',' order by MC) as m from pjsj", "select group_concat(MC, ',' order by MC) as m from pjsj"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(" select count(*) as count from ( ") + c.inner + " ) as a", sqlrewrite::countQuery(c.sql)) << c.sql;
+    // A count of its own stands as it is.
+    EXPECT_EQ("select count(*) as count from wxsj where bz='X'", sqlrewrite::countQuery("SELECT COUNT(*) AS COUNT from wxsj where BZ='X'"));
+    // Quoted names and comments are not read: nothing is taken out, and a closing comment keeps to its line.
+    EXPECT_EQ(" select count(*) as count from ( select \"MC\" from pjsj order by 1 -- by name\n) as a",
+              sqlrewrite::countQuery("select \"MC\" from pjsj order by 1 -- by name"));
 }
 
 TEST(QueryRewrite, NestJoinsDropsBracketsBeforeJoinLeftAndWhere)

@@ -81,9 +81,19 @@ TEST(QueryRewrite, WithoutGroupedItems)
         {"sum(pjkc.qty) from pjkc group by pjkc.pjid having sum(pjkc.qty) <> 0) as a",
          "1 from pjkc group by pjkc.pjid having sum(pjkc.qty) <> 0) as a"},
         {"SUM(pjkc.Qty), pjkc.PJID FROM pjkc GROUP BY pjkc.PJID ) as a", "1 FROM pjkc GROUP BY pjkc.PJID ) as a"},
-        // not grouped, or grouped only inside a condition: a sum over no rows is still a row
+        // not grouped: the rows are counted, whatever they show
+        {"wxsj.id from wxsj where dwid in (select dwid from khsj group by dwid)) as a",
+         "1 from wxsj where dwid in (select dwid from khsj group by dwid)) as a"},
+        {"wxsj.*, ifnull(wxsj.bz,'') as b, (select mc from khsj where khsj.id=wxsj.dwid) k from wxsj where bz<>'' limit 5) as a",
+         "1 from wxsj where bz<>'' limit 5) as a"},
+        {"wxsj.id, (wxsj.id = (select min(s.id) from sfkmx s where s.djid=wxsj.id)) as first from wxsj) as a", "1 from wxsj) as a"},
+        // ... unless an aggregate makes them one row (a sum over no rows is still a row), or a
+        // condition may use a name an item gives
         {"sum(je) from sfkmx where djid='1') as a", "="},
-        {"wxsj.id from wxsj where dwid in (select dwid from khsj group by dwid)) as a", "="},
+        {"wxsj.id, (select 1 from sfkmx where sfkmx.djid=wxsj.id) + count(*) from wxsj) as a", "="},
+        {"wxsj.id, ifnull(wxsj.bz,'') as b from wxsj where b<>'') as a", "="},
+        {"wxsj.id, wxsj.bz b from wxsj where upper(b)<>'') as a", "="},
+        {"wxsj.id from wxsj having wxsj.id > 0) as a", "="},
         // the grouping or the having may name an item
         {"wxsj.dwid from wxsj group by 1) as a", "="},
         {"wxsj.dwid as kid from wxsj group by kid) as a", "="},
@@ -93,15 +103,15 @@ TEST(QueryRewrite, WithoutGroupedItems)
         {"distinct wxsj.dwid from wxsj group by wxsj.kid, wxsj.dwid) as a", "="},
         {"wxsj.id from wxsj group by wxsj.kid union select khsj.id from khsj group by khsj.mc) as a", "="},
         // words of a quoted value are no clause
-        {"wxsj.id from wxsj where bz = 'group by x') as a", "="},
+        {"wxsj.id from wxsj where bz = 'group by x') as a", "1 from wxsj where bz = 'group by x') as a"},
     };
     for (const Case& c : cases) {
         std::string expected = c.lean == "=" ? head + c.inner : head + c.lean;
-        EXPECT_EQ(expected, sqlrewrite::withoutGroupedItems(head + c.inner)) << c.inner;
+        EXPECT_EQ(expected, sqlrewrite::withoutCountedItems(head + c.inner)) << c.inner;
     }
     // Only the count the rewriting writes is touched.
     for (const char* other : {"select count(*) from wxsj group by kid", "select sum(je) from sfkmx group by djid"})
-        EXPECT_EQ(other, sqlrewrite::withoutGroupedItems(other));
+        EXPECT_EQ(other, sqlrewrite::withoutCountedItems(other));
 }
 
 class LeanCountTest : public DbTest {
@@ -139,16 +149,18 @@ TEST_F(LeanCountTest, CountIsTheSameWithoutTheShownJoins)
     struct Case {
         const char* sql;
         long long count;
-        bool lean;  // a join is left out of the count
+        bool lean;  // the items or a join are left out of the count
     } cases[] = {
         {"select ygsj.MC as ygmc,wxsj.BZ,wxsj.ID as wxid from wxsj left join ygsj on wxsj.YGID = ygsj.ID  where KID ='1' "
          "and (SH = '3' or SH = '1') order by wxsj.id desc", 6, true},
         {"select wxsj.ID,khsj.MC as khmc,ygsj.MC AS ygmc,klb.MC AS kmc from (((wxsj join klb on wxsj.KID=klb.ID) left join "
          "ygsj on wxsj.YGID=ygsj.ID) left join khsj on wxsj.DWID=khsj.ID) where wxsj.SH='3' order by wxsj.ID", 4, true},
-        {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where khsj.MC is null order by wxsj.ID desc", 3, false},
-        {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.GDDH order by wxsj.ID desc", 8, false},
-        {"select wxsj.ID,sfkmx.JE from wxsj left join sfkmx on wxsj.ID=sfkmx.DJID order by wxsj.ID desc", 9, false},
-        {"select distinct(wxsj.KID),khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.SH<>'x'", 3, true},
+        // the join stays (it filters, or may bring several rows), the items go
+        {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where khsj.MC is null order by wxsj.ID desc", 3, true},
+        {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.GDDH order by wxsj.ID desc", 8, true},
+        {"select wxsj.ID,sfkmx.JE from wxsj left join sfkmx on wxsj.ID=sfkmx.DJID order by wxsj.ID desc", 9, true},
+        // distinct over both items: every pair the list shows (the padded and decimal 5 find the same partner)
+        {"select distinct(wxsj.KID),khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.SH<>'x'", 6, false},
         {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.BZ like '%left join%' order by wxsj.ID desc", 0, true},
         // grouped: the groups are counted without their sums, and a join that only fed a sum goes too
         {"select wxsj.KID,sum(wxsj.ID) as n from wxsj group by wxsj.KID", 3, true},
@@ -156,7 +168,7 @@ TEST_F(LeanCountTest, CountIsTheSameWithoutTheShownJoins)
         {"select sum(khsj.ID),wxsj.KID from wxsj left join khsj on wxsj.DWID=khsj.ID group by wxsj.KID", 3, true},
         {"select wxsj.KID,sum(wxsj.ID) from wxsj group by KID", 3, true},
         // grouped by the item's number or by its alias: the items stay
-        {"select wxsj.DWID,sum(wxsj.ID) from wxsj group by 1", 8, false},
+        {"select wxsj.DWID,sum(wxsj.ID) from wxsj group by 1", 7, false},
         {" select count(*) as count from ( select wxsj.DWID as D from wxsj group by D ) as a", 7, false},
     };
     for (const Case& c : cases) {
@@ -176,7 +188,7 @@ TEST_F(LeanCountTest, StatementTheEngineRefusesKeepsItsMessage)
     // Only the dropped join names the missing column: the count must still fail as the list does.
     std::string sql = "select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.NOSUCH=khsj.ID order by wxsj.ID desc";
     EXPECT_EQ(0, dbConnection.countRows(sql));
-    EXPECT_EQ("no such column: wxsj.nosuch", dbConnection.getLastError());
+    EXPECT_EQ("no such column: wxsj.NOSUCH", dbConnection.getLastError());
     EXPECT_EQ(1u, platform::shownMessages().size());
 }
 

@@ -193,9 +193,9 @@ TEST_F(BatchWindows, ThreeTickedOrdersDispatchedInOneBatch)
     EXPECT_EQ("在修|2024-03-06 14:20|O'Brien|22\n在修|2024-03-06 14:20|O'Brien|22\n在修|2024-03-06 14:20|O'Brien|22",
               sqliteTool("select HHZT, PGRQ, WXYXM, WXYID from wxsj where ID in (11,12,13) order by ID"));
     EXPECT_EQ("2024-03-06 10:30||", sqliteTool("select RQ, WXYTC, WXYQTTC from wxyg where DJID='12'"));
-    // The dispatched rows stay listed and ticked until the next search.
-    EXPECT_EQ(4, f.高级表格_上.rowCount());
-    EXPECT_TRUE(f.高级表格_上.cellChecked(2, 0));
+    // The list is read again: the dispatched orders no longer wait, and the pager counts none.
+    EXPECT_EQ(1, f.高级表格_上.rowCount());
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[0]条")) << f.简单超文本框1.content();
 }
 
 struct DispatchElsewhereCase {
@@ -235,22 +235,39 @@ TEST_F(BatchWindows, OrdersChangedElsewhereSinceListedAreLeftOutOfTheDispatchAnd
         EXPECT_EQ(c.order12, sqliteTool("select HHZT, SH, WXYXM, (select group_concat(YGID || ':' || ifnull(WXYTC,''))"
                                         " from wxyg where DJID='12') from wxsj where ID=12"));
         EXPECT_EQ("11|21\n13|21", sqliteTool("select DJID, YGID from wxyg where DJID in ('11','13') order by DJID"));
+        // Listed again as they stand: the dispatched ones gone, the one refused as the other left it, unticked.
+        std::string listed;
+        for (int r = 1; r < f.高级表格_上.rowCount(); ++r)
+            listed += f.高级表格_上.cellText(r, 1) + (f.高级表格_上.cellChecked(r, 0) ? "√" : "") + " ";
+        EXPECT_EQ(sqliteTool("select HHZT from wxsj where ID=12") == "待修" ? "WX-012 " : "", listed);
         form.reset();
     }
 }
 
-TEST_F(BatchWindows, ASecondDispatchOfTheSameRowsReplacesWhatThisWindowWrote)
+// Dispatched, an order leaves the list of waiting orders: a second press cannot dispatch it again.
+TEST_F(BatchWindows, ADispatchedOrderLeavesTheListAndIsNotDispatchedTwice)
 {
     auto& f = openBatch<BatchOperationsForm>();
     chooseText(f.组合框_维修员, "刘师傅");
     tick(f.高级表格_上, 1);
     testsupport::answerMessage("是");
     press(f.按钮_派工);
+    EXPECT_EQ("总计派工：1 条", lastMessage());
+    EXPECT_EQ("WX-012", f.高级表格_上.cellText(1, 1));
+    EXPECT_FALSE(f.高级表格_上.cellChecked(1, 0));
     chooseText(f.组合框_维修员, "O'Brien");
     testsupport::answerMessage("是");
     press(f.按钮_派工);
-    EXPECT_EQ("总计派工：1 条", lastMessage());
-    EXPECT_EQ("在修|O'Brien|22", sqliteTool("select HHZT, WXYXM, (select group_concat(YGID) from wxyg where DJID='11') from wxsj where ID=11"));
+    EXPECT_EQ("请选择工单信息！", lastMessage());
+    EXPECT_EQ("在修|刘师傅|21", sqliteTool("select HHZT, WXYXM, (select group_concat(YGID) from wxyg where DJID='11') from wxsj where ID=11"));
+}
+
+TEST_F(BatchWindows, EscapeClosesTheWindow)
+{
+    auto& f = openBatch<BatchOperationsForm>();
+    testsupport::key(f.高级表格_上.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(f.loaded());
 }
 
 TEST_F(BatchWindows, DispatchAnsweredNoOrNothingTickedWritesNothing)
@@ -502,6 +519,7 @@ TEST_F(BatchAudit, RunOfThreePostsAndMovesToTheNextState)
     EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
     EXPECT_TRUE(f.widget()->isVisible()) << "是 goes on auditing";
     EXPECT_EQ(1, f.高级表格1.rowCount()) << "the audited rows leave the grid";
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[0]条")) << "and the pager's count with them";
     EXPECT_EQ("张三|2024-03-05|3|已审核|61|2\n张三|2024-03-05|3|已审核|61|2\n张三|2024-03-05|3|已审核|61|2",
               sqliteTool("select SHYG, SHRQ, SH, HHZT, JSDWID, ZHID from wxsj where ID in (71,72,73) order by ID"));
     // Money settled on account 2: 80 by the manufacturer and 50 by the customer of 71, 20 of 72, 60 of 73.
@@ -685,6 +703,9 @@ TEST_F(BatchAudit, Rendering)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(testsupport::darkPixels(image, testsupport::areaIn(f.widget(), f.超级按钮1确定.widget())), 10);
     EXPECT_LE(f.超级按钮1确定.left() + f.超级按钮1确定.width(), f.clientWidth());
+    // A number of the default pattern shows whole in 编号.
+    QTableView* view = testsupport::gridView(f.高级表格1);
+    EXPECT_GE(view->columnWidth(1), view->fontMetrics().horizontalAdvance(QStringLiteral("WX20261215-0001")) + 8);
 }
 
 }  // namespace batchtest
