@@ -48,10 +48,11 @@ std::string statement(const Inputs& in)
     // and '' make one empty group.
     const std::string lines = " from wxyg where wxyg.DJID = CAST(wxsj.ID AS TEXT))";
     // The order window leaves the material fee to the operator: where none was typed, the parts'
-    // cost from the order's lines stands for it, as in the business-status report.
+    // cost from the order's lines stands for it, as in the business-status report. The lines count
+    // the parts that leave the store as negative quantities: the cost is their magnitude.
     static const std::string kMaterial =
-        "case when ifnull(CLF,'') <> '' and CLF <> 0 then CLF else (select total(wxmx.CBDJ*wxmx.SL) from wxmx where wxmx.DJID = "
-        "CAST(wxsj.ID AS TEXT)) end";
+        "case when ifnull(CLF,'') <> '' and CLF <> 0 then CLF else abs((select total(wxmx.CBDJ*wxmx.SL) from wxmx where wxmx.DJID = "
+        "CAST(wxsj.ID AS TEXT))) end";
     return "SELECT ifnull(" + f +
            ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(" + kMaterial + ") AS CLF,SUM(QTF) AS QTF,"
            "SUM((select SUM(wxyg.WXYTC)" + lines + ") AS TC,SUM((select SUM(wxyg.WXYQTTC)" + lines + ") AS QTTC FROM wxsj where  " +

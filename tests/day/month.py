@@ -392,6 +392,19 @@ def step_payroll(day):
     day.expect("the orders the payroll settles", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND JSID='%s' ORDER BY ID"
                                                          % header[0]), [[day.order_id], [order[0]], [second[0]]])
     day.payroll_total = 3156.0
+
+    # 员工工资统计 lists the saved month as stored: its detail printed to PDF.
+    day_steps().menu(day, "&S 员工", "员工工资统计")
+    day.main.click(440, 223)  # 搜索单据: the month shown, all members, the detail
+    day.settle()
+    day.shot("payroll-query")
+    day.main.click(603, 223)  # 打印
+    text = day_steps().print_to_pdf(day, "the payroll query", "3156.00", "payroll.pdf")
+    queried = [line.split()[1:] for line in text.splitlines() if line.split()[:1] == [month]]
+    day.expect("the payroll query as printed (code, name, base, commission, other, attendance, allowance, reward, "
+               "deduction, total, without commission)", queried,
+               [["000", "系统管理员", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"],
+                ["001", "李师傅", "3000.00", "75.00", "11.00", "0.00", "0.00", "100.00", "30.00", "3156.00", "3070.00"]])
     day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; order %s audited at a second "
              "workstation with commission %s and other %s after the month was calculated: the save refused naming %s, "
              "nothing written; after 加入 wxsj %s KID 39 HJJE %s BCJS %s WXF %s ZHID %s JSFS %s; gzmx %s; djfygl %s; "
@@ -451,10 +464,48 @@ def step_reports(day):
     wages = "%.2f" % getattr(day, "payroll_total", float(want["员工工资支出"]))
     day.expect("the statement's figures worked by hand", [want["安装维修收入"], want["维修配件成本"], want["员工工资支出"]],
                ["300.00", "160.00", wages])
-    m.click(173, 146)  # the page's close mark: the first page since the program started again
-    day.settle()
     day.note("reports: 经营情况报表 of the month printed to PDF equals the sums from the documents: %s"
              % ", ".join("%s %s" % kv for kv in shown.items()))
+
+    # 分类统计分析 by brand over its default range (orders taken today): each order's material is
+    # its typed fee or else its parts' cost, the profit the charges less material and other costs.
+    day_steps().menu(day, "&T 统计查询", "维修统计分析", "分类统计分析")
+    m.click(787, 208)  # 统计, grouped 按品牌
+    day.settle()
+    day.shot("brand-statistics")
+    m.click(916, 208)  # 打印
+    text = day_steps().print_to_pdf(day, "the repair statistics by brand", "去提成利润", "brands.pdf")
+    printed = []
+    for line in text.splitlines():
+        cells = line.split()
+        if len(cells) >= 10 and cells[0].isdigit():
+            brand = cells[1] if len(cells) == 11 else ""
+            printed.append([brand, cells[-9]] + ["%.2f" % float(c) for c in cells[-8:]])
+    printed_brands = printed
+    today = datetime.date.today().isoformat()
+    groups = {}
+    for oid, brand, cjhj, yhhj, hjje, clf, qtf in day.sql(
+            "SELECT ID, ifnull(DQPP,''), total(CJHJ), total(YHHJ), total(HJJE), ifnull(CLF,''), total(QTF) FROM wxsj "
+            "WHERE KID='1' AND RQ>='%s' AND RQ<='%s 23:59' AND EXISTS (SELECT 1 FROM wxyg WHERE wxyg.DJID=wxsj.ID||'') "
+            "GROUP BY ID" % (today, today)):
+        cost = day.one("SELECT total(CBDJ*SL) FROM wxmx WHERE DJID='%s'" % oid)[0]
+        material = float(clf) if clf and float(clf) != 0 else abs(float(cost))
+        paid = float(day.one("SELECT total(WXYTC)+total(WXYQTTC) FROM wxyg WHERE DJID='%s'" % oid)[0])
+        g = groups.setdefault(brand, [0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0])
+        for i, v in enumerate((1, float(cjhj), float(yhhj), float(hjje), material, float(qtf), paid)):
+            g[i] += v
+    want = []
+    for brand in sorted(groups, reverse=True):
+        n, cjhj, yhhj, hjje, material, other, paid = groups[brand]
+        profit = hjje - material - other
+        want.append([brand, str(n)] + ["%.2f" % v for v in (cjhj, yhhj, hjje, material, other, paid, profit,
+                                                             profit - paid)])
+    day.expect("the repair statistics by brand as printed (brand, orders, in warranty, out of it, charges, material, "
+               "other, commission, profit, less commission)", printed_brands, want)
+    # By hand: the day's two orders, no brand typed: 300 charged, 2 parts at 80, commission 45 + 5.
+    day.expect("the brand statistics worked by hand", printed_brands,
+               [["", "2", "0.00", "300.00", "300.00", "160.00", "0.00", "50.00", "140.00", "90.00"]])
+    day.note("reports: 分类统计分析 by brand printed to PDF equals the orders' sums: %s" % printed_brands)
 
     # 收付帐明细报表 over its default range (the month up to today): every cash line of the day.
     day_steps().menu(day, "&T 统计查询", "财务统计", "收付帐明细报表")
@@ -476,8 +527,6 @@ def step_reports(day):
         "WHERE s.RQ>='%s' ORDER BY s.RQ, s.ID" % since)]
     day.expect("the cash-flow detail as printed (number, amount, account)", rows, stored)
     day.expect("the cash-flow detail's total", printed_total, "%.2f" % sum(float(r[1]) for r in stored))
-    m.click(173, 146)  # the page's close mark
-    day.settle()
     day.note("reports: 收付帐明细报表 printed to PDF lists the cash lines of sfkmx: %s, total %s" % (rows, printed_total))
 
 

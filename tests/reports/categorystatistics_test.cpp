@@ -128,12 +128,13 @@ TEST_F(CategoryStatisticsTest, AnOrderCountsOnceWithItsStaffLinesCommissionsSumm
 
 TEST_F(CategoryStatisticsTest, AnOrderWithoutAMaterialFeeCountsItsPartsCostAgainstTheProfit)
 {
-    // As the order window saves them: 材料费 empty, parts of cost 25 x 2 on a charge of 220.
+    // As the order window saves them: 材料费 empty, parts of cost 25 x 2 on a charge of 220, their
+    // quantities negative, since the parts leave the store.
     run("delete from wxsj where ID > 0");
     run("insert into wxsj (ID, KID, BH, RQ, DQPP, HJJE, YHHJ, CJHJ, CLF, QTF, MDID) values "
         "(301, '1', 'WX-301', '2026-12-03 10:00', '海信', 220, 220, 0, '', 0, '1'),"
         "(302, '1', 'WX-302', '2026-12-04 10:00', '海信', 100, 100, 0, 30, 0, '1')");
-    run("insert into wxmx (ID, DJID, KID, PJID, SL, DJ, CBDJ) values (1, '301', '1', '1', 2, 40, 25), (2, '302', '1', '1', 1, 40, 99)");
+    run("insert into wxmx (ID, DJID, KID, PJID, SL, DJ, CBDJ) values (1, '301', '1', '1', -2, 40, 25), (2, '302', '1', '1', -1, 40, 99)");
     run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('301', '11', 0, 0), ('302', '11', 0, 0)");
     auto f = openWindow();
     december(*f);
