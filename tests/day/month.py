@@ -502,9 +502,10 @@ def step_reports(day):
                                                              profit - paid)])
     day.expect("the repair statistics by brand as printed (brand, orders, in warranty, out of it, charges, material, "
                "other, commission, profit, less commission)", printed_brands, want)
-    # By hand: the day's two orders, no brand typed: 300 charged, 2 parts at 80, commission 45 + 5.
+    # By hand: the month's three orders, no brand typed: 300 charged, 2 parts at 80, commission
+    # 45 + 5 and 30 + 6.
     day.expect("the brand statistics worked by hand", printed_brands,
-               [["", "2", "0.00", "300.00", "300.00", "160.00", "0.00", "50.00", "140.00", "90.00"]])
+               [["", "3", "0.00", "300.00", "300.00", "160.00", "0.00", "86.00", "140.00", "54.00"]])
     day.note("reports: 分类统计分析 by brand printed to PDF equals the orders' sums: %s" % printed_brands)
 
     # 收付帐明细报表 over its default range (the month up to today): every cash line of the day.
