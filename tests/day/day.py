@@ -667,9 +667,21 @@ def step_payables(day):
              "a row after the totals": dark(6, 262, 950)}
     if not shown["name"] or not shown["payable"] or shown["receivable"] or shown["a row after the totals"]:
         raise StepFailed("应收应付管理 does not show the supplier alone with a payable (dark pixels %r)" % shown)
+    # His 应付款明细 for the month: the purchase alone, under 减少金额 (the ledger runs receivable less
+    # payable), its balance -800.
+    m.click(200, 226)  # the supplier's row
+    day.settle()
+    m.click(762, 512)  # 应付款明细
+    m.click(381, 512)  # 查询明细
+    day.settle()
+    day.shot("payables-ledger")
+    ledger = {"number": dark(104, 556, 110), "increase": dark(586, 556, 74), "decrease": dark(666, 556, 74),
+              "a second line": dark(6, 577, 790)}
+    if not ledger["number"] or ledger["increase"] or not ledger["decrease"] or ledger["a second line"]:
+        raise StepFailed("the supplier's 应付款明细 does not show the purchase alone as a payable (dark pixels %r)" % ledger)
     day.note("payables: khsj %s YE %s (purchase 800 on credit, no sfkmx), customer khsj %s YE %s (order 300 less the "
              "receipt 300, open rest 0); both equal their 应收/应付账款 postings in djfygl; 应收应付管理 lists the "
-             "supplier alone with 累计应付款" % (SUPPLIER, supplier[1], customer[0], customer[1]))
+             "supplier alone with 累计应付款, and his 应付款明细 the purchase alone" % (SUPPLIER, supplier[1], customer[0], customer[1]))
 
 
 def step_follow_up(day):
