@@ -502,6 +502,14 @@ def open_adjustment(day, s):
     return w
 
 
+def refusal(day, fault):
+    """The message box that refuses what was just done, or the fault named when none comes."""
+    try:
+        return day.window("(信息|提示|询问|警告|错误)", 10)
+    except StepFailed:
+        raise StepFailed(fault)
+
+
 def step_count_on_two(day):
     """One count of 总仓库 carried on at two workstations: the part counted on both gives one counted
     line; both generate the adjustment, the first saves it and the second is refused."""
@@ -518,7 +526,7 @@ def step_count_on_two(day):
         counted = wait_for("the counted line", lambda: day.sql(
             "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), 10)
         count_part(w2, s2, "")
-        w2.window("(信息|提示|询问|警告|错误)")  # the part counted elsewhere, left out and named
+        refusal(w2, "the second workstation's count of the part counted at the first is not refused")
         w2.shot("counted-elsewhere")
         w2.hands.key("Return")
         day.expect("the counted lines after counting on both", day.sql(
@@ -534,7 +542,8 @@ def step_count_on_two(day):
         made = wait_for("the saved adjustment", lambda: day.sql(
             "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), 15)
         a2.click(246, 21)  # 保存 on the second workstation
-        w2.window("(信息|提示|询问|警告|错误)")  # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
+        # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
+        refusal(w2, "the second save of an adjustment from the same counted line is not refused")
         w2.shot("adjustment-refused")
         w2.hands.key("Return")
         time.sleep(0.5)
@@ -630,8 +639,13 @@ def step_payroll_on_two(day):
         ws.close()
     p.click(687, 16)  # 保存
     payroll_answer(day, "payroll-question")  # 是: 工资保存后相关维修工单将不能再修改[完工日期]…
-    payroll_answer(day, "payroll-refused")  # 计算后以下员工的工资数据已改变…：李师傅…
-    day.expect("the payrolls after the refused save", day.sql("SELECT ID FROM wxsj WHERE KID=39"), payrolls)
+    refusal(day, "no message after the payroll's save")
+    day.shot("payroll-refused")  # 计算后以下员工的工资数据已改变…：李师傅…
+    day.hands.key("Return")
+    day.settle()
+    if day.sql("SELECT ID FROM wxsj WHERE KID=39") != payrolls:
+        raise StepFailed("the payroll was saved although an order of the month changed 李师傅's commission after "
+                         "it was calculated")
     day.expect("the order's payroll link after the refused save", day.one(
         "SELECT ifnull(JSID,'') FROM wxsj WHERE ID=%s" % order[0]), [""])
     p.click(535, 16)  # 加入: the month worked again
