@@ -872,6 +872,14 @@ def open_adjustment(day, s):
     return w
 
 
+def refusal(day, fault):
+    """The message box that refuses what was just done, or the fault named when none comes."""
+    try:
+        return day.window("(信息|提示|询问|警告|错误)", 10)
+    except StepFailed:
+        raise StepFailed(fault)
+
+
 def step_count_on_two(day):
     """One count of 总仓库 carried on at two workstations: the part counted on both gives one counted
     line; both generate the adjustment, the first saves it and the second is refused."""
@@ -888,7 +896,7 @@ def step_count_on_two(day):
         counted = wait_for("the counted line", lambda: day.sql(
             "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), 10)
         count_part(w2, s2, "")
-        w2.window("(信息|提示|询问|警告|错误)")  # the part counted elsewhere, left out and named
+        refusal(w2, "the second workstation's count of the part counted at the first is not refused")
         w2.shot("counted-elsewhere")
         w2.hands.key("Return")
         day.expect("the counted lines after counting on both", day.sql(
@@ -904,7 +912,8 @@ def step_count_on_two(day):
         made = wait_for("the saved adjustment", lambda: day.sql(
             "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), 15)
         a2.click(246, 21)  # 保存 on the second workstation
-        w2.window("(信息|提示|询问|警告|错误)")  # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
+        # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
+        refusal(w2, "the second save of an adjustment from the same counted line is not refused")
         w2.shot("adjustment-refused")
         w2.hands.key("Return")
         time.sleep(0.5)
