@@ -164,7 +164,7 @@ std::vector<Statement> windowStatements()
     c.headerFieldCount = 3;
     c.startDate = "2026-11-01";
     c.endDate = "2026-12-31";
-    c.storeId = "1";
+    c.store = std::string("1");
     c.tickedStates = {"已修", "在修", "待修", "已取"};
     c.searchText = "G";
     c.searchFields = {{"DQPP", "Gree", ""}, {"DWID", "甲", "1"}};
@@ -254,7 +254,7 @@ std::vector<Statement> windowStatements()
         add(std::string("account detail ") + code, accountdetail::listStatement(code, "RQ", from, to, " and wxsj.MDID='1'"));
     for (long long account : {-1LL, 1LL}) {
         add("cash-flow detail", cashflow::detailStatement({"RQ", from, to}, account, ""));
-        add("cash-flow summary", cashflow::summaryStatement({"RQ", from, to}, account));
+        add("cash-flow summary", cashflow::summaryStatement({"RQ", from, to}, account, " and wxsj.MDID = '1'", ""));
     }
     add("repair receipts", repairreceipts::statement("RQ", from, to, " and wxsj.MDID='1'", "保"));
     add("repair receipts, every type", repairreceipts::statement("WGRQ", from, to, "", ""));
