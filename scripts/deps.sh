@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev libpng-dev libboost-regex-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev
   nlohmann-json3-dev fonts-noto-cjk fonts-wqy-microhei libsodium-dev
   python3-openpyxl python3-xlwt file qt6-translations-l10n poppler-utils unrtf
-  xvfb xdotool x11-apps x11-xserver-utils
+  xvfb xdotool x11-apps x11-xserver-utils openbox libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -136,6 +136,8 @@ CashFlowDetailForm::CashFlowDetailForm()
                                           kCashFlowPagerHeight)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
+    // The opening balance stands at the right end of the search strip: a narrower page scrolls to it.
+    setMinimumClientSize(标签1.left() + 标签1.width(), 0);
     超级按钮统计_收付帐明细.setCaption("统计");
     超级按钮导出计_收付帐明细.setCaption("导出");
     超级按钮打印计_收付帐明细.setCaption("打印");

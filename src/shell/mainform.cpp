@@ -46,6 +46,8 @@ constexpr int kCallerIdTab = 10;
 constexpr int kReceiptTab = 12;
 // 微信接单 (index from 0): picture 35 with the stored number 0 while no report waits.
 constexpr int kWechatTab = 13;
+// The smallest client area the main window lays out well in (a 1024 x 768 screen with a panel).
+constexpr int kLowestClientWidth = 1000, kLowestClientHeight = 560;
 constexpr const char* kCallerIdMenuItem = "未启用来电显示";
 constexpr const char* kBackupMenuItem = "系统数据备份";
 }  // namespace
@@ -177,12 +179,9 @@ int MainForm::menuBarHeight() const { return 菜单栏.visible() ? 菜单栏.hei
 
 void MainForm::onMainFormCreated()
 {
-    // Maximised over the work area. A bare X server maximises nothing: the window then takes the
-    // work area as its own rectangle, so that it fills the screen there too.
-    int left = 0, top = 0, width = 0, height = 0;
-    forms::workAreaRect(left, top, width, height);
-    widget()->setGeometry(left, top, width, height);
-    widget()->setWindowState(widget()->windowState() | Qt::WindowMaximized);
+    openMaximised();
+    // Its layout follows any size down to a small laptop's; the pages scroll on their own.
+    setMinimumClientSize(kLowestClientWidth, kLowestClientHeight);
     maximised = 1;
 
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);

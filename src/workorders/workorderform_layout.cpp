@@ -1,10 +1,17 @@
 // Placing WorkOrderForm's controls for its client size: the toolbar strip along the top, the
 // header panel, the staff area and the lower tab control taking the rest. Each step reads the
 // sizes the steps before it set; a size not named here keeps its designed value.
+#include <algorithm>
+
 #include "common/fieldpanel/fieldbox.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
+
+namespace {
+// The remark box keeps room for a few lines however low the window.
+constexpr int kLowestRemarkHeight = 70;
+}  // namespace
 
 void WorkOrderForm::layoutWorkOrderForm()
 {
@@ -57,6 +64,17 @@ void WorkOrderForm::layoutWorkOrderForm()
         chargesPanel.setFieldP(computed, 1);
         chargesPanel.setFieldText(computed, chargesPanel.getFieldText(computed));
     }
+    // Last, as a new size lays the window out again. The feedback page shows its panel and, under it,
+    // the remark and the commission box: the page needs the height that holds them, and scrolls
+    // where the page area is lower.
+    const int feedbackHeight = std::max(画板2.height() + kLowestRemarkHeight + 30,
+                                        std::max(选择框_自动提成.top() + 选择框_自动提成.height(),
+                                                 标签定位地址.top() + 标签定位地址.height()) + 6);
+    const int belowTabs = H - (高级选择夹返馈.top() + 高级选择夹返馈.height());
+    // A page only: a window of its own keeps its designed size and scrolls as a whole where the
+    // screen is smaller. The feedback canvas keeps its designed width whatever the page area's.
+    if (!widget()->isWindow())
+        setMinimumClientSize(画板2.left() + 画板2.width(), 高级选择夹返馈.top() + feedbackHeight + belowTabs);
 }
 
 void WorkOrderForm::placeInspectionFeeModeBox(FieldPanel& panel)

@@ -2,6 +2,7 @@
 // and modal windows from the toolbar, the menus and the strip, refusals, and log off.
 #include "data/sqltext.h"
 #include "mainfixture.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 
@@ -64,10 +65,9 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 TEST_F(MainFormTest, OpensMaximisedAndTheToolbarKeepsToTwoRowsOfItsStrip)
 {
     MainForm& main = logInAndOpen();
-    EXPECT_TRUE(main.widget()->isMaximized());
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    // The client fills the work area, also where no window manager maximises it.
-    EXPECT_EQ(main.widget()->size(), area.size());
+    // Nothing maximises off screen, as on a bare X server: the client takes the work area itself.
+    const forms::ScreenRect area = forms::availableArea();
+    EXPECT_EQ(main.widget()->size(), QSize(area.width, area.height));
     forms::PageControl& strip = main.高级选择夹导航上;
     // The default toolbar on the common screen widths and on the window's design width: a second
     // row starts right of the banner's place; what fits in no row of the strip is hidden, never

@@ -4,7 +4,7 @@
 
 #include "common/fieldpanel/fieldbox.h"
 #include "data/tablepatterns.h"
-#include "platform/forms/app.h"
+#include "platform/forms/placement.h"
 
 std::vector<FieldOption> calendarContext;
 std::string calendarFieldType;
@@ -79,13 +79,11 @@ void CalendarForm::onCalendarCreated()
 {
     setBorderless(true);
     const forms::EditBox* editor = calendarEditor.get();
-    const int editorLeft = editor ? editor->screenLeft() : 0;
-    const int editorTop = editor ? editor->screenTop() : 0;
-    const int editorBottom = editorTop + (editor ? editor->height() : 0);
-    if (editorBottom + outerHeight() > forms::screenHeight())
-        setOuterRect(editorLeft, editorTop - outerHeight(), outerWidth(), outerHeight());
-    else
-        setOuterRect(editorLeft, editorBottom + 2, outerWidth(), outerHeight());
+    // Under the field, or over it where the screen ends below.
+    const forms::ScreenRect field{editor ? editor->screenLeft() : 0, editor ? editor->screenTop() : 0,
+                                  editor ? editor->width() : 0, editor ? editor->height() : 0};
+    const forms::ScreenRect at = forms::placePopup(field, outerWidth(), outerHeight(), forms::availableArea(), 2);
+    setOuterRect(at.left, at.top, outerWidth(), outerHeight());
 
     grid.move(-1, -1, clientWidth(), clientHeight());
     list.move(0, 0, clientWidth(), clientHeight());

@@ -69,6 +69,13 @@ bool isWindowRegistered(const std::string& name)
     return factories().count(name) != 0;
 }
 
+std::vector<std::string> registeredWindowNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : factories()) names.push_back(entry.first);
+    return names;
+}
+
 void setPageOpener(PageOpener opener)
 {
     pageOpener() = std::move(opener);

@@ -30,6 +30,8 @@ using WindowFactory = std::function<std::unique_ptr<forms::Window>(const WindowR
 // A later registration of a name replaces the earlier one; an empty factory removes the name.
 void registerWindow(const std::string& name, WindowFactory factory);
 bool isWindowRegistered(const std::string& name);
+// Every registered name, in name order.
+std::vector<std::string> registeredWindowNames();
 
 // Places a made window as a page; installed by the main window while it exists. Without one, a
 // page opens as a window of its own.

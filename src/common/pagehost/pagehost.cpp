@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/window.h"
+#include "platform/gbktext.h"
 
 PageHost pageHost;
 
@@ -33,6 +37,20 @@ forms::Picture crossPicture(int width, int height, int colour, int inset)
         set(left + side - 2 - i, top + i);
     }
     return forms::Picture(width, height, pixels);
+}
+
+// The caption as far as it fits in the room, ".." marking the cut: the close cross keeps its place
+// however many tabs share the strip.
+std::string captionInRoom(const forms::DrawPanel& strip, const std::string& caption, int room)
+{
+    if (strip.textWidth(caption) <= room) return caption;
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < caption.size(); i += platform::gbkCharLength(caption, i)) starts.push_back(i);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        std::string cut = caption.substr(0, *it) + "..";
+        if (strip.textWidth(cut) <= room) return cut;
+    }
+    return {};
 }
 
 }  // namespace
@@ -145,6 +163,11 @@ void PageHost::fitPage(forms::Window& window) const
     forms::PageControl* area = area_.get();
     if (!area) return;
     window.widget()->setGeometry(0, 0, area->width(), area->height());
+    // Controls the page places past the area's edge (a wider design) stay within reach: the page
+    // scrolls to them.
+    const int right = window.controlsRight(), bottom = window.controlsBottom();
+    if (right > area->width() || bottom > area->height())
+        window.setMinimumClientSize(std::max(window.minimumClientWidth(), right), std::max(window.minimumClientHeight(), bottom));
 }
 
 void PageHost::focusPage(int index)
@@ -203,7 +226,10 @@ void PageHost::drawTabs()
             strip->setBrushColour(background_);
         }
         strip->drawRect(x - 1, 0, x + w, h + 2);
-        strip->drawText(x + 4, static_cast<int>((h + 2 - sample) / 2.0), pages_[static_cast<std::size_t>(i - 1)].caption);
+        // Left of the cross, which stands 10 pixels in from the tab's right end.
+        const int room = w - 4 - darkCross().width() - 14;
+        strip->drawText(x + 4, static_cast<int>((h + 2 - sample) / 2.0),
+                        captionInRoom(*strip, pages_[static_cast<std::size_t>(i - 1)].caption, room));
         if (icon) {
             strip->setPenColour(strip->brushColour());
             strip->drawPicture(i * w - icon->width() - 10, static_cast<int>((h - 14) / 2.0), *icon);

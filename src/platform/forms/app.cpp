@@ -11,12 +11,17 @@
 #include <QThread>
 #include <QFont>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/qtbridge.h"
 
 namespace forms {
@@ -133,23 +138,83 @@ bool waitCursorShown()
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
+namespace {
+// A screen a test fixed: its size and the panel along its bottom edge (width 0: the real screen).
+struct TestScreen {
+    int width = 0, height = 0, panel = 0;
+} testScreen;
+}  // namespace
+
+void setScreenForTesting(int width, int height, int bottomPanel) { testScreen = {width, height, bottomPanel}; }
+
+namespace {
+// Off screen (the tests) there is no real screen, only the platform's small stand-in: a large one
+// takes its place, so that windows keep their designed sizes unless a test fixes a screen.
+bool offScreen()
+{
+    ensureApplication();
+    return QGuiApplication::platformName() == QStringLiteral("offscreen");
+}
+constexpr int kOffScreenWidth = 1920, kOffScreenHeight = 1080;
+}  // namespace
+
 int screenWidth()
 {
+    if (testScreen.width > 0) return testScreen.width;
+    if (offScreen()) return kOffScreenWidth;
     const QScreen* s = QApplication::primaryScreen();
     return s ? s->geometry().width() : 0;
 }
 int screenHeight()
 {
+    if (testScreen.width > 0) return testScreen.height;
+    if (offScreen()) return kOffScreenHeight;
     const QScreen* s = QApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
 }
 
-void workAreaRect(int& left, int& top, int& width, int& height)
+ScreenRect availableArea()
 {
-    ensureApplication();
+    if (testScreen.width > 0) return {0, 0, testScreen.width, testScreen.height - testScreen.panel};
+    if (offScreen()) return {0, 0, kOffScreenWidth, kOffScreenHeight};
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    left = r.x(), top = r.y(), width = r.width(), height = r.height();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void workAreaRect(int& left, int& top, int& width, int& height)
+{
+    const ScreenRect r = availableArea();
+    left = r.left, top = r.top, width = r.width, height = r.height;
+}
+
+namespace {
+int windowManagerOverride = -1;
+}  // namespace
+
+void setWindowManagerForTesting(int running) { windowManagerOverride = running; }
+
+bool windowManagerRunning()
+{
+    if (windowManagerOverride >= 0) return windowManagerOverride != 0;
+    ensureApplication();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    // A window manager names its check window on the root (EWMH).
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    bool running = false;
+    if (atom && atom->atom != XCB_NONE) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_get_property_reply_t* value = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        running = value && xcb_get_property_value_length(value) >= 4;
+        std::free(value);
+    }
+    std::free(atom);
+    return running;
 }
 
 int cursorX() { return QCursor::pos().x(); }

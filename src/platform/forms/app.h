@@ -52,6 +52,11 @@ int screenHeight();
 // The primary screen's work area (the screen less the docked panels).
 void workAreaRect(int& left, int& top, int& width, int& height);
 
+// True when a window manager runs on the display (frames, maximising); false on a bare X server
+// and off screen. Tests may fix the answer (-1 gives the real one back).
+bool windowManagerRunning();
+void setWindowManagerForTesting(int running);
+
 // Opens a web address or a file (GBK) with the desktop's opener, without waiting. While modal
 // windows do not block (tests) nothing is opened: the target is recorded as a shown modal named
 // "desktop".

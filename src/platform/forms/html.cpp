@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/htmlview.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 
@@ -240,13 +241,17 @@ public:
     }
     HtmlView* view;
 
+    // Below the reference point when the balloon fits under it, else above it, within the screen;
+    // the stem points at the reference point from the balloon's near edge.
     void place(int x, int y)
     {
-        layout()->setContentsMargins(3, 3 + tip_.stem_, 3, 3);
         const QSize s = view->contentSize();
+        const ScreenRect at = placePopup({x, y, 0, 0}, s.width() + 6, s.height() + 6 + tip_.stem_, availableArea());
+        above_ = at.top < y;
+        layout()->setContentsMargins(3, above_ ? 3 : 3 + tip_.stem_, 3, above_ ? 3 + tip_.stem_ : 3);
         view->setFixedSize(s);
-        setFixedSize(s.width() + 6, s.height() + 6 + tip_.stem_);
-        move(x, y);
+        setFixedSize(at.width, at.height);
+        move(at.left, at.top);
     }
 
 protected:
@@ -256,17 +261,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing, tip_.cornerW_ > 1);
         p.setPen(toQColour(tip_.border_));
         p.setBrush(QColor(0xFF, 0xFF, 0xE1));
-        const QRectF body(0.5, tip_.stem_ + 0.5, width() - 1, height() - tip_.stem_ - 1);
+        const int stem = tip_.stem_;
+        const QRectF body(0.5, (above_ ? 0 : stem) + 0.5, width() - 1, height() - stem - 1);
         QPainterPath path;
         path.addRoundedRect(body, std::max(0, tip_.cornerW_ / 2), std::max(0, tip_.cornerH_ / 2));
-        if (tip_.stem_ > 0) {
-            // The stem runs from the reference point (the top-left corner) down into the balloon.
-            QPainterPath stem;
-            stem.moveTo(0.5, 0.5);
-            stem.lineTo(0.5, tip_.stem_ + 1.0);
-            stem.lineTo(tip_.stem_ + 1.0, tip_.stem_ + 1.0);
-            stem.closeSubpath();
-            path = path.united(stem);
+        if (stem > 0) {
+            // The stem runs from the reference point (the top-left corner, or the bottom-left one of a
+            // balloon above it) into the balloon.
+            const double tipY = above_ ? height() - 0.5 : 0.5, baseY = above_ ? height() - stem - 1.0 : stem + 1.0;
+            QPainterPath stemPath;
+            stemPath.moveTo(0.5, tipY);
+            stemPath.lineTo(0.5, baseY);
+            stemPath.lineTo(stem + 1.0, baseY);
+            stemPath.closeSubpath();
+            path = path.united(stemPath);
         }
         p.drawPath(path);
     }
@@ -332,6 +340,7 @@ private:
 
     QTip& tip_;
     QPointer<QWidget> clickTarget_;
+    bool above_ = false;
 
 public:
     bool note = false;

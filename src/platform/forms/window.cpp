@@ -10,14 +10,19 @@
 #include <QMouseEvent>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QApplication>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/qtbridge.h"
 
 namespace forms {
@@ -68,6 +73,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
+        owner_.fitClientArea();
         if (owner_.loaded_) owner_.raise(ev::Resized);
     }
     // A right click on the window itself, where no control took it.
@@ -118,6 +124,24 @@ void forgetPopupLinks(const Window* window)
 
 }  // namespace
 
+// What a window opens over: its owner; without one the program's active window; else the window
+// opened last that is still shown (a pop-up, borderless, is none); else nothing, the screen.
+static const Window* referenceFor(const Window* owner, const Window* opening)
+{
+    auto usable = [opening](const Window* w) {
+        return w && w != opening && w->loaded() && w->widget()->isVisible() &&
+               !w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint);
+    };
+    if (usable(owner)) return owner;
+    const QWidget* active = QApplication::activeWindow();
+    for (const Window* w : loadedWindows())
+        if (active && w->widget()->window() == active && usable(w)) return w;
+    const auto& all = loadedWindows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (usable(*it)) return *it;
+    return nullptr;
+}
+
 bool isFormLoaded(const std::string& formName) { return findLoadedForm(formName) != nullptr; }
 
 Window* findLoadedForm(const std::string& formName)
@@ -150,7 +174,9 @@ Window::Window(std::string formName, int outerWidth, int outerHeight, std::strin
     widget_ = std::make_unique<Widget>(*this);
     widget_->setObjectName(toQ(formName_));
     widget_->setWindowTitle(toQ(caption));
-    widget_->resize(std::max(1, outerWidth - kFrameWidth), std::max(1, outerHeight - kFrameHeight));
+    designedWidth_ = std::max(1, outerWidth - kFrameWidth);
+    designedHeight_ = std::max(1, outerHeight - kFrameHeight);
+    widget_->resize(designedWidth_, designedHeight_);
 }
 
 Window::~Window()
@@ -165,7 +191,18 @@ Window::~Window()
 
 QWidget* Window::widget() const { return widget_.get(); }
 
-void Window::adopt(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
+void Window::adopt(std::unique_ptr<Control> control)
+{
+    // A control made once the client area scrolls belongs on the canvas with the others.
+    if (QWidget* w = control->widget(); canvas_ && w && w->parentWidget() == widget_.get()) {
+        const QRect at = w->geometry();
+        const bool hidden = w->isHidden();
+        w->setParent(canvas_);
+        w->setGeometry(at);
+        w->setVisible(!hidden);
+    }
+    controls_.push_back(std::move(control));
+}
 
 Control* Window::find(const std::string& name) const
 {
@@ -247,18 +284,178 @@ int Window::left() const { return widget_->x(); }
 int Window::top() const { return widget_->y(); }
 int Window::outerWidth() const { return widget_->width() + frameWidth(); }
 int Window::outerHeight() const { return widget_->height() + frameHeight(); }
-int Window::clientWidth() const { return widget_->width(); }
-int Window::clientHeight() const { return widget_->height(); }
+int Window::clientWidth() const { return canvas_ ? canvas_->width() : widget_->width(); }
+int Window::clientHeight() const { return canvas_ ? canvas_->height() : widget_->height(); }
 
 void Window::setOuterRect(int left, int top, int width, int height)
 {
+    placedByProgram_ = true;
     widget_->move(left, top);
     setOuterSize(width, height);
 }
 
 void Window::setOuterSize(int width, int height)
 {
+    designedWidth_ = std::max(1, width - frameWidth());
+    designedHeight_ = std::max(1, height - frameHeight());
+    widget_->resize(designedWidth_, designedHeight_);
+}
+
+void Window::setMinimumClientSize(int width, int height)
+{
+    minimumWidth_ = std::max(0, width);
+    minimumHeight_ = std::max(0, height);
+    const int oldWidth = clientWidth(), oldHeight = clientHeight();
+    fitClientArea();
+    if (loaded_ && (clientWidth() != oldWidth || clientHeight() != oldHeight)) raise(ev::Resized);
+}
+
+int Window::minimumClientWidth() const
+{
+    if (minimumWidth_ >= 0) return minimumWidth_;
+    return widget_->isWindow() ? designedWidth_ : 0;
+}
+
+int Window::minimumClientHeight() const
+{
+    if (minimumHeight_ >= 0) return minimumHeight_;
+    return widget_->isWindow() ? designedHeight_ : 0;
+}
+
+bool Window::clientScrolls() const
+{
+    return canvas_ && (canvas_->width() > scroller_->viewport()->width() || canvas_->height() > scroller_->viewport()->height());
+}
+
+namespace {
+
+// A focused control on a scrolled client area comes into view, whether the keyboard, a click or
+// the program moved the focus there.
+void bringFocusIntoView(QWidget* now)
+{
+    for (QWidget* w = now ? now->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (area && area->property("korvelClientArea").toBool()) {
+            area->ensureWidgetVisible(now, 10, 10);
+            return;
+        }
+        if (w->isWindow()) return;
+    }
+}
+
+}  // namespace
+
+void Window::fitClientArea()
+{
+    const int minWidth = minimumClientWidth(), minHeight = minimumClientHeight();
+    const int width = widget_->width(), height = widget_->height();
+    if (!scroller_) {
+        if (width >= minWidth && height >= minHeight) return;
+        static const bool focusFollowed = [] {
+            QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { bringFocusIntoView(now); });
+            return true;
+        }();
+        (void)focusFollowed;
+        scroller_ = new QScrollArea(widget_.get());
+        scroller_->setProperty("korvelClientArea", true);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        canvas_ = new QWidget;
+        canvas_->resize(width, height);
+        // The controls move onto the canvas where they stood, each shown or hidden as before.
+        const QObjectList children = widget_->children();  // a copy: each move takes one out
+        for (QObject* child : children) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w == scroller_ || w->isWindow()) continue;
+            const QRect at = w->geometry();
+            const bool hidden = w->isHidden();
+            w->setParent(canvas_);
+            w->setGeometry(at);
+            w->setVisible(!hidden);
+        }
+        scroller_->setWidget(canvas_);
+        scroller_->show();
+    }
+    scroller_->setGeometry(0, 0, width, height);
+    // A scroll bar along one edge takes its room from the other direction.
+    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    int viewWidth = width, viewHeight = height;
+    if (minWidth > viewWidth) viewHeight -= bar;
+    if (minHeight > viewHeight) {
+        viewWidth -= bar;
+        if (minWidth > viewWidth && minWidth <= width) viewHeight -= bar;
+    }
+    canvas_->resize(std::max(minWidth, viewWidth), std::max(minHeight, viewHeight));
+}
+
+namespace {
+
+// The outer rectangle of the window on the screen; for a page, that of the window holding it.
+ScreenRect outerRectOf(const Window& window)
+{
+    const QWidget* w = window.widget();
+    if (w->isWindow()) return {window.left(), window.top(), window.outerWidth(), window.outerHeight()};
+    const QWidget* top = w->window();
+    return {top->x(), top->y(), top->width(), top->height()};
+}
+
+}  // namespace
+
+void Window::placeOnScreen(const Window* over)
+{
+    const ScreenRect area = availableArea();
+    // Never below its designed size: what does not fit scrolls.
+    const int width = std::min(std::max(designedWidth_, minimumClientWidth()) + frameWidth(), area.width);
+    const int height = std::min(std::max(designedHeight_, minimumClientHeight()) + frameHeight(), area.height);
     widget_->resize(std::max(1, width - frameWidth()), std::max(1, height - frameHeight()));
+    const ScreenRect at = placeWindowOver(over ? outerRectOf(*over) : area, width, height, area);
+    widget_->move(at.left, at.top);
+}
+
+void Window::openMaximised()
+{
+    placedByProgram_ = true;
+    if (!windowManagerRunning()) {
+        // Nothing maximises on a bare X server: the window takes the work area as its own rectangle.
+        const ScreenRect area = availableArea();
+        widget_->setGeometry(area.left, area.top, area.width, area.height);
+        return;
+    }
+    // What the window manager restores it to: its designed size within the screen.
+    placeOnScreen(nullptr);
+    widget_->setWindowState(widget_->windowState() | Qt::WindowMaximized);
+}
+
+void Window::holdControlsCutByTheEdge()
+{
+    // A control the designed edge cuts in two is still the operator's to reach; one wholly past it
+    // belongs to a part the window shows when it grows.
+    const QRect client(0, 0, designedWidth_, designedHeight_);
+    const int slack = 2;
+    for (const QObject* child : widget_->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (!w || w->isWindow() || w->isHidden() || w == scroller_ || !client.intersects(w->geometry())) continue;
+        if (w->geometry().right() + 1 > designedWidth_ + slack) designedWidth_ = w->geometry().right() + 1;
+        if (w->geometry().bottom() + 1 > designedHeight_ + slack) designedHeight_ = w->geometry().bottom() + 1;
+    }
+}
+
+int Window::controlsRight() const
+{
+    int right = 0;
+    for (const QObject* child : (canvas_ ? canvas_ : widget_.get())->children())
+        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow() && !w->isHidden() && w != scroller_)
+            right = std::max(right, w->x() + w->width());
+    return right;
+}
+
+int Window::controlsBottom() const
+{
+    int bottom = 0;
+    for (const QObject* child : (canvas_ ? canvas_ : widget_.get())->children())
+        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow() && !w->isHidden() && w != scroller_)
+            bottom = std::max(bottom, w->y() + w->height());
+    return bottom;
 }
 
 void Window::load(Window* owner)
@@ -272,6 +469,10 @@ void Window::load(Window* owner)
     // The created handler may already have closed the window; it may also change the window's
     // flags, which the native window takes only when made after it.
     if (!loaded_) return;
+    if (widget_->isWindow() && !placedByProgram_) {
+        holdControlsCutByTheEdge();
+        placeOnScreen(referenceFor(owner, this));
+    }
     if (owner && owner->loaded_) {
         widget_->winId();
         if (QWindow* handle = widget_->windowHandle()) handle->setTransientParent(owner->widget_->windowHandle());
@@ -330,6 +531,8 @@ void Window::close()
     closePopups();
     closing_ = true;
     loaded_ = false;
+    // Loaded again, it is placed again unless the program places it.
+    placedByProgram_ = false;
     forgetLoaded(this);
     forgetPopupLinks(this);
     widget_->hide();

@@ -8,6 +8,7 @@
 
 #include "platform/forms/control.h"
 
+class QScrollArea;
 class QWidget;
 
 namespace forms {
@@ -71,8 +72,26 @@ public:
     void setOuterSize(int width, int height);
     int clientWidth() const;
     int clientHeight() const;
+    // The smallest client area the controls need: the size the program last gave the window (its
+    // designed size) unless set here; a page needs none unless set. A window or page shown smaller
+    // shows its client area at this size with scroll bars. A new client size raises ev::Resized.
+    void setMinimumClientSize(int width, int height);
+    int minimumClientWidth() const;
+    int minimumClientHeight() const;
+    // True while the client area is larger than the window shows and scrolls.
+    bool clientScrolls() const;
+    // Opens maximised over the work area (from the created handler). Restored by the window
+    // manager, it comes back at its designed size within the screen; on a bare X server (and off
+    // screen), which maximises nothing, it takes the work area as its rectangle instead.
+    void openMaximised();
+    // How far right and down the controls placed on the window itself reach, hidden ones aside.
+    int controlsRight() const;
+    int controlsBottom() const;
 
     // Loads the window modelessly: raises Created, then shows it. An owner keeps it above the owner.
+    // A window the program did not place (setOuterRect) opens centred over its owner (without
+    // one over the active window of the program, or the screen), moved wholly within the screen's
+    // available area; one larger than that area is made as large as the area and scrolls.
     void load(Window* owner = nullptr);
     // Loads the window modally and returns when it has closed, with modalResult(). Goes through the
     // dialog seam (platform/dialogs.h): in recording mode nothing blocks.
@@ -105,6 +124,10 @@ private:
     int frameHeight() const;
     // Closes the balloons and lists of its controls and the pop-up windows opened from it.
     void closePopups();
+    void placeOnScreen(const Window* over);
+    void holdControlsCutByTheEdge();
+    // Gives the client area its scroll bars when the window is smaller than the controls need.
+    void fitClientArea();
 
     std::string formName_;
     std::unique_ptr<Widget> widget_;
@@ -123,6 +146,15 @@ private:
     bool loadsHidden_ = false;
     int modalResult_ = -1;
     void* modalLoop_ = nullptr;
+    // The client size the program gave the window last, and a minimum set (-1: none).
+    int designedWidth_ = 0, designedHeight_ = 0;
+    int minimumWidth_ = -1, minimumHeight_ = -1;
+    // The program placed the window itself since it was last closed.
+    bool placedByProgram_ = false;
+    // Made once the window is first smaller than its controls need: the controls then live on the
+    // canvas inside the scroller.
+    QScrollArea* scroller_ = nullptr;
+    QWidget* canvas_ = nullptr;
 };
 
 // True while a window of the form name ("ComplaintForm") is loaded.
