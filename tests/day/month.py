@@ -278,18 +278,23 @@ def reward_entry(day, amount):
     day.gone("员工奖惩")
 
 
-def commission_order(day):
-    """A repair order of the month for the walk-in customer, done today by 李师傅 with his
-    commission typed in the repairers' grid."""
-    day_steps().menu(day, "&I 维修安装", "维修录单")
+def commission_order(day, commission, other, customer=None, audit=False):
+    """A repair order of the month done today by 李师傅 with his commission typed in the repairers'
+    grid, for the walk-in customer unless a customer is named (customer, phone); saved, and audited
+    when asked."""
+    d = day_steps()
+    d.menu(day, "&I 维修安装", "维修录单")
     m = day.main
     day.settle()
-    day_steps().pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    if customer:
+        m.type_at(161, 252, customer[0], clear=True)  # 客户名称
+        m.type_at(446, 252, customer[1])  # 电话1
+    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
     m.click(140, 500, double=True)  # the staff area offers the repairers
     day.settle()
     m.click(492, 453, double=True)  # 李师傅
     day.settle()
-    for x, amount in ((153, COMMISSION), (234, OTHER_COMMISSION)):  # 提成, 其它提成 of his row
+    for x, amount in ((153, commission), (234, other)):  # 提成, 其它提成 of his row
         m.click(x, 480)
         day.settle()
         day.hands.type(amount)
@@ -297,8 +302,8 @@ def commission_order(day):
         day.settle()
     m.click(36, 562)  # 服务反馈
     day.settle()
-    day_steps().pick_today(day, m, (915, 601))  # 完工日期
-    day_steps().pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
+    d.pick_today(day, m, (915, 601))  # 完工日期
+    d.pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
     day.shot("commission-order")
     before = day.one("SELECT max(ID) FROM wxsj")[0]
     m.click(249, 179)  # 保存
@@ -306,7 +311,13 @@ def commission_order(day):
         "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
     day.settle()
     staff = day.sql("SELECT y.BH, s.WXYTC, s.WXYQTTC FROM wxyg s JOIN ygsj y ON y.ID=s.YGID WHERE s.DJID='%s'" % order[0])
-    day.expect("the order's repairer and commissions", staff, [["001", "45.0", "5.0"]])
+    day.expect("the order's repairer and commissions", staff,
+               [[d.STAFF_NO, "%.1f" % float(commission), "%.1f" % float(other)]])
+    if audit:
+        m.click(334, 179)  # 审核
+        wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
+        day.settle()
+        day.shot("commission-order-audited")
     return order
 
 
@@ -330,7 +341,7 @@ def step_payroll(day):
     day.gone("员工信息")
     day.expect("the base pay stored", day.one("SELECT JBGZ FROM ygsj WHERE BH='001'"), ["3000.0"])
 
-    order = commission_order(day)
+    order = commission_order(day, COMMISSION, OTHER_COMMISSION)
     day_steps().menu(day, "&S 员工", "员工奖惩管理")
     for amount in (REWARD, PENALTY):
         reward_entry(day, amount)
@@ -940,43 +951,6 @@ def step_count_on_two(day):
 BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION = "30", "6"
 
 
-def commission_order_audited(day):
-    """A repair order done today by 李师傅 with his commission typed in the repairers' grid, saved
-    and audited."""
-    d = day_steps()
-    d.menu(day, "&I 维修安装", "维修录单")
-    m = day.main
-    day.settle()
-    m.type_at(161, 252, BRANCH_CUSTOMER, clear=True)  # 客户名称
-    m.type_at(446, 252, BRANCH_PHONE)  # 电话1
-    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
-    m.click(140, 500, double=True)  # the staff area offers the repairers
-    day.settle()
-    m.click(492, 453, double=True)  # 李师傅
-    day.settle()
-    for x, amount in ((153, BRANCH_COMMISSION), (234, BRANCH_OTHER_COMMISSION)):  # 提成, 其它提成 of his row
-        m.click(x, 480)
-        day.settle()
-        day.hands.type(amount)
-        day.hands.key("Return")
-        day.settle()
-    m.click(36, 562)  # 服务反馈
-    day.settle()
-    d.pick_today(day, m, (915, 601))  # 完工日期
-    d.pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
-    day.shot("commission-order")
-    before = day.one("SELECT max(ID) FROM wxsj")[0]
-    m.click(249, 179)  # 保存
-    order = wait_for("the saved order with the commission", lambda: day.one(
-        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
-    day.settle()
-    m.click(334, 179)  # 审核
-    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
-    day.settle()
-    day.shot("commission-order-audited")
-    return order
-
-
 def audited_at_second_workstation(day):
     """A repair order with 李师傅's commission, saved and audited by the administrator at a second
     workstation on the same database."""
@@ -985,7 +959,8 @@ def audited_at_second_workstation(day):
         w2 = ws.day
         w2.start()
         w2.relogin()
-        return commission_order_audited(w2)
+        return commission_order(w2, BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, (BRANCH_CUSTOMER, BRANCH_PHONE),
+                                audit=True)
     except StepFailed:
         w2.shot("FAILED")
         raise
