@@ -45,7 +45,10 @@ class Day:
         self.run_dir = os.path.join(self.tmp, "run")
         shutil.copytree(run_source, self.run_dir, symlinks=True)
         self.db = os.path.join(self.run_dir, "kv_data.wdb")
-        self.x = XServer()
+        # DAY_SCREEN=1366x768 runs the day on another screen size (the steps' positions are those of
+        # the default one).
+        size = os.environ.get("DAY_SCREEN")
+        self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
         self.hands.map_characters(TYPED + month.TYPED)
         self.program = None
