@@ -165,7 +165,7 @@ void PageHost::fitPage(forms::Window& window) const
     window.widget()->setGeometry(0, 0, area->width(), area->height());
     // Controls the page places past the area's edge (a wider design) stay within reach: the page
     // scrolls to them.
-    const int right = window.controlsRight(), bottom = window.controlsBottom();
+    const auto [right, bottom] = window.controlsReach();
     if (right > area->width() || bottom > area->height())
         window.setMinimumClientSize(std::max(window.minimumClientWidth(), right), std::max(window.minimumClientHeight(), bottom));
 }

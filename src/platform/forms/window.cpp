@@ -90,6 +90,16 @@ private:
 
 namespace {
 
+// A control moved onto the scrolling canvas keeps where it stood and whether it was shown.
+void moveOnto(QWidget* w, QWidget* canvas)
+{
+    const QRect at = w->geometry();
+    const bool hidden = w->isHidden();
+    w->setParent(canvas);
+    w->setGeometry(at);
+    w->setVisible(!hidden);
+}
+
 // The windows loaded now, so that a window can tell whether another one is open.
 std::vector<Window*>& loadedWindows()
 {
@@ -194,13 +204,7 @@ QWidget* Window::widget() const { return widget_.get(); }
 void Window::adopt(std::unique_ptr<Control> control)
 {
     // A control made once the client area scrolls belongs on the canvas with the others.
-    if (QWidget* w = control->widget(); canvas_ && w && w->parentWidget() == widget_.get()) {
-        const QRect at = w->geometry();
-        const bool hidden = w->isHidden();
-        w->setParent(canvas_);
-        w->setGeometry(at);
-        w->setVisible(!hidden);
-    }
+    if (QWidget* w = control->widget(); canvas_ && w && w->parentWidget() == widget_.get()) moveOnto(w, canvas_);
     controls_.push_back(std::move(control));
 }
 
@@ -366,12 +370,7 @@ void Window::fitClientArea()
         const QObjectList children = widget_->children();  // a copy: each move takes one out
         for (QObject* child : children) {
             auto* w = qobject_cast<QWidget*>(child);
-            if (!w || w == scroller_ || w->isWindow()) continue;
-            const QRect at = w->geometry();
-            const bool hidden = w->isHidden();
-            w->setParent(canvas_);
-            w->setGeometry(at);
-            w->setVisible(!hidden);
+            if (w && w != scroller_ && !w->isWindow()) moveOnto(w, canvas_);
         }
         scroller_->setWidget(canvas_);
         scroller_->show();
@@ -440,22 +439,15 @@ void Window::holdControlsCutByTheEdge()
     }
 }
 
-int Window::controlsRight() const
+Window::Reach Window::controlsReach() const
 {
-    int right = 0;
+    Reach reach;
     for (const QObject* child : (canvas_ ? canvas_ : widget_.get())->children())
-        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow() && !w->isHidden() && w != scroller_)
-            right = std::max(right, w->x() + w->width());
-    return right;
-}
-
-int Window::controlsBottom() const
-{
-    int bottom = 0;
-    for (const QObject* child : (canvas_ ? canvas_ : widget_.get())->children())
-        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow() && !w->isHidden() && w != scroller_)
-            bottom = std::max(bottom, w->y() + w->height());
-    return bottom;
+        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow() && !w->isHidden() && w != scroller_) {
+            reach.right = std::max(reach.right, w->x() + w->width());
+            reach.bottom = std::max(reach.bottom, w->y() + w->height());
+        }
+    return reach;
 }
 
 void Window::load(Window* owner)

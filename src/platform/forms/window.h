@@ -85,8 +85,11 @@ public:
     // screen), which maximises nothing, it takes the work area as its rectangle instead.
     void openMaximised();
     // How far right and down the controls placed on the window itself reach, hidden ones aside.
-    int controlsRight() const;
-    int controlsBottom() const;
+    struct Reach {
+        int right = 0;
+        int bottom = 0;
+    };
+    Reach controlsReach() const;
 
     // Loads the window modelessly: raises Created, then shows it. An owner keeps it above the owner.
     // A window the program did not place (setOuterRect) opens centred over its owner (without
