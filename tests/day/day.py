@@ -197,11 +197,7 @@ def login(day, operator=ADMIN, password=ADMIN_PASSWORD):
 
 def step_login(day):
     day.start()
-    login(day)
-    main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
-                                                  if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
-    day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
-    day.settle()
+    day.relogin()
     day.shot("main")
     row = day.one("SELECT CZY, DLCS FROM ygsj WHERE BH='000'")
     day.note("login: ygsj 000 DLCS %s" % (row[1] if row else "?"))
@@ -939,11 +935,7 @@ def snapshot(day):
 
 def step_limited_operator(day):
     day.start()
-    login(day, STAFF_NO, STAFF_PASSWORD)
-    main = wait_for("the main window", lambda: [m for m in day.hands.windows("^%s$" % PROGRAM)
-                                                  if (day.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
-    day.main = Win(day, main[0], day.hands.geometry(main[0]), PROGRAM)
-    day.settle()
+    day.relogin(STAFF_NO, STAFF_PASSWORD)
     day.shot("limited-main")
     before = snapshot(day)
     refused = []
