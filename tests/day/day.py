@@ -52,7 +52,6 @@ class Day:
         self.hands = Hands(self.x)
         self.hands.map_characters(TYPED + month.TYPED)
         self.program = None
-        self.program_name = PROGRAM
         self.password = ADMIN_PASSWORD
         self.main = None
         self.step_no = 0

@@ -41,13 +41,12 @@ class Process:
         self.pid = pid
 
     def poll(self):
+        # A program that has ended may stay a zombie until its parent reaps it.
         try:
-            os.kill(self.pid, 0)
-        except ProcessLookupError:
+            with open("/proc/%d/stat" % self.pid) as f:
+                return 0 if f.read().split(") ")[-1].startswith("Z") else None
+        except OSError:
             return 0
-        # A child of ours that has ended stays a zombie until it is reaped.
-        with open("/proc/%d/stat" % self.pid) as f:
-            return 0 if f.read().split(") ")[-1].startswith("Z") else None
 
     def kill(self):
         try:
@@ -61,7 +60,7 @@ class Process:
 
 def program_pids(day):
     """The main programs running from the day's run folder."""
-    exe = os.path.join(day.run_dir, day.program_name)
+    exe = os.path.join(day.run_dir, day_steps().PROGRAM)
     pids = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
