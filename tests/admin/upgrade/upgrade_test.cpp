@@ -78,7 +78,7 @@ TEST(UpgradeReply, OnlyCode200WithAnHttpAddressGivesAPackage)
     }
 }
 
-TEST(UpgradeTexts, VersionDateAndBackupName)
+TEST(UpgradeTexts, VersionAndDate)
 {
     RecordRow xt;
     xt.set("XTBB", "5.02");
