@@ -61,7 +61,7 @@ void setPeriod(const Range& r)
 
 WindowFigureSides refreshSides(const Range& r)
 {
-    const auto statements = incomestatement::figureStatements("RQ", {r.fromText, r.toText}, "");
+    const auto statements = incomestatement::figureStatements("RQ", {r.fromText, r.toText}, "", "");
     const std::string range = std::string(" between '") + r.fromText + "' and '" + r.toText + "'";
     const std::string lines = "select total(m.CBDJ*m.SL) from wxsj h join wxmx m on m.DJID = cast(h.ID as text) where h.KID = ";
     const std::vector<std::string> best = {

@@ -61,14 +61,14 @@ std::string pageOf(const std::string& sql) { return sql + " limit 0,100"; }
 std::vector<std::string> detailStatements(const Range& r)
 {
     const cashflow::Range range{"SHRQ", r.fromText, r.toText};
-    return {cashflow::openingStatement(-1), pageOf(cashflow::detailStatement(range, -1, "")),
+    return {cashflow::openingStatement(-1, ""), pageOf(cashflow::detailStatement(range, -1, "")),
             cashflow::detailCountStatement(range, -1, "")};
 }
 
 std::vector<std::string> summaryStatements(const Range& r)
 {
     const cashflow::Range range{"SHRQ", r.fromText, r.toText};
-    return {pageOf(cashflow::summaryStatement(range, -1)), cashflow::summaryCountStatement(range, -1)};
+    return {pageOf(cashflow::summaryStatement(range, -1, "", "")), cashflow::summaryCountStatement(range, -1, "")};
 }
 
 std::vector<std::string> receiptsStatements(const Range& r)

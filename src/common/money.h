@@ -11,3 +11,6 @@ inline bool isZeroMoney(double value) { return roundMoney(value) == 0; }
 std::string twoDecimalText(double value);
 // The plain text of an amount at two decimals without trailing zeros or exponent: "62.5", "0", "-3".
 std::string moneyNumber(double value);
+// True for a text that reads whole as a plain signed decimal (blanks around it allowed): no
+// thousands separators, unit or exponent.
+bool isPlainAmountText(const std::string& text);

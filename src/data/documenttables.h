@@ -13,6 +13,7 @@
 #include "data/record.h"
 #include "data/sqlbuilder.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,10 +195,12 @@ public:
     // payment of HJJE out of account ZHID to subject 257, posted at postedAt in the store. A month
     // saved before is replaced in place (same header ID) once the operator agrees; the month is
     // looked up again under the write lock, and nothing is written when its document appeared or
-    // went since the question. "" when written (a new header gets its ID), "取消" when declined,
-    // else the reason, with nothing written.
+    // went since the question. linesHold, when given, runs under the lock before anything is
+    // written and answers "" when the lines still are what is stored, else the refusal. "" when
+    // written (a new header gets its ID), "取消" when declined, else the reason, with nothing written.
     std::string writePayroll(RecordRow& header, const std::vector<std::vector<std::string>>& rows,
-                             std::string_view postedAt, std::string_view storeId);
+                             std::string_view postedAt, std::string_view storeId,
+                             const std::function<std::string()>& linesHold = {});
     // The statements of that write for the month's document ID ("" for a new one), in the order
     // they run.
     std::vector<std::string> payrollStatements(const RecordRow& header, const std::vector<std::vector<std::string>>& rows,

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -164,7 +165,7 @@ std::vector<std::string> DocumentTables::payrollStatements(const RecordRow& head
 }
 
 std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<std::vector<std::string>>& rows, std::string_view postedAt,
-                                         std::string_view storeId)
+                                         std::string_view storeId, const std::function<std::string()>& linesHold)
 {
     const std::string condition = payrollMonthCondition(header);
     RecordRow asked;
@@ -183,6 +184,9 @@ std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<st
         const RecordRow now = findDocument(condition);
         const std::string nowId = isAboveZero(now.view("ID")) ? now.get("ID") : std::string();
         if (nowId != askedId) return "本月工资已被其他工作站保存或删除，请重新保存！";
+        // The orders linked below are those stored now: their amounts must be in the lines.
+        if (linesHold)
+            if (std::string refused = linesHold(); !refused.empty()) return refused;
         // A failed batch is taken back with the lock's transaction, which needs no savepoint inside.
         reply = dbConnection.executeBatch(payrollStatements(header, rows, askedId, postedAt, storeId), Nesting::JoinCaller);
         return dbConnection.getLastError();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
+#include "common/money.h"
 #include "common/session.h"
 #include "documents/engineparts.h"
 
@@ -75,17 +75,7 @@ bool isBlankText(const std::string& text)
     return true;
 }
 
-bool isNumberText(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-    if (first == std::string::npos) return false;
-    const std::string inner = text.substr(first, last - first + 1);
-    // Plain decimals only: a typed amount has no exponent.
-    if (inner.find_first_not_of("0123456789+-.") != std::string::npos) return false;
-    char* end = nullptr;
-    std::strtod(inner.c_str(), &end);
-    return end == inner.c_str() + inner.size();
-}
+bool isNumberText(const std::string& text) { return isPlainAmountText(text); }
 
 std::string checkTypedNumbers(const std::string& amountCaption, const std::string& amountText,
                               const std::string& discountText, const std::vector<std::string>& settled)

@@ -61,13 +61,10 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
             const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
             where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
         }
-        if (readNumber(c.storeId) > 0) {
-            where += storeCondition("wxsj.MDID", c.storeId);
-        } else {
-            if (c.withoutStore) where += storeCondition("wxsj.MDID", std::string());
-            if (c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
-        }
     }
+    // The store scope holds whatever the header shows; own orders only where no store is kept to.
+    where += storeCondition("wxsj.MDID", c.store);
+    if (c.headerFieldCount >= 3 && !c.store && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
     std::string states;
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
     if (!states.empty()) where += " and (" + states + ")";

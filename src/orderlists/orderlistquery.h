@@ -3,6 +3,7 @@
 // sort order and totals, and the texts its grid and pager bar show. Plain text work: the panel
 // reads its controls into OrderListConditions and hands the results back to them.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,12 @@ struct SearchField {
 // What a search of the list reads from its header, state boxes and search area.
 struct OrderListConditions {
     std::string listKind;
-    // Header row: the date and store rules apply only with at least three fields.
+    // Header row: the date and own-orders rules apply only with at least three fields.
     int headerFieldCount = 0;
     std::string startDate;
     std::string endDate;
-    std::string storeId;  // the store the list keeps to; none above 0: every store, or see withoutStore
-    bool withoutStore = false;  // only orders without a store (an operator of none, without the right to all)
+    // The store the list keeps to, whatever the header holds (listedStore): nullopt for every store.
+    std::optional<std::string> store;
     bool dateBoxTicked = true;
     std::string dateColumnSetting = "RQ";  // sys.ini [查询日期] 维修查询日期
     bool ownOrdersOnly = false;            // the operator holds right 90010

@@ -203,13 +203,13 @@ void WorkOrderListPanel::buildSearchHeader()
     headerPanel.attach(*canvas, *headerEditor.get(), loadLayoutSetting("维修搜索头1"), "H");
     headerPanel.arrange(80, 5, 24);
     headerPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openHeaderFieldPicker));
+    // An operator who may see every store starts on all of them; any other keeps to his own.
+    storeScope = operatorStoreScope();
     if (headerPanel.getFieldCount() >= 3) {
         const int days = orderlists::dateWindowDays(sysIniValue("日期", "维修日期" + listKind, "10"));
         const platform::DateTime now = getCurrentDateTime();
         headerPanel.setFieldText(1, formatDate(now - days, 0));
         headerPanel.setFieldText(2, formatDate(now, 0));
-        // An operator who may see every store starts on all of them; any other keeps to his own.
-        storeScope = operatorStoreScope();
         if (!storeScope.anyStore) {
             headerPanel.setFieldId(3, storeScope.ownStore);
             headerPanel.setFieldText(3, storeScope.ownStore.empty() ? std::string()
@@ -377,15 +377,13 @@ std::string WorkOrderListPanel::buildQuery()
     orderlists::OrderListConditions c;
     c.listKind = listKind;
     c.headerFieldCount = headerPanel.getFieldCount();
+    c.store = listedStore(storeScope, c.headerFieldCount >= 3 ? headerPanel.getFieldId(3) : std::string());
     if (c.headerFieldCount >= 3) {
         c.startDate = headerPanel.getFieldText(1);
         c.endDate = headerPanel.getFieldText(2);
-        const std::optional<std::string> store = listedStore(storeScope, headerPanel.getFieldId(3));
-        c.storeId = store.value_or(std::string());
-        c.withoutStore = store && store->empty();
         c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
         c.dateColumnSetting = sysIniValue("查询日期", "维修查询日期", "RQ");
-        c.ownOrdersOnly = readNumber(c.storeId) <= 0 && checkModuleRight("90010");
+        c.ownOrdersOnly = checkModuleRight("90010");
         c.operatorName = currentOperatorName;
     }
     for (std::size_t i = 0; i < stateBoxes.size(); ++i) {

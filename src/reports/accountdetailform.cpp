@@ -94,6 +94,7 @@ void AccountDetailForm::renderAccountDetailPage(int page)
 {
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
+    if (reports::failedPageRead(pager, accountDetailQuery, 高级表格1)) return;
     double net = 0;
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));

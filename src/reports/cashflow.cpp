@@ -1,6 +1,8 @@
 #include "reports/cashflow.h"
 
 #include "common/money.h"
+#include "data/documenttables.h"
+#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
@@ -41,35 +43,46 @@ std::optional<std::string> shortDateColumn(std::string_view code)
 
 namespace {
 
-std::string detailFromWhere(const Range& range, long long accountId, std::string_view storeCondition)
+std::string detailFromWhere(const Range& range, long long accountId, std::string_view scope)
 {
     std::string where = " where " + cashFlowRange(range) + " and sfkmx.JE<>0";
     if (accountId > 0) where += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
     return std::string(" from wxsj JOIN sfkmx ON ") + kLinesOfDocument + " JOIN kjkm ON sfkmx.ZHID = kjkm.ID JOIN klb ON wxsj.KID = klb.ID" +
-           where + std::string(storeCondition);
+           where + std::string(scope);
 }
 
 }  // namespace
 
-std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition)
+std::string detailStatement(const Range& range, long long accountId, std::string_view scope)
 {
-    std::string fromWhere = detailFromWhere(range, accountId, storeCondition);
+    std::string fromWhere = detailFromWhere(range, accountId, scope);
     // The partner is looked up by its key, so it adds no row and the count leaves it out.
     fromWhere.insert(fromWhere.find(" JOIN klb"), " LEFT JOIN khsj ON sfkmx.DWID = khsj.ID");
     return "SELECT wxsj.BH,wxsj.RQ,wxsj.BZ,sfkmx.RQ as SFRQ,sfkmx.JE,sfkmx.ZHID,wxsj.ID,wxsj.KID,kjkm.MC AS kmmc,khsj.MC AS khmc,klb.MC as kmc" +
            fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
 }
 
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition)
+std::string detailCountStatement(const Range& range, long long accountId, std::string_view scope)
 {
-    return "select count(*) as count" + detailFromWhere(range, accountId, storeCondition);
+    return "select count(*) as count" + detailFromWhere(range, accountId, scope);
 }
 
-std::string openingStatement(long long accountId)
+std::string openingStatement(long long accountId, std::string_view scope)
 {
     std::string sql = "select sum(JE) as je from sfkmx where sfkmx.KID='25'";
     if (accountId > 0) sql += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
-    return sql;
+    return sql + std::string(scope);
+}
+
+std::string refusedAccountsCondition(std::string_view column)
+{
+    std::string refused, rights;
+    for (const RecordRow& row : documentTables.queryList("select ID from kjkm order by ID")) {
+        std::string code = "912" + row.get("ID");
+        if (checkModuleRight(code, 0, 0, rights, 0)) continue;
+        refused += (refused.empty() ? "" : ",") + quoteSql(row.get("ID"));
+    }
+    return refused.empty() ? std::string() : " and ifnull(" + std::string(column) + ",'') not in (" + refused + ")";
 }
 
 std::vector<std::string> detailCells(const RecordRow& row, int n)
@@ -88,36 +101,39 @@ std::vector<std::string> detailTotalCells(double total)
 
 namespace {
 
-std::string summaryWhere(const Range& range, long long accountId)
+std::string summaryWhere(const Range& range, long long accountId, std::string_view documentScope)
 {
     std::string where = " where " + cashFlowRange(range);
     if (accountId > 0) where += " and wxsj.ZHID = " + quoteSql(std::to_string(accountId));
-    return where;
+    return where + std::string(documentScope);
 }
 
 }  // namespace
 
-std::string summaryStatement(const Range& range, long long accountId)
+std::string summaryStatement(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope)
 {
-    const std::string where = summaryWhere(range, accountId);
+    const std::string where = summaryWhere(range, accountId, documentScope);
+    const std::string lines = std::string(kLinesOfDocument) + std::string(lineScope);
     // Per document first, so that its total counts once whatever its number of lines.
     const std::string perDocument =
-        std::string("select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as itotal,"
-                    "(select total(case when sfkmx.JE>0 then sfkmx.JE else 0 end) from sfkmx where ") +
-        kLinesOfDocument +
-        ") as imoney,case when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + kLinesOfDocument +
-        ") or exists(select 1 from sfkmx where " + kLinesOfDocument +
+        "select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 and wxsj.KID<>'39' then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as itotal,"
+        "(select total(case when sfkmx.JE>0 then sfkmx.JE else 0 end) from sfkmx where " +
+        lines +
+        ") as imoney,case when wxsj.KID='39' then -abs(wxsj.HJJE) when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
+        ") or exists(select 1 from sfkmx where " + lines +
         " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as ototal,"
         "(select total(case when sfkmx.JE<0 then sfkmx.JE else 0 end) from sfkmx where " +
-        kLinesOfDocument + ") as omoney from wxsj" + where;
+        lines + ") as omoney from wxsj" + where;
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
 }
 
-std::string summaryCountStatement(const Range& range, long long accountId)
+std::string summaryCountStatement(const Range& range, long long accountId, std::string_view documentScope)
 {
-    return "select count(distinct substr(wxsj.RQ,1,10)) as count from wxsj" + summaryWhere(range, accountId);
+    // Documents without a date make a day of their own in the rows, so they count as one here too.
+    return "select count(*) as count from (select 1 from wxsj" + summaryWhere(range, accountId, documentScope) +
+           " group by substr(wxsj.RQ,1,10))";
 }
 
 SummaryRow summaryRow(const RecordRow& row, int n)

@@ -11,7 +11,7 @@
 #include <vector>
 
 // What the summary's drill-down hands to the detail page: [1] first day, [2] last day, [3] the
-// account's ID (-1 for all). It outlives the window, so a later opening repeats the last drill-down.
+// account's ID (-1 for all), [4] the chosen store's ID (-1 for all). It outlives the window, so a later opening repeats the last drill-down.
 extern std::array<std::string, 7> cashFlowDetailInputs;
 extern PageQuery cashFlowDetailQuery;
 extern PageQuery cashFlowSummaryQuery;
@@ -35,11 +35,14 @@ struct Range {
 };
 
 // The lines of the documents in range, amount not zero, on the account (when above 0) and under
-// the store condition, in a stable order: date column, document, line.
-std::string detailStatement(const Range& range, long long accountId, std::string_view storeCondition);
-std::string detailCountStatement(const Range& range, long long accountId, std::string_view storeCondition);
-// The sum of the opening-balance lines (kind 25) of the account (all accounts when 0 or less).
-std::string openingStatement(long long accountId);
+// the scope (the store and account conditions on sfkmx), in a stable order: date column, document, line.
+std::string detailStatement(const Range& range, long long accountId, std::string_view scope);
+std::string detailCountStatement(const Range& range, long long accountId, std::string_view scope);
+// The sum of the opening-balance lines (kind 25) of the account (all accounts when 0 or less) under
+// the same scope.
+std::string openingStatement(long long accountId, std::string_view scope);
+// " and <column> not in (...)": the accounts whose right (912 + ID) the operator lacks; "" for none.
+std::string refusedAccountsCondition(std::string_view column);
 
 constexpr int kDetailColumns = 11;
 constexpr int kDetailAmountColumn = 6;
@@ -48,10 +51,12 @@ std::vector<std::string> detailCells(const RecordRow& row, int n);
 std::vector<std::string> detailTotalCells(double total);
 
 // One row a day (the document date's first ten characters), in day order. Each document counts
-// its total once: in 应收 when above 0, in 应付 when below 0 and it has no line or a line not above 0.
-std::string summaryStatement(const Range& range, long long accountId);
-// The days the summary lists.
-std::string summaryCountStatement(const Range& range, long long accountId);
+// its total once: in 应收 when above 0, in 应付 when below 0 and it has no line or a line not above
+// 0. A payroll (kind 39) is money paid out whatever its sign: its total counts in 应付 only.
+// documentScope holds on wxsj (the store), lineScope on the payment lines summed (the accounts).
+std::string summaryStatement(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope);
+// The days the summary lists: the groups of its statement.
+std::string summaryCountStatement(const Range& range, long long accountId, std::string_view documentScope);
 
 constexpr int kSummaryColumns = 10;
 struct SummaryRow {

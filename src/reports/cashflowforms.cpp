@@ -15,6 +15,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "data/tablepatterns.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,14 @@ void prepareCashFlowBar(forms::SimpleHtml& bar)
 }
 
 std::string cashFlowDay(const forms::DatePicker& box, int mode) { return formatDate(box.value(), mode); }
+
+// The cash and bank accounts the operator holds the right to (912 + ID), after an empty entry.
+void fillCashFlowAccounts(forms::ComboBox& box)
+{
+    masterTables.fillAccountList(box, kCashAndBankAccounts);
+    for (int i = box.count() - 1; i >= 1; --i)
+        if (!checkModuleRight("912" + std::to_string(box.itemData(i)), 0)) box.removeItem(i);
+}
 
 }  // namespace
 
@@ -161,8 +170,15 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
     open_ = this;
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     日期框1.setValue(日期框2.value() - 30);
-    masterTables.fillAccountList(组合框帐户, kCashAndBankAccounts);
+    fillCashFlowAccounts(组合框帐户);
     store_.fill(组合框门店);
+    // The summary's store choice comes along; without the right to choose the box stays locked.
+    if (store_.scope().anyStore && !cashFlowDetailInputs[4].empty()) {
+        const int store = static_cast<int>(readNumber(cashFlowDetailInputs[4]));
+        组合框门店.setCurrentIndex(0);
+        for (int i = 1; i < 组合框门店.count(); ++i)
+            if (组合框门店.itemData(i) == store) 组合框门店.setCurrentIndex(i);
+    }
     // The last drill-down's day and account, whichever way the page opens.
     const double account = readNumber(cashFlowDetailInputs[3]);
     组合框帐户.setCurrentIndex(account > 1e-7 ? -1 : 0);
@@ -187,14 +203,14 @@ void CashFlowDetailForm::queryCashFlowDetail()
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
-    const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account));
+    const std::string scope = store_.condition("sfkmx.MDID", 组合框门店) + cashflow::refusedAccountsCondition("sfkmx.ZHID");
+    const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account, scope));
     const std::string amount = opening.get("je");
     标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
-    const std::string store = store_.condition("sfkmx.MDID", 组合框门店);
-    cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, store));
-    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, store));
+    cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, scope));
+    cashFlowDetailQuery.setTextA(cashflow::detailCountStatement(range, account, scope));
     computeCashFlowDetail(0);
 }
 
@@ -203,14 +219,8 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
     showWaitWindow(nullptr);
     cashFlowDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(cashFlowDetailQuery, cashFlowDetailQuery.getTextA());
-    const std::string error = genericTables.getLastError();
-    if (cashflow::pageReadFailed(pager, cashFlowDetailQuery.getOffset(), error)) {
-        高级表格1.setRowCount(1);
-        hideWaitWindow();
-        // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
-        if (!error.empty()) showMessageBox(error, 0);
-        return;
-    }
+    hideWaitWindow();
+    if (reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1)) return;
     double total = 0;
     int n = 0;
     // The page and its red total row as one fill: the grid keeps the rows the last page left.
@@ -223,7 +233,6 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
     }
     reports::writeRedRow(高级表格1, row, cashflow::detailTotalCells(total + readNumber(标签1.tag)));
     简单超文本框1.setContent(renderPagerHtml(pager));
-    hideWaitWindow();
 }
 
 void CashFlowDetailForm::openCashFlowDetailDocument()
@@ -244,9 +253,11 @@ CashFlowSummaryForm::CashFlowSummaryForm()
       日期框2(reports::onReportFrame(add<forms::DatePicker>("日期框2", 0, 0, 110, 22), 高级选择夹1, 214, 110)),
       自分类标签(reports::reportFrameLabel(*this, 高级选择夹1, "自分类标签", 336, 64, "银行帐户：")),
       组合框帐户(reports::onReportFrame(add<forms::ComboBox>("组合框帐户", 0, 0, 140, 22), 高级选择夹1, 400, 140)),
-      超级按钮统计_收付帐汇总(reports::onReportFrame(add<forms::SuperBtn>("超级按钮统计_收付帐汇总", 0, 0, 52, 24), 高级选择夹1, 552, 52)),
-      导出超级按钮(reports::onReportFrame(add<forms::SuperBtn>("导出超级按钮", 0, 0, 52, 24), 高级选择夹1, 608, 52)),
-      打印超级按钮(reports::onReportFrame(add<forms::SuperBtn>("打印超级按钮", 0, 0, 52, 24), 高级选择夹1, 664, 52)),
+      自分类标签1(reports::reportFrameLabel(*this, 高级选择夹1, "自分类标签1", 552, 40, "门店：")),
+      组合框门店(reports::onReportFrame(add<forms::ComboBox>("组合框门店", 0, 0, 120, 22), 高级选择夹1, 592, 120)),
+      超级按钮统计_收付帐汇总(reports::onReportFrame(add<forms::SuperBtn>("超级按钮统计_收付帐汇总", 0, 0, 52, 24), 高级选择夹1, 724, 52)),
+      导出超级按钮(reports::onReportFrame(add<forms::SuperBtn>("导出超级按钮", 0, 0, 52, 24), 高级选择夹1, 780, 52)),
+      打印超级按钮(reports::onReportFrame(add<forms::SuperBtn>("打印超级按钮", 0, 0, 52, 24), 高级选择夹1, 836, 52)),
       高级表格1(add<forms::EGrid>("高级表格1", 0, kCashFlowFrameHeight - 1, kCashFlowWidth,
                                   kCashFlowHeight - kCashFlowFrameHeight - kCashFlowPagerHeight)),
       简单超文本框1(add<forms::SimpleHtml>("简单超文本框1", 0, kCashFlowHeight - kCashFlowPagerHeight, kCashFlowWidth,
@@ -272,7 +283,8 @@ void CashFlowSummaryForm::onCashFlowSummaryCreated()
 {
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     日期框1.setValue(日期框2.value() - 30);
-    masterTables.fillAccountList(组合框帐户, kCashAndBankAccounts);
+    fillCashFlowAccounts(组合框帐户);
+    store_.fill(组合框门店);
     超级按钮选日期类型.setCaption("审核日期：");
     超级按钮选日期类型.tag = "SHRQ";
     setupGridColumns(高级表格1, 22, 1, {40, 120, 100, 100, 100, 2, 100, 100, 100, 0},
@@ -285,9 +297,11 @@ void CashFlowSummaryForm::queryCashFlowSummary()
 {
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
+    const long long account = reports::chosenItemValue(组合框帐户);
+    const std::string store = store_.condition("wxsj.MDID", 组合框门店);
     cashFlowSummaryQuery.setPageSize(100);
-    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, reports::chosenItemValue(组合框帐户)));
-    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, reports::chosenItemValue(组合框帐户)));
+    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, store, cashflow::refusedAccountsCondition("sfkmx.ZHID")));
+    cashFlowSummaryQuery.setTextA(cashflow::summaryCountStatement(range, account, store));
     computeCashFlowSummary(0);
 }
 
@@ -297,6 +311,8 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
     std::array<double, cashflow::kSummaryColumns> totals{};
     cashFlowSummaryQuery.setPage(page);
     Pager pager = documentTables.queryPage(cashFlowSummaryQuery, cashFlowSummaryQuery.getTextA());
+    hideWaitWindow();
+    if (reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1)) return;
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {
@@ -306,7 +322,6 @@ void CashFlowSummaryForm::computeCashFlowSummary(int page)
     }
     reports::writeRedRow(高级表格1, row, cashflow::summaryTotalCells(totals));
     简单超文本框1.setContent(renderPagerHtml(pager));
-    hideWaitWindow();
 }
 
 void CashFlowSummaryForm::onCashFlowSummaryPageLink(const std::string& link)
@@ -323,6 +338,7 @@ void CashFlowSummaryForm::drillDownCashFlowSummary()
     cashFlowDetailInputs[1] = day;
     cashFlowDetailInputs[2] = day;
     cashFlowDetailInputs[3] = std::to_string(reports::chosenItemValue(组合框帐户));
+    cashFlowDetailInputs[4] = std::to_string(reports::chosenItemValue(组合框门店));
     CashFlowDetailForm::closeOpenPage();
     openWindow("CashFlowDetailForm", {WindowPlacement::Page, this, std::string()});
 }

@@ -98,6 +98,8 @@ public:
     forms::DatePicker& 日期框2;
     forms::Label& 自分类标签;
     forms::ComboBox& 组合框帐户;
+    forms::Label& 自分类标签1;
+    forms::ComboBox& 组合框门店;
     forms::SuperBtn& 超级按钮统计_收付帐汇总;
     forms::SuperBtn& 导出超级按钮;
     forms::SuperBtn& 打印超级按钮;
@@ -111,4 +113,7 @@ public:
     void onCashFlowSummaryPageLink(const std::string& link);
     void drillDownCashFlowSummary();
     void layoutCashFlowSummary();
+
+private:
+    reports::StoreChoice store_;
 };

@@ -187,6 +187,7 @@ void DocumentQueryForm::renderDocumentList(int page)
     showWaitWindow(nullptr);
     documentQueryPageQuery.setPage(page);
     Pager pager = documentTables.queryPage(documentQueryPageQuery);
+    if (reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
     double amount = 0, settled = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {

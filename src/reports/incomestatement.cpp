@@ -53,8 +53,8 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText)
     return {year + "-" + month + "-01", year + "-" + month + "-" + std::to_string(days) + " 23:59"};
 }
 
-std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
-                                            std::string_view storeCondition)
+std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
+                                            std::string_view penaltyStoreCondition)
 {
     // The month tab's bounds carry the year as typed: they enter only as quoted values.
     // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
@@ -67,14 +67,15 @@ std::array<std::string, 5> figureStatements(std::string_view dateColumn, const P
         " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ<=" + e + c + " group by KID",
         "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
             " and wxsj.RQ<=" + e + c + " and wxsj.KID='3'",
-        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + " group by KID",
+        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + std::string(penaltyStoreCondition) + " group by KID",
     };
 }
 
-Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition)
+Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
+                       std::string_view penaltyStoreCondition)
 {
     Figures f;
-    const std::array<std::string, 5> statements = figureStatements(dateColumn, period, storeCondition);
+    const std::array<std::string, 5> statements = figureStatements(dateColumn, period, storeCondition, penaltyStoreCondition);
     for (std::size_t q = 0; q < statements.size(); ++q) {
         const RecordList rows = documentTables.queryList(statements[q]);
         const std::string error = genericTables.getLastError();
@@ -113,8 +114,10 @@ std::vector<Line> statementLines(const Figures& f)
     using std::fabs;
     const double income = fabs(f.repairIncome) + fabs(f.salesIncome) + fabs(f.complaintPenalties) +
                           fabs(f.reworkPenalties) + fabs(f.dailyIncome);
-    const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + fabs(f.payrollExpense) +
-                           fabs(f.salesPartsCost) + fabs(f.dailyExpense);
+    // The payroll is paid net of the complaint penalties, which stand as income above: the wages
+    // are shown gross, so that a penalty counts once in the profit.
+    const double wages = fabs(f.payrollExpense) + fabs(f.complaintPenalties);
+    const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + wages + fabs(f.salesPartsCost) + fabs(f.dailyExpense);
     const double signedIncome = f.repairIncome + f.salesIncome + f.complaintPenalties + f.reworkPenalties + f.dailyIncome;
     return {
         {"【收入类】", amountText(signedIncome), ""},
@@ -127,7 +130,7 @@ std::vector<Line> statementLines(const Figures& f)
         {"    [维修配件成本]", amountText(fabs(f.repairPartsCost)), "6401001"},
         {"    [维修其它支出]", amountText(fabs(f.repairOtherCost)), ""},
         {"    [销售配件成本]", amountText(fabs(f.salesPartsCost)), "6401002"},
-        {"    [员工工资支出]", amountText(fabs(f.payrollExpense)), ""},
+        {"    [员工工资支出]", amountText(wages), ""},
         {"    [日常支出]", amountText(fabs(f.dailyExpense)), "6402"},
         {"【利润】", amountText(income - expense), ""},
     };

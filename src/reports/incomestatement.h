@@ -56,12 +56,14 @@ Period rangePeriod(platform::DateTime from, platform::DateTime to);
 Period monthPeriod(std::string_view yearText, std::string_view monthText);
 
 // The five statements in the order they run: repair-order amounts, repair parts cost, totals by
-// kind, sales parts cost, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'".
-std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period,
-                                            std::string_view storeCondition);
+// kind, sales parts cost, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'", and
+// penaltyStoreCondition the same scope on ts.MDID.
+std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
+                                            std::string_view penaltyStoreCondition);
 // Runs the statements; a failed one is shown with the engine's text, its figures stay 0 and the
 // rest still run.
-Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition);
+Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
+                       std::string_view penaltyStoreCondition);
 
 struct Line {
     std::string caption;

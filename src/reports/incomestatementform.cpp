@@ -141,7 +141,8 @@ void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, co
     forms::showWaitCursor();
     statementStoreCondition = store_.condition("wxsj.MDID", 门店组合框);
     incomestatement::incomeStatementFigures =
-        incomestatement::computeFigures(incomestatement::storedRepairDateColumn(), {start, end}, statementStoreCondition);
+        incomestatement::computeFigures(incomestatement::storedRepairDateColumn(), {start, end}, statementStoreCondition,
+                                        store_.condition("ts.MDID", 门店组合框));
     renderIncomeStatement();
     forms::restoreCursor();
 }

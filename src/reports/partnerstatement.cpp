@@ -19,40 +19,40 @@ constexpr const char* kStatementHeaders = " from wxsj JOIN klb ON wxsj.KID = klb
 constexpr const char* kStatementPayments =
     " from wxsj JOIN sfkmx ON sfkmx.DJID = CAST(wxsj.ID AS TEXT) JOIN klb ON wxsj.KID = klb.ID JOIN khsj ON khsj.ID = wxsj.DWID";
 
-std::string statementDocumentFilter(long long partnerId)
+std::string statementDocumentFilter(long long partnerId, std::string_view storeScope)
 {
     std::string c = " and wxsj.SH ='3' and wxsj.KID<>'4' and wxsj.KID<>'5'";
     if (partnerId > 0) {
         const std::string p = quoteSql(std::to_string(partnerId));
         c += " and (wxsj.DWID=" + p + " OR wxsj.JSDWID=" + p + ")";
     }
-    return c;
+    return c + std::string(storeScope);
 }
 
 
 }  // namespace
 
-std::string condition(std::string_view from, std::string_view to, long long partnerId)
+std::string condition(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope)
 {
-    return "wxsj.RQ>=" + quoteSql(from) + " and wxsj.RQ<=" + quoteSql(to) + statementDocumentFilter(partnerId);
+    return "wxsj.RQ>=" + quoteSql(from) + " and wxsj.RQ<=" + quoteSql(to) + statementDocumentFilter(partnerId, storeScope);
 }
 
-std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId)
+std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope)
 {
     return std::string("SELECT wxsj.HJJE as hjje,wxsj.BCJS,wxsj.YHJE,wxsj.ID as id,khsj.ID AS khsjid,khsj.BH AS khsjbh,khsj.MC AS khsjmc,"
                        "wxsj.RQ AS wxsjrq,wxsj.BH,klb.ID AS klbid,klb.MC AS klbmc,sfkmx.JE as je,wxsj.BZ,"
                        "(sfkmx.ID is null or sfkmx.ID = (select min(s.ID) from sfkmx s where s.DJID = CAST(wxsj.ID AS TEXT))) as first") +
-           kStatementFrom + " WHERE " + condition(from, to, partnerId) + " ORDER BY wxsj.RQ,wxsj.ID,sfkmx.ID";
+           kStatementFrom + " WHERE " + condition(from, to, partnerId, storeScope) + " ORDER BY wxsj.RQ,wxsj.ID,sfkmx.ID";
 }
 
-std::string countStatement(std::string_view from, std::string_view to, long long partnerId)
+std::string countStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope)
 {
-    return std::string("select count(*) as count") + kStatementFrom + " WHERE " + condition(from, to, partnerId);
+    return std::string("select count(*) as count") + kStatementFrom + " WHERE " + condition(from, to, partnerId, storeScope);
 }
 
-std::string openingStatement(std::string_view from, long long partnerId)
+std::string openingStatement(std::string_view from, long long partnerId, std::string_view storeScope)
 {
-    const std::string where = " WHERE wxsj.RQ<" + quoteSql(from) + statementDocumentFilter(partnerId);
+    const std::string where = " WHERE wxsj.RQ<" + quoteSql(from) + statementDocumentFilter(partnerId, storeScope);
     return std::string("select (select total(wxsj.HJJE)") + kStatementHeaders + where + ") - (select total(sfkmx.JE)" + kStatementPayments + where +
            ") as ye";
 }

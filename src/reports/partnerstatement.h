@@ -22,13 +22,14 @@ constexpr int kBalanceColumn = 11;
 constexpr int kDetailColumns = 18;
 
 // The documents' filter: audited, not kinds 4 and 5, of the partner (or settled with it) when
-// partnerId is above 0; the period as given (from as yyyy-mm-dd, to with " 23:59").
-std::string condition(std::string_view from, std::string_view to, long long partnerId);
+// partnerId is above 0, under the store scope (a condition on wxsj); the period as given (from as
+// yyyy-mm-dd, to with " 23:59").
+std::string condition(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
 // The rows in date, document and line order; "first" marks each document's first row.
-std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId);
-std::string countStatement(std::string_view from, std::string_view to, long long partnerId);
+std::string rowsStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
+std::string countStatement(std::string_view from, std::string_view to, long long partnerId, std::string_view storeScope = {});
 // The balance the rows before from leave: each document's HJJE once, less its payment lines.
-std::string openingStatement(std::string_view from, long long partnerId);
+std::string openingStatement(std::string_view from, long long partnerId, std::string_view storeScope = {});
 // What the first offset rows of the statement move the balance by (column "moved").
 std::string movedBeforeStatement(const std::string& rowsSql, int offset);
 

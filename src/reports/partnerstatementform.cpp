@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
 #include "common/money.h"
@@ -150,18 +151,25 @@ void PartnerStatementForm::queryPartnerStatement()
     std::vector<std::string> captions;
     partnerstatement::gridColumns(选择框2.checked(), widths, captions);
     setupGridColumns(高级表格1, 22, 1, widths, captions);
-    if (选择框2.checked()) return;
-    const RecordRow opening = documentTables.queryRow(partnerstatement::openingStatement(from, partner));
+    if (选择框2.checked()) {
+        // The goods-detail grid has other columns: no pager may write statement rows into it.
+        partnerStatementQuery.setSql(std::string());
+        简单超文本框1.setContent(std::string());
+        return;
+    }
+    const std::string store = storeScopeCondition("wxsj.MDID", operatorStoreScope());
+    const RecordRow opening = documentTables.queryRow(partnerstatement::openingStatement(from, partner, store));
     partnerStatementOpening = opening.get("ye");
     partnerStatementBalance = partnerStatementOpening;
     partnerStatementQuery.setPageSize(100);
-    partnerStatementQuery.setSql(partnerstatement::rowsStatement(from, to, partner));
-    partnerStatementQuery.setTextA(partnerstatement::countStatement(from, to, partner));
+    partnerStatementQuery.setSql(partnerstatement::rowsStatement(from, to, partner, store));
+    partnerStatementQuery.setTextA(partnerstatement::countStatement(from, to, partner, store));
     computePartnerStatement(0);
 }
 
 void PartnerStatementForm::computePartnerStatement(int page)
 {
+    if (partnerStatementQuery.getSql().empty()) return;
     forms::showWaitCursor();
     partnerStatementQuery.setPage(page);
     // The balance before this page: the opening plus what the earlier rows moved it by.
@@ -171,6 +179,7 @@ void PartnerStatementForm::computePartnerStatement(int page)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
     Pager pager = documentTables.queryPage(partnerStatementQuery, partnerStatementQuery.getTextA());
+    if (reports::failedPageRead(pager, partnerStatementQuery, 高级表格1)) return forms::restoreCursor();
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const partnerstatement::ListedRow listed = partnerstatement::listedRow(r, balance);

@@ -29,12 +29,7 @@ constexpr int kRepairDetailNextHeight = 24;
 // else the own store whatever was handed over, and nothing when it has no mdxx row.
 std::string repairDetailStoreCondition(const std::string& store)
 {
-    const StoreScope scope = operatorStoreScope();
-    std::optional<std::string> chosen;
-    if (readNumber(store) > 1e-7) chosen = store;
-    const bool ownListed =
-        !scope.ownStore.empty() && !genericTables.lookupValue("mdxx", "ID", "ID = " + quoteSql(scope.ownStore)).empty();
-    return reports::storeScopeCondition("MDID", scope.anyStore, chosen, scope.ownStore, ownListed);
+    return storeScopeCondition("MDID", operatorStoreScope(), store);
 }
 
 }  // namespace

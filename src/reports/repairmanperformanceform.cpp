@@ -134,10 +134,8 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     repairmanPerformanceQuery.setPage(page);
     Pager pager =
         documentTables.queryPage(repairmanPerformanceQuery, repairmanperf::countStatement(repairmanPerformanceQuery.getSql()));
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) {
-        showMessageBox(error);
-    } else {
+    const bool failed = reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1);
+    if (!failed) {
         for (const RecordRow& r : pager.rows()) {
             const std::vector<std::string> cells = repairmanperf::rowCells(r);
             const int row = listwindow::appendGridRow(高级表格1);
@@ -146,7 +144,7 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     }
     forms::restoreCursor();
     高级表格1.setVisible(true);
-    简单超文本框1.setContent(renderPagerHtml(pager));
+    if (!failed) 简单超文本框1.setContent(renderPagerHtml(pager));
     // The bar as tall as its line, so that it shows without a scroll bar.
     listwindow::fitPagerBar(简单超文本框1, listwindow::kPagerHeight);
     onRepairmanPerformanceResized();

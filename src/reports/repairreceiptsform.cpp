@@ -85,14 +85,7 @@ void RepairReceiptsForm::loadRepairReceiptsPage(int page)
     std::array<double, 4> sums{};
     repairReceiptsQuery.setPage(page);
     Pager pager = documentTables.queryPage(repairReceiptsQuery, repairReceiptsQuery.getTextA());
-    const std::string error = genericTables.getLastError();
-    if (cashflow::pageReadFailed(pager, repairReceiptsQuery.getOffset(), error)) {
-        高级表格1.setRowCount(1);
-        hideWaitWindow();
-        // The data layer has told the engine's text; a count that ran after it leaves none to repeat.
-        if (!error.empty()) showMessageBox(error, 0);
-        return;
-    }
+    if (reports::failedPageRead(pager, repairReceiptsQuery, 高级表格1)) return hideWaitWindow();
     int n = 0;
     // The rows go in at once and each takes its texts in one step: a page fills without the view
     // taking every row and cell in on its own.

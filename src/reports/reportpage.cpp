@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowregistry.h"
 #include "common/money.h"
 #include "common/pagerbar.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/window.h"
 #include "platform/json/jsonobject.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportparts.h"
 #include "reports/reportpageforms.h"
 #include "reports/reportquery.h"
 
@@ -167,9 +169,13 @@ void ReportPage::search()
     std::vector<reports::ReportFilterField> fields;
     for (int i = 1; i <= panel_.getFieldCount(); ++i)
         fields.push_back({panel_.getFieldKey(i), panel_.getFieldText(i), panel_.getFieldId(i)});
-    const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_);
+    // The lines keep to the store scope by their document's store.
+    const std::string store = storeScopeCondition("wxsj.MDID", operatorStoreScope());
+    std::string statement = reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_);
+    if (!store.empty()) statement = reports::withDocumentJoin(statement);
+    const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_) + store;
     pageQuery_.setPageSize(listPageSize);
-    pageQuery_.setSql(reports::completeReportStatement(reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_), condition));
+    pageQuery_.setSql(reports::completeReportStatement(statement, condition));
     renderPage(0);
     hideWaitWindow();
 }
@@ -181,6 +187,7 @@ void ReportPage::renderPage(int page)
     if (!grid || !pagerBox) return;
     pageQuery_.setPage(page);
     Pager pager = documentTables.queryPage(pageQuery_);
+    if (reports::failedPageRead(pager, pageQuery_, *grid)) return;
     double total = 0;
     int row = refillGridRows(*grid, static_cast<int>(pager.rows().count()));
     std::vector<std::string> cells(columnKeys_.size());

@@ -1,5 +1,6 @@
 #include "reports/reportparts.h"
 
+#include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/egrid.h"
@@ -7,7 +8,9 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "reports/cashflow.h"
 
 namespace reports {
 
@@ -15,26 +18,24 @@ void StoreChoice::fill(forms::ComboBox& box)
 {
     scope_ = operatorStoreScope();
     const int ownEntry = fillStoreEntries(box, scope_);
-    ownListed_ = ownEntry > 0;
-    box.setCurrentIndex(ownListed_ ? ownEntry : scope_.anyStore ? 0 : -1);
+    box.setCurrentIndex(ownEntry > 0 ? ownEntry : scope_.anyStore ? 0 : -1);
     box.setEnabled(scope_.anyStore);
 }
 
 std::string StoreChoice::condition(std::string_view column, const forms::ComboBox& box) const
 {
     const int chosen = box.currentIndex();
-    std::optional<std::string> store;
-    if (chosen > 0 && box.itemData(chosen) > 0) store = std::to_string(box.itemData(chosen));
-    return storeScopeCondition(column, scope_.anyStore, store, scope_.ownStore, ownListed_);
+    return storeScopeCondition(column, scope_, chosen > 0 ? std::to_string(box.itemData(chosen)) : std::string());
 }
 
-std::string storeScopeCondition(std::string_view column, bool anyStore, const std::optional<std::string>& chosenStore,
-                                const std::string& ownStore, bool ownListed)
+bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid)
 {
-    if (anyStore) return chosenStore ? " and " + std::string(column) + " = " + quoteSql(*chosenStore) : std::string();
-    // Without the right to see every store, a store that cannot be shown lists nothing.
-    if (ownStore.empty() || !ownListed) return " and 1 = 0";
-    return " and " + std::string(column) + " = " + quoteSql(ownStore);
+    const std::string error = genericTables.getLastError();
+    if (!cashflow::pageReadFailed(pager, query.getOffset(), error)) return false;
+    grid.setRowCount(1);
+    // The data layer has told the engine's text; the window says what became of the page.
+    showMessageBox(error.empty() ? std::string(kPageReadFailedText) : error, 0);
+    return true;
 }
 
 std::string spliceIntoPagerRow(const std::string& pagerHtml, const std::string& cells)

@@ -3,6 +3,7 @@
 // without right 90012 and then failing closed), the page totals spliced into the pager bar, and the
 // hidden "ID|KID" row key by which a listed document is opened, deleted or un-audited.
 #include "common/listwindow/storefilter.h"
+#include "data/paging.h"
 
 #include <initializer_list>
 #include <optional>
@@ -34,13 +35,13 @@ public:
 
 private:
     StoreScope scope_;
-    bool ownListed_ = false;
 };
 
-// The condition of a store scope: "" for all stores, " and <column> = 'ID'", or one that holds for
-// no row when the operator may see only a store that is not there.
-std::string storeScopeCondition(std::string_view column, bool anyStore, const std::optional<std::string>& chosenStore,
-                                const std::string& ownStore, bool ownListed);
+// After a page's read: whether it failed, the engine's last error standing or the page empty
+// although the count holds rows. A failed page leaves the grid with its header row alone and is
+// told, in the engine's text or else a text of its own; the pager bar is left as it was.
+bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid);
+inline constexpr const char* kPageReadFailedText = "读取数据失败，请重新统计！";
 
 // The pager bar with the cells put before the closing of its row: every "</tr></table>" of the
 // bar becomes cells + "</tr></table>".

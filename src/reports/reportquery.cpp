@@ -60,6 +60,20 @@ std::string reportTemplateFor(const std::string& queryTemplate, ReportKind kind,
     return joined;
 }
 
+std::string withDocumentJoin(const std::string& queryTemplate)
+{
+    static const std::pair<std::string, std::string> chains[] = {
+        {"from (wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) ",
+         "from ((wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) join wxsj on wxsj.ID = wxmx.DJID) "},
+        {"from (wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) ",
+         "from ((wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) JOIN wxsj on wxsj.ID = wxfwxm.DJID) "},
+    };
+    std::string joined = queryTemplate;
+    for (const auto& [plain, withDocument] : chains)
+        if (const std::size_t at = joined.find(plain); at != std::string::npos) joined.replace(at, plain.size(), withDocument);
+    return joined;
+}
+
 std::string completeReportStatement(const std::string& queryTemplate, std::string condition)
 {
     if (queryTemplate.find("where") == std::string::npos)

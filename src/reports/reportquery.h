@@ -25,6 +25,9 @@ std::string reportCondition(const std::vector<ReportFilterField>& fields, Report
 // The template a search completes: the service summary joins the orders when it filters on one
 // of their dates.
 std::string reportTemplateFor(const std::string& queryTemplate, ReportKind kind, std::string_view dateColumn);
+// The statement with its lines joined to their documents (a line to one document), so that a
+// condition may name wxsj; a statement that joins them already stays as it is.
+std::string withDocumentJoin(const std::string& queryTemplate);
 
 // The template with "#搜索条件#" replaced by the condition; when the template has no "where", the
 // condition's first "and" becomes "where".

@@ -1,6 +1,8 @@
 // The main menu of the main window: its top menus, items and sub-items in menu order, and what
 // each item does. Most items pass one module code to openModule.
 #include "common/modules/windowregistry.h"
+#include "data/rights.h"
+#include "platform/dialogs.h"
 #include "common/pagehost/pagehost.h"
 #include "shell/mainform.h"
 #include "shell/modules.h"
@@ -174,6 +176,11 @@ void run(const Line& line)
         openSystemRebuild();
         break;
     case Act::Page:
+        // The repair materials summary lists goods movements: it asks the goods summary's right.
+        if (code == "RepairMaterialsSummaryForm" && !checkModuleRight("4111")) {
+            showMessageBox(kModuleRefusedText);
+            break;
+        }
         openWindow(code, {WindowPlacement::Page, nullptr, std::string()});
         break;
     case Act::Owned:

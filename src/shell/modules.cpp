@@ -5,6 +5,7 @@
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -187,7 +188,9 @@ bool openWordCode(const std::string& code)
         aboutWindowMode = -1;
         openRouted("AboutForm", M::Modal);
     } else if (code == "-100") {
-        openRouted("PartnerStatementForm", M::Page);
+        // The statement shows what partners owe and are owed: the receivables and payables right.
+        if (checkModuleRight("4131")) openRouted("PartnerStatementForm", M::Page);
+        else showMessageBox(kModuleRefusedText);
     } else if (code == "-110") {
         openRouted("MissingPartsForm", M::Page);
     } else if (code == "-120") {

@@ -143,9 +143,14 @@ void AttendanceSettingsForm::deleteSetting()
 {
     if (showMessageBox("确定要删除设置吗?", 4) == kMessageYes) {
         const int selected = settingList.currentIndex();
-        if (selected >= 0) {
-            documentTables.deleteAttendanceSettingsWhere("ID =" + quoteSql(std::to_string(settingList.itemValue(selected))));
-            if (const std::string failure = genericTables.getLastError(); !failure.empty()) showMessageBox(failure, 0);
+        if (selected >= 0 && shown_.getId() == settingList.itemValue(selected)) {
+            // Only the setting as shown: one changed at another workstation meanwhile is kept and named.
+            const std::string id = std::to_string(shown_.getId());
+            const GuardOutcome outcome = writeGuarded({listedRow("kqsz", shown_, {"MC", "RQ", "RQ1", "YCSJ", "LX"}, "MC")},
+                                                      {"delete from kqsz where ID =" + quoteSql(id)});
+            if (const std::string failure = outcome.message(); !failure.empty()) showMessageBox(failure, 0);
+        } else if (selected >= 0) {
+            showMessageBox(kSettingNotSelectedText, 0);
         }
     }
     afterChange();

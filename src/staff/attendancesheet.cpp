@@ -9,6 +9,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
+#include "staff/staffrules.h"
 #include "staff/attendancetime.h"
 
 #include <algorithm>
@@ -42,12 +43,18 @@ std::string dayClockRecordsStatement(const std::string& day)
     return "select ID,YGID,LX,SJ,BC from kqdk where RQ = " + quoteSql(day) + " order by ID";
 }
 
+bool flowRangeTooLong(platform::DateTime from, platform::DateTime to)
+{
+    const double days = platform::dateTimeToSerial(platform::datePart(to)) - platform::dateTimeToSerial(platform::datePart(from)) + 1;
+    return days > kMaxFlowDays;
+}
+
 bool buildAttendanceFlow(const FlowViewFilter& filter, std::vector<FlowViewRow>& rows)
 {
     rows.clear();
     if (filter.tickedTypes.empty()) return false;
     const bool missingWanted = ticked(filter, kMissingClockText);
-    std::string staffCondition = " where XS <> '真'";
+    std::string staffCondition = std::string(" where ") + kEmployedCondition;
     if (!filter.staffId.empty()) staffCondition += " and ID = " + quoteSql(filter.staffId);
     const RecordList staff = masterTables.listEmployees(staffCondition);
 
@@ -81,7 +88,7 @@ std::string attendanceStatisticsStatement(platform::DateTime from, platform::Dat
     // Named columns: ygsj has an SJ (the member's phone) that would stand over the record's time.
     std::string sql =
         "select kqdk.ID as ID,kqdk.YGID as YGID,kqdk.RQ as RQ,kqdk.SJ as SJ,kqdk.LX as LX,kqdk.BC as BC,ygsj.MC as MC"
-        " from kqdk join ygsj on kqdk.YGID = ygsj.ID where XS <> '真'";
+        " from kqdk join ygsj on kqdk.YGID = ygsj.ID where " + std::string(kEmployedCondition);
     if (!staffId.empty()) sql += " and ygsj.ID = " + quoteSql(staffId);
     return sql + " and kqdk.RQ >= " + quoteSql(formatDate(from, 0)) + " and kqdk.RQ <= " + quoteSql(formatDate(to, 1)) +
            " order by ygsj.ID,kqdk.ID";

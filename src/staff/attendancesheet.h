@@ -37,6 +37,12 @@ std::string dayClockRecordsStatement(const std::string& day);
 // is ticked.
 bool buildAttendanceFlow(const FlowViewFilter& filter, std::vector<FlowViewRow>& rows);
 
+// The flow view reads one day at a time: a range of more than a year (a mistyped year) is refused
+// with this text rather than run day by day.
+inline constexpr int kMaxFlowDays = 366;
+inline constexpr const char* kFlowRangeTooLongText = "日期范围不能超过366天，请重新选择开始和结束日期！";
+bool flowRangeTooLong(platform::DateTime from, platform::DateTime to);
+
 // A member's counts over a period: late arrivals and their minutes, early leaves and theirs, and
 // the leave days by kind.
 struct AttendanceTotals {

@@ -9,6 +9,7 @@
 #include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
+#include "staff/staffrules.h"
 #include "staff/attendancesheet.h"
 #include "platform/forms/keys.h"
 
@@ -82,7 +83,7 @@ AttendanceSheetForm::AttendanceSheetForm()
 
 void AttendanceSheetForm::loadAttendanceSheetForm()
 {
-    genericTables.fillCombo("ygsj", 组合框_员工, "MC", "XS <> '真'");
+    genericTables.fillCombo("ygsj", 组合框_员工, "MC", kEmployedCondition);
     genericTables.fillCombo("kqsz", 组合框_班次, "MC", "LX = '0'");
     组合框_班次.setCurrentIndex(-1);
     for (int i = 0; i < 超级列表框1.count(); ++i)
@@ -132,6 +133,12 @@ void AttendanceSheetForm::buildAttendanceSheet()
     FlowViewFilter filter;
     filter.from = 日期框1.value();
     filter.to = 日期框2.value();
+    if (flowRangeTooLong(filter.from, filter.to)) {
+        forms::restoreCursor();
+        showMessageBox(kFlowRangeTooLongText);
+        forms::showWaitCursor();
+        return;
+    }
     filter.staffId = chosenStaffId();
     filter.shift = 组合框_班次.text();
     for (int i = 0; i < 超级列表框1.count(); ++i)

@@ -44,6 +44,9 @@ void ClerkAssessmentForm::onClerkAssessmentFormCreated()
 void ClerkAssessmentForm::computeClerkAssessment()
 {
     ClerkAssessmentInputs in;
+    // The thresholds as last saved in this window, not only those read when it opened.
+    clerkTimeoutMinutes = thresholds.get("csl1");
+    clerkOverdueHours = thresholds.get("csl2");
     if (!thresholdNumbers(clerkTimeoutMinutes, clerkOverdueHours, in.timeoutMinutes, in.overdueHours)) return;
     高级表格1.setRowCount(1);
     in.dateField = clerkAssessmentDateField;

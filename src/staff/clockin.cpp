@@ -1,6 +1,7 @@
 #include "staff/clockin.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/sqlbuilder.h"
@@ -71,7 +72,8 @@ std::string walkDeductionRules(long minutes, const RecordList& rules)
         const double m = static_cast<double>(minutes);
         const double from = readNumber(rule.view("RQ"));
         const double to = readNumber(rule.view("RQ1"));
-        const std::string amount = storedNumberText(-readNumber(rule.view("YCSJ")));
+        // Rounded as a leave deduction is: one rounding for every deduction.
+        const std::string amount = moneyNumber(-readNumber(rule.view("YCSJ")));
         if (m >= from - kTolerance && m <= to + kTolerance) return amount;
         if (m > to + kTolerance) je = amount;
     }

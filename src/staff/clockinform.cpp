@@ -12,6 +12,7 @@
 #include "data/windowdata.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "staff/staffrules.h"
 #include "staff/clockin.h"
 #include "staff/segmentclock.h"
 #include "platform/forms/keys.h"
@@ -131,7 +132,7 @@ void ClockInForm::applyClockInputMode()
     } else {
         inputModeBox.setCaption("下拉选择员工");
         staffBox.setEditable(false);
-        genericTables.fillCombo("ygsj", staffBox, "MC", "XS <> '真'");
+        genericTables.fillCombo("ygsj", staffBox, "MC", kEmployedCondition);
     }
     platform::writePrivateProfileString(kIniSection, kIniKey, typing ? "真" : "假", sysIniPath);
 }

@@ -7,6 +7,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 
@@ -81,14 +82,16 @@ std::string formulaOfHelpLink(std::string_view code)
     return platform::replaceGbkText(platform::replaceGbkText(code, "&lt;", "<"), "&gt;", ">");
 }
 
-std::string updateCommissionFormulaText(const RecordRow& record)
+std::string updateCommissionFormulaText(const RecordRow& record, const std::string& loadedText)
 {
     RecordRow row = record;
     row.set("S1", "");
     row.set("S2", "");
-    const std::string statement =
-        "update tcgs set " + sqlBuilder.buildCommissionFormulaText(row) + " where ID = " + quoteSql(row.view("ID"));
-    return writeCheckedInTransaction([] { return std::string(); }, statement, [] { return std::string(kFormulaGoneText); });
+    const std::string id = row.get("ID");
+    const std::string statement = "update tcgs set " + sqlBuilder.buildCommissionFormulaText(row) + " where ID = " + quoteSql(id);
+    const GuardOutcome outcome = writeGuarded({GuardedRow{"tcgs", "ID", id, {{"GSMX", loadedText}}, row.get("MC")}}, {statement});
+    if (!outcome.failure.empty() || outcome.changed.empty()) return outcome.failure;
+    return std::string(isAboveZero(genericTables.lookupValue("tcgs", "ID", "ID=" + quoteSql(id))) ? kFormulaChangedText : kFormulaGoneText);
 }
 
 std::string insertNamedCommissionFormula(RecordRow& record, const std::string& typedName)

@@ -30,8 +30,9 @@ std::string formulaOfHelpLink(std::string_view code);
 
 // The writes of the editor; each answers "" when done, else the text to show. Nothing is shown
 // here, and every check runs again under the write lock with its write.
-// Saves the record's text over the formula of its ID (a formula deleted meanwhile is named).
-std::string updateCommissionFormulaText(const RecordRow& record);
+// Saves the record's text over the formula of its ID, only while the stored text still is the one
+// loaded (a formula deleted or changed meanwhile is refused and said so).
+std::string updateCommissionFormulaText(const RecordRow& record, const std::string& loadedText);
 // Stores the record as a new formula under the name as typed, refused when the name is blank or
 // some formula already has it (both tested on the name without its leading and trailing
 // spaces); the new ID is then in the record.
@@ -43,3 +44,4 @@ std::string deleteCommissionFormula(const std::string& id);
 inline constexpr std::string_view kFormulaInUseText = "此提成公式还有员工在使用，不能删除！";
 inline constexpr std::string_view kFormulaNameEmptyText = "公式名称不能空！";
 inline constexpr std::string_view kFormulaGoneText = "保存失败，此提成公式已被其他用户删除！";
+inline constexpr std::string_view kFormulaChangedText = "保存失败，此提成公式已被其他用户修改，请核对后再保存！";

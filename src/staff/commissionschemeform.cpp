@@ -11,6 +11,7 @@
 #include "platform/gbktext.h"
 #include "platform/messageanswers.h"
 #include "staff/commissionformula.h"
+#include "staff/payrollcommission.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -202,7 +203,8 @@ void CommissionSchemeForm::showSelectedFormula()
         showMessageBox(error, 0);
         return;
     }
-    formulaBox.setText(row.get("GSMX"));
+    loadedFormula_ = row.get("GSMX");
+    formulaBox.setText(loadedFormula_);
 }
 
 void CommissionSchemeForm::insertTreeToken(int item)
@@ -271,8 +273,12 @@ void CommissionSchemeForm::deleteCharacterBeforeCaret()
 
 void CommissionSchemeForm::onCheckFormulaButton()
 {
-    const std::string result = validateCommissionFormula(normalizeCommissionFormula(formulaBox.text()));
-    if (!result.empty()) showMessageBox("您的公式检测正常：" + result, 0);
+    const std::string formula = normalizeCommissionFormula(formulaBox.text());
+    const std::string result = validateCommissionFormula(formula);
+    if (result.empty()) return;
+    // An order taker's formula pays on his month's totals: the operator sees what it would pay.
+    const std::string example = orderTakerExampleText(formula);
+    showMessageBox("您的公式检测正常：" + result + (example.empty() ? std::string() : "\r\n\r\n" + example), 0);
 }
 
 void CommissionSchemeForm::showFormulaHelp()
@@ -310,14 +316,19 @@ void CommissionSchemeForm::saveFormula(int button)
     record.set("BH", std::string(kCommissionFormulaKind));
     record.set("GSMX", text);
     std::string message = checkFormulaName(record);
+    const bool changedElsewhere = message == kFormulaChangedText;
     if (message.empty()) message = " 保存成功！ ";
     showMessageBox(message, 0);
+    // Changed elsewhere, the formula stays chosen: the typed text stays over the stored one just
+    // read, and a second save writes it knowingly.
+    const std::string typed = formulaBox.text();
     refreshFormulaList();
+    if (changedElsewhere) formulaBox.setText(typed);
 }
 
 std::string CommissionSchemeForm::checkFormulaName(RecordRow& record)
 {
-    if (record.getId() > 0) return updateCommissionFormulaText(record);
+    if (record.getId() > 0) return updateCommissionFormulaText(record, loadedFormula_);
     std::string name;
     if (!forms::inputBox(std::string(), std::string(), name)) return "取消";
     return insertNamedCommissionFormula(record, name);

@@ -64,4 +64,7 @@ private:
     void deleteCharacterBeforeCaret();
     // Moves the list over the button and drops it open.
     void dropListOver(forms::ComboBox& list, const forms::SuperBtn& button);
+
+    // The chosen formula's text as read: its save writes only while the stored text still is it.
+    std::string loadedFormula_;
 };

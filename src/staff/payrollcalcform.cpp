@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,17 @@ void PayrollCalcForm::startPayrollCalculation()
         showMessageBox("日期设置错误！", 0, kDateErrorCaption);
         return;
     }
-    if (!mayDropRemarks()) return;
+    // After a save refused for changed lines the remarks typed are carried to the new lines of the
+    // same month; otherwise recalculating drops them.
+    std::map<std::string, std::string> kept;
+    if (!keptRemarks_.empty() && keptRemarksBasis_ == currentPayrollBasis()) kept.swap(keptRemarks_);
+    keptRemarks_.clear();
+    if (kept.empty() && !mayDropRemarks()) return;
     showWaitWindow(this);
     computePayrollTotals();
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (const auto found = kept.find(grid.cellText(r, payrollcol::StaffId)); found != kept.end())
+            grid.setCellText(r, payrollcol::Remark, found->second);
     hideWaitWindow();
 }
 
@@ -150,11 +159,17 @@ void PayrollCalcForm::computePayrollTotals()
     forms::restoreCursor();
 }
 
-void PayrollCalcForm::recomputePayrollRows()
+std::vector<PayrollLine> PayrollCalcForm::gridLines() const
 {
     std::vector<PayrollLine> lines(static_cast<std::size_t>(std::max(0, grid.rowCount() - 1)));
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (int c = 0; c < payrollcol::Count; ++c) lines[i][static_cast<std::size_t>(c)] = grid.cellText(static_cast<int>(i) + 1, c);
+    return lines;
+}
+
+void PayrollCalcForm::recomputePayrollRows()
+{
+    std::vector<PayrollLine> lines = gridLines();
     const PayrollBoxes boxes = recomputePayrollLines(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (int c : {payrollcol::Total, payrollcol::TotalWithoutCommission})
@@ -225,8 +240,23 @@ void PayrollCalcForm::savePayroll()
     std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(std::max(0, grid.rowCount() - 1)));
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (int c = 0; c < grid.colCount(); ++c) rows[i].push_back(grid.cellText(static_cast<int>(i) + 1, c));
-    const std::string result = documentTables.writePayroll(header, rows, in.savedAt, in.storeId);
+    // Under the lock the lines are worked again from what is stored: the orders linked then must
+    // be those whose amounts the operator saw.
+    const std::vector<PayrollLine> shown = gridLines();
+    const PayrollRun run{calculatedBasis_.periodStart, calculatedBasis_.periodEnd, calculatedBasis_.dateColumn, yearBox.text(),
+                         monthBox.text()};
+    bool stale = false;
+    const std::string result = documentTables.writePayroll(header, rows, in.savedAt, in.storeId, [&]() -> std::string {
+        const std::vector<std::string> changed = changedPayrollMembers(shown, computePayrollLines(run));
+        stale = !changed.empty();
+        return stale ? payrollLinesChangedText(changed) : std::string();
+    });
     hideWaitWindow();
+    if (stale) {
+        for (const PayrollLine& line : shown)
+            if (!line[payrollcol::Remark].empty()) keptRemarks_[line[payrollcol::StaffId]] = line[payrollcol::Remark];
+        keptRemarksBasis_ = calculatedBasis_;
+    }
     if (result.empty()) {
         showMessageBox("保存成功！", 0);
         // The remarks typed are saved now: the window closes without asking about them.

@@ -8,6 +8,11 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "staff/payrollsave.h"
+#include "staff/payrolltotals.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 class PayrollCalcForm : public forms::Window {
 public:
@@ -53,6 +58,11 @@ public:
     PayrollBasis currentPayrollBasis() const;
 
 private:
+    std::vector<PayrollLine> gridLines() const;
+
     // Those of the last calculation: the grid's lines belong to them.
     PayrollBasis calculatedBasis_;
+    // The remarks of a save refused for changed lines, by staff ID, for the next 加入 of that month.
+    std::map<std::string, std::string> keptRemarks_;
+    PayrollBasis keptRemarksBasis_;
 };

@@ -1,5 +1,7 @@
 #include "staff/payrollcommission.h"
 
+#include "common/money.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -23,6 +25,10 @@ constexpr std::string_view kCharges = "<收用户费>";
 constexpr std::string_view kInspection = "<检查费>";
 constexpr std::string_view kMaterial = "<材料费>";
 constexpr std::string_view kProfit = "<配件利润>";
+// The formula editor's buttons for the same amounts.
+constexpr std::string_view kEditorCharges = "<收费金额>";
+constexpr std::string_view kEditorProfit = "<利润>";
+constexpr std::string_view kEditorQuota = "<维修定额*";
 
 bool holds(std::string_view text, std::string_view token) { return platform::findGbkText(text, token) != std::string_view::npos; }
 
@@ -42,7 +48,8 @@ bool failed()
 {
     const std::string error = genericTables.getLastError();
     if (error.empty()) return false;
-    showMessageBox(error);
+    // Under the write lock no box waits: the failure goes to the one who holds it.
+    if (!QuietReads::keep(error)) showMessageBox(error);
     return true;
 }
 
@@ -63,20 +70,51 @@ std::string applyOrderTakerFormula(std::string_view formula, OrderTakerFormula k
     const bool repair = kind == OrderTakerFormula::Repair;
     auto add = [&result](double amount) { result = engine::plainNumber(readNumber(result) + amount); };
     for (const std::string& part : platform::splitGbkText(formula, '+')) {
-        const std::size_t times = platform::findGbkText(part, kTimes);
-        if (times == std::string::npos) continue;
-        const std::string_view t = std::string_view(part).substr(0, times);
-        const std::size_t from = times + kTimes.size();
-        const std::size_t next = platform::findGbkText(part, kTimes, from);
-        const std::string_view v = std::string_view(part).substr(from, next == std::string::npos ? std::string::npos : next - from);
+        std::string_view t, v;
+        double share = 0;
+        bool editorForm = false;
+        if (const std::size_t times = platform::findGbkText(part, kTimes); times != std::string::npos) {
+            t = std::string_view(part).substr(0, times);
+            const std::size_t from = times + kTimes.size();
+            const std::size_t next = platform::findGbkText(part, kTimes, from);
+            v = std::string_view(part).substr(from, next == std::string::npos ? std::string::npos : next - from);
+            share = percentOf(v);
+        } else if (const std::size_t star = part.rfind('*'); star != std::string::npos) {
+            // As the formula editor writes a part: its tokens, then the amount last ("*0.05" a
+            // factor, "*5%" a percentage). "*" is never a byte of a double-byte character. Its
+            // quota button writes the amount inside the token: <维修定额*5000>.
+            if (const std::size_t quota = platform::findGbkText(part, kEditorQuota); quota != std::string::npos) {
+                const std::size_t from = quota + kEditorQuota.size();
+                const std::size_t close = part.find('>', from);
+                const std::string_view limit = std::string_view(part).substr(from, close == std::string::npos ? std::string::npos : close - from);
+                if (totals.charges - readNumber(limit) <= kTolerance) return "0";
+                continue;
+            }
+            editorForm = true;
+            t = std::string_view(part).substr(0, star);
+            v = std::string_view(part).substr(star + 1);
+            share = !v.empty() && v.back() == '%' ? readNumber(v.substr(0, v.size() - 1)) / 100.0 : readNumber(v);
+        } else {
+            continue;
+        }
         if (holds(t, kQuota) && totals.charges - readNumber(v) <= kTolerance) return "0";
         if (holds(t, kFixed)) return std::string(v);
-        if (holds(t, kCharges)) add(totals.charges * percentOf(v));
-        if (repair && holds(t, kInspection)) add(totals.inspection * percentOf(v));
-        if (repair && holds(t, kMaterial)) add(totals.material * percentOf(v));
-        if (holds(t, kProfit)) add(totals.partsProfit * percentOf(v));
+        if (holds(t, kCharges) || (editorForm && holds(t, kEditorCharges))) add(totals.charges * share);
+        if (repair && holds(t, kInspection)) add(totals.inspection * share);
+        if (repair && holds(t, kMaterial)) add(totals.material * share);
+        if (holds(t, kProfit) || (editorForm && holds(t, kEditorProfit))) add(totals.partsProfit * share);
     }
     return result;
+}
+
+std::string orderTakerExampleText(std::string_view formula)
+{
+    const OrderTakerFormula kind = orderTakerFormulaKind(formula);
+    if (kind == OrderTakerFormula::None) return {};
+    const OrderTakerTotals example{10000, 1000, 2000, 3000};
+    const std::string paid = applyOrderTakerFormula(formula, kind, example);
+    const std::string orders = kind == OrderTakerFormula::Repair ? "维修单收费 10000、检查费 1000、材料费 2000" : "销售单收费 10000";
+    return "受理员提成示例：一个月受理的" + orders + "、配件利润 3000 时，提成为 " + twoDecimalText(readNumber(paid)) + " 元。";
 }
 
 CommissionMonth commissionMonth(std::string_view yearText, std::string_view monthText)
@@ -96,8 +134,10 @@ std::optional<std::string> OrderTakerCommissions::formulaOf(std::string_view tci
     auto found = formulas_.find(tcid);
     if (found != formulas_.end()) return found->second;
     std::optional<std::string> formula;
-    const RecordList rows =
-        documentTables.queryList("select * from tcgs where  BH =" + quoteSql(tcid) + " and BH <>'0' ORDER BY ID");
+    // The staff editor ties a member to a formula by its ID; rows filed under BH = TCID are read
+    // after it, as older data holds them.
+    const RecordList rows = documentTables.queryList("select * from tcgs where ID =" + quoteSql(tcid) + " or (BH =" + quoteSql(tcid) +
+                                                     " and BH <>'0') ORDER BY ID = " + quoteSql(tcid) + " desc, ID");
     if (!failed())
         for (long long i = 1; i <= rows.count() && !formula; ++i) {
             std::string text = rows.at(i).get("GSMX");

@@ -1,6 +1,6 @@
 #pragma once
-// The order-taker commission of the payroll: a member's formula (tcgs rows whose BH is the member's
-// TCID) with the marker 受理员_维修 (repair orders) or 受理员_销售 (sales), applied to the orders the
+// The order-taker commission of the payroll: a member's formula (the tcgs row whose ID is the
+// member's TCID, then rows whose BH is it) with the marker 受理员_维修 (repair orders) or 受理员_销售 (sales), applied to the orders the
 // member took in the calendar month of the payroll's year and month boxes.
 #include "data/record.h"
 
@@ -27,8 +27,14 @@ bool formulaNeedsPartsProfit(std::string_view formula);
 
 // The commission of a formula over the totals, as a number text: "" when no part applies, "0" when
 // the quota stops it, V as written when a fixed amount ends it. Parts split at "+", each read when
-// it holds "×" (on a character boundary); sales formulas skip the inspection and material tokens.
+// it holds "×" (on a character boundary; V after it, a percentage with its last character
+// dropped), or else as the formula editor writes it, tokens joined by "*" and V after the last
+// "*" (a factor, or a percentage when it ends in "%"; the editor's <收费金额> and <利润> stand for
+// <收用户费> and <配件利润>); sales formulas skip the inspection and material tokens.
 std::string applyOrderTakerFormula(std::string_view formula, OrderTakerFormula kind, const OrderTakerTotals& totals);
+// For a formula with an order-taker marker, what it pays on a month of example totals, as the
+// formula check tells the operator; "" for any other formula.
+std::string orderTakerExampleText(std::string_view formula);
 
 // The first and last moment of the commission month: the year padded to four, the month to two,
 // from the 1st at 00:00 to the 31st at 23:59 as text, whatever the month's length.
@@ -56,7 +62,8 @@ public:
     std::string commission(std::string_view staffId, std::string_view tcid);
 
 private:
-    // The formula text that applies to a TCID: the first row in ID order holding a marker.
+    // The formula text that applies to a TCID: the row of that ID when it holds a marker, else the
+    // first row filed under it in ID order that does.
     std::optional<std::string> formulaOf(std::string_view tcid);
     // The member totals of one kind, loaded on first use; null after a failed read.
     using TotalsByMember = std::unordered_map<std::string, OrderTakerTotals>;

@@ -1,5 +1,6 @@
 #include "staff/payrollquery.h"
 
+#include "common/dates.h"
 #include "common/money.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -39,6 +40,16 @@ std::string payrollRewardStatement(std::string_view start, std::string_view end,
            " where ygjlcf.RQ>=" + quoteSql(start) + " and ygjlcf.RQ<=" + quoteSql(std::string(end) + " 23:59") +
            " and ygjlcf.YGID =" + quoteSql(staffId) + (attendanceOnly ? " and ygjlcf.TYPE = '5'" : "") +
            " order by ygjlcf.ID";
+}
+
+PayrollQueryPeriod savedPayrollPeriod(std::string_view savedStart, std::string_view savedEnd, std::string_view computedStart,
+                                      std::string_view computedEnd)
+{
+    platform::DateTime from = 0, to = 0;
+    if (platform::parseDateTime(savedStart, from) && platform::parseDateTime(savedEnd, to) && !platform::isEmptyDate(from) &&
+        !platform::isEmptyDate(to))
+        return {formatDate(from, 0), formatDate(to, 0)};
+    return {std::string(computedStart), std::string(computedEnd)};
 }
 
 std::string payrollAmountText(std::string_view text) { return twoDecimalText(readNumber(text)); }

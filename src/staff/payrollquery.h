@@ -24,6 +24,15 @@ std::string payrollCommissionStatement(std::string_view dateColumn, std::string_
 std::string payrollRewardStatement(std::string_view start, std::string_view end, std::string_view staffId,
                                    bool attendanceOnly = false);
 
+// The period a saved month paid: the days of its document's ZDY1 and ZDY2 when both read as dates
+// (the payroll day may have changed since), else the period computed from today's settings.
+struct PayrollQueryPeriod {
+    std::string start;  // yyyy-mm-dd
+    std::string end;
+};
+PayrollQueryPeriod savedPayrollPeriod(std::string_view savedStart, std::string_view savedEnd, std::string_view computedStart,
+                                      std::string_view computedEnd);
+
 // The amount format of the lists: a text read as a number (0 when none), two decimals.
 std::string payrollAmountText(std::string_view text);
 // Hours from dispatch to completion, "26.5 小时"; empty unless both are real dates.

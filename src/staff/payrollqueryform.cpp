@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/gbktext.h"
+#include "staff/staffrules.h"
 #include "staff/payrollperiod.h"
 #include "staff/payrollquery.h"
 #include "staff/rewardpenaltysource.h"
@@ -171,7 +172,7 @@ void PayrollQueryForm::onPayrollQueryFormCreated()
     编辑框1.setText(std::to_string(now.year));
     编辑框2.setText(twoDigits(now.month));
     updatePayrollQueryPeriod();
-    genericTables.fillCombo("ygsj", 组合框1, "MC", " where XS<>'真'");
+    genericTables.fillCombo("ygsj", 组合框1, "MC", std::string(" where ") + kEmployedCondition);
     setupGridColumns(高级表格提成, 22, 1, {90, 110, 80, 100, 80, 70, 70, 80, 80, 60, 80, 140, 100, 100},
                      {"维修单号", "客户名称", "电话", "品牌型号", "提成", "其它提成", "单据类型", "接修日期", "完工日期", "维修用时",
                       "合作维修员", "地址", "维修措施", "APP处理结果"});
@@ -319,19 +320,23 @@ void PayrollQueryForm::onPayrollStaffSelected(int row)
         field = payrollQueryDateField;
         showBalloonTip(高级选择夹1, 气球提示框1, "结算日期类型没有查找到，系统默认已 " + field + " 统计");
     }
-    loadEmployeePayrollDetails(field);
+    // The lists show what the month paid: its saved period, not today's payroll day.
+    const RecordRow document = documentTables.getDocument(line.get("DJID"));
+    const PayrollQueryPeriod period =
+        savedPayrollPeriod(document.view("ZDY1"), document.view("ZDY2"), payrollQueryStart, payrollQueryEnd);
+    loadEmployeePayrollDetails(field, period);
 }
 
-void PayrollQueryForm::loadEmployeePayrollDetails(const std::string& dateField)
+void PayrollQueryForm::loadEmployeePayrollDetails(const std::string& dateField, const PayrollQueryPeriod& period)
 {
     forms::showWaitCursor();
     payrollDetailTotals = {};
     deductionTotals = {};
     const int row = std::max(1, 高级表格_员工.focusRow());
     const std::string staffId = 高级表格_员工.cellText(row, 高级表格_员工.colCount() - 1);
-    commissionQuery_.setSql(payrollCommissionStatement(dateField, payrollQueryStart, payrollQueryEnd, staffId));
-    rewardQuery_.setSql(payrollRewardStatement(payrollQueryStart, payrollQueryEnd, staffId));
-    deductionQuery_.setSql(payrollRewardStatement(payrollQueryStart, payrollQueryEnd, staffId, true));
+    commissionQuery_.setSql(payrollCommissionStatement(dateField, period.start, period.end, staffId));
+    rewardQuery_.setSql(payrollRewardStatement(period.start, period.end, staffId));
+    deductionQuery_.setSql(payrollRewardStatement(period.start, period.end, staffId, true));
     for (forms::EGrid* g : {&高级表格提成, &高级表格奖励, &高级表格扣款}) g->setRowCount(1);
     loadCommissionDetailPage(0);
     loadRewardDetailPage(0);

@@ -12,6 +12,7 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "staff/payrollquery.h"
 
 #include <array>
 #include <string>
@@ -76,7 +77,7 @@ public:
     void printPayrollDetail();
     void exportPayrollDetailTab();
     void onPayrollStaffSelected(int row);
-    void loadEmployeePayrollDetails(const std::string& dateField);
+    void loadEmployeePayrollDetails(const std::string& dateField, const PayrollQueryPeriod& period);
     void loadCommissionDetailPage(int page);
     void loadRewardDetailPage(int page);
     void loadDeductionDetailPage(int page);

@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "staff/staffrules.h"
 #include "staff/payrollcommission.h"
 #include "staff/payrollperiod.h"
 #include "data/tolerance.h"
@@ -53,7 +54,7 @@ std::vector<PayrollLine> computePayrollLines(const PayrollRun& run)
     std::vector<MemberSums> sums;
     std::vector<std::string> schemes;
     std::unordered_map<std::string, std::size_t> byId;
-    const RecordList staff = masterTables.listEmployees(" where XS<>'真'");
+    const RecordList staff = masterTables.listEmployees(std::string(" where ") + kEmployedCondition);
     for (long long i = 1; i <= staff.count(); ++i) {
         const RecordRow& member = staff.at(i);
         PayrollLine& line = lines.emplace_back();
@@ -116,4 +117,33 @@ PayrollBoxes recomputePayrollLines(std::vector<PayrollLine>& lines)
     boxes.total = twoDecimalText(total);
     boxes.totalWithoutCommission = twoDecimalText(withoutCommission);
     return boxes;
+}
+
+std::vector<std::string> changedPayrollMembers(const std::vector<PayrollLine>& shown, const std::vector<PayrollLine>& now)
+{
+    std::unordered_map<std::string, const PayrollLine*> nowById;
+    for (const PayrollLine& line : now) nowById.emplace(line[payrollcol::StaffId], &line);
+    std::vector<std::string> names;
+    for (const PayrollLine& line : shown) {
+        const auto found = nowById.find(line[payrollcol::StaffId]);
+        bool same = found != nowById.end();
+        for (int c : {payrollcol::BasePay, payrollcol::Commission, payrollcol::OtherCommission, payrollcol::Attendance,
+                      payrollcol::Allowance, payrollcol::Reward, payrollcol::Deduction})
+            if (same)
+                same = std::fabs(readNumber(line[static_cast<std::size_t>(c)]) - readNumber(found->second->at(static_cast<std::size_t>(c)))) <=
+                       kTolerance;
+        if (!same) names.push_back(line[payrollcol::Name]);
+        if (found != nowById.end()) nowById.erase(found);
+    }
+    // Members who joined since, in their computed order.
+    for (const PayrollLine& line : now)
+        if (nowById.count(line[payrollcol::StaffId])) names.push_back(line[payrollcol::Name]);
+    return names;
+}
+
+std::string payrollLinesChangedText(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : "、") + name;
+    return "计算后以下员工的工资数据已改变（工单提成、奖惩或考勤）：" + list + "。\n本次未保存，请按“加入”重新计算后再保存，表格中输入的备注将保留。";
 }

@@ -55,3 +55,10 @@ struct PayrollBoxes {
 // deduction) and 无提成合计 (base pay + allowance + reward - deduction) from its cells as they
 // stand, and answers the boxes. 考勤扣款 is shown only: its amounts are inside 扣除 already.
 PayrollBoxes recomputePayrollLines(std::vector<PayrollLine>& lines);
+
+// The names of the members whose computed cells (base pay, commissions, attendance, allowance,
+// reward, deduction; compared as amounts) differ between the lines shown and the lines computed
+// now, a member who came or went included. Remarks are typed and totals follow from the others.
+std::vector<std::string> changedPayrollMembers(const std::vector<PayrollLine>& shown, const std::vector<PayrollLine>& now);
+// The refusal of a save whose lines no longer hold, naming those members.
+std::string payrollLinesChangedText(const std::vector<std::string>& names);

@@ -88,6 +88,9 @@ void RepairmanAssessmentForm::onRepairmanAssessmentFormCreated()
 void RepairmanAssessmentForm::computeRepairmanAssessment()
 {
     RepairmanAssessmentInputs in;
+    // The thresholds as last saved in this window, not only those read when it opened.
+    repairmanOverdueHours1 = thresholds.get("csl3");
+    repairmanOverdueHours2 = thresholds.get("csl4");
     if (!thresholdNumbers(repairmanOverdueHours1, repairmanOverdueHours2, in.overdueHours1, in.overdueHours2)) return;
     高级表格1.setRowCount(1);
     in.dateField = repairmanAssessmentDateField.empty() ? std::string("PGRQ") : repairmanAssessmentDateField;

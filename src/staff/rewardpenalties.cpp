@@ -1,12 +1,14 @@
 #include "staff/rewardpenalties.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
+#include "documents/engineparts.h"
 
 #include <cmath>
 
@@ -52,6 +54,12 @@ RecordList pickedStaff(const std::string& pickerIds)
     return masterTables.listEmployees(" where ID in (" + quotedList(ids) + ")");
 }
 
+namespace {
+
+bool isBlankAmount(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
 bool lineIsSaved(const RewardPenaltyLine& line)
 {
     return readNumber(line.staffId) > 0.0000001 && std::fabs(readNumber(line.amount)) > 0.0000001;
@@ -63,6 +71,11 @@ std::string rewardPenaltyStatements(const std::vector<RewardPenaltyLine>& lines,
     statements.clear();
     const bool edit = readNumber(editId) > 0.0000001;
     for (const RewardPenaltyLine& line : lines) {
+        // "1,000" or "-30元" would read as 1 and -30 by their leading number: refused, never stored as typed.
+        if (readNumber(line.staffId) > 0.0000001 && !isBlankAmount(line.amount) && !isPlainAmountText(line.amount)) {
+            statements.clear();
+            return "第" + std::to_string(line.row) + "行的金额“" + line.amount + "”不是数字，请输入带正负号的数字，如 100 或 -30.50！";
+        }
         if (!lineIsSaved(line)) continue;
         platform::DateTime when = 0;
         // The payroll compares these texts by period, so only a real date and time is stored.
@@ -72,7 +85,7 @@ std::string rewardPenaltyStatements(const std::vector<RewardPenaltyLine>& lines,
                    "”不是有效的日期时间，请按 2024-05-31 18:30 的样式输入！";
         }
         const std::string values = "DJID ='',RQ =" + quoteSql(formatDate(when, 3)) + ",YGID =" + quoteSql(line.staffId) +
-                                   ",TYPE ='1',JE =" + quoteSql(line.amount) + ",BZ =" + quoteSql(line.remark);
+                                   ",TYPE ='1',JE =" + quoteSql(engine::plainNumber(readNumber(line.amount))) + ",BZ =" + quoteSql(line.remark);
         statements.push_back(edit ? "update ygjlcf set " + values + " where ID = " + quoteSql(editId)
                                   : "insert into ygjlcf " + sqlBuilder.buildValues(values));
     }

@@ -12,6 +12,7 @@
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "staff/staffrules.h"
 #include "staff/rewardpenalties.h"
 #include "staff/rewardpenaltysource.h"
 
@@ -67,7 +68,7 @@ void RewardPenaltyListForm::onRewardPenaltyListCreated()
     setupGridColumns(高级表格1, 22, 1, {40, 120, 100, 130, 130, 100, 220, 130, 80, 150, 100, 130, 160, 100, 100, 100, 0},
                      {"", "日期", "工号", "姓名", "奖惩金额", "奖惩类型", "备注", "业务编号", "业务类型", "往来单位",
                       "联系人", "联系电话", "地址", "品牌", "类别", "型号", "ID"});
-    masterTables.fillEmployeeList(组合框1, " where XS <>'真' and QXZID ='真'", -1);
+    masterTables.fillEmployeeList(组合框1, std::string(" where ") + kEmployedCondition + " and QXZID ='真'", -1);
     onRewardPenaltyListResized();
     searchRewardPenalties();
 }

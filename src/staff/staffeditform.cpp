@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "data/tablepatterns.h"
 #include "staff/stafflistform.h"
 #include "staff/staffrules.h"
@@ -76,6 +77,9 @@ StaffEditForm::StaffEditForm()
     });
     saveAndNewButton.on(forms::ev::Clicked, [this](const forms::Event&) {
         if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); })) return 0;
+        // An editor opened on a member adds the next one only with the right to add; refused, it
+        // stays on the member just saved.
+        if (!checkModuleRight(kStaffAddRight, 1)) return 0;
         staffEditId = "-1";
         loadStaffEditForm();
         return 0;

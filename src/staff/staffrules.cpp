@@ -58,7 +58,7 @@ std::string codeTaken(const RecordRow& r)
 
 std::string staffSearchStatement(const StaffFilter& f)
 {
-    std::string where = f.resigned ? "ifnull(XS,'') = '真'" : "ifnull(XS,'') <> '真'";
+    std::string where = f.resigned ? std::string("ifnull(XS,'') = '真'") : std::string(kEmployedCondition);
     addLike(where, "BH", f.code);
     addLike(where, "MC", f.name);
     where += storeCondition("MDID", f.store);

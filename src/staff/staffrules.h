@@ -16,6 +16,10 @@ struct StaffFilter {
 };
 std::string staffSearchStatement(const StaffFilter& filter);
 
+// A member who has not left: XS holds "真" only for one who has, and an empty or NULL XS is
+// employed, as the staff list shows him. Every list of members reads it so.
+inline constexpr const char* kEmployedCondition = "ifnull(XS,'') <> '真'";
+
 // The MC of the first row whose ID is the text; "" when the text is no number above zero or no
 // row has it.
 std::string findNameInList(const RecordList& rows, const std::string& id);

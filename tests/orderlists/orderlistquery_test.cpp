@@ -46,14 +46,14 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns, StatementUse::Page));
     c.dateColumnSetting = "wgrq";  // offered, in any letter case, kept as written
-    c.storeId = "3";
+    c.store = "3";
     c.ownOrdersOnly = true;  // a chosen store takes its place
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3'",
               orderListWhere(c, someColumns));
     c.dateBoxTicked = false;
     c.dateColumnSetting = "BH";
-    c.storeId = "0";
+    c.store.reset();
     c.operatorName = "张'三";
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%'", orderListWhere(c, someColumns));
     c.dateBoxTicked = true;
@@ -65,7 +65,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     OrderListConditions c = threeFieldHeader();
     c.startDate = "2024-03-01' or '1'='1";
     c.endDate = "x' --";
-    c.storeId = "3' or 1=1 --";
+    c.store = "3' or 1=1 --";
     c.tickedStates = {"待修", "o'k"};
     c.searchText = "O'Neil";
     c.searchFields = {{"KHXM", "", ""}, {"DWID", "", ""}, {"KHXM) or (1=1", "", ""}, {"NOPE", "", ""}};

@@ -38,7 +38,7 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
     OrderListConditions all = lastThirtyDays();
     OrderListConditions oneStore = lastThirtyDays();
     oneStore.tickedStates = {"待修", "在修", "待件"};
-    oneStore.storeId = "2";
+    oneStore.store = "2";
     OrderListConditions searched = lastThirtyDays();
     FieldPanel builtIn;
     builtIn.loadLayout(loadLayoutSetting("rp_search_setting"), "H");

@@ -222,9 +222,9 @@ TEST_F(AccountDetailTest, ReportStatementsReachTheirTablesThroughIndexes)
 {
     const incomestatement::Period month{"2026-12-01", "2026-12-31 23:59"};
     std::vector<std::string> statements;
-    for (const std::string& s : incomestatement::figureStatements("RQ", month, " and wxsj.MDID = '1'")) statements.push_back(s);
-    for (const std::string& s : incomestatement::figureStatements("RQ", month, "")) statements.push_back(s);
-    for (const std::string& s : incomestatement::figureStatements("WGRQ", month, "")) statements.push_back(s);
+    for (const std::string& s : incomestatement::figureStatements("RQ", month, " and wxsj.MDID = '1'", " and ts.MDID = '1'")) statements.push_back(s);
+    for (const std::string& s : incomestatement::figureStatements("RQ", month, "", "")) statements.push_back(s);
+    for (const std::string& s : incomestatement::figureStatements("WGRQ", month, "", "")) statements.push_back(s);
     for (const char* code : {"6001001", "6401001", "6001002", "6401002"}) {
         const std::string list = accountdetail::listStatement(code, "RQ", month.start, month.end, "");
         statements.push_back(list + " limit 0,100");

@@ -60,7 +60,7 @@ TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTot
     EXPECT_TRUE(lastRowRed(f->高级表格1));
     EXPECT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
 
-    // The account narrows the lines and the opening amount; the store the lines only.
+    // The account and the store each narrow the lines and the opening amount.
     chooseText(f->组合框帐户, "基本存款户");
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"1|3", "3|21"}), keys(f->高级表格1));
@@ -71,7 +71,9 @@ TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTot
     chooseText(f->组合框门店, "二店");
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"3|21", "4|2"}), keys(f->高级表格1));
-    EXPECT_EQ("1475.00", total(*f));
+    EXPECT_EQ("期初金额 ：500.00", f->标签1.text());
+    EXPECT_EQ(detailBySqlite(" and s.MDID = '2'", " and MDID = '2'"), total(*f));
+    EXPECT_EQ("475.00", total(*f));
 
     // An empty range: the total row alone with the opening amount, and no records.
     f->组合框门店.choose(0);

@@ -45,8 +45,8 @@ protected:
             ";" + lines + "'1' and h." + d + range + lineStore + ";" + head + "'3' and RQ" + range + store + ";" + lines +
             "'3' and h.RQ" + range + lineStore + ";" + head + "'7' and RQ" + range + store + ";" + head + "'21' and RQ" +
             range + store + ";" + head + "'39' and RQ" + range + store +
-            ";select total(CHHJ) from ts where KID='35' and RQ" + range + ";select total(CHHJ) from ts where KID='36' and RQ" +
-            range);
+            ";select total(CHHJ) from ts where KID='35' and RQ" + range + store + ";select total(CHHJ) from ts where KID='36' and RQ" +
+            range + store);
         std::vector<double> values;
         std::size_t at = 0;
         while (at <= out.size()) {
@@ -137,12 +137,31 @@ TEST(IncomeStatementLines, ThirteenLinesWithCodesMagnitudesAndTheProfitRule)
     EXPECT_EQ("-15.50", incomestatement::statementLines(loss)[12].amount);
 }
 
+TEST(IncomeStatementLines, AComplaintPenaltyTheWagesWerePaidNetOfCountsOnceInTheProfit)
+{
+    // Income 400, wages 300 paid after a penalty of 30 was kept back from them: the shop made 100.
+    Figures f;
+    f.repairIncome = 400;
+    f.payrollExpense = 300;
+    f.complaintPenalties = 30;
+    const std::vector<incomestatement::Line> lines = incomestatement::statementLines(f);
+    EXPECT_EQ("30.00", lines[3].amount);
+    EXPECT_EQ("430.00", lines[0].amount);
+    EXPECT_EQ("330.00", lines[10].amount) << "the wages gross of the penalty";
+    EXPECT_EQ("330.00", lines[6].amount);
+    EXPECT_EQ("100.00", lines[12].amount);
+    // A rework penalty is no part of the wages: it stays income.
+    f.reworkPenalties = 15;
+    EXPECT_EQ("115.00", incomestatement::statementLines(f)[12].amount);
+}
+
 TEST_F(IncomeStatementFiguresTest, FiguresEqualTheSumsSqliteComputesByEachDateColumnAndStore)
 {
     for (const std::string d : {"RQ", "WGRQ"}) {
         for (const std::string store : {"", "2"}) {
             const std::string condition = store.empty() ? "" : " and wxsj.MDID = '" + store + "'";
-            const Figures f = incomestatement::computeFigures(d, december(), condition);
+            const std::string penalties = store.empty() ? "" : " and ts.MDID = '" + store + "'";
+            const Figures f = incomestatement::computeFigures(d, december(), condition, penalties);
             const std::vector<double> expected = bySqlite(d, store);
             ASSERT_EQ(10u, expected.size());
             const std::vector<double> got = asList(f);
@@ -150,20 +169,20 @@ TEST_F(IncomeStatementFiguresTest, FiguresEqualTheSumsSqliteComputesByEachDateCo
         }
     }
     // Spot values: unaudited and audited orders alike; 104 lies past the end bound; an empty cost adds nothing.
-    const Figures byRq = incomestatement::computeFigures("RQ", december(), "");
+    const Figures byRq = incomestatement::computeFigures("RQ", december(), "", "");
     EXPECT_DOUBLE_EQ(1250.25, byRq.repairIncome);
     EXPECT_DOUBLE_EQ(25, byRq.repairPartsCost);
     EXPECT_DOUBLE_EQ(720.5, byRq.salesIncome);
     EXPECT_DOUBLE_EQ(440.25, byRq.salesPartsCost);
     // By completion date only 103 counts; the order without one not at all; the rest still by RQ.
-    const Figures byWgrq = incomestatement::computeFigures("WGRQ", december(), "");
+    const Figures byWgrq = incomestatement::computeFigures("WGRQ", december(), "", "");
     EXPECT_DOUBLE_EQ(80, byWgrq.repairIncome);
     EXPECT_DOUBLE_EQ(10, byWgrq.repairOtherCost);
     EXPECT_DOUBLE_EQ(14, byWgrq.repairPartsCost);
     EXPECT_DOUBLE_EQ(4000, byWgrq.payrollExpense);
-    // Another store's complaint is still counted with a store chosen.
-    const Figures store1 = incomestatement::computeFigures("RQ", december(), " and wxsj.MDID = '1'");
-    EXPECT_DOUBLE_EQ(20, store1.complaintPenalties);
+    // Only the chosen store's complaints and reworks count.
+    const Figures store1 = incomestatement::computeFigures("RQ", december(), " and wxsj.MDID = '1'", " and ts.MDID = '1'");
+    EXPECT_DOUBLE_EQ(0, store1.complaintPenalties);
     EXPECT_DOUBLE_EQ(15.5, store1.reworkPenalties);
     EXPECT_DOUBLE_EQ(1000, store1.repairIncome);
 }
@@ -172,7 +191,7 @@ TEST_F(IncomeStatementFiguresTest, TotalsAboveAMillionStayExactToTheCent)
 {
     run("insert into wxsj (ID, KID, BH, RQ, HJJE, QTF, MDID) values (201, '1', 'WX-201', '2027-01-05 10:00', 1000000.01, 0, '1'),"
         "(202, '1', 'WX-202', '2027-01-06 10:00', 234567.88, 0, '1')");
-    const Figures f = incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2027", "1"), "");
+    const Figures f = incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2027", "1"), "", "");
     const std::string cents = sqliteTool("select printf('%.2f', total(HJJE)) from wxsj where KID='1' and RQ like '2027-01%'");
     EXPECT_EQ("1234567.89", cents);
     EXPECT_EQ(cents, incomestatement::statementLines(f)[1].amount);
@@ -182,7 +201,7 @@ TEST_F(IncomeStatementFiguresTest, AFailedQueryIsShownAndTheOthersStillCount)
 {
     writeElsewhere("drop table ts");
     const std::size_t before = messageCount();
-    const Figures f = incomestatement::computeFigures("RQ", december(), "");
+    const Figures f = incomestatement::computeFigures("RQ", december(), "", "");
     EXPECT_EQ(0, f.complaintPenalties);
     EXPECT_EQ(0, f.reworkPenalties);
     EXPECT_DOUBLE_EQ(1250.25, f.repairIncome);
@@ -193,7 +212,7 @@ TEST_F(IncomeStatementFiguresTest, AFailedQueryIsShownAndTheOthersStillCount)
 
 TEST_F(IncomeStatementFiguresTest, AnEmptyPeriodGivesZeroOnEveryLine)
 {
-    const Figures f = incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2026", "13"), "");
+    const Figures f = incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2026", "13"), "", "");
     for (const auto& line : incomestatement::statementLines(f)) EXPECT_EQ("0.00", line.amount) << line.caption;
 }
 

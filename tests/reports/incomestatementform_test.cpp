@@ -55,7 +55,7 @@ protected:
                    date + range + store + ")";
         };
         auto penalties = [&](const std::string& kind) {
-            return "(select total(CHHJ) from ts where KID='" + kind + "' and RQ" + range + ")";
+            return "(select total(CHHJ) from ts h where KID='" + kind + "' and RQ" + range + store + ")";
         };
         const std::string f = "with f as (select " + heads("1", "HJJE", d) + " ri," + heads("1", "QTF", d) + " ro," +
                               lines("1", d) + " rp," + heads("3", "HJJE", "RQ") + " si," + lines("3", "RQ") + " sp," +
@@ -64,9 +64,9 @@ protected:
         const std::string out = sqliteTool(
             f + " select printf('%.2f', ri+si+cp+rw+di), printf('%.2f', abs(ri)), printf('%.2f', abs(si)),"
                 " printf('%.2f', abs(cp)), printf('%.2f', abs(rw)), printf('%.2f', abs(di)),"
-                " printf('%.2f', abs(rp)+abs(ro)+abs(pe)+abs(sp)+abs(de)), printf('%.2f', abs(rp)), printf('%.2f', abs(ro)),"
-                " printf('%.2f', abs(sp)), printf('%.2f', abs(pe)), printf('%.2f', abs(de)),"
-                " printf('%.2f', abs(ri)+abs(si)+abs(cp)+abs(rw)+abs(di)-abs(rp)-abs(ro)-abs(pe)-abs(sp)-abs(de)) from f");
+                " printf('%.2f', abs(rp)+abs(ro)+abs(pe)+abs(cp)+abs(sp)+abs(de)), printf('%.2f', abs(rp)), printf('%.2f', abs(ro)),"
+                " printf('%.2f', abs(sp)), printf('%.2f', abs(pe)+abs(cp)), printf('%.2f', abs(de)),"
+                " printf('%.2f', abs(ri)+abs(si)+abs(rw)+abs(di)-abs(rp)-abs(ro)-abs(pe)-abs(sp)-abs(de)) from f");
         std::vector<std::string> cells;
         std::size_t at = 0;
         for (std::size_t bar; (bar = out.find('|', at)) != std::string::npos; at = bar + 1) cells.push_back(out.substr(at, bar - at));
@@ -178,7 +178,7 @@ TEST_F(IncomeStatementFormTest, CompletionDateIsWrittenAppliedAtRefreshAndKept)
     g->close();
 }
 
-TEST_F(IncomeStatementFormTest, ChosenStoreCountsItsDocumentsAndEveryStoresComplaints)
+TEST_F(IncomeStatementFormTest, ChosenStoreCountsItsOwnDocumentsAndPenalties)
 {
     auto f = openStatement();
     EXPECT_TRUE(f->门店组合框.enabled());
@@ -207,7 +207,8 @@ TEST_F(IncomeStatementFormTest, ChosenStoreCountsItsDocumentsAndEveryStoresCompl
     showMonth(*h, "2026", "12");
     EXPECT_EQ("0.00", amounts(*h)[1]);
     EXPECT_EQ("0.00", amounts(*h)[2]);
-    EXPECT_EQ("20.00", amounts(*h)[3]);  // penalties carry no store
+    EXPECT_EQ("0.00", amounts(*h)[3]);
+    EXPECT_EQ("0.00", amounts(*h)[4]);
     h->close();
 }
 

@@ -40,12 +40,22 @@ TEST(PagerTotals, EveryRowEndOfTheBarTakesTheCells)
 
 TEST(StoreScope, FailsClosedWithoutTheRightToSeeEveryStore)
 {
-    const std::optional<std::string> none, two = std::string("2");
-    EXPECT_EQ("", reports::storeScopeCondition("wxsj.MDID", true, none, "1", true));
-    EXPECT_EQ(" and wxsj.MDID = '2'", reports::storeScopeCondition("wxsj.MDID", true, two, "1", true));
-    EXPECT_EQ(" and wxsj.MDID = '1'", reports::storeScopeCondition("wxsj.MDID", false, two, "1", true));
-    EXPECT_EQ(" and 1 = 0", reports::storeScopeCondition("wxsj.MDID", false, none, "9", false));
-    EXPECT_EQ(" and 1 = 0", reports::storeScopeCondition("wxsj.MDID", false, none, "", false));
+    struct Case {
+        StoreScope scope;
+        const char* chosen;
+        const char* condition;
+    } cases[] = {
+        {{true, "1", true}, "", ""},
+        {{true, "1", true}, "-1", ""},
+        {{true, "1", true}, "2", " and wxsj.MDID = '2'"},
+        {{true, "", false}, "2", " and wxsj.MDID = '2'"},
+        {{false, "1", true}, "2", " and wxsj.MDID = '1'"},
+        {{false, "1", true}, "", " and wxsj.MDID = '1'"},
+        {{false, "9", false}, "", " and 1 = 0"},
+        {{false, "", false}, "2", " and 1 = 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.condition, storeScopeCondition("wxsj.MDID", c.scope, c.chosen)) << c.scope.anyStore << c.scope.ownStore << c.chosen;
 }
 
 TEST(DocumentQueryCondition, TypedTextEntersOnlyQuotedAndTheThirdRowOnlyWhileItShows)

@@ -172,6 +172,21 @@ TEST_F(AssessmentTest, AStoredValueOfThreeOrFivePartsLeavesTheThresholdsEmptyAnd
         EXPECT_EQ(kThresholdsUnsetText, lastMessage());
         EXPECT_EQ(1, clerk->高级表格1.rowCount());
         EXPECT_EQ(stored, storedThresholds());
+
+        // Valid thresholds saved in that same window: its statistics use them at once.
+        auto saveThenCount = [this](AssessmentForm& w, forms::EditBox& first, forms::EditBox& second, forms::SuperBtn& stats,
+                                    const char* stored) {
+            testsupport::click(w.超级按钮打印_信息员考核1.widget());
+            typeBox(first, "30");
+            typeBox(second, "12");
+            testsupport::click(w.按钮确定.widget());
+            EXPECT_EQ(stored, storedThresholds());
+            platform::clearShownMessages();
+            clickStats(stats);
+            EXPECT_TRUE(messages().empty()) << lastMessage();
+        };
+        saveThenCount(*clerk, clerk->编辑框1, clerk->编辑框2, clerk->超级按钮统计_信息员考核, "30,12,5,5");
+        saveThenCount(*repairman, repairman->编辑框3, repairman->编辑框4, repairman->超级按钮统计_维修员考核, "30,12,30,12");
     }
 }
 
@@ -212,7 +227,7 @@ TEST_F(AssessmentTest, ThresholdsAreSavedAsNumbersOnlyAndEachWindowKeepsTheOther
     testsupport::click(clerk->按钮确定.widget());
     EXPECT_EQ("30,6,24,48", storedThresholds());
 
-    // Captions and figures keep what was read at opening; the next opening has the new ones.
+    // Captions keep what was read at opening; the next opening has the new ones.
     EXPECT_EQ("超时率(5)", clerk->高级表格1.cellText(0, 4));
     auto again = open<ClerkAssessmentForm>();
     EXPECT_EQ("超时率(30)", again->高级表格1.cellText(0, 4));

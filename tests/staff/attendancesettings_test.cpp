@@ -270,6 +270,14 @@ TEST_F(AttendanceSettingsTest, ChangedElsewhereIsRefusedAndAFailedDeleteIsShown)
     EXPECT_NE(std::string::npos, lastMessage().find("正常班")) << lastMessage();
     EXPECT_EQ("8", sqliteTool("select YCSJ from kqsz"));
 
+    // Deleting the setting as shown, changed elsewhere since: kept, and named.
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(w->toolbar, " 删除");
+    EXPECT_NE(std::string::npos, lastMessage().find("正常班")) << lastMessage();
+    EXPECT_EQ("1|8", sqliteTool("select count(*), YCSJ from kqsz"));
+
+    clickRow(w->settingList, 0);
     writeElsewhere("create trigger keep before delete on kqsz begin select raise(abort, 'kept by the shop'); end");
     answer("是");
     clickTool(w->toolbar, " 删除");

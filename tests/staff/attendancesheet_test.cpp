@@ -350,3 +350,46 @@ TEST_F(AttendanceSheetTest, TheDaysRecordsAndThePeriodsAreReadThroughTheDateInde
 }
 
 }  // namespace
+
+namespace {
+
+// A mistyped year would run one read per day for a thousand years: a range of more than 366 days
+// is refused with a message and lists nothing; 366 days still run.
+TEST_F(AttendanceSheetTest, AFlowRangeOfMoreThanAYearIsRefused)
+{
+    auto w = openSheet(day(1024, 3, 1), day(2024, 3, 1), {"未打卡"});
+    platform::clearShownMessages();
+    query(*w);
+    EXPECT_EQ(kFlowRangeTooLongText, lastMessage());
+    EXPECT_EQ(1, w->高级表格1.rowCount());
+
+    w->日期框1.choose(day(2023, 3, 1));
+    platform::clearShownMessages();
+    query(*w);
+    EXPECT_EQ(kFlowRangeTooLongText, lastMessage()) << "367 days";
+
+    w->日期框1.choose(day(2023, 3, 2));
+    platform::clearShownMessages();
+    query(*w);
+    EXPECT_TRUE(messages().empty()) << lastMessage();
+    EXPECT_EQ(1 + 366 * 2, w->高级表格1.rowCount());
+}
+
+// A member whose XS was never written (NULL) is employed, as the staff list shows him: the flow
+// view, its staff box, the statistics and the clock-in box all list him.
+TEST_F(AttendanceSheetTest, AMemberWithoutAnXsIsListedAsEmployed)
+{
+    member("9", "A09", "王九", "XS = NULL");
+    record("20", "9", "2024-02-01", "上班", "08:50", "正常班");
+    auto w = openSheet(day(2024, 2, 1), day(2024, 2, 1), {"上班", "未打卡"});
+    bool inBox = false;
+    for (int i = 0; i < w->组合框_员工.count(); ++i) inBox = inBox || w->组合框_员工.itemText(i) == "王九";
+    EXPECT_TRUE(inBox);
+    query(*w);
+    EXPECT_NE(0, rowOf(w->高级表格1, "2024-02-01", "王九"));
+    bool counted = false;
+    for (const AttendanceTotals& t : attendanceStatistics(day(2024, 2, 1), day(2024, 2, 1), "")) counted = counted || t.name == "王九";
+    EXPECT_TRUE(counted);
+}
+
+}  // namespace

@@ -275,7 +275,8 @@ TEST_F(ClockInTest, GapsDecimalsEarlyLeaveAndMissingRules)
     shift("正常班", "08:30", "17:30", "5");
     rule("迟到", 1, 10, "10");
     rule("迟到", 20, 30, "20");
-    rule("早退", 1, 60, "12.5");
+    // Rounded to cents as a leave deduction is: 12.505 is held as 12.50499...
+    rule("早退", 1, 60, "12.505");
     member("2", "A01", "张三");
     typingMode();
     struct Case {
@@ -284,11 +285,12 @@ TEST_F(ClockInTest, GapsDecimalsEarlyLeaveAndMissingRules)
         const char* je;
     } cases[] = {
         {8, 50, 0, "-10.0"},   // 15 minutes: in the gap, the rule below it
-        {17, 20, 1, "-12.5"},  // 5 minutes before 17:25
+        {17, 20, 1, "-12.51"},  // 5 minutes before 17:25
         {17, 25, 1, ""},       // at the limit
     };
     for (const Case& c : cases) {
         run("delete from kqdk where ID > 0");
+        run("delete from ygjlcf where ID > 0");
         clockAt(c.h, c.m, 0);
         auto w = open();
         if (w->makeUpBox.checked()) {
@@ -298,6 +300,9 @@ TEST_F(ClockInTest, GapsDecimalsEarlyLeaveAndMissingRules)
         EXPECT_EQ(c.kind, w->kindBox.currentIndex());
         typeCodeAndEnter(*w, "A01");
         EXPECT_EQ(c.je, sqliteTool("select JE from kqdk")) << c.h << ":" << c.m;
+        if (*c.je) {
+            EXPECT_EQ(c.je, sqliteTool("select JE from ygjlcf where DJID = (select ID from kqdk)")) << c.h << ":" << c.m;
+        }
     }
     // Without rules for the reason the entry is recorded without a deduction.
     run("delete from kqsz where LX='1'");

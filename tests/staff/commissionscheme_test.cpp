@@ -303,6 +303,21 @@ TEST_F(CommissionSchemeTest, SavingOverTheChosenFormulaAsksNoNameAndStoresTheNor
     EXPECT_EQ("1", sqliteTool("select count(*) from tcgs"));
     EXPECT_EQ(std::vector<std::string>{"甲"}, listed(w->formulaList));
     EXPECT_EQ("<人员类别:维修员>*1", w->formulaBox.text());
+
+    // Changed at another workstation since it was shown: refused, the typed text stays, and the
+    // next save writes it over the text now read.
+    writeElsewhere("update tcgs set GSMX = '<人员类别:维修员>*7' where MC = '甲'");
+    clickAtEnd(*w);
+    keys(*w, {"+", "1"});
+    platform::clearShownMessages();
+    save(*w, "保存");
+    EXPECT_EQ(std::vector<std::string>{std::string(kFormulaChangedText)}, messages());
+    EXPECT_EQ("<人员类别:维修员>*7", sqliteTool("select GSMX from tcgs where MC = '甲'"));
+    EXPECT_EQ("<人员类别:维修员>*1+1", w->formulaBox.text());
+    platform::clearShownMessages();
+    save(*w, "保存");
+    EXPECT_EQ(std::vector<std::string>{" 保存成功！ "}, messages());
+    EXPECT_EQ("<人员类别:维修员>*1+1", sqliteTool("select GSMX from tcgs where MC = '甲'"));
 }
 
 TEST_F(CommissionSchemeTest, SaveAsNamesANewFormulaAndEveryRefusalRefreshes)

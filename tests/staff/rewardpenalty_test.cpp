@@ -374,10 +374,59 @@ TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
 
     // No amount anywhere: the empty batch's message, nothing written.
     testsupport::typeIntoCell(e.高级表格1, 1, 4, "0.00000001");
-    testsupport::typeIntoCell(e.高级表格1, 2, 4, "abc");
+    testsupport::typeIntoCell(e.高级表格1, 2, 4, "0");
     clickTool(e.工具条单据, "保存");
     EXPECT_EQ("没有sql语句", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+}
+
+// An amount read by its leading number ("1,000" as 1, "-30元" as -30) would be stored as typed and
+// read three ways: the entry refuses it naming the row, and stores what it takes as a number.
+TEST_F(RewardPenaltyTest, AnAmountThatIsNotAPlainNumberIsRefusedNamingItsRow)
+{
+    rewardPenaltyEditId.clear();
+    RewardPenaltyForm e;
+    e.load();
+    whenPickerTicks({"A01", "A03"});
+    testsupport::doubleClickCell(e.高级表格1, 1, 2);
+    ASSERT_EQ(3, e.高级表格1.rowCount());
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "100");
+    for (const char* typed : {"1,000", "abc", "1e3", "--5", "3-", "-30 yuan"}) {
+        platform::clearShownMessages();
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, typed);
+        clickTool(e.工具条单据, "保存");
+        EXPECT_NE(std::string::npos, lastMessage().find("第2行")) << typed << ": " << lastMessage();
+        EXPECT_NE(std::string::npos, lastMessage().find(typed)) << lastMessage();
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf")) << typed;
+    }
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "+1000.50");
+    testsupport::typeIntoCell(e.高级表格1, 2, 4, " -30 ");
+    clickTool(e.工具条单据, "保存");
+    EXPECT_FALSE(e.loaded());
+    EXPECT_EQ("1000.5|real\n-30.0|real", sqliteTool("select JE, typeof(JE) from ygjlcf order by ID"));
+}
+
+TEST(RewardPenaltyAmounts, OnlyAPlainSignedDecimalIsStoredAndAsANumber)
+{
+    const struct {
+        const char* typed;
+        const char* stored;  // "" when refused
+    } cases[] = {{"-30元", ""}, {"￥20", ""}, {"1,000", ""}, {"1 000", ""}, {"0x10", ""}, {"+.5", "0.5"},
+                 {"-30", "-30"},  {" 12.50 ", "12.5"}, {"100", "100"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> statements;
+        const std::string failure =
+            rewardPenaltyStatements({{3, "2024-05-06 08:00", "5", c.typed, ""}}, std::string(), statements);
+        if (*c.stored) {
+            EXPECT_EQ("", failure) << c.typed;
+            ASSERT_EQ(1u, statements.size()) << c.typed;
+            EXPECT_NE(std::string::npos, statements[0].find(std::string("'") + c.stored + "'")) << statements[0];
+        } else {
+            EXPECT_EQ("第3行的金额“" + std::string(c.typed) + "”不是数字，请输入带正负号的数字，如 100 或 -30.50！", failure);
+            EXPECT_TRUE(statements.empty()) << c.typed;
+        }
+    }
 }
 
 }  // namespace

@@ -470,11 +470,11 @@ TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
         EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
     }
     {
-        // Without a store of his own he sees the members without one.
+        // Without a store of his own he sees no one.
         operatorWithRights("#0000=1#90012=0#", "");
         StaffListForm list;
         list.load();
-        EXPECT_EQ(std::vector<std::string>{"系统管理员"}, names(list.grid));
+        EXPECT_EQ(std::vector<std::string>{}, names(list.grid));
     }
     // With the right he starts on every store, his own or none.
     for (const char* own : {"3", ""}) {
@@ -572,6 +572,33 @@ TEST_F(StaffListTest, EveryWayToAddAMemberAsksForTheAddRight)
     }
     platform::scriptedModalSteps().clear();
     EXPECT_EQ("1", sqliteTool("select count(*) from ygsj"));
+}
+
+// 保存新增 in an editor opened on a member saves him, then adds the next one only with the right
+// to add: refused, the editor stays on the member saved and a further save changes only him.
+TEST_F(StaffListTest, SaveAndNewInAnEditorOpenedOnAMemberAsksForTheAddRight)
+{
+    member("5", "005", "赵六");
+    operatorWithRights("#0000=1#5102=0#");
+    StaffListForm list;
+    list.load();
+    whenModal([this](forms::Window& w) {
+        auto& e = dynamic_cast<StaffEditForm&>(w);
+        FieldPanel& p = e.staffFieldPanel;
+        typeName(e, "赵六六");
+        platform::shownMessages().clear();
+        testsupport::click(e.saveAndNewButton.widget());
+        forms::pumpEvents();
+        EXPECT_EQ("您无权操作此模块！", lastMessage());
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("5", staffEditId);
+        EXPECT_EQ("005", p.getFieldText(p.findField("BH")));
+        EXPECT_EQ("赵六六", p.getFieldText(p.findField("MC")));
+        typeName(e, "赵七");
+        testsupport::click(e.saveButton.widget());
+    });
+    testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "赵六"), 2);
+    EXPECT_EQ("2|赵七", sqliteTool("select count(*), (select MC from ygsj where ID = 5) from ygsj"));
 }
 
 TEST_F(StaffListTest, ExportIsReadByAnIndependentReader)

@@ -19,13 +19,16 @@ StoreScope operatorStoreScope()
     StoreScope scope;
     scope.anyStore = checkModuleRight("90012", 0);
     const std::string own = platform::trimBlanks(currentStoreId);
-    if (isStoreId(own)) scope.ownStore = own;
+    if (isStoreId(own)) {
+        scope.ownStore = own;
+        scope.ownListed = !genericTables.lookupValue("mdxx", "ID", "ID = " + quoteSql(own)).empty();
+    }
     return scope;
 }
 
 std::optional<std::string> listedStore(const StoreScope& scope, std::string_view chosen)
 {
-    if (!scope.anyStore) return scope.ownStore;
+    if (!scope.anyStore) return scope.ownListed ? scope.ownStore : std::string();
     if (isStoreId(chosen)) return std::string(chosen);
     return std::nullopt;
 }
@@ -34,8 +37,13 @@ std::string storeCondition(std::string_view column, const std::optional<std::str
 {
     if (!store) return {};
     const std::string name(column);
-    if (store->empty()) return " and ifnull(" + name + ",'') in ('','0')";
+    if (store->empty()) return " and 1 = 0";
     return " and " + name + " = " + quoteSql(*store);
+}
+
+std::string storeScopeCondition(std::string_view column, const StoreScope& scope, std::string_view chosen)
+{
+    return storeCondition(column, listedStore(scope, chosen));
 }
 
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)

@@ -1,7 +1,7 @@
 #pragma once
-// Which stores' rows a list shows. With the right to see all data (90012) an operator chooses any
-// store and starts on all of them; without it a list keeps to the operator's own store (to rows
-// without a store for an operator who has none), whatever the filter holds: it never shows all.
+// Which stores' rows a list, report or money window shows. With the right to see all data (90012)
+// an operator chooses any store and starts on all of them; without it a window keeps to the
+// operator's own store whatever its filter holds, and shows nothing when that store has no mdxx row.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +13,19 @@ class Control;
 
 struct StoreScope {
     bool anyStore = false;
-    std::string ownStore;  // the operator's store ID; "" for none
+    std::string ownStore;    // the operator's store ID; "" for none
+    bool ownListed = false;  // the own store has its mdxx row
 };
 StoreScope operatorStoreScope();
 
-// The store a list keeps to: nullopt for all stores, else its ID ("" for rows without a store).
+// The store a window keeps to: nullopt for all stores, else its ID; "" when it may show no store.
 // chosen is the store picked in the filter; "" or an ID of 0 or less picks all stores.
 std::optional<std::string> listedStore(const StoreScope& scope, std::string_view chosen);
-// " and <column> = 'ID'", " and ifnull(<column>,'') in ('','0')" for rows without a store, or ""
-// for all stores.
+// " and <column> = 'ID'", a condition that holds for no row when store is "", or "" for all stores.
 std::string storeCondition(std::string_view column, const std::optional<std::string>& store);
+// The one store condition of every list, report, ledger and money window: listedStore's store put
+// on the column (which may be any expression that gives a row's store ID).
+std::string storeScopeCondition(std::string_view column, const StoreScope& scope, std::string_view chosen = {});
 
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.

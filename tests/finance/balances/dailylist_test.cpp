@@ -110,8 +110,7 @@ TEST_F(DailyListTest, TheStoreChoiceFollowsRight90012)
         currentStoreId = store;
         auto other = openList();
         EXPECT_EQ(-1, other->storeBox.currentIndex()) << store;
-        const std::vector<std::string> expected = *store ? std::vector<std::string>{} : std::vector<std::string>{"5.00", "5.0"};
-        EXPECT_EQ(expected, column(other->grid, 3)) << store;
+        EXPECT_EQ(std::vector<std::string>{}, column(other->grid, 3)) << store;
         other->close();
     }
 

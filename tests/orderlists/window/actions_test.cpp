@@ -57,7 +57,8 @@ protected:
     {
         currentOperatorRow.clear();
         currentOperatorRow.set("ID", "8");
-        currentOperatorRow.set("QX", rights);
+        // Every store's orders, so that the list holds the fixture's orders whatever the store.
+        currentOperatorRow.set("QX", rights + "#90012=1#");
     }
     // The menu item as the operator chooses it; answers what it showed: the balloon's text, the
     // messages, the windows opened.

@@ -111,7 +111,7 @@ TEST_F(ListGrid, TotalsFollowTheSwitchUnderRight21015)
     setIni("其它", "维修显示金额总计", "真");
     currentOperatorRow.clear();
     currentOperatorRow.set("ID", "8");
-    currentOperatorRow.set("QX", "#21015=1#");
+    currentOperatorRow.set("QX", "#21015=1#90012=1#");
     {
         WorkOrderListForm& f = repairList();
         EXPECT_TRUE(f.右键.itemEnabled("显示金额总计"));
@@ -141,7 +141,7 @@ TEST_F(ListGrid, TotalsFollowTheSwitchUnderRight21015)
     }
     form.reset();
     // Without the right the item is off and the stored switch emptied, even though it said 真.
-    currentOperatorRow.set("QX", "#21015=0#");
+    currentOperatorRow.set("QX", "#21015=0#90012=1#");
     WorkOrderListForm& f = repairList();
     EXPECT_FALSE(f.右键.itemEnabled("显示金额总计"));
     EXPECT_FALSE(f.右键.checked("显示金额总计"));

@@ -118,16 +118,41 @@ TEST_F(ListSearch, ABranchOperatorSeesHisOwnStoreWhateverTheStoreFieldHolds)
         EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1)) << id;
     }
 
-    // An operator of no store sees the orders without one; with 90010 those naming him.
+    // An operator of no store, or of a store without its row, sees nothing, with 90010 or without.
     run("update wxsj set MDID = '' where ID in (1, 2, 3)");
-    operatorWith("#0000=1#90012=0#90010=0#", "张三", "");
-    WorkOrderListForm& noStore = repairList();
-    EXPECT_EQ("", repairOrderList.header().getFieldText(3));
-    EXPECT_EQ(1, repairOrderList.header().getFieldP(3));
-    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(noStore.高级表格1));
-    operatorWith("#0000=1#90012=0#90010=1#", "张三", "");
-    WorkOrderListForm& own = repairList();
-    EXPECT_EQ((std::vector<std::string>{"3", "1"}), listed(own.高级表格1));
+    for (const char* store : {"", "9"}) {
+        for (const char* rights : {"#0000=1#90012=0#90010=0#", "#0000=1#90012=0#90010=1#"}) {
+            operatorWith(rights, "张三", store);
+            WorkOrderListForm& none = repairList();
+            EXPECT_EQ(1, repairOrderList.header().getFieldP(3));
+            EXPECT_EQ(std::vector<std::string>{}, listed(none.高级表格1)) << store << rights;
+        }
+    }
+}
+
+TEST_F(ListSearch, TheBuiltInHeaderWithoutAStoreFieldStillKeepsEachOperatorToHisStores)
+{
+    // The built-in header has the two dates alone: no store field narrows anything.
+    struct Case {
+        const char* rights;
+        const char* store;
+        std::vector<std::string> repairs, installations;
+    } cases[] = {
+        {"#0000=1#", "2", {"4", "3", "2", "1"}, {"6", "5"}},                  // every store
+        {"#0000=1#90012=0#", "2", {"4", "1"}, {"5"}},                         // a branch
+        {"#0000=1#90012=0#", "3", {"3", "2"}, {"6"}},                         // the other branch
+        {"#0000=1#90012=0#90010=1#", "3", {"3", "2"}, {"6"}},                 // own orders only yield to the store
+        {"#0000=1#90012=0#", "9", {}, {}},                                    // a store without its row
+        {"#0000=1#90012=0#", "", {}, {}},                                     // no store
+    };
+    for (const Case& c : cases) {
+        operatorWith(c.rights, "张三", c.store);
+        WorkOrderListForm& repairs = repairList();
+        ASSERT_EQ(2, repairOrderList.header().getFieldCount());
+        EXPECT_EQ(c.repairs, listed(repairs.高级表格1)) << c.rights << " store " << c.store;
+        InstallationListForm& installations = installationList();
+        EXPECT_EQ(c.installations, listed(installations.高级表格1)) << c.rights << " store " << c.store;
+    }
 }
 
 TEST_F(ListSearch, WithTheRightToAllStoresTheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)

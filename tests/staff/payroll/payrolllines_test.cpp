@@ -81,6 +81,21 @@ TEST_F(PayrollLinesTest, TheDateBasisPlacesTheDocumentsAndTheOrderTakersOrders)
 
 // Each kind on the period's first and last minute counts; a minute outside does not. Rewards and
 // penalties by sign; the attendance column nets the attendance kind's amounts.
+// XS never written (NULL) or empty: employed, as the staff list shows him, so he is paid; only
+// "真" leaves a member out. The payroll query's member box reads him the same way.
+TEST_F(PayrollLinesTest, AMemberWithoutAnXsIsPaid)
+{
+    payee("41", "C01", "未写离职", "1000");
+    run("update ygsj set XS = NULL where ID = 41");
+    payee("42", "C02", "空离职", "1200", "", "");
+    payee("43", "C03", "已离职", "1500", "", "真");
+    const std::map<std::string, PayrollLine> lines = byMember(computePayrollLines(march("WGRQ")));
+    EXPECT_EQ(1u, lines.count("41"));
+    EXPECT_EQ(1u, lines.count("42"));
+    EXPECT_EQ(0u, lines.count("43"));
+    EXPECT_EQ("1000.00", lines.at("41")[BasePay]);
+}
+
 TEST_F(PayrollLinesTest, EveryKindCountsFromTheFirstToTheLastMinute)
 {
     payee("41", "D01", "边界", "0");

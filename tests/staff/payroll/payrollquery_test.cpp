@@ -232,6 +232,33 @@ TEST_F(PayrollQueryTest, ASelectedLineListsItsOrdersRewardsAndDeductions)
     EXPECT_EQ(1, w->高级表格奖励.rowCount());
 }
 
+// The payroll day changed after the month was saved: a line lists the orders and rewards of the
+// period the month paid (its document's bounds), not of the calendar month the setting gives now;
+// bounds that are no dates fall back on the setting's period.
+TEST_F(PayrollQueryTest, ASavedMonthListsThePeriodItPaidAfterThePayrollDayChanged)
+{
+    run("update wxsj set ZDY1 = '2024-02-26 00:00', ZDY2 = '2024-03-25 23:59' where ID = 500");
+    order({"106", "1", "11", "2024-03-20 09:00", "2024-03-28 12:00", "", "", "40"});
+    run("update wxsj set BH = 'WX106' where ID = 106");
+    staffRow("106", "11", "7", "0");
+    systemSettings.setPayrollDay("");
+    auto w = open();
+    EXPECT_EQ("完工日期段： 2024-03-01 至 2024-03-31", w->标签_时间段.text());
+    selectLine(*w, "11");
+    EXPECT_EQ("合计: 2 行", w->高级表格提成.cellText(3, 0));
+    EXPECT_EQ("60", w->高级表格提成.cellText(3, 4));
+    ASSERT_EQ(6, w->高级表格奖励.rowCount());
+    EXPECT_EQ("2024-02-26 00:00", w->高级表格奖励.cellText(1, 1));
+    EXPECT_EQ("合计: 4 行 ， 奖励：100 ， 处罚：-50", w->高级表格奖励.cellText(5, 0));
+    EXPECT_EQ("合计: 2 行 ， 奖励： ， 处罚：-30", w->高级表格扣款.cellText(3, 0));
+
+    // Bounds that are no dates: the period of the settings, 03-01 to 03-31, with 102 and 106.
+    run("update wxsj set ZDY1 = '', ZDY2 = 'x' where ID = 500");
+    selectLine(*w, "11");
+    EXPECT_EQ("合计: 4 行", w->高级表格提成.cellText(5, 0));
+    EXPECT_EQ("合计: 4 行 ， 奖励：100 ， 处罚：-110", w->高级表格奖励.cellText(5, 0));
+}
+
 TEST_F(PayrollQueryTest, ALineWithoutItsDateBasisIsReadOnTheSettingsAndSaysSo)
 {
     auto w = open();

@@ -83,9 +83,18 @@ TEST(OrderTakerFormulaTest, PartsTakeEffectAsTheirTokensSay)
         // A fixed amount drops what was added before it and ends the formula, V as written.
         {"受理员_销售+<收用户费>×3%+<直提金额>×200", sales, month, "200"},
         {"受理员_销售+<直提金额>×200.50+<收用户费>×3%", sales, month, "200.50"},
-        // Only the multiplication sign splits a part; a V of one character counts 0.
-        {"受理员_维修+<收用户费>*5%", repair, month, ""},
+        // A V of one character after "×" counts 0.
         {"受理员_维修+<收用户费>×5", repair, month, "0"},
+        // As the formula editor writes them: tokens joined by "*", the amount last, a factor or
+        // a percentage; its own names for the charges and the profit; its quota token.
+        {"受理员_维修+<收用户费>*5%", repair, month, "400"},
+        {"<人员类别:受理员_维修>*<直提金额>*10", repair, month, "10"},
+        {"<人员类别:受理员_维修>*<收费金额>*0.1", repair, month, "800"},
+        {"<人员类别:受理员_维修>*<检查费>*<材料费>*0.1", repair, month, "80"},
+        {"<人员类别:受理员_销售>*<检查费>*0.1+<利润>*0.1", sales, month, "100"},
+        {"<人员类别:受理员_维修>*<维修定额*5000>+<收费金额>*0.02", repair, {5000}, "0"},
+        {"<人员类别:受理员_维修>*<维修定额*5000>+<收费金额>*0.02", repair, month, "160"},
+        {"<人员类别:受理员_维修>*<保内>", repair, month, ""},
         {"受理员_维修", repair, month, ""},
         // Every token of a part adds; sales skip the inspection and material fees.
         {"受理员_维修+<检查费><材料费>×10%", repair, month, "80"},

@@ -463,3 +463,48 @@ TEST_F(PayrollSaveTest, AMonthThatWentSinceTheQuestionIsNotWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// Another workstation gives a repairer 15 of commission on an order of the month and audits it
+// while the payroll stands open here: the save writes nothing, names him, and the next 加入 shows
+// the commission with the remarks typed kept; that save pays what it links.
+TEST_F(PayrollSaveTest, AnAmountEnteredElsewhereAfterTheCalculationStopsTheSave)
+{
+    auto w = open();
+    chooseCash(*w);
+    const int row12 = rowOf(*w, "12");
+    ASSERT_EQ("30.00", w->grid.cellText(row12, Commission));
+    testsupport::typeIntoCell(w->grid, rowOf(*w, "11"), Remark, "kept");
+
+    writeElsewhere("insert into wxsj (ID, KID, YGID, RQ, WGRQ, SH, HJJE) values (105, '1', '12', '2024-03-04 09:00', "
+                   "'2024-03-06 10:00', '3', '60'); insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('105', '12', '15', '0')");
+    platform::clearShownMessages();
+    answer("是");
+    press(w->saveButton);
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[1].find("李四")) << messages()[1];
+    EXPECT_EQ(std::string::npos, messages()[1].find("张三")) << messages()[1];
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID = '39'"));
+    EXPECT_EQ("", sqliteTool("select JSID from wxsj where ID = 105"));
+    EXPECT_EQ("101|\n102|\n104|999\n105|", sqliteTool("select ID, JSID from wxsj where KID = '1' order by ID"));
+    EXPECT_EQ("0|0|0", sqliteTool("select (select count(*) from gzmx), (select count(*) from djfygl), (select count(*) from sfkmx)"));
+
+    // 加入 again: no question about the remarks, which stay on their member.
+    platform::clearShownMessages();
+    press(w->addButton);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    // The commissions are summed before their sign goes: -30 and 15 give 15.
+    EXPECT_EQ("15.00", w->grid.cellText(rowOf(*w, "12"), Commission));
+    EXPECT_EQ("kept", w->grid.cellText(rowOf(*w, "11"), Remark));
+
+    answer("是");
+    press(w->saveButton);
+    EXPECT_EQ("保存成功！", lastMessage());
+    const std::string id = payrollId();
+    EXPECT_EQ("15.0|kept", sqliteTool("select (select TC from gzmx where YGID = '12'), (select BZ from gzmx where YGID = '11')"));
+    EXPECT_EQ(id, sqliteTool("select JSID from wxsj where ID = 105"));
+}
+
+}  // namespace
