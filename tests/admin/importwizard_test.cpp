@@ -177,6 +177,16 @@ protected:
         for (int i = 1; i <= c.count(); ++i) keys.push_back(c.field(i).key);
         return keys;
     }
+    // Page two of a new wizard with every column paired by name, the kind chosen and the category ticked.
+    void readyToImport(std::unique_ptr<ImportWizardForm>& w, const std::string& file, int target, int kind, const std::string& category)
+    {
+        openWizard(w);
+        choose(*w, file, target);
+        testsupport::answerMessage("是");
+        clickButton(w->超级按钮同名);
+        w->组合框类别.choose(kind);
+        EXPECT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, category)));
+    }
     // 导入 pressed; the window's result.
     static void startImport(ImportWizardForm& w) { clickButton(w.按钮导入); }
     void openWizard(std::unique_ptr<ImportWizardForm>& w)
@@ -691,12 +701,7 @@ TEST_F(ImportWizardTest, BadValuesRefuseTheWholeSheetNamingRowAndColumnAndWriteN
     const Rows header = {{"货品物料名称", "型号", "进货价", "最小库存"}};
     const auto importGoods = [&](const std::string& file) {
         std::unique_ptr<ImportWizardForm> w;
-        openWizard(w);
-        choose(*w, file, 1);
-        testsupport::answerMessage("是");
-        clickButton(w->超级按钮同名);
-        w->组合框类别.choose(2);
-        EXPECT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "压缩机类")));
+        readyToImport(w, file, 1, 2, "压缩机类");
         platform::clearShownMessages();
         startImport(*w);
         return w->loaded();
@@ -750,6 +755,7 @@ TEST_F(ImportWizardTest, WithoutANameColumnOrACategoryTheWizardSaysWhatIsMissing
     startImport(*w);
     EXPECT_EQ("还没有建立自定义类别！\r\n\r\n请先在类别设置中新建一个类别，再导入。", w->气球提示框1.text());
     EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(w->savePng(testsupport::renderingPath("admin", "import_no_category")));
 
     elsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (5, '批发', '5', '-1', 1)");
     w.reset();
@@ -791,12 +797,7 @@ TEST_F(ImportWizardTest, EscapeClosesTheWizardButNotWhileItImports)
     for (int i = 1; i <= 100; ++i) rows.push_back({"客户" + std::to_string(i), std::to_string(i)});
     const std::string file = oneSheet("escape.xlsx", rows);
     std::unique_ptr<ImportWizardForm> w;
-    openWizard(w);
-    choose(*w, file, 3);
-    testsupport::answerMessage("是");
-    clickButton(w->超级按钮同名);
-    w->组合框类别.choose(0);
-    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
+    readyToImport(w, file, 3, 0, "大客户");
     bool pressed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

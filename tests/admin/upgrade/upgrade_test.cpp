@@ -78,7 +78,7 @@ TEST(UpgradeReply, OnlyCode200WithAnHttpAddressGivesAPackage)
     }
 }
 
-TEST(UpgradeTexts, VersionDateAndBackupName)
+TEST(UpgradeTexts, VersionAndDate)
 {
     RecordRow xt;
     xt.set("XTBB", "5.02");
@@ -150,6 +150,22 @@ protected:
     {
         platform::scriptedFileChoices().push_back(platform::fromNativePath(nativePath));
         testsupport::click(w.按钮1.widget());
+    }
+    // The package chosen and the upgrade started: after the question, the refusal titled 升级失败,
+    // and the button usable again.
+    void upgradeIsRefused(const std::string& package, const std::string& text)
+    {
+        openAndRun([&](UpgradeForm& w) {
+            typePassword(w, "Pass 1");
+            chooseFile(w, package);
+            platform::clearShownMessages();
+            testsupport::answerMessage("是");
+            testsupport::click(w.按钮升级.widget());
+            ASSERT_EQ(platform::shownMessages().size(), 2u);
+            EXPECT_EQ(platform::shownMessages()[1].text, text);
+            EXPECT_EQ(platform::shownMessages()[1].title, "升级失败");
+            EXPECT_TRUE(w.按钮升级.enabled());
+        });
     }
     // Lets the window's events run until the condition holds or ten seconds pass.
     static bool waitFor(const std::function<bool()>& done)
@@ -328,17 +344,7 @@ TEST_F(UpgradeTest, APackageThatInflatesBeyondTheLimitIsRefusedBeforeItFillsTheM
               0);
     ASSERT_LT(fs::file_size(bomb), 2u << 20);
     const std::string before = testsupport::readFile(dir.file("update"));
-    openAndRun([&](UpgradeForm& w) {
-        typePassword(w, "Pass 1");
-        chooseFile(w, bomb);
-        platform::clearShownMessages();
-        testsupport::answerMessage("是");
-        testsupport::click(w.按钮升级.widget());
-        ASSERT_EQ(platform::shownMessages().size(), 2u);
-        EXPECT_EQ(platform::shownMessages()[1].text, kUpgradeTooLargeText);
-        EXPECT_EQ(platform::shownMessages()[1].title, "升级失败");
-        EXPECT_TRUE(w.按钮升级.enabled());
-    });
+    upgradeIsRefused(bomb, kUpgradeTooLargeText);
     EXPECT_EQ(programEnds, 0);
     EXPECT_FALSE(fs::exists(packageFolder()));
     EXPECT_EQ(testsupport::readFile(dir.file("update")), before);
@@ -384,17 +390,7 @@ TEST_F(UpgradeTest, RefusedPackagesUnpackNothingAndKeepTheUpgradeProgram)
 
     // Through the window the refusal is told and the button works again.
     const std::string package = localPackage({{"../x", "x"}});
-    openAndRun([&](UpgradeForm& w) {
-        typePassword(w, "Pass 1");
-        chooseFile(w, package);
-        platform::clearShownMessages();
-        testsupport::answerMessage("是");
-        testsupport::click(w.按钮升级.widget());
-        ASSERT_EQ(platform::shownMessages().size(), 2u);
-        EXPECT_EQ(platform::shownMessages()[1].text, "文件错误！");
-        EXPECT_EQ(platform::shownMessages()[1].title, "升级失败");
-        EXPECT_TRUE(w.按钮升级.enabled());
-    });
+    upgradeIsRefused(package, "文件错误！");
     EXPECT_EQ(programEnds, 0);
 }
 
