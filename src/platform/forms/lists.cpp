@@ -79,6 +79,23 @@ public:
     }
 };
 
+// Marks the second press of a double-click, so that its release raises no second choice: the
+// first click's handler may have moved another item under the pointer (a picked entry that
+// leaves the list), and the operator meant one choice.
+class DoublePressMarker : public QObject {
+public:
+    DoublePressMarker(QObject* parent, bool& marked) : QObject(parent), marked_(marked) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) marked_ = false;
+        if (event->type() == QEvent::MouseButtonDblClick) marked_ = true;
+        return false;
+    }
+
+private:
+    bool& marked_;
+};
+
 QTreeWidget* makeTree(QWidget* parent, bool list)
 {
     auto* t = new QTreeWidget(parent);
@@ -96,8 +113,10 @@ ListView::ListView(Window& window, std::string name)
     : Control(window, std::move(name), makeTree(window.widget(), true)), list_(static_cast<QTreeWidget*>(widget()))
 {
     watch(list_->viewport());
+    list_->viewport()->installEventFilter(new DoublePressMarker(list_, doublePress_));
     list_->setItemDelegate(new IndentDelegate(list_));
     QObject::connect(list_, &QTreeWidget::itemClicked, connections(), [this](QTreeWidgetItem* item, int) {
+        if (doublePress_) return;
         raise(ev::SelectionChanged, list_->indexOfTopLevelItem(item));
     });
     QObject::connect(list_, &QTreeWidget::itemChanged, connections(), [this](QTreeWidgetItem* changed, int column) {

@@ -91,6 +91,8 @@ private:
     bool checkBoxes_ = false;
     // While the program sets boxes, a changed box is none of the operator's doing.
     int settingChecks_ = 0;
+    // The press under way is a double-click's second one: its click chooses nothing more.
+    bool doublePress_ = false;
 };
 
 // The tree's items count from 0 in display order; the depth of a top-level item is 1.

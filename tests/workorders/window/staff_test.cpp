@@ -9,6 +9,7 @@
 #include "platform/forms/qtbridge.h"
 #include "workorders/window/workorderfixture.h"
 #include "support/messageanswers.h"
+#include "support/operatorinput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,6 +250,30 @@ TEST_F(WorkOrderStaff, PickingARepairerDispatchesTheOrderToHim)
         // The next search does not offer them again.
         pressEnter(form.编辑框员工搜索);
         EXPECT_EQ((Texts{"22 YG-0022 钱八 [1]"}), entries(list));
+    });
+}
+
+TEST_F(WorkOrderStaff, ADoubleClickOnARepairerPicksHimAlone)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        doubleClickBelowRows(form.高级表格维修员);
+        forms::ListView& list = form.超级列表框1;
+        ASSERT_EQ(3, list.count());
+        // The picked entry leaves the list at the first click, and the next one moves under the
+        // pointer before the second click lands.
+        QTreeWidget* t = tree(list);
+        const QPoint at = t->visualItemRect(t->topLevelItem(1)).center();
+        testsupport::doubleClick(t->viewport(), at);
+        QApplication::processEvents();
+
+        EXPECT_EQ((Texts{"YG-0020 孙七 20"}), repairers(form.高级表格维修员));
+        EXPECT_EQ((Texts{"22 YG-0022 钱八 [1]", "21 YG-0021 赵六 [0]"}), entries(list));
+
+        // A click after the double-click's time picks the next one.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        testsupport::click(t->viewport(), at);
+        QApplication::processEvents();
+        EXPECT_EQ((Texts{"YG-0020 孙七 20", "YG-0021 赵六 21"}), repairers(form.高级表格维修员));
     });
 }
 
