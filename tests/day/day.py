@@ -431,14 +431,16 @@ def scroll_page(day, notches):
 
 
 def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
-                       shot="order"):
+                       shot="order", inspection_fee=None, auto_commission=False):
     """A new repair order on the 维修录单 page, saved; its (ID, BH).
     customer: (name, phone), or None for the walk-in customer the page starts with.
     repairers: (row, commission, other commission) each: the row of the repairer in the list the
     staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
     line of the repairers' grid unless None.
     parts: (picker row, quantity, price) each, a line of 材料及备件 from 总仓库.
-    finished_today: 完工日期 today and 工单状态 已完工."""
+    finished_today: 完工日期 today and 工单状态 已完工.
+    inspection_fee: typed into 检查费 of 财务管理 unless None; the charge follows it.
+    auto_commission: 自动刷新员工提成 ticked, so that the repairers' schemes give their commissions."""
     menu(day, "&I 维修安装", "维修录单")  # a page of the main window
     m = day.main
     day.settle()
@@ -477,16 +479,32 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
         m.click(600, 680)
         day.shot(shot + "-parts")
         scroll_page(day, -PAGE_SCROLL_NOTCHES)  # back up to the toolbar
+    if inspection_fee is not None:
+        m.click(457, 562)  # 财务管理
+        day.settle()
+        m.type_at(FEE_BOX[0], FEE_BOX[1], inspection_fee, clear=True)  # 检查费
+        time.sleep(1.3)  # the charges are worked out once typing has paused for a second
+        day.settle()
     m.click(36, 562)  # 服务反馈
     day.settle()
     if finished_today:
         pick_today(day, m, (915, 601))  # 完工日期
         pick_from_dropdown(day, m, (1297, 223), 5)  # 工单状态: 已完工
+    if auto_commission:
+        scroll_page(day, PAGE_SCROLL_NOTCHES)  # the box lies under the feedback panel
+        m.click(*AUTO_COMMISSION_BOX)
+        day.settle()
+        day.shot(shot + "-commission")
+        scroll_page(day, -PAGE_SCROLL_NOTCHES)
     day.shot(shot)
     before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
     m.click(249, 179)  # 保存
     return wait_for("the saved repair order", lambda: day.one(
         "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+
+
+FEE_BOX = (220, 659)  # 检查费 of 财务管理
+AUTO_COMMISSION_BOX = (717, 704)  # 自动刷新员工提成 of 服务反馈, the page scrolled down
 
 
 def price_chooser_within_screen(day, cell):

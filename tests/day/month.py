@@ -26,7 +26,8 @@ HEAD_STORE, BRANCH_STORE = "总店", "分店"
 BRANCH_CUSTOMER, BRANCH_PHONE = "分店客户", "13700000002"
 SMS_TO, SMS_TEXT = "13812345678", "师傅明天上午到"
 SMS_FROM, SMS_REPLY = "8613912345678", "收到，明天在家等"
-TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT]
+SCHEME_NAME, SECOND_STAFF = "过保分成", "王师傅"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT, SCHEME_NAME, SECOND_STAFF]
 
 
 def day_steps():
@@ -253,6 +254,157 @@ def step_rebuild(day):
 BASE_PAY = "3000"
 COMMISSION, OTHER_COMMISSION = "45", "5"
 REWARD, PENALTY = "100", "-30"
+SECOND_STAFF_NO, SECOND_BASE_PAY = "002", "2000"
+# Past warranty, 20 % of the charge for a repairer alone on the order, 10 % each for two.
+SCHEME_FORMULA = "<过保>*<人员类别:维修员>*(<协作人员:1>*<收费金额>*0.2+<协作人员:2>*<收费金额>*0.1)"
+SCHEME_FEE, SHARED_FEE = "200", "300"
+# The shift starts at midnight, so that a clock-in at any hour of the day after its grace is late.
+SHIFT_ON, SHIFT_OFF, SHIFT_GRACE = "00:00", "23:59", 5
+LATE_RULES = [(1, 30, 10), (31, 1440, 25)]  # 迟到: from, to (minutes), deduction (yuan)
+
+
+def late_deduction(clocked):
+    """The deduction for an on-duty entry at clocked (hh:mm) worked by hand: the whole minutes past
+    the on-duty time and its grace; the first rule whose range holds them, or the last one passed."""
+    h, m = map(int, clocked.split(":"))
+    on_h, on_m = map(int, SHIFT_ON.split(":"))
+    minutes = h * 60 + m - (on_h * 60 + on_m) - SHIFT_GRACE
+    charged = 0
+    for low, high, amount in LATE_RULES:
+        if minutes <= 0:
+            return 0
+        if low <= minutes <= high:
+            return amount
+        if minutes > high:
+            charged = amount
+    return charged
+
+
+KEYPAD = {key: (689 + 30 * col, 89 + 30 * row)
+          for row, keys in enumerate(["789/(", "456*)", "123->", "0.←+<"]) for col, key in enumerate(keys)}
+
+
+def write_commission_scheme(day):
+    """提成方案设置: the scheme composed from the token tree, the staff-kind and co-worker lists, the
+    amount button and the keypad, checked, and saved under its name."""
+    day_steps().menu(day, "&S 员工", "提成方案设置")
+    w = day.window("提成方案")
+    day.settle()
+
+    def keys(text):
+        for key in text:
+            w.click(*KEYPAD[key])
+            day.settle()
+
+    def from_list(button, downs):  # the list the button drops open over itself
+        w.click(*button)
+        day.settle()
+        day.hands.key(*(["Down"] * downs), "Return")
+        day.settle()
+
+    def coworkers(n):  # the co-worker list keeps the count chosen last
+        from_list((256, 96), 1 if n == 2 else 0)
+
+    def charge():
+        w.click(256, 132)  # 收费金额
+        day.settle()
+
+    w.click(59, 112, double=True)  # 过保 in the tree
+    day.settle()
+    keys("*")
+    from_list((351, 96), 0)  # 人员类别: 维修员, appended at the end
+    keys("*(")
+    coworkers(1)
+    keys("*")
+    charge()
+    keys("*0.2+")
+    coworkers(2)
+    keys("*")
+    charge()
+    keys("*0.1)")
+    day.shot("scheme")
+    w.click(256, 229)  # 检测公式
+    box, text = day.message_text()
+    day.hands.key("Return")
+    # By hand: the check drops the brackets and sets every token to 1: 1*1*1*1*0.2+1*1*0.1.
+    day.expect("the formula check", text, "您的公式检测正常：0.3")
+    w.click(418, 47)  # 另存为: the name asked for
+    day.settle()
+    day.hands.type(SCHEME_NAME)
+    day.hands.key("Return")
+    box, text = day.message_text()
+    day.hands.key("Return")
+    day.expect("the scheme's save", text, " 保存成功！ ")
+    w.close()
+    scheme = day.one("SELECT ID, BH, MC, GSMX FROM tcgs")
+    day.expect("the stored scheme (kind, name, formula)", scheme and scheme[1:],
+               ["commission_formula", SCHEME_NAME, SCHEME_FORMULA])
+    return scheme[0]
+
+
+def fill_staff_editor(day, w, base_pay):
+    """员工编辑: the base pay typed, the commission scheme chosen (the list's one scheme), saved."""
+    w.type_at(161, 210, base_pay, clear=True)  # 基本工资
+    day_steps().pick_from_dropdown(day, w, (256, 242), 1)  # 提成方案
+    day.shot("staff-pay")
+    w.click(390, 410)  # 保存
+    day.gone("员工编辑")
+
+
+def clock_in_late(day):
+    """员工打卡: the shift and the late rules set in 考勤设置, then 李师傅 clocks on duty, late."""
+    d = day_steps()
+    d.menu(day, "&S 员工", "员工打卡")  # a page of the main window
+    m = day.main
+    day.settle()
+    m.click(750, 184)  # 考勤设置
+    w = day.window("考勤设置")
+    day.settle()
+    # The shift tab shows 正常班: its times typed over segment by segment from the first digit.
+    w.click(72, 113)
+    day.hands.type(SHIFT_ON.replace(":", ""))
+    w.click(172, 113)
+    day.hands.type(SHIFT_OFF.replace(":", ""))
+    day.settle()
+    w.click(72, 47)  # 保存
+    day.settle()
+    w.click(308, 19)  # 考勤-扣款设置
+    day.settle()
+    for low, high, amount in LATE_RULES:
+        w.click(30, 47)  # 新增
+        day.settle()
+        d.choose_in_combo(day, w, (144, 81), 0)  # 名称: 迟到, the first reason
+        w.type_at(103, 113, str(low), clear=True)
+        w.type_at(204, 113, str(high), clear=True)
+        w.type_at(344, 113, str(amount), clear=True)
+        w.click(72, 47)  # 保存
+        day.settle()
+    day.shot("attendance-settings")
+    w.click(157, 47)  # 关闭
+    day.gone("考勤设置")
+    day.expect("the attendance settings (name, from, to, grace or deduction, kind)",
+               day.sql("SELECT MC, RQ, RQ1, YCSJ, LX FROM kqsz ORDER BY ID"),
+               [["正常班", SHIFT_ON, SHIFT_OFF, str(SHIFT_GRACE), "0"]] +
+               [["迟到", str(low), str(high), str(amount), "1"] for low, high, amount in LATE_RULES])
+    # Late, no shift is preselected and 补签 stands ticked: the staff member and the shift chosen.
+    m.click(230, 332)  # 下拉选择员工
+    day.settle()
+    m.click(176, 357)  # 李师傅, the list's second name
+    day.settle()
+    d.choose_in_combo(day, m, (620, 332), 0)  # 班次: 正常班, the list's one shift
+    day.shot("clock-in")
+    m.click(750, 332)  # 确定
+    day.settle()
+    entry = wait_for("the clock entry", lambda: day.one(
+        "SELECT k.ID, y.BH, k.LX, k.BC, k.SJ, k.JE FROM kqdk k JOIN ygsj y ON y.ID=k.YGID"), 10)
+    day.shot("clocked-in")
+    late = late_deduction(entry[4])
+    day.expect("the clock entry (staff, kind, shift, deduction) at %s" % entry[4], entry[1:4] + entry[5:],
+               [d.STAFF_NO, "上班", "正常班", "%.1f" % -late if late else ""])
+    deductions = day.sql("SELECT y.BH, j.DJID, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID WHERE j.TYPE='5'")
+    day.expect("the attendance deduction (staff, clock entry, amount)", deductions,
+               [[d.STAFF_NO, entry[0], "%.1f" % -late]] if late else [])
+    return entry, late
 
 
 def reward_entry(day, amount):
@@ -296,11 +448,26 @@ def commission_order(day, commission, other, customer=None, audit=False):
     return order
 
 
+def scheme_order(day, repairers, fee):
+    """A repair order of the month, past warranty, done today by the repairers named (each the first
+    the staff area still offers), its charge the inspection fee typed; the commissions come from the
+    repairers' scheme through 自动刷新员工提成. Saved, not audited: its (ID, BH, HJJE, ZDSX)."""
+    order = day_steps().enter_repair_order(day, repairers=[(0, None, None)] * repairers, shot="scheme-order",
+                                           inspection_fee=fee, auto_commission=True)
+    day.settle()
+    return day.one("SELECT ID, BH, HJJE, ZDSX FROM wxsj WHERE ID=%s" % order[0])
+
+
 def step_payroll(day):
-    """The month's payroll: the repairer's base pay typed in the staff editor, the month calculated
-    in 员工工资结算 and paid from the cash account; each line and the postings as worked by hand. A second
-    workstation audits an order of the month after the calculation: the save is refused until 加入."""
+    """The month's payroll: a commission scheme written and checked in the formula editor; the base
+    pay and the scheme set in the staff editor for 李师傅 and for a second repairer added there;
+    orders with typed commissions, with the scheme's and one shared by the two; a reward, a penalty
+    and a late clock-in; the month calculated in 员工工资结算 and paid from the cash account. Each line
+    and the postings as worked by hand. A second workstation audits an order of the month after the
+    calculation: the save is refused until 加入."""
     d = day_steps()
+    write_commission_scheme(day)
+    scheme_id = day.one("SELECT ID FROM tcgs WHERE MC='%s'" % SCHEME_NAME)[0]
     d.menu(day, "&D 基础数据", "员工信息")
     lst = day.window("员工信息")
     day.settle()
@@ -308,21 +475,39 @@ def step_payroll(day):
     lst.click(68, 15)  # 修改
     w = day.window("员工编辑")
     day.settle()
-    w.type_at(161, 210, BASE_PAY, clear=True)  # 基本工资
-    day.shot("staff-base-pay")
-    w.click(390, 410)  # 保存
-    day.gone("员工编辑")
+    fill_staff_editor(day, w, BASE_PAY)
+    lst.click(29, 15)  # 新增: the second repairer (维修员 is ticked for a new member)
+    w = day.window("员工编辑")
+    day.settle()
+    w.type_at(427, 25, SECOND_STAFF)  # 姓名
+    fill_staff_editor(day, w, SECOND_BASE_PAY)
     lst.click(278, 15)  # 关闭
     day.gone("员工信息")
-    day.expect("the base pay stored", day.one("SELECT JBGZ FROM ygsj WHERE BH='001'"), ["3000.0"])
+    staff = day.sql("SELECT BH, MC, JBGZ, TCID, QXZID FROM ygsj WHERE BH<>'000' ORDER BY BH")
+    day.expect("the repairers' base pay and scheme (code, name, base, scheme, repairer)", staff,
+               [[d.STAFF_NO, d.STAFF, "3000.0", scheme_id, "真"],
+                [SECOND_STAFF_NO, SECOND_STAFF, "2000.0", scheme_id, "真"]])
 
     order = commission_order(day, COMMISSION, OTHER_COMMISSION)
+    # The scheme by hand: past warranty, alone on the order, 20 % of 200 is 40; two on an order of
+    # 300, 10 % each, 30 apiece.
+    alone = scheme_order(day, 1, SCHEME_FEE)
+    shared = scheme_order(day, 2, SHARED_FEE)
+    commissions = day.sql("SELECT w.ID, y.BH, s.WXYTC, s.WXYQTTC FROM wxyg s JOIN ygsj y ON y.ID=s.YGID "
+                          "JOIN wxsj w ON w.ID=s.DJID WHERE w.ID IN (%s, %s) ORDER BY w.ID, y.BH" % (alone[0], shared[0]))
+    day.expect("the orders' charge and automatic-commission mark", [alone[2:], shared[2:]],
+               [["200.0", "真"], ["300.0", "真"]])
+    day.expect("the commissions from the scheme (order, code, commission, other)", commissions,
+               [[alone[0], d.STAFF_NO, "40.0", ""], [shared[0], d.STAFF_NO, "30.0", ""],
+                [shared[0], SECOND_STAFF_NO, "30.0", ""]])
+
     day_steps().menu(day, "&S 员工", "员工奖惩管理")
     for amount in (REWARD, PENALTY):
         reward_entry(day, amount)
-    entries = day.sql("SELECT y.BH, j.TYPE, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID ORDER BY j.ID")
+    entries = day.sql("SELECT y.BH, j.TYPE, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID WHERE j.TYPE='1' ORDER BY j.ID")
     day.expect("the reward and the penalty (code, type, amount)", entries,
                [["001", "1", "100.0"], ["001", "1", "-30.0"]])
+    clocked, late = clock_in_late(day)
 
     month = datetime.date.today().strftime("%Y%m")
     day_steps().menu(day, "&S 员工", "员工工资结算")
@@ -357,27 +542,37 @@ def step_payroll(day):
     day.shot("payroll-saved")
     day.expect("the payroll's answer", text, "保存成功！")
     day.hands.key("Return")
-    # Worked by hand: the administrator has no base pay and nothing else; 李师傅 his base pay 3000,
-    # the commissions 45 and 30 and the other commissions 5 and 6 of the two new orders (the first
-    # day's carries none), the reward 100 and the deduction 30: 3000 + 75 + 11 + 100 - 30 = 3156,
-    # of which 3070 without commission.
+    # Worked by hand. The administrator has no base pay and nothing else.
+    # 李师傅: base pay 3000; commission 45 typed, 40 and 30 from the scheme, 30 typed at the second
+    # workstation (the first day's order carries none): 145; other commission 5 + 6 = 11; reward 100;
+    # the attendance deduction L of the late clock-in, counted once, with the penalty 30 under 扣除:
+    # 3000 + 145 + 11 + 100 - 30 - L = 3226 - L, of which 3000 + 100 - 30 - L = 3070 - L without
+    # commission.
+    # 王师傅: base pay 2000 and his 30 from the shared order: 2030, of which 2000 without commission.
+    li = [3000 + 145 + 11 + 100 - 30 - late, 3000 + 100 - 30 - late]
+    wang = [2000 + 30, 2000]
+    total, own = li[0] + wang[0], li[1] + wang[1]
     header = day.one("SELECT ID, BH, HJJE, BCJS, WXF, ZHID, JSFS FROM wxsj WHERE KID=39")
     if not header:
         raise StepFailed("no payroll document was stored")
-    day.expect("the payroll document", header[1:], [month, "3156.0", "3156.0", "3070.0", "2", "WGRQ"])
+    day.expect("the payroll document", header[1:], [month, "%.1f" % total, "%.1f" % total, "%.1f" % own, "2", "WGRQ"])
     lines = day.sql("SELECT y.BH, g.JBGZ, g.TC, g.QTTC, g.KQKK, g.GZBZ, g.JL, g.KC, g.HJ, g.WTCHJ FROM gzmx g "
                     "JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s ORDER BY y.BH" % header[0])
     day.expect("the payroll lines (code, base, commission, other, attendance, allowance, reward, deduction, total, "
                "without commission)", lines,
                [["000", "0.0", "0.0", "0.0", "0.0", "", "", "", "0.0", "0.0"],
-                ["001", "3000.0", "75.0", "11.0", "0.0", "", "100.0", "30.0", "3156.0", "3070.0"]])
+                ["001", "3000.0", "145.0", "11.0", "%.1f" % late, "", "100.0", "%.1f" % (30 + late), "%.1f" % li[0],
+                 "%.1f" % li[1]],
+                ["002", "2000.0", "30.0", "0.0", "0.0", "", "", "", "%.1f" % wang[0], "%.1f" % wang[1]]])
     postings = day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID=%s ORDER BY ID" % header[0])
-    day.expect("the payroll's postings (cash out, wages payable in)", postings, [["2", "-3156.0"], ["257", "3156.0"]])
+    day.expect("the payroll's postings (cash out, wages payable in)", postings,
+               [["2", "%.1f" % -total], ["257", "%.1f" % total]])
     cash = day.sql("SELECT ZHID, JE, TYPE FROM sfkmx WHERE DJID=%s" % header[0])
-    day.expect("the payroll's cash line", cash, [["2", "-3156.0", "出"]])
+    day.expect("the payroll's cash line", cash, [["2", "%.1f" % -total, "出"]])
+    settled = sorted([day.order_id, order[0], alone[0], shared[0], second[0]], key=int)
     day.expect("the orders the payroll settles", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND JSID='%s' ORDER BY ID"
-                                                         % header[0]), [[day.order_id], [order[0]], [second[0]]])
-    day.payroll_total = 3156.0
+                                                         % header[0]), [[i] for i in settled])
+    day.payroll_total = float(total)
 
     # 员工工资统计 lists the saved month as stored: its detail printed to PDF.
     day_steps().menu(day, "&S 员工", "员工工资统计")
@@ -385,18 +580,23 @@ def step_payroll(day):
     day.settle()
     day.shot("payroll-query")
     day.main.click(603, 223)  # 打印
-    text = day_steps().print_to_pdf(day, "the payroll query", "3156.00", "payroll.pdf")
+    text = day_steps().print_to_pdf(day, "the payroll query", "%.2f" % li[0], "payroll.pdf")
     queried = [line.split()[1:] for line in text.splitlines() if line.split()[:1] == [month]]
     day.expect("the payroll query as printed (code, name, base, commission, other, attendance, allowance, reward, "
                "deduction, total, without commission)", queried,
                [["000", "系统管理员", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"],
-                ["001", "李师傅", "3000.00", "75.00", "11.00", "0.00", "0.00", "100.00", "30.00", "3156.00", "3070.00"]])
-    day.note("payroll: order %s with 李师傅's commission 45 and other 5 (wxyg); ygjlcf %s; order %s audited at a second "
-             "workstation with commission %s and other %s after the month was calculated: the save refused naming %s, "
-             "nothing written; after 加入 wxsj %s KID 39 HJJE %s BCJS %s WXF %s ZHID %s JSFS %s; gzmx %s; djfygl %s; "
-             "sfkmx %s; orders %s, %s and %s linked"
-             % (order[1], entries, second[1], BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION, d.STAFF, header[1],
-                *header[2:], lines, postings, cash, day.order_no, order[1], second[1]))
+                ["001", d.STAFF, "3000.00", "145.00", "11.00", "%.2f" % late, "0.00", "100.00", "%.2f" % (30 + late),
+                 "%.2f" % li[0], "%.2f" % li[1]],
+                ["002", SECOND_STAFF, "2000.00", "30.00", "0.00", "0.00", "0.00", "0.00", "0.00", "%.2f" % wang[0],
+                 "%.2f" % wang[1]]])
+    day.note("payroll: tcgs %s %s %s, TCID of 001 and %s; order %s with 李师傅's commission 45 and other 5 typed; "
+             "orders %s (HJJE %s) and %s (HJJE %s, shared) with wxyg from the scheme %s; ygjlcf %s; late clock-in "
+             "kqdk %s at %s, deduction %s; order %s audited at a second workstation with commission %s and other %s "
+             "after the month was calculated: the save refused naming %s, nothing written; after 加入 wxsj %s KID 39 "
+             "HJJE %s BCJS %s WXF %s ZHID %s JSFS %s; gzmx %s; djfygl %s; sfkmx %s; orders %s linked"
+             % (scheme_id, SCHEME_NAME, SCHEME_FORMULA, SECOND_STAFF_NO, order[1], alone[1], alone[2], shared[1],
+                shared[2], commissions, entries, clocked[0], clocked[4], late, second[1], BRANCH_COMMISSION,
+                BRANCH_OTHER_COMMISSION, d.STAFF, header[1], *header[2:], lines, postings, cash, settled))
 
 
 STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
@@ -446,10 +646,11 @@ def step_reports(day):
             shown[found.group(1).strip("【】[]")] = found.group(2)
     want = statement_figures(day)
     day.expect("the month's business statement as printed", shown, want)
-    # The day's own figures: the repair order's 300, its two parts at 80, the payroll's wages.
+    # The day's own figures: the repair order's 300 and the charges 200 and 300 of the orders paid by
+    # the commission scheme, the first order's two parts at 80, the payroll's wages.
     wages = "%.2f" % getattr(day, "payroll_total", float(want["员工工资支出"]))
     day.expect("the statement's figures worked by hand", [want["安装维修收入"], want["维修配件成本"], want["员工工资支出"]],
-               ["300.00", "160.00", wages])
+               ["800.00", "160.00", wages])
     day.note("reports: 经营情况报表 of the month printed to PDF equals the sums from the documents: %s"
              % ", ".join("%s %s" % kv for kv in shown.items()))
 
@@ -488,10 +689,10 @@ def step_reports(day):
                                                              profit - paid)])
     day.expect("the repair statistics by brand as printed (brand, orders, in warranty, out of it, charges, material, "
                "other, commission, profit, less commission)", printed_brands, want)
-    # By hand: the month's three orders, no brand typed: 300 charged, 2 parts at 80, commission
-    # 45 + 5 and 30 + 6.
+    # By hand: the month's five orders, no brand typed: 300, 200 and 300 charged to the customer, 2
+    # parts at 80, commission 45 + 5, 40, 30 + 30 and 30 + 6: profit 800 - 160, less 186 commission.
     day.expect("the brand statistics worked by hand", printed_brands,
-               [["", "3", "0.00", "300.00", "300.00", "160.00", "0.00", "86.00", "140.00", "54.00"]])
+               [["", "5", "0.00", "800.00", "800.00", "160.00", "0.00", "186.00", "640.00", "454.00"]])
     day.note("reports: 分类统计分析 by brand printed to PDF equals the orders' sums: %s" % printed_brands)
 
     # 收付帐明细报表 over its default range (the month up to today): every cash line of the day.
