@@ -154,6 +154,11 @@ class XConnection:
             if p[0] in (0, 1):
                 return p if p[0] == 1 else None
 
+    def position(self, wid):
+        """The window's top-left corner on the screen, or None when it is gone."""
+        reply = self.request(struct.pack("<BxHIIhh", 40, 4, wid, self.root, 0, 0))
+        return struct.unpack("<hh", reply[12:16]) if reply else None
+
     def shown_windows(self):
         """The mapped top-level windows with their geometry, bottom to top in stacking order."""
         tree = self.request(struct.pack("<BxHI", 15, 2, self.root))
@@ -294,7 +299,12 @@ class Hands:
         g = dict(line.split("=", 1) for line in out.split() if "=" in line)
         if "X" not in g:
             return None
-        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        # Inside a window manager's frame this xdotool counts the window's offset in the frame
+        # twice: the place on the screen comes from the X server instead.
+        place = self.connection().position(wid)
+        if place is None:
+            return None
+        return place[0], place[1], int(g["WIDTH"]), int(g["HEIGHT"])
 
     def wait_window(self, name, timeout=20.0):
         wid = wait_for("window " + name, lambda: (self.windows(name) or [None])[-1], timeout)
