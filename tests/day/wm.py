@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 os.environ["DAY_SCREEN"] = "1366x768"  # read by the day when it starts its X server
 import day as d  # noqa: E402
-from xsession import StepFailed, wait_for  # noqa: E402
+from xsession import StepFailed, stop_process, wait_for  # noqa: E402
 
 # A laptop's desktop: a panel along the bottom edge and one along the right (edge, thickness).
 PANELS = [("bottom", 30), ("right", 36)]
@@ -123,11 +123,7 @@ class WindowManager:
         return tuple(area[:4]) if len(area) >= 4 else (0, 0, self.day.x.width, self.day.x.height)
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        stop_process(self.proc)
         self.log.close()
 
 
@@ -171,10 +167,12 @@ def win(day, title, timeout=20.0):
 
 
 def notice_window(day):
-    """The notice window: borderless, untitled, 331 x 221."""
+    """The notice window: the program's borderless, untitled window of 331 x 221 (openbox's frame
+    around it, as untitled and as large, is not the program's)."""
+    x = day.hands.connection()
     for wid in day.hands.windows("^$"):
         g = day.hands.geometry(wid)
-        if g and (g[2], g[3]) == (331, 221):
+        if g and (g[2], g[3]) == (331, 221) and property_words(x, wid, "_NET_WM_PID") == [day.program.pid]:
             return wid
     return None
 

@@ -26,6 +26,16 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def stop_process(proc):
+    """Asks a process of ours to end, and ends it when it has not in five seconds."""
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def decode_xwd(xwd, first=0, count=None):
     """A 24/32-bit TrueColor XWD dump as (width, height, RGB rows), or only count rows from first."""
     (header_size, _version, _fmt, _depth, width, height, _xoff, byte_order, _unit, _bitorder, _pad,
@@ -88,11 +98,7 @@ class XServer:
         return e
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        stop_process(self.proc)
 
 
 class XConnection:
