@@ -258,6 +258,8 @@ def run(day, wm):
     wait_for("the main window restored", lambda: not maximised(day, main_window), 10)
     day.settle()
     within_area(day, wm, main_window, "the restored main window", seen)
+    # Its designed size: 1087 x 617 with the program's own frame of 6 x 28.
+    day.expect("the restored main window's client size", day.hands.geometry(main_window)[2:], (1081, 589))
     day.shot("wm-restored")
     return seen
 
