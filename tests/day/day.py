@@ -45,8 +45,8 @@ class Day:
         self.run_dir = os.path.join(self.tmp, "run")
         shutil.copytree(run_source, self.run_dir, symlinks=True)
         self.db = os.path.join(self.run_dir, "kv_data.wdb")
-        # DAY_SCREEN=1366x768 runs the day on another screen size (the steps' positions are those of
-        # the default one).
+        # DAY_SCREEN=1440x900 runs the day on another screen size (the steps' positions are those of
+        # the default one, 1366x768).
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
@@ -217,8 +217,8 @@ def step_company(day):
 
 
 # Where the navigation strip shows the area that pops up each top menu.
-STRIP_TABS = {"&I 维修安装": 325, "&C 备件业务": 430, "&B 财务管理": 536, "&S 员工": 644, "&T 统计查询": 748,
-              "&D 基础数据": 852}
+STRIP_TABS = {"&I 维修安装": 317, "&C 备件业务": 417, "&B 财务管理": 517, "&S 员工": 617, "&T 统计查询": 717,
+              "&D 基础数据": 817}
 MAIN_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "shell", "mainmenu.cpp")
 
 
@@ -351,12 +351,13 @@ def pick_today(day, win, button):
     day.settle()
 
 
-def pick_part(day, win, cell):
-    """Double-click on a line's goods cell opens the goods picker; a double-click on the part picks it."""
+def pick_part(day, win, cell, row=0):
+    """Double-click on a line's goods cell opens the goods picker; a double-click on the part (the
+    picker's row) picks it."""
     win.click(*cell, double=True)
     picker = day.window("请选择.*")
     day.settle()
-    picker.click(270, 123, double=True)
+    picker.click(270, 123 + ROW_PITCH * row, double=True)
     day.gone("请选择.*")
 
 
@@ -417,37 +418,129 @@ def step_purchase(day):
     w.close()
 
 
-def step_repair_order(day):
+# The repair-order page on the 1366x768 screen: taller than its area, it scrolls. Its scroll bar
+# takes the wheel; 20 notches reach either end from anywhere.
+PAGE_SCROLL_NOTCHES = 20
+ROW_PITCH = 20  # the grids' row height
+
+
+def scroll_page(day, notches):
+    """The main window's page scrolled by the wheel over its right-hand scroll bar."""
+    day.hands.wheel(day.main.left + day.main.width - 8, day.main.top + 400, notches)
+    day.settle()
+
+
+def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
+                       shot="order"):
+    """A new repair order on the 维修录单 page, saved; its (ID, BH).
+    customer: (name, phone), or None for the walk-in customer the page starts with.
+    repairers: (row, commission, other commission) each: the row of the repairer in the list the
+    staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
+    line of the repairers' grid unless None.
+    parts: (picker row, quantity, price) each, a line of 材料及备件 from 总仓库.
+    finished_today: 完工日期 today and 工单状态 已完工."""
     menu(day, "&I 维修安装", "维修录单")  # a page of the main window
     m = day.main
     day.settle()
-    m.type_at(161, 252, CUSTOMER, clear=True)  # 客户名称
-    m.type_at(446, 252, CUSTOMER_PHONE)        # 电话1
-    pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    if customer:
+        m.type_at(161, 252, customer[0], clear=True)  # 客户名称
+        m.type_at(446, 252, customer[1])  # 电话1
+    pick_from_dropdown(day, m, (776, 339), 2)  # 保修: 过保
     m.click(140, 500, double=True)  # the staff area offers the repairers
     day.settle()
-    m.click(492, 453, double=True)  # 李师傅
-    day.settle()
-    m.click(187, 562)  # 材料及备件
-    day.settle()
-    m.click(375, 862)  # 选择仓库: the parts come from the company's store
-    store = day.window("请选择")
-    day.settle()
-    store.click(138, 123, double=True)  # 总仓库
-    day.gone("请选择")
-    pick_part(day, m, (259, 609))
-    type_cell(day, m, (575, 609), "2")  # 数量
-    type_cell(day, m, (655, 609), PART_REPAIR_PRICE)  # 单价
-    m.click(600, 720)
-    day.shot("order-parts")
+    for line, (row, commission, other) in enumerate(repairers):
+        m.click(492, 453 + ROW_PITCH * row, double=True)
+        day.settle()
+        for x, amount in ((153, commission), (234, other)):  # 提成, 其它提成 of his line
+            if amount is None:
+                continue
+            m.click(x, 480 + ROW_PITCH * line)
+            day.settle()
+            day.hands.type(amount)
+            day.hands.key("Return")
+            day.settle()
+    if parts:
+        m.click(187, 562)  # 材料及备件
+        day.settle()
+        scroll_page(day, PAGE_SCROLL_NOTCHES)  # the grid's buttons lie under the page's lower edge
+        m.click(375, 731)  # 选择仓库: the parts come from the company's store
+        store = day.window("请选择")
+        day.settle()
+        store.click(138, 123, double=True)  # 总仓库
+        day.gone("请选择")
+        for line, (row, quantity, price) in enumerate(parts):
+            y = 509 + ROW_PITCH * line
+            pick_part(day, m, (259, y), row)
+            type_cell(day, m, (575, y), quantity)  # 数量
+            type_cell(day, m, (655, y), price)  # 单价
+        price_chooser_within_screen(day, (655, y))
+        m.click(600, 680)
+        day.shot(shot + "-parts")
+        scroll_page(day, -PAGE_SCROLL_NOTCHES)  # back up to the toolbar
     m.click(36, 562)  # 服务反馈
     day.settle()
-    pick_today(day, m, (915, 601))  # 完工日期
-    pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
-    day.shot("order")
+    if finished_today:
+        pick_today(day, m, (915, 601))  # 完工日期
+        pick_from_dropdown(day, m, (1297, 223), 5)  # 工单状态: 已完工
+    day.shot(shot)
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
     m.click(249, 179)  # 保存
-    row = wait_for("the saved repair order", lambda: day.one(
-        "SELECT ID, BH, KHXM, GDDH, WXYXM, HJJE, HHZT, WGRQ FROM wxsj WHERE KID=1"), 15)
+    return wait_for("the saved repair order", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+
+
+def price_chooser_within_screen(day, cell):
+    """A double-click on a low 单价 cell: the chooser of the part's prices opens whole within the
+    screen (above the cell where it does not fit below); Escape closes it."""
+    before = set(day.hands.windows("^$"))
+    # From another cell of the line: a double-click on the current cell opens its editor instead.
+    day.main.click(965, cell[1])  # 说明
+    day.settle()
+    day.main.click(*cell, double=True)
+    day.settle()
+    chooser = wait_for("the price chooser", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
+    left, top, width, height = day.hands.geometry(chooser)
+    day.shot("price-chooser")
+    if top < 0 or left < 0 or top + height > day.x.height or left + width > day.x.width:
+        raise StepFailed("the price chooser lies past the screen: %r" % ((left, top, width, height),))
+    if height < 400:
+        raise StepFailed("the price chooser is cut to %d pixels" % height)
+    day.hands.key("Escape")
+    wait_for("the price chooser to close", lambda: chooser not in day.hands.windows("^$"), 5)
+    day.settle()
+
+
+# The lower tabs of the repair-order page, and where each is clicked. 财务管理 is left
+# out: opening it proposes the customer as the settlement unit, and the audited order then counts
+# as changed when the program exits.
+ORDER_TABS = (("feedback", 36), ("services", 108), ("parts", 187), ("other-costs", 265), ("parameters", 325),
+              ("shipping", 385), ("pictures", 529))
+
+
+def shoot_order_tabs(day):
+    """The saved order as the laptop shows it: the page's top, then each lower tab with the page
+    scrolled down, the feedback tab down to its remark and its commission box."""
+    m = day.main
+    day.shot("order-tab-top")
+    scroll_page(day, PAGE_SCROLL_NOTCHES)
+    for name, x in ORDER_TABS:
+        m.click(x, 462)
+        day.settle()
+        day.shot("order-tab-" + name)
+    m.click(36, 462)  # 服务反馈
+    day.settle()
+    # 自动刷新员工提成 and 备注 lie under the feedback panel, within reach once the page is scrolled
+    # (on an audited order the box's caption is grey).
+    for what, area in (("自动刷新员工提成", (730, 696, 96, 16)), ("备注", (2, 664, 30, 16))):
+        if day.hands.dark_pixels(m.wid, *area, level=200) < 15:
+            raise StepFailed("the feedback tab's %s is not shown with the page scrolled down" % what)
+    scroll_page(day, -PAGE_SCROLL_NOTCHES)
+
+
+def step_repair_order(day):
+    order = enter_repair_order(day, (CUSTOMER, CUSTOMER_PHONE), parts=[(0, "2", PART_REPAIR_PRICE)])
+    m = day.main
+    row = day.one("SELECT ID, BH, KHXM, GDDH, WXYXM, HJJE, HHZT, WGRQ FROM wxsj WHERE ID=%s" % order[0])
     lines = day.sql("SELECT PJID, SL, DJ, JE, KFID FROM wxmx WHERE DJID=%s" % row[0])
     day.expect("the order's customer", row[2:4], [CUSTOMER, CUSTOMER_PHONE])
     day.expect("the order's repairer", row[4].strip(), STAFF)
@@ -460,6 +553,7 @@ def step_repair_order(day):
     day.expect("the stock after the order", stock, [["1", "8.0"]])
     books = expect_books(day, "the order", row[0], [["库存商品", "160.0"], ["应收账款", "300.0"]], "300.0")
     day.shot("order-audited")
+    shoot_order_tabs(day)
     day.order_id, day.order_no = row[0], row[1]
     day.note("repair order: wxsj %s KID 1 KHXM %s GDDH %s WXYXM %s HJJE %s WGRQ %s, after audit HHZT %s SH 3 "
              "by %s; wxmx PJID 1 SL -2 DJ 150 JE -300 from warehouse 1; pjkc qty 8; djfygl %s; customer owes 300"
@@ -472,7 +566,7 @@ def step_order_list(day):
     day.settle()
 
     def search(field, text, shows, what):
-        for f in ((1299, 277), (1060, 277)):  # 电话1, 客户名称
+        for f in ((1238, 277), (1000, 277)):  # 电话1, 客户名称
             m.click(*f)
             day.hands.key("ctrl+a", "BackSpace")
         m.type_at(field[0], field[1], text)
@@ -493,10 +587,10 @@ def step_order_list(day):
         except StepFailed:
             raise StepFailed(what)
 
-    search((1299, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
+    search((1238, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
     day.shot("list-by-phone")
-    search((1299, 277), "13800000000", False, "another phone still shows the order")
-    search((1060, 277), CUSTOMER, True, "the order is not found by its customer's name")
+    search((1238, 277), "13800000000", False, "another phone still shows the order")
+    search((1000, 277), CUSTOMER, True, "the order is not found by its customer's name")
     day.shot("list-by-name")
     day.note("order list: %s found by 电话1 %s and by 客户名称 %s; another phone finds none"
              % (day.order_no, CUSTOMER_PHONE, CUSTOMER))
