@@ -510,11 +510,11 @@ def price_chooser_within_screen(day, cell):
     day.settle()
 
 
-# The lower tabs of the repair-order page, and where each is clicked. 财务管理 is left
-# out: opening it proposes the customer as the settlement unit, and the audited order then counts
-# as changed when the program exits.
+# The lower tabs of the repair-order page, and where each is clicked. 财务管理 proposes the
+# customer as the settlement unit: the program's exit at the end of the day shows that looking at
+# it is no change to ask about.
 ORDER_TABS = (("feedback", 36), ("services", 108), ("parts", 187), ("other-costs", 265), ("parameters", 325),
-              ("shipping", 385), ("pictures", 529))
+              ("shipping", 385), ("finance", 457), ("pictures", 529))
 
 
 def shoot_order_tabs(day):
