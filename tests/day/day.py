@@ -605,17 +605,22 @@ def choose_in_combo(day, win, at, downs=1):
 
 
 def tip_goes_with_a_click_on_its_box(day, w, save, box):
-    """保存 with the box empty: the note points at the box and stands over it; a click into the
-    box's middle is not kept by the note, which goes; then the box's list chooses the first entry."""
+    """保存 with the box empty: the note points at the box and stands over it; one click into the
+    box's middle is not kept by the note, which goes, and opens the box's list at once; the list
+    chooses the first entry by keys."""
     before = set(day.hands.windows("^$"))
     w.click(*save)
     day.settle()
     tip = wait_for("the note at the empty box", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
     day.shot("tip")
+    before = set(day.hands.windows("^$"))
     w.click(*box)
     day.settle()
     wait_for("the note to go with the click on its box", lambda: tip not in day.hands.windows("^$"), 5)
-    choose_in_combo(day, w, box)
+    wait_for("the box's list to open with the first click", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)
+    day.shot("tip-clicked")
+    day.hands.key("Down", "Return")
+    day.settle()
 
 
 def step_receipt(day):
