@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/QTest>
 #include <QImage>
 
 #include "forms/qtapp.h"
@@ -126,6 +127,27 @@ TEST_F(WindowTest, BlockingModalReturnsWhenAButtonClosesIt)
     QTimer::singleShot(0, [&] { f.widget()->close(); });
     EXPECT_EQ(-1, f.showModal());
     EXPECT_FALSE(f.loaded());
+}
+
+TEST_F(WindowTest, ClosingAModalWindowGivesTheWindowUnderItTheInputBackAtOnce)
+{
+    // Left without an active window, the first click on the owner only activated it, and a menu
+    // opened by that click was closed again by the activation.
+    platform::setModalWindowsBlock(true);
+    Window owner("Owner", 400, 300);
+    owner.load();
+    owner.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.widget()));
+    AskForm f;
+    bool modalActive = false;
+    QTimer::singleShot(0, [&] {
+        modalActive = QTest::qWaitForWindowActive(f.widget());
+        QTest::mouseClick(f.ok.widget(), Qt::LeftButton);
+    });
+    EXPECT_EQ(1, f.showModal(&owner));
+    EXPECT_TRUE(modalActive);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner.widget(), 1000)) << "the window under the closed one is not active";
+    owner.close();
 }
 
 TEST_F(WindowTest, CreatedHandlerMayCloseTheWindowBeforeItShows)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -500,6 +501,8 @@ int Window::showModal(Window* owner)
         if (loaded_) close();
         return modalResult_;
     }
+    QPointer<QWidget> under = QApplication::activeWindow();
+    if (!under && owner) under = owner->widget_.get();
     widget_->setWindowModality(Qt::ApplicationModal);
     load(owner);
     if (loaded_) {
@@ -509,6 +512,11 @@ int Window::showModal(Window* owner)
         modalLoop_ = nullptr;
     }
     widget_->setWindowModality(Qt::NonModal);
+    // Without a window manager the input went to no window when this one closed: the operator's
+    // next click on the window under it only activated that window, closing the menu it opened.
+    const QWidget* active = QApplication::activeWindow();
+    if (under && under != widget_.get() && under->isVisible() && (!active || active == widget_.get() || !active->isVisible()))
+        under->activateWindow();
     return modalResult_;
 }
 
