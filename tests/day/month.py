@@ -817,8 +817,10 @@ def expect_list(day, what, shown, rows):
 
 
 # What the administrator gives the branch operator in 权限设置: the repair work and the repair
-# order's document rights; never 查看所有数据.
-BRANCH_RIGHTS = [("维修业务", None), ("单据操作权限", "维修单")]
+# order's document rights; the count of head office's warehouse and its adjustment document; never
+# 查看所有数据.
+BRANCH_RIGHTS = [("维修业务", None), ("单据操作权限", "维修单"), ("统计查询", "盘点"), ("仓库权限", "总仓库"),
+                 ("单据操作权限", "盘点调整单")]
 
 
 def branch_order(day):
@@ -885,9 +887,11 @@ def step_two_workstations(day):
     staff.click(284, 15)  # 关闭
     day.gone("员工信息")
     granted = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
-    # 维修检测 and 接机登记 with 维修业务; 维修单's 新增 and 审核 with the kind; nothing of another top row.
-    for code, held in (("2111", 1), ("2109", 1), ("9131", 1), ("913101", 1), ("913104", 1), ("90012", 0),
-                       ("1121", 0), ("9132", 0), ("4181", 0)):
+    # 维修检测 and 接机登记 with 维修业务; 新增 and 审核 with each document kind; 盘点 alone of 统计查询;
+    # 总仓库 alone of the warehouses; no other store's data.
+    for code, held in (("2111", 1), ("2109", 1), ("9131", 1), ("913101", 1), ("913104", 1), ("4181", 1),
+                       ("9111", 1), ("9136", 1), ("913601", 1), ("90012", 0), ("1121", 0), ("9132", 0),
+                       ("4121", 0), ("9112", 0)):
         if "#%s=%d#" % (code, held) not in granted:
             raise StepFailed("the branch operator's right %s is not %s: %s" % (code, "given" if held else "withheld",
                                                                               granted))
@@ -993,29 +997,32 @@ def refusal(day, fault):
 
 
 def step_count_on_two(day):
-    """One count of 总仓库 carried on at two workstations: the part counted on both gives one counted
-    line; both generate the adjustment, the first saves it and the second is refused."""
+    """One count of 总仓库 carried on at two workstations, the branch operator at the second: the
+    part he counts carries his store; counted again at head office it still gives one counted line;
+    both generate the adjustment, head office saves it and the branch's save is refused."""
+    d = day_steps()
     adjustments = day.sql("SELECT ID FROM wxsj WHERE KID=6")
     book = day.one("SELECT Qty FROM pjkc WHERE KFID=1 AND PJID=1")[0]
+    branch_store = day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
     ws = Workstation(day)
     try:
         w2 = ws.day
         w2.start()
-        w2.relogin()
+        w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
         s1 = open_count(day, "ws1-", True)
         s2 = open_count(w2, "", False)
-        count_part(day, s1, "ws1-")
-        counted = wait_for("the counted line", lambda: day.sql(
-            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), 10)
         count_part(w2, s2, "")
-        refusal(w2, "the second workstation's count of the part counted at the first is not refused")
-        w2.shot("counted-elsewhere")
-        w2.hands.key("Return")
+        counted = wait_for("the counted line", lambda: day.sql(
+            "SELECT KFID, PJID, DJ, SL, JE, MDID FROM kctzmx WHERE ZDYGID='0'"), 10)
+        count_part(day, s1, "ws1-")
+        refusal(day, "head office's count of the part counted at the branch's workstation is not refused")
+        day.shot("ws1-counted-elsewhere")
+        day.hands.key("Return")
         day.expect("the counted lines after counting on both", day.sql(
-            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), counted)
+            "SELECT KFID, PJID, DJ, SL, JE, MDID FROM kctzmx WHERE ZDYGID='0'"), counted)
         difference = float(COUNTED_ON_BOTH) - float(book)
-        day.expect("the counted line (warehouse, part, book, counted, difference)", counted,
-                   [["1", "1", book, "%.1f" % float(COUNTED_ON_BOTH), "%.1f" % difference]])
+        day.expect("the counted line (warehouse, part, book, counted, difference, store)", counted,
+                   [["1", "1", book, "%.1f" % float(COUNTED_ON_BOTH), "%.1f" % difference, branch_store]])
         a1 = open_adjustment(day, s1)
         a2 = open_adjustment(w2, s2)
         day.shot("ws1-adjustment")
@@ -1042,9 +1049,13 @@ def step_count_on_two(day):
         a1.close()
         s1.click(796, 19)  # 关闭
         day.gone("库存调整.*")
-        day.note("count on two workstations: one open kctzmx line (warehouse 1 part 1 book %s counted %s difference %s) "
-                 "after counting on both; one adjustment wxsj %s KID 6 of %s, the second save refused; pjkc qty %s"
-                 % (book, COUNTED_ON_BOTH, difference, made[0][1], difference, stock[0][1]))
+        day.note("count on two workstations: one open kctzmx line (warehouse 1 part 1 book %s counted %s difference %s, "
+                 "store %s) counted by the branch operator, head office's count of it refused; one adjustment wxsj %s "
+                 "KID 6 of %s, the branch's save refused; pjkc qty %s"
+                 % (book, COUNTED_ON_BOTH, difference, branch_store, made[0][1], difference, stock[0][1]))
+    except StepFailed:
+        ws.day.shot("FAILED")
+        raise
     finally:
         ws.close()
 
