@@ -45,8 +45,8 @@ class Day:
         self.run_dir = os.path.join(self.tmp, "run")
         shutil.copytree(run_source, self.run_dir, symlinks=True)
         self.db = os.path.join(self.run_dir, "kv_data.wdb")
-        # DAY_SCREEN=1366x768 runs the day on another screen size (the steps' positions are those of
-        # the default one).
+        # DAY_SCREEN=1440x900 runs the day on another screen size (the steps' positions are those of
+        # the default one, 1366x768).
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
@@ -351,12 +351,13 @@ def pick_today(day, win, button):
     day.settle()
 
 
-def pick_part(day, win, cell):
-    """Double-click on a line's goods cell opens the goods picker; a double-click on the part picks it."""
+def pick_part(day, win, cell, row=0):
+    """Double-click on a line's goods cell opens the goods picker; a double-click on the part (the
+    picker's row) picks it."""
     win.click(*cell, double=True)
     picker = day.window("请选择.*")
     day.settle()
-    picker.click(270, 123, double=True)
+    picker.click(270, 123 + ROW_PITCH * row, double=True)
     day.gone("请选择.*")
 
 
@@ -417,37 +418,80 @@ def step_purchase(day):
     w.close()
 
 
-def step_repair_order(day):
+# The repair-order page on the 1366x768 screen: taller than its area, it scrolls. Its scroll bar
+# takes the wheel; 20 notches reach either end from anywhere.
+PAGE_SCROLL_NOTCHES = 20
+ROW_PITCH = 20  # the grids' row height
+
+
+def scroll_page(day, notches):
+    """The main window's page scrolled by the wheel over its right-hand scroll bar."""
+    day.hands.wheel(day.main.left + day.main.width - 8, day.main.top + 400, notches)
+    day.settle()
+
+
+def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
+                       shot="order"):
+    """A new repair order on the 维修录单 page, saved; its (ID, BH).
+    customer: (name, phone), or None for the walk-in customer the page starts with.
+    repairers: (row, commission, other commission) each: the row of the repairer in the list the
+    staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
+    line of the repairers' grid unless None.
+    parts: (picker row, quantity, price) each, a line of 材料及备件 from 总仓库.
+    finished_today: 完工日期 today and 工单状态 已完工."""
     menu(day, "&I 维修安装", "维修录单")  # a page of the main window
     m = day.main
     day.settle()
-    m.type_at(161, 252, CUSTOMER, clear=True)  # 客户名称
-    m.type_at(446, 252, CUSTOMER_PHONE)        # 电话1
-    pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
+    if customer:
+        m.type_at(161, 252, customer[0], clear=True)  # 客户名称
+        m.type_at(446, 252, customer[1])  # 电话1
+    pick_from_dropdown(day, m, (776, 339), 2)  # 保修: 过保
     m.click(140, 500, double=True)  # the staff area offers the repairers
     day.settle()
-    m.click(492, 453, double=True)  # 李师傅
-    day.settle()
-    m.click(187, 562)  # 材料及备件
-    day.settle()
-    m.click(375, 862)  # 选择仓库: the parts come from the company's store
-    store = day.window("请选择")
-    day.settle()
-    store.click(138, 123, double=True)  # 总仓库
-    day.gone("请选择")
-    pick_part(day, m, (259, 609))
-    type_cell(day, m, (575, 609), "2")  # 数量
-    type_cell(day, m, (655, 609), PART_REPAIR_PRICE)  # 单价
-    m.click(600, 720)
-    day.shot("order-parts")
+    for line, (row, commission, other) in enumerate(repairers):
+        m.click(492, 453 + ROW_PITCH * row, double=True)
+        day.settle()
+        for x, amount in ((153, commission), (234, other)):  # 提成, 其它提成 of his line
+            if amount is None:
+                continue
+            m.click(x, 480 + ROW_PITCH * line)
+            day.settle()
+            day.hands.type(amount)
+            day.hands.key("Return")
+            day.settle()
+    if parts:
+        m.click(187, 562)  # 材料及备件
+        day.settle()
+        scroll_page(day, PAGE_SCROLL_NOTCHES)  # the grid's buttons lie under the page's lower edge
+        m.click(375, 731)  # 选择仓库: the parts come from the company's store
+        store = day.window("请选择")
+        day.settle()
+        store.click(138, 123, double=True)  # 总仓库
+        day.gone("请选择")
+        for line, (row, quantity, price) in enumerate(parts):
+            y = 509 + ROW_PITCH * line
+            pick_part(day, m, (259, y), row)
+            type_cell(day, m, (575, y), quantity)  # 数量
+            type_cell(day, m, (655, y), price)  # 单价
+        m.click(600, 680)
+        day.shot(shot + "-parts")
+        scroll_page(day, -PAGE_SCROLL_NOTCHES)  # back up to the toolbar
     m.click(36, 562)  # 服务反馈
     day.settle()
-    pick_today(day, m, (915, 601))  # 完工日期
-    pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
-    day.shot("order")
+    if finished_today:
+        pick_today(day, m, (915, 601))  # 完工日期
+        pick_from_dropdown(day, m, (1297, 223), 5)  # 工单状态: 已完工
+    day.shot(shot)
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
     m.click(249, 179)  # 保存
-    row = wait_for("the saved repair order", lambda: day.one(
-        "SELECT ID, BH, KHXM, GDDH, WXYXM, HJJE, HHZT, WGRQ FROM wxsj WHERE KID=1"), 15)
+    return wait_for("the saved repair order", lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+
+
+def step_repair_order(day):
+    order = enter_repair_order(day, (CUSTOMER, CUSTOMER_PHONE), parts=[(0, "2", PART_REPAIR_PRICE)])
+    m = day.main
+    row = day.one("SELECT ID, BH, KHXM, GDDH, WXYXM, HJJE, HHZT, WGRQ FROM wxsj WHERE ID=%s" % order[0])
     lines = day.sql("SELECT PJID, SL, DJ, JE, KFID FROM wxmx WHERE DJID=%s" % row[0])
     day.expect("the order's customer", row[2:4], [CUSTOMER, CUSTOMER_PHONE])
     day.expect("the order's repairer", row[4].strip(), STAFF)

@@ -284,32 +284,8 @@ def commission_order(day, commission, other, customer=None, audit=False):
     grid, for the walk-in customer unless a customer is named (customer, phone); saved, and audited
     when asked."""
     d = day_steps()
-    d.menu(day, "&I 维修安装", "维修录单")
     m = day.main
-    day.settle()
-    if customer:
-        m.type_at(161, 252, customer[0], clear=True)  # 客户名称
-        m.type_at(446, 252, customer[1])  # 电话1
-    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
-    m.click(140, 500, double=True)  # the staff area offers the repairers
-    day.settle()
-    m.click(492, 453, double=True)  # 李师傅
-    day.settle()
-    for x, amount in ((153, commission), (234, other)):  # 提成, 其它提成 of his row
-        m.click(x, 480)
-        day.settle()
-        day.hands.type(amount)
-        day.hands.key("Return")
-        day.settle()
-    m.click(36, 562)  # 服务反馈
-    day.settle()
-    d.pick_today(day, m, (915, 601))  # 完工日期
-    d.pick_from_dropdown(day, m, (1377, 223), 5)  # 工单状态: 已完工
-    day.shot("commission-order")
-    before = day.one("SELECT max(ID) FROM wxsj")[0]
-    m.click(249, 179)  # 保存
-    order = wait_for("the saved order with the commission", lambda: day.one(
-        "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+    order = d.enter_repair_order(day, customer, repairers=[(0, commission, other)], shot="commission-order")
     day.settle()
     staff = day.sql("SELECT y.BH, s.WXYTC, s.WXYQTTC FROM wxyg s JOIN ygsj y ON y.ID=s.YGID WHERE s.DJID='%s'" % order[0])
     day.expect("the order's repairer and commissions", staff,

@@ -59,7 +59,7 @@ def write_png(width, height, rows, path):
 
 
 class XServer:
-    def __init__(self, width=1440, height=900):
+    def __init__(self, width=1366, height=768):
         self.width, self.height = width, height
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             raise StepFailed("Xvfb and xdotool are needed (scripts/deps.sh installs them)")
@@ -311,6 +311,11 @@ class Hands:
     def click(self, x, y, button=1, double=False):
         # One xdotool for the move and the click: the X server keeps their order.
         self.run(*self.move_args(x, y), "click", "--repeat", "2" if double else "1", "--delay", "60", str(button))
+
+    def wheel(self, x, y, notches):
+        """The mouse wheel turned over (x, y): notches down, or up when below 0."""
+        self.run(*self.move_args(x, y), "click", "--repeat", str(abs(notches)), "--delay", "30",
+                 "5" if notches > 0 else "4")
 
     def connection(self):
         if not hasattr(self, "xconn"):
