@@ -766,7 +766,7 @@ def tick_rights(day, rights, wanted):
 
 def list_row_shown(day, row):
     """Whether a row of the repair list's grid shows text (its 维修单号 to 电话1 part)."""
-    return day.hands.dark_pixels(day.main.wid, 60, 404 + 19 * row, 900, 18) > 40
+    return day.hands.dark_pixels(day.main.wid, 60, 404 + day_steps().ROW_PITCH * row, 900, 18) > 40
 
 
 def repair_list(day, phone=""):
@@ -797,26 +797,6 @@ def expect_list(day, what, shown, rows):
 # 查看所有数据.
 BRANCH_RIGHTS = [("维修业务", None), ("单据操作权限", "维修单"), ("统计查询", "盘点"), ("仓库权限", "总仓库"),
                  ("单据操作权限", "盘点调整单")]
-
-
-def branch_order(day):
-    """A repair order entered and saved on the 维修录单 page for a named customer, 李师傅 its repairer."""
-    d = day_steps()
-    d.menu(day, "&I 维修安装", "维修录单")
-    m = day.main
-    day.settle()
-    m.type_at(161, 252, BRANCH_OWN_CUSTOMER, clear=True)  # 客户名称
-    m.type_at(446, 252, BRANCH_OWN_PHONE)  # 电话1
-    d.pick_from_dropdown(day, m, (824, 339), 2)  # 保修: 过保
-    m.click(140, 500, double=True)  # the staff area offers the repairers
-    day.settle()
-    m.click(492, 453, double=True)  # 李师傅
-    day.settle()
-    day.shot("branch-order")
-    before = day.one("SELECT ifnull(max(ID),0) FROM wxsj")[0]
-    m.click(249, 179)  # 保存
-    return wait_for("the branch operator's saved order", lambda: day.one(
-        "SELECT ID, BH, MDID, KHXM, GDDH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
 
 
 def step_two_workstations(day):
@@ -880,9 +860,11 @@ def step_two_workstations(day):
         w2.start()
         w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
         w2.shot("main")
-        order = branch_order(w2)
+        order = d.enter_repair_order(w2, (BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE), finished_today=False,
+                                     shot="branch-order")
         w2.shot("branch-order-saved")
-        day.expect("the branch order (store, customer, phone)", order[2:],
+        day.expect("the branch order (store, customer, phone)",
+                   day.one("SELECT MDID, KHXM, GDDH FROM wxsj WHERE ID=%s" % order[0]),
                    [branch_id, BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE])
         day.expect("the orders of the branch", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND MDID='%s'" % branch_id),
                    [[order[0]]])
@@ -901,7 +883,7 @@ def step_two_workstations(day):
         day.note("two workstations: stores %s; 李师傅 (001) in store %s with 维修业务 and 维修单 and without 90012; "
                  "his order wxsj %s stored with MDID %s; his repair list on the second workstation shows it alone "
                  "(none by head office's phone) while head office's shows its %d order(s) and his"
-                 % (", ".join("|".join(r) for r in rows), branch_id, order[1], order[2], len(orders)))
+                 % (", ".join("|".join(r) for r in rows), branch_id, order[1], branch_id, len(orders)))
     except StepFailed:
         ws.day.shot("FAILED")
         raise
