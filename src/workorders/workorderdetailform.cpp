@@ -135,9 +135,10 @@ void WorkOrderDetailForm::layoutWorkOrderDetail()
     for (forms::Control* c : std::initializer_list<forms::Control*>{&高级表格服务, &高级表格配件, &高级表格其它费,
                                                                     &超级列表框图, &画板财务})
         c->move(0, S + 3, width, height - S - 30);
-    外形框服务.move(0, 高级表格服务.top() + 高级表格服务.height(), 外形框服务.width(), 外形框服务.height());
-    外形框配件.move(0, 高级表格配件.top() + 高级表格配件.height(), 外形框配件.width(), 外形框配件.height());
-    外形框其它.move(0, 高级表格其它费.top() + 高级表格其它费.height(), 外形框其它.width(), 外形框其它.height());
+    // The totals rows span their page as the grids above them do, within the window's client width.
+    外形框服务.move(0, 高级表格服务.top() + 高级表格服务.height(), width, 外形框服务.height());
+    外形框配件.move(0, 高级表格配件.top() + 高级表格配件.height(), width, 外形框配件.height());
+    外形框其它.move(0, 高级表格其它费.top() + 高级表格其它费.height(), width, 外形框其它.height());
 }
 
 void WorkOrderDetailForm::onDetailTabChanged()

@@ -473,6 +473,7 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
             pick_part(day, m, (259, y), row)
             type_cell(day, m, (575, y), quantity)  # 数量
             type_cell(day, m, (655, y), price)  # 单价
+        price_chooser_within_screen(day, (655, y))
         m.click(600, 680)
         day.shot(shot + "-parts")
         scroll_page(day, -PAGE_SCROLL_NOTCHES)  # back up to the toolbar
@@ -486,6 +487,52 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
     m.click(249, 179)  # 保存
     return wait_for("the saved repair order", lambda: day.one(
         "SELECT ID, BH FROM wxsj WHERE KID=1 AND ID>%s" % before), 15)
+
+
+def price_chooser_within_screen(day, cell):
+    """A double-click on a low 单价 cell: the chooser of the part's prices opens whole within the
+    screen (above the cell where it does not fit below); Escape closes it."""
+    before = set(day.hands.windows("^$"))
+    # From another cell of the line: a double-click on the current cell opens its editor instead.
+    day.main.click(965, cell[1])  # 说明
+    day.settle()
+    day.main.click(*cell, double=True)
+    day.settle()
+    chooser = wait_for("the price chooser", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
+    left, top, width, height = day.hands.geometry(chooser)
+    day.shot("price-chooser")
+    if top < 0 or left < 0 or top + height > day.x.height or left + width > day.x.width:
+        raise StepFailed("the price chooser lies past the screen: %r" % ((left, top, width, height),))
+    if height < 400:
+        raise StepFailed("the price chooser is cut to %d pixels" % height)
+    day.hands.key("Escape")
+    wait_for("the price chooser to close", lambda: chooser not in day.hands.windows("^$"), 5)
+    day.settle()
+
+
+# The lower tabs of the repair-order page, and the left of each tab's caption.
+ORDER_TABS = (("feedback", 36), ("services", 108), ("parts", 187), ("other-costs", 265), ("parameters", 325),
+              ("shipping", 385), ("finance", 457), ("pictures", 529))
+
+
+def shoot_order_tabs(day):
+    """The saved order as the laptop shows it: the page's top, then each lower tab with the page
+    scrolled down, the feedback tab down to its remark and its commission box."""
+    m = day.main
+    day.shot("order-tab-top")
+    scroll_page(day, PAGE_SCROLL_NOTCHES)
+    for name, x in ORDER_TABS:
+        m.click(x, 462)
+        day.settle()
+        day.shot("order-tab-" + name)
+    m.click(36, 462)  # 服务反馈
+    day.settle()
+    # 自动刷新员工提成 and 备注 lie under the feedback panel, within reach once the page is scrolled
+    # (on an audited order the box's caption is grey).
+    for what, area in (("自动刷新员工提成", (730, 696, 96, 16)), ("备注", (2, 664, 30, 16))):
+        if day.hands.dark_pixels(m.wid, *area, level=200) < 15:
+            raise StepFailed("the feedback tab's %s is not shown with the page scrolled down" % what)
+    scroll_page(day, -PAGE_SCROLL_NOTCHES)
 
 
 def step_repair_order(day):
@@ -504,6 +551,7 @@ def step_repair_order(day):
     day.expect("the stock after the order", stock, [["1", "8.0"]])
     books = expect_books(day, "the order", row[0], [["库存商品", "160.0"], ["应收账款", "300.0"]], "300.0")
     day.shot("order-audited")
+    shoot_order_tabs(day)
     day.order_id, day.order_no = row[0], row[1]
     day.note("repair order: wxsj %s KID 1 KHXM %s GDDH %s WXYXM %s HJJE %s WGRQ %s, after audit HHZT %s SH 3 "
              "by %s; wxmx PJID 1 SL -2 DJ 150 JE -300 from warehouse 1; pjkc qty 8; djfygl %s; customer owes 300"

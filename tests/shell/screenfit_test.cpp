@@ -116,9 +116,6 @@ TEST_P(ScreenFitTest, EveryWindowAndPageLiesWithinTheScreenOrScrolls)
         closeOwnedWindows();
         forms::pumpEvents();
     }
-    // Left open: the totals rows under the order detail's grids end a few pixels below their page.
-    for (auto it = faults.begin(); it != faults.end();)
-        it = it->rfind("WorkOrderDetailForm.外形框", 0) == 0 ? faults.erase(it) : std::next(it);
     EXPECT_GT(checked.size(), 50u);
     EXPECT_TRUE(faults.empty()) << "out of reach at " << GetParam().width << "x" << GetParam().height << ":\n"
                                 << listed(faults);
