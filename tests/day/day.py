@@ -217,8 +217,8 @@ def step_company(day):
 
 
 # Where the navigation strip shows the area that pops up each top menu.
-STRIP_TABS = {"&I 维修安装": 325, "&C 备件业务": 430, "&B 财务管理": 536, "&S 员工": 644, "&T 统计查询": 748,
-              "&D 基础数据": 852}
+STRIP_TABS = {"&I 维修安装": 317, "&C 备件业务": 417, "&B 财务管理": 517, "&S 员工": 617, "&T 统计查询": 717,
+              "&D 基础数据": 817}
 MAIN_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "shell", "mainmenu.cpp")
 
 
@@ -510,9 +510,11 @@ def price_chooser_within_screen(day, cell):
     day.settle()
 
 
-# The lower tabs of the repair-order page, and the left of each tab's caption.
+# The lower tabs of the repair-order page, and where each is clicked. 财务管理 is left
+# out: opening it proposes the customer as the settlement unit, and the audited order then counts
+# as changed when the program exits.
 ORDER_TABS = (("feedback", 36), ("services", 108), ("parts", 187), ("other-costs", 265), ("parameters", 325),
-              ("shipping", 385), ("finance", 457), ("pictures", 529))
+              ("shipping", 385), ("pictures", 529))
 
 
 def shoot_order_tabs(day):
@@ -564,7 +566,7 @@ def step_order_list(day):
     day.settle()
 
     def search(field, text, shows, what):
-        for f in ((1299, 277), (1060, 277)):  # 电话1, 客户名称
+        for f in ((1238, 277), (1000, 277)):  # 电话1, 客户名称
             m.click(*f)
             day.hands.key("ctrl+a", "BackSpace")
         m.type_at(field[0], field[1], text)
@@ -585,10 +587,10 @@ def step_order_list(day):
         except StepFailed:
             raise StepFailed(what)
 
-    search((1299, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
+    search((1238, 277), CUSTOMER_PHONE, True, "the order is not found by its phone")
     day.shot("list-by-phone")
-    search((1299, 277), "13800000000", False, "another phone still shows the order")
-    search((1060, 277), CUSTOMER, True, "the order is not found by its customer's name")
+    search((1238, 277), "13800000000", False, "another phone still shows the order")
+    search((1000, 277), CUSTOMER, True, "the order is not found by its customer's name")
     day.shot("list-by-name")
     day.note("order list: %s found by 电话1 %s and by 客户名称 %s; another phone finds none"
              % (day.order_no, CUSTOMER_PHONE, CUSTOMER))

@@ -628,7 +628,7 @@ def step_sms(day):
     modem = GsmModem()
     link = modem_device_link(modem)
     try:
-        day.main.click(958, 38)  # 辅助功能
+        day.main.click(917, 38)  # 辅助功能
         day.settle()
         entries = ["来电显示", "来电管理", "短信收发", "短信管理", "短信设备"]
         day.hands.key(*(["Down"] * (entries.index("短信设备") + 1)), "Return")
@@ -667,7 +667,7 @@ def step_sms(day):
         day.shot("modem-log")
         w.close()
         # 短信中心: the reply in the inbox.
-        day.main.click(958, 38)
+        day.main.click(917, 38)
         day.settle()
         day.hands.key(*(["Down"] * (entries.index("短信管理") + 1)), "Return")
         day.settle()  # 短信中心, a page of the main window
