@@ -775,8 +775,8 @@ def repair_list(day, phone=""):
     d = day_steps()
     d.menu(day, "&I 维修安装", "维修检测")
     day.settle()
-    day.main.type_at(1060, 277, "", clear=True)  # 客户名称, left from an earlier search
-    day.main.type_at(1299, 277, phone, clear=True)  # 电话1
+    day.main.type_at(1000, 277, "", clear=True)  # 客户名称, left from an earlier search
+    day.main.type_at(1238, 277, phone, clear=True)  # 电话1
     day.main.click(845, 236)  # 搜索
     day.settle()
     time.sleep(0.5)
