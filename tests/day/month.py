@@ -880,10 +880,12 @@ def step_two_workstations(day):
         day.shot("list")
         expect_list(day, "head office's repair list searched by its customer's phone",
                     repair_list(day, d.CUSTOMER_PHONE), 1)
-        day.note("two workstations: stores %s; 李师傅 (001) in store %s with 维修业务 and 维修单 and without 90012; "
+        day.note("two workstations: stores %s; 李师傅 (001) in store %s given %s and not 90012; "
                  "his order wxsj %s stored with MDID %s; his repair list on the second workstation shows it alone "
                  "(none by head office's phone) while head office's shows its %d order(s) and his"
-                 % (", ".join("|".join(r) for r in rows), branch_id, order[1], branch_id, len(orders)))
+                 % (", ".join("|".join(r) for r in rows), branch_id,
+                    ", ".join(root if row is None else root + ">" + row for root, row in BRANCH_RIGHTS),
+                    order[1], branch_id, len(orders)))
     except StepFailed:
         ws.day.shot("FAILED")
         raise
@@ -946,12 +948,18 @@ def open_adjustment(day, s):
     return w
 
 
-def refusal(day, fault):
-    """The message box that refuses what was just done, or the fault named when none comes."""
+def refusal(day, fault, *names):
+    """The message box that refuses what was just done, its text naming each of names; the fault
+    named when none comes."""
     try:
-        return day.window("(信息|提示|询问|警告|错误)", 10)
+        day.window("(信息|提示|询问|警告|错误)", 10)
     except StepFailed:
         raise StepFailed(fault)
+    box, text = day.message_text()
+    missing = [n for n in names if n not in text]
+    if missing:
+        raise StepFailed("%s: the refusal %r does not name %s" % (fault, text, ", ".join(missing)))
+    return box
 
 
 def step_count_on_two(day):
@@ -962,6 +970,7 @@ def step_count_on_two(day):
     adjustments = day.sql("SELECT ID FROM wxsj WHERE KID=6")
     book = day.one("SELECT Qty FROM pjkc WHERE KFID=1 AND PJID=1")[0]
     branch_store = day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
+    part = day.one("SELECT BH FROM pjsj WHERE ID=1")[0]
     ws = Workstation(day)
     try:
         w2 = ws.day
@@ -973,7 +982,8 @@ def step_count_on_two(day):
         counted = wait_for("the counted line", lambda: day.sql(
             "SELECT KFID, PJID, DJ, SL, JE, MDID FROM kctzmx WHERE ZDYGID='0'"), 10)
         count_part(day, s1, "ws1-")
-        refusal(day, "head office's count of the part counted at the branch's workstation is not refused")
+        refusal(day, "head office's count of the part counted at the branch's workstation is not refused",
+                "其他工作站", part)
         day.shot("ws1-counted-elsewhere")
         day.hands.key("Return")
         day.expect("the counted lines after counting on both", day.sql(
@@ -989,8 +999,8 @@ def step_count_on_two(day):
         made = wait_for("the saved adjustment", lambda: day.sql(
             "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), 15)
         a2.click(246, 21)  # 保存 on the second workstation
-        # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
-        refusal(w2, "the second save of an adjustment from the same counted line is not refused")
+        refusal(w2, "the second save of an adjustment from the same counted line is not refused", made[0][1],
+                "不能重复生成")
         w2.shot("adjustment-refused")
         w2.hands.key("Return")
         time.sleep(0.5)
