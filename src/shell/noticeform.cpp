@@ -13,6 +13,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
 #include "platform/forms/mouse.h"
+#include "platform/forms/placement.h"
 #include "platform/gbktext.h"
 #include "shell/mainform.h"
 #include "shell/modules.h"
@@ -83,6 +84,8 @@ NoticePopupForm::NoticePopupForm()
 {
     setBorderless(true);
     setBackColour(0xF7EBDD);
+    // Shown once it has a notice to slide in.
+    setLoadsHidden(true);
     透明标签1.setText("Tavon提示");
     透明标签1.setFont(std::string(), 14, true);
     超级按钮关弹窗1.setCaption("…");
@@ -147,18 +150,29 @@ NoticePopupForm::NoticePopupForm()
 
 void NoticePopupForm::onNoticePopupCreated()
 {
-    const int screenHeight = forms::screenHeight();
-    setOuterRect(forms::screenWidth() - outerWidth(), screenHeight, outerWidth(), outerHeight());
-    noticeRestTop = screenHeight - outerHeight();
-    int left = 0, top = 0, width = 0, height = 0;
-    forms::workAreaRect(left, top, width, height);
-    noticeTaskbarHeight = screenHeight - (top + height);
+    parkNoticePopup();
     时钟弹出.setInterval(kSlideStep);
     时钟弹出.start();
 }
 
+void NoticePopupForm::parkNoticePopup()
+{
+    // Below the screen at the work area's right edge, from where it slides up onto the work area's
+    // bottom: clear of the panels at either edge.
+    const forms::ScreenRect area = forms::availableArea();
+    const int screenHeight = forms::screenHeight();
+    setOuterRect(area.right() - outerWidth(), screenHeight, outerWidth(), outerHeight());
+    noticeRestTop = screenHeight - outerHeight();
+    noticeTaskbarHeight = screenHeight - area.bottom();
+    // Out of view as well: a window manager keeps a window from leaving the screen wholly.
+    hideLoaded();
+}
+
 void NoticePopupForm::onNoticePopupTimer()
 {
+    if (noticePendingText.empty() && noticeList.empty()) return;
+    // Shown before the list is measured: the edit box counts its lines only once it is laid out.
+    if (!shown()) showWithoutActivating();
     if (!noticePendingText.empty()) {
         noticeList += noticePendingText;
         // Newest on top; the list is as tall as its lines, and the frame shows a window of it.
@@ -178,8 +192,7 @@ void NoticePopupForm::onNoticePopupTimer()
         }
         noticePendingText.clear();
     }
-    if (!noticeList.empty() && top() > noticeRestTop - noticeTaskbarHeight)
-        setOuterRect(left(), top() - kSlideStep, outerWidth(), outerHeight());
+    if (top() > noticeRestTop - noticeTaskbarHeight) setOuterRect(left(), top() - kSlideStep, outerWidth(), outerHeight());
 }
 
 bool NoticePopupForm::onNoticeWheel(int distance)
@@ -221,9 +234,7 @@ void NoticePopupForm::layoutNoticePopup()
 
 void NoticePopupForm::hideNoticePopup()
 {
-    const int screenHeight = forms::screenHeight();
-    setOuterRect(forms::screenWidth() - outerWidth(), screenHeight, outerWidth(), outerHeight());
-    noticeRestTop = screenHeight - outerHeight();
+    parkNoticePopup();
     noticeList.clear();
     简单超文本框1.setContent(std::string());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The notice pop-up: a borderless window at the bottom right of the screen into which notices
-// slide, newest first, with links that open the matching windows.
+// The notice pop-up: a borderless window that slides up at the bottom right of the work area when
+// notices come, newest first, with links that open the matching windows.
 #include <functional>
 #include <string>
 
@@ -16,7 +16,8 @@
 extern std::string noticePendingText;
 // Every notice shown since the window was last closed, oldest first.
 extern std::string noticeList;
-// Screen height less the window's height, and the height of a taskbar at the bottom of the screen.
+// Screen height less the window's height, and the height of the screen below the work area (a
+// taskbar at the bottom).
 extern int noticeRestTop;
 extern int noticeTaskbarHeight;
 
@@ -37,6 +38,8 @@ public:
     forms::Timer& 时钟弹出;
 
     void onNoticePopupCreated();
+    // Below the screen, out of view, ready to slide in.
+    void parkNoticePopup();
     void onNoticePopupTimer();
     // distance: wheel notches, below 0 towards the operator (down the list). True.
     bool onNoticeWheel(int distance);

@@ -16,6 +16,8 @@ void appendPanelChanges(std::string& summary, const RecordRow& record, const Fie
 {
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i);
+        // The settlement unit is proposed by the finance page and has no column: showing it changes nothing.
+        if (key == "YHJSDWID") continue;
         const std::string shown = byId && comparedById(key) ? panel.getFieldId(i) : panel.getFieldText(i);
         summary += describeFieldChange(panel.getFieldCaption(i), record.view(key), shown);
     }

@@ -510,11 +510,11 @@ def price_chooser_within_screen(day, cell):
     day.settle()
 
 
-# The lower tabs of the repair-order page, and where each is clicked. 财务管理 is left
-# out: opening it proposes the customer as the settlement unit, and the audited order then counts
-# as changed when the program exits.
+# The lower tabs of the repair-order page, and where each is clicked. 财务管理 proposes the
+# customer as the settlement unit: the program's exit at the end of the day shows that looking at
+# it is no change to ask about.
 ORDER_TABS = (("feedback", 36), ("services", 108), ("parts", 187), ("other-costs", 265), ("parameters", 325),
-              ("shipping", 385), ("pictures", 529))
+              ("shipping", 385), ("finance", 457), ("pictures", 529))
 
 
 def shoot_order_tabs(day):
@@ -605,17 +605,22 @@ def choose_in_combo(day, win, at, downs=1):
 
 
 def tip_goes_with_a_click_on_its_box(day, w, save, box):
-    """保存 with the box empty: the note points at the box and stands over it; a click into the
-    box's middle is not kept by the note, which goes; then the box's list chooses the first entry."""
+    """保存 with the box empty: the note points at the box and stands over it; one click into the
+    box's middle is not kept by the note, which goes, and opens the box's list at once; the list
+    chooses the first entry by keys."""
     before = set(day.hands.windows("^$"))
     w.click(*save)
     day.settle()
     tip = wait_for("the note at the empty box", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)[0]
     day.shot("tip")
+    before = set(day.hands.windows("^$"))
     w.click(*box)
     day.settle()
     wait_for("the note to go with the click on its box", lambda: tip not in day.hands.windows("^$"), 5)
-    choose_in_combo(day, w, box)
+    wait_for("the box's list to open with the first click", lambda: [p for p in day.hands.windows("^$") if p not in before], 5)
+    day.shot("tip-clicked")
+    day.hands.key("Down", "Return")
+    day.settle()
 
 
 def step_receipt(day):

@@ -1054,8 +1054,87 @@ MONTH_STEPS = [
     ("reports", step_reports),
     ("two_workstations", step_two_workstations),
     ("count_on_two", step_count_on_two),
+    ("modal_clicks", lambda day: step_modal_clicks(day)),  # defined at the end of this file
     ("sms", step_sms),
     ("import", step_import),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
 ]
+
+
+# The question's buttons in the message box: three of "内容已改变，是否保存?", two of
+# "信息已改变，是否继续退出？".
+SAVE_QUESTION = {"是": (222, 118), "否": (320, 118), "取消": (418, 118)}
+LEAVE_QUESTION = {"是": (320, 118), "否": (418, 118)}
+
+
+def strip_menu_pops_up(day, top, after):
+    """One click on the strip's area for the top menu, where menu() clicks it: the menu pops up at
+    once, however the window before it was closed."""
+    before = set(day.hands.windows("^$"))
+    day.main.click(day_steps().STRIP_TABS[top], 38)
+    try:
+        wait_for("the menu", lambda: [p for p in day.hands.windows("^$") if p not in before], 3)
+    except StepFailed:
+        day.shot("menu-lost")
+        raise StepFailed("one click on %s after %s did not pop up its menu" % (top.split()[-1], after))
+    day.hands.key("Escape")
+    day.settle()
+
+
+def answer(day, question, button, by_key=False):
+    box = day.window("(信息|提示|询问|警告|错误)")
+    day.settle()
+    if by_key:
+        day.hands.key("Return")
+    else:
+        box.click(*question[button])
+
+
+def step_modal_clicks(day):
+    """Documents closed through their question (close box, Escape, the toolbar's 关闭; answered by a
+    click or by Return; a picker closed by a double-click before): the first click on the strip
+    afterwards pops up its menu, and nothing the questions discarded was stored."""
+    d = day_steps()
+    stored = day.one("SELECT count(*) FROM wxsj")
+
+    def receipt(how, answers, pick=False):
+        d.menu(day, "&B 财务管理", "应收款单")
+        w = day.window("应收款单")
+        day.settle()
+        if pick:
+            w.click(734, 50)  # the customer picker
+            day.window("请选择.*")
+            day.settle()
+            day.window("请选择.*").click(160, 123, double=True)
+            day.gone("请选择.*")
+        w.type_at(154, 110, "12")  # 收款金额
+        for button in answers:
+            how(w)
+            answer(day, SAVE_QUESTION, button)
+        day.gone("应收款单")
+
+    def purchase(how, by_key):
+        d.menu(day, "&C 备件业务", "进货单")
+        w = day.window("进货单")
+        day.settle()
+        w.type_at(319, 100, "12")  # 电话1
+        how(w)
+        answer(day, LEAVE_QUESTION, "是", by_key)
+        day.gone("进货单")
+
+    close_box = lambda w: day.hands.close_box(w.wid)
+    escape = lambda w: day.hands.key("Escape")
+    cases = [
+        ("应收款单 closed by its close box, 否", lambda: receipt(close_box, ["否"])),
+        ("应收款单 by the toolbar's 关闭 after a picker's double-click, 取消 then 否",
+         lambda: receipt(lambda w: w.click(196, 16), ["取消", "否"], pick=True)),
+        ("进货单 closed by Escape, 是", lambda: purchase(escape, False)),
+        ("进货单 closed by its close box, 是 by Return", lambda: purchase(close_box, True)),
+    ]
+    for what, close in cases:
+        close()
+        strip_menu_pops_up(day, "&B 财务管理", what)
+    day.expect("the documents after closing without saving", day.one("SELECT count(*) FROM wxsj"), stored)
+    day.note("modal clicks: %d documents closed through their question, each followed by one click on the strip "
+             "that popped up its menu; wxsj count stays %s" % (len(cases), stored[0]))

@@ -26,6 +26,16 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def stop_process(proc):
+    """Asks a process of ours to end, and ends it when it has not in five seconds."""
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def decode_xwd(xwd, first=0, count=None):
     """A 24/32-bit TrueColor XWD dump as (width, height, RGB rows), or only count rows from first."""
     (header_size, _version, _fmt, _depth, width, height, _xoff, byte_order, _unit, _bitorder, _pad,
@@ -88,11 +98,7 @@ class XServer:
         return e
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        stop_process(self.proc)
 
 
 class XConnection:
@@ -153,6 +159,11 @@ class XConnection:
             p = self.packet()
             if p[0] in (0, 1):
                 return p if p[0] == 1 else None
+
+    def position(self, wid):
+        """The window's top-left corner on the screen, or None when it is gone."""
+        reply = self.request(struct.pack("<BxHIIhh", 40, 4, wid, self.root, 0, 0))
+        return struct.unpack("<hh", reply[12:16]) if reply else None
 
     def shown_windows(self):
         """The mapped top-level windows with their geometry, bottom to top in stacking order."""
@@ -294,7 +305,12 @@ class Hands:
         g = dict(line.split("=", 1) for line in out.split() if "=" in line)
         if "X" not in g:
             return None
-        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        # Inside a window manager's frame this xdotool counts the window's offset in the frame
+        # twice: the place on the screen comes from the X server instead.
+        place = self.connection().position(wid)
+        if place is None:
+            return None
+        return place[0], place[1], int(g["WIDTH"]), int(g["HEIGHT"])
 
     def wait_window(self, name, timeout=20.0):
         wid = wait_for("window " + name, lambda: (self.windows(name) or [None])[-1], timeout)

@@ -327,8 +327,10 @@ TEST_F(CallerIdTest, TheMainWindowsEndClosesTheNoticeWindowAndFreesTheBox)
     startCallerIdBox();
     ASSERT_EQ(1, callerIdState);
     openWindow("NoticePopupForm", {WindowPlacement::Owned, nullptr, std::string()});
-    EXPECT_EQ(1, openOwnedWindowCount());
+    // Loaded, out of view until a notice comes.
+    ASSERT_TRUE(forms::isFormLoaded("NoticePopupForm"));
     closeMainFormSession();
+    EXPECT_FALSE(forms::isFormLoaded("NoticePopupForm"));
     EXPECT_EQ(0, openOwnedWindowCount());
     EXPECT_EQ("free", calls.back());
     EXPECT_EQ(0, callerIdState);

@@ -500,7 +500,7 @@ TEST_F(MainExitTest, TheHiddenCallerWindowDoesNotBlockTheSystemRebuild)
     registerRoutine("loadRecentCalls", nullptr);
 }
 
-// The notice pop-up the main window opens (shown, waiting below the screen's edge for notices)
+// The notice pop-up the main window opens (loaded, out of view until notices come)
 // holds no work: the system rebuild is offered with it up, and a page still holds it back.
 TEST_F(MainExitTest, TheNoticePopUpDoesNotBlockTheSystemRebuild)
 {
@@ -509,7 +509,7 @@ TEST_F(MainExitTest, TheNoticePopUpDoesNotBlockTheSystemRebuild)
     registerTestWindow("SystemRebuildForm");
     forms::Window* notice = forms::findLoadedForm("NoticePopupForm");
     ASSERT_NE(nullptr, notice);
-    EXPECT_TRUE(notice->widget()->isVisible());
+    EXPECT_FALSE(notice->shown()) << "out of view until a notice comes";
     platform::scriptedMenuChoices().push_back("系统重建");
     main.topMenu("&F 系统管理 ")->popup();
     EXPECT_TRUE(messages().empty());

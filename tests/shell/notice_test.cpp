@@ -5,6 +5,7 @@
 #include "common/modules/windowregistry.h"
 #include "platform/forms/app.h"
 #include "platform/forms/htmlview.h"
+#include "platform/forms/placement.h"
 #include "shell/callerid.h"
 #include "shell/noticeform.h"
 
@@ -159,8 +160,10 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
 {
     const int parked = forms::screenHeight();
     EXPECT_EQ(parked, form->top());
+    EXPECT_FALSE(form->shown()) << "nothing to say: out of view, not only below the screen";
     ticks(5);
     EXPECT_EQ(parked, form->top());  // nothing to show: nothing moves
+    EXPECT_FALSE(form->shown());
 
     noticePendingText = "<p>一</p>\n";
     noticePendingText += "<p>二</p>\n";
@@ -168,6 +171,7 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
     EXPECT_EQ("<p>一</p>\n<p>二</p>\n", noticeList);
     EXPECT_TRUE(noticePendingText.empty());
     EXPECT_EQ(parked - 2, form->top());
+    EXPECT_TRUE(form->shown());
     noticePendingText = "<p>三</p>\n";
     ticks(1000);
     EXPECT_EQ(0u, form->简单超文本框1.content().find("<p>三</p>"));
@@ -186,10 +190,49 @@ TEST_F(NoticeTest, NoticesSlideInNewestFirstAndTheCloseButtonParksTheWindow)
 
     QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
     EXPECT_EQ(parked, form->top());
+    EXPECT_FALSE(form->shown());
+    EXPECT_TRUE(forms::isFormLoaded("NoticePopupForm"));
     EXPECT_TRUE(noticeList.empty());
     EXPECT_TRUE(form->简单超文本框1.content().empty());
     ticks(3);
     EXPECT_EQ(parked, form->top());
+    EXPECT_FALSE(form->shown());
+}
+
+// A laptop's desktop with panels: the window slides up at the right edge of the work area and
+// comes to rest on its bottom, never under a panel; the next notice after a close comes the same way.
+TEST_F(NoticeTest, ANoticeSlidesIntoTheWorkAreaClearOfThePanels)
+{
+    struct Case {
+        const char* desktop;
+        forms::ScreenRect area;
+    } cases[] = {
+        {"a panel at the bottom", {0, 0, 1366, 728}},
+        {"panels at the bottom and the right", {0, 0, 1330, 738}},
+        {"panels at the top and the left", {48, 30, 1318, 738}},
+        {"no panel", {0, 0, 1366, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        forms::setScreenForTesting(1366, 768, c.area);
+        form->close();
+        form = std::make_unique<NoticePopupForm>();
+        form->load();
+        form->时钟弹出.stop();
+        EXPECT_FALSE(form->shown());
+        for (int round = 0; round < 2; ++round) {
+            noticePendingText = "<p>回访</p>\n";
+            ticks(1000);
+            EXPECT_TRUE(form->shown());
+            const forms::ScreenRect at{form->left(), form->top(), form->outerWidth(), form->outerHeight()};
+            EXPECT_EQ(c.area.right(), at.right());
+            EXPECT_LE(at.bottom(), c.area.bottom());
+            EXPECT_GT(at.bottom(), c.area.bottom() - 2) << "it rests on the work area's bottom";
+            QTest::mouseClick(form->超级按钮关弹窗.widget(), Qt::LeftButton);
+            EXPECT_FALSE(form->shown());
+        }
+    }
+    forms::setScreenForTesting(0, 0, 0);
 }
 
 TEST_F(NoticeTest, LinksOpenTheirRegisteredWindows)

@@ -139,13 +139,18 @@ bool waitCursorShown()
 }
 
 namespace {
-// A screen a test fixed: its size and the panel along its bottom edge (width 0: the real screen).
+// A screen a test fixed: its size and its available area (width 0: the real screen).
 struct TestScreen {
-    int width = 0, height = 0, panel = 0;
+    int width = 0, height = 0;
+    ScreenRect available;
 } testScreen;
 }  // namespace
 
-void setScreenForTesting(int width, int height, int bottomPanel) { testScreen = {width, height, bottomPanel}; }
+void setScreenForTesting(int width, int height, int bottomPanel)
+{
+    setScreenForTesting(width, height, ScreenRect{0, 0, width, height - bottomPanel});
+}
+void setScreenForTesting(int width, int height, const ScreenRect& available) { testScreen = {width, height, available}; }
 
 namespace {
 // Off screen (the tests) there is no real screen, only the platform's small stand-in: a large one
@@ -175,7 +180,7 @@ int screenHeight()
 
 ScreenRect availableArea()
 {
-    if (testScreen.width > 0) return {0, 0, testScreen.width, testScreen.height - testScreen.panel};
+    if (testScreen.width > 0) return testScreen.available;
     if (offScreen()) return {0, 0, kOffScreenWidth, kOffScreenHeight};
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

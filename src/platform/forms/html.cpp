@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/forms/htmlview.h"
 #include "platform/forms/placement.h"
@@ -286,7 +286,7 @@ protected:
     void hideEvent(QHideEvent* e) override
     {
         // A click handed on keeps the watch until its release has followed the press.
-        if (!clickTarget_) qApp->removeEventFilter(this);
+        if (!handingOn_) qApp->removeEventFilter(this);
         QWidget::hideEvent(e);
         tip_.raise(ev::TipHidden);
     }
@@ -299,9 +299,13 @@ protected:
             return false;
         }
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
+            // The window system hands the click to the tip's own window first, then Qt to the widget in it.
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() == this) return note && handOn(static_cast<QMouseEvent*>(e));
-            if (t == QEvent::MouseButtonPress) hide();
+            const bool onTip = watched == windowHandle() || (w && w->window() == this);
+            const bool handed = onTip && note && handOn(static_cast<QMouseEvent*>(e));
+            if (t == QEvent::MouseButtonRelease && handingOn_ && !handed) endHandingOn();
+            if (handed) return true;
+            if (t == QEvent::MouseButtonPress && !onTip) hide();
         } else if (t == QEvent::KeyPress) {
             hide();
         }
@@ -310,36 +314,33 @@ protected:
 
 private:
     // A note over the box it points at never takes the click meant for the box: it goes, and the
-    // press and its release go to the widget below.
+    // press and its release go to the window it belongs to, which hands them to the box as any
+    // click of its own (a drop-down box opens its list on the press and keeps it open).
     bool handOn(QMouseEvent* e)
     {
-        const QPoint global = e->globalPosition().toPoint();
-        if (e->type() != QEvent::MouseButtonRelease) {
-            clickTarget_ = this;  // keeps the watch through the hide
-            hide();
-            // The window the note belongs to, by its own layout: the window system may still
-            // report the note there until it has handled the hide.
-            QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-            QWidget* below = owner && owner->rect().contains(owner->mapFromGlobal(global)) ? owner->childAt(owner->mapFromGlobal(global)) : nullptr;
-            clickTarget_ = below ? below : owner;
-        }
-        QPointer<QWidget> target = clickTarget_;
         if (e->type() == QEvent::MouseButtonRelease) {
-            clickTarget_ = nullptr;
-            if (!isVisible()) qApp->removeEventFilter(this);
+            if (!handingOn_) return true;
+            endHandingOn();
+        } else {
+            handingOn_ = true;  // keeps the watch through the hide
+            hide();
         }
-        // A press that opened a list leaves the release to that list.
-        const bool listOpened = e->type() == QEvent::MouseButtonRelease && QApplication::activePopupWidget();
-        if (target && target->window() != this && !listOpened) {
-            QMouseEvent copy(e->type(), target->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->button(), e->buttons(),
-                             e->modifiers());
-            QCoreApplication::sendEvent(target, &copy);
-        }
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QWindow* into = owner && owner->isVisible() ? owner->windowHandle() : nullptr;
+        if (!into) return true;
+        const QPointF global = e->globalPosition();
+        QMouseEvent copy(e->type(), into->mapFromGlobal(global), global, e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(into, &copy);
         return true;
+    }
+    void endHandingOn()
+    {
+        handingOn_ = false;
+        if (!isVisible()) qApp->removeEventFilter(this);
     }
 
     QTip& tip_;
-    QPointer<QWidget> clickTarget_;
+    bool handingOn_ = false;
     bool above_ = false;
 
 public:

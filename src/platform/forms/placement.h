@@ -27,5 +27,7 @@ ScreenRect availableArea();
 // Tests fix the screen's size and the panel along its bottom edge; a width of 0 gives the real
 // screen back.
 void setScreenForTesting(int width, int height, int bottomPanel);
+// The same with the available area given whole (panels along any edge).
+void setScreenForTesting(int width, int height, const ScreenRect& available);
 
 }  // namespace forms

@@ -282,6 +282,17 @@ void Window::showNormal()
     widget_->activateWindow();
 }
 
+void Window::hideLoaded() { widget_->hide(); }
+
+void Window::showWithoutActivating()
+{
+    if (!loaded_) return;
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget_->show();
+}
+
+bool Window::shown() const { return widget_->isVisible(); }
+
 int Window::frameWidth() const { return borderless_ ? 0 : kFrameWidth; }
 int Window::frameHeight() const { return borderless_ ? 0 : kFrameHeight; }
 int Window::left() const { return widget_->x(); }

@@ -62,6 +62,11 @@ public:
     // Shows the window in its normal state (restored from minimised or maximised) and brings it
     // forward; a window not loaded is left alone.
     void showNormal();
+    // A loaded window out of view and back, as a companion that shows only when it has something to
+    // say: shown without taking the keyboard from the window the operator works in.
+    void hideLoaded();
+    void showWithoutActivating();
+    bool shown() const;
 
     // Outer rectangle in screen coordinates.
     int left() const;

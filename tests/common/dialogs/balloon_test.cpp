@@ -12,6 +12,7 @@
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
+#include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
 #include "support/testsupport.h"
@@ -232,6 +233,10 @@ TEST_F(Balloon, TheTipLeavesKeyboardAndMouseToTheWindow)
 // the note goes; a menu of links still takes its clicks. The note also goes with its window.
 TEST_F(Balloon, ANoteOverItsBoxLetsTheClickThroughAndGoesWithItsWindow)
 {
+    auto& other = main.add<forms::EditBox>("编辑框2", 120, 400, 150, 22);
+    other.setVisible(true);
+    main.widget()->activateWindow();
+    other.setFocus();
     const QPoint middle = field.widget()->mapToGlobal(field.widget()->rect().center());
     showBalloonTip(field, tip, "此信息不能为空,请输入！", 15);
     ASSERT_TRUE(tip.shown());
@@ -263,6 +268,35 @@ TEST_F(Balloon, ANoteOverItsBoxLetsTheClickThroughAndGoesWithItsWindow)
         QApplication::processEvents();
         EXPECT_FALSE(tip.shown());
     }
+}
+
+// The note over a drop-down box: the first click opens the box's list, which stays open once the
+// release has followed, and the note is gone. The click lands on the note, as a window system
+// that cannot see through it hands it there.
+TEST_F(Balloon, TheFirstClickOnTheNoteOverADropDownOpensItsList)
+{
+    auto& box = main.add<forms::ComboBox>("组合框业务员", 120, 380, 150, 22);
+    box.setVisible(true);
+    box.addItem("李师傅");
+    box.addItem("王师傅");
+    int chosen = -1;
+    box.on(forms::ev::SelectionChanged, [&](const forms::Event& e) { return chosen = e.a, 0; });
+    const QPoint middle = box.widget()->mapToGlobal(box.widget()->rect().center());
+    showBalloonTip(box, tip, "此信息不能为空,请输入！", 15);
+    ASSERT_TRUE(tip.popup()->geometry().contains(middle)) << "the note covers the box's middle";
+
+    QWidget* viewport = tip.view().viewport();
+    testsupport::click(viewport, viewport->mapFromGlobal(middle));
+    EXPECT_FALSE(tip.shown());
+    ASSERT_TRUE(box.droppedDown()) << "the list is open after the press and its release";
+
+    // The open list is the operator's: a key chooses in it.
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, list);
+    testsupport::key(list, Qt::Key_Down);
+    testsupport::key(list, Qt::Key_Return);
+    EXPECT_FALSE(box.droppedDown());
+    EXPECT_EQ(1, chosen);
 }
 
 namespace {

@@ -403,6 +403,22 @@ TEST_F(WorkOrderLoading, TheFinancePageProposesThePartnerCustomer)
     });
 }
 
+TEST_F(WorkOrderLoading, TheProposedSettlementUnitIsNoChangeToAskAbout)
+{
+    // The unit is shown, never typed and never stored: an order whose finance page was only
+    // looked at closes without a question, audited (unsaveable) or not.
+    for (const char* audit : {"0", "3"}) {
+        run(std::string("update wxsj set SH = '") + audit + "' where ID = 40");
+        openOrder("40", [&](WorkOrderForm& form) {
+            form.高级选择夹返馈.clickItem(6);
+            EXPECT_EQ("李四家电", text(workOrderFinancePanel, "YHJSDWID")) << audit;
+            EXPECT_EQ("", form.collectWorkOrderChanges()) << audit;
+            EXPECT_TRUE(form.askToClose()) << audit;
+            EXPECT_EQ(Keys{}, messages()) << audit;
+        });
+    }
+}
+
 TEST_F(WorkOrderLoading, ThePicturesAreListedTheFirstTimeOnly)
 {
     openOrder("40", [&](WorkOrderForm& form) {
