@@ -27,7 +27,10 @@ BRANCH_CUSTOMER, BRANCH_PHONE = "分店客户", "13700000002"
 SMS_TO, SMS_TEXT = "13812345678", "师傅明天上午到"
 SMS_FROM, SMS_REPLY = "8613912345678", "收到，明天在家等"
 SCHEME_NAME, SECOND_STAFF = "过保分成", "王师傅"
-TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT, SCHEME_NAME, SECOND_STAFF]
+# The branch operator's own customer, whose order he enters at the second workstation.
+BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE = "李客户", "13700000003"
+TYPED = [UPGRADE_STORE, UPGRADE_COLUMN_VALUE, HEAD_STORE, BRANCH_STORE, BRANCH_CUSTOMER, SMS_TEXT, SCHEME_NAME, SECOND_STAFF,
+         BRANCH_OWN_CUSTOMER]
 
 
 def day_steps():
@@ -917,27 +920,91 @@ def new_store(day, stores, name):
     day.gone("门店编辑")
 
 
+PERMISSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "admin", "permissions.cpp")
+
+
+def rights_tree(day):
+    """The top rows of the rights window's tree, each with the captions of the rows right under it, in
+    the order the program builds them: the fixed rows from its own table, the warehouses and the
+    document kinds from the database."""
+    with open(PERMISSIONS, encoding="utf-8") as f:
+        text = f.read()
+    fixed = text[text.index("fixedRootsBeforeScope()"):text.index("otherRightsRoot()")]
+    roots = [(caption, [c for c, under in re.findall(r'\{\d+, "([^"]+)", (\d+)\}', body) if under == "0"])
+             for caption, body in re.findall(r'\{\d+, "([^"]+)",\s*\{(\{.*?\})\}\}', fixed, re.S)]
+    if not roots:
+        raise StepFailed("the rights tree's rows are not found in " + PERMISSIONS)
+    warehouses = [r[0] for r in day.sql("SELECT MC FROM kfsj ORDER BY ID")]
+    kinds = [r[0] for r in day.sql("SELECT MC FROM klb WHERE XT='1' AND SHWL LIKE '%{启用单据:真}%' ORDER BY PX")]
+    return roots + [("仓库权限", warehouses), ("帐户权限", []), ("单据操作权限", kinds), ("配件分类", []), ("其它权限", [])]
+
+
+def tick_rights(day, rights, wanted):
+    """Ticks rows of the rights tree (each with everything under it) by keys, as an operator who
+    knows the tree walks it: for each (top row, row under it or None) the top row opened, the row
+    ticked with Space, the top row closed again. The tree shows its top rows closed."""
+    tree = rights_tree(day)
+    names = [r[0] for r in tree]
+    # One click for the whole walk: a second one on the same row would be taken as a double-click,
+    # which opens the row.
+    rights.click(340, 75)  # the first top row's caption: the tree has the keys
+    day.settle()
+    for root, row in wanted:
+        if root not in names:
+            raise StepFailed("no top row %s in the rights tree" % root)
+        under = tree[names.index(root)][1]
+        if row is not None and row not in under:
+            raise StepFailed("no row %s under %s in the rights tree" % (row, root))
+        keys = ["Home"] + ["Down"] * names.index(root)
+        if row is not None:
+            keys += ["Right"] + ["Down"] * (under.index(row) + 1)
+        keys.append("space")
+        if row is not None:
+            keys.append("Left")  # back to the top row
+        keys.append("Left")  # closed
+        day.hands.key(*keys)
+        day.settle()
+
+
 def list_row_shown(day, row):
     """Whether a row of the repair list's grid shows text (its 维修单号 to 电话1 part)."""
-    return day.hands.dark_pixels(day.main.wid, 60, 404 + 19 * row, 900, 18) > 40
+    return day.hands.dark_pixels(day.main.wid, 60, 404 + day_steps().ROW_PITCH * row, 900, 18) > 40
 
 
-def repair_list(day):
+def repair_list(day, phone=""):
+    """The repair list (维修检测) searched, by 电话1 when a phone is given; whether each of its first
+    rows shows an order, one row more than the orders expected at most being of interest."""
     d = day_steps()
     d.menu(day, "&I 维修安装", "维修检测")
     day.settle()
+    day.main.type_at(1000, 277, "", clear=True)  # 客户名称, left from an earlier search
+    day.main.type_at(1238, 277, phone, clear=True)  # 电话1
     day.main.click(845, 236)  # 搜索
     day.settle()
     time.sleep(0.5)
     day.settle()
     if not list_row_shown(day, -1):
         raise StepFailed("the repair list's grid is not shown")
-    return [list_row_shown(day, r) for r in range(3)]
+    return [list_row_shown(day, r) for r in range(8)]
+
+
+def expect_list(day, what, shown, rows):
+    """The list shows exactly rows orders, from its first row on."""
+    if shown[:rows + 1] != [True] * rows + [False]:
+        raise StepFailed("%s: expected %d order(s) listed, the grid shows rows %s" % (what, rows, shown))
+
+
+# What the administrator gives the branch operator in 权限设置: the repair work and the repair
+# order's document rights; the count of head office's warehouse and its adjustment document; never
+# 查看所有数据.
+BRANCH_RIGHTS = [("维修业务", None), ("单据操作权限", "维修单"), ("统计查询", "盘点"), ("仓库权限", "总仓库"),
+                 ("单据操作权限", "盘点调整单")]
 
 
 def step_two_workstations(day):
     """Two stores on one database and a branch operator without the right to see every store,
-    working at a second workstation: his repair list holds only his store's orders."""
+    working at a second workstation: the order he enters is his store's, and his repair list holds
+    his store's orders only, while head office's lists them all."""
     d = day_steps()
     # The administrator makes the stores and moves 李师傅 to the branch.
     d.menu(day, "&D 基础数据", "门店信息")
@@ -963,12 +1030,13 @@ def step_two_workstations(day):
     w.click(390, 410)  # 保存
     day.gone("员工编辑")
     day.expect("李师傅's store", day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO), [branch_id])
-    # His rights: the repair work, and not 查看所有数据.
+    # His rights, given in 权限设置 from the staff list.
     staff.click(150, 114)
     staff.click(238, 15)  # 权限
     rights = day.window("权限设置")
     day.settle()
-    rights.click(292, 93)  # 维修业务, with everything under it
+    day.shot("rights-before")
+    tick_rights(day, rights, BRANCH_RIGHTS)
     day.shot("rights")
     rights.click(220, 20)  # 保存数据
     day.message("rights saved")
@@ -977,29 +1045,52 @@ def step_two_workstations(day):
     staff.click(284, 15)  # 关闭
     day.gone("员工信息")
     granted = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
-    if "#2111=1" not in granted or "#90012=1" in granted:
-        raise StepFailed("the branch operator's rights: %s" % granted)
-    head_orders = len(day.sql("SELECT ID FROM wxsj WHERE KID=1"))
+    # 维修检测 and 接机登记 with 维修业务; 新增 and 审核 with each document kind; 盘点 alone of 统计查询;
+    # 总仓库 alone of the warehouses; no other store's data.
+    for code, held in (("2111", 1), ("2109", 1), ("9131", 1), ("913101", 1), ("913104", 1), ("4181", 1),
+                       ("9111", 1), ("9136", 1), ("913601", 1), ("90012", 0), ("1121", 0), ("9132", 0),
+                       ("4121", 0), ("9112", 0)):
+        if "#%s=%d#" % (code, held) not in granted:
+            raise StepFailed("the branch operator's right %s is not %s: %s" % (code, "given" if held else "withheld",
+                                                                              granted))
+    orders = day.sql("SELECT ID FROM wxsj WHERE KID=1 AND (ZH IS NULL OR ZH<>'1')")
 
-    # The second workstation: the branch operator's repair list.
+    # The second workstation: the branch operator enters an order, then looks at his repair list.
     ws = Workstation(day)
     try:
         w2 = ws.day
         w2.start()
         w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
         w2.shot("main")
-        shown = repair_list(w2)
+        order = d.enter_repair_order(w2, (BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE), finished_today=False,
+                                     shot="branch-order")
+        w2.shot("branch-order-saved")
+        day.expect("the branch order (store, customer, phone)",
+                   day.one("SELECT MDID, KHXM, GDDH FROM wxsj WHERE ID=%s" % order[0]),
+                   [branch_id, BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE])
+        day.expect("the orders of the branch", day.sql("SELECT ID FROM wxsj WHERE KID=1 AND MDID='%s'" % branch_id),
+                   [[order[0]]])
+        expect_list(w2, "the branch operator's repair list", repair_list(w2), 1)
         w2.shot("list")
-        if shown[0]:
-            raise StepFailed("the branch operator's repair list shows head office's orders")
-        # Head office's own list still shows its order.
-        shown = repair_list(day)
+        expect_list(w2, "the branch operator's repair list searched by his customer's phone",
+                    repair_list(w2, BRANCH_OWN_PHONE), 1)
+        expect_list(w2, "the branch operator's repair list searched by a head office customer's phone",
+                    repair_list(w2, d.CUSTOMER_PHONE), 0)
+        w2.shot("list-head-office-phone")
+        # Head office's list, with the right to see every store, shows its orders and the branch's.
+        expect_list(day, "head office's repair list", repair_list(day), len(orders) + 1)
         day.shot("list")
-        if not shown[0]:
-            raise StepFailed("head office's repair list shows no order")
-        day.note("two workstations: stores %s; 李师傅 (001) in store %s with 维修业务 and without 90012; his repair list "
-                 "on the second workstation empty while head office's shows its %d order(s)"
-                 % (", ".join("|".join(r) for r in rows), branch_id, head_orders))
+        expect_list(day, "head office's repair list searched by its customer's phone",
+                    repair_list(day, d.CUSTOMER_PHONE), 1)
+        day.note("two workstations: stores %s; 李师傅 (001) in store %s given %s and not 90012; "
+                 "his order wxsj %s stored with MDID %s; his repair list on the second workstation shows it alone "
+                 "(none by head office's phone) while head office's shows its %d order(s) and his"
+                 % (", ".join("|".join(r) for r in rows), branch_id,
+                    ", ".join(root if row is None else root + ">" + row for root, row in BRANCH_RIGHTS),
+                    order[1], branch_id, len(orders)))
+    except StepFailed:
+        ws.day.shot("FAILED")
+        raise
     finally:
         ws.close()
 
@@ -1059,38 +1150,49 @@ def open_adjustment(day, s):
     return w
 
 
-def refusal(day, fault):
-    """The message box that refuses what was just done, or the fault named when none comes."""
+def refusal(day, fault, *names):
+    """The message box that refuses what was just done, its text naming each of names; the fault
+    named when none comes."""
     try:
-        return day.window("(信息|提示|询问|警告|错误)", 10)
+        day.window("(信息|提示|询问|警告|错误)", 10)
     except StepFailed:
         raise StepFailed(fault)
+    box, text = day.message_text()
+    missing = [n for n in names if n not in text]
+    if missing:
+        raise StepFailed("%s: the refusal %r does not name %s" % (fault, text, ", ".join(missing)))
+    return box
 
 
 def step_count_on_two(day):
-    """One count of 总仓库 carried on at two workstations: the part counted on both gives one counted
-    line; both generate the adjustment, the first saves it and the second is refused."""
+    """One count of 总仓库 carried on at two workstations, the branch operator at the second: the
+    part he counts carries his store; counted again at head office it still gives one counted line;
+    both generate the adjustment, head office saves it and the branch's save is refused."""
+    d = day_steps()
     adjustments = day.sql("SELECT ID FROM wxsj WHERE KID=6")
     book = day.one("SELECT Qty FROM pjkc WHERE KFID=1 AND PJID=1")[0]
+    branch_store = day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
+    part = day.one("SELECT BH FROM pjsj WHERE ID=1")[0]
     ws = Workstation(day)
     try:
         w2 = ws.day
         w2.start()
-        w2.relogin()
+        w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
         s1 = open_count(day, "ws1-", True)
         s2 = open_count(w2, "", False)
-        count_part(day, s1, "ws1-")
-        counted = wait_for("the counted line", lambda: day.sql(
-            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), 10)
         count_part(w2, s2, "")
-        refusal(w2, "the second workstation's count of the part counted at the first is not refused")
-        w2.shot("counted-elsewhere")
-        w2.hands.key("Return")
+        counted = wait_for("the counted line", lambda: day.sql(
+            "SELECT KFID, PJID, DJ, SL, JE, MDID FROM kctzmx WHERE ZDYGID='0'"), 10)
+        count_part(day, s1, "ws1-")
+        refusal(day, "head office's count of the part counted at the branch's workstation is not refused",
+                "其他工作站", part)
+        day.shot("ws1-counted-elsewhere")
+        day.hands.key("Return")
         day.expect("the counted lines after counting on both", day.sql(
-            "SELECT KFID, PJID, DJ, SL, JE FROM kctzmx WHERE ZDYGID='0'"), counted)
+            "SELECT KFID, PJID, DJ, SL, JE, MDID FROM kctzmx WHERE ZDYGID='0'"), counted)
         difference = float(COUNTED_ON_BOTH) - float(book)
-        day.expect("the counted line (warehouse, part, book, counted, difference)", counted,
-                   [["1", "1", book, "%.1f" % float(COUNTED_ON_BOTH), "%.1f" % difference]])
+        day.expect("the counted line (warehouse, part, book, counted, difference, store)", counted,
+                   [["1", "1", book, "%.1f" % float(COUNTED_ON_BOTH), "%.1f" % difference, branch_store]])
         a1 = open_adjustment(day, s1)
         a2 = open_adjustment(w2, s2)
         day.shot("ws1-adjustment")
@@ -1099,8 +1201,8 @@ def step_count_on_two(day):
         made = wait_for("the saved adjustment", lambda: day.sql(
             "SELECT ID, BH FROM wxsj WHERE KID=6 AND ID NOT IN (%s)" % ",".join(["0"] + [r[0] for r in adjustments])), 15)
         a2.click(246, 21)  # 保存 on the second workstation
-        # 盘点盈亏已生成盘点调整单[…]，不能重复生成！
-        refusal(w2, "the second save of an adjustment from the same counted line is not refused")
+        refusal(w2, "the second save of an adjustment from the same counted line is not refused", made[0][1],
+                "不能重复生成")
         w2.shot("adjustment-refused")
         w2.hands.key("Return")
         time.sleep(0.5)
@@ -1117,9 +1219,13 @@ def step_count_on_two(day):
         a1.close()
         s1.click(796, 19)  # 关闭
         day.gone("库存调整.*")
-        day.note("count on two workstations: one open kctzmx line (warehouse 1 part 1 book %s counted %s difference %s) "
-                 "after counting on both; one adjustment wxsj %s KID 6 of %s, the second save refused; pjkc qty %s"
-                 % (book, COUNTED_ON_BOTH, difference, made[0][1], difference, stock[0][1]))
+        day.note("count on two workstations: one open kctzmx line (warehouse 1 part 1 book %s counted %s difference %s, "
+                 "store %s) counted by the branch operator, head office's count of it refused; one adjustment wxsj %s "
+                 "KID 6 of %s, the branch's save refused; pjkc qty %s"
+                 % (book, COUNTED_ON_BOTH, difference, branch_store, made[0][1], difference, stock[0][1]))
+    except StepFailed:
+        ws.day.shot("FAILED")
+        raise
     finally:
         ws.close()
 
