@@ -1273,6 +1273,14 @@ LEAVE_QUESTION = {"是": (320, 118), "否": (418, 118)}
 def strip_menu_pops_up(day, top, after):
     """One click on the strip's area for the top menu, where menu() clicks it: the menu pops up at
     once, however the window before it was closed."""
+    # The main window has the input back before the operator clicks: a click that only activated it
+    # lost the menu it opened.
+    focus = lambda: int(day.hands.run("getwindowfocus", check=False).strip() or 0)
+    try:
+        wait_for("the main window's input", lambda: focus() == day.main.wid, 2)
+    except StepFailed:
+        day.shot("input-lost")
+        raise StepFailed("after %s the input went to window %s, not the main window %s" % (after, focus(), day.main.wid))
     before = set(day.hands.windows("^$"))
     day.main.click(day_steps().STRIP_TABS[top], 38)
     try:

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -151,6 +150,16 @@ static const Window* referenceFor(const Window* owner, const Window* opening)
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (usable(*it)) return *it;
     return nullptr;
+}
+
+// The window a closing one hands the input to: its owner, else what it was opened over.
+static const Window* windowUnder(const Window* closing)
+{
+    const QWindow* handle = closing->widget()->windowHandle();
+    const QWindow* owner = handle ? handle->transientParent() : nullptr;
+    for (const Window* w : loadedWindows())
+        if (owner && w->widget()->windowHandle() == owner && w->widget()->isVisible()) return w;
+    return referenceFor(nullptr, closing);
 }
 
 bool isFormLoaded(const std::string& formName) { return findLoadedForm(formName) != nullptr; }
@@ -501,8 +510,6 @@ int Window::showModal(Window* owner)
         if (loaded_) close();
         return modalResult_;
     }
-    QPointer<QWidget> under = QApplication::activeWindow();
-    if (!under && owner) under = owner->widget_.get();
     widget_->setWindowModality(Qt::ApplicationModal);
     load(owner);
     if (loaded_) {
@@ -512,11 +519,6 @@ int Window::showModal(Window* owner)
         modalLoop_ = nullptr;
     }
     widget_->setWindowModality(Qt::NonModal);
-    // Without a window manager the input went to no window when this one closed: the operator's
-    // next click on the window under it only activated that window, closing the menu it opened.
-    const QWidget* active = QApplication::activeWindow();
-    if (under && under != widget_.get() && under->isVisible() && (!active || active == widget_.get() || !active->isVisible()))
-        under->activateWindow();
     return modalResult_;
 }
 
@@ -546,7 +548,13 @@ void Window::close()
     placedByProgram_ = false;
     forgetLoaded(this);
     forgetPopupLinks(this);
+    // Without a window manager the input goes to no window when the one holding it closes: the
+    // operator's next click on the window under it only activated that window, and a menu the click
+    // opened closed again. The window under it gets the input back at once.
+    const QWidget* active = QApplication::activeWindow();
+    const Window* under = widget_->isWindow() && (!active || active == widget_.get()) ? windowUnder(this) : nullptr;
     widget_->hide();
+    if (under) under->widget_->activateWindow();
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     closing_ = false;
