@@ -77,7 +77,11 @@ inline void typeGbk(QWidget* widget, const std::string& gbk)
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(QString(ch));
+            // The program's focus when it lies in that window or a pop-up took the keyboard; else
+            // the window's own focus (another window may be active off screen).
             QWidget* focus = QApplication::focusWidget();
+            if (!QApplication::activePopupWidget() && (!focus || focus->window() != widget->window()))
+                focus = widget->window()->focusWidget();
             QApplication::sendEvent(focus ? focus : widget, &commit);
         }
     }

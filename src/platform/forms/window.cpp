@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/dialogs.h"
@@ -150,6 +151,15 @@ static const Window* referenceFor(const Window* owner, const Window* opening)
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (usable(*it)) return *it;
     return nullptr;
+}
+
+// Whether a borderless pop-up of the program is shown: activating its owner would close it.
+static bool popupShown()
+{
+    for (const Window* w : loadedWindows())
+        if (w->widget()->isWindow() && w->widget()->isVisible() && w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return true;
+    return false;
 }
 
 // The window a closing one hands the input to: its owner, else what it was opened over.
@@ -550,11 +560,18 @@ void Window::close()
     forgetPopupLinks(this);
     // Without a window manager the input goes to no window when the one holding it closes: the
     // operator's next click on the window under it only activated that window, and a menu the click
-    // opened closed again. The window under it gets the input back at once.
+    // opened closed again. The window under it gets the input back, unless a window opened meanwhile
+    // stands above it.
     const QWidget* active = QApplication::activeWindow();
-    const Window* under = widget_->isWindow() && (!active || active == widget_.get()) ? windowUnder(this) : nullptr;
+    const bool popup = widget_->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (const Window* under = widget_->isWindow() && !popup && (!active || active == widget_.get()) ? windowUnder(this) : nullptr) {
+        QWidget* next = under->widget_->window();  // a page stands for its main window
+        QTimer::singleShot(0, next, [next] {
+            const Window* top = referenceFor(nullptr, nullptr);
+            if (top && top->widget()->window() == next && !popupShown()) next->activateWindow();
+        });
+    }
     widget_->hide();
-    if (under) under->widget_->activateWindow();
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
     closing_ = false;
