@@ -129,10 +129,11 @@ TEST_F(WindowTest, BlockingModalReturnsWhenAButtonClosesIt)
     EXPECT_FALSE(f.loaded());
 }
 
-TEST_F(WindowTest, ClosingAModalWindowGivesTheWindowUnderItTheInputBackAtOnce)
+TEST_F(WindowTest, AClosedWindowLeavesTheInputToTheWindowUnderItButNotOverAPopUpOpenedAfterIt)
 {
-    // Left without an active window, the first click on the owner only activated it, and a menu
-    // opened by that click was closed again by the activation.
+    // Without a window manager the input went to no window when a window closed (the day checks
+    // that on its X server); handing it back must not take it from a pop-up opened by the same
+    // handler, which would close the pop-up at once.
     platform::setModalWindowsBlock(true);
     Window owner("Owner", 400, 300);
     owner.load();
@@ -147,6 +148,18 @@ TEST_F(WindowTest, ClosingAModalWindowGivesTheWindowUnderItTheInputBackAtOnce)
     EXPECT_EQ(1, f.showModal(&owner));
     EXPECT_TRUE(modalActive);
     EXPECT_TRUE(QTest::qWaitForWindowActive(owner.widget(), 1000)) << "the window under the closed one is not active";
+
+    Window popup("PopUp", 150, 120);
+    popup.setBorderless(true);
+    AskForm editor;
+    editor.load(&owner);
+    editor.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.widget()));
+    editor.close();
+    popup.load(&owner);
+    QTest::qWait(100);
+    EXPECT_NE(owner.widget(), QApplication::activeWindow()) << "the owner took the input from a pop-up opened after the close";
+    popup.close();
     owner.close();
 }
 

@@ -153,13 +153,15 @@ static const Window* referenceFor(const Window* owner, const Window* opening)
     return nullptr;
 }
 
-// Whether a borderless pop-up of the program is shown: activating its owner would close it.
-static bool popupShown()
+// The borderless pop-ups of the program that are shown: activating an owner would close one
+// opened after them.
+static std::vector<const Window*> popupsShown()
 {
+    std::vector<const Window*> shown;
     for (const Window* w : loadedWindows())
         if (w->widget()->isWindow() && w->widget()->isVisible() && w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint))
-            return true;
-    return false;
+            shown.push_back(w);
+    return shown;
 }
 
 // The window a closing one hands the input to: its owner, else what it was opened over.
@@ -566,9 +568,9 @@ void Window::close()
     const bool popup = widget_->windowFlags().testFlag(Qt::FramelessWindowHint);
     if (const Window* under = widget_->isWindow() && !popup && (!active || active == widget_.get()) ? windowUnder(this) : nullptr) {
         QWidget* next = under->widget_->window();  // a page stands for its main window
-        QTimer::singleShot(0, next, [next] {
+        QTimer::singleShot(0, next, [next, before = popupsShown()] {
             const Window* top = referenceFor(nullptr, nullptr);
-            if (top && top->widget()->window() == next && !popupShown()) next->activateWindow();
+            if (top && top->widget()->window() == next && popupsShown() == before) next->activateWindow();
         });
     }
     widget_->hide();
