@@ -1,6 +1,7 @@
 #include "platform/forms/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <QCloseEvent>
@@ -564,9 +565,16 @@ void Window::close()
     // operator's next click on the window under it only activated that window, and a menu the click
     // opened closed again. The window under it gets the input back, unless a window opened meanwhile
     // stands above it.
+    // With no window active the input is only taken back when a window closed with it a moment ago
+    // (a question answered, then its document closed), never from another program.
+    static std::chrono::steady_clock::time_point lastClosedWithInput;
+    const auto now = std::chrono::steady_clock::now();
     const QWidget* active = QApplication::activeWindow();
     const bool popup = widget_->windowFlags().testFlag(Qt::FramelessWindowHint);
-    if (const Window* under = widget_->isWindow() && !popup && (!active || active == widget_.get()) ? windowUnder(this) : nullptr) {
+    const bool held = active == widget_.get() || (active && !active->isVisible());
+    const bool handedOn = !active && now - lastClosedWithInput < std::chrono::seconds(2);
+    if (held && widget_->isWindow() && !popup) lastClosedWithInput = now;
+    if (const Window* under = widget_->isWindow() && !popup && (held || handedOn) ? windowUnder(this) : nullptr) {
         QWidget* next = under->widget_->window();  // a page stands for its main window
         QTimer::singleShot(0, next, [next, before = popupsShown()] {
             const Window* top = referenceFor(nullptr, nullptr);
