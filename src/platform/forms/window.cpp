@@ -136,13 +136,15 @@ void forgetPopupLinks(const Window* window)
 
 }  // namespace
 
+// A borderless window is a pop-up: it never serves as what another window opens over.
+static bool isPopUp(const Window* w) { return w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint); }
+
 // What a window opens over: its owner; without one the program's active window; else the window
 // opened last that is still shown (a pop-up, borderless, is none); else nothing, the screen.
 static const Window* referenceFor(const Window* owner, const Window* opening)
 {
     auto usable = [opening](const Window* w) {
-        return w && w != opening && w->loaded() && w->widget()->isVisible() &&
-               !w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint);
+        return w && w != opening && w->loaded() && w->widget()->isVisible() && !isPopUp(w);
     };
     if (usable(owner)) return owner;
     const QWidget* active = QApplication::activeWindow();
@@ -160,8 +162,7 @@ static std::vector<const Window*> popupsShown()
 {
     std::vector<const Window*> shown;
     for (const Window* w : loadedWindows())
-        if (w->widget()->isWindow() && w->widget()->isVisible() && w->widget()->windowFlags().testFlag(Qt::FramelessWindowHint))
-            shown.push_back(w);
+        if (w->widget()->isWindow() && w->widget()->isVisible() && isPopUp(w)) shown.push_back(w);
     return shown;
 }
 
@@ -169,10 +170,35 @@ static std::vector<const Window*> popupsShown()
 static const Window* windowUnder(const Window* closing)
 {
     const QWindow* handle = closing->widget()->windowHandle();
-    const QWindow* owner = handle ? handle->transientParent() : nullptr;
-    for (const Window* w : loadedWindows())
-        if (owner && w->widget()->windowHandle() == owner && w->widget()->isVisible()) return w;
+    if (const QWindow* owner = handle ? handle->transientParent() : nullptr)
+        for (const Window* w : loadedWindows())
+            if (w->widget()->windowHandle() == owner && w->widget()->isVisible()) return w;
     return referenceFor(nullptr, closing);
+}
+
+// Without a window manager the input goes to no window when the one holding it closes: the
+// operator's next click on the window under it only activated that window, and a menu the click
+// opened closed again. So the window under it gets the input back, unless a window or pop-up opened
+// meanwhile stands above it. With no window active the input is only taken back when a window
+// closed with it a moment ago (a question answered, then its document closed), never from another
+// program.
+static void handInputOnFrom(const Window* closing)
+{
+    static std::chrono::steady_clock::time_point lastClosedWithInput;
+    if (!closing->widget()->isWindow() || isPopUp(closing)) return;
+    const auto now = std::chrono::steady_clock::now();
+    const QWidget* active = QApplication::activeWindow();
+    if (active == closing->widget() || (active && !active->isVisible()))
+        lastClosedWithInput = now;
+    else if (active || now - lastClosedWithInput >= std::chrono::seconds(2))
+        return;
+    const Window* under = windowUnder(closing);
+    if (!under) return;
+    QWidget* next = under->widget()->window();  // a page stands for its main window
+    QTimer::singleShot(0, next, [next, before = popupsShown()] {
+        const Window* top = referenceFor(nullptr, nullptr);
+        if (top && top->widget()->window() == next && popupsShown() == before) next->activateWindow();
+    });
 }
 
 bool isFormLoaded(const std::string& formName) { return findLoadedForm(formName) != nullptr; }
@@ -561,26 +587,7 @@ void Window::close()
     placedByProgram_ = false;
     forgetLoaded(this);
     forgetPopupLinks(this);
-    // Without a window manager the input goes to no window when the one holding it closes: the
-    // operator's next click on the window under it only activated that window, and a menu the click
-    // opened closed again. The window under it gets the input back, unless a window opened meanwhile
-    // stands above it.
-    // With no window active the input is only taken back when a window closed with it a moment ago
-    // (a question answered, then its document closed), never from another program.
-    static std::chrono::steady_clock::time_point lastClosedWithInput;
-    const auto now = std::chrono::steady_clock::now();
-    const QWidget* active = QApplication::activeWindow();
-    const bool popup = widget_->windowFlags().testFlag(Qt::FramelessWindowHint);
-    const bool held = active == widget_.get() || (active && !active->isVisible());
-    const bool handedOn = !active && now - lastClosedWithInput < std::chrono::seconds(2);
-    if (held && widget_->isWindow() && !popup) lastClosedWithInput = now;
-    if (const Window* under = widget_->isWindow() && !popup && (held || handedOn) ? windowUnder(this) : nullptr) {
-        QWidget* next = under->widget_->window();  // a page stands for its main window
-        QTimer::singleShot(0, next, [next, before = popupsShown()] {
-            const Window* top = referenceFor(nullptr, nullptr);
-            if (top && top->widget()->window() == next && popupsShown() == before) next->activateWindow();
-        });
-    }
+    handInputOnFrom(this);
     widget_->hide();
     raise(ev::Destroyed);
     if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(0);
