@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     for (long long i = 1; i <= states.count(); ++i) all.tickedStates.push_back(states.at(i).get("MC"));
     orderlists::OrderListConditions oneStore = all;
     oneStore.tickedStates = {"待修", "在修", "取消"};
-    oneStore.storeId = "1";
+    oneStore.store = "1";
     orderlists::OrderListConditions searched = all;
     FieldPanel builtIn;
     builtIn.loadLayout(loadLayoutSetting("rp_search_setting"), "H");

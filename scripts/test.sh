@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 scripts/build.sh
+# Every benchmark program is compiled (not run), so a change that breaks one is seen here.
+cmake --build build --target benchmarks -j "$(nproc)"
 # The readers of outside input (RTF, grid template files, workbooks, JSON texts, ini files, upgrade
 # packages) once more, built
 # with the address and undefined-behaviour sanitizers in a folder of their own.
