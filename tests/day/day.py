@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import month  # noqa: E402
+import week  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -50,7 +51,7 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED)
         self.program = None
         self.password = ADMIN_PASSWORD
         self.main = None
@@ -1142,7 +1143,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS
+] + month.MONTH_STEPS + week.WEEK_STEPS
 
 
 def main():

@@ -1,0 +1,263 @@
+"""A new shop's week of goods and money, after the month's rebuild has cleared the documents (the
+partners, staff and goods stay): a part of its own bought, returned, sold, taken back, lent to the
+repairer and brought back, each document worked through its window at 1366x768 and checked from
+outside with sqlite3: the part's stock in each warehouse, the partners' balances, the cash, and
+the inventory account (djfygl on 39) against the stock's value, sum(Qty*Price) of pjkc.
+The steps take the Day of day.py."""
+import sys
+
+from xsession import StepFailed, wait_for
+
+PART_A, A_COST, A_PRICE = "温控器", 30, 60
+SUPPLIER, SUPPLIER_PHONE = "宏达电器", "13900000021"
+CUSTOMER, CUSTOMER_PHONE = "赵先生", "13900000022"
+TYPED = [PART_A, SUPPLIER, CUSTOMER]
+
+# The week worked by hand, one entry per document: what the part holds in 总仓库 and in the
+# repairer's store after it, the partners' balances (khsj.YE: the customer owes plus, the supplier
+# is owed minus), the cash taken less paid in the week, and the inventory account's total.
+#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 400, the books hold 600
+#   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
+#   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
+#   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
+#   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
+WEEK = [
+    # what, store, repairer's store, supplier, customer, cash, inventory account
+    ("purchase", 20, 0, -400, 0, -200, 600),
+    ("purchase return", 18, 0, -340, 0, -200, 540),
+    ("sale", 15, 0, -340, 80, -100, 450),
+    ("sales return", 16, 0, -340, 20, -100, 480),
+    ("loan", 14, 2, -340, 20, -100, 480),
+    ("return", 15, 1, -340, 20, -100, 480),
+]
+FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "cash", "inventory"), row[1:])) for row in WEEK}
+# The week's documents by kind as the reports show them (amounts as typed, positive):
+#   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
+#   of the goods returned 30.
+REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
+                  "returns_cost": 30, "paid_out": 200, "taken_in": 100}
+
+# The generic document window (client positions): the header's first row, the lines, the footer.
+PARTNER, PHONE = (119, 100), (330, 100)
+SALESMAN, SETTLEMENT = (185, 129), (370, 129)
+GOODS_LINE, QUANTITY, PRICE = (207, 206), (549, 206), (629, 206)
+STAFF_LINE_Y = 176  # the first line of the staff kinds, whose header has a single row
+ACCOUNT, PAID_NOW = (137, 543), (327, 543)
+SAVE, AUDIT = (246, 21), (334, 21)
+# The main toolbar's 录单 and its list of kinds: 员工借件单 and 员工还件单.
+NEW_DOCUMENT = (245, 70)
+LOAN_ENTRY, RETURN_ENTRY = (315, 317), (315, 349)
+
+
+def d():
+    """The first day's module (run as the script), for its shared step helpers."""
+    return sys.modules["__main__"]
+
+
+def part_id(day):
+    return day.one("SELECT ID FROM pjsj WHERE MC='%s'" % PART_A)[0]
+
+
+def pick_part_a(day, w, cell):
+    """The goods picker from a double-click on a line's goods cell, searched for the part by its
+    name (an outgoing kind lists only the parts in stock); a double-click on it picks it."""
+    w.click(*cell, double=True)
+    picker = day.window("请选择.*")
+    day.settle()
+    picker.type_at(243, 50, PART_A, clear=True)  # 输入搜索内容
+    picker.click(501, 50)  # 搜索
+    day.settle()
+    picker.click(270, 123, double=True)
+    day.gone("请选择.*")
+
+
+def cash_account(day):
+    return day.one("SELECT ID FROM kjkm WHERE MC='现金'")[0]
+
+
+def cash(day):
+    return float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='%s'" % cash_account(day))[0])
+
+
+def check_books(day, what):
+    """After each document: the part's stock per warehouse, the partners' balances, the week's
+    cash and the inventory account, against the hand-worked figures; and the inventory account
+    against the stock's value."""
+    f = FIGURES[what]
+    pid = part_id(day)
+    staff_store = day.one("SELECT ID FROM kfsj WHERE MC='%s库'" % d().STAFF)[0]
+    stock = {k: float(v) for k, v in day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=%s" % pid)}
+    day.expect("总仓库's %s after the %s" % (PART_A, what), stock.get("1", 0.0), float(f["store"]))
+    day.expect("the repairer's store after the %s" % what, stock.get(staff_store, 0.0), float(f["repairer"]))
+    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER)):
+        row = day.one("SELECT ifnull(YE, 0) FROM khsj WHERE MC='%s'" % name)
+        day.expect("the %s's balance after the %s" % (who, what), float(row[0]) if row else 0.0, float(f[who]))
+    day.expect("the week's cash after the %s" % what, round(cash(day) - day.week_cash, 2), float(f["cash"]))
+    books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
+    value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
+    day.expect("the inventory account after the %s" % what, round(books - day.week_books, 2), float(f["inventory"]))
+    day.expect("the inventory account against sum(Qty*Price) of pjkc after the %s" % what, round(books, 2), round(value, 2))
+    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, cash %+g, inventory account %g = stock value %g"
+             % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["cash"], books, value))
+
+
+def step_week_start(day):
+    """The administrator at work after the rebuild, and the part the week trades in."""
+    day.stop()
+    day.start()
+    day.relogin()
+    day.week_cash = cash(day)
+    day.week_books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
+    value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
+    day.expect("the inventory account against the stock's value before the week", round(day.week_books, 2), round(value, 2))
+    d().menu(day, "&D 基础数据", "货品物料")
+    day.settle()
+    m = day.main
+    m.click(60, 247)  # the category the day made
+    day.settle()
+    m.click(234, 175)  # 新增
+    w = day.window("配件信息编辑")
+    day.settle()
+    w.type_at(482, 89, PART_A)  # 货品物料名称
+    w.type_at(603, 213, str(A_COST))  # 进货价
+    w.type_at(603, 244, str(A_PRICE))  # 销售价
+    day.shot("week-part")
+    w.click(580, 512)  # 保存
+    day.gone("配件信息编辑")
+    day.expect("the week's part", day.one("SELECT MC, JHJ FROM pjsj WHERE MC='%s'" % PART_A), [PART_A, "30.0"])
+    day.note("week: part %s (pjsj %s), cash %g and inventory account %g before it" % (PART_A, part_id(day), day.week_cash,
+                                                                                     day.week_books))
+
+
+def open_kind(day, title, menu_item=None, entry=None):
+    if menu_item:
+        d().menu(day, "&C 备件业务", menu_item)
+    else:
+        day.main.click(*NEW_DOCUMENT)
+        day.settle()
+        day.main.click(*entry)
+    w = day.window(title)
+    day.settle()
+    return w
+
+
+def fill_lines(day, w, quantity, price, line_y):
+    pick_part_a(day, w, (GOODS_LINE[0], line_y))
+    d().type_cell(day, w, (QUANTITY[0], line_y), str(quantity))
+    d().type_cell(day, w, (PRICE[0], line_y), str(price))
+
+
+def save_and_audit(day, w, kind, what):
+    """保存, then 审核: the document stored and audited; its ID."""
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.click(*SAVE)
+    row = wait_for("the saved " + what, lambda: day.one("SELECT ID, BH FROM wxsj WHERE KID=%s AND ID>%s" % (kind, before)), 15)
+    day.shot("week-%s-saved" % what.replace(" ", "-"))
+    w.click(*AUDIT)
+    wait_for(what + " audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-%s-audited" % what.replace(" ", "-"))
+    return row
+
+
+def trade(day, what, title, menu_item, kind, partner, phone, quantity, price, paid=None):
+    """A goods document with a partner (purchase, sale and their returns): the partner typed with his
+    phone (new the first time, found by the phone after), the salesman, one line of the part, what
+    is paid now in cash; saved and audited."""
+    w = open_kind(day, title, menu_item)
+    w.type_at(*PARTNER, partner)
+    w.type_at(*PHONE, phone)
+    d().pick_from_dropdown(day, w, SALESMAN, 1)
+    d().pick_from_dropdown(day, w, SETTLEMENT, 1)  # 现金
+    fill_lines(day, w, quantity, price, GOODS_LINE[1])
+    if paid is not None:
+        d().choose_in_combo(day, w, ACCOUNT)  # 现金
+        w.type_at(*PAID_NOW, str(paid), clear=True)
+        day.hands.key("Tab")
+        day.settle()
+    w.click(400, 400)
+    day.shot("week-" + what.replace(" ", "-"))
+    row = save_and_audit(day, w, kind, what)
+    w.close()
+    check_books(day, what)
+    return row
+
+
+def step_week_purchase(day):
+    trade(day, "purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, 20, A_COST, paid=200)
+
+
+def step_week_purchase_return(day):
+    trade(day, "purchase return", "进货退货单", "进货退货单", 33, SUPPLIER, SUPPLIER_PHONE, 2, A_COST)
+
+
+def step_week_sale(day):
+    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=100)
+
+
+def step_week_sales_return(day):
+    trade(day, "sales return", "销售退货单", "销售退货单", 34, CUSTOMER, CUSTOMER_PHONE, 1, A_PRICE)
+
+
+# The staff kinds' header: 到员工仓库 and 业务员 (loan); 员工仓库, 到仓库 and 业务员 (return).
+LOAN_STORE, LOAN_SALESMAN = (185, 97), (374, 97)
+RETURN_FROM, RETURN_TO, RETURN_SALESMAN = (185, 97), (375, 97), (565, 97)
+
+
+def step_week_loan(day):
+    """员工借件单: two pieces into the repairer's store."""
+    w = open_kind(day, "员工借件单", entry=LOAN_ENTRY)
+    d().pick_from_dropdown(day, w, LOAN_STORE, 1)  # 李师傅库
+    d().pick_from_dropdown(day, w, LOAN_SALESMAN, 1)
+    fill_lines(day, w, 2, A_COST, STAFF_LINE_Y)
+    w.click(400, 400)
+    day.shot("week-loan")
+    row = save_and_audit(day, w, 15, "loan")
+    w.close()
+    check_books(day, "loan")
+    day.expect("the loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID=%s" % row[0]), [])
+
+
+def step_week_return(day):
+    """员工还件单: three pieces asked back from a store that holds two are refused with nothing
+    written; one comes back out of the repairer's store into 总仓库."""
+    w = open_kind(day, "员工还件单", entry=RETURN_ENTRY)
+    d().pick_from_dropdown(day, w, RETURN_FROM, 1)  # 李师傅库, the staff stores alone
+    d().pick_from_dropdown(day, w, RETURN_TO, 1)  # 总仓库
+    d().pick_from_dropdown(day, w, RETURN_SALESMAN, 1)
+    fill_lines(day, w, 3, A_COST, STAFF_LINE_Y)
+    w.click(400, 400)
+    before = day.one("SELECT count(*) FROM wxsj WHERE KID=16")
+    w.click(*SAVE)
+    box, text = day.message_text()
+    day.expect("the return of more than the repairer holds", text.strip(), "第 1 行，库存不足！")
+    day.hands.key("Return")
+    day.settle()
+    day.expect("the returns after the refusal", day.one("SELECT count(*) FROM wxsj WHERE KID=16"), before)
+    d().type_cell(day, w, (QUANTITY[0], STAFF_LINE_Y), "1")
+    w.click(400, 400)
+    day.shot("week-return")
+    row = save_and_audit(day, w, 16, "return")
+    w.close()
+    staff_store = day.one("SELECT ID FROM kfsj WHERE MC='%s库'" % d().STAFF)[0]
+    day.expect("the return's lines (warehouse, quantity)",
+               day.sql("SELECT KFID, SL FROM wxmx WHERE DJID=%s ORDER BY KFID" % row[0]),
+               sorted([["1", "1.0"], [staff_store, "-1.0"]]))
+    check_books(day, "return")
+
+
+def step_week_reports(day):
+    """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
+    REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
+
+
+WEEK_STEPS = [
+    ("week_start", step_week_start),
+    ("week_purchase", step_week_purchase),
+    ("week_purchase_return", step_week_purchase_return),
+    ("week_sale", step_week_sale),
+    ("week_sales_return", step_week_sales_return),
+    ("week_loan", step_week_loan),
+    ("week_return", step_week_return),
+    ("week_reports", step_week_reports),
+]
