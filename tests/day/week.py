@@ -21,6 +21,8 @@ TYPED = [PART_A, SUPPLIER, CUSTOMER]
 #   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
 #   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
 #   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
+#   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
+#   of 30, each settled in cash at once
 WEEK = [
     # what, store, repairer's store, supplier, customer, cash, inventory account
     ("purchase", 20, 0, -400, 0, -200, 600),
@@ -29,13 +31,19 @@ WEEK = [
     ("sales return", 16, 0, -340, 20, -100, 480),
     ("loan", 14, 2, -340, 20, -100, 480),
     ("return", 15, 1, -340, 20, -100, 480),
+    ("receipt", 15, 1, -340, 0, -80, 480),
+    ("payment", 15, 1, 0, 0, -420, 480),
+    ("daily income", 15, 1, 0, 0, -370, 480),
+    ("daily expense", 15, 1, 0, 0, -400, 480),
 ]
 FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "cash", "inventory"), row[1:])) for row in WEEK}
 # The week's documents by kind as the reports show them (amounts as typed, positive):
 #   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
 #   of the goods returned 30.
+#   receipts 20, payments 340, daily income 50, daily expense 30.
 REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
-                  "returns_cost": 30, "paid_out": 200, "taken_in": 100}
+                  "returns_cost": 30, "paid_at_purchase": 200, "taken_at_sale": 100, "receipts": 20, "payments": 340,
+                  "daily_income": 50, "daily_expense": 30}
 
 # The generic document window (client positions): the header's first row, the lines, the footer.
 PARTNER, PHONE = (119, 100), (330, 100)
@@ -246,6 +254,77 @@ def step_week_return(day):
     check_books(day, "return")
 
 
+# The money windows (应收款单, 应付款单, 日常收入单, 日常支出单), client positions.
+MONEY_PARTNER, MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT = (734, 50), (155, 80), (378, 80), (633, 80)
+MONEY_AMOUNT, MONEY_SAVE, MONEY_AUDIT = (154, 110), (636, 16), (686, 16)
+FEE_LINE_Y, FEE_NAME_X, FEE_AMOUNT_X = 169, 247, 395  # the first line of the income and expense windows
+
+
+def pick_from_picker(day, name=None):
+    """The picker window open now: searched for the name when one is given, its first row chosen."""
+    picker = day.window("请选择.*")
+    day.settle()
+    if name:
+        picker.type_at(249, 49, name, clear=True)  # 输入搜索内容
+        picker.click(501, 50)  # 搜索
+        day.settle()
+    picker.click(160, 123, double=True)
+    day.gone("请选择.*")
+    day.settle()
+
+
+def money_document(day, what, title, item, kind, partner, amount, fee_line=False):
+    """A money document of the partner, settled at once in cash: the partner from the picker, the
+    salesman, the way and the account chosen, the amount typed (on its line for an income or
+    expense, with the same amount settled now); saved, and audited where the save leaves it
+    pending."""
+    d().menu(day, "&B 财务管理", item)
+    w = day.window(title + "( .*)?")  # the income and expense windows name their maker
+    day.settle()
+    w.click(*MONEY_PARTNER)
+    pick_from_picker(day, partner)
+    for box in (MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT):
+        d().choose_in_combo(day, w, box)
+    if fee_line:
+        w.click(FEE_NAME_X, FEE_LINE_Y, double=True)
+        pick_from_picker(day)  # the first income or expense kind
+        d().type_cell(day, w, (FEE_AMOUNT_X, FEE_LINE_Y), str(amount))
+    w.type_at(*MONEY_AMOUNT, str(amount), clear=True)
+    day.hands.key("Tab")
+    day.settle()
+    day.shot("week-" + what.replace(" ", "-"))
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    shown = set(day.hands.windows(""))
+    # An income or expense is stored audited by 审核 (保存 keeps a draft); a receipt or payment by 保存.
+    w.click(*(MONEY_AUDIT if fee_line else MONEY_SAVE))
+    row = wait_for("the stored " + what, lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=%s AND ID>%s AND ID IN (SELECT DJID FROM djfygl)" % (kind, before)), 15)
+    day.settle()
+    day.shot("week-%s-saved" % what.replace(" ", "-"))
+    if fee_line and set(day.hands.windows("^$")) - shown:
+        day.hands.key("Return")  # the box that says it is saved
+        day.settle()
+    if day.hands.windows("^%s( .*)?$" % title):
+        w.close()
+    check_books(day, what)
+
+
+def step_week_receipt(day):
+    money_document(day, "receipt", "应收款单", "应收款单", 4, CUSTOMER, 20)
+
+
+def step_week_payment(day):
+    money_document(day, "payment", "应付款单", "应付款单", 5, SUPPLIER, 340)
+
+
+def step_week_income(day):
+    money_document(day, "daily income", "日常收入单", "日常收入单", 7, CUSTOMER, 50, fee_line=True)
+
+
+def step_week_expense(day):
+    money_document(day, "daily expense", "日常支出单", "日常支出单", 21, SUPPLIER, 30, fee_line=True)
+
+
 def step_week_reports(day):
     """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
     REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
@@ -259,5 +338,9 @@ WEEK_STEPS = [
     ("week_sales_return", step_week_sales_return),
     ("week_loan", step_week_loan),
     ("week_return", step_week_return),
+    ("week_receipt", step_week_receipt),
+    ("week_payment", step_week_payment),
+    ("week_income", step_week_income),
+    ("week_expense", step_week_expense),
     ("week_reports", step_week_reports),
 ]
