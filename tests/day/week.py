@@ -23,6 +23,8 @@ TYPED = [PART_A, SUPPLIER, CUSTOMER]
 #   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
 #   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
 #   of 30, each settled in cash at once
+#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes it):
+#   30 leave the books
 WEEK = [
     # what, store, repairer's store, supplier, customer, cash, inventory account
     ("purchase", 20, 0, -400, 0, -200, 600),
@@ -35,6 +37,7 @@ WEEK = [
     ("payment", 15, 1, 0, 0, -420, 480),
     ("daily income", 15, 1, 0, 0, -370, 480),
     ("daily expense", 15, 1, 0, 0, -400, 480),
+    ("repair order", 14, 1, 0, 0, -400, 450),
 ]
 FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "cash", "inventory"), row[1:])) for row in WEEK}
 # The week's documents by kind as the reports show them (amounts as typed, positive):
@@ -325,6 +328,28 @@ def step_week_expense(day):
     money_document(day, "daily expense", "日常支出单", "日常支出单", 21, SUPPLIER, 30, fee_line=True)
 
 
+def step_week_order(day):
+    """A repair order on the 维修录单 page for the walk-in customer the page starts with, one piece
+    from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+    walk_in = "SELECT ifnull(YE, 0) FROM khsj WHERE ID=1"
+    owed = float(day.one(walk_in)[0])
+    helpers = d()
+    pick = helpers.pick_part
+    helpers.pick_part = lambda day_, win, cell, row=0: pick_part_a(day_, win, cell)
+    try:
+        order = helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot="week-order")
+    finally:
+        helpers.pick_part = pick
+    day.main.click(334, 179)  # 审核
+    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-order-audited")
+    day.expect("the order's line", day.sql("SELECT KFID, SL, CBDJ FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0"]])
+    day.expect("the order's customer", day.one("SELECT DWID FROM wxsj WHERE ID=%s" % order[0]), ["1"])
+    day.expect("what the walk-in customer owes after the order", float(day.one(walk_in)[0]) - owed, float(A_PRICE))
+    check_books(day, "repair order")
+
+
 def step_week_reports(day):
     """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
     REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
@@ -342,5 +367,6 @@ WEEK_STEPS = [
     ("week_payment", step_week_payment),
     ("week_income", step_week_income),
     ("week_expense", step_week_expense),
+    ("week_order", step_week_order),
     ("week_reports", step_week_reports),
 ]
