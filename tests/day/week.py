@@ -11,11 +11,15 @@ from xsession import StepFailed, wait_for
 PART_A, A_COST, A_PRICE = "温控器", 30, 60
 SUPPLIER, SUPPLIER_PHONE = "宏达电器", "13900000021"
 CUSTOMER, CUSTOMER_PHONE = "赵先生", "13900000022"
-TYPED = [PART_A, SUPPLIER, CUSTOMER]
+WALK_IN = "临时客户"  # the walk-in customer of a new database, who owes at the start of the week
+TYPED = [PART_A, SUPPLIER, CUSTOMER, WALK_IN]
+OPENING_CASH, OPENING_OWED = 1000, 500
 
 # The week worked by hand, one entry per document: what the part holds in 总仓库 and in the
-# repairer's store after it, the partners' balances (khsj.YE: the customer owes plus, the supplier
-# is owed minus), the cash taken less paid in the week, and the inventory account's total.
+# repairer's store after it, the partners' balances (khsj.YE: a customer owes plus, the supplier
+# is owed minus), the cash (its opening balance and what was taken less paid in the week), and the
+# inventory account's total.
+#   opening balances: the walk-in customer owes 500, the cash holds 1000
 #   purchase 20 x 30 = 600, 200 paid: the supplier is owed 400, the books hold 600
 #   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
 #   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
@@ -23,23 +27,25 @@ TYPED = [PART_A, SUPPLIER, CUSTOMER]
 #   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
 #   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
 #   of 30, each settled in cash at once
-#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes it):
+#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes 560):
 #   30 leave the books
 WEEK = [
-    # what, store, repairer's store, supplier, customer, cash, inventory account
-    ("purchase", 20, 0, -400, 0, -200, 600),
-    ("purchase return", 18, 0, -340, 0, -200, 540),
-    ("sale", 15, 0, -340, 80, -100, 450),
-    ("sales return", 16, 0, -340, 20, -100, 480),
-    ("loan", 14, 2, -340, 20, -100, 480),
-    ("return", 15, 1, -340, 20, -100, 480),
-    ("receipt", 15, 1, -340, 0, -80, 480),
-    ("payment", 15, 1, 0, 0, -420, 480),
-    ("daily income", 15, 1, 0, 0, -370, 480),
-    ("daily expense", 15, 1, 0, 0, -400, 480),
-    ("repair order", 14, 1, 0, 0, -400, 450),
+    # what, store, repairer's store, supplier, customer, walk-in customer, cash, inventory account
+    ("opening balances", 0, 0, 0, 0, 500, 1000, 0),
+    ("purchase", 20, 0, -400, 0, 500, 800, 600),
+    ("purchase return", 18, 0, -340, 0, 500, 800, 540),
+    ("sale", 15, 0, -340, 80, 500, 900, 450),
+    ("sales return", 16, 0, -340, 20, 500, 900, 480),
+    ("loan", 14, 2, -340, 20, 500, 900, 480),
+    ("return", 15, 1, -340, 20, 500, 900, 480),
+    ("receipt", 15, 1, -340, 0, 500, 920, 480),
+    ("payment", 15, 1, 0, 0, 500, 580, 480),
+    ("daily income", 15, 1, 0, 0, 500, 630, 480),
+    ("daily expense", 15, 1, 0, 0, 500, 600, 480),
+    ("repair order", 14, 1, 0, 0, 560, 600, 450),
 ]
-FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "cash", "inventory"), row[1:])) for row in WEEK}
+FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "cash", "inventory"), row[1:]))
+           for row in WEEK}
 # The week's documents by kind as the reports show them (amounts as typed, positive):
 #   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
 #   of the goods returned 30.
@@ -87,7 +93,10 @@ def cash_account(day):
 
 
 def cash(day):
-    return float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='%s'" % cash_account(day))[0])
+    """The cash account's opening balance and its postings."""
+    account = cash_account(day)
+    return float(day.one("SELECT ifnull((SELECT YE FROM kjkm WHERE ID=%s), 0) + (SELECT total(JE) FROM djfygl WHERE ZHID='%s')"
+                         % (account, account))[0])
 
 
 def check_books(day, what):
@@ -100,7 +109,7 @@ def check_books(day, what):
     stock = {k: float(v) for k, v in day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=%s" % pid)}
     day.expect("总仓库's %s after the %s" % (PART_A, what), stock.get("1", 0.0), float(f["store"]))
     day.expect("the repairer's store after the %s" % what, stock.get(staff_store, 0.0), float(f["repairer"]))
-    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER)):
+    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN)):
         row = day.one("SELECT ifnull(YE, 0) FROM khsj WHERE MC='%s'" % name)
         day.expect("the %s's balance after the %s" % (who, what), float(row[0]) if row else 0.0, float(f[who]))
     day.expect("the week's cash after the %s" % what, round(cash(day) - day.week_cash, 2), float(f["cash"]))
@@ -108,8 +117,9 @@ def check_books(day, what):
     value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
     day.expect("the inventory account after the %s" % what, round(books - day.week_books, 2), float(f["inventory"]))
     day.expect("the inventory account against sum(Qty*Price) of pjkc after the %s" % what, round(books, 2), round(value, 2))
-    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, cash %+g, inventory account %g = stock value %g"
-             % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["cash"], books, value))
+    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, cash %g, inventory account %g = "
+             "stock value %g" % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["cash"], books,
+                                 value))
 
 
 def step_week_start(day):
@@ -138,6 +148,44 @@ def step_week_start(day):
     day.expect("the week's part", day.one("SELECT MC, JHJ FROM pjsj WHERE MC='%s'" % PART_A), [PART_A, "30.0"])
     day.note("week: part %s (pjsj %s), cash %g and inventory account %g before it" % (PART_A, part_id(day), day.week_cash,
                                                                                      day.week_books))
+
+
+# 期初设置 (client positions): its tabs, search box and first row; the editor's boxes and 确定.
+OPENING_PARTNERS, OPENING_ACCOUNTS = (378, 15), (628, 15)
+OPENING_SEARCH, OPENING_FIRST_ROW = (227, 40), (190, 89)
+EDITOR_RECEIVABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 113), (222, 254)
+EDITOR_AT = (190, 105)  # the editor's place in the list window
+
+
+def set_opening(day, lst, tab, search, box, figure, row=0):
+    """One opening balance: the item searched for on its tab, its editor opened by a double-click,
+    the figure typed, 确定."""
+    lst.click(*tab)
+    day.settle()
+    lst.type_at(*OPENING_SEARCH, search, clear=True)
+    day.hands.key("Return")
+    day.settle()
+    lst.click(OPENING_FIRST_ROW[0], OPENING_FIRST_ROW[1] + 22 * row, double=True)
+    day.settle()
+    # The editor opens over the list at a place of its own; the harness does not tell it from the
+    # list, whose title it bears: it is clicked at its place over the list.
+    lst.type_at(EDITOR_AT[0] + box[0], EDITOR_AT[1] + box[1], str(figure), clear=True)
+    day.shot("week-opening-%d" % tab[0])
+    lst.click(EDITOR_AT[0] + EDITOR_OK[0], EDITOR_AT[1] + EDITOR_OK[1])
+    day.settle()
+
+
+def step_week_openings(day):
+    """期初设置 before the week's first document: the walk-in customer owes 500, the cash account
+    (现金, listed under 库存现金) holds 1000."""
+    d().menu(day, "&D 基础数据", "期初设置")
+    lst = day.window("期初设置")
+    day.settle()
+    set_opening(day, lst, OPENING_PARTNERS, WALK_IN, EDITOR_RECEIVABLE, OPENING_OWED)
+    set_opening(day, lst, OPENING_ACCOUNTS, "", EDITOR_AMOUNT, OPENING_CASH, row=1)  # 现金, under 库存现金
+    day.shot("week-openings")
+    lst.close()
+    check_books(day, "opening balances")
 
 
 def open_kind(day, title, menu_item=None, entry=None):
@@ -331,8 +379,6 @@ def step_week_expense(day):
 def step_week_order(day):
     """A repair order on the 维修录单 page for the walk-in customer the page starts with, one piece
     from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
-    walk_in = "SELECT ifnull(YE, 0) FROM khsj WHERE ID=1"
-    owed = float(day.one(walk_in)[0])
     helpers = d()
     pick = helpers.pick_part
     helpers.pick_part = lambda day_, win, cell, row=0: pick_part_a(day_, win, cell)
@@ -345,8 +391,8 @@ def step_week_order(day):
     day.settle()
     day.shot("week-order-audited")
     day.expect("the order's line", day.sql("SELECT KFID, SL, CBDJ FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0"]])
-    day.expect("the order's customer", day.one("SELECT DWID FROM wxsj WHERE ID=%s" % order[0]), ["1"])
-    day.expect("what the walk-in customer owes after the order", float(day.one(walk_in)[0]) - owed, float(A_PRICE))
+    day.expect("the order's customer", day.one("SELECT k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
+               [WALK_IN])
     check_books(day, "repair order")
 
 
@@ -357,6 +403,7 @@ def step_week_reports(day):
 
 WEEK_STEPS = [
     ("week_start", step_week_start),
+    ("week_openings", step_week_openings),
     ("week_purchase", step_week_purchase),
     ("week_purchase_return", step_week_purchase_return),
     ("week_sale", step_week_sale),
