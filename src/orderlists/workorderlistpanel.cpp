@@ -320,7 +320,10 @@ void WorkOrderListPanel::layout()
     const int h2 = expanded ? columnsCanvas->height() : 0;
     const int x = expanded ? 0 : frame->width();
     button->move(frame->left() + x + 5, frame->top(), button->width(), button->height());
-    grid->move(0, columnsCanvas->top() + h2, W, H - canvas->height() - h2 - strip->height() - parts->height() - 60);
+    // The grid takes what the pager bar and the parts panel below it (2 pixels apart) leave: a control
+    // past the page's foot would make the page scroll and hide the pager under a scroll bar.
+    const int gridTop = columnsCanvas->top() + h2;
+    grid->move(0, gridTop, W, std::max(0, H - gridTop - pager->height() - 2 - parts->height()));
     box->move(1, 1, frame->width() - 2, frame->height() - 2);
     toggle->move(W - 22, columnsCanvas->top() - 24, 22, 22);
     settings->move(W - 26, columnsCanvas->top() + columnsCanvas->height() - 22, 22, 22);
