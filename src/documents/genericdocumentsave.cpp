@@ -65,9 +65,16 @@ std::string GenericDocumentForm::saveGenericDocument()
     }
 
     RecordRow& header = currentDocumentHeader;
+    // A save that fails leaves the header as it was before it, the shown values being copied in as
+    // it goes.
+    const RecordRow unsaved = header;
+    auto refused = [&](std::string result) {
+        header = unsaved;
+        return result;
+    };
     WindowSave window{&loadedDocumentHeader, {}, documentSourceMarks};
     std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
-    if (!result.empty()) return result;
+    if (!result.empty()) return refused(result);
 
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
     const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
@@ -101,7 +108,7 @@ std::string GenericDocumentForm::saveGenericDocument()
                                       documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
-    if (!result.empty()) return result;
+    if (!result.empty()) return refused(result);
     // The rows it was filled from are marked now: a later save of it is an ordinary one.
     documentSourceMarks = nullptr;
     loadedDocumentHeader = header;

@@ -2,13 +2,16 @@
 // going with it, and the total shown with the amount column's decimals.
 #include "common/dialogs/messagebox.h"
 #include "common/fieldpanel/calendarform.h"
+#include "data/enginefailure.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "support/enginefaults.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
+#include "support/shortlockwait.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,4 +177,48 @@ TEST_F(DocumentClosing, TheTotalHasTheAmountColumnsDecimals)
         // What is stored is the amount, as before.
         EXPECT_EQ("-1701.0", scalar("select HJJE from wxsj where KID = '2'"));
     });
+}
+
+// A save the database refuses (another workstation's lock, a full disk) is told once in Chinese;
+// the window keeps its lines and still asks before it closes, and saves once the fault is gone.
+TEST_F(DocumentClosing, ARefusedSaveIsToldOnceAndTheWindowStillAsksAtClose)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
+    testsupport::installDiskFaultLayer();
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    const std::string db = dir.file("kv_data.wdb");
+    for (const char* told : {kDatabaseBusyText, kDiskFullText}) {
+        SCOPED_TRACE(told);
+        open("2", "", [&](GenericDocumentForm& form) {
+            platform::clearShownMessages();
+            pickPartnerAndSalesman();
+            typeIntoCell(form, 1, kClosingCode, "PJ-0012");
+            {
+                std::optional<testsupport::ShortLockWait> shortWait;
+                std::optional<testsupport::OtherWorkstationLock> lock;
+                std::optional<testsupport::DiskFault> full;
+                if (std::string(told) == kDatabaseBusyText) {
+                    shortWait.emplace();
+                    lock.emplace(db);
+                } else {
+                    full.emplace(testsupport::DiskFault::Full);
+                }
+                form.onDocumentToolbar("save");
+                EXPECT_EQ(std::vector<std::string>{told}, messages());
+                EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));
+                platform::scriptedMessageAnswers().push_back(kMessageNo);
+                clickCloseBox(form);
+                EXPECT_EQ((std::vector<std::string>{told, "信息已改变，是否继续退出？"}), messages());
+                EXPECT_TRUE(form.loaded());
+            }
+            form.onDocumentToolbar("save");
+            EXPECT_EQ(2u, messages().size()) << messages().back();
+            EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from wxsj where KID = '2'"));
+            platform::scriptedMessageAnswers().push_back(kMessageYes);
+            clickCloseBox(form);
+        });
+        run("delete from wxmx where DJID in (select ID from wxsj where KID = '2')");
+        run("delete from wxsj where KID = '2'");
+    }
 }

@@ -4,10 +4,15 @@
 // by the sqlite3 tool's view of the order.
 #include "common/dialogs/messagebox.h"
 #include "common/pagehost/pagehost.h"
+#include "data/enginefailure.h"
+#include "documents/unsavedchanges.h"
 #include "data/record.h"
 #include "documents/documentengine.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
+#include "support/enginefaults.h"
+#include "support/operatorinput.h"
+#include "support/shortlockwait.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +82,108 @@ protected:
     }
 };
 
+// A save from the toolbar that the database refuses, for each way a shop's machine refuses it.
+enum class Refusal { Lock, FullDisk, ReadOnlyFile, DamagedPage };
+
+std::string refusalName(const ::testing::TestParamInfo<Refusal>& info)
+{
+    const char* names[] = {"Lock", "FullDisk", "ReadOnlyFile", "DamagedPage"};
+    return names[static_cast<int>(info.param)];
+}
+
+class WorkOrderRefusedSave : public WorkOrderToolbarInPage, public ::testing::WithParamInterface<Refusal> {
+protected:
+    void SetUp() override
+    {
+        WorkOrderToolbarInPage::SetUp();
+        testsupport::installDiskFaultLayer();
+        reopen();
+    }
+    void TearDown() override
+    {
+        removeFault();
+        WorkOrderToolbarInPage::TearDown();
+    }
+    void reopen()
+    {
+        programDatabase.close();
+        ASSERT_TRUE(dbConnection.open());
+    }
+    std::string db() const { return dir.file("kv_data.wdb"); }
+    const char* putFault()
+    {
+        switch (GetParam()) {
+        case Refusal::Lock:
+            shortWait_.emplace();
+            lock_.emplace(db());
+            return kDatabaseBusyText;
+        case Refusal::FullDisk:
+            disk_.emplace(testsupport::DiskFault::Full);
+            return kDiskFullText;
+        case Refusal::ReadOnlyFile:
+            disk_.emplace(testsupport::DiskFault::ReadOnly);
+            reopen();
+            return kReadOnlyDatabaseText;
+        case Refusal::DamagedPage:
+            testsupport::damageTablePage(db(), "wxsj");
+            return kDamagedDatabaseText;
+        }
+        return "";
+    }
+    void removeFault()
+    {
+        lock_.reset();
+        shortWait_.reset();
+        if (disk_) {
+            disk_.reset();
+            reopen();
+        }
+    }
+
+    std::optional<testsupport::ShortLockWait> shortWait_;
+    std::optional<testsupport::OtherWorkstationLock> lock_;
+    std::optional<testsupport::DiskFault> disk_;
+};
+
 }  // namespace
+
+TEST_P(WorkOrderRefusedSave, IsToldOnceInChineseKeepsWhatWasTypedAndAsksAtClose)
+{
+    openDocument("1", "", 0, 1);
+    ASSERT_NE(nullptr, currentWorkOrderWindow);
+    WorkOrderForm& form = *currentWorkOrderWindow;
+    fillCustomer();
+    testsupport::click(form.编辑框备注.widget());
+    testsupport::typeGbk(form.编辑框备注.widget(), "门铃不响");
+    const std::string remark = form.编辑框备注.text();
+    EXPECT_FALSE(form.collectWorkOrderChanges().empty());
+
+    const char* told = putFault();
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(std::vector<std::string>{told}, messages()) << "one box, in Chinese";
+    EXPECT_EQ("", workOrderId);
+    EXPECT_EQ("13800000000", field("GDDH"));
+    EXPECT_EQ("[自动]", field("BH"));
+    EXPECT_EQ(remark, form.编辑框备注.text());
+
+    // The page's close asks, and 否 keeps the order as typed.
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    pageHost.closePageWindow(&form);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{told, kUnsavedChangesQuestion}), messages());
+    ASSERT_EQ(1, pageHost.findPage("WorkOrderForm"));
+    EXPECT_EQ(remark, form.编辑框备注.text());
+
+    removeFault();
+    if (GetParam() == Refusal::DamagedPage) return;  // nothing more is written to a damaged file
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(2u, messageCount()) << lastMessage();
+    EXPECT_EQ("1", testsupport::sqlite3Says(db(), "select count(*) from wxsj where KID = '1' and GDDH = '13800000000'"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db(), "pragma integrity_check"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, WorkOrderRefusedSave,
+                         ::testing::Values(Refusal::Lock, Refusal::FullDisk, Refusal::ReadOnlyFile, Refusal::DamagedPage), refusalName);
 
 TEST_F(WorkOrderToolbar, AuditFromTheToolbarAndItsCancellation)
 {
