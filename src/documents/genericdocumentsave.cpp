@@ -10,6 +10,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/rights.h"
 #include "documents/documentbrowse.h"
@@ -73,7 +74,14 @@ std::string GenericDocumentForm::saveGenericDocument()
         return result;
     };
     WindowSave window{&loadedDocumentHeader, {}, documentSourceMarks};
-    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
+    std::string result;
+    {
+        // A check whose read failed (another workstation's lock, a damaged file) ends the save with
+        // that failure rather than waiting again for the write.
+        QuietReads reads;
+        result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
+        if (!reads.failure().empty()) return refused(reads.failure());
+    }
     if (!result.empty()) return refused(result);
 
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";

@@ -222,3 +222,16 @@ TEST_F(DocumentClosing, ARefusedSaveIsToldOnceAndTheWindowStillAsksAtClose)
         run("delete from wxsj where KID = '2'");
     }
 }
+
+// A list that met a damaged page has told the operator so; the document it could not read is not
+// then called a kind that does not exist.
+TEST_F(DocumentClosing, ADamagedTableIsToldAsDamageAndNotAsAMissingKind)
+{
+    openDocument("", "");
+    EXPECT_EQ(std::vector<std::string>{"查不到此类单据！"}, messages());
+    platform::clearShownMessages();
+    testsupport::damageTablePage(dir.file("kv_data.wdb"), "wxsj");
+    const RecordRow row = dbConnection.queryFirst("select KID from wxsj where ID = 1");
+    openDocument(row.get("KID"), "1");
+    EXPECT_EQ(std::vector<std::string>{kDamagedDatabaseText}, messages());
+}
