@@ -6,7 +6,6 @@
 #include "common/modules/windowinputs.h"
 #include "common/dialogs/messagebox.h"
 #include "common/modules/windowregistry.h"
-#include "data/enginefailure.h"
 #include "data/rights.h"
 #include "data/windowdata.h"
 #include "common/picker/pickerform.h"
@@ -16,8 +15,8 @@
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "printing/gridprintform.h"
-#include "support/enginefaults.h"
 #include "support/gridinput.h"
+#include "support/heldfault.h"
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
@@ -341,14 +340,12 @@ TEST_F(PaymentWindowTest, AFailureInsideTheBatchWritesNothingAndKeepsTheEntries)
 // still asks; with room again it is stored.
 TEST_F(PaymentWindowTest, AReceiptRefusedByAFullDiskIsToldOnceAndStillAsksAtClose)
 {
-    testsupport::installDiskFaultLayer();
-    programDatabase.close();
-    ASSERT_TRUE(dbConnection.open());
+    testsupport::HeldFault::prepare();
     auto f = open("4");
     fillReceipt(*f, "150");
     const std::string before = sqliteTool("select count(*) from wxsj where KID='4'");
     {
-        testsupport::DiskFault full(testsupport::DiskFault::Full);
+        testsupport::HeldFault full(testsupport::HeldFault::FullDisk, dir.file("kv_data.wdb"));
         platform::clearShownMessages();
         press(f->工具条_收付1, 2, false);  // 保存
         EXPECT_TRUE(f->loaded());

@@ -5,11 +5,9 @@
 #include "dbfixture.h"
 
 #include "data/enginefailure.h"
-#include "support/enginefaults.h"
-#include "support/shortlockwait.h"
+#include "support/heldfault.h"
 
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,21 +15,16 @@ using platform::shownMessages;
 
 namespace {
 
-enum class Fault { Lock, FullDisk, ReadOnlyFile, DamagedPage };
+using testsupport::HeldFault;
 
 struct FaultCase {
-    Fault fault;
-    const char* told;
+    HeldFault::Kind fault;
     const char* engineSays;
     // Whether a plain read meets it too (a read needs no lock a writer blocks, no room on the disk).
     bool readsFail;
 };
 
-std::string name(const ::testing::TestParamInfo<FaultCase>& info)
-{
-    const char* names[] = {"Lock", "FullDisk", "ReadOnlyFile", "DamagedPage"};
-    return names[static_cast<int>(info.param.fault)];
-}
+std::string name(const ::testing::TestParamInfo<FaultCase>& info) { return HeldFault::name(info.param.fault); }
 
 class EngineFailure : public DbTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -40,40 +33,7 @@ protected:
         DbTest::SetUp();
         run("create table wxmx (ID INTEGER PRIMARY KEY, DJID CHAR(20), BZ TEXT)");
         run("insert into wxmx (DJID, BZ) values ('1', 'a'), ('2', 'b')");
-        testsupport::installDiskFaultLayer();
-        reopen();
-    }
-    void TearDown() override
-    {
-        lock_.reset();
-        shortWait_.reset();
-        disk_.reset();
-        DbTest::TearDown();
-    }
-    void reopen()
-    {
-        programDatabase.close();
-        ASSERT_TRUE(dbConnection.open());
-    }
-    void putFault()
-    {
-        switch (GetParam().fault) {
-        case Fault::Lock:
-            shortWait_.emplace();
-            lock_.emplace(db());
-            ASSERT_TRUE(lock_->held());
-            break;
-        case Fault::FullDisk:
-            disk_.emplace(testsupport::DiskFault::Full);
-            break;
-        case Fault::ReadOnlyFile:
-            disk_.emplace(testsupport::DiskFault::ReadOnly);
-            reopen();
-            break;
-        case Fault::DamagedPage:
-            testsupport::damageTablePage(db(), "wxmx");
-            break;
-        }
+        HeldFault::prepare();
     }
     std::string db() const { return dir.file("kv_data.wdb"); }
     static int shown(const std::string& text)
@@ -88,10 +48,6 @@ protected:
             if (m.text.find(part) != std::string::npos) return true;
         return false;
     }
-
-    std::optional<testsupport::ShortLockWait> shortWait_;
-    std::optional<testsupport::OtherWorkstationLock> lock_;
-    std::optional<testsupport::DiskFault> disk_;
 };
 
 }  // namespace
@@ -100,36 +56,37 @@ protected:
 TEST_P(EngineFailure, AnActionIsToldOnceInChineseAndTheEnginesWordsAreKept)
 {
     const FaultCase& c = GetParam();
-    putFault();
+    const std::string told = HeldFault::told(c.fault);
+    std::optional<HeldFault> fault(std::in_place, c.fault, db(), "wxmx");
+    ASSERT_TRUE(fault->held());
 
     const RecordList rows = dbConnection.query("select * from wxmx order by ID");
     EXPECT_EQ(c.readsFail ? 0 : 2, rows.count());
-    EXPECT_EQ(c.readsFail ? c.told : "", dbConnection.getLastError());
+    EXPECT_EQ(c.readsFail ? told : "", dbConnection.getLastError());
 
     const std::string result = dbConnection.executeBatch({"insert into wxmx (DJID, BZ) values ('3', 'c')", "update wxmx set BZ = 'z' where ID = 1"});
-    EXPECT_EQ(c.told, result);
-    EXPECT_EQ(c.told, dbConnection.getLastError());
+    EXPECT_EQ(told, result);
+    EXPECT_EQ(told, dbConnection.getLastError());
     showMessageBox(result, 0, "信息：");
-    EXPECT_EQ(1, shown(c.told)) << "one failure, one box";
+    EXPECT_EQ(1, shown(told)) << "one failure, one box";
     EXPECT_FALSE(anyShownHolds(c.engineSays));
     EXPECT_EQ(c.engineSays, lastEngineFailure());
 
     // A single statement and a write transaction say the same.
-    EXPECT_EQ(c.told, dbConnection.execute("update wxmx set BZ = 'y' where ID = 2"));
+    EXPECT_EQ(told, dbConnection.execute("update wxmx set BZ = 'y' where ID = 2"));
     {
         WriteTransaction transaction;
         const std::string refused = transaction.error().empty() ? dbConnection.execute("insert into wxmx (DJID) values ('4')") : transaction.error();
-        EXPECT_EQ(c.told, refused);
+        EXPECT_EQ(told, refused);
     }
 
     // The operator's next action meets it anew.
     platform::beginOperatorAction();
     showMessageBox(result, 0, "信息：");
-    EXPECT_EQ(2, shown(c.told));
+    EXPECT_EQ(2, shown(told));
 
-    lock_.reset();
-    disk_.reset();
-    if (c.fault != Fault::DamagedPage) {
+    fault.reset();
+    if (c.fault != HeldFault::DamagedPage) {
         EXPECT_EQ("a,b", testsupport::sqlite3Says(db(), "select group_concat(BZ) from (select BZ from wxmx order by ID)"));
         EXPECT_EQ("ok", testsupport::sqlite3Says(db(), "pragma integrity_check"));
     }
@@ -137,10 +94,10 @@ TEST_P(EngineFailure, AnActionIsToldOnceInChineseAndTheEnginesWordsAreKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, EngineFailure,
-    ::testing::Values(FaultCase{Fault::Lock, kDatabaseBusyText, "database is locked", true},
-                      FaultCase{Fault::FullDisk, kDiskFullText, "database or disk is full", false},
-                      FaultCase{Fault::ReadOnlyFile, kReadOnlyDatabaseText, "attempt to write a readonly database", false},
-                      FaultCase{Fault::DamagedPage, kDamagedDatabaseText, "database disk image is malformed", true}),
+    ::testing::Values(FaultCase{HeldFault::Lock, "database is locked", true},
+                      FaultCase{HeldFault::FullDisk, "database or disk is full", false},
+                      FaultCase{HeldFault::ReadOnlyFile, "attempt to write a readonly database", false},
+                      FaultCase{HeldFault::DamagedPage, "database disk image is malformed", true}),
     name);
 
 // A file whose header or schema cannot be read is told as damaged at the opening, with where to

@@ -8,10 +8,9 @@
 #include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
-#include "support/enginefaults.h"
 #include "support/gridinput.h"
+#include "support/heldfault.h"
 #include "support/operatorinput.h"
-#include "support/shortlockwait.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,26 +182,17 @@ TEST_F(DocumentClosing, TheTotalHasTheAmountColumnsDecimals)
 TEST_F(DocumentClosing, ARefusedSaveIsToldOnceAndTheWindowStillAsksAtClose)
 {
     storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
-    testsupport::installDiskFaultLayer();
-    programDatabase.close();
-    ASSERT_TRUE(dbConnection.open());
+    testsupport::HeldFault::prepare();
     const std::string db = dir.file("kv_data.wdb");
-    for (const char* told : {kDatabaseBusyText, kDiskFullText}) {
+    for (const auto kind : {testsupport::HeldFault::Lock, testsupport::HeldFault::FullDisk}) {
+        const std::string told = testsupport::HeldFault::told(kind);
         SCOPED_TRACE(told);
         open("2", "", [&](GenericDocumentForm& form) {
             platform::clearShownMessages();
             pickPartnerAndSalesman();
             typeIntoCell(form, 1, kClosingCode, "PJ-0012");
             {
-                std::optional<testsupport::ShortLockWait> shortWait;
-                std::optional<testsupport::OtherWorkstationLock> lock;
-                std::optional<testsupport::DiskFault> full;
-                if (std::string(told) == kDatabaseBusyText) {
-                    shortWait.emplace();
-                    lock.emplace(db);
-                } else {
-                    full.emplace(testsupport::DiskFault::Full);
-                }
+                testsupport::HeldFault fault(kind, db);
                 form.onDocumentToolbar("save");
                 EXPECT_EQ(std::vector<std::string>{told}, messages());
                 EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));

@@ -4,15 +4,13 @@
 // by the sqlite3 tool's view of the order.
 #include "common/dialogs/messagebox.h"
 #include "common/pagehost/pagehost.h"
-#include "data/enginefailure.h"
 #include "documents/unsavedchanges.h"
 #include "data/record.h"
 #include "documents/documentengine.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
-#include "support/enginefaults.h"
+#include "support/heldfault.h"
 #include "support/operatorinput.h"
-#include "support/shortlockwait.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -83,67 +81,19 @@ protected:
 };
 
 // A save from the toolbar that the database refuses, for each way a shop's machine refuses it.
-enum class Refusal { Lock, FullDisk, ReadOnlyFile, DamagedPage };
+using testsupport::HeldFault;
 
-std::string refusalName(const ::testing::TestParamInfo<Refusal>& info)
-{
-    const char* names[] = {"Lock", "FullDisk", "ReadOnlyFile", "DamagedPage"};
-    return names[static_cast<int>(info.param)];
-}
-
-class WorkOrderRefusedSave : public WorkOrderToolbarInPage, public ::testing::WithParamInterface<Refusal> {
+class WorkOrderRefusedSave : public WorkOrderToolbarInPage, public ::testing::WithParamInterface<HeldFault::Kind> {
 protected:
     void SetUp() override
     {
         WorkOrderToolbarInPage::SetUp();
-        testsupport::installDiskFaultLayer();
-        reopen();
-    }
-    void TearDown() override
-    {
-        removeFault();
-        WorkOrderToolbarInPage::TearDown();
-    }
-    void reopen()
-    {
-        programDatabase.close();
-        ASSERT_TRUE(dbConnection.open());
+        HeldFault::prepare();
     }
     std::string db() const { return dir.file("kv_data.wdb"); }
-    const char* putFault()
-    {
-        switch (GetParam()) {
-        case Refusal::Lock:
-            shortWait_.emplace();
-            lock_.emplace(db());
-            return kDatabaseBusyText;
-        case Refusal::FullDisk:
-            disk_.emplace(testsupport::DiskFault::Full);
-            return kDiskFullText;
-        case Refusal::ReadOnlyFile:
-            disk_.emplace(testsupport::DiskFault::ReadOnly);
-            reopen();
-            return kReadOnlyDatabaseText;
-        case Refusal::DamagedPage:
-            testsupport::damageTablePage(db(), "wxsj");
-            return kDamagedDatabaseText;
-        }
-        return "";
-    }
-    void removeFault()
-    {
-        lock_.reset();
-        shortWait_.reset();
-        if (disk_) {
-            disk_.reset();
-            reopen();
-        }
-    }
-
-    std::optional<testsupport::ShortLockWait> shortWait_;
-    std::optional<testsupport::OtherWorkstationLock> lock_;
-    std::optional<testsupport::DiskFault> disk_;
 };
+
+std::string refusalName(const ::testing::TestParamInfo<HeldFault::Kind>& info) { return HeldFault::name(info.param); }
 
 }  // namespace
 
@@ -158,7 +108,8 @@ TEST_P(WorkOrderRefusedSave, IsToldOnceInChineseKeepsWhatWasTypedAndAsksAtClose)
     const std::string remark = form.编辑框备注.text();
     EXPECT_FALSE(form.collectWorkOrderChanges().empty());
 
-    const char* told = putFault();
+    const char* told = HeldFault::told(GetParam());
+    std::optional<HeldFault> fault(std::in_place, GetParam(), db());
     click(workOrderMainToolbarButtons, "save");
     EXPECT_EQ(std::vector<std::string>{told}, messages()) << "one box, in Chinese";
     EXPECT_EQ("", workOrderId);
@@ -174,8 +125,8 @@ TEST_P(WorkOrderRefusedSave, IsToldOnceInChineseKeepsWhatWasTypedAndAsksAtClose)
     ASSERT_EQ(1, pageHost.findPage("WorkOrderForm"));
     EXPECT_EQ(remark, form.编辑框备注.text());
 
-    removeFault();
-    if (GetParam() == Refusal::DamagedPage) return;  // nothing more is written to a damaged file
+    fault.reset();
+    if (GetParam() == HeldFault::DamagedPage) return;  // nothing more is written to a damaged file
     click(workOrderMainToolbarButtons, "save");
     EXPECT_EQ(2u, messageCount()) << lastMessage();
     EXPECT_EQ("1", testsupport::sqlite3Says(db(), "select count(*) from wxsj where KID = '1' and GDDH = '13800000000'"));
@@ -183,7 +134,8 @@ TEST_P(WorkOrderRefusedSave, IsToldOnceInChineseKeepsWhatWasTypedAndAsksAtClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, WorkOrderRefusedSave,
-                         ::testing::Values(Refusal::Lock, Refusal::FullDisk, Refusal::ReadOnlyFile, Refusal::DamagedPage), refusalName);
+                         ::testing::Values(HeldFault::Lock, HeldFault::FullDisk, HeldFault::ReadOnlyFile, HeldFault::DamagedPage),
+                         refusalName);
 
 TEST_F(WorkOrderToolbar, AuditFromTheToolbarAndItsCancellation)
 {
