@@ -98,6 +98,11 @@ std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::s
 // nature the document's lines were posted under ("" for lines posted without one).
 std::string reversingStockCommand(const RecordRow& line, std::string_view nature);
 
+// The statement that reopens the count lines an adjustment took (ZDYGID "1", DWID its ID) to be
+// adjusted again, as the count left them (ZDYGID "0", DWID their part), but those whose part one
+// of kept carries: a deleted adjustment keeps none, one saved again its lines.
+std::string reopenCountLinesStatement(std::string_view adjustmentId, const RecordList& kept = {});
+
 // The capture name under which a customer typed on a header is registered in the document's own
 // batch; the header's DWID holds it until the batch has run.
 inline constexpr const char* kNewPartnerCapture = "_khid_";

@@ -471,8 +471,8 @@ void StocktakingForm::generateAdjustmentDocument()
             doc.fieldPanel.setFieldId(static_cast<int>(i) + 1, countedWarehouseId());
         }
     document->recomputeDocumentTotals();
-    doc.sourceMarks = [sources](const std::string& reference, std::vector<std::string>& statements) {
-        return markCountedLinesAdjusted(sources, reference, statements);
+    doc.sourceMarks = [sources](const std::string& reference, const RecordList& saved, std::vector<std::string>& statements) {
+        return markCountedLinesAdjusted(sources, reference, saved, statements);
     };
     stocktakingBusy = 0;
 }

@@ -673,6 +673,128 @@ TEST_F(CountAdjustedOnceTest, ASecondGenerationHereIsRefusedNamingTheAdjustmentA
     EXPECT_EQ("9.0", f.grid.cellText(copper, 6));
 }
 
+// The adjustment window is not modal: a purchase opened from the menu meanwhile and closed leaves
+// the adjustment's header, lines and marks as they were.
+TEST_F(CountAdjustedOnceTest, ADocumentOpenedBesideTheAdjustmentLeavesItsDocumentAlone)
+{
+    StocktakingForm f;
+    start(f);
+    generate(f);
+    GenericDocumentForm* adjustment = GenericDocumentForm::newestLoaded();
+    ASSERT_NE(nullptr, adjustment);
+    nameSalesman();
+    std::string purchaseKind;
+    platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+        auto& purchase = dynamic_cast<GenericDocumentForm&>(window);
+        purchaseKind = purchase.doc.kindId;
+        EXPECT_EQ(&purchase, GenericDocumentForm::newestLoaded());
+        EXPECT_EQ("", purchase.doc.fieldPanel.getFieldId(purchase.doc.fieldPanel.findField("YGID")));
+        EXPECT_EQ(nullptr, purchase.doc.sourceMarks);
+        purchase.close();
+    });
+    documentKindId = "2";
+    documentId.clear();
+    openWindow("GenericDocumentForm", {WindowPlacement::Modal, nullptr, {}});
+    forms::pumpEvents();
+    EXPECT_EQ("2", purchaseKind);
+    ASSERT_EQ(adjustment, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("6", adjustment->doc.kindId);
+    EXPECT_EQ("20=-1", shownQuantities());
+    EXPECT_EQ("1", adjustment->doc.fieldPanel.getFieldId(adjustment->doc.fieldPanel.findField("YGID")));
+
+    platform::clearShownMessages();
+    press("sh");
+    for (const std::string& shown : messages()) EXPECT_EQ(std::string::npos, shown.find("数据不完整")) << shown;
+    ASSERT_EQ("1", adjustments());
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ("1|" + sqliteTool("select ID from wxsj where KID = '6'"), sqliteTool("select ZDYGID, DWID from kctzmx"));
+}
+
+// Only what the saved adjustment carries is adjusted, and deleting the adjustment gives the count
+// back: the line is counted again and a new adjustment may be generated from it.
+TEST_F(CountAdjustedOnceTest, ACountIsClosedOnlyByTheAdjustmentThatCarriesIt)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '6', '2', '0')");
+    const auto counted = [this] {
+        return sqliteTool("select group_concat(PJID || ':' || ZDYGID || ':' || ifnull(DWID, ''), ' ') from (select * from kctzmx order by PJID)");
+    };
+    StocktakingForm f;
+    start(f);
+
+    // 铜管's line taken out before the audit: only 遥控器 is adjusted and marked.
+    generate(f);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("20=-1|21=2", shownQuantities());
+    nameSalesman();
+    GenericDocumentForm& trimmed = *GenericDocumentForm::newestLoaded();
+    trimmed.高级表格配件.setFocusCell(1, 1);
+    testsupport::click(trimmed.超级按钮配件删.widget());
+    EXPECT_EQ("21=2", shownQuantities());
+    press("sh");
+    const std::string first = sqliteTool("select ID from wxsj where KID = '6'");
+    ASSERT_NE("", first);
+    EXPECT_EQ("1:20=10 1:21=6", stock());
+    EXPECT_EQ("20:0: 21:1:" + first, counted());
+    trimmed.close();
+    forms::pumpEvents();
+
+    // 铜管 is still to adjust: a second generation carries it alone.
+    generate(f);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("20=-1", shownQuantities());
+    nameSalesman();
+    press("sh");
+    const std::string second = sqliteTool("select max(ID) from wxsj where KID = '6'");
+    EXPECT_EQ("1:20=9 1:21=6", stock());
+    EXPECT_EQ("20:1:" + second + " 21:1:" + first, counted());
+    GenericDocumentForm::newestLoaded()->close();
+    forms::pumpEvents();
+
+    // Deleting the audited first adjustment takes its stock back and reopens 遥控器's count alone.
+    std::vector<std::string> statements;
+    ASSERT_EQ("", documentEngine.deleteDocument(first, statements));
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ("20:1:" + second + " 21:0:21", counted());
+    generate(f);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("21=2", shownQuantities());
+    nameSalesman();
+    press("sh");
+    EXPECT_EQ("1:20=9 1:21=6", stock());
+    GenericDocumentForm::newestLoaded()->close();
+    forms::pumpEvents();
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx where ZDYGID = '0'"));
+    generate(f);
+    EXPECT_EQ((std::vector<std::string>{"盘点盈亏已生成盘点调整单[" +
+                                        sqliteTool("select group_concat(BH, '，') from (select BH from wxsj where KID = '6' order by ID)") +
+                                        "]，不能重复生成！"}),
+              messages());
+}
+
+// A stored adjustment saved again without a line it carried gives that line's count back.
+TEST_F(CountAdjustedOnceTest, AnAdjustmentSavedAgainWithoutALineGivesItsCountBack)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '6', '2', '0')");
+    StocktakingForm f;
+    start(f);
+    generate(f);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    nameSalesman();
+    GenericDocumentForm& adjustment = *GenericDocumentForm::newestLoaded();
+    ASSERT_EQ("", adjustment.saveGenericDocument());
+    const std::string id = adjustment.doc.id;
+    EXPECT_EQ("20|1|" + id + "\n21|1|" + id, sqliteTool("select PJID, ZDYGID, DWID from kctzmx order by PJID"));
+    adjustment.loadDocumentIntoForm();
+    adjustment.高级表格配件.setFocusCell(1, 1);
+    testsupport::click(adjustment.超级按钮配件删.widget());
+    EXPECT_EQ("21=2", shownQuantities());
+    ASSERT_EQ("", adjustment.saveGenericDocument());
+    EXPECT_EQ("20|0|20\n21|1|" + id, sqliteTool("select PJID, ZDYGID, DWID from kctzmx order by PJID"));
+    EXPECT_EQ("1:20=10 1:21=6", stock());
+}
+
 // Both workstations generated from the same counted line; the other saved first. This one's save
 // is refused whole and names what stopped it; nothing of its document is written.
 TEST_F(CountAdjustedOnceTest, TheSaveOfASecondAdjustmentFromTheSameLinesIsRefused)
