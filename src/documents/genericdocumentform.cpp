@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/fieldpicker.h"
 #include "common/session.h"
@@ -201,8 +202,7 @@ void GenericDocumentForm::loadGenericDocumentForm()
     doc.kindId = std::to_string(doc.kind.getId());
     doc.browseFilter = " where KID=" + quoteSql(doc.kindId);
     菜单审核.setItemEnabled(kUnauditItem, checkModuleRight("899104"));
-    if (checkModuleRight("90011") && engine::isPositiveAmount(engine::amount(currentStoreId)))
-        doc.browseFilter += " and MDID =" + quoteSql(currentStoreId);
+    doc.browseFilter += browseStoreCondition("MDID");
     doc.printTemplates = masterTables.listPrintTemplates(" where KID = " + quoteSql(doc.kindId));
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
     const int fieldsPerRow = jsondetail::truncateToInt(jsondetail::leadingNumber(

@@ -302,13 +302,42 @@ TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
 TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
 {
     currentOperatorRow.set("ID", "4");
+    run("insert into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
     currentOperatorRow.set("QX", "#90011=1#899104=0#");
     open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(" where KID='2' and MDID ='2'", testsupport::documentState().browseFilter);
+        EXPECT_EQ(" where KID='2' and MDID = '2'", testsupport::documentState().browseFilter);
         EXPECT_FALSE(form.菜单审核.itemEnabled("取消审核"));
     });
-    currentStoreId = "0";
-    open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", testsupport::documentState().browseFilter); });
+    // The lists' store rule, with 90011 holding one who may see all to his own store.
+    struct Case {
+        const char* rights;
+        const char* store;
+        const char* filter;
+    } cases[] = {
+        {"#0000=1#90012=0#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90012=0#90010=1#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90011=1#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90011=0#", "2", " where KID='2'"},
+        {"#0000=1#90012=0#", "0", " where KID='2' and 1 = 0"},
+        {"#0000=1#90012=0#", "9", " where KID='2' and 1 = 0"},
+        {"#0000=1#90011=1#", "0", " where KID='2'"},
+    };
+    for (const Case& c : cases) {
+        currentOperatorRow.set("QX", c.rights);
+        currentStoreId = c.store;
+        open("2", "", [&](GenericDocumentForm& form) { EXPECT_EQ(c.filter, form.doc.browseFilter) << c.rights << c.store; });
+    }
+    // A branch operator's 下一单 never shows another store's purchase.
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    const std::string own = storeDocument("2", "BH, MDID|'JH-1', '2'", {"12:1:10"});
+    storeDocument("2", "BH, MDID|'JH-2', '1'", {"12:1:10"});
+    open("2", own, [&](GenericDocumentForm& form) {
+        for (const auto& ref : form.doc.toolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == "next") testsupport::click(b->widget());
+        EXPECT_EQ(std::vector<std::string>{"已是最后一条数据了！"}, messages());
+        EXPECT_EQ(own, form.doc.id);
+    });
 }
 
 TEST_F(GenericForm, EnterInAHeaderFieldOffersTheMatchingPartners)
