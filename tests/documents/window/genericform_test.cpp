@@ -302,7 +302,7 @@ TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
 TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
 {
     currentOperatorRow.set("ID", "4");
-    run("insert into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
     currentOperatorRow.set("QX", "#90011=1#899104=0#");
     open("2", "", [&](GenericDocumentForm& form) {
         EXPECT_EQ(" where KID='2' and MDID = '2'", testsupport::documentState().browseFilter);

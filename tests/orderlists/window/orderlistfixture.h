@@ -22,7 +22,7 @@ protected:
         WorkOrderWindowTest::SetUp();
         registerOrderListWindows();
         listPageSize = 100;
-        run("insert into mdxx (ID, BH, MC) values (2, 'MD2', '城东店'), (3, 'MD3', '城西店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD2', '城东店'), (3, 'MD3', '城西店')");
         // Repair orders 1-4 and installation orders 5-6.
         run("insert into wxsj (ID, KID, BH, KHXM, GDDH, YDDH, LXDZ, DQPP, HHZT, SH, RQ, WGRQ, QJRQ, MDID, WXYXM, YGID, ZH, "
             "JCF, CLF, QTF, HJJE) values"

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         WorkOrderWindowTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
         // The fixture's partner 7 李四家电, employee 9 王五, parts 12 压缩机 and 15 电容 take part.
         run("insert into ygsj (ID, BH, MC, XS) values (10, 'YG-0010', '赵六', '假'), (11, 'YG-0011', '孙七', '假')");
         run("insert into fwxm (ID, BH, MC, BZ) values (31, 'FW-31', '上门维修', '服务项目的备注')");
@@ -365,7 +365,7 @@ TEST_F(WorkOrderLoading, FromANewOrderPreviousShowsTheLastOrder)
 // and is not held to his own (90011) leaves it; the own-orders right (90010) changes nothing here.
 TEST_F(WorkOrderLoading, AnOperatorHeldToHisStoreBrowsesItsOrdersOnly)
 {
-    run("insert into mdxx (ID, BH, MC) values (2, 'MD-02', '总店'), (3, 'MD-03', '分店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '总店'), (3, 'MD-03', '分店')");
     struct Case {
         const char* rights;
         const char* store;

@@ -179,7 +179,7 @@ TEST_F(WorkOrderSetup, AnOperatorHeldToHisStoreBrowsesHisStoresOrdersAndMayNotCa
     currentOperatorRow.set("QX", "#90011=1#913101=1");
     currentOperatorId = "3";
     currentOperatorRow.set("ID", "3");
-    run("insert into mdxx (ID, BH, MC) values (2, 'MD-02', '总店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '总店')");
     openNewOrder(0, [&](WorkOrderForm& form) {
         EXPECT_EQ(" where KID ='1' and MDID = '2'", workOrderBrowseFilter);
         EXPECT_FALSE(form.菜单审核.itemEnabled("取消审核"));
