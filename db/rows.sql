@@ -41,7 +41,11 @@ INSERT INTO sysinfo (ID, BH, MC, SZ, XS) VALUES
 INSERT INTO ygsj (ID, BH, MC, MM, LB, DH, SJ, DZ, EMAIL, XL, ZW, CSRQ, DZRQ, BMid, BMMC, JBGZ, BZ, XS, CZY,
   ZCRQ, DLCS, SCDLRQ, QXZID, XT, YWY, TCID, MDID, S1, S2, S3, D1, D2, I1, I2, SPYM, QX) VALUES
 (1, '000', '系统管理员', '846', '', '', '', '', '', '', '', '', '', '', '', 0, '', '假', '真',
-  '', 0, '', '假', '1', '假', '', '', '', '', '', 0, 0, 0, 0, '', '');
+  '', 0, '', '假', '1', '假', '', '1', '', '', '', 0, 0, 0, 0, '', '');
+
+-- The head-office store: the administrator and every employee made later belong to it until moved,
+-- so every document carries a store and a clerk kept to his store sees what he enters.
+INSERT INTO mdxx (ID, BH, MC, CSJE, YE, BZ, XS) VALUES (1, '001', '总店', 0, 0, '', '假');
 
 -- Document kinds and coding counters. Kinds with XT '1' open in the generic window and number by clBH;
 -- 35 and 36 number in ts (XT '3'); 8 and 37 lost XT '1' in the last fixed upgrade; 25 and 39 are not numbered.

@@ -317,6 +317,8 @@ std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vec
             batch.push_back("delete from " + std::string(table) + " where DJID =" + quoteSql(id));
         batch.push_back("delete from wxsj where ID =" + quoteSql(id));
         batch.push_back("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH=" + quoteSql(id));
+        // A deleted stock adjustment gives its count back to be adjusted again.
+        batch.push_back(reopenCountLinesStatement(id));
 
         statements = batch;
         return runBatch(batch);

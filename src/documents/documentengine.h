@@ -20,8 +20,9 @@
 #include <vector>
 
 // Called under the write lock of a save with the document's reference ("_invoiceid_" for a new
-// one): refuses the save, or adds statements run last in the same batch.
-using SourceMarks = std::function<std::string(const std::string& reference, std::vector<std::string>& statements)>;
+// one) and the lines it saves: refuses the save, or adds statements run last in the same batch.
+using SourceMarks = std::function<std::string(const std::string& reference, const RecordList& lines,
+                                              std::vector<std::string>& statements)>;
 
 // What a window that shows a document hands the writer besides the document.
 struct WindowSave {

@@ -112,9 +112,12 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
         if (!refusal.empty()) return refusal;
         std::vector<std::string> marks;
         if (window.sourceMarks) {
-            refusal = window.sourceMarks(engine::isPositiveId(storedId) ? storedId : "_invoiceid_", marks);
+            refusal = window.sourceMarks(engine::isPositiveId(storedId) ? storedId : "_invoiceid_", lines, marks);
             if (!refusal.empty()) return refusal;
         }
+        // A count line that this document adjusted and whose part it no longer carries is open to
+        // adjust again.
+        if (engine::isPositiveId(storedId)) marks.push_back(engine::reopenCountLinesStatement(storedId, lines));
         return documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, marks, window);
     });
     // A commit that failed after the writer gave a new header its ID: nothing was written.

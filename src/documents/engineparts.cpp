@@ -229,4 +229,13 @@ std::string runBatch(const std::vector<std::string>& batch, std::string* reply, 
     return failure;
 }
 
+std::string reopenCountLinesStatement(std::string_view adjustmentId, const RecordList& kept)
+{
+    std::string parts;
+    for (const RecordRow& line : kept)
+        if (isPositiveId(line.view("PJID"))) parts += (parts.empty() ? "" : ",") + quoteSql(line.get("PJID"));
+    return "update kctzmx set ZDYGID = '0', DWID = PJID where ZDYGID = '1' and DWID = " + quoteSql(std::string(adjustmentId)) +
+           (parts.empty() ? std::string() : " and PJID not in (" + parts + ")");
+}
+
 }  // namespace engine

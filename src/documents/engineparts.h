@@ -107,6 +107,10 @@ double lineStockValue(const RecordRow& line, std::string_view nature);
 // the goods posting on the inventory account. A document with mirror lines moved the goods between
 // two of the company's own stores and moved none in or out. "" or the failure of the read.
 std::string readStockValueMoved(std::string_view documentId, std::string_view nature, double& value);
+// The statement that reopens the count lines an adjustment took (ZDYGID "1", DWID its ID) to be
+// adjusted again, as the count left them (ZDYGID "0", DWID their part), but those whose part one
+// of kept carries: a deleted adjustment keeps none, one saved again its lines.
+std::string reopenCountLinesStatement(std::string_view adjustmentId, const RecordList& kept = {});
 
 // The capture name under which a customer typed on a header is registered in the document's own
 // batch; the header's DWID holds it until the batch has run.

@@ -1,11 +1,13 @@
 #include "documents/genericdocumentform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "common/dates.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/fieldpicker.h"
 #include "common/session.h"
@@ -130,12 +132,7 @@ GenericDocumentForm::GenericDocumentForm()
     setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return loadGenericDocumentForm(), 0; });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmClose() ? 1 : 0; });
-    on(forms::ev::Destroyed, [this](const forms::Event&) {
-        documentPrefill.clear();
-        documentSourceMarks = nullptr;
-        if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
-        return 0;
-    });
+    on(forms::ev::Destroyed, [this](const forms::Event&) { return forgetLoaded(), 0; });
     本次结算编辑框.setEditable(true);
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
@@ -153,58 +150,82 @@ GenericDocumentForm::GenericDocumentForm()
     编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onHeaderEditorKeyDown(e.a, e.b); });
 }
 
-GenericDocumentForm::~GenericDocumentForm()
+namespace {
+
+// The document windows loaded and not gone yet, oldest first.
+std::vector<GenericDocumentForm*>& loadedWindows()
 {
-    if (currentDocumentWindow == this) currentDocumentWindow = nullptr;
+    static std::vector<GenericDocumentForm*> windows;
+    return windows;
+}
+
+}  // namespace
+
+GenericDocumentForm::~GenericDocumentForm() { forgetLoaded(); }
+
+void GenericDocumentForm::forgetLoaded()
+{
+    std::vector<GenericDocumentForm*>& windows = loadedWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+GenericDocumentForm* GenericDocumentForm::newestLoaded()
+{
+    return loadedWindows().empty() ? nullptr : loadedWindows().back();
 }
 
 void GenericDocumentForm::loadGenericDocumentForm()
 {
-    currentDocumentKind = masterTables.getDocumentKind(documentKindId);
-    if (currentDocumentKind.get("MC").empty()) {
+    // The opener's inputs are this window's own from here on: another document window opened
+    // meanwhile sets them anew.
+    doc.id = documentId;
+    doc.prefill = std::move(documentPrefill);
+    documentPrefill.clear();
+    doc.kind = masterTables.getDocumentKind(documentKindId);
+    if (doc.kind.get("MC").empty()) {
         showMessageBox("无此类单据");
         close();
         return;
     }
-    documentLayout = loadLayoutSetting(currentDocumentKind.get("KMC"), documentKindRules, true);
-    if (documentKindRules.getStep1Direction().empty()) {
+    doc.layout = loadLayoutSetting(doc.kind.get("KMC"), doc.rules, true);
+    if (doc.rules.getStep1Direction().empty()) {
         showMessageBox("未能正常获取步骤信息");
         close();
         return;
     }
-    currentDocumentWindow = this;
-    documentToolbarButtons.clear();
+    forgetLoaded();
+    loadedWindows().push_back(this);
+    doc.toolbarButtons.clear();
     buildDocumentToolbar();
-    if (currentDocumentKind.get("KMC") != "xs" && !documentToolbarButtons.empty())
-        if (forms::SuperBtn* last = documentToolbarButtons.back().get()) last->setVisible(false);
-    currentDocumentKindId = std::to_string(currentDocumentKind.getId());
-    documentBrowseFilter = " where KID=" + quoteSql(documentKindId);
+    if (doc.kind.get("KMC") != "xs" && !doc.toolbarButtons.empty())
+        if (forms::SuperBtn* last = doc.toolbarButtons.back().get()) last->setVisible(false);
+    doc.kindId = std::to_string(doc.kind.getId());
+    doc.browseFilter = " where KID=" + quoteSql(doc.kindId);
     菜单审核.setItemEnabled(kUnauditItem, checkModuleRight("899104"));
-    if (checkModuleRight("90011") && engine::isPositiveAmount(engine::amount(currentStoreId)))
-        documentBrowseFilter += " and MDID =" + quoteSql(currentStoreId);
-    documentPrintTemplates = masterTables.listPrintTemplates(" where KID = " + quoteSql(currentDocumentKindId));
+    doc.browseFilter += browseStoreCondition("MDID");
+    doc.printTemplates = masterTables.listPrintTemplates(" where KID = " + quoteSql(doc.kindId));
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
     const int fieldsPerRow = jsondetail::truncateToInt(jsondetail::leadingNumber(
-        platform::getPrivateProfileString("单据头排列", "进销" + currentDocumentKindId, "5", sysIniPath)));
+        platform::getPrivateProfileString("单据头排列", "进销" + doc.kindId, "5", sysIniPath)));
 
-    documentFieldPanel.attach(画板1, 编辑框1, std::string(), "H");
-    setupDocumentForm(documentLayout, documentFieldPanel, true);
-    documentFieldPanel.arrange(10, 10, 26, fieldsPerRow);
-    documentFieldPanel.addMessageHook(0x201, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldEditHook));
-    documentFieldPanel.addMessageHook(2, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldChangedHook));
-    documentFieldPanel.setCurrentFieldKey("'YGID','KFID','TOKFID','YJYGID'");
+    doc.fieldPanel.attach(画板1, 编辑框1, std::string(), "H");
+    setupDocumentForm(doc.layout, doc.fieldPanel, true);
+    doc.fieldPanel.arrange(10, 10, 26, fieldsPerRow);
+    doc.fieldPanel.addMessageHook(0x201, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldEditHook));
+    doc.fieldPanel.addMessageHook(2, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldChangedHook));
+    doc.fieldPanel.setCurrentFieldKey("'YGID','KFID','TOKFID','YJYGID'");
 
-    documentRowSourceLineIds.clear();
-    documentGridColumns = buildDocumentGrid(高级表格配件, documentLayout);
-    appendDocumentGridRow(高级表格配件, documentRowSourceLineIds);
+    doc.rowSourceLineIds.clear();
+    doc.gridColumns = buildDocumentGrid(高级表格配件, doc.layout);
+    appendDocumentGridRow(高级表格配件, doc.rowSourceLineIds);
 
-    const bool postsFinance = documentKindRules.getPostsFinance() == "1";
+    const bool postsFinance = doc.rules.getPostsFinance() == "1";
     for (forms::Control* control : std::initializer_list<forms::Control*>{&帐户组合框, &本次结算编辑框, &优惠编辑框, &标签18,
                                                                           &标签7, &标签10, &超级按钮7})
         control->setVisible(postsFinance);
 
     const std::string habit =
-        platform::getPrivateProfileString(saveHabitSection(currentDocumentKindId), kSaveHabitKey, "", sysIniPath);
+        platform::getPrivateProfileString(saveHabitSection(doc.kindId), kSaveHabitKey, "", sysIniPath);
     菜单保存.setChecked(kHabitNewItem, habit == kHabitNewItem);
     菜单保存.setChecked(kHabitCloseItem, habit != kHabitNewItem && habit == kHabitCloseItem);
 
@@ -214,28 +235,28 @@ void GenericDocumentForm::loadGenericDocumentForm()
 // The toolbar of the "djdh" layout, drawn by the shell's toolbar builder.
 void GenericDocumentForm::buildDocumentToolbar()
 {
-    buildToolbar(画板导航, documentToolbarButtons, 超级按钮导航, "djdh", toolbarIconSource());
+    buildToolbar(画板导航, doc.toolbarButtons, 超级按钮导航, "djdh", toolbarIconSource());
 }
 
 void GenericDocumentForm::loadDocumentIntoForm()
 {
     showWaitWindow(nullptr);
-    documentSourceMarks = nullptr;
+    doc.sourceMarks = nullptr;
     RecordRow header;
-    const bool stored = engine::isPositiveAmount(engine::amount(documentId));
+    const bool stored = engine::isPositiveAmount(engine::amount(doc.id));
     if (stored)
-        header = documentTables.getDocument(documentId);
+        header = documentTables.getDocument(doc.id);
     else
-        header = newDocumentHeader(currentDocumentKindId, documentPrefill, documentLineList);
-    currentDocumentHeader = header;
-    loadedDocumentHeader = header;
+        header = newDocumentHeader(doc.kindId, doc.prefill, doc.lines);
+    doc.header = header;
+    doc.loadedHeader = header;
 
-    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) {
-        const HeaderFieldValue shown = headerFieldValue(header, documentFieldPanel.getFieldKey(i));
-        if (shown.hasId) documentFieldPanel.setFieldId(i, shown.id);
-        documentFieldPanel.setFieldText(i, shown.text);
+    for (int i = 1; i <= doc.fieldPanel.getFieldCount(); ++i) {
+        const HeaderFieldValue shown = headerFieldValue(header, doc.fieldPanel.getFieldKey(i));
+        if (shown.hasId) doc.fieldPanel.setFieldId(i, shown.id);
+        doc.fieldPanel.setFieldText(i, shown.text);
     }
-    documentAuditState = header.get("SH");
+    doc.auditState = header.get("SH");
 
     单号编辑框.setText(header.get("BH"));
     日期框.setValue(platform::textToDateTime(header.get("RQ")));
@@ -250,18 +271,18 @@ void GenericDocumentForm::loadDocumentIntoForm()
     标签关联工单.setVisible(linked);
     if (linked) 标签关联工单.setText("关联工单:" + orderNumber);
 
-    if (stored) documentLineList = storedDocumentLines(documentId);
+    if (stored) doc.lines = storedDocumentLines(doc.id);
 
     forms::EGrid& grid = 高级表格配件;
     grid.setRowCount(1);
-    documentRowSourceLineIds.clear();
-    const bool signedQuantities = showsSignedQuantities(currentDocumentKind.view("KMC"), documentKindRules.getStep1Nature());
+    doc.rowSourceLineIds.clear();
+    const bool signedQuantities = showsSignedQuantities(doc.kind.view("KMC"), doc.rules.getStep1Nature());
     const int partColumn = grid.colCount() - 1;
-    for (const RecordRow& line : documentLineList) {
-        const int row = appendDocumentGridRow(grid, documentRowSourceLineIds);
+    for (const RecordRow& line : doc.lines) {
+        const int row = appendDocumentGridRow(grid, doc.rowSourceLineIds);
         grid.setCellText(row, 0, std::to_string(row));
-        for (long long k = 1; k <= documentGridColumns.count(); ++k) {
-            const std::string key = documentGridColumns.at(k).get("LM");
+        for (long long k = 1; k <= doc.gridColumns.count(); ++k) {
+            const std::string key = doc.gridColumns.at(k).get("LM");
             const int col = static_cast<int>(k);
             if (isDocumentTickColumn(key))
                 grid.setCellChecked(row, col, line.view(key) == "真");
@@ -270,13 +291,13 @@ void GenericDocumentForm::loadDocumentIntoForm()
         }
         grid.setCellText(row, partColumn, documentLinePartId(line));
     }
-    if (!grid.cellText(grid.rowCount() - 1, partColumn).empty()) appendDocumentGridRow(grid, documentRowSourceLineIds);
+    if (!grid.cellText(grid.rowCount() - 1, partColumn).empty()) appendDocumentGridRow(grid, doc.rowSourceLineIds);
 
-    std::string caption = currentDocumentKind.get("MC");
+    std::string caption = doc.kind.get("MC");
     if (!header.get("ZDYG").empty()) caption += "  制单:" + header.get("ZDYG");
     setCaption(caption);
 
-    lockByAuditState(isAudited(documentAuditState));
+    lockByAuditState(isAudited(doc.auditState));
     recomputeDocumentTotals();
     loadedValues_ = shownDocumentValues();
     hideWaitWindow();
@@ -290,9 +311,9 @@ std::string GenericDocumentForm::shownDocumentValues() const
         values += text;
         values += '\x1f';
     };
-    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) {
-        add(documentFieldPanel.getFieldText(i));
-        add(documentFieldPanel.getFieldId(i));
+    for (int i = 1; i <= doc.fieldPanel.getFieldCount(); ++i) {
+        add(doc.fieldPanel.getFieldText(i));
+        add(doc.fieldPanel.getFieldId(i));
     }
     for (const std::string& text : {单号编辑框.text(), 帐户组合框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), 备注编辑框.text()})
         add(text);
@@ -309,7 +330,7 @@ std::string GenericDocumentForm::shownDocumentValues() const
 bool GenericDocumentForm::confirmClose()
 {
     // The field being typed in counts as typed.
-    documentFieldPanel.endFieldEdit(0, 0);
+    doc.fieldPanel.endFieldEdit(0, 0);
     if (shownDocumentValues() == loadedValues_) return true;
     return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes;
 }
@@ -325,15 +346,15 @@ void GenericDocumentForm::lockByAuditState(bool audited)
     }
     图形按钮_审核图.setVisible(audited);
 
-    const bool mayAudit = !audited && checkModuleRight("913" + currentDocumentKind.get("ID") + "04");
-    for (const auto& ref : documentToolbarButtons) {
+    const bool mayAudit = !audited && checkModuleRight("913" + doc.kind.get("ID") + "04");
+    for (const auto& ref : doc.toolbarButtons) {
         forms::SuperBtn* button = ref.get();
         if (!button || button->tag != "sh") continue;
         button->setEnabled(mayAudit);
         菜单审核.setItemEnabled(kAuditItem, mayAudit);
     }
-    for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) documentFieldPanel.setFieldP(i, audited ? 1 : 0);
-    documentFieldPanel.arrange();
+    for (int i = 1; i <= doc.fieldPanel.getFieldCount(); ++i) doc.fieldPanel.setFieldP(i, audited ? 1 : 0);
+    doc.fieldPanel.arrange();
     for (forms::Control* control : std::initializer_list<forms::Control*>{&帐户组合框, &本次结算编辑框, &优惠编辑框, &单号编辑框,
                                                                           &日期框, &超级按钮配件加, &超级按钮配件删})
         control->setEnabled(!audited);
@@ -344,25 +365,20 @@ void GenericDocumentForm::recomputeDocumentTotals()
 {
     // The total is the plain sum of the lines, unrounded: it is what the save stores as HJJE, and
     // the amount column only shows its cells with fewer decimals.
-    if (const auto total = recomputeGridTotals(高级表格配件, documentGridColumns)) 应付金额编辑框.setText(*total);
-}
-
-void recomputeDocumentTotals()
-{
-    if (currentDocumentWindow) currentDocumentWindow->recomputeDocumentTotals();
+    if (const auto total = recomputeGridTotals(高级表格配件, doc.gridColumns)) 应付金额编辑框.setText(*total);
 }
 
 // The picker or editor of the current header field, by its key and type.
 void GenericDocumentForm::pickHeaderField(const std::string& searchText, int keyCode)
 {
-    openFieldPicker(documentFieldPanel, searchText, keyCode, 编辑框1);
+    openFieldPicker(doc.fieldPanel, searchText, keyCode, 编辑框1);
 }
 
 int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode != 13) return 1;
     pickHeaderField(编辑框1.text(), 13);
-    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
+    fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 
@@ -372,13 +388,13 @@ int GenericDocumentForm::onHeaderFieldEditHook()
 {
     pickHeaderField(std::string(), 0);
     // A partner picked in the picker window has its ID in the field by now.
-    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
+    fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 
 int GenericDocumentForm::onHeaderFieldChangedHook()
 {
     // The warning goes to this window's own balloon.
-    fillCustomerFromPartner(documentFieldPanel, 0, 0, &气球提示框1);
+    fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
     return 0;
 }

@@ -2,8 +2,10 @@
 // GenericDocumentForm: the one window that edits documents of every goods kind (purchases, sales,
 // returns, adjustments, missing-parts requests ...). It has no layout of its own for a kind: its
 // header fields, line-grid columns and behaviour come from the kind's definition and rules. Its
-// state is in documents/genericdocumentstate.h; the logic it calls lives beside it.
+// state (documents/genericdocumentstate.h) is its own; the logic it calls lives beside it.
 #include <string>
+
+#include "documents/genericdocumentstate.h"
 
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -19,6 +21,12 @@ class GenericDocumentForm : public forms::Window {
 public:
     GenericDocumentForm();
     ~GenericDocumentForm() override;
+
+    // The document loaded last of the windows still open; null while none is.
+    static GenericDocumentForm* newestLoaded();
+
+    // What this window shows and edits.
+    GenericDocumentState doc;
 
     forms::DrawPanel& 画板导航;
     forms::SuperBtn& 超级按钮导航;
@@ -115,6 +123,7 @@ public:
     int onHeaderFieldChangedHook();
 
 private:
+    void forgetLoaded();
     void buildDocumentToolbar();
     void pickHeaderField(const std::string& searchText, int keyCode);
     void lockByAuditState(bool audited);
@@ -128,7 +137,3 @@ private:
     // shownDocumentValues() when the document was last shown or saved.
     std::string loadedValues_;
 };
-
-// recomputeDocumentTotals of the window now open (the stocktaking window's adjustment document
-// runs it after filling the grid); nothing while none is open.
-void recomputeDocumentTotals();

@@ -23,45 +23,45 @@ const char* const kReferencedLinesQuery =
     " select  wxsj.BH as wxsjbh,wxmx.PJID,wxmx.XSL,wxmx.TYSL,wxmx.ID as wxmxid,pjsj.* from ((wxsj join wxmx on wxsj.id = "
     "wxmx.DJID) join pjsj on pjsj.id=wxmx.pjid)  ";
 
-std::string headerFieldId(const std::string& key)
+std::string headerFieldId(const GenericDocumentState& doc, const std::string& key)
 {
-    return documentFieldPanel.getFieldId(documentFieldPanel.findField(key));
+    return doc.fieldPanel.getFieldId(doc.fieldPanel.findField(key));
 }
 
-std::string gridColumnKey(int col)
+std::string gridColumnKey(const GenericDocumentState& doc, int col)
 {
-    if (col < 1 || col > documentGridColumns.count()) return {};
-    return documentGridColumns.at(col).get("LM");
+    if (col < 1 || col > doc.gridColumns.count()) return {};
+    return doc.gridColumns.at(col).get("LM");
 }
 
-PriceContext headerPriceContext()
+PriceContext headerPriceContext(const GenericDocumentState& doc)
 {
-    return {headerFieldId("DWID"), headerFieldId("KFID"), currentDocumentKindId};
+    return {headerFieldId(doc, "DWID"), headerFieldId(doc, "KFID"), doc.kindId};
 }
 
-PartLineOptions headerPartLineOptions(std::optional<std::string> warranty, bool keepCurrentRow)
+PartLineOptions headerPartLineOptions(GenericDocumentState& doc, std::optional<std::string> warranty, bool keepCurrentRow)
 {
     PartLineOptions options;
     options.warranty = std::move(warranty);
-    options.sourceLineIds = &documentRowSourceLineIds;
-    options.partnerId = headerFieldId("DWID");
-    options.warehouseId = headerFieldId("KFID");
-    options.kindId = currentDocumentKindId;
+    options.sourceLineIds = &doc.rowSourceLineIds;
+    options.partnerId = headerFieldId(doc, "DWID");
+    options.warehouseId = headerFieldId(doc, "KFID");
+    options.kindId = doc.kindId;
     options.keepCurrentRow = keepCurrentRow;
     return options;
 }
 
 // The stock figures the picker shows: only an outgoing kind that forbids negative stock gets them,
 // of the header's warehouse, or else of every warehouse of the kind the field offers.
-void setPickerStockFigures()
+void setPickerStockFigures(const GenericDocumentState& doc)
 {
-    if (documentKindRules.getStep1Direction().substr(0, 1) != "o" || documentKindRules.getForbidNegativeStock() != "1")
+    if (doc.rules.getStep1Direction().substr(0, 1) != "o" || doc.rules.getForbidNegativeStock() != "1")
         return;
-    const int field = documentFieldPanel.findField("KFID");
-    const std::string x = documentFieldPanel.getFieldX(field);
-    const std::string g = documentFieldPanel.getFieldG(field);
+    const int field = doc.fieldPanel.findField("KFID");
+    const std::string x = doc.fieldPanel.getFieldX(field);
+    const std::string g = doc.fieldPanel.getFieldG(field);
     pickerExtraColumn = g == "1" ? "旧件库存" : "库存数量";
-    const std::string warehouse = documentFieldPanel.getFieldId(field);
+    const std::string warehouse = doc.fieldPanel.getFieldId(field);
     if (engine::isPositiveAmount(engine::amount(warehouse))) {
         pickerFilter = " and pjkc.KFID =" + quoteSql(warehouse);
         return;
@@ -75,10 +75,10 @@ void setPickerStockFigures()
 void GenericDocumentForm::onPartsGridButton()
 {
     forms::EGrid& grid = 高级表格配件;
-    if (documentAuditState == "3" || grid.focusRow() <= 0) return;
-    const std::string key = gridColumnKey(grid.focusCol());
+    if (doc.auditState == "3" || grid.focusRow() <= 0) return;
+    const std::string key = gridColumnKey(doc, grid.focusCol());
     if (key == "BH" || key == "MC" || key == "XH" || key == "PJCB") {
-        setPickerStockFigures();
+        setPickerStockFigures(doc);
         pickerPresetIds = "|";
         const int partCol = grid.colCount() - 1;
         for (int row = 1; row < grid.rowCount(); ++row) {
@@ -86,11 +86,11 @@ void GenericDocumentForm::onPartsGridButton()
             if (id.find_first_not_of(" \t") != std::string::npos) pickerPresetIds += id + "|";
         }
         openPickerForm("pjsj", this);
-        addPickedPartsToLines(pickerResultIds, documentGridColumns, grid, headerPartLineOptions("保内", false));
+        addPickedPartsToLines(pickerResultIds, doc.gridColumns, grid, headerPartLineOptions(doc, "保内", false));
         onPartsGridCellChanged();
     } else if (key == "DJ") {
         std::string priceName;
-        choosePartUnitPrice(documentLayout, priceName, &气球提示框1, 1, {}, {}, currentDocumentKindId, {});
+        choosePartUnitPrice(doc.layout, priceName, &气球提示框1, 1, {}, {}, doc.kindId, {});
     }
 }
 
@@ -102,7 +102,7 @@ void GenericDocumentForm::onPartsGridCellChanged()
 void GenericDocumentForm::onPartsGridCellChanged(int row, int col)
 {
     forms::EGrid& grid = 高级表格配件;
-    const std::string key = row > 0 ? gridColumnKey(col) : std::string();
+    const std::string key = row > 0 ? gridColumnKey(doc, col) : std::string();
     if (key == "BH" || key == "PJCB") {
         // The code exactly as typed, as one quoted literal.
         const RecordRow part = masterTables.findPart(" where " + key + " =" + quoteSql(grid.cellText(row, col)));
@@ -110,19 +110,19 @@ void GenericDocumentForm::onPartsGridCellChanged(int row, int col)
         if (part.getId() > 0 && grid.cellText(row, grid.colCount() - 1) != std::to_string(part.getId())) {
             // The typed row is the one the part goes into, even when the cursor has left it.
             if (grid.focusRow() != row) grid.setFocusCell(row, col);
-            addPickedPartsToLines(std::to_string(part.getId()), documentGridColumns, grid,
-                                  headerPartLineOptions(documentFieldPanel.getFieldText(documentFieldPanel.findField("BX")),
+            addPickedPartsToLines(std::to_string(part.getId()), doc.gridColumns, grid,
+                                  headerPartLineOptions(doc, doc.fieldPanel.getFieldText(doc.fieldPanel.findField("BX")),
                                                         true));
         }
     } else if ((key == "SL" || key == "DJ") && engine::amount(grid.cellText(row, col)) < -engine::kTolerance &&
-               !acceptsNegativeLines(currentDocumentKind.view("KMC"))) {
+               !acceptsNegativeLines(doc.kind.view("KMC"))) {
         showMessageBox(kNoNegativeNumbers);
         grid.setCellText(row, col, std::string());
     }
     recomputeDocumentTotals();
 }
 
-void GenericDocumentForm::onAddLineButton() { insertDocumentGridRow(高级表格配件, &documentRowSourceLineIds, 0); }
+void GenericDocumentForm::onAddLineButton() { insertDocumentGridRow(高级表格配件, &doc.rowSourceLineIds, 0); }
 
 void GenericDocumentForm::onDeleteLineButton()
 {
@@ -130,8 +130,8 @@ void GenericDocumentForm::onDeleteLineButton()
     const int row = grid.focusRow();
     if (row <= 0) return;
     grid.deleteRow(row);
-    if (row - 1 < static_cast<int>(documentRowSourceLineIds.size()))
-        documentRowSourceLineIds.erase(documentRowSourceLineIds.begin() + (row - 1));
+    if (row - 1 < static_cast<int>(doc.rowSourceLineIds.size()))
+        doc.rowSourceLineIds.erase(doc.rowSourceLineIds.begin() + (row - 1));
 }
 
 void GenericDocumentForm::onReferenceDocumentsMenu() { pickReferencedLines(); }
@@ -140,7 +140,7 @@ void GenericDocumentForm::pickReferencedLines()
 {
     // A purchase (and kind 14) takes over only the lines of missing-parts requests.
     std::string filter;
-    if (currentDocumentKindId == "2" || currentDocumentKindId == "14") filter = "wxsj.KID ='31'";
+    if (doc.kindId == "2" || doc.kindId == "14") filter = "wxsj.KID ='31'";
     referencedLinesFilter = filter.empty() ? std::string() : " and (" + filter + ")";
     referencedLineIds.clear();
     openWindow("ReferencedLinesForm", {WindowPlacement::Modal, this, {}});
@@ -148,8 +148,8 @@ void GenericDocumentForm::pickReferencedLines()
     PartLineOptions options;
     options.warranty = std::string();
     options.baseQuery = &query;
-    options.sourceLineIds = &documentRowSourceLineIds;
-    addPickedPartsToLines(referencedLineIds, documentGridColumns, 高级表格配件, options);
+    options.sourceLineIds = &doc.rowSourceLineIds;
+    addPickedPartsToLines(referencedLineIds, doc.gridColumns, 高级表格配件, options);
     onPartsGridCellChanged();
 }
 
@@ -165,8 +165,8 @@ void GenericDocumentForm::onSettleNowMenu()
 void GenericDocumentForm::onPriceChooserEntry(const std::string& entry)
 {
     if (entry == kRefreshAllPricesEntry)
-        refreshAllUnitPrices(高级表格配件, documentGridColumns, headerPriceContext());
+        refreshAllUnitPrices(高级表格配件, doc.gridColumns, headerPriceContext(doc));
     else
-        applyChosenUnitPrice(高级表格配件, documentGridColumns, entry, headerPriceContext());
+        applyChosenUnitPrice(高级表格配件, doc.gridColumns, entry, headerPriceContext(doc));
     onPartsGridCellChanged();
 }

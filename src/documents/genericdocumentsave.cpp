@@ -41,12 +41,18 @@ const char* const kAudited = "  数据审核成功！  ";
 const char* const kHabitNew = "习惯:保存后新建";
 const char* const kHabitClose = "习惯:保存后关闭";
 
-bool hasRight(const std::string& action) { return checkModuleRight("913" + currentDocumentKindId + action); }
+bool hasRight(const GenericDocumentState& doc, const std::string& action)
+{
+    return checkModuleRight("913" + doc.kindId + action);
+}
 
 // The sys.ini key of the print choices of the open kind.
-std::string printKey() { return "进销" + std::to_string(currentDocumentKind.getId()); }
+std::string printKey(const GenericDocumentState& doc) { return "进销" + std::to_string(doc.kind.getId()); }
 
-bool printSavesFirst() { return platform::getPrivateProfileString("打印自动保存", printKey(), "", sysIniPath) == "真"; }
+bool printSavesFirst(const GenericDocumentState& doc)
+{
+    return platform::getPrivateProfileString("打印自动保存", printKey(doc), "", sysIniPath) == "真";
+}
 
 // The negated amount as text, for the header totals of an incoming kind.
 std::string negated(const std::string& text) { return plainNumber(-amount(text)); }
@@ -57,15 +63,15 @@ void GenericDocumentForm::tell(const std::string& text) { showMessageBox(text, 0
 
 std::string GenericDocumentForm::saveGenericDocument()
 {
-    const bool stored = engine::isPositiveAmount(amount(documentId));
-    if (!hasRight(stored ? "02" : "01")) return stored ? "对不起，你无权修改单据！" : "对不起，你无权新增单据！";
+    const bool stored = engine::isPositiveAmount(amount(doc.id));
+    if (!hasRight(doc, stored ? "02" : "01")) return stored ? "对不起，你无权修改单据！" : "对不起，你无权新增单据！";
 
-    if (documentAuditState == "3") {
+    if (doc.auditState == "3") {
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(documentId, 备注编辑框.text());
+        return documentEngine.writeRemark(doc.id, 备注编辑框.text());
     }
 
-    RecordRow& header = currentDocumentHeader;
+    RecordRow& header = doc.header;
     // A save that fails leaves the header as it was before it, the shown values being copied in as
     // it goes.
     const RecordRow unsaved = header;
@@ -73,23 +79,23 @@ std::string GenericDocumentForm::saveGenericDocument()
         header = unsaved;
         return result;
     };
-    WindowSave window{&loadedDocumentHeader, {}, documentSourceMarks};
+    WindowSave window{&doc.loadedHeader, {}, doc.sourceMarks};
     std::string result;
     {
         // A check whose read failed (another workstation's lock, a damaged file) ends the save with
         // that failure rather than waiting again for the write.
         QuietReads reads;
-        result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
+        result = validateHeaderAndResolveCustomer(doc.fieldPanel, header, 0, window.firstStatements);
         if (!reads.failure().empty()) return refused(reads.failure());
     }
     if (!result.empty()) return refused(result);
 
-    const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
+    const bool incoming = doc.rules.getStep1Direction().substr(0, 1) == "i";
     const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
     const platform::DateTimeParts now = platform::splitDateTime(getCurrentDateTime());
     // The warehouse the header names; a layout without one posts to warehouse 1.
-    const int warehouseField = documentFieldPanel.findField("KFID");
-    const std::string warehouse = warehouseField > 0 ? documentFieldPanel.getFieldId(warehouseField) : std::string();
+    const int warehouseField = doc.fieldPanel.findField("KFID");
+    const std::string warehouse = warehouseField > 0 ? doc.fieldPanel.getFieldId(warehouseField) : std::string();
     header.set("KFID", engine::isPositiveId(warehouse) ? warehouse : "1");
     header.set("BH", 单号编辑框.text());
     header.set("RQ", formatDate(platform::makeDateTime(day.year, day.month, day.day, now.hour, now.minute), 2));
@@ -101,45 +107,45 @@ std::string GenericDocumentForm::saveGenericDocument()
     if (header.getId() == 0) {
         header.set("ZDYG", currentOperatorName);
         header.set("ZDRQ", formatDate(getCurrentDateTime(), 2));
-        header.set("KID", currentDocumentKindId);
+        header.set("KID", doc.kindId);
     }
 
-    const bool oldPartStock = warehouseField > 0 && documentFieldPanel.getFieldG(warehouseField) == "1";
+    const bool oldPartStock = warehouseField > 0 && doc.fieldPanel.getFieldG(warehouseField) == "1";
     forms::EGrid& grid = 高级表格配件;
     DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) {
-                              if (column <= documentGridColumns.count() &&
-                                  isDocumentTickColumn(documentGridColumns.at(column).get("LM")))
+                              if (column <= doc.gridColumns.count() &&
+                                  isDocumentTickColumn(doc.gridColumns.at(column).get("LM")))
                                   return std::string(grid.cellChecked(row, column) ? "真" : "假");
                               return grid.cellText(row, column);
                           }};
-    const DocumentSaveContext context{header, documentGridColumns, documentKindRules, documentLineList,
-                                      documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
+    const DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines,
+                                      doc.rowSourceLineIds, doc.id, doc.kindId, oldPartStock};
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return refused(result);
     // The rows it was filled from are marked now: a later save of it is an ordinary one.
-    documentSourceMarks = nullptr;
-    loadedDocumentHeader = header;
-    showRegisteredCustomer(documentFieldPanel, header);
-    documentLineList = lines;
-    documentId = std::to_string(header.getId());
+    doc.sourceMarks = nullptr;
+    doc.loadedHeader = header;
+    showRegisteredCustomer(doc.fieldPanel, header);
+    doc.lines = lines;
+    doc.id = std::to_string(header.getId());
     return {};
 }
 
 std::string GenericDocumentForm::auditGenericDocument()
 {
-    if (!hasRight("04")) return kNoAuditRight;
+    if (!hasRight(doc, "04")) return kNoAuditRight;
     const int account = 帐户组合框.itemData(帐户组合框.currentIndex());
     if (account <= 0 && engine::isPositiveAmount(std::fabs(amount(本次结算编辑框.text())))) return "请选择帐户！";
 
-    const bool auditedBefore = documentAuditState == "3";
+    const bool auditedBefore = doc.auditState == "3";
     std::string result = saveGenericDocument();
     if (!result.empty() || auditedBefore) return result;
 
-    const RecordRow& header = currentDocumentHeader;
-    return documentEngine.auditDocument(documentLineList, documentId, formatDate(getCurrentDateTime(), 2), header.get("KID"),
+    const RecordRow& header = doc.header;
+    return documentEngine.auditDocument(doc.lines, doc.id, formatDate(getCurrentDateTime(), 2), header.get("KID"),
                                         header.get("DWID"), header.get("YGID"), std::to_string(account), header.get("KFID"),
-                                        应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), documentKindRules);
+                                        应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), doc.rules);
 }
 
 void GenericDocumentForm::unauditGenericDocument()
@@ -148,7 +154,7 @@ void GenericDocumentForm::unauditGenericDocument()
         tell(kNoAuditRight);
         return;
     }
-    const std::string result = documentEngine.unauditDocument(documentId);
+    const std::string result = documentEngine.unauditDocument(doc.id);
     if (result.empty())
         loadDocumentIntoForm();
     else if (result != "取消")
@@ -157,8 +163,8 @@ void GenericDocumentForm::unauditGenericDocument()
 
 void GenericDocumentForm::startNewDocument()
 {
-    documentId.clear();
-    currentDocumentHeader = RecordRow();
+    doc.id.clear();
+    doc.header = RecordRow();
     loadDocumentIntoForm();
 }
 
@@ -178,8 +184,8 @@ void GenericDocumentForm::onDocumentToolbar(const std::string& tag)
         showWaitWindow(nullptr);
         // Without the audit right an automatic audit is left undone: the document is saved and
         // the operator told why it is not audited.
-        const bool autoAudit = documentKindRules.getAutoApprove() == "1";
-        const bool mayAudit = autoAudit && hasRight("04");
+        const bool autoAudit = doc.rules.getAutoApprove() == "1";
+        const bool mayAudit = autoAudit && hasRight(doc, "04");
         const std::string result = mayAudit ? auditGenericDocument() : saveGenericDocument();
         hideWaitWindow();
         if (result == "取消") return;
@@ -204,11 +210,11 @@ void GenericDocumentForm::onDocumentToolbar(const std::string& tag)
     } else if (tag == "xl4") {
         菜单审核.popup();
     } else if (tag == "sz") {
-        if (currentDocumentKindId != "2" && currentDocumentKindId != "14") 菜单单据.setItemEnabled(kReferenceItem, false);
+        if (doc.kindId != "2" && doc.kindId != "14") 菜单单据.setItemEnabled(kReferenceItem, false);
         菜单单据.popup();
     } else if (tag == "tpgl") {
-        if (engine::isPositiveAmount(amount(documentId))) {
-            pictureDocumentId = documentId;
+        if (engine::isPositiveAmount(amount(doc.id))) {
+            pictureDocumentId = doc.id;
             pictureType = 5;
             openWindow("OrderPicturesForm", {WindowPlacement::Owned, this, std::string()});
         } else {
@@ -240,17 +246,17 @@ void GenericDocumentForm::saveAndNewDocument()
     hideWaitWindow();
 }
 
-void GenericDocumentForm::onSaveHabitNewMenu() { setSaveHabit(菜单保存, kHabitNew, 菜单保存, kHabitClose, currentDocumentKindId); }
+void GenericDocumentForm::onSaveHabitNewMenu() { setSaveHabit(菜单保存, kHabitNew, 菜单保存, kHabitClose, doc.kindId); }
 
 void GenericDocumentForm::onSaveHabitCloseMenu()
 {
-    setSaveHabit(菜单保存, kHabitClose, 菜单保存, kHabitNew, currentDocumentKindId);
+    setSaveHabit(菜单保存, kHabitClose, 菜单保存, kHabitNew, doc.kindId);
 }
 
 void GenericDocumentForm::showPrintOptions()
 {
     const std::vector<std::string> items = printOptionItems(
-        documentPrintTemplates, platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath), printSavesFirst());
+        doc.printTemplates, platform::getPrivateProfileString("打印选中项", printKey(doc), "", sysIniPath), printSavesFirst(doc));
     renderIconButtonPanel(气球提示框1, items, 0, 0, &画板菜单, 1);
 }
 
@@ -258,11 +264,11 @@ void GenericDocumentForm::onDocumentBalloonMenu(const std::string& event)
 {
     气球提示框1.hide();
     if (event == "打印时保存") {
-        platform::writePrivateProfileString("打印自动保存", printKey(), printSavesFirst() ? "" : "真", sysIniPath);
+        platform::writePrivateProfileString("打印自动保存", printKey(doc), printSavesFirst(doc) ? "" : "真", sysIniPath);
     } else if (event == "样式设计") {
-        if (!checkModuleRight("913" + currentDocumentKindId + "07", 1)) return;
-        currentPrintTemplateId = platform::getPrivateProfileString("打印选中项", printKey(), "", sysIniPath);
-        currentPrintTemplateKind = std::to_string(currentDocumentKind.getId());
+        if (!checkModuleRight("913" + doc.kindId + "07", 1)) return;
+        currentPrintTemplateId = platform::getPrivateProfileString("打印选中项", printKey(doc), "", sysIniPath);
+        currentPrintTemplateKind = std::to_string(doc.kind.getId());
         openWindow("PrintTemplateForm", {WindowPlacement::Modal, this, std::string()});
     } else if (engine::isPositiveAmount(amount(event))) {
         printGenericDocument(event);
@@ -274,42 +280,42 @@ void GenericDocumentForm::onDocumentBalloonMenu(const std::string& event)
 
 void GenericDocumentForm::printGenericDocument(const std::string& templateId)
 {
-    if (!checkModuleRight("913" + currentDocumentKindId + "06", 1)) return;
-    if (printSavesFirst() && documentAuditState != "3") {
+    if (!checkModuleRight("913" + doc.kindId + "06", 1)) return;
+    if (printSavesFirst(doc) && doc.auditState != "3") {
         const std::string result = saveGenericDocument();
         if (!result.empty()) {
             tell(result);
             return;
         }
     }
-    documentPrintRequest = DocumentPrintRequest{templateId, printKey(), documentId, documentPrintTemplates, this, &气球提示框1};
+    documentPrintRequest = DocumentPrintRequest{templateId, printKey(doc), doc.id, doc.printTemplates, this, &气球提示框1};
     runRoutine("printCurrentDocument");
 }
 
 void GenericDocumentForm::browseDocument(int direction)
 {
-    const RecordRow row = documentTables.findDocument(browseDocumentSql(documentBrowseFilter, documentId, direction));
+    const RecordRow row = documentTables.findDocument(browseDocumentSql(doc.browseFilter, doc.id, direction));
     if (row.getId() == 0) {
         showMessageBox(browseEndMessage(direction));
         return;
     }
-    currentDocumentHeader = row;
-    documentId = std::to_string(row.getId());
+    doc.header = row;
+    doc.id = std::to_string(row.getId());
     loadDocumentIntoForm();
 }
 
 void GenericDocumentForm::setDocumentHeaderColumns()
 {
-    const int columns = askHeaderColumns("进销" + currentDocumentKindId);
+    const int columns = askHeaderColumns("进销" + doc.kindId);
     if (columns < 0) return;
-    documentFieldPanel.setOptionMode(columns);
+    doc.fieldPanel.setOptionMode(columns);
     layoutGenericDocumentForm();
 }
 
 void GenericDocumentForm::onColumnSettingsMenu()
 {
     // The kind's definition is stored under its code; the editor shows its line columns.
-    columnLayoutKey = currentDocumentKind.get("KMC");
+    columnLayoutKey = doc.kind.get("KMC");
     columnLayoutArgument.clear();
     openWindow("ColumnLayoutForm", {WindowPlacement::Modal, this, std::string()});
 }
@@ -322,7 +328,7 @@ void GenericDocumentForm::layoutGenericDocumentForm()
     画板导航.move(0, 0, w, 画板导航.height());
     画板3.move(0, 41, w, 画板3.height());
     画板1.move(0, 画板3.top() + 画板3.height(), w, h);
-    if (documentFieldPanel.canvas() == &画板1) documentFieldPanel.arrange();
+    if (doc.fieldPanel.canvas() == &画板1) doc.fieldPanel.arrange();
     高级选择夹1.move(0, 画板1.top() + 画板1.height(), w,
                      h - 外形框2.height() - 画板1.height() - 画板导航.height() - 画板3.height() - 10);
     const int pageTop = 高级选择夹1.pageTop();

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
 #include "data/documenttables.h"
@@ -224,8 +225,7 @@ void setupBand(const Band& band, std::initializer_list<forms::Control*> inHeader
 std::string browseFilterOf(const std::string& kindId, bool byStore, const std::string& table)
 {
     std::string filter = " where " + table + "KID=" + quoteSql(kindId);
-    if (byStore && checkModuleRight("90011") && engine::isPositiveId(currentStoreId))
-        filter += " and " + table + "MDID =" + quoteSql(currentStoreId);
+    if (byStore) filter += browseStoreCondition(table + "MDID");
     return filter;
 }
 

@@ -62,9 +62,10 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
         if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
         if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
     }
-    // The store scope holds whatever the header shows; own orders only where no store is kept to.
+    // The store scope holds whatever the header shows; own orders only, in an imposed store too,
+    // unless the operator picked the store himself.
     where += storeCondition("wxsj.MDID", c.store);
-    if (c.headerFieldCount >= 3 && !c.store && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
+    if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
     std::string states;
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
     if (!states.empty()) where += " and (" + states + ")";

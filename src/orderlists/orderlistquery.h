@@ -34,6 +34,8 @@ struct OrderListConditions {
     std::string endDate;
     // The store the list keeps to, whatever the header holds (listedStore): nullopt for every store.
     std::optional<std::string> store;
+    // The store was picked in the header by an operator who may pick any (90012), not imposed.
+    bool storeChosen = false;
     bool dateBoxTicked = true;
     std::string dateColumnSetting = "RQ";  // sys.ini [查询日期] 维修查询日期
     bool ownOrdersOnly = false;            // the operator holds right 90010

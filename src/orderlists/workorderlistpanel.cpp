@@ -393,6 +393,7 @@ std::string WorkOrderListPanel::buildQuery()
     c.listKind = listKind;
     c.headerFieldCount = headerPanel.getFieldCount();
     c.store = listedStore(storeScope, c.headerFieldCount >= 3 ? headerPanel.getFieldId(3) : std::string());
+    c.storeChosen = storeScope.anyStore && c.store.has_value();
     c.startDate = headerPanel.getFieldText(1);
     c.endDate = headerPanel.getFieldText(2);
     c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();

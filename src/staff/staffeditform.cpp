@@ -8,6 +8,7 @@
 #include "common/picker/fieldpicker.h"
 #include "common/session.h"
 #include "data/documenttables.h"
+#include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
@@ -115,6 +116,9 @@ void StaffEditForm::loadStaffEditForm()
         record.set("BH", nextRecordCode("ygsj", "YG"));
         record.set("YWY", "真");
         record.set("QXZID", "真");
+        // A new member belongs to the first store (head office) until moved, so that what he
+        // enters carries a store.
+        record.set("MDID", genericTables.lookupValue("mdxx", "ID", "where ID > 0 order by ID limit 0,1"));
     }
     editedStaffRecord = record;
     for (int i = 1; i <= staffFieldPanel.getFieldCount(); ++i) {

@@ -435,11 +435,14 @@ void StocktakingForm::generateAdjustmentDocument()
     }
     documentKindId = std::to_string(kindBox.itemData(kindBox.currentIndex()));
     documentId.clear();
+    // A window that opened nothing (a right refused) leaves the newest document window as it was.
+    const GenericDocumentForm* before = GenericDocumentForm::newestLoaded();
     openWindow("GenericDocumentForm", {WindowPlacement::Owned, nullptr, ""});
     forms::pumpEvents();
-    GenericDocumentForm* document = currentDocumentWindow;
-    if (!document) return;
-    const int warehouseField = documentFieldPanel.findField("KFID");
+    GenericDocumentForm* document = GenericDocumentForm::newestLoaded();
+    if (!document || document == before) return;
+    GenericDocumentState& doc = document->doc;
+    const int warehouseField = doc.fieldPanel.findField("KFID");
     if (warehouseField <= 0) {
         // The adjustment would post to another warehouse than the one counted.
         document->close();
@@ -449,27 +452,27 @@ void StocktakingForm::generateAdjustmentDocument()
     stocktakingBusy = 1;
     forms::EGrid& lines = document->高级表格配件;
     lines.setRowCount(1);
-    documentRowSourceLineIds.clear();
+    doc.rowSourceLineIds.clear();
     const int partColumn = lines.colCount() - 1;
     for (const RecordRow& part : adjustment) {
-        const int row = appendDocumentGridRow(lines, documentRowSourceLineIds);
+        const int row = appendDocumentGridRow(lines, doc.rowSourceLineIds);
         lines.setCellText(row, 0, std::to_string(row));
-        for (long long k = 1; k <= documentGridColumns.count(); ++k) {
-            const std::string key = documentGridColumns.at(k).get("LM");
+        for (long long k = 1; k <= doc.gridColumns.count(); ++k) {
+            const std::string key = doc.gridColumns.at(k).get("LM");
             if (!isDocumentTickColumn(key)) lines.setCellText(row, static_cast<int>(k), part.get(key));
         }
         lines.setCellText(row, partColumn, std::to_string(part.getId()));
     }
-    appendDocumentGridRow(lines, documentRowSourceLineIds);
-    const auto& fields = documentFieldPanel.fields();
+    appendDocumentGridRow(lines, doc.rowSourceLineIds);
+    const auto& fields = doc.fieldPanel.fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].key == "KFID") {
-            documentFieldPanel.setFieldText(static_cast<int>(i) + 1, countedWarehouseName_);
-            documentFieldPanel.setFieldId(static_cast<int>(i) + 1, countedWarehouseId());
+            doc.fieldPanel.setFieldText(static_cast<int>(i) + 1, countedWarehouseName_);
+            doc.fieldPanel.setFieldId(static_cast<int>(i) + 1, countedWarehouseId());
         }
     document->recomputeDocumentTotals();
-    documentSourceMarks = [sources](const std::string& reference, std::vector<std::string>& statements) {
-        return markCountedLinesAdjusted(sources, reference, statements);
+    doc.sourceMarks = [sources](const std::string& reference, const RecordList& saved, std::vector<std::string>& statements) {
+        return markCountedLinesAdjusted(sources, reference, saved, statements);
     };
     stocktakingBusy = 0;
 }

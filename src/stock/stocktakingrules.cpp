@@ -159,7 +159,8 @@ RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRo
     for (RecordRow part : lines) {
         if (sources)
             sources->push_back({"kctzmx", "ID", part.get("CountLineID"),
-                                {{"ZDYGID", "0"}, {"KFID", warehouseId}, {"DJ", part.get("Qty"), true}, {"SL", part.get("SL"), true}},
+                                {{"ZDYGID", "0"}, {"KFID", warehouseId}, {"PJID", std::to_string(part.getId())},
+                                 {"DJ", part.get("Qty"), true}, {"SL", part.get("SL"), true}},
                                 part.get("BH"), true});
         part.set("SL", countDifference(part.get("SL"), part.get("Qty")));
         part.set("DJ", adjustmentUnitPrice(part));
@@ -198,9 +199,17 @@ std::string adjustmentsNamed(const std::string& condition, std::string& failure)
 
 }  // namespace
 
-std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& sources, const std::string& reference,
-                                     std::vector<std::string>& statements)
+std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& generated, const std::string& reference,
+                                     const RecordList& saved, std::vector<std::string>& statements)
 {
+    // A line taken out of the document before its save is no part of the adjustment.
+    const auto partKey = [](const std::string& id) { return numberText(readNumber(id)); };
+    std::set<std::string> carried;
+    for (const RecordRow& line : saved) carried.insert(partKey(line.get("PJID")));
+    std::vector<GuardedRow> sources;
+    for (const GuardedRow& row : generated)
+        for (const ReliedValue& value : row.relied)
+            if (value.column == "PJID" && carried.count(partKey(value.shown))) sources.push_back(row);
     std::string failure;
     const std::vector<RereadRow> reread = rereadRows(sources, failure);
     if (!failure.empty()) return failure;

@@ -70,11 +70,11 @@ std::string adjustmentUnitPrice(const RecordRow& part);
 // sources, when given, receives each line as read, for the save to mark it adjusted.
 RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRow>* sources = nullptr);
 
-// A count's difference becomes stock once: an adjustment's save marks the counted lines it came
-// from (ZDYGID "1", DWID the adjustment's ID) in its own batch. Under the save's lock: refuses when
-// any of them is no longer open as read, naming the adjustment that took it when one did; else adds
-// the statements that mark them.
-std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& sources, const std::string& reference,
-                                     std::vector<std::string>& statements);
+// A count's difference becomes stock once: an adjustment's save marks the counted lines it was
+// generated from and whose part its saved lines carry (ZDYGID "1", DWID the adjustment's ID) in its
+// own batch. Under the save's lock: refuses when any of them is no longer open as read, naming the
+// adjustment that took it when one did; else adds the statements that mark them.
+std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& generated, const std::string& reference,
+                                     const RecordList& saved, std::vector<std::string>& statements);
 // The refusal naming the adjustments made from the warehouse's counted lines, "" when none was.
 std::string adjustmentMadeMessage(const std::string& warehouseId);

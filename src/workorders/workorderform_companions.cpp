@@ -22,6 +22,8 @@ void WorkOrderForm::openLinkedDocument(const std::string& kindId, const std::str
     for (int row = 1; row < 高级表格配件.rowCount(); ++row) order.partIds.push_back(高级表格配件.cellText(row, partCol));
     documentPrefill = linkedDocumentPrefill(order, warehouseKey);
     openDocument(kindId, linkedDocumentId(workOrderId, kindId));
+    // Left unread when no document window opened: the next one opened from a menu is no linked one.
+    documentPrefill.clear();
 }
 
 void WorkOrderForm::openLoanDocument() { openLinkedDocument("15", "TOKFID"); }

@@ -5,6 +5,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "common/toolbar/toolbar.h"
@@ -75,7 +76,7 @@ void WorkOrderForm::onWorkOrderFormCreated()
     workOrderPrintTemplates =
         masterTables.listPrintTemplates(" where KID = " + quoteSql(workOrderKindId) + " and LBBM = '110'");
     workOrderBrowseFilter =
-        makeWorkOrderBrowseFilter(workOrderKindId, checkModuleRight("90011"), currentStoreId, workOrderOpenMode);
+        makeWorkOrderBrowseFilter(workOrderKindId, browseStoreCondition("MDID"), workOrderOpenMode);
     菜单审核.setItemEnabled("取消审核", checkModuleRight("899104"));
 
     onCustomerHistoryTab();

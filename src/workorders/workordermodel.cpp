@@ -85,11 +85,10 @@ std::string hideFeedbackCharges(const std::string& definition)
     return layout.toText();
 }
 
-std::string makeWorkOrderBrowseFilter(const std::string& kindId, bool heldToOwnStore, const std::string& storeId,
+std::string makeWorkOrderBrowseFilter(const std::string& kindId, const std::string& storeCondition,
                                       const std::string& openMode)
 {
-    std::string filter = " where KID =" + quoteSql(kindId);
-    if (heldToOwnStore && engine::isPositiveAmount(engine::amount(storeId))) filter += " and MDID =" + quoteSql(storeId);
+    std::string filter = " where KID =" + quoteSql(kindId) + storeCondition;
     if (openMode == "1") filter += " and ZH ='1'";
     return filter;
 }

@@ -75,9 +75,9 @@ std::string workOrderFinanceLayout(bool chargesShownElsewhere);
 // The definition with F.HJJE.w and F.JCF.w set to "0" (charges shown in the finance panel). A
 // definition without those members keeps what it has.
 std::string hideFeedbackCharges(const std::string& definition);
-// " where KID ='1'", then " and MDID ='<store>'" for an operator held to his store with a store
-// above 0, then " and ZH ='1'" for installation orders.
-std::string makeWorkOrderBrowseFilter(const std::string& kindId, bool heldToOwnStore, const std::string& storeId,
+// " where KID ='1'", then the store condition (browseStoreCondition), then " and ZH ='1'" for
+// installation orders.
+std::string makeWorkOrderBrowseFilter(const std::string& kindId, const std::string& storeCondition,
                                       const std::string& openMode);
 // The number of header fields per row: sys.ini [单据头排列] under open mode + kind ID, default 5.
 int workOrderHeaderColumns(const std::string& openMode, const std::string& kindId);

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/json/jsonobject.h"
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
 #include "support/operatorinput.h"
@@ -798,10 +799,10 @@ TEST_F(KindSettingsToDocument, ARenamedCaptionAndAHiddenFieldReachTheKindsDocume
     platform::scriptedModalSteps().push_back([&ran](forms::Window& window) {
         ASSERT_NE(nullptr, dynamic_cast<GenericDocumentForm*>(&window));
         ran = true;
-        const int phone = documentFieldPanel.findField("GDDH");
+        const int phone = testsupport::documentState().fieldPanel.findField("GDDH");
         ASSERT_GT(phone, 0);
-        EXPECT_EQ("手机", documentFieldPanel.getFieldCaption(phone));
-        EXPECT_EQ(-1, documentFieldPanel.findField("YDDH"));
+        EXPECT_EQ("手机", testsupport::documentState().fieldPanel.getFieldCaption(phone));
+        EXPECT_EQ(-1, testsupport::documentState().fieldPanel.findField("YDDH"));
     });
     openDocument("3", "");
     EXPECT_TRUE(ran);

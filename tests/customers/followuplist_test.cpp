@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CustomersTest::SetUp();
-        writeElsewhere("insert into mdxx (ID, BH, MC) values (1, 'MD1', '总店'), (2, 'MD2', '分店')");
+        writeElsewhere("insert or replace into mdxx (ID, BH, MC) values (1, 'MD1', '总店'), (2, 'MD2', '分店')");
         // 135 orders of kind 1 completed on 03-05 (131 to 135 in the second store); outside the list:
         // another kind, an old completion, and one only sent.
         writeElsewhere("with recursive n(i) as (select 1 union all select i + 1 from n where i < 138) "

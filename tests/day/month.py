@@ -1006,11 +1006,10 @@ def step_two_workstations(day):
     working at a second workstation: the order he enters is his store's, and his repair list holds
     his store's orders only, while head office's lists them all."""
     d = day_steps()
-    # The administrator makes the stores and moves 李师傅 to the branch.
+    # Head office ships with the database; the administrator makes the branch and moves 李师傅 to it.
     d.menu(day, "&D 基础数据", "门店信息")
     stores = day.window("门店")
     day.settle()
-    new_store(day, stores, HEAD_STORE)
     new_store(day, stores, BRANCH_STORE)
     day.shot("stores")
     stores.click(238, 15)  # 关闭
@@ -1065,6 +1064,7 @@ def step_two_workstations(day):
         order = d.enter_repair_order(w2, (BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE), finished_today=False,
                                      shot="branch-order")
         w2.shot("branch-order-saved")
+        browse_within_store(w2)
         day.expect("the branch order (store, customer, phone)",
                    day.one("SELECT MDID, KHXM, GDDH FROM wxsj WHERE ID=%s" % order[0]),
                    [branch_id, BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE])
@@ -1093,6 +1093,19 @@ def step_two_workstations(day):
         raise
     finally:
         ws.close()
+
+
+def browse_within_store(day):
+    """上一单 and 下一单 on the branch operator's newest order: his store holds no other order, so
+    each tells him so instead of showing one of head office's."""
+    for what, x, said in (("上一单", 91, "已是第一条数据了！"), ("下一单", 131, "已是最后一条数据了！")):
+        day.main.click(x, 179)
+        box, text = day.message_text()
+        day.shot("branch-" + ("pre" if x == 91 else "next"))
+        day.hands.key("Return")
+        day.settle()
+        if said not in text:
+            raise StepFailed("%s on the branch operator's order: expected %s, the box says %r" % (what, said, text))
 
 
 COUNTED_ON_BOTH = "5"

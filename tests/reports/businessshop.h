@@ -9,7 +9,7 @@ namespace businessshop {
 template <class Run>
 void seed(Run run)
 {
-    run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
     run("insert into wxsj (ID, KID, BH, RQ, WGRQ, SH, HJJE, QTF, MDID, YGID, BZ) values "
         "(101, '1', 'WX-101', '2026-12-03 10:00', '2026-11-28 12:00', '3', 1000, 50, '1', '', '空调'),"
         "(102, '1', 'WX-102', '2026-12-10 09:00', '', '1', 250.25, 0, '2', '', ''),"

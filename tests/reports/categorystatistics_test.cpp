@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         // Every grouping column holds its own values: the grid's first column tells which grouped.
         run("insert into wxsj (ID, KID, BH, RQ, WGRQ, DQPP, DQLB, BX, XXLY, KHLX, DJLX, ZDY1, ZDY2, HJJE, YHHJ, CJHJ, CLF, QTF, MDID) "
             "values "

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         run("insert into ygsj (ID, BH, MC, YWY, XS) values (2, 'Y2', '张三', '真', '假'), (3, 'Y3', '李四', '真', '真'), "
             "(4, 'Y4', '王五', '假', '假')");
         run("insert into khsj (ID, BH, MC, KFBZ, CJBZ) values (10, 'K10', '客户甲', '真', '假'), (11, 'K11', '厂家乙', '假', '真')");

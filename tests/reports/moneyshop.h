@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         run("insert into khsj (ID, BH, MC) values (10, 'K10', '客户甲'), (11, 'K11', '厂家乙')");
         run("insert into wxsj (ID, KID, BH, DWID, RQ, SH, SHRQ, HJJE, CJHJ, ZHID, MDID, BZ) values "
             "(1, '3', 'XS-001', '10', '2026-12-01 09:00', '3', '2026-12-02 10:00', 100, 0, '2', '1', '两笔收款'),"

@@ -32,7 +32,7 @@ protected:
         currentOperatorRow = RecordRow();
         // A manager: every right but the repairer's own-rows restriction.
         currentOperatorRow.set("QX", "#0000=1#90010=0#");
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         run("insert into ygsj (ID, BH, MC) values (11, 'Y11', '张三'), (12, 'Y12', '李四'), (13, 'Y13', '王五')");
         // 张三: five assignments, four completed, three of them within 12 hours (one exactly 12,
         // one completed before its dispatch), one 12 h 1 min; one still in repair.

@@ -30,7 +30,7 @@ using platform::makeDateTime;
 // 12-09 and one past it, one before the range and a sale of the same brand.
 void seedOrders(const std::function<void(const std::string&)>& run)
 {
-    run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
     run("insert into wxsj (ID, KID, BH, RQ, WGRQ, DQPP, BX, DJLX, HJJE, CLF, QTF, JCF, BCJS, YHJS, MDID) values "
         "(101, '1', 'WX-101', '2026-12-01 10:00', '2026-12-20 10:00', '格力', '保内', '维修', 100, 20, 5, 10, 60, 40, '1'),"
         "(102, '1', 'WX-102', '2026-12-02 11:00', '2026-12-03 11:00', '格力', '保内', '维修', 50, 10, 0, 5, 0, 50, '2'),"

@@ -60,7 +60,7 @@ protected:
         // The new database's own partner and employee rows make way for these.
         run("delete from khsj where ID > 0");
         run("delete from ygsj where ID > 0");
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         run("insert into khsj (ID, BH, MC, GDDH, MDID, XS) values (1, 'KH1', '甲" + kBackslashTrail + "', '0571', '1', '真'), "
             "(2, 'KH2', 'Joint', '0572', '2', '真'), (3, 'KH3', '乙', '', '1', '假'), (5, 'KH5', '" + kBarTrail + "', '0571', '1', '真')");
         run("insert into ygsj (ID, BH, MC, MDID) values (1, 'YG1', '张三', '1'), (2, 'YG2', '李四', '2'), (3, 'YG3', '王五', '1')");

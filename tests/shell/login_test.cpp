@@ -63,7 +63,7 @@ TEST_F(LoginTest, TheShippedAdministratorLogsInWith846StoredAsAHash)
     EXPECT_EQ(currentOperatorRow.get("version"), "5.02");
     EXPECT_EQ(currentOperatorName, "系统管理员");
     EXPECT_EQ(currentOperatorId, "1");
-    EXPECT_EQ(currentStoreId, "");
+    EXPECT_EQ(currentStoreId, "1");
     // The business settings were loaded from the database.
     EXPECT_EQ(systemSettings.getOptionSingleInstance(), "假");
     EXPECT_EQ(value("select MM from ygsj where ID = 1"), stored) << "a hashed password is not rewritten";

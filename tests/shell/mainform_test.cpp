@@ -33,8 +33,8 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 
     EXPECT_EQ(main.超级链接框1.text(), "您还没有设置单位名称");
     EXPECT_FALSE(main.图片框广告.visible());
-    // The shipped administrator belongs to no store.
-    EXPECT_EQ(main.状态条1.partText(1), "    操作员：系统管理员");
+    // The shipped administrator belongs to the shipped head office.
+    EXPECT_EQ(main.状态条1.partText(1), "    操作员：系统管理员(总店)");
     // No server is set: the part names the folder that holds the database, not a bare comma.
     EXPECT_EQ(main.状态条1.partText(4), platform::replaceGbkText(platform::runFolder(), "\\", "/") + "，wx");
     EXPECT_EQ(main.状态条1.partText(4).find('\\'), std::string::npos) << "a Linux folder, written with /";
@@ -113,7 +113,7 @@ TEST_F(MainFormTest, OpensMaximisedAndTheToolbarKeepsToTwoRowsOfItsStrip)
 
 TEST_F(MainFormTest, TheStatusBarNamesTheOperatorWithHisStoreAndTheServer)
 {
-    sql("insert into mdxx (ID, MC) values (3, '城东店')");
+    sql("insert or replace into mdxx (ID, MC) values (3, '城东店')");
     addOperatorWithRights(7, "#0000=1#");
     sql("update ygsj set MDID = '3' where ID = 7");
     const std::string keptGsglPath = gsglIniPath;

@@ -34,7 +34,7 @@ protected:
         StaffTest::SetUp();
         platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 9, 14, 5, 30); });
         lastCurrentTime = getCurrentDateTime();
-        writeElsewhere("insert into mdxx (ID, BH, MC) values (1, 'MD1', '总店'), (2, 'MD2', '分店')");
+        writeElsewhere("insert or replace into mdxx (ID, BH, MC) values (1, 'MD1', '总店'), (2, 'MD2', '分店')");
         member("2", "002", "张三");
         member("3", "003", "李四");
         member("4", "004", "王五");

@@ -359,7 +359,7 @@ TEST_F(StaffListTest, EditingWritesOnlyTheEditorsColumnsAndTellsWhenTheRowIsGone
 
 TEST_F(StaffListTest, TheEditorTiesAMemberToAStoreAndShowsItAgain)
 {
-    run("insert into mdxx (ID, BH, MC, XS) values (3, 'MD3', '城东店', '假'), (4, 'MD4', 'O''Neil店', '假')");
+    run("insert or replace into mdxx (ID, BH, MC, XS) values (3, 'MD3', '城东店', '假'), (4, 'MD4', 'O''Neil店', '假')");
     member("5", "005", "赵六");
     staffEditId = "5";
     {
@@ -457,7 +457,9 @@ TEST_F(StaffListTest, SearchQuotesTypedTextAndListsMembersWithEmptyColumns)
 
 TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
 {
-    run("insert into mdxx (ID, BH, MC) values (3, 'M3', '东店'), (4, 'M4', '西店')");
+    // Only the stores made here: the shipped head office left out.
+    run("delete from mdxx where ID = 1");
+    run("insert or replace into mdxx (ID, BH, MC) values (3, 'M3', '东店'), (4, 'M4', '西店')");
     member("5", "005", "东", "MDID = '3'");
     member("6", "006", "西", "MDID = '4'");
     {
@@ -492,7 +494,7 @@ TEST_F(StaffListTest, StoreBoxFollowsTheRight90012)
     testsupport::click(list.searchButton.widget());
     EXPECT_EQ(std::vector<std::string>{"东"}, names(list.grid));
     // A store added after the list opened shows its name at the next opening.
-    run("insert into mdxx (ID, BH, MC) values (5, 'M5', '南店')");
+    run("insert or replace into mdxx (ID, BH, MC) values (5, 'M5', '南店')");
     run("update ygsj set MDID = '5' where ID = 6");
     StaffListForm again;
     again.load();

@@ -2,6 +2,7 @@
 // the counted lines, and the adjustment document made from them and saved with its stock.
 #include "stockfixture.h"
 
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/gridtyping.h"
 #include "support/renderingcheck.h"
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        if (currentDocumentWindow) currentDocumentWindow->close();
+        if (GenericDocumentForm::newestLoaded()) GenericDocumentForm::newestLoaded()->close();
         forms::pumpEvents();
         // Frees the closed document windows while the application still stands.
         openOwnedWindowCount();
@@ -90,7 +91,7 @@ protected:
     // The document window's toolbar button with the tag ("save", "sh"), pressed with the mouse.
     static void press(const std::string& tag)
     {
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (ref.get() && ref.get()->tag == tag) {
                 QTest::mouseClick(ref.get()->widget(), Qt::LeftButton, {}, QPoint(5, 5));
                 forms::pumpEvents();
@@ -100,14 +101,14 @@ protected:
     }
     static int documentColumn(const std::string& key)
     {
-        for (long long k = 1; k <= documentGridColumns.count(); ++k)
-            if (documentGridColumns.at(k).get("LM") == key) return static_cast<int>(k);
+        for (long long k = 1; k <= testsupport::documentState().gridColumns.count(); ++k)
+            if (testsupport::documentState().gridColumns.at(k).get("LM") == key) return static_cast<int>(k);
         return 0;
     }
     // The document's lines as shown: part ID and quantity, "20=-2|21=2".
     static std::string shownQuantities()
     {
-        forms::EGrid& lines = currentDocumentWindow->高级表格配件;
+        forms::EGrid& lines = GenericDocumentForm::newestLoaded()->高级表格配件;
         std::string out;
         for (int r = 1; r < lines.rowCount(); ++r) {
             const std::string id = lines.cellText(r, lines.colCount() - 1);
@@ -119,10 +120,10 @@ protected:
     // The salesman the document asks for, picked as the field's list would set him.
     static void nameSalesman()
     {
-        const int salesman = documentFieldPanel.findField("YGID");
+        const int salesman = testsupport::documentState().fieldPanel.findField("YGID");
         ASSERT_GT(salesman, 0);
-        documentFieldPanel.setFieldText(salesman, "系统管理员");
-        documentFieldPanel.setFieldId(salesman, "1");
+        testsupport::documentState().fieldPanel.setFieldText(salesman, "系统管理员");
+        testsupport::documentState().fieldPanel.setFieldId(salesman, "1");
     }
     std::string stock() { return sqliteTool("select group_concat(KFID || ':' || PJID || '=' || printf('%g', Qty), ' ') from (select * from pjkc order by KFID, PJID)"); }
 };
@@ -287,13 +288,13 @@ TEST_F(StocktakingTest, GenerationFillsEveryCountedLineAndTheSaveMovesTheStock)
     StocktakingForm f;
     start(f);
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
-    forms::EGrid& lines = currentDocumentWindow->高级表格配件;
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    forms::EGrid& lines = GenericDocumentForm::newestLoaded()->高级表格配件;
     const int partColumn = lines.colCount() - 1;
     int slColumn = 0, djColumn = 0;
-    for (long long k = 1; k <= documentGridColumns.count(); ++k) {
-        if (documentGridColumns.at(k).get("LM") == "SL") slColumn = static_cast<int>(k);
-        if (documentGridColumns.at(k).get("LM") == "DJ") djColumn = static_cast<int>(k);
+    for (long long k = 1; k <= testsupport::documentState().gridColumns.count(); ++k) {
+        if (testsupport::documentState().gridColumns.at(k).get("LM") == "SL") slColumn = static_cast<int>(k);
+        if (testsupport::documentState().gridColumns.at(k).get("LM") == "DJ") djColumn = static_cast<int>(k);
     }
     ASSERT_GT(slColumn, 0);
     ASSERT_GT(djColumn, 0);
@@ -314,19 +315,19 @@ TEST_F(StocktakingTest, GenerationFillsEveryCountedLineAndTheSaveMovesTheStock)
         }
     }
     EXPECT_EQ(132, filled);
-    EXPECT_EQ(static_cast<std::size_t>(lines.rowCount() - 1), documentRowSourceLineIds.size());
+    EXPECT_EQ(static_cast<std::size_t>(lines.rowCount() - 1), testsupport::documentState().rowSourceLineIds.size());
     EXPECT_EQ(0, stocktakingBusy);
-    const int warehouseField = documentFieldPanel.findField("KFID");
+    const int warehouseField = testsupport::documentState().fieldPanel.findField("KFID");
     if (warehouseField > 0) {
-        EXPECT_EQ("1", documentFieldPanel.getFieldId(warehouseField));
+        EXPECT_EQ("1", testsupport::documentState().fieldPanel.getFieldId(warehouseField));
     }
 
     // The operator names the salesman, then saves.
-    const int salesman = documentFieldPanel.findField("YGID");
+    const int salesman = testsupport::documentState().fieldPanel.findField("YGID");
     ASSERT_GT(salesman, 0);
-    documentFieldPanel.setFieldText(salesman, "系统管理员");
-    documentFieldPanel.setFieldId(salesman, "1");
-    EXPECT_EQ("", currentDocumentWindow->saveGenericDocument()) << lastMessage();
+    testsupport::documentState().fieldPanel.setFieldText(salesman, "系统管理员");
+    testsupport::documentState().fieldPanel.setFieldId(salesman, "1");
+    EXPECT_EQ("", GenericDocumentForm::newestLoaded()->saveGenericDocument()) << lastMessage();
     EXPECT_EQ("8.0\n6.0", sqliteTool("select Qty from pjkc where KFID = '1' and PJID in ('20', '21') order by PJID"));
     EXPECT_EQ("132", sqliteTool("select count(*) from wxmx where DJID = (select max(ID) from wxsj where KID = '6')"));
     // The save marks every counted line it came from as adjusted by it.
@@ -339,14 +340,14 @@ TEST_F(StocktakingTest, FailedSaveLeavesNothingBehind)
     StocktakingForm f;
     start(f);
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
     writeElsewhere("create trigger fail_last after insert on wxmx when new.PJID = '21' begin select raise(abort, 'injected'); end");
-    const int salesman = documentFieldPanel.findField("YGID");
+    const int salesman = testsupport::documentState().fieldPanel.findField("YGID");
     ASSERT_GT(salesman, 0);
-    documentFieldPanel.setFieldText(salesman, "系统管理员");
-    documentFieldPanel.setFieldId(salesman, "1");
+    testsupport::documentState().fieldPanel.setFieldText(salesman, "系统管理员");
+    testsupport::documentState().fieldPanel.setFieldId(salesman, "1");
     const std::string before = sqliteTool("select count(*) from wxsj") + "|" + sqliteTool("select group_concat(Qty) from pjkc");
-    EXPECT_NE("", currentDocumentWindow->saveGenericDocument());
+    EXPECT_NE("", GenericDocumentForm::newestLoaded()->saveGenericDocument());
     EXPECT_EQ(before, sqliteTool("select count(*) from wxsj") + "|" + sqliteTool("select group_concat(Qty) from pjkc"));
     EXPECT_EQ("0", sqliteTool("select count(*) from wxmx"));
     EXPECT_EQ("20|10.0|8.0|-2.0\n21|4.0|6.0|2.0", sqliteTool("select PJID, DJ, SL, JE from kctzmx order by PJID"));
@@ -399,11 +400,11 @@ TEST_F(StocktakingTest, AnAdjustmentOfTheSecondWarehouseKeepsItsSignsThroughSave
     f.tabs.clickItem(1);
     forms::pumpEvents();
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
-    const int warehouseField = documentFieldPanel.findField("KFID");
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    const int warehouseField = testsupport::documentState().fieldPanel.findField("KFID");
     ASSERT_GT(warehouseField, 0) << "the adjustment names its warehouse";
-    EXPECT_EQ("城东库", documentFieldPanel.getFieldText(warehouseField));
-    EXPECT_EQ("3", documentFieldPanel.getFieldId(warehouseField));
+    EXPECT_EQ("城东库", testsupport::documentState().fieldPanel.getFieldText(warehouseField));
+    EXPECT_EQ("3", testsupport::documentState().fieldPanel.getFieldId(warehouseField));
     EXPECT_EQ("20=-2|21=2", shownQuantities());
     nameSalesman();
 
@@ -413,7 +414,7 @@ TEST_F(StocktakingTest, AnAdjustmentOfTheSecondWarehouseKeepsItsSignsThroughSave
     EXPECT_EQ("3|20|-2.0\n3|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
     EXPECT_EQ("3", sqliteTool("select KFID from wxsj where KID = '6'"));
     EXPECT_EQ("20=-2|21=2", shownQuantities()) << "shown again after the save";
-    EXPECT_EQ("城东库", documentFieldPanel.getFieldText(warehouseField));
+    EXPECT_EQ("城东库", testsupport::documentState().fieldPanel.getFieldText(warehouseField));
 
     press("sh");
     EXPECT_EQ(counted, stock());
@@ -440,7 +441,7 @@ TEST_F(StocktakingTest, EverySaveAndAuditPathEndsAtTheCounts)
         run("delete from wxsj where ID > 0");
         run("update kctzmx set ZDYGID = '0', DWID = '' where ID > 0");  // the count as before its adjustment
         testsupport::click(f.generateButton.widget());
-        ASSERT_NE(nullptr, currentDocumentWindow);
+        ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
         nameSalesman();
         for (const std::string& tag : path) {
             press(tag);
@@ -448,7 +449,7 @@ TEST_F(StocktakingTest, EverySaveAndAuditPathEndsAtTheCounts)
             EXPECT_EQ("20=-3|21=2", shownQuantities()) << "after " << tag;
         }
         EXPECT_EQ("1|20|-3.0\n1|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
-        currentDocumentWindow->close();
+        GenericDocumentForm::newestLoaded()->close();
         forms::pumpEvents();
     }
 }
@@ -467,7 +468,7 @@ TEST_F(StocktakingTest, AGenerationThatCannotCarryTheWarehouseIsRefused)
     start(f, 1);
     testsupport::click(f.generateButton.widget());
     EXPECT_EQ("盘点调整单的单据样式中没有[调整仓库]栏目，不能生成盘点调整单！", lastMessage());
-    EXPECT_TRUE(currentDocumentWindow == nullptr || !currentDocumentWindow->loaded());
+    EXPECT_TRUE(GenericDocumentForm::newestLoaded() == nullptr || !GenericDocumentForm::newestLoaded()->loaded());
     EXPECT_EQ(0, stocktakingBusy);
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj"));
 }
@@ -499,9 +500,9 @@ TEST_F(StocktakingTest, NoAndTheRestartKeepTheStartedWarehouse)
     f.tabs.clickItem(1);
     forms::pumpEvents();
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
     EXPECT_EQ("20=-2", shownQuantities());
-    EXPECT_EQ("3", documentFieldPanel.getFieldId(documentFieldPanel.findField("KFID")));
+    EXPECT_EQ("3", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("KFID")));
 }
 
 // The restart button on its own ends the count of its warehouse: nothing more is counted into it
@@ -552,7 +553,7 @@ TEST_F(StocktakingTest, APartCountedElsewhereMeanwhileGetsNoSecondLine)
     f.tabs.clickItem(1);
     forms::pumpEvents();
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
     EXPECT_EQ("20=-2|24=3", shownQuantities());
     nameSalesman();
     press("save");
@@ -642,7 +643,7 @@ TEST_F(CountAdjustedOnceTest, ASecondGenerationHereIsRefusedNamingTheAdjustmentA
     StocktakingForm f;
     start(f);
     generate(f);
-    ASSERT_NE(nullptr, currentDocumentWindow);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
     EXPECT_EQ("20=-1", shownQuantities());
     nameSalesman();
     press("sh");
@@ -670,6 +671,128 @@ TEST_F(CountAdjustedOnceTest, ASecondGenerationHereIsRefusedNamingTheAdjustmentA
     const int copper = rowOf(f.grid, "PJ-0001");
     ASSERT_GT(copper, 0);
     EXPECT_EQ("9.0", f.grid.cellText(copper, 6));
+}
+
+// The adjustment window is not modal: a purchase opened from the menu meanwhile and closed leaves
+// the adjustment's header, lines and marks as they were.
+TEST_F(CountAdjustedOnceTest, ADocumentOpenedBesideTheAdjustmentLeavesItsDocumentAlone)
+{
+    StocktakingForm f;
+    start(f);
+    generate(f);
+    GenericDocumentForm* adjustment = GenericDocumentForm::newestLoaded();
+    ASSERT_NE(nullptr, adjustment);
+    nameSalesman();
+    std::string purchaseKind;
+    platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+        auto& purchase = dynamic_cast<GenericDocumentForm&>(window);
+        purchaseKind = purchase.doc.kindId;
+        EXPECT_EQ(&purchase, GenericDocumentForm::newestLoaded());
+        EXPECT_EQ("", purchase.doc.fieldPanel.getFieldId(purchase.doc.fieldPanel.findField("YGID")));
+        EXPECT_EQ(nullptr, purchase.doc.sourceMarks);
+        purchase.close();
+    });
+    documentKindId = "2";
+    documentId.clear();
+    openWindow("GenericDocumentForm", {WindowPlacement::Modal, nullptr, {}});
+    forms::pumpEvents();
+    EXPECT_EQ("2", purchaseKind);
+    ASSERT_EQ(adjustment, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("6", adjustment->doc.kindId);
+    EXPECT_EQ("20=-1", shownQuantities());
+    EXPECT_EQ("1", adjustment->doc.fieldPanel.getFieldId(adjustment->doc.fieldPanel.findField("YGID")));
+
+    platform::clearShownMessages();
+    press("sh");
+    for (const std::string& shown : messages()) EXPECT_EQ(std::string::npos, shown.find("数据不完整")) << shown;
+    ASSERT_EQ("1", adjustments());
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ("1|" + sqliteTool("select ID from wxsj where KID = '6'"), sqliteTool("select ZDYGID, DWID from kctzmx"));
+}
+
+// Only what the saved adjustment carries is adjusted, and deleting the adjustment gives the count
+// back: the line is counted again and a new adjustment may be generated from it.
+TEST_F(CountAdjustedOnceTest, ACountIsClosedOnlyByTheAdjustmentThatCarriesIt)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '6', '2', '0')");
+    const auto counted = [this] {
+        return sqliteTool("select group_concat(PJID || ':' || ZDYGID || ':' || ifnull(DWID, ''), ' ') from (select * from kctzmx order by PJID)");
+    };
+    StocktakingForm f;
+    start(f);
+
+    // 铜管's line taken out before the audit: only 遥控器 is adjusted and marked.
+    generate(f);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("20=-1|21=2", shownQuantities());
+    nameSalesman();
+    GenericDocumentForm& trimmed = *GenericDocumentForm::newestLoaded();
+    trimmed.高级表格配件.setFocusCell(1, 1);
+    testsupport::click(trimmed.超级按钮配件删.widget());
+    EXPECT_EQ("21=2", shownQuantities());
+    press("sh");
+    const std::string first = sqliteTool("select ID from wxsj where KID = '6'");
+    ASSERT_NE("", first);
+    EXPECT_EQ("1:20=10 1:21=6", stock());
+    EXPECT_EQ("20:0: 21:1:" + first, counted());
+    trimmed.close();
+    forms::pumpEvents();
+
+    // 铜管 is still to adjust: a second generation carries it alone.
+    generate(f);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("20=-1", shownQuantities());
+    nameSalesman();
+    press("sh");
+    const std::string second = sqliteTool("select max(ID) from wxsj where KID = '6'");
+    EXPECT_EQ("1:20=9 1:21=6", stock());
+    EXPECT_EQ("20:1:" + second + " 21:1:" + first, counted());
+    GenericDocumentForm::newestLoaded()->close();
+    forms::pumpEvents();
+
+    // Deleting the audited first adjustment takes its stock back and reopens 遥控器's count alone.
+    std::vector<std::string> statements;
+    ASSERT_EQ("", documentEngine.deleteDocument(first, statements));
+    EXPECT_EQ("1:20=9 1:21=4", stock());
+    EXPECT_EQ("20:1:" + second + " 21:0:21", counted());
+    generate(f);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    EXPECT_EQ("21=2", shownQuantities());
+    nameSalesman();
+    press("sh");
+    EXPECT_EQ("1:20=9 1:21=6", stock());
+    GenericDocumentForm::newestLoaded()->close();
+    forms::pumpEvents();
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx where ZDYGID = '0'"));
+    generate(f);
+    EXPECT_EQ((std::vector<std::string>{"盘点盈亏已生成盘点调整单[" +
+                                        sqliteTool("select group_concat(BH, '，') from (select BH from wxsj where KID = '6' order by ID)") +
+                                        "]，不能重复生成！"}),
+              messages());
+}
+
+// A stored adjustment saved again without a line it carried gives that line's count back.
+TEST_F(CountAdjustedOnceTest, AnAdjustmentSavedAgainWithoutALineGivesItsCountBack)
+{
+    run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '6', '2', '0')");
+    StocktakingForm f;
+    start(f);
+    generate(f);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    nameSalesman();
+    GenericDocumentForm& adjustment = *GenericDocumentForm::newestLoaded();
+    ASSERT_EQ("", adjustment.saveGenericDocument());
+    const std::string id = adjustment.doc.id;
+    EXPECT_EQ("20|1|" + id + "\n21|1|" + id, sqliteTool("select PJID, ZDYGID, DWID from kctzmx order by PJID"));
+    adjustment.loadDocumentIntoForm();
+    adjustment.高级表格配件.setFocusCell(1, 1);
+    testsupport::click(adjustment.超级按钮配件删.widget());
+    EXPECT_EQ("21=2", shownQuantities());
+    ASSERT_EQ("", adjustment.saveGenericDocument());
+    EXPECT_EQ("20|0|20\n21|1|" + id, sqliteTool("select PJID, ZDYGID, DWID from kctzmx order by PJID"));
+    EXPECT_EQ("1:20=10 1:21=6", stock());
 }
 
 // Both workstations generated from the same counted line; the other saved first. This one's save
@@ -707,19 +830,19 @@ TEST_F(CountAdjustedOnceTest, TheSaveOfASecondAdjustmentFromTheSameLinesIsRefuse
             StocktakingForm f;
             start(f);
             generate(f);
-            ASSERT_NE(nullptr, currentDocumentWindow);
+            ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
             nameSalesman();
             if (*c.elsewhere) writeElsewhere(c.elsewhere);
             platform::clearShownMessages();
-            EXPECT_EQ(c.refusal, currentDocumentWindow->saveGenericDocument());
+            EXPECT_EQ(c.refusal, GenericDocumentForm::newestLoaded()->saveGenericDocument());
             EXPECT_EQ(c.stock, stock());
             EXPECT_EQ(c.adjustments, adjustments());
             EXPECT_EQ(c.lines, sqliteTool("select group_concat(ZDYGID) from kctzmx"));
             answer("是");  // a refused document leaves without its lines
-            currentDocumentWindow->close();
+            GenericDocumentForm::newestLoaded()->close();
             forms::pumpEvents();
             platform::scriptedMessageAnswers().clear();
-            EXPECT_EQ(nullptr, currentDocumentWindow);
+            EXPECT_EQ(nullptr, GenericDocumentForm::newestLoaded());
         }
     }
 }
@@ -800,22 +923,22 @@ TEST_F(StocktakingTest, RenderingOfBothTabsAndTheAdjustmentDocument)
     f.tabs.clickItem(1);
     forms::pumpEvents();
     testsupport::click(f.generateButton.widget());
-    ASSERT_NE(nullptr, currentDocumentWindow);
-    currentDocumentWindow->widget()->resize(900, 560);
+    ASSERT_NE(nullptr, GenericDocumentForm::newestLoaded());
+    GenericDocumentForm::newestLoaded()->widget()->resize(900, 560);
     forms::pumpEvents();
     const std::string document = testsupport::renderingPath("stock", "adjustment_document");
-    ASSERT_TRUE(currentDocumentWindow->widget()->grab().save(QString::fromStdString(document)));
+    ASSERT_TRUE(GenericDocumentForm::newestLoaded()->widget()->grab().save(QString::fromStdString(document)));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(document),
-                                      testsupport::areaIn(currentDocumentWindow->widget(), testsupport::gridView(currentDocumentWindow->高级表格配件)->viewport())),
+                                      testsupport::areaIn(GenericDocumentForm::newestLoaded()->widget(), testsupport::gridView(GenericDocumentForm::newestLoaded()->高级表格配件)->viewport())),
               50);
     // Saved and shown again: the shortage keeps its sign and the warehouse its name.
     nameSalesman();
     press("save");
     EXPECT_EQ("20=-2", shownQuantities());
     const std::string saved = testsupport::renderingPath("stock", "adjustment_document_saved");
-    ASSERT_TRUE(currentDocumentWindow->widget()->grab().save(QString::fromStdString(saved)));
+    ASSERT_TRUE(GenericDocumentForm::newestLoaded()->widget()->grab().save(QString::fromStdString(saved)));
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(saved),
-                                      testsupport::areaIn(currentDocumentWindow->widget(), testsupport::gridView(currentDocumentWindow->高级表格配件)->viewport())),
+                                      testsupport::areaIn(GenericDocumentForm::newestLoaded()->widget(), testsupport::gridView(GenericDocumentForm::newestLoaded()->高级表格配件)->viewport())),
               50);
 }
 

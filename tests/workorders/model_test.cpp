@@ -69,16 +69,14 @@ TEST(WorkOrderModel, HidingTheFeedbackChargesZeroesOnlyTheirWidths)
 TEST(WorkOrderModel, TheBrowseFilterNarrowsByStoreAndInstallation)
 {
     struct Case {
-        bool held;
         const char* store;
         const char* mode;
         const char* filter;
     };
-    for (const Case c : {Case{false, "2", "0", " where KID ='1'"}, Case{true, "2", "0", " where KID ='1' and MDID ='2'"},
-                         Case{true, "0", "", " where KID ='1'"}, Case{true, "", "0", " where KID ='1'"},
-                         Case{false, "2", "1", " where KID ='1' and ZH ='1'"},
-                         Case{true, "3", "1", " where KID ='1' and MDID ='3' and ZH ='1'"}})
-        EXPECT_EQ(c.filter, makeWorkOrderBrowseFilter("1", c.held, c.store, c.mode)) << c.held << c.store << c.mode;
+    for (const Case c : {Case{"", "0", " where KID ='1'"}, Case{" and MDID = '2'", "0", " where KID ='1' and MDID = '2'"},
+                         Case{" and 1 = 0", "", " where KID ='1' and 1 = 0"}, Case{"", "1", " where KID ='1' and ZH ='1'"},
+                         Case{" and MDID = '3'", "1", " where KID ='1' and MDID = '3' and ZH ='1'"}})
+        EXPECT_EQ(c.filter, makeWorkOrderBrowseFilter("1", c.store, c.mode)) << c.store << c.mode;
 }
 
 TEST(WorkOrderModel, OnlyAnExactHabitCaptionTicksAnItem)

@@ -46,6 +46,14 @@ std::string storeScopeCondition(std::string_view column, const StoreScope& scope
     return storeCondition(column, listedStore(scope, chosen));
 }
 
+std::string browseStoreCondition(std::string_view column)
+{
+    const StoreScope scope = operatorStoreScope();
+    if (scope.anyStore && !scope.ownStore.empty() && checkModuleRight("90011", 0))
+        return storeCondition(column, scope.ownStore);
+    return storeScopeCondition(column, scope);
+}
+
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)
 {
     const std::optional<int> own =

@@ -26,6 +26,9 @@ std::string storeCondition(std::string_view column, const std::optional<std::str
 // The one store condition of every list, report, ledger and money window: listedStore's store put
 // on the column (which may be any expression that gives a row's store ID).
 std::string storeScopeCondition(std::string_view column, const StoreScope& scope, std::string_view chosen = {});
+// The store condition of a document window's 上一单/下一单: the lists' rule, and for an operator who
+// may see every store but is held to his own (90011), his own store.
+std::string browseStoreCondition(std::string_view column);
 
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.

@@ -92,7 +92,7 @@ TEST_F(NextRecordCodeTest, TheNewestRowIsTheHighestIdNotTheHighestCode)
 
 TEST_F(NextRecordCodeTest, EmptyTableAndFailedRead)
 {
-    EXPECT_EQ("MD-0001", nextRecordCode("mdxx", "MD"));
+    EXPECT_EQ("P-0001", nextRecordCode("dqpp", "P"));
     std::string failed = nextRecordCode("nosuch", "X");
     EXPECT_EQ("error:no such table: nosuch", failed);
     EXPECT_EQ(1u, messageCount());

@@ -41,11 +41,12 @@ TEST_F(DeleteTest, ADocumentGoesWithEverythingOnItAndItsStockReturns)
     EXPECT_EQ("0000000", everythingOf(id));
     EXPECT_EQ("10.0", stock("7"));
     EXPECT_EQ("10.0", stock("8"));
-    ASSERT_EQ(10u, statements.size());
+    ASSERT_EQ(11u, statements.size());
     // The last line is taken back first.
     EXPECT_EQ("_pjkc,1,8,3,,,", statements[0]);
     EXPECT_EQ("_pjkc,1,7,2,,,", statements[1]);
-    EXPECT_EQ("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH='" + id + "'", statements.back());
+    EXPECT_EQ("update wxsj set JSBH='',JSLB='',JSDWID='' where JSBH='" + id + "'", statements[9]);
+    EXPECT_EQ("update kctzmx set ZDYGID = '0', DWID = PJID where ZDYGID = '1' and DWID = '" + id + "'", statements.back());
 }
 
 TEST_F(DeleteTest, AFailedReadOfTheKindStopsTheDeletionAndShowsNothingUnderTheLock)

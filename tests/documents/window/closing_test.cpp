@@ -8,6 +8,7 @@
 #include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/heldfault.h"
 #include "support/operatorinput.h"
@@ -55,10 +56,10 @@ protected:
     // The supplier and salesman picked in the header, so that the document can be saved.
     static void pickPartnerAndSalesman()
     {
-        documentFieldPanel.setFieldId(documentFieldPanel.findField("DWID"), "5");
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("DWID"), "华南配件供应商");
-        documentFieldPanel.setFieldId(documentFieldPanel.findField("YGID"), "9");
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("YGID"), "王五");
+        testsupport::documentState().fieldPanel.setFieldId(testsupport::documentState().fieldPanel.findField("DWID"), "5");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("DWID"), "华南配件供应商");
+        testsupport::documentState().fieldPanel.setFieldId(testsupport::documentState().fieldPanel.findField("YGID"), "9");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("YGID"), "王五");
     }
     static std::vector<std::string> visibleTopLevelWindows()
     {
@@ -140,10 +141,10 @@ TEST_F(DocumentClosing, ClosingThePurchaseWithItsSalesmanListOpenLeavesNoWindowB
 {
     open("2", "", [&](GenericDocumentForm& form) {
         QApplication::setActiveWindow(form.widget());
-        const int field = documentFieldPanel.findField("YGID");
+        const int field = testsupport::documentState().fieldPanel.findField("YGID");
         ASSERT_GT(field, 0);
         int left = 0, top = 0, width = 0, height = 0;
-        std::sscanf(documentFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+        std::sscanf(testsupport::documentState().fieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
         // The drop-down button at the right end of 业务员.
         QTest::mouseClick(form.画板1.widget(), Qt::LeftButton, {}, QPoint(left + width + 10, top + 5));
         forms::pumpEvents();

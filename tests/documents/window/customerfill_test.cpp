@@ -3,6 +3,7 @@
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "documents/window/windowfixture.h"
+#include "support/documentstate.h"
 #include "support/panelinput.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ class DocumentCustomerFill : public DocumentWindowTest {
 protected:
     static std::string text(const std::string& key)
     {
-        return documentFieldPanel.getFieldText(documentFieldPanel.findField(key));
+        return testsupport::documentState().fieldPanel.getFieldText(testsupport::documentState().fieldPanel.findField(key));
     }
 };
 
@@ -23,9 +24,9 @@ TEST_F(DocumentCustomerFill, APartnerChosenInTheHeaderFillsItsPhonesAndAddress)
 {
     run("update khsj set GDDH = '0571-8800', YDDH = '13800138000', LXDZ = '杭州市西湖区', DJ = '黑名单' where ID = 7");
     open("3", "", [&](GenericDocumentForm& form) {
-        testsupport::typeAndEnter(documentFieldPanel, "DWID", "李四");
+        testsupport::typeAndEnter(testsupport::documentState().fieldPanel, "DWID", "李四");
         testsupport::chooseInDropDown("李四家电");
-        EXPECT_EQ("7", documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
+        EXPECT_EQ("7", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("DWID")));
         EXPECT_EQ("0571-8800", text("GDDH"));
         EXPECT_EQ("13800138000", text("YDDH"));
         EXPECT_EQ("杭州市西湖区", text("LXDZ"));
@@ -46,8 +47,8 @@ TEST_F(DocumentCustomerFill, APartnerPickedInThePickerWindowFillsItsPhonesAndAdd
                 pickerResultIds = "7";
                 picker.close();
             });
-            testsupport::clickField(documentFieldPanel, "DWID", true);
-            EXPECT_EQ("7", documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID"))) << kind;
+            testsupport::clickField(testsupport::documentState().fieldPanel, "DWID", true);
+            EXPECT_EQ("7", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("DWID"))) << kind;
             EXPECT_EQ("0571-8800", text("GDDH")) << kind;
             EXPECT_EQ("13800138000", text("YDDH")) << kind;
             EXPECT_EQ("杭州市西湖区", text("LXDZ")) << kind;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/documentstate.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     static std::vector<std::string> fieldKeys()
     {
         std::vector<std::string> keys;
-        for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) keys.push_back(documentFieldPanel.getFieldKey(i));
+        for (int i = 1; i <= testsupport::documentState().fieldPanel.getFieldCount(); ++i) keys.push_back(testsupport::documentState().fieldPanel.getFieldKey(i));
         return keys;
     }
     static std::vector<std::string> gridCaptions(const GenericDocumentForm& form)
@@ -62,12 +63,12 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_EQ("[自动]", form.单号编辑框.text());
         EXPECT_EQ(platform::makeDateTime(2024, 3, 5, 10, 30, 0), form.日期框.value());
         EXPECT_EQ((std::vector<std::string>{"DWID", "GDDH", "YDDH", "LXDZ", "YGID", "JSFS"}), fieldKeys());
-        EXPECT_EQ(5, documentFieldPanel.columnsPerRow());
-        EXPECT_EQ("1", documentFieldPanel.getFieldId(documentFieldPanel.findField("YGID")));
+        EXPECT_EQ(5, testsupport::documentState().fieldPanel.columnsPerRow());
+        EXPECT_EQ("1", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("YGID")));
         EXPECT_EQ((std::vector<std::string>{"编号", "厂家编号", "货品名称", "型号", "规格", "单位", "数量", "单价",
                                             "金额", "说明", "id"}),
                   gridCaptions(form));
-        EXPECT_EQ(10, documentGridColumns.count());
+        EXPECT_EQ(10, testsupport::documentState().gridColumns.count());
         EXPECT_EQ(2, form.高级表格配件.rowCount());
         EXPECT_EQ("1", form.高级表格配件.cellText(1, 0));
         EXPECT_TRUE(financeRowVisible(form));
@@ -78,15 +79,15 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_TRUE(form.单号编辑框.enabled());
         EXPECT_TRUE(form.超级按钮配件加.enabled());
         EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(1, 7));
-        EXPECT_EQ(" where KID='2'", documentBrowseFilter);
-        EXPECT_EQ("2", currentDocumentKindId);
-        EXPECT_EQ("[自动]", currentDocumentHeader.get("BH"));
-        EXPECT_EQ("1", currentDocumentHeader.get("YGID"));
-        EXPECT_EQ(&form, currentDocumentWindow);
+        EXPECT_EQ(" where KID='2'", testsupport::documentState().browseFilter);
+        EXPECT_EQ("2", testsupport::documentState().kindId);
+        EXPECT_EQ("[自动]", testsupport::documentState().header.get("BH"));
+        EXPECT_EQ("1", testsupport::documentState().header.get("YGID"));
+        EXPECT_EQ(&form, GenericDocumentForm::newestLoaded());
         form.savePng(testsupport::renderingPath("documents", "new-purchase"));
     });
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(nullptr, currentDocumentWindow);
+    EXPECT_EQ(nullptr, GenericDocumentForm::newestLoaded());
 }
 
 TEST_F(GenericForm, TheFinanceRowShowsOnlyForAKindThatPostsToFinance)
@@ -112,9 +113,9 @@ TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)
         EXPECT_EQ("销售单  制单:张三", form.caption());
         EXPECT_EQ("XS20240301-0001", form.单号编辑框.text());
         EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 15, 0), form.日期框.value());
-        EXPECT_EQ("李四家电", documentFieldPanel.getFieldText(documentFieldPanel.findField("DWID")));
-        EXPECT_EQ("7", documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
-        EXPECT_EQ("王五", documentFieldPanel.getFieldText(documentFieldPanel.findField("YGID")));
+        EXPECT_EQ("李四家电", testsupport::documentState().fieldPanel.getFieldText(testsupport::documentState().fieldPanel.findField("DWID")));
+        EXPECT_EQ("7", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("DWID")));
+        EXPECT_EQ("王五", testsupport::documentState().fieldPanel.getFieldText(testsupport::documentState().fieldPanel.findField("YGID")));
         const forms::EGrid& grid = form.高级表格配件;
         ASSERT_EQ(4, grid.rowCount());
         EXPECT_EQ("PJ-0012", grid.cellText(1, 1));
@@ -133,8 +134,8 @@ TEST_F(GenericForm, AStoredSaleShowsItsLinesTotalsAndLinkedOrder)
         EXPECT_EQ("上门安装", form.备注编辑框.text());
         EXPECT_TRUE(form.标签关联工单.visible());
         EXPECT_EQ("关联工单:WX20240301-0002", form.标签关联工单.text());
-        EXPECT_EQ(2, documentLineList.count());
-        EXPECT_EQ("1", documentAuditState);
+        EXPECT_EQ(2, testsupport::documentState().lines.count());
+        EXPECT_EQ("1", testsupport::documentState().auditState);
         EXPECT_FALSE(form.图形按钮_审核图.visible());
     });
 }
@@ -151,7 +152,7 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
         EXPECT_TRUE(form.图形按钮_审核图.visible());
         EXPECT_EQ(12, form.高级表格配件.rowCount());
         EXPECT_TRUE(allLinesReadOnly(form.高级表格配件));
-        for (int i = 1; i <= documentFieldPanel.getFieldCount(); ++i) EXPECT_EQ(1, documentFieldPanel.getFieldP(i));
+        for (int i = 1; i <= testsupport::documentState().fieldPanel.getFieldCount(); ++i) EXPECT_EQ(1, testsupport::documentState().fieldPanel.getFieldP(i));
         for (const forms::Control* control : std::initializer_list<const forms::Control*>{
                  &form.帐户组合框, &form.本次结算编辑框, &form.优惠编辑框, &form.单号编辑框, &form.日期框,
                  &form.超级按钮配件加, &form.超级按钮配件删})
@@ -162,11 +163,11 @@ TEST_F(GenericForm, AnAuditedSaleIsReadOnlyWithItsStamp)
         form.savePng(testsupport::renderingPath("documents", "audited-sales"));
 
         // Back to a new document in the same window: everything is editable again.
-        documentId.clear();
+        form.doc.id.clear();
         form.loadDocumentIntoForm();
         EXPECT_FALSE(form.图形按钮_审核图.visible());
         EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(1, 7));
-        EXPECT_EQ(0, documentFieldPanel.getFieldP(1));
+        EXPECT_EQ(0, testsupport::documentState().fieldPanel.getFieldP(1));
         EXPECT_TRUE(form.单号编辑框.enabled());
         EXPECT_TRUE(form.菜单单据.itemEnabled("引用单据"));
     });
@@ -176,12 +177,12 @@ TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
 {
     auto visibleTags = [] {
         std::vector<std::string> tags;
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (const forms::SuperBtn* b = ref.get(); b && b->visible()) tags.push_back(b->tag);
         return tags;
     };
     auto auditButton = []() -> const forms::SuperBtn* {
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (const forms::SuperBtn* b = ref.get(); b && b->tag == "sh") return b;
         return nullptr;
     };
@@ -203,7 +204,7 @@ TEST_F(GenericForm, TheToolbarFollowsTheKindAndTheAuditRight)
         // The same window on a new document, for an operator without the kind's audit right.
         currentOperatorRow.set("ID", "4");
         currentOperatorRow.set("QX", "#913304=0#0000=1#");
-        documentId.clear();
+        form.doc.id.clear();
         form.loadDocumentIntoForm();
         EXPECT_FALSE(auditButton()->enabled());
         currentOperatorRow.set("QX", "#0000=1#");
@@ -243,7 +244,7 @@ TEST_F(GenericForm, AKindWithoutStepDirectionIsRefused)
     platform::scriptedModalSteps().push_back([](forms::Window& window) { EXPECT_FALSE(window.loaded()); });
     openDocument("3", "");
     EXPECT_EQ(std::vector<std::string>{"未能正常获取步骤信息"}, messages());
-    EXPECT_EQ(nullptr, currentDocumentWindow);
+    EXPECT_EQ(nullptr, GenericDocumentForm::newestLoaded());
 }
 
 TEST_F(GenericForm, WorkOrderKindsGoToTheWorkOrderWindow)
@@ -290,7 +291,7 @@ TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
         if (c.perRow) platform::writePrivateProfileString("单据头排列", "进销2", c.perRow, sysIniPath);
         platform::writePrivateProfileString(" 单据：2", "习惯保存后", c.habit, sysIniPath);
         open("2", "", [&](GenericDocumentForm& form) {
-            EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
+            EXPECT_EQ(c.columns, testsupport::documentState().fieldPanel.columnsPerRow());
             EXPECT_EQ(c.newTicked, form.菜单保存.checked("习惯:保存后新建"));
             EXPECT_EQ(c.closeTicked, form.菜单保存.checked("习惯:保存后关闭"));
             EXPECT_TRUE(form.菜单审核.itemEnabled("取消审核"));
@@ -301,32 +302,61 @@ TEST_F(GenericForm, WorkstationSettingsArrangeTheHeaderAndTickTheHabit)
 TEST_F(GenericForm, AStoreBoundOperatorBrowsesHisStoreOnly)
 {
     currentOperatorRow.set("ID", "4");
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
     currentOperatorRow.set("QX", "#90011=1#899104=0#");
     open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(" where KID='2' and MDID ='2'", documentBrowseFilter);
+        EXPECT_EQ(" where KID='2' and MDID = '2'", testsupport::documentState().browseFilter);
         EXPECT_FALSE(form.菜单审核.itemEnabled("取消审核"));
     });
-    currentStoreId = "0";
-    open("2", "", [&](GenericDocumentForm&) { EXPECT_EQ(" where KID='2'", documentBrowseFilter); });
+    // The lists' store rule, with 90011 holding one who may see all to his own store.
+    struct Case {
+        const char* rights;
+        const char* store;
+        const char* filter;
+    } cases[] = {
+        {"#0000=1#90012=0#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90012=0#90010=1#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90011=1#", "2", " where KID='2' and MDID = '2'"},
+        {"#0000=1#90011=0#", "2", " where KID='2'"},
+        {"#0000=1#90012=0#", "0", " where KID='2' and 1 = 0"},
+        {"#0000=1#90012=0#", "9", " where KID='2' and 1 = 0"},
+        {"#0000=1#90011=1#", "0", " where KID='2'"},
+    };
+    for (const Case& c : cases) {
+        currentOperatorRow.set("QX", c.rights);
+        currentStoreId = c.store;
+        open("2", "", [&](GenericDocumentForm& form) { EXPECT_EQ(c.filter, form.doc.browseFilter) << c.rights << c.store; });
+    }
+    // A branch operator's 下一单 never shows another store's purchase.
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    const std::string own = storeDocument("2", "BH, MDID|'JH-1', '2'", {"12:1:10"});
+    storeDocument("2", "BH, MDID|'JH-2', '1'", {"12:1:10"});
+    open("2", own, [&](GenericDocumentForm& form) {
+        for (const auto& ref : form.doc.toolbarButtons)
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == "next") testsupport::click(b->widget());
+        EXPECT_EQ(std::vector<std::string>{"已是最后一条数据了！"}, messages());
+        EXPECT_EQ(own, form.doc.id);
+    });
 }
 
 TEST_F(GenericForm, EnterInAHeaderFieldOffersTheMatchingPartners)
 {
     open("2", "", [&](GenericDocumentForm& form) {
         QApplication::setActiveWindow(form.widget());
-        const int field = documentFieldPanel.findField("DWID");
+        const int field = testsupport::documentState().fieldPanel.findField("DWID");
         int left = 0, top = 0, width = 0, height = 0;
-        std::sscanf(documentFieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
+        std::sscanf(testsupport::documentState().fieldPanel.getFieldOptions(field).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height);
         QTest::mouseClick(form.画板1.widget(), Qt::LeftButton, {}, QPoint(left + 5, top + 5));
         forms::pumpEvents();
         QTest::sendKeyEvent(QTest::Click, form.编辑框1.widget(), Qt::Key_unknown, forms::toQ(std::string("李")), Qt::NoModifier);
         QTest::keyClick(form.编辑框1.widget(), Qt::Key_Return);
         forms::pumpEvents();
         std::vector<std::string> options;
-        for (const FieldOption& o : documentFieldPanel.fieldOptionList(field)) options.push_back(o.text + "=" + o.id);
+        for (const FieldOption& o : testsupport::documentState().fieldPanel.fieldOptionList(field)) options.push_back(o.text + "=" + o.id);
         EXPECT_NE(options.end(), std::find(options.begin(), options.end(), "李四家电=7"))
-            << options.size() << " " << documentFieldPanel.getCurrentField() << " " << platform::shownModals().size();
-        if (documentFieldPanel.isCalendarOpen()) documentFieldPanel.openCalendar(1);
+            << options.size() << " " << testsupport::documentState().fieldPanel.getCurrentField() << " " << platform::shownModals().size();
+        if (testsupport::documentState().fieldPanel.isCalendarOpen()) testsupport::documentState().fieldPanel.openCalendar(1);
     });
 }
 
@@ -336,7 +366,7 @@ TEST_F(GenericForm, AWindowOpenedForAKindThatDoesNotExistCloses)
     documentId.clear();
     openWindow("GenericDocumentForm");
     EXPECT_EQ(std::vector<std::string>{"无此类单据"}, messages());
-    EXPECT_EQ(nullptr, currentDocumentWindow);
+    EXPECT_EQ(nullptr, GenericDocumentForm::newestLoaded());
 }
 
 TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
@@ -346,12 +376,12 @@ TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
         d.setJson("L.PJCB", "{c:'厂家编号',w:60}");
     });
     open("3", "", [&](GenericDocumentForm& form) {
-        EXPECT_GT(documentFieldPanel.findField("ZDY1"), 0);
+        EXPECT_GT(testsupport::documentState().fieldPanel.findField("ZDY1"), 0);
         EXPECT_EQ(14, form.高级表格配件.colCount());
     });
     open("2", "", [&](GenericDocumentForm& form) {
-        EXPECT_EQ(-1, documentFieldPanel.findField("ZDY1"));
-        EXPECT_EQ(6, documentFieldPanel.getFieldCount());
+        EXPECT_EQ(-1, testsupport::documentState().fieldPanel.findField("ZDY1"));
+        EXPECT_EQ(6, testsupport::documentState().fieldPanel.getFieldCount());
         EXPECT_EQ(12, form.高级表格配件.colCount());
         EXPECT_EQ(0, form.高级表格配件.columnWidth(2));
         EXPECT_EQ("进货单", form.caption());

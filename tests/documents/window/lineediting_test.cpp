@@ -14,6 +14,7 @@
 #include "platform/forms/htmlview.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/popuprender.h"
@@ -155,7 +156,7 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_EQ((Texts{"", "", "", ""}), column(form, kPrice));
         EXPECT_EQ((Texts{"1", "2", "3", "4"}), column(form, 0));
         EXPECT_EQ("0", form.应付金额编辑框.text());
-        EXPECT_EQ((Texts{"", "", "", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"", "", "", ""}), testsupport::documentState().rowSourceLineIds);
 
         // The chooser on 单价 of row 1 lists the names of the kind, none ticked.
         doubleClickCell(form, 1, kPrice);
@@ -214,10 +215,10 @@ TEST_F(LineEditing, APickedPartGetsThePriceOfTheRememberedName)
 TEST_F(LineEditing, AnAdjustmentTakesNegativeNumbers)
 {
     open("6", "", [&](GenericDocumentForm& form) {
-        const int quantity = documentGridColumn(documentGridColumns, "SL");
+        const int quantity = documentGridColumn(testsupport::documentState().gridColumns, "SL");
         ASSERT_GT(quantity, 0);
         pickInPicker({"PJ-0012"});
-        doubleClickCell(form, 1, documentGridColumn(documentGridColumns, "BH"));
+        doubleClickCell(form, 1, documentGridColumn(testsupport::documentState().gridColumns, "BH"));
         typeIntoCell(form, 1, quantity, "-2");
         EXPECT_EQ(Texts{}, messages());
         EXPECT_EQ("-2", form.高级表格配件.cellText(1, quantity));
@@ -287,7 +288,7 @@ TEST_F(LineEditing, PickingOnARowWithAPartInsertsAfterIt)
         doubleClickCell(form, 1, kName);
         EXPECT_EQ((Texts{"12", "15", "16", ""}), column(form, kPart));
         EXPECT_EQ((Texts{"1", "2", "3", "4"}), column(form, 0));
-        EXPECT_EQ(4u, documentRowSourceLineIds.size());
+        EXPECT_EQ(4u, testsupport::documentState().rowSourceLineIds.size());
     });
 }
 
@@ -317,7 +318,7 @@ TEST_F(LineEditing, OutgoingKindsShowTheStockOfTheirWarehouses)
             d.setText("H.KFID.g", c.g);
         });
         open("3", "", [&](GenericDocumentForm& form) {
-            documentFieldPanel.setFieldId(documentFieldPanel.findField("KFID"), c.warehouse);
+            testsupport::documentState().fieldPanel.setFieldId(testsupport::documentState().fieldPanel.findField("KFID"), c.warehouse);
             PickerSeen seen;
             pickInPicker({}, &seen);
             doubleClickCell(form, 1, kCode);
@@ -329,7 +330,7 @@ TEST_F(LineEditing, OutgoingKindsShowTheStockOfTheirWarehouses)
     run("delete from sysinfo where BH='xs'");
     storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 0); });
     open("3", "", [&](GenericDocumentForm& form) {
-        documentFieldPanel.setFieldId(documentFieldPanel.findField("KFID"), "4");
+        testsupport::documentState().fieldPanel.setFieldId(testsupport::documentState().fieldPanel.findField("KFID"), "4");
         PickerSeen seen;
         pickInPicker({}, &seen);
         doubleClickCell(form, 1, kCode);
@@ -343,18 +344,18 @@ TEST_F(LineEditing, RowsAreAddedAndDeletedWithTheirSourceLines)
     open("2", "", [&](GenericDocumentForm& form) {
         typeIntoCell(form, 1, kCode, "PJ-0012");
         typeIntoCell(form, 2, kCode, "PJ-0015");
-        documentRowSourceLineIds = {"41", "42", ""};
+        testsupport::documentState().rowSourceLineIds = {"41", "42", ""};
         clickCell(form, 1, kName);
         clickButton(form.超级按钮配件加);
         EXPECT_EQ((Texts{"12", "", "15", ""}), column(form, kPart));
-        EXPECT_EQ((Texts{"41", "", "42", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"41", "", "42", ""}), testsupport::documentState().rowSourceLineIds);
         EXPECT_FALSE(form.高级表格配件.cellMarkedReadOnly(2, kQuantity));
         EXPECT_TRUE(form.高级表格配件.cellMarkedReadOnly(2, kName));
 
         clickCell(form, 1, kName);
         clickButton(form.超级按钮配件删);
         EXPECT_EQ((Texts{"", "15", ""}), column(form, kPart));
-        EXPECT_EQ((Texts{"", "42", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"", "42", ""}), testsupport::documentState().rowSourceLineIds);
         // The row numbers wait for the next recomputation.
         EXPECT_EQ((Texts{"", "2", "3"}), column(form, 0));
         typeIntoCell(form, 2, kQuantity, "2");
@@ -386,13 +387,13 @@ TEST_F(LineEditing, AReferencedMissingPartsLineComesWithItsOpenQuantity)
         EXPECT_EQ((Texts{"3", "3", ""}), column(form, kQuantity));
         // Taken-over lines carry no kind, so no price name applies.
         EXPECT_EQ((Texts{"", "", ""}), column(form, kPrice));
-        EXPECT_EQ((Texts{"701", "702", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"701", "702", ""}), testsupport::documentState().rowSourceLineIds);
 
         // Deleting a taken-over row keeps the others on their own source lines.
         clickCell(form, 1, kName);
         clickButton(form.超级按钮配件删);
         EXPECT_EQ((Texts{"15", ""}), column(form, kPart));
-        EXPECT_EQ((Texts{"702", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"702", ""}), testsupport::documentState().rowSourceLineIds);
     });
 }
 
@@ -443,7 +444,7 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
 {
     storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 1); });
     const auto toolbar = [](const std::string& tag) {
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) {
                 testsupport::click(b->widget(), QPoint(5, 5));
                 forms::pumpEvents();
@@ -452,9 +453,9 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
         ADD_FAILURE() << tag;
     };
     open("2", "", [&](GenericDocumentForm& form) {
-        const int partner = documentFieldPanel.findField("DWID");
-        documentFieldPanel.setFieldId(partner, "5");
-        documentFieldPanel.setFieldText(partner, "华南配件供应商");
+        const int partner = testsupport::documentState().fieldPanel.findField("DWID");
+        testsupport::documentState().fieldPanel.setFieldId(partner, "5");
+        testsupport::documentState().fieldPanel.setFieldText(partner, "华南配件供应商");
         pickInPicker({"PJ-0012", "PJ-0015", "PJ-0016"});
         doubleClickCell(form, 1, kCode);
         doubleClickCell(form, 1, kPrice);
@@ -472,7 +473,7 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
 
         toolbar("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
-        const std::string id = documentId;
+        const std::string id = testsupport::documentState().id;
         ASSERT_FALSE(id.empty());
         EXPECT_EQ(stored("select BH from wxsj where ID = " + id), form.单号编辑框.text());
         EXPECT_NE("[自动]", form.单号编辑框.text());

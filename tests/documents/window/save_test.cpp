@@ -22,6 +22,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/documentstate.h"
 #include "support/readhook.h"
 #include "support/gridinput.h"
 #include "support/testsupport.h"
@@ -47,7 +48,7 @@ protected:
 
     static forms::SuperBtn* button(const std::string& tag)
     {
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) return b;
         return nullptr;
     }
@@ -67,21 +68,21 @@ protected:
     // The partner and salesman picked in the header, and the lines typed into the grid from row 1.
     static void fill(GenericDocumentForm& form, const std::string& partnerId, const std::vector<Line>& lines)
     {
-        const int partner = documentFieldPanel.findField("DWID");
-        documentFieldPanel.setFieldId(partner, partnerId);
-        documentFieldPanel.setFieldText(partner, partnerId == "5" ? "华南配件供应商" : "李四家电");
-        const int staff = documentFieldPanel.findField("YGID");
-        documentFieldPanel.setFieldId(staff, "9");
-        documentFieldPanel.setFieldText(staff, "王五");
+        const int partner = testsupport::documentState().fieldPanel.findField("DWID");
+        testsupport::documentState().fieldPanel.setFieldId(partner, partnerId);
+        testsupport::documentState().fieldPanel.setFieldText(partner, partnerId == "5" ? "华南配件供应商" : "李四家电");
+        const int staff = testsupport::documentState().fieldPanel.findField("YGID");
+        testsupport::documentState().fieldPanel.setFieldId(staff, "9");
+        testsupport::documentState().fieldPanel.setFieldText(staff, "王五");
         setLines(form, lines);
     }
     static void setLines(GenericDocumentForm& form, const std::vector<Line>& lines)
     {
         forms::EGrid& grid = form.高级表格配件;
-        const int quantity = documentGridColumn(documentGridColumns, "SL"), price = documentGridColumn(documentGridColumns, "DJ");
+        const int quantity = documentGridColumn(testsupport::documentState().gridColumns, "SL"), price = documentGridColumn(testsupport::documentState().gridColumns, "DJ");
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
-            while (grid.rowCount() <= row + 1) appendDocumentGridRow(grid, documentRowSourceLineIds);
+            while (grid.rowCount() <= row + 1) appendDocumentGridRow(grid, testsupport::documentState().rowSourceLineIds);
             grid.setCellText(row, grid.colCount() - 1, lines[i].part);
             grid.setCellText(row, quantity, lines[i].quantity);
             grid.setCellText(row, price, lines[i].price);
@@ -129,7 +130,7 @@ TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
         EXPECT_EQ("   数据保存成功！   ", form.气球提示框1.text());
         ASSERT_EQ("1", count("wxsj", "KID = '2'"));
         const std::string id = scalar("select ID from wxsj where KID = '2'");
-        EXPECT_EQ(id, documentId);
+        EXPECT_EQ(id, testsupport::documentState().id);
         const std::string number = stored("select BH from wxsj where ID = " + id);
         EXPECT_NE("[自动]", number);
         EXPECT_EQ(number, form.单号编辑框.text());
@@ -172,7 +173,7 @@ TEST_F(DocumentSave, AnAuditPostsAndStampsAndItsCancellationNeedsItsRight)
         click("sh");
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("  数据审核成功！  ", form.气球提示框1.text());
-        const std::string id = documentId;
+        const std::string id = testsupport::documentState().id;
         EXPECT_EQ("3", stored("select SH from wxsj where ID = " + id));
         EXPECT_EQ("张三", stored("select SHYG from wxsj where ID = " + id));
         EXPECT_EQ("2024-03-05", stored("select SHRQ from wxsj where ID = " + id));
@@ -236,11 +237,11 @@ TEST_F(DocumentSave, SavingAStoredDocumentAgainLeavesStockAsItWas)
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
         click("save");
-        const std::string id = documentId;
+        const std::string id = testsupport::documentState().id;
         click("save");
         click("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
-        EXPECT_EQ(id, documentId);
+        EXPECT_EQ(id, testsupport::documentState().id);
         EXPECT_EQ("1", count("wxsj"));
         EXPECT_EQ("3", count("wxmx", "DJID = '" + id + "'"));
         EXPECT_EQ("2", stock("12"));
@@ -373,13 +374,13 @@ TEST_F(DocumentSave, TakenOverLinesBookTheirQuantityOnTheLineEachRowCameFrom)
             return window;
         });
         open("2", "", [&](GenericDocumentForm& form) {
-            const int partner = documentFieldPanel.findField("DWID");
-            documentFieldPanel.setFieldId(partner, "5");
-            documentFieldPanel.setFieldText(partner, "华南配件供应商");
+            const int partner = testsupport::documentState().fieldPanel.findField("DWID");
+            testsupport::documentState().fieldPanel.setFieldId(partner, "5");
+            testsupport::documentState().fieldPanel.setFieldText(partner, "华南配件供应商");
             choose("sz", "引用单据");
             click("save");
             EXPECT_TRUE(messages().empty()) << messages().front();
-            EXPECT_EQ(c.taken, sqliteTool("select PJID, TYDID, TYSL from wxmx where DJID = '" + documentId + "' order by ID"));
+            EXPECT_EQ(c.taken, sqliteTool("select PJID, TYDID, TYSL from wxmx where DJID = '" + testsupport::documentState().id + "' order by ID"));
         });
         EXPECT_EQ(c.open, sqliteTool("select ID, TYSL from wxmx where DJID = '70' order by ID"));
         registerWindow("ReferencedLinesForm", {});
@@ -464,10 +465,10 @@ TEST_F(DocumentSave, BrowsingWalksTheDocumentsOfTheKind)
         EXPECT_EQ((std::vector<std::string>{"已是最后一条数据了！", "已是第一条数据了！"}), messages());
         click("next");
         EXPECT_EQ("JH-2", form.单号编辑框.text());
-        EXPECT_EQ("JH-2", currentDocumentHeader.get("BH"));
+        EXPECT_EQ("JH-2", testsupport::documentState().header.get("BH"));
         click("xz");
         EXPECT_EQ("[自动]", form.单号编辑框.text());
-        EXPECT_EQ("", documentId);
+        EXPECT_EQ("", testsupport::documentState().id);
     });
 }
 
@@ -490,7 +491,7 @@ TEST_F(DocumentSave, SaveHabitsAreKeptPerKindAndDecideWhatFollowsASave)
         fill(form, "5", kThreeParts);
         click("save");
         EXPECT_EQ("1", count("wxsj"));
-        EXPECT_EQ("", documentId);
+        EXPECT_EQ("", testsupport::documentState().id);
         EXPECT_EQ("[自动]", form.单号编辑框.text());
     });
     EXPECT_EQ("<none>", habit("3"));
@@ -598,7 +599,7 @@ TEST_F(DocumentSave, MissingHeaderFieldsAreReportedTogether)
 {
     open("2", "", [&](GenericDocumentForm& form) {
         setLines(form, kThreeParts);
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("YGID"), "");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("YGID"), "");
         click("save");
     });
     EXPECT_EQ(std::vector<std::string>{"数据不完整，请填写完整再保存！\r\n\r\n\r\n 【往来单位】 不能为空，请输入！"
@@ -612,8 +613,8 @@ TEST_F(DocumentSave, ACustomerTypedOnTheHeaderBecomesAPartner)
     const std::string counter = scalar("select NO from klb where KMC = 'khsj'");
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "", {{"12", "1", "10"}});
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("DWID"), "O'Neil家");
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("YDDH"), "139'0001");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("DWID"), "O'Neil家");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("YDDH"), "139'0001");
         click("save");
         EXPECT_TRUE(messages().empty()) << messages().front();
     });
@@ -642,7 +643,7 @@ TEST_F(DocumentSave, PrintingSavesFirstWhenAskedAndHandsTheDocumentToThePrinter)
         click("print");
         ASSERT_EQ(1u, requests.size());
         EXPECT_EQ("1", count("wxsj"));
-        EXPECT_EQ(documentId, requests[0].documentId);
+        EXPECT_EQ(testsupport::documentState().id, requests[0].documentId);
         EXPECT_EQ("进销2", requests[0].iniKey);
         EXPECT_EQ("", requests[0].templateId);
         EXPECT_EQ(&form, requests[0].window);
@@ -743,8 +744,8 @@ TEST_F(DocumentSave, ASaleLineTickedForInstallationOrShippingIsStoredWithItsTick
     setStock("15", "5");
     open("3", "", [&](GenericDocumentForm& form) {
         forms::EGrid& grid = form.高级表格配件;
-        const int install = documentGridColumn(documentGridColumns, "XAZ");
-        const int ship = documentGridColumn(documentGridColumns, "XHY");
+        const int install = documentGridColumn(testsupport::documentState().gridColumns, "XAZ");
+        const int ship = documentGridColumn(testsupport::documentState().gridColumns, "XHY");
         ASSERT_GT(install, 0);
         ASSERT_GT(ship, 0);
         EXPECT_EQ("需安装", grid.cellText(0, install));
@@ -765,8 +766,8 @@ TEST_F(DocumentSave, ASaleLineTickedForInstallationOrShippingIsStoredWithItsTick
               testsupport::sqlite3Says(dir.file("kv_data.wdb"),
                                        "select PJID, XAZ, XHY, SL, XSL from wxmx where DJID = " + id + " order by ID"));
     open("3", id, [&](GenericDocumentForm& form) {
-        const int install = documentGridColumn(documentGridColumns, "XAZ");
-        const int ship = documentGridColumn(documentGridColumns, "XHY");
+        const int install = documentGridColumn(testsupport::documentState().gridColumns, "XAZ");
+        const int ship = documentGridColumn(testsupport::documentState().gridColumns, "XHY");
         EXPECT_TRUE(form.高级表格配件.cellChecked(1, install));
         EXPECT_FALSE(form.高级表格配件.cellChecked(1, ship));
         EXPECT_FALSE(form.高级表格配件.cellChecked(2, install));
@@ -811,7 +812,7 @@ TEST_F(DocumentSave, TheHeaderArrangementIsAskedForAndKept)
             });
             platform::scriptedMenuChoices().push_back("表头显示方式");
             click("sz");
-            EXPECT_EQ(c.columns, documentFieldPanel.columnsPerRow());
+            EXPECT_EQ(c.columns, testsupport::documentState().fieldPanel.columnsPerRow());
             EXPECT_EQ(form.画板1.top() + form.画板1.height(), form.高级选择夹1.top());
         });
         EXPECT_EQ(c.storedValue, platform::getPrivateProfileString("单据头排列", "进销2", "<none>", sysIniPath));
@@ -887,12 +888,12 @@ TEST_F(DocumentMeanwhile, ADocumentAuditedMeanwhileIsRefusedAndItsAuditStands)
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
         click("save");
-        const std::string id = documentId;
+        const std::string id = testsupport::documentState().id;
         ASSERT_EQ("3", count("wxmx", "DJID = '" + id + "'"));
 
         // Another workstation audits it; this window still shows it as it was.
-        ASSERT_EQ("", documentEngine.auditDocument(documentLineList, id, "2024-03-05 10:40", "2", "5", "9", "-1", "1", "236.5", "0",
-                                                   "0", documentKindRules));
+        ASSERT_EQ("", documentEngine.auditDocument(testsupport::documentState().lines, id, "2024-03-05 10:40", "2", "5", "9", "-1", "1", "236.5", "0",
+                                                   "0", testsupport::documentState().rules));
         const std::string audited = documentAsStored(id);
         ASSERT_EQ(0u, audited.find("3|张三|")) << audited;
 
@@ -913,7 +914,7 @@ TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsNotWrittenAgain)
     open("2", "", [&](GenericDocumentForm& form) {
         fill(form, "5", kThreeParts);
         click("save");
-        const std::string id = documentId;
+        const std::string id = testsupport::documentState().id;
         std::vector<std::string> statements;
         ASSERT_EQ("", documentEngine.deleteDocument(id, statements));
         const std::string deleted = documentAsStored(id);
@@ -933,8 +934,8 @@ TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)
     const std::string before = scalar("select count(*) || '/' || max(ID) from khsj") + "/" + scalar("select NO from klb where KMC = 'khsj'");
     open("3", "", [&](GenericDocumentForm& form) {
         fill(form, "", {{"12", "2", "10"}});
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("DWID"), "周九");
-        documentFieldPanel.setFieldText(documentFieldPanel.findField("YDDH"), "139-0009");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("DWID"), "周九");
+        testsupport::documentState().fieldPanel.setFieldText(testsupport::documentState().fieldPanel.findField("YDDH"), "139-0009");
         click("save");
         EXPECT_EQ(std::vector<std::string>{"第 1 行，库存不足！"}, messages());
         EXPECT_EQ(before, scalar("select count(*) || '/' || max(ID) from khsj") + "/" + scalar("select NO from klb where KMC = 'khsj'"));
@@ -947,7 +948,7 @@ TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)
         const std::string customer = stored("select ID from khsj where MC = '周九'");
         EXPECT_EQ(customer, stored("select DWID from wxsj"));
         EXPECT_EQ(customer, stored("select DWID from wxmx"));
-        EXPECT_EQ(customer, documentFieldPanel.getFieldId(documentFieldPanel.findField("DWID")));
+        EXPECT_EQ(customer, testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("DWID")));
     });
 }
 

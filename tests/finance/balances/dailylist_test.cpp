@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         BalancesTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '二店')");
         run("insert into kjkm (ID, BH, MC) values (300, '6051002', '废品收入'), (301, '9996402', '代收杂费')");
         run("insert into djfygl (DJID, ZHID, JE, RQ, MDID) values "
             "('1', '221', 100, '2026-12-01 08:00', '1'), ('2', '220', 20.5, '2026-12-14 23:59', '2'), "

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
-        run("insert into mdxx (ID, BH, MC, BZ, XS) values (1, 'MD-0001', '总店', '', '假'),"
+        run("insert or replace into mdxx (ID, BH, MC, BZ, XS) values (1, 'MD-0001', '总店', '', '假'),"
             "(2, 'MD-0002', '东门店', '', '真'), (3, 'MD-0003', '西门店', '', '假')");
     }
     std::unique_ptr<StoreListForm> open()

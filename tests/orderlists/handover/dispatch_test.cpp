@@ -162,7 +162,7 @@ TEST_F(StoreDispatch, TwoOrdersDispatchedInOneBatchLeaveTheGrid)
 {
     // 23 is dispatched again; its earlier notice stays.
     run("insert into tctx (DJID, KID, NR) values ('23', '派单', '【派单到】城西店')");
-    run("insert into mdxx (ID, BH, MC, XS) values (5, 'MD5', '北''山店', '假')");
+    run("insert or replace into mdxx (ID, BH, MC, XS) values (5, 'MD5', '北''山店', '假')");
     auto& f = openDispatch();
     search(f, "0571", false);
     ASSERT_EQ((std::vector<std::string>{"21", "22", "23"}), ids(f));
@@ -205,7 +205,7 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
                        "insert into wxsj (ID, KID, BH, KHXM, GDDH, LXDZ, HHZT, SH, MDID, PDBMID, JDYID) values"
                        " (21, '1', 'WX-021', '李四', '0571-111', '文三路1号', '待修', '0', '2', '', ''),"
                        " (22, '1', 'WX-022', '王五', '0571-222', '文二路2号', '待修', '0', '2', '', '');"
-                       "insert into mdxx (ID, BH, MC, XS) select 5, 'MD5', '北山店', '假' where not exists (select 1 from mdxx where ID=5)");
+                       "insert or replace into mdxx (ID, BH, MC, XS) select 5, 'MD5', '北山店', '假' where not exists (select 1 from mdxx where ID=5)");
         if (c.redispatch) writeElsewhere("update wxsj set PDBMID='3' where ID in (21, 22); delete from wxsj where ID=23");
         auto& f = openDispatch();
         search(f, "", c.redispatch);

@@ -28,8 +28,10 @@ protected:
         OrderListTest::SetUp();
         storeDispatchQuery = PageQuery();
         run("delete from wxsj where ID > 0");
+        // The stores of the list fixture alone, without the shipped head office.
+        run("delete from mdxx where ID = 1");
         run("update mdxx set XS = '假' where ID > 0");
-        run("insert into mdxx (ID, BH, MC, XS) values (4, 'MD4', '老店', '真')");
+        run("insert or replace into mdxx (ID, BH, MC, XS) values (4, 'MD4', '老店', '真')");
         // 21, 22 never dispatched; 23 waits for store 3; 24 in repair, 25 audited, 26 another kind.
         run("insert into wxsj (ID, KID, BH, KHXM, GDDH, YDDH, LXDZ, DQPP, XXLY, BX, HHZT, SH, MDID, PDBMID, JDYID, ZH) values"
             " (21, '1', 'WX-021', '李四', '0571-111', '', '文三路1号', '格力', '电话', '保内', '待修', '0', '2', '', '', ''),"

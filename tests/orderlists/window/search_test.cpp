@@ -69,11 +69,11 @@ TEST_F(ListSearch, TheInstallationListsStateClickAlsoOnlyStoresItsTick)
     EXPECT_EQ((std::vector<std::string>{"5"}), listed(f.高级表格1));
 }
 
-TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowLocksTheStoreAndLimitsOwnOrders)
+TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowAndLocksTheStore)
 {
     useStoreHeader();
     setIni("日期", "维修日期", "7.9");
-    operatorWith("#90011=1#90010=1#");
+    operatorWith("#90011=1#");
     WorkOrderListForm& f = repairList();
     FieldPanel& header = repairOrderList.header();
     ASSERT_EQ(3, header.getFieldCount());
@@ -98,6 +98,34 @@ TEST_F(ListSearch, ThreeFieldHeaderPresetsTheDateWindowLocksTheStoreAndLimitsOwn
     EXPECT_EQ((std::vector<std::string>{"4", "1"}), listed(f.高级表格1));
     clickBox(*repairOrderList.dateBox());
     EXPECT_EQ(0, header.getFieldP(1));
+}
+
+// A repairer held to his own orders (90010) stays so in the store imposed on him; only a store he
+// picked himself lists every order of it.
+TEST_F(ListSearch, OwnOrdersHoldInAnImposedStoreAndYieldToAChosenOne)
+{
+    useStoreHeader();
+    setIni("日期", "维修日期", "30");
+    struct Case {
+        const char* rights;
+        const char* chosenStore;  // nullptr: the store field as the window set it
+        std::vector<std::string> repairs;
+    } cases[] = {
+        {"#0000=1#90012=0#90010=1#", nullptr, {"1"}},      // store 2 imposed, his order there alone
+        {"#0000=1#90012=0#90010=1#", "3", {"1"}},          // a store typed in is no choice of his
+        {"#0000=1#90012=0#90010=0#", nullptr, {"4", "1"}},  // every order of his store
+        {"#0000=1#90010=1#", nullptr, {"3", "1"}},          // all stores: his orders in each
+        {"#0000=1#90010=1#", "3", {"3", "2"}},              // the store he chose: all its orders
+    };
+    for (const Case& c : cases) {
+        operatorWith(c.rights);
+        WorkOrderListForm& f = repairList();
+        if (c.chosenStore) {
+            repairOrderList.header().setFieldId(3, c.chosenStore);
+            clickSearch(f);
+        }
+        EXPECT_EQ(c.repairs, listed(f.高级表格1)) << c.rights << " " << (c.chosenStore ? c.chosenStore : "");
+    }
 }
 
 TEST_F(ListSearch, ABranchOperatorSeesHisOwnStoreWhateverTheStoreFieldHolds)

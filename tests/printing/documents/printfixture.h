@@ -2,6 +2,7 @@
 // The fixture of printing saved documents: the document and work-order windows over a blank
 // database with its shipped templates, the print routines registered, the company set, and the
 // previews caught with their grids, PDF files and renderings.
+#include "support/documentstate.h"
 #include "workorders/window/workorderfixture.h"
 
 #include "common/modules/windowinputs.h"
@@ -54,7 +55,7 @@ inline void clickPreviewButton(forms::ToolBar& toolbar, const std::string& capti
 struct DocumentToolbar {
     static void click(const std::string& tag)
     {
-        for (const auto& ref : documentToolbarButtons)
+        for (const auto& ref : testsupport::documentState().toolbarButtons)
             if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) {
                 QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
                 QApplication::processEvents();

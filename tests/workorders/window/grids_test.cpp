@@ -9,6 +9,7 @@
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "platform/forms/htmlview.h"
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "support/popuprender.h"
@@ -500,17 +501,17 @@ TEST_F(WorkOrderGrids, ALoanDocumentOpensPrefilledFromTheOrderAndAfterwardsAsSav
         platform::scriptedModalSteps().push_back([&](forms::Window& window) {
             auto* loan = dynamic_cast<GenericDocumentForm*>(&window);
             ASSERT_NE(nullptr, loan);
-            prefill = documentPrefill;
+            prefill = loan->doc.prefill;
             EXPECT_EQ("15", documentKindId);
             EXPECT_EQ("", documentId);
-            EXPECT_EQ("WX-0041", currentDocumentHeader.get("GDBH"));
-            EXPECT_EQ("3", currentDocumentHeader.get("TOKFID"));
+            EXPECT_EQ("WX-0041", testsupport::documentState().header.get("GDBH"));
+            EXPECT_EQ("3", testsupport::documentState().header.get("TOKFID"));
             EXPECT_EQ((Texts{"12", "15", ""}), column(loan->高级表格配件, loan->高级表格配件.colCount() - 1));
             loan->savePng(renderingPath("loan-document-prefilled"));
             // The operator lends one of each and saves.
-            const int quantity = documentGridColumn(documentGridColumns, "SL");
+            const int quantity = documentGridColumn(testsupport::documentState().gridColumns, "SL");
             for (int r = 1; r <= 2; ++r) loan->高级表格配件.setCellText(r, quantity, "1");
-            for (const auto& ref : documentToolbarButtons)
+            for (const auto& ref : testsupport::documentState().toolbarButtons)
                 if (forms::SuperBtn* b = ref.get(); b && b->tag == "save") QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
             saved = true;
         });
@@ -552,8 +553,8 @@ TEST_F(WorkOrderGrids, ReturnAndMissingPartsDocumentsNeverTakeTheWarehouseAndNee
         for (const char* item : {"还件单", "缺件申请单"}) {
             SCOPED_TRACE(item);
             std::string prefill, kind;
-            platform::scriptedModalSteps().push_back([&](forms::Window&) {
-                prefill = documentPrefill;
+            platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+                prefill = dynamic_cast<GenericDocumentForm&>(window).doc.prefill;
                 kind = documentKindId;
             });
             platform::scriptedMenuChoices().push_back(item);

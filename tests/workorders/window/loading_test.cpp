@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         WorkOrderWindowTest::SetUp();
-        run("insert into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
+        run("insert or replace into mdxx (ID, BH, MC) values (5, 'MD-05', '东城店')");
         // The fixture's partner 7 李四家电, employee 9 王五, parts 12 压缩机 and 15 电容 take part.
         run("insert into ygsj (ID, BH, MC, XS) values (10, 'YG-0010', '赵六', '假'), (11, 'YG-0011', '孙七', '假')");
         run("insert into fwxm (ID, BH, MC, BZ) values (31, 'FW-31', '上门维修', '服务项目的备注')");
@@ -361,14 +361,42 @@ TEST_F(WorkOrderLoading, FromANewOrderPreviousShowsTheLastOrder)
     });
 }
 
+// 上一单/下一单 keep to the store as the lists do: only an operator who may see every store (90012)
+// and is not held to his own (90011) leaves it; the own-orders right (90010) changes nothing here.
 TEST_F(WorkOrderLoading, AnOperatorHeldToHisStoreBrowsesItsOrdersOnly)
 {
-    logInWith("#0000=1#90011=1#");
-    openOrder("40", [&](WorkOrderForm&) {
-        EXPECT_EQ(" where KID ='1' and MDID ='2'", workOrderBrowseFilter);
-        click("next");
-        EXPECT_EQ((Keys{"已是最后一条数据了！"}), messages()) << "order 50 is of store 3";
-    });
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '总店'), (3, 'MD-03', '分店')");
+    struct Case {
+        const char* rights;
+        const char* store;
+        const char* filter;
+        const char* next;  // the order 下一单 shows after 40, "" none
+    } cases[] = {
+        {"#0000=1#90012=0#", "2", " where KID ='1' and MDID = '2'", ""},
+        {"#0000=1#90012=0#90010=1#", "2", " where KID ='1' and MDID = '2'", ""},
+        {"#0000=1#90011=1#", "2", " where KID ='1' and MDID = '2'", ""},
+        {"#0000=1#90012=0#90011=1#", "2", " where KID ='1' and MDID = '2'", ""},
+        {"#0000=1#90011=0#", "2", " where KID ='1'", "50"},
+        {"#0000=1#90011=0#90010=1#", "2", " where KID ='1'", "50"},
+        {"#0000=1#90012=0#", "3", " where KID ='1' and MDID = '3'", "50"},
+        {"#0000=1#90012=0#", "9", " where KID ='1' and 1 = 0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rights) + " store " + c.store);
+        logInWith(c.rights);
+        currentStoreId = c.store;
+        platform::clearShownMessages();
+        openOrder("40", [&](WorkOrderForm&) {
+            EXPECT_EQ(c.filter, workOrderBrowseFilter);
+            click("next");
+            if (*c.next) {
+                EXPECT_EQ(c.next, workOrderId);
+            } else {
+                EXPECT_EQ((Keys{"已是最后一条数据了！"}), messages());
+                EXPECT_EQ("40", workOrderId);
+            }
+        });
+    }
 }
 
 TEST_F(WorkOrderLoading, TheDispatchPageTellsWhereTheOrderWentAndWhoTookIt)

@@ -4,6 +4,7 @@
 #include "documents/window/windowfixture.h"
 
 #include "platform/forms/app.h"
+#include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/operatorinput.h"
 #include "workorders/referencedlinesform.h"
@@ -189,7 +190,7 @@ TEST_F(ReferencedLinesWindow, APurchaseIsFilledFromTheOpenLinesOfMissingPartsReq
         EXPECT_EQ((Texts{"701"}), offered);
         EXPECT_EQ((Texts{"12", ""}), column(document.高级表格配件, kPart));
         EXPECT_EQ((Texts{"3", ""}), column(document.高级表格配件, kQuantity));
-        EXPECT_EQ((Texts{"701", ""}), documentRowSourceLineIds);
+        EXPECT_EQ((Texts{"701", ""}), testsupport::documentState().rowSourceLineIds);
     });
 }
 

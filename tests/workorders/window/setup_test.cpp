@@ -179,13 +179,15 @@ TEST_F(WorkOrderSetup, AnOperatorHeldToHisStoreBrowsesHisStoresOrdersAndMayNotCa
     currentOperatorRow.set("QX", "#90011=1#913101=1");
     currentOperatorId = "3";
     currentOperatorRow.set("ID", "3");
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '总店')");
     openNewOrder(0, [&](WorkOrderForm& form) {
-        EXPECT_EQ(" where KID ='1' and MDID ='2'", workOrderBrowseFilter);
+        EXPECT_EQ(" where KID ='1' and MDID = '2'", workOrderBrowseFilter);
         EXPECT_FALSE(form.菜单审核.itemEnabled("取消审核"));
     });
     closeOwnedWindows();
+    // Of no store and without the right to all stores: no order to browse to.
     currentStoreId = "0";
-    openNewOrder(0, [&](WorkOrderForm&) { EXPECT_EQ(" where KID ='1'", workOrderBrowseFilter); });
+    openNewOrder(0, [&](WorkOrderForm&) { EXPECT_EQ(" where KID ='1' and 1 = 0", workOrderBrowseFilter); });
 }
 
 TEST_F(WorkOrderSetup, AKindWithoutANameClosesTheWindowBeforeAnythingIsBuilt)
