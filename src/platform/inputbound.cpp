@@ -18,6 +18,12 @@ std::string tooLargeMessage(const InputBound& bound)
     return std::string(bound.what) + "超过 " + size + "，无法读取";
 }
 
+bool isTooLargeMessage(std::string_view message)
+{
+    const std::size_t over = message.find("超过 ");
+    return over != std::string_view::npos && message.find("，无法读取", over) != std::string_view::npos;
+}
+
 BoundedRead readFileWithin(std::string_view gbkPath, const InputBound& bound, std::string& bytes)
 {
     return readNativeFileWithin(toNativePath(gbkPath), bound, bytes);

@@ -35,6 +35,10 @@ inline constexpr InputBound kPackageBound{"升级包", 1024 * kMebibyte};
 // gives past its bound.
 std::string tooLargeMessage(const InputBound& bound);
 
+// Whether a reader's message is such a refusal (perhaps with the input's name after it): a caller
+// that has its own words for a damaged file still says this one.
+bool isTooLargeMessage(std::string_view message);
+
 inline bool withinBound(unsigned long long bytes, const InputBound& bound) { return bytes <= bound.bytes; }
 
 enum class BoundedRead { Done, Failed, TooLarge };
