@@ -27,7 +27,8 @@ inline constexpr InputBound kRtfBound{"RTF文字", 16 * kMebibyte};
 inline constexpr InputBound kTemplateBound{"打印模板", 32 * kMebibyte};
 inline constexpr InputBound kIniBound{"配置文件", 16 * kMebibyte};
 inline constexpr InputBound kJsonBound{"JSON文字", 16 * kMebibyte};
-inline constexpr InputBound kModemLineBound{"设备应答", 64 * 1024};
+// Kept as a window of its newest bytes rather than refused: a modem's replies never end.
+inline constexpr InputBound kModemReplyBound{"设备应答", 256 * 1024};
 inline constexpr InputBound kPackageEntryBound{"升级包中的文件", 256 * kMebibyte};
 inline constexpr InputBound kPackageBound{"升级包", 1024 * kMebibyte};
 
