@@ -38,6 +38,7 @@ void installEngineClock()
     if (!realVfs || realVfs->iVersion < 2) return;
     heldClockVfs = *realVfs;
     heldClockVfs.zName = "held-clock";
+    heldClockVfs.pNext = nullptr;
     heldClockVfs.xCurrentTime = currentTime;
     heldClockVfs.xCurrentTimeInt64 = currentTimeInt64;
     sqlite3_vfs_register(&heldClockVfs, 1);
