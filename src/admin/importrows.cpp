@@ -17,6 +17,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/inputbound.h"
 #include "platform/json/jsonobject.h"
 #include "platform/messageanswers.h"
 
@@ -247,7 +248,8 @@ bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, 
     AdoRecordset records;
     records.setActiveConnection(connection.getComObject());
     if (!records.openWith(request.query, nullptr)) {
-        importFailed("打开记录集失败。" + std::to_string(records.getStatus()), kImportIconError, "提示");
+        const std::string why = connection.lastError();
+        importFailed(!platform::isTooLargeMessage(why) ? "打开记录集失败。" + std::to_string(records.getStatus()) : why, kImportIconError, "提示");
         connection.close();
         return false;
     }
@@ -365,6 +367,7 @@ ImportOutcome importRows(const ImportRequest& request, const ImportProgress& pro
     ImportFaults faults;
     if (!readImportSheet(request, rules, progress, terms, faults)) return ImportOutcome::Failed;
     if (faults.count > 0) return importFailed(faults.text());
+    if (terms.empty()) return importFailed(kImportNothingText);
 
     // The target's own columns.
     ImportTail tail;

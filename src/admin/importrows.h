@@ -96,6 +96,9 @@ std::string nextImportCode(const std::string& table, std::string& cache, long lo
 // The ticked categories as LBBM holds them, the last ticked first: 00000005#00000012#.
 std::string importCategoryCodes(const std::vector<int>& categories);
 
+// A sheet with no row below the header that holds a value: said before anything is written.
+inline constexpr const char* kImportNothingText = "导入文件中没有可导入的数据";
+
 // The refusal of a sheet with bad values lists this many of them.
 constexpr int kImportFaultsListed = 20;
 

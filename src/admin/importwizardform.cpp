@@ -174,7 +174,7 @@ void ImportWizardForm::onImportWizardNext()
         std::vector<std::string> sheets;
         excelExchange.listSheets(path, sheets);
         if (sheets.empty()) {
-            showMessageBox("当前文档查询不到可用工作表！");
+            showMessageBox(excelExchange.error().empty() ? "当前文档查询不到可用工作表！" : excelExchange.error());
             return;
         }
         组合框1.clear();

@@ -150,6 +150,8 @@ bool AdoConnection::openFull(const std::string& connectionText, const std::strin
 
 int AdoConnection::getState() const { return connection_ && connection_->workbook.isOpen() ? 1 : 0; }
 
+std::string AdoConnection::lastError() const { return connection_ ? connection_->workbook.error() : std::string(); }
+
 void AdoConnection::close()
 {
     if (connection_) connection_->workbook.close();

@@ -35,6 +35,9 @@ public:
     bool openFull(const std::string& connectionText, const std::string& user = std::string(),
                   const std::string& password = std::string(), int options = 0);
     int getState() const;
+    // Why the workbook or its sheet could not be read last ("" when it could): a damaged file, one
+    // past the reader's bounds.
+    std::string lastError() const;
     void close();
     std::shared_ptr<AdoConnectionObject> getComObject() const { return connection_; }
     // Runs a query as AdoRecordset.open would; the result is open when the query could be read.

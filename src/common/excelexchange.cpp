@@ -10,6 +10,7 @@
 #include "platform/forms/egrid.h"
 #include "platform/forms/lists.h"
 #include "platform/gbktext.h"
+#include "platform/inputbound.h"
 #include "platform/workbook/workbook.h"
 
 ExcelExchange excelExchange;
@@ -113,9 +114,13 @@ void ExcelExchange::importFile(const std::string& fileName)
 void ExcelExchange::listSheets(const std::string& fileName, std::vector<std::string>& sheets)
 {
     sheets.clear();
+    error_.clear();
     AdoConnection connection;
     connection.setConnectionString(importTemplate + fileName);
-    if (!connection.open()) return;
+    if (!connection.open()) {
+        if (const std::string why = connection.lastError(); platform::isTooLargeMessage(why)) error_ = why;
+        return;
+    }
     AdoRecordset tables = connection.openSchema(20);
     tables.moveFirst();
     while (!tables.isEof()) {
@@ -141,7 +146,8 @@ void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sh
     records.setActiveConnection(connection.getComObject());
     records.setSource("Select * From [" + sheetName + "]");
     if (!records.open()) {
-        showMessageBox("打开记录集失败。" + std::to_string(records.getStatus()), kIconError, "提示");
+        const std::string why = connection.lastError();
+        showMessageBox(!platform::isTooLargeMessage(why) ? "打开记录集失败。" + std::to_string(records.getStatus()) : why, kIconError, "提示");
         connection.close();
         return;
     }

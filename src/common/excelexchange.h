@@ -24,11 +24,16 @@ public:
     bool exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet);
     // Checks that the file exists and lists its sheets (the list is dropped).
     void importFile(const std::string& fileName);
-    // The workbook's sheet names; empty when it cannot be read.
+    // The workbook's sheet names; empty when it cannot be read, error() then holding the reader's
+    // refusal when the file is past its bounds.
     void listSheets(const std::string& fileName, std::vector<std::string>& sheets);
+    const std::string& error() const { return error_; }
     // Fills the list with the cells of one row (from 1) of the sheet, each with " -> " beside it.
     void loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow);
     std::string getConnectionPrefix() const { return importTemplate; }
+
+private:
+    std::string error_;
 };
 
 void setExcelConnectionTemplates(ExcelExchange& exchange);

@@ -5,6 +5,7 @@
 #include "data/dbconnection.h"
 #include "data/picturenames.h"
 #include "data/sqltext.h"
+#include "platform/inputbound.h"
 #include "platform/files.h"
 #include "platform/jpegencode.h"
 #include "platform/json/jsonobject.h"
@@ -111,7 +112,9 @@ std::string DocumentTables::storePicture(std::string_view path, int kind, std::s
 {
     const platform::WaitWindowScope wait;
     std::string bytes;
-    if (!platform::readFile(path, bytes) || bytes.empty()) return "无图片数据";
+    const platform::BoundedRead read = platform::readFileWithin(path, platform::kPictureBound, bytes);
+    if (read == platform::BoundedRead::TooLarge) return platform::tooLargeMessage(platform::kPictureBound);
+    if (read != platform::BoundedRead::Done || bytes.empty()) return "无图片数据";
     // Kept small as a JPEG of quality 30; a file that cannot be converted is kept as it is.
     std::string jpeg;
     const std::string temp = platform::runFolder() + "\\temp";

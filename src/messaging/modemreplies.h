@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/inputbound.h"
+
 namespace messaging {
 
 enum class ModemReplyKind {
@@ -27,7 +29,7 @@ struct ModemReply {
 class ModemReplyReader {
 public:
     // Text never completed (a time-out's leftovers) is kept only up to this size, its newest part.
-    static constexpr std::size_t kBufferLimit = 256 * 1024;
+    static constexpr std::size_t kBufferLimit = platform::kModemReplyBound.bytes;
 
     // One received byte; `sendingPdu` is the PDU being sent, "" between sends.
     ModemReply feed(char byte, std::string_view sendingPdu);

@@ -1,3 +1,4 @@
+#include "platform/inputbound.h"
 #include "platform/datasrc.h"
 
 #include "platform/files.h"
@@ -471,7 +472,7 @@ bool saveGridFileTo(const DataSrc& grid, const std::string& gbkPath) { return wr
 bool loadGridFileFrom(const std::string& gbkPath, DataSrc& grid)
 {
     std::string bytes;
-    return readFile(gbkPath, bytes) && loadGridFile(bytes, grid);
+    return readFileWithin(gbkPath, kTemplateBound, bytes) == BoundedRead::Done && loadGridFile(bytes, grid);
 }
 
 }  // namespace platform

@@ -2,12 +2,25 @@
 
 #include "platform/files.h"
 #include "platform/gbktext.h"
+#include "platform/inputbound.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace platform {
 namespace {
+
+// An ini file read within its bound. A write refuses a file past it rather than write back the
+// one key it would otherwise keep.
+enum class IniRead { Read, Missing, TooLarge };
+IniRead readIni(std::string_view gbkPath, std::string& bytes)
+{
+    switch (readFileWithin(gbkPath, kIniBound, bytes)) {
+    case BoundedRead::Done: return IniRead::Read;
+    case BoundedRead::TooLarge: return IniRead::TooLarge;
+    default: return IniRead::Missing;
+    }
+}
 
 // Writers in one process take turns; the rename keeps other processes' readers safe.
 std::mutex iniMutex;
@@ -116,7 +129,7 @@ std::string getPrivateProfileString(std::string_view section, std::string_view k
     std::string bytes;
     {
         std::lock_guard<std::mutex> lock(iniMutex);
-        if (!readFile(gbkPath, bytes)) return cut(def);
+        if (readIni(gbkPath, bytes) != IniRead::Read) return cut(def);
     }
     std::vector<Line> lines = splitLines(bytes);
     std::size_t header = 0, end = 0;
@@ -133,7 +146,7 @@ bool writePrivateProfileString(std::string_view section, std::string_view key,
 {
     std::lock_guard<std::mutex> lock(iniMutex);
     std::string bytes;
-    readFile(gbkPath, bytes);
+    if (readIni(gbkPath, bytes) == IniRead::TooLarge) return false;
     std::vector<Line> lines = splitLines(bytes);
     std::string eol = "\r\n";
     if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
@@ -171,7 +184,7 @@ bool deletePrivateProfileEntry(std::string_view section, std::string_view key, s
 {
     std::lock_guard<std::mutex> lock(iniMutex);
     std::string bytes;
-    if (!readFile(gbkPath, bytes)) return true;
+    if (const IniRead read = readIni(gbkPath, bytes); read != IniRead::Read) return read == IniRead::Missing;
     std::vector<Line> lines = splitLines(bytes);
     std::size_t header = 0, end = 0;
     if (!findSection(lines, section, header, end)) return true;
@@ -195,7 +208,7 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, std::st
     std::string bytes;
     {
         std::lock_guard<std::mutex> lock(iniMutex);
-        if (!readFile(gbkPath, bytes)) return keys;
+        if (readIni(gbkPath, bytes) != IniRead::Read) return keys;
     }
     std::vector<Line> lines = splitLines(bytes);
     std::size_t header = 0, end = 0;
@@ -211,7 +224,7 @@ bool replacePrivateProfileSections(std::string_view gbkPath, const std::function
 {
     std::lock_guard<std::mutex> lock(iniMutex);
     std::string bytes;
-    readFile(gbkPath, bytes);
+    if (readIni(gbkPath, bytes) == IniRead::TooLarge) return false;
     std::string out;
     bool dropping = false;
     std::string name;
@@ -271,7 +284,7 @@ bool IniDocument::load(std::string_view gbkPath)
     bytes_ = std::make_unique<std::string>();
     {
         std::lock_guard<std::mutex> lock(iniMutex);
-        if (!readFile(gbkPath, *bytes_)) return false;
+        if (readIni(gbkPath, *bytes_) != IniRead::Read) return false;
     }
     // Read in place, the keys and values kept as views of the file's bytes: a step list holds
     // thousands of lines.

@@ -34,15 +34,26 @@ bool currentEntry(unzFile zip, ZipEntry& entry)
     return true;
 }
 
-bool readCurrent(unzFile zip, std::string& out)
+BoundedRead readCurrent(unzFile zip, std::string& out, const InputBound& bound)
 {
     out.clear();
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return BoundedRead::Failed;
+    if (!withinBound(info.uncompressed_size, bound)) return BoundedRead::TooLarge;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return BoundedRead::Failed;
+    out.reserve(static_cast<std::size_t>(info.uncompressed_size));
     char buf[65536];
     int n;
-    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) {
+        if (!withinBound(out.size() + static_cast<std::size_t>(n), bound)) {
+            unzCloseCurrentFile(zip);
+            std::string().swap(out);
+            return BoundedRead::TooLarge;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
     const bool crcOk = unzCloseCurrentFile(zip) == UNZ_OK;
-    return n == 0 && crcOk;
+    return n == 0 && crcOk ? BoundedRead::Done : BoundedRead::Failed;
 }
 
 }  // namespace
@@ -54,11 +65,11 @@ ZipArchive::~ZipArchive()
     if (zip_) unzClose(handle(zip_));
 }
 
-bool ZipArchive::read(const std::string& name, std::string& out)
+BoundedRead ZipArchive::read(const std::string& name, std::string& out, const InputBound& bound)
 {
     out.clear();
-    if (!zip_ || unzLocateFile(handle(zip_), name.c_str(), 2) != UNZ_OK) return false;
-    return readCurrent(handle(zip_), out);
+    if (!zip_ || unzLocateFile(handle(zip_), name.c_str(), 2) != UNZ_OK) return BoundedRead::Failed;
+    return readCurrent(handle(zip_), out, bound);
 }
 
 bool ZipArchive::entries(std::vector<ZipEntry>& out)

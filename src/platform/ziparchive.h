@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/inputbound.h"
+
 namespace platform {
 
 struct ZipEntry {
@@ -24,8 +26,9 @@ public:
     bool isOpen() const { return zip_ != nullptr; }
 
     // One entry's bytes, the name matched without regard to letter case as the spreadsheet programs
-    // do; false when it is missing or its bytes do not match their CRC.
-    bool read(const std::string& name, std::string& out);
+    // do; Failed when it is missing or its bytes do not match their CRC, TooLarge (nothing kept) as
+    // soon as it inflates past the bound, whatever size the archive states.
+    BoundedRead read(const std::string& name, std::string& out, const InputBound& bound);
     // Every entry in the archive's order; false when the directory cannot be read whole.
     bool entries(std::vector<ZipEntry>& out);
 
@@ -40,8 +43,8 @@ bool isSafeZipEntryName(const std::string& utf8Name);
 // What one unpacking may write: any entry and all entries together, counted as they inflate (the
 // sizes an archive states can lie).
 struct UnpackLimits {
-    unsigned long long entryBytes = 256ull << 20;
-    unsigned long long totalBytes = 1ull << 30;
+    unsigned long long entryBytes = kPackageEntryBound.bytes;
+    unsigned long long totalBytes = kPackageBound.bytes;
 };
 
 enum class UnpackResult { Done, Refused, TooLarge };

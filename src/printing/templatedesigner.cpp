@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/files.h"
+#include "platform/inputbound.h"
 #include "platform/forms/app.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
@@ -692,14 +693,17 @@ void PrintTemplateForm::insertTemplatePicture()
     图片文件对话框.title = "请输入图片文件名：";
     图片文件对话框.filter = "JPG文件(*.jpg)|*.jpg|GIF文件(*.gif)|*.gif|BMP文件(*.bmp)|*.bmp";
     if (!图片文件对话框.open()) return;
+    std::string bytes;
+    if (platform::readFileWithin(图片文件对话框.fileName, platform::kPictureBound, bytes) == platform::BoundedRead::TooLarge) {
+        showMessageBox(platform::tooLargeMessage(platform::kPictureBound), 0);
+        return;
+    }
     printTemplateModified = 1;
     const platform::CellArea b = block();
     if (b.row <= 0) return;
     for (int r = b.row; r <= b.lastRow(); ++r)
         for (int c = b.col; c <= b.lastCol(); ++c) cells_.setKind(r, c, platform::kCellPicture);
     cells_.setAlignment(b, 10);
-    std::string bytes;
-    platform::readFile(图片文件对话框.fileName, bytes);
     cells_.setPicture(b.row, b.col, bytes);
     表格1.refresh();
 }

@@ -9,6 +9,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "platform/inputbound.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/files.h"
@@ -233,8 +234,9 @@ void importPrintTemplateFile(TemplateDesignerContext& designer)
     designer.fileDialog.filter = "frf文件(*.frf)|*.frf";
     if (!designer.fileDialog.open()) return;
     std::string bytes;
-    if (!platform::readFile(designer.fileDialog.fileName, bytes) || bytes.empty()) {
-        failLoad(designer, "读取文件出错！");
+    const platform::BoundedRead read = platform::readFileWithin(designer.fileDialog.fileName, platform::kTemplateBound, bytes);
+    if (read != platform::BoundedRead::Done || bytes.empty()) {
+        failLoad(designer, read == platform::BoundedRead::TooLarge ? platform::tooLargeMessage(platform::kTemplateBound) : "读取文件出错！");
         return;
     }
     // The imported layout replaces the selected template's grid as unsaved changes: the next save

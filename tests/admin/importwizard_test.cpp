@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -689,10 +690,37 @@ TEST_F(ImportWizardTest, ASheetWithoutRowsIsRefusedAndWritesNothing)
     startImport(*w);
     EXPECT_TRUE(w->loaded());
     ASSERT_EQ(2u, messages().size());
-    EXPECT_NE(std::string::npos, messages()[1].find("incomplete input")) << messages()[1];
+    EXPECT_EQ(kImportNothingText, messages()[1]);
     EXPECT_EQ("0", said("select count(*) from fwxm"));
     EXPECT_TRUE(w->按钮导入.enabled());
     EXPECT_TRUE(w->超级列表框配对.enabled());
+}
+
+// A workbook of a few hundred KB that asks for hundreds of MB: the operator reads the bound it
+// passed, where the sheet is listed and where the workbook is opened, and nothing is written.
+TEST_F(ImportWizardTest, AWorkbookPastTheReadersBoundsIsRefusedWithItsBound)
+{
+    struct Case {
+        const char* kind;
+        const char* file;
+        std::string message;
+        int page;
+    } cases[] = {{"blank-sheet", "blank.xlsx", "EXCEL工作表超过 64 MB，无法读取：数据", 1},
+                 {"xls-wide", "wide.xls", "EXCEL工作表的单元格超过 4194304 个，无法读取", 0}};
+    for (const Case& c : cases) {
+        const std::string file = dir.file(c.file);
+        ASSERT_EQ("", testsupport::runWorkbookTool(std::string("oversized-") + c.kind, file)) << c.kind;
+        platform::clearShownMessages();
+        std::unique_ptr<ImportWizardForm> w;
+        openWizard(w);
+        choose(*w, file, 4);
+        EXPECT_EQ(std::vector<std::string>{c.message}, messages()) << c.kind;
+        EXPECT_EQ(c.page, w->高级选择夹1.currentItem()) << c.kind;
+        EXPECT_EQ(0, w->超级列表框配对.count()) << c.kind;
+        w.reset();
+        std::filesystem::remove(file);
+    }
+    EXPECT_EQ("0", said("select count(*) from fwxm"));
 }
 
 TEST_F(ImportWizardTest, BadValuesRefuseTheWholeSheetNamingRowAndColumnAndWriteNothing)

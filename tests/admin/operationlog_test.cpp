@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
+#include "support/heldclock.h"
 #include "support/gridinput.h"
 #include "support/htmlinput.h"
 #include "support/messageanswers.h"
@@ -91,6 +92,8 @@ protected:
         openWindow("OperationLogForm");
     }
 
+    // A month's last minute: the thirty days back reach into the month before.
+    testsupport::HeldClock clock{platform::makeDateTime(2027, 2, 28, 23, 59, 0)};
     platform::DateTime today;
 };
 

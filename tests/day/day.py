@@ -342,11 +342,17 @@ def popup_geometry(day):
 
 
 def pick_today(day, win, button):
-    """Opens a date field's calendar by its button and clicks today's day."""
-    win.click(*button)
-    left, top, _, _ = popup_geometry(day)
-    day.settle()
-    today = datetime.date.today()
+    """Opens a date field's calendar by its button and clicks today's day: the program's today, read
+    around the opening, again if a day ended meanwhile."""
+    today = None
+    while today != datetime.date.today():
+        if today is not None:
+            day.hands.key("Escape")
+            day.settle()
+        today = datetime.date.today()
+        win.click(*button)
+        left, top, _, _ = popup_geometry(day)
+        day.settle()
     index = (today.replace(day=1).weekday() + 1) % 7 + today.day - 1  # weeks start on Sunday
     row, col = 2 + index // 7, index % 7
     day.shot("calendar")

@@ -262,7 +262,13 @@ SECOND_STAFF_NO, SECOND_BASE_PAY = "002", "2000"
 SCHEME_FORMULA = "<过保>*<人员类别:维修员>*(<协作人员:1>*<收费金额>*0.2+<协作人员:2>*<收费金额>*0.1)"
 SCHEME_FEE, SHARED_FEE = "200", "300"
 # The shift starts at midnight, so that a clock-in at any hour of the day after its grace is late.
-SHIFT_ON, SHIFT_OFF, SHIFT_GRACE = "00:00", "23:59", 5
+SHIFT_ON, SHIFT_GRACE = "00:00", 5
+
+
+def shift_off(now):
+    """The shift's off-duty time, half a day away from now: the window preselects 下班 within the
+    grace before it, and the step clocks on duty at whatever hour it runs."""
+    return "11:59" if now.hour >= 12 else "23:59"
 LATE_RULES = [(1, 30, 10), (31, 1440, 25)]  # 迟到: from, to (minutes), deduction (yuan)
 
 
@@ -361,13 +367,14 @@ def clock_in_late(day):
     m = day.main
     day.settle()
     m.click(750, 184)  # 考勤设置
+    off = shift_off(datetime.datetime.now())
     w = day.window("考勤设置")
     day.settle()
     # The shift tab shows 正常班: its times typed over segment by segment from the first digit.
     w.click(72, 113)
     day.hands.type(SHIFT_ON.replace(":", ""))
     w.click(172, 113)
-    day.hands.type(SHIFT_OFF.replace(":", ""))
+    day.hands.type(off.replace(":", ""))
     day.settle()
     w.click(72, 47)  # 保存
     day.settle()
@@ -387,7 +394,7 @@ def clock_in_late(day):
     day.gone("考勤设置")
     day.expect("the attendance settings (name, from, to, grace or deduction, kind)",
                day.sql("SELECT MC, RQ, RQ1, YCSJ, LX FROM kqsz ORDER BY ID"),
-               [["正常班", SHIFT_ON, SHIFT_OFF, str(SHIFT_GRACE), "0"]] +
+               [["正常班", SHIFT_ON, off, str(SHIFT_GRACE), "0"]] +
                [["迟到", str(low), str(high), str(amount), "1"] for low, high, amount in LATE_RULES])
     # Late, no shift is preselected and 补签 stands ticked: the staff member and the shift chosen.
     m.click(230, 332)  # 下拉选择员工
@@ -512,10 +519,12 @@ def step_payroll(day):
                [["001", "1", "100.0"], ["001", "1", "-30.0"]])
     clocked, late = clock_in_late(day)
 
-    month = datetime.date.today().strftime("%Y%m")
+    # The month the window calculates is the program's at its opening: one of the two read around it.
+    months = {datetime.date.today().strftime("%Y%m")}
     day_steps().menu(day, "&S 员工", "员工工资结算")
     p = day.window("员工工资核算")
     day.settle()
+    months.add(datetime.date.today().strftime("%Y%m"))
     day_steps().choose_in_combo(day, p, (510, 504))  # 操作帐户: 现金
     day.shot("payroll")
     # Meanwhile a second workstation audits another order of the month with a commission for him:
@@ -558,6 +567,7 @@ def step_payroll(day):
     header = day.one("SELECT ID, BH, HJJE, BCJS, WXF, ZHID, JSFS FROM wxsj WHERE KID=39")
     if not header:
         raise StepFailed("no payroll document was stored")
+    month = header[1] if header[1] in months else min(months)
     day.expect("the payroll document", header[1:], [month, "%.1f" % total, "%.1f" % total, "%.1f" % own, "2", "WGRQ"])
     lines = day.sql("SELECT y.BH, g.JBGZ, g.TC, g.QTTC, g.KQKK, g.GZBZ, g.JL, g.KC, g.HJ, g.WTCHJ FROM gzmx g "
                     "JOIN ygsj y ON y.ID=g.YGID WHERE g.DJID=%s ORDER BY y.BH" % header[0])
@@ -605,10 +615,9 @@ def step_payroll(day):
 STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
 
 
-def statement_figures(day):
+def statement_figures(day, today):
     """The month's business statement worked from the stored documents with sqlite3: income and
-    expense as the shop counts them, by the date each document was taken."""
-    today = datetime.date.today()
+    expense as the shop counts them, by the date each document was taken, for today's month."""
     start = today.strftime("%Y-%m-01")
     end = today.replace(day=calendar.monthrange(today.year, today.month)[1]).strftime("%Y-%m-%d 23:59")
     within = "w.RQ>='%s' AND w.RQ<='%s'" % (start, end)
@@ -635,8 +644,11 @@ def step_reports(day):
     sum worked from the documents with sqlite3, and the day's own figures as worked by hand."""
     day_steps().menu(day, "&T 统计查询", "财务统计", "经营情况报表")
     m = day.main
-    m.click(248, 217)  # 月经营状态: this month
-    day.settle()
+    today = None
+    while today != datetime.date.today():  # the month read again when a month ended meanwhile
+        today = datetime.date.today()
+        m.click(248, 217)  # 月经营状态: this month
+        day.settle()
     m.click(357, 329)  # 刷新
     day.settle()
     day.shot("statement")
@@ -647,7 +659,7 @@ def step_reports(day):
         found = STATEMENT_LINE.match(line)
         if found:
             shown[found.group(1).strip("【】[]")] = found.group(2)
-    want = statement_figures(day)
+    want = statement_figures(day, today)
     day.expect("the month's business statement as printed", shown, want)
     # The day's own figures: the repair order's 300 and the charges 200 and 300 of the orders paid by
     # the commission scheme, the first order's two parts at 80, the payroll's wages.
@@ -659,9 +671,14 @@ def step_reports(day):
 
     # 分类统计分析 by brand over its default range (orders taken today): each order's material is
     # its typed fee or else its parts' cost, the profit the charges less material and other costs.
-    day_steps().menu(day, "&T 统计查询", "维修统计分析", "分类统计分析")
-    m.click(787, 208)  # 统计, grouped 按品牌
-    day.settle()
+    # Its range is the program's today when the page opens: read around the opening, again if a day
+    # ended meanwhile.
+    today = None
+    while today != datetime.date.today():
+        today = datetime.date.today()
+        day_steps().menu(day, "&T 统计查询", "维修统计分析", "分类统计分析")
+        m.click(787, 208)  # 统计, grouped 按品牌
+        day.settle()
     day.shot("brand-statistics")
     m.click(916, 208)  # 打印
     text = day_steps().print_to_pdf(day, "the repair statistics by brand", "去提成利润", "brands.pdf")
@@ -672,7 +689,7 @@ def step_reports(day):
             brand = cells[1] if len(cells) == 11 else ""
             printed.append([brand, cells[-9]] + ["%.2f" % float(c) for c in cells[-8:]])
     printed_brands = printed
-    today = datetime.date.today().isoformat()
+    today = today.isoformat()
     groups = {}
     for oid, brand, cjhj, yhhj, hjje, clf, qtf in day.sql(
             "SELECT ID, ifnull(DQPP,''), total(CJHJ), total(YHHJ), total(HJJE), ifnull(CLF,''), total(QTF) FROM wxsj "
@@ -694,8 +711,14 @@ def step_reports(day):
                "other, commission, profit, less commission)", printed_brands, want)
     # By hand: the month's five orders, no brand typed: 300, 200 and 300 charged to the customer, 2
     # parts at 80, commission 45 + 5, 40, 30 + 30 and 30 + 6: profit 800 - 160, less 186 commission.
-    day.expect("the brand statistics worked by hand", printed_brands,
-               [["", "5", "0.00", "800.00", "800.00", "160.00", "0.00", "186.00", "640.00", "454.00"]])
+    # A day begun before midnight took some of them yesterday, outside the range: the sums above hold.
+    earlier = day.one("SELECT count(*) FROM wxsj WHERE KID='1' AND RQ<'%s' AND EXISTS (SELECT 1 FROM wxyg "
+                      "WHERE wxyg.DJID=wxsj.ID||'')" % today)[0]
+    if earlier == "0":
+        day.expect("the brand statistics worked by hand", printed_brands,
+                   [["", "5", "0.00", "800.00", "800.00", "160.00", "0.00", "186.00", "640.00", "454.00"]])
+    else:
+        day.note("reports: %s orders taken before midnight lie outside 分类统计分析's range of %s" % (earlier, today))
     day.note("reports: 分类统计分析 by brand printed to PDF equals the orders' sums: %s" % printed_brands)
 
     # 收付帐明细报表 over its default range (the month up to today): every cash line of the day.

@@ -10,6 +10,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
+#include "platform/inputbound.h"
 
 namespace richedittest {
 
@@ -37,6 +38,27 @@ TEST_F(RichEditTest, ContentIsReadAndWrittenInTheChosenFormat)
     EXPECT_EQ("粗", box.selectedText());
     EXPECT_EQ(RichCharFormat::Bold, box.selectionCharFormat().effects);
     EXPECT_EQ(RichCharFormat::kAutoColour, box.selectionCharFormat().colour);
+}
+
+// A stored remark past the reader's bound: the operator reads why, cannot type over it, and a save
+// writes back what was stored; the next remark is read and edited as any.
+TEST_F(RichEditTest, ARemarkPastTheBoundIsShownAsItsMessageAndKeptAsStored)
+{
+    Window w("MainForm", 400, 300);
+    auto& box = w.add<RichEdit>("编辑框备注", 0, 0, 300, 200);
+    box.setRichText(true);
+    std::string stored = "{\\rtf1 ";
+    stored += std::string(platform::kRtfBound.bytes, 'x');
+    stored += "}";
+    box.setText(stored);
+    EXPECT_EQ("RTF文字超过 16 MB，无法读取", box.plainText());
+    EXPECT_TRUE(box.readOnly());
+    EXPECT_TRUE(box.text() == stored);
+    box.setReadOnly(false);
+    EXPECT_TRUE(box.readOnly());
+    box.setText("{\\rtf1 y}");
+    EXPECT_FALSE(box.readOnly());
+    EXPECT_EQ("y", box.plainText());
 }
 
 TEST_F(RichEditTest, FormatsApplyToTheSelectionAndMovesRaiseTheEvent)

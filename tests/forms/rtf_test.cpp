@@ -2,6 +2,9 @@
 // formats; written RTF read back alike, and read by unrtf, which shares no code with ours.
 #include <gtest/gtest.h>
 
+#include "platform/inputbound.h"
+#include "support/peakmemory.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -283,3 +286,21 @@ TEST(RtfCodec, UnrtfReadsTheWrittenTextWithItsFormats)
 }
 
 }  // namespace rtftest
+
+// A remark of a few MB of paragraph marks would take the document gigabytes: past the bound it is
+// not read, and the reader says so.
+TEST(RtfCodec, ATextPastItsBoundIsNotRead)
+{
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936 x";
+    while (rtf.size() <= platform::kRtfBound.bytes) rtf += "\\par\\par\\par\\par";
+    rtf += "}";
+    QTextDocument document;
+    const testsupport::PeakMemory peak;
+    EXPECT_EQ("RTF文字超过 16 MB，无法读取", forms::rtf::read(rtf, document));
+    EXPECT_TRUE(document.isEmpty());
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 32);
+    }
+    EXPECT_EQ("", forms::rtf::read("{\\rtf1 x\\par y}", document));
+    EXPECT_EQ("x\ny", document.toPlainText().toStdString());
+}

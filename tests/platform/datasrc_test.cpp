@@ -2,12 +2,15 @@
 // file's round trip, with every damaged form of a file refused.
 #include "platform/datasrc.h"
 #include "platform/files.h"
+#include "platform/inputbound.h"
+#include "support/peakmemory.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -309,5 +312,22 @@ TEST(GridFile, ForgedMergesAtEveryBoundAreRefusedWithoutOverflow)
         if (c.loads) {
             EXPECT_EQ((CellArea{c.row, c.col, c.rows, c.cols}), target.merges().at(0));
         }
+    }
+}
+
+// A template file past its bound is not read: the grid stays as it was.
+TEST(DataSrc, AGridFilePastItsBoundIsNotRead)
+{
+    testsupport::TempDir dir;
+    {
+        std::ofstream big(dir.file("big.frf"), std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(platform::kTemplateBound.bytes));
+        big << "x";
+    }
+    platform::DataSrc grid;
+    const testsupport::PeakMemory peak;
+    EXPECT_FALSE(platform::loadGridFileFrom(dir.gbkPath() + "\\big.frf", grid));
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 8);
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/ini.h"
+#include "platform/inputbound.h"
 #include <filesystem>
 
+#include "support/peakmemory.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +142,26 @@ TEST(Ini, ReplacingSectionsKeepsTheOthers)
     ASSERT_TRUE(replacePrivateProfileSections(
         ini, [](const std::string& s) { return s.rfind("File", 0) == 0; }, "[File1]\r\nName=new\r\n", false));
     EXPECT_EQ(testsupport::readFile(dir.file("list.ini")), "[升级]\r\nsybz=1\r\n[keep]\r\na=1\r\n[File1]\r\nName=new\r\n");
+}
+
+// An ini file past its bound reads as missing, and a write leaves it as it is rather than write back
+// a file of one key.
+TEST(Ini, AFilePastItsBoundIsNeitherReadNorRewritten)
+{
+    TempDir dir;
+    const std::string path = dir.gbkPath() + "\\big.ini";
+    std::string text = "[a]\r\nk=v\r\n";
+    text += std::string(kIniBound.bytes, ';');
+    testsupport::writeFile(dir.file("big.ini"), text);
+    const testsupport::PeakMemory peak;
+    EXPECT_EQ("d", getPrivateProfileString("a", "k", "d", path));
+    EXPECT_TRUE(getPrivateProfileKeys("a", path).empty());
+    IniDocument doc;
+    EXPECT_FALSE(doc.load(path));
+    EXPECT_FALSE(writePrivateProfileString("a", "k", "w", path));
+    EXPECT_FALSE(deletePrivateProfileEntry("a", "k", path));
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 8);
+    }
+    EXPECT_EQ(text.size(), testsupport::readFile(dir.file("big.ini")).size());
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ziparchive.h"
+#include "support/peakmemory.h"
 #include "support/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -84,4 +85,28 @@ TEST(ZipUnpack, ATruncatedArchiveOrAnEscapingNameIsRefused)
     EXPECT_FALSE(fs::exists(dir.file("escaped")));
     EXPECT_FALSE(fs::exists(dir.file("a")));
     EXPECT_FALSE(fs::exists(dir.file("b")));
+}
+
+// One entry read into memory, as the workbook reader reads its parts: held to the bound as it
+// inflates, the memory kept to the bound whatever the entry holds.
+TEST(ZipRead, AnEntryIsReadWithinItsBound)
+{
+    testsupport::TempDir dir;
+    const std::string zip = dir.file("p.zip");
+    writeZeroZip(zip, {{"small", 1, "head"}, {"Big.xml", 300, ""}});
+    platform::ZipArchive archive(zip);
+    ASSERT_TRUE(archive.isOpen());
+    const platform::InputBound bound{"部分", 8 * kMiB};
+    std::string bytes;
+    EXPECT_EQ(archive.read("SMALL", bytes, bound), platform::BoundedRead::Done);
+    EXPECT_EQ(bytes.size(), kMiB + 4);
+    EXPECT_EQ(archive.read("missing", bytes, bound), platform::BoundedRead::Failed);
+    const testsupport::PeakMemory peak;
+    EXPECT_EQ(archive.read("big.xml", bytes, bound), platform::BoundedRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 64);
+    }
+    EXPECT_EQ(platform::tooLargeMessage(bound), "部分超过 8 MB，无法读取");
+    EXPECT_EQ(platform::tooLargeMessage({"设备应答", 64 * 1024}), "设备应答超过 64 KB，无法读取");
 }

@@ -2,6 +2,7 @@
 // date range dialog, driven as the operator drives them.
 #include "common/money.h"
 #include "stock/stockfixture.h"
+#include "support/heldclock.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 
@@ -432,7 +433,11 @@ TEST_F(StockLedgerTest, HeaderClicksSortAlternately)
     EXPECT_EQ((std::vector<std::string>{"5", "1", ""}), column(l.高级表格1, 3));
 }
 
-class DateConditionTest : public StockViewsTest {};
+// Held at the last minute of a month, where the month's first day and today lie furthest apart.
+class DateConditionTest : public StockViewsTest {
+protected:
+    testsupport::HeldClock clock{platform::makeDateTime(2026, 11, 30, 23, 59, 30)};
+};
 
 TEST_F(DateConditionTest, FirstUseRememberedForgottenAndCancelled)
 {

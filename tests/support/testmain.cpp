@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "support/heldclock.h"
+
 namespace {
 
 // Every database a test opens is thrown away after it: no commit need wait for the disk. What the
@@ -19,6 +21,7 @@ int noDiskWaits(sqlite3* db, char**, const sqlite3_api_routines*)
 int main(int argc, char** argv)
 {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(noDiskWaits));
+    testsupport::installEngineClock();
     // Dates in tests are read in a fixed zone so that clock-dependent cases are repeatable.
     setenv("TZ", "Asia/Shanghai", 0);
     std::setlocale(LC_ALL, "C");

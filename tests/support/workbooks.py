@@ -11,6 +11,11 @@ book FILE        writes the workbook that FILE.json describes, .xls (BIFF8) or .
 damaged-KIND FILE writes a damaged .xlsx: huge-row (a row numbered 1999999999), huge-column (a cell
                  beyond column XFD), missing-string (a shared text that is not there), truncated
                  (the archive cut short), wrong-type (the sheet's part is no worksheet)
+oversized-KIND FILE writes a workbook of a few hundred KB that asks for far more when read:
+                 blank-sheet and blank-strings (the sheet's or the shared texts' part inflating to
+                 200 MB of blanks), many-elements (a sheet of 5 million empty rows, 40 MB),
+                 far-cells (600 rows each with a cell in column XFD), xls-wide (a legacy .xls whose
+                 four sheets each hold a cell at row 65536 and column IV)
 """
 import datetime
 import json
@@ -137,6 +142,52 @@ def make_damaged(kind, path):
             f.write(data[: len(data) * 2 // 3])
 
 
+BLANK_MEBIBYTES = 200
+
+
+def make_oversized(kind, path):
+    if kind == "xls-wide":
+        import xlwt
+        book = xlwt.Workbook(encoding="utf-8")
+        for n in range(4):
+            sheet = book.add_sheet("表%d" % (n + 1))
+            sheet.write(0, 0, "名称")
+            sheet.write(65535, 255, "末格")
+        book.save(path)
+        return
+    head = ('<?xml version="1.0" encoding="UTF-8"?>\n<x:worksheet xmlns:x='
+            '"http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>')
+    tail = "</x:sheetData></x:worksheet>"
+    blank = ' ' * (1 << 20)
+    parts = dict(RAW)
+    streamed = {}
+    if kind == "blank-sheet":
+        streamed["book/sheets/one.xml"] = (head, blank, BLANK_MEBIBYTES, tail)
+    elif kind == "blank-strings":
+        streamed["book/strings.xml"] = ('<?xml version="1.0" encoding="UTF-8"?>\n<sst xmlns="http://schemas.'
+                                        'openxmlformats.org/spreadsheetml/2006/main">', blank, BLANK_MEBIBYTES, "</sst>")
+    elif kind == "many-elements":
+        streamed["book/sheets/one.xml"] = (head, "<x:row/>" * (1 << 17), 40, tail)
+    elif kind == "far-cells":
+        rows = "".join('<x:row r="%d"><x:c r="XFD%d" t="inlineStr"><x:is><x:t>x</x:t></x:is></x:c></x:row>' % (r, r)
+                       for r in range(1, 601))
+        parts["book/sheets/one.xml"] = head + rows + tail
+    else:
+        raise SystemExit("no such kind: " + kind)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            if name in streamed:
+                first, block, count, last = streamed[name]
+                with z.open(name, "w") as f:
+                    f.write(first.encode("utf-8"))
+                    data = block.encode("utf-8")
+                    for _ in range(count):
+                        f.write(data)
+                    f.write(last.encode("utf-8"))
+            else:
+                z.writestr(name, text.encode("utf-8"))
+
+
 def make_book(path):
     with open(path + ".json", encoding="utf-8") as f:
         description = json.load(f)
@@ -180,5 +231,7 @@ def make_book(path):
 if __name__ == "__main__":
     if sys.argv[1].startswith("damaged-"):
         make_damaged(sys.argv[1][len("damaged-"):], sys.argv[2])
+    elif sys.argv[1].startswith("oversized-"):
+        make_oversized(sys.argv[1][len("oversized-"):], sys.argv[2])
     else:
         {"dump": dump, "book": make_book, "xls": make_xls, "xlsx": make_xlsx, "xlsx-raw": make_raw}[sys.argv[1]](sys.argv[2])

@@ -158,7 +158,9 @@ struct RichParaFormat {
 };
 
 // A multi-line text box for longer remarks, with formatted text. Its content is read and written
-// as RTF (platform/forms/rtf.h) while the rich-text flag is set, else as plain text.
+// as RTF (platform/forms/rtf.h) while the rich-text flag is set, else as plain text. An RTF past
+// the reader's bound shows the bound's message, read-only, and text() gives it back unchanged, so
+// that a save keeps the stored remark as it was.
 // ev::SelectionChanged is raised whenever the caret or the selection moves.
 class RichEdit : public Control {
 public:
@@ -193,6 +195,8 @@ public:
 private:
     QTextEdit* edit_;
     bool richText_ = false;
+    bool readOnly_ = false;
+    std::string refused_;  // the RTF that was past the bound
 };
 
 }  // namespace forms

@@ -59,23 +59,34 @@ RichEdit::RichEdit(Window& window, std::string name)
 
 std::string RichEdit::text() const
 {
+    if (!refused_.empty()) return refused_;
     return richText_ ? rtf::write(*edit_->document()) : fromQ(edit_->toPlainText());
 }
 
 void RichEdit::setText(const std::string& text)
 {
+    const bool wasRefused = !refused_.empty();
+    refused_.clear();
     if (richText_) {
-        rtf::read(text, *edit_->document());
+        if (const std::string refusal = rtf::read(text, *edit_->document()); !refusal.empty()) {
+            refused_ = text;
+            edit_->setPlainText(toQ(refusal));
+        }
         edit_->document()->clearUndoRedoStacks();
         edit_->moveCursor(QTextCursor::Start);
     } else {
         edit_->setPlainText(toQ(text));
     }
+    if (wasRefused || !refused_.empty()) edit_->setReadOnly(readOnly_ || !refused_.empty());
 }
 
 std::string RichEdit::plainText() const { return fromQ(edit_->toPlainText()); }
 bool RichEdit::readOnly() const { return edit_->isReadOnly(); }
-void RichEdit::setReadOnly(bool v) { edit_->setReadOnly(v); }
+void RichEdit::setReadOnly(bool v)
+{
+    readOnly_ = v;
+    edit_->setReadOnly(v || !refused_.empty());
+}
 
 RichCharFormat RichEdit::selectionCharFormat() const
 {

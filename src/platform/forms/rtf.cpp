@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/inputbound.h"
 #include "platform/forms/qtbridge.h"
 
 namespace forms::rtf {
@@ -495,12 +496,14 @@ bool looksLikeRtf(const std::string& text)
     return start != std::string::npos && text.compare(start, 5, "{\\rtf") == 0;
 }
 
-void read(const std::string& rtf, QTextDocument& document)
+std::string read(const std::string& rtf, QTextDocument& document)
 {
     document.clear();
+    // Every paragraph mark costs the document far more than its five bytes.
+    if (!platform::withinBound(rtf.size(), platform::kRtfBound)) return platform::tooLargeMessage(platform::kRtfBound);
     if (!looksLikeRtf(rtf)) {
         document.setPlainText(toQ(rtf));
-        return;
+        return {};
     }
     // As Qt does when it sets a whole text: no undo step per insertion (a long remark would keep
     // several for each paragraph), and one layout pass at the end instead of one per insertion.
@@ -513,6 +516,7 @@ void read(const std::string& rtf, QTextDocument& document)
         edit.endEditBlock();
     }
     document.setUndoRedoEnabled(undo);
+    return {};
 }
 
 std::string write(const QTextDocument& document)

@@ -14,8 +14,9 @@ namespace forms::rtf {
 bool looksLikeRtf(const std::string& text);
 
 // Replaces the document's content by the RTF text (GBK bytes). Text that is not RTF is taken as
-// plain text; a broken RTF keeps what was read up to the break.
-void read(const std::string& rtf, QTextDocument& document);
+// plain text; a broken RTF keeps what was read up to the break. A text past its bound is not read:
+// the document is left empty and the bound's message returned ("" when read).
+std::string read(const std::string& rtf, QTextDocument& document);
 
 // The document as RTF text (ASCII bytes: GBK characters as \'xx pairs).
 std::string write(const QTextDocument& document);

@@ -1,3 +1,4 @@
+#include "platform/inputbound.h"
 #include "platform/json/scriptvalue.h"
 
 #include <cctype>
@@ -229,7 +230,8 @@ bool ScriptValue::parse(const std::string& text)
 bool ScriptValue::parseStrict(const std::string& text)
 {
     run("var " + variableName_ + "=null");
-    if (engine_) engine_->decodeJsonInto(variableName_.c_str(), platform::gbkToUtf8(text));
+    // A text from outside past its bound is no value: its parse could take many times its size.
+    if (engine_ && platform::withinBound(text.size(), platform::kJsonBound)) engine_->decodeJsonInto(variableName_.c_str(), platform::gbkToUtf8(text));
     return evalBool("null !=" + variableName_);
 }
 

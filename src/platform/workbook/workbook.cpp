@@ -15,6 +15,7 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
+#include "platform/inputbound.h"
 #include "platform/workbook/sources.h"
 
 namespace platform {
@@ -53,14 +54,21 @@ std::string serialDateText(double serial)
     return buf;
 }
 
-void putCell(SheetText& sheet, int row, int col, std::string text)
+bool putCell(SheetText& sheet, int row, int col, std::string text)
 {
-    if (text.empty() || row < 0 || col < 0) return;
+    if (text.empty() || row < 0 || col < 0) return true;
+    const std::size_t had = static_cast<int>(sheet.rows.size()) > row ? sheet.rows[row].size() : 0;
+    if (static_cast<std::size_t>(col) >= had) {
+        const unsigned long long slots = sheet.cellSlots + (static_cast<unsigned long long>(col) + 1 - had);
+        if (!withinBound(slots, kWorkbookCellsBound)) return false;
+        sheet.cellSlots = slots;
+    }
     if (static_cast<int>(sheet.rows.size()) <= row) sheet.rows.resize(row + 1);
     auto& cells = sheet.rows[row];
     if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
     cells[col] = std::move(text);
     sheet.columns = std::max(sheet.columns, col + 1);
+    return true;
 }
 
 }  // namespace workbook
@@ -108,6 +116,11 @@ bool WorkbookReader::open(std::string_view gbkPath)
             return false;
         }
         in.read(magic, sizeof magic);
+        in.seekg(0, std::ios::end);
+        if (!withinBound(static_cast<unsigned long long>(in.tellg()), kWorkbookFileBound)) {
+            error_ = tooLargeMessage(kWorkbookFileBound) + "：" + std::string(gbkPath);
+            return false;
+        }
     }
     if (magic[0] == 'P' && magic[1] == 'K') {
         source_ = workbook::openXlsx(path, error_);

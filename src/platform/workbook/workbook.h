@@ -14,6 +14,7 @@ namespace platform {
 struct SheetText {
     std::vector<std::vector<std::string>> rows;
     int columns = 0;  // cells of the longest row
+    unsigned long long cellSlots = 0;  // the cells the rows hold, empty ones between included
 };
 
 class WorkbookReader {

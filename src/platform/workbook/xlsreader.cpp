@@ -3,10 +3,12 @@
 #include <freexl.h>
 
 #include "platform/codepage.h"
+#include "platform/inputbound.h"
 #include "platform/workbook/sources.h"
 
 namespace platform::workbook {
 namespace {
+
 
 class XlsSource : public WorkbookReader::Source {
 public:
@@ -17,6 +19,14 @@ public:
 
     bool load(const std::string& nativePath, std::string& error)
     {
+        // The library gives every cell a sheet states its slot as it opens the file: a small file
+        // stating 65536 rows of 256 columns in each sheet would take gigabytes.
+        std::string bytes;
+        if (readNativeFileWithin(nativePath, kWorkbookFileBound, bytes) == BoundedRead::Done &&
+            !withinBound(statedXlsCells(bytes), kWorkbookCellsBound)) {
+            error = tooLargeMessage(kWorkbookCellsBound);
+            return false;
+        }
         if (freexl_open(nativePath.c_str(), &handle_) != FREEXL_OK) {
             if (handle_) freexl_close(handle_);
             handle_ = nullptr;
@@ -59,7 +69,10 @@ public:
                 case FREEXL_CELL_TIME: text = utf8ToGbk(cell.value.text_value ? cell.value.text_value : ""); break;
                 default: break;
                 }
-                putCell(out, static_cast<int>(r), c, std::move(text));
+                if (!putCell(out, static_cast<int>(r), c, std::move(text))) {
+                    error = tooLargeMessage(kWorkbookCellsBound) + "：" + names_[index];
+                    return false;
+                }
             }
         }
         return true;

@@ -2,6 +2,7 @@
 // styles, one part per sheet).
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/inputbound.h"
 #include "platform/workbook/sources.h"
 #include "platform/ziparchive.h"
 
@@ -144,18 +146,36 @@ std::string resolveTarget(const std::string& folder, const std::string& target)
     return out;
 }
 
+// A part inflated and parsed within the bounds: its text and the parser's nodes, which cost more
+// than the text for a part of many small elements. Past a bound, the message says which.
+BoundedRead readXmlPart(ZipArchive& zip, const std::string& part, std::string& xml, pugi::xml_document& doc,
+                        std::string& tooLarge)
+{
+    doc.reset();
+    BoundedRead read = zip.read(part, xml, kWorkbookPartBound);
+    if (read == BoundedRead::TooLarge) tooLarge = tooLargeMessage(kWorkbookPartBound);
+    if (read != BoundedRead::Done) return read;
+    if (!withinBound(static_cast<unsigned long long>(std::count(xml.begin(), xml.end(), '<')), kXmlElementsBound)) {
+        std::string().swap(xml);
+        tooLarge = tooLargeMessage(kXmlElementsBound);
+        return BoundedRead::TooLarge;
+    }
+    // Parsed where it lies: the document keeps the text instead of a second copy of it.
+    return doc.load_buffer_inplace(xml.data(), xml.size()) ? BoundedRead::Done : BoundedRead::Failed;
+}
+
 struct Relationship {
     std::string type;
     std::string target;
 };
 
-std::map<std::string, Relationship> readRelationships(ZipArchive& zip, const std::string& part)
+std::map<std::string, Relationship> readRelationships(ZipArchive& zip, const std::string& part, std::string& tooLarge)
 {
     std::map<std::string, Relationship> rels;
     const std::string relsPart = folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
     std::string xml;
     pugi::xml_document doc;
-    if (!zip.read(relsPart, xml) || !doc.load_buffer(xml.data(), xml.size())) return rels;
+    if (readXmlPart(zip, relsPart, xml, doc, tooLarge) != BoundedRead::Done) return rels;
     for (pugi::xml_node r : doc.document_element().children())
         if (is(r, "Relationship")) rels[attribute(r, "Id")] = {attribute(r, "Type"), resolveTarget(folderOf(part), attribute(r, "Target"))};
     return rels;
@@ -189,15 +209,20 @@ public:
     bool load(std::string& error)
     {
         std::string workbookPart = "xl/workbook.xml";
-        for (const auto& [id, rel] : readRelationships(zip_, ""))
+        std::string tooLarge;
+        for (const auto& [id, rel] : readRelationships(zip_, "", tooLarge))
             if (endsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
         std::string xml;
         pugi::xml_document doc;
-        if (!zip_.read(workbookPart, xml) || !doc.load_buffer(xml.data(), xml.size())) {
-            error = "EXCEL文件已损坏或不是EXCEL文件";
+        if (tooLarge.empty() && readXmlPart(zip_, workbookPart, xml, doc, tooLarge) != BoundedRead::Done) {
+            error = tooLarge.empty() ? "EXCEL文件已损坏或不是EXCEL文件" : tooLarge;
             return false;
         }
-        const auto rels = readRelationships(zip_, workbookPart);
+        const auto rels = readRelationships(zip_, workbookPart, tooLarge);
+        if (!tooLarge.empty()) {
+            error = tooLarge;
+            return false;
+        }
         pugi::xml_node book = doc.document_element();
         if (pugi::xml_node pr = child(book, "workbookPr")) {
             const std::string d = attribute(pr, "date1904");
@@ -225,12 +250,16 @@ public:
 
     bool readSheet(int index, SheetText& out, std::string& error) override
     {
-        loadSharedParts();
+        const std::string& name = sheets_[index].name;
+        std::string tooLarge = loadSharedParts();
         std::string xml;
         pugi::xml_document doc;
-        const std::string& name = sheets_[index].name;
-        if (!zip_.read(sheets_[index].part, xml) || !doc.load_buffer(xml.data(), xml.size()) ||
-            !is(doc.document_element(), "worksheet")) {
+        const BoundedRead read = tooLarge.empty() ? readXmlPart(zip_, sheets_[index].part, xml, doc, tooLarge) : BoundedRead::TooLarge;
+        if (read == BoundedRead::TooLarge) {
+            error = tooLarge + "：" + name;
+            return false;
+        }
+        if (read != BoundedRead::Done || !is(doc.document_element(), "worksheet")) {
             error = "无法读取工作表：" + name;
             return false;
         }
@@ -265,7 +294,10 @@ public:
                     error = damaged + "（单元格 " + utf8ToGbk(*ref ? ref : "?") + " 的共享文字不存在）";
                     return false;
                 }
-                putCell(out, r, cc, std::move(text));
+                if (!putCell(out, r, cc, std::move(text))) {
+                    error = tooLargeMessage(kWorkbookCellsBound) + "：" + name;
+                    return false;
+                }
             }
         }
         return true;
@@ -277,16 +309,18 @@ private:
         std::string part;
     };
 
-    void loadSharedParts()
+    // The shared texts and the styles, once; the message when one is past its bounds.
+    std::string loadSharedParts()
     {
-        if (sharedLoaded_) return;
+        if (sharedLoaded_) return sharedTooLarge_;
         sharedLoaded_ = true;
         std::string xml;
         pugi::xml_document doc;
-        if (!stringsPart_.empty() && zip_.read(stringsPart_, xml) && doc.load_buffer(xml.data(), xml.size()))
+        if (!stringsPart_.empty() && readXmlPart(zip_, stringsPart_, xml, doc, sharedTooLarge_) == BoundedRead::Done)
             for (pugi::xml_node si : doc.document_element().children())
                 if (is(si, "si")) strings_.push_back(utf8ToGbk(runText(si)));
-        if (!stylesPart_.empty() && zip_.read(stylesPart_, xml) && doc.load_buffer(xml.data(), xml.size())) {
+        if (!stylesPart_.empty() && sharedTooLarge_.empty() &&
+            readXmlPart(zip_, stylesPart_, xml, doc, sharedTooLarge_) == BoundedRead::Done) {
             pugi::xml_node styles = doc.document_element();
             std::map<int, bool> customDates;
             for (pugi::xml_node f : child(styles, "numFmts").children())
@@ -298,6 +332,7 @@ private:
                 dateStyles_.push_back(custom != customDates.end() ? custom->second : isBuiltinDateFormat(id));
             }
         }
+        return sharedTooLarge_;
     }
 
     // False when the cell names a shared text the workbook does not hold.
@@ -338,6 +373,7 @@ private:
     std::vector<SheetRef> sheets_;
     std::string stringsPart_, stylesPart_;
     bool sharedLoaded_ = false;
+    std::string sharedTooLarge_;
     bool date1904_ = false;
     std::vector<std::string> strings_;
     std::vector<bool> dateStyles_;

@@ -4,9 +4,12 @@
 
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "platform/inputbound.h"
 #include "platform/waitwindow.h"
+#include "support/peakmemory.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 
 namespace {
@@ -271,6 +274,18 @@ TEST_F(DocumentTablesTest, APictureIsStoredAsItsRowAndItsFileOrNotAtAll)
     ASSERT_TRUE(platform::writeFileAtomic(dir.gbkPath() + "\\空.gif", ""));
     EXPECT_EQ("无图片数据", documentTables.storePicture(dir.gbkPath() + "\\空.gif", 1, "41"));
     EXPECT_EQ("无图片数据", documentTables.storePicture(dir.gbkPath() + "\\没有.jpg", 1, "41"));
+    EXPECT_EQ("2", scalar("select count(*) from pic"));
+    // A file past the pictures' bound is refused before it is read into memory.
+    {
+        std::ofstream big(dir.path() + "/big.jpg", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(platform::kPictureBound.bytes));
+        big << "x";
+    }
+    const testsupport::PeakMemory peak;
+    EXPECT_EQ("图片超过 16 MB，无法读取", documentTables.storePicture(dir.gbkPath() + "\\big.jpg", 1, "41"));
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 8);
+    }
     EXPECT_EQ("2", scalar("select count(*) from pic"));
 
     // A file that cannot be written takes its row back with it.

@@ -8,6 +8,7 @@
 #include "data/documenttables.h"
 #include "finance/incomeexpenseform.h"
 #include "platform/ini.h"
+#include "support/heldclock.h"
 #include "support/renderingcheck.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ using moneydoctest::MoneyDocTest;
 
 class IncomeExpenseTest : public MoneyDocTest {
 protected:
+    // A month's last minute: the date shown and the dates stored are read from one clock.
+    testsupport::HeldClock clock{platform::makeDateTime(2026, 10, 31, 23, 59, 40)};
     std::unique_ptr<IncomeExpenseForm> open(const std::string& kind, const std::string& id = std::string())
     {
         incomeExpenseKindId = kind;
@@ -439,7 +442,8 @@ TEST_F(IncomeExpenseTest, EveryKindOfEditAsksBeforeBrowsingAway)
         {"number", [](IncomeExpenseForm& f) { typeInto(f.单号编辑框, "SR-9"); }},
         {"date", [](IncomeExpenseForm& f) {
              testsupport::click(f.日期框.widget());
-             testsupport::key(f.日期框.widget(), Qt::Key_Up);
+             // Down: on the month's last day, where the clock stands, a step up goes nowhere.
+             testsupport::key(f.日期框.widget(), Qt::Key_Down);
          }},
         {"partner", [](IncomeExpenseForm& f) { choose(f.往来单位组合框, 11); }},
         {"partner picker", [this](IncomeExpenseForm& f) {

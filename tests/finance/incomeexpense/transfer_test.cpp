@@ -10,6 +10,7 @@
 #include "finance/incomeexpenseform.h"
 #include "finance/transferdocumentform.h"
 #include "platform/ini.h"
+#include "support/heldclock.h"
 #include "support/renderingcheck.h"
 
 #include <functional>
@@ -21,6 +22,8 @@ using moneydoctest::MoneyDocTest;
 
 class TransferTest : public MoneyDocTest {
 protected:
+    // A month's last minute: the date shown and the dates stored are read from one clock.
+    testsupport::HeldClock clock{platform::makeDateTime(2026, 10, 31, 23, 59, 40)};
     void SetUp() override
     {
         MoneyDocTest::SetUp();
@@ -273,7 +276,8 @@ TEST_F(TransferTest, EveryKindOfEditAsksBeforeBrowsingAway)
         {"number", [](TransferDocumentForm& f) { typeInto(f.单号编辑框, "ZZ-9"); }},
         {"date", [](TransferDocumentForm& f) {
              testsupport::click(f.日期框.widget());
-             testsupport::key(f.日期框.widget(), Qt::Key_Up);
+             // Down: on the month's last day, where the clock stands, a step up goes nowhere.
+             testsupport::key(f.日期框.widget(), Qt::Key_Down);
          }},
         {"handler", [](TransferDocumentForm& f) { choose(f.经手人组合框, 7); }},
         {"method", [](TransferDocumentForm& f) { f.结算方式组合框.choose(0); }},

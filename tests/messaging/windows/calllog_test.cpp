@@ -8,6 +8,7 @@
 #include "messaging/windows/calllogform.h"
 #include "platform/datetime.h"
 #include "platform/forms/sound.h"
+#include "support/heldclock.h"
 #include "support/gridinput.h"
 #include "support/htmlinput.h"
 #include "support/pagertext.h"
@@ -97,6 +98,8 @@ protected:
         return false;
     }
 
+    // The year's last second: a call of today at 23:59 still lies within today.
+    testsupport::HeldClock clock{platform::makeDateTime(2026, 12, 31, 23, 59, 59)};
     platform::DateTime today;
     std::vector<std::string> played;
     int stops = 0;

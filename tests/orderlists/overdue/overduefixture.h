@@ -1,8 +1,9 @@
 #pragma once
 // The overdue reminder page on the work-order window's fixture, with the time zone set eight hours
 // east of Coordinated Universal Time so that the engine's own 'now' and the local clock differ.
-// "Now" (lastCurrentTime) is the engine's local time; orders are dated relative to it through the
-// engine, so the ages the statements measure are known to the hour.
+// "Now" (lastCurrentTime) is the engine's local time, held with the program's at the evening of a
+// month's last day; orders are dated relative to it through the engine, so the ages the statements
+// measure are known to the hour.
 #include "workorders/window/workorderfixture.h"
 
 #include "common/dates.h"
@@ -10,6 +11,7 @@
 #include "orderlists/overduereminders.h"
 #include "platform/forms/html.h"
 #include "platform/forms/htmlview.h"
+#include "support/heldclock.h"
 #include "support/operatorinput.h"
 
 #include <QPoint>
@@ -30,6 +32,7 @@ protected:
         if (const char* tz = std::getenv("TZ")) savedTz = tz, hadTz = true;
         setenv("TZ", "CST-8", 1);
         tzset();
+        clock = std::make_unique<testsupport::HeldClock>(platform::makeDateTime(2026, 6, 30, 21, 40, 15));
         WorkOrderWindowTest::SetUp();
         registerOverdueReminderWindow();
         lastCurrentTime = platform::textToDateTime(stored("select strftime('%Y-%m-%d %H:%M:%S','now','localtime')"));
@@ -47,6 +50,7 @@ protected:
         overduePageQuery = PageQuery();
         overdueColumnKeys = RecordList();
         WorkOrderWindowTest::TearDown();
+        clock.reset();
         if (hadTz)
             setenv("TZ", savedTz.c_str(), 1);
         else
@@ -151,6 +155,7 @@ protected:
     }
 
     std::unique_ptr<forms::Window> form;
+    std::unique_ptr<testsupport::HeldClock> clock;
     std::string savedTz;
     bool hadTz = false;
 };

@@ -1,8 +1,12 @@
 #include "platform/json/jsonobject.h"
+#include "platform/inputbound.h"
 
 #include <gtest/gtest.h>
 
+#include "support/peakmemory.h"
+
 #include <cmath>
+#include <string>
 #include <limits>
 
 namespace {
@@ -423,4 +427,21 @@ TEST(JsonObject, FailingScriptsStayQuiet)
     // The engine has no host functions to reach anything outside itself.
     EXPECT_FALSE(o.parse("print('x')"));
     EXPECT_FALSE(o.parse("require('fs')"));
+}
+
+// A text from outside past its bound is no value, however well formed: the engine's values take many
+// times the bytes of their text.
+TEST(JsonObject, AStrictTextPastItsBoundIsNoValue)
+{
+    JsonObject o;
+    std::string text = "[0";
+    while (text.size() <= platform::kJsonBound.bytes) text += ",0,0,0,0,0,0,0,0";
+    text += "]";
+    const testsupport::PeakMemory peak;
+    EXPECT_FALSE(o.parseStrict(text));
+    EXPECT_EQ("null", o.toText());
+    if (testsupport::kMemoryFiguresHold) {
+        EXPECT_LT(peak.growthMiB(), 16);
+    }
+    EXPECT_TRUE(o.parseStrict("[" + std::string(1000, '1') + "]"));
 }

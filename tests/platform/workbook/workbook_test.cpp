@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/workbook/workbook.h"
+#include "support/peakmemory.h"
 #include "support/testsupport.h"
 
 using platform::SheetText;
@@ -216,6 +217,54 @@ TEST(WorkbookReader, ADamagedSheetIsRefusedWithAMessage)
         }
         EXPECT_EQ(0u, r.error().rfind(c.message, 0)) << c.kind << ": " << r.error();
     }
+}
+
+// A file of a few hundred KB that asks for hundreds of MB, or far more, when read: refused with the
+// bound it passed, the sheet's name where the sheet is at fault, and the memory kept to a fraction
+// of what was asked for.
+TEST(WorkbookReader, AnInflatingOrSprawlingWorkbookIsRefusedWithinItsBound)
+{
+    TempDir dir;
+    struct Case {
+        const char* kind;
+        const char* file;
+        bool opens;
+        const char* message;
+    } cases[] = {{"blank-sheet", "blank.xlsx", true, "EXCEL工作表超过 64 MB，无法读取：数据"},
+                 {"blank-strings", "strings.xlsx", true, "EXCEL工作表超过 64 MB，无法读取：数据"},
+                 {"many-elements", "rows.xlsx", true, "EXCEL工作表的XML元素超过 4194304 个，无法读取：数据"},
+                 {"far-cells", "far.xlsx", true, "EXCEL工作表的单元格超过 4194304 个，无法读取：数据"},
+                 {"xls-wide", "wide.xls", false, "EXCEL工作表的单元格超过 4194304 个，无法读取"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ("", testsupport::runWorkbookTool(std::string("oversized-") + c.kind, native(dir, c.file))) << c.kind;
+        const testsupport::PeakMemory peak;
+        WorkbookReader r;
+        SheetText s;
+        ASSERT_EQ(c.opens, r.open(gbk(dir, c.file))) << c.kind << ": " << r.error();
+        if (c.opens) {
+            EXPECT_FALSE(r.readSheet(0, s)) << c.kind;
+            EXPECT_TRUE(s.rows.empty()) << c.kind;
+        }
+        EXPECT_EQ(c.message, r.error()) << c.kind;
+        if (testsupport::kMemoryFiguresHold) {
+            EXPECT_LT(peak.growthMiB(), 200) << c.kind;
+        }
+        std::filesystem::remove(native(dir, c.file));
+    }
+}
+
+TEST(WorkbookReader, AFileAboveItsBoundIsNotOpened)
+{
+    TempDir dir;
+    {
+        std::ofstream big(native(dir, "big.xlsx"), std::ios::binary);
+        big << "PK";
+        big.seekp(64ll << 20);
+        big << "x";
+    }
+    WorkbookReader r;
+    EXPECT_FALSE(r.open(gbk(dir, "big.xlsx")));
+    EXPECT_EQ("EXCEL文件超过 64 MB，无法读取：" + gbk(dir, "big.xlsx"), r.error());
 }
 
 TEST(WorkbookReader, TheSheetsLastCellIsRead)
