@@ -616,9 +616,12 @@ def statement_figures(day):
     def total(query):
         return abs(float(day.one(query)[0]))
     by_kind = {k: total("SELECT total(HJJE) FROM wxsj w WHERE KID='%s' AND %s" % (k, within))
-               for k in ("1", "3", "7", "21", "39")}
+               for k in ("1", "3", "34", "7", "21", "39")}
     cost_of = {k: total("SELECT total(m.CBDJ*m.SL) FROM wxmx m JOIN wxsj w ON m.DJID=w.ID WHERE w.KID='%s' AND %s"
-                        % (k, within)) for k in ("1", "3")}
+                        % (k, within)) for k in ("1", "3", "34")}
+    # Sales returns count against the sales and their cost.
+    by_kind["3"] -= by_kind["34"]
+    cost_of["3"] -= cost_of["34"]
     other = total("SELECT total(QTF) FROM wxsj w WHERE KID='1' AND %s" % within)
     penalty = {k: total("SELECT total(CHHJ) FROM ts w WHERE KID='%s' AND %s" % (k, within)) for k in ("35", "36")}
     f = {"安装维修收入": by_kind["1"], "销售收入": by_kind["3"], "投诉员工罚款": penalty["35"],
