@@ -12,6 +12,7 @@ import sys
 import time
 import zipfile
 
+import books
 from gsmmodem import GsmModem, decode_submit
 from xsession import Hands, StepFailed, XServer, wait_for
 
@@ -602,9 +603,6 @@ def step_payroll(day):
                 BRANCH_OTHER_COMMISSION, d.STAFF, header[1], *header[2:], lines, postings, cash, settled))
 
 
-STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
-
-
 def statement_figures(day):
     """The month's business statement worked from the stored documents with sqlite3: income and
     expense as the shop counts them, by the date each document was taken."""
@@ -636,20 +634,8 @@ def statement_figures(day):
 def step_reports(day):
     """经营情况报表 for the month, printed to PDF: every figure read back with pdftotext equals the
     sum worked from the documents with sqlite3, and the day's own figures as worked by hand."""
-    day_steps().menu(day, "&T 统计查询", "财务统计", "经营情况报表")
     m = day.main
-    m.click(248, 217)  # 月经营状态: this month
-    day.settle()
-    m.click(357, 329)  # 刷新
-    day.settle()
-    day.shot("statement")
-    m.click(441, 329)  # 打印
-    text = day_steps().print_to_pdf(day, "the month's business statement", "员工工资支出", "statement.pdf")
-    shown = {}
-    for line in text.splitlines():
-        found = STATEMENT_LINE.match(line)
-        if found:
-            shown[found.group(1).strip("【】[]")] = found.group(2)
+    shown = books.statement(day)
     want = statement_figures(day)
     day.expect("the month's business statement as printed", shown, want)
     # The day's own figures: the repair order's 300 and the charges 200 and 300 of the orders paid by
