@@ -22,18 +22,24 @@ def day_steps():
     return sys.modules["__main__"]
 
 
+def printed_report(day, entry, clicks, print_at, what, shown_text, name):
+    """The report of the 财务统计 menu entry after the clicks (client points of the main window),
+    printed from its 打印 at print_at to PDF: the text pdftotext reads (see print_to_pdf)."""
+    d = day_steps()
+    d.menu(day, "&T 统计查询", "财务统计", entry)
+    day.settle()
+    for at in clicks:
+        day.main.click(*at)
+        day.settle()
+    day.shot(name)
+    day.main.click(*print_at)
+    return d.print_to_pdf(day, what, shown_text, name + ".pdf")
+
+
 def cash_summary(day):
     """收付帐统计报表 over its default range (audited in the last 30 days), printed to PDF: its day rows
     as [day, 应收, 实收, 收余额, 应付, 实付, 付余额] and its red total row, figures with two decimals."""
-    d = day_steps()
-    d.menu(day, "&T 统计查询", "财务统计", "收付帐统计报表")
-    m = day.main
-    day.settle()
-    m.click(751, 208)  # 统计
-    day.settle()
-    day.shot("cash-summary")
-    m.click(863, 208)  # 打印
-    text = d.print_to_pdf(day, "the cash-flow summary", "应收金额", "cash-summary.pdf")
+    text = printed_report(day, "收付帐统计报表", [(751, 208)], (863, 208), "the cash-flow summary", "应收金额", "cash-summary")
     rows, total = [], None
     for line in text.splitlines():
         found = CASH_ROW.match(line)
@@ -49,17 +55,9 @@ def cash_summary(day):
 
 
 def statement(day):
-    """经营情况报表 of this month, printed to PDF: {caption: amount} of its thirteen lines."""
-    d = day_steps()
-    d.menu(day, "&T 统计查询", "财务统计", "经营情况报表")
-    m = day.main
-    m.click(248, 217)  # 月经营状态: this month
-    day.settle()
-    m.click(357, 329)  # 刷新
-    day.settle()
-    day.shot("statement")
-    m.click(441, 329)  # 打印
-    text = d.print_to_pdf(day, "the business statement", "员工工资支出", "statement.pdf")
+    """经营情况报表 of this month (月经营状态, 刷新), printed to PDF: {caption: amount} of its thirteen lines."""
+    text = printed_report(day, "经营情况报表", [(248, 217), (357, 329)], (441, 329), "the business statement", "员工工资支出",
+                          "statement")
     shown = {}
     for line in text.splitlines():
         found = STATEMENT_LINE.match(line)

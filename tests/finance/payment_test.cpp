@@ -265,6 +265,15 @@ TEST_F(PaymentWindowTest, AReturnIsACreditTheReceiptOrPaymentSettlesWithItsTrade
     run("insert into djfygl (DJID, ZHID, DWID, JE) values ('131', '19', '13', 80), ('132', '101', '13', 60), ('141', '101', '14', 600), "
         "('142', '19', '14', 60)");
 
+    // What a saved receipt or payment settled: its lines, the money on its account, and the
+    // partner's balance, nothing owed either way.
+    auto expectSettled = [this](const std::string& id, const char* lines, const char* account, const char* money,
+                                const std::string& partner) {
+        EXPECT_EQ(lines, sqliteTool("select SFKDID,JE from sfkmx where DJID='" + id + "' order by ID"));
+        EXPECT_EQ(money, sqliteTool("select sum(JE) from djfygl where DJID='" + id + "' and ZHID='" + account + "'"));
+        EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=" + partner));
+        EXPECT_EQ("0.0", partnerBalanceAgainstPostings(partner));
+    };
     auto f = open("4");
     choosePartner(*f, 13);
     EXPECT_EQ((std::vector<std::string>{"1", "XS-131", "2026-12-01", "销售", "180", "80", "", "131|3"}), row(f->高级表格1, 1));
@@ -281,10 +290,7 @@ TEST_F(PaymentWindowTest, AReturnIsACreditTheReceiptOrPaymentSettlesWithItsTrade
     EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
     ASSERT_EQ(1, f->savePaymentDocument());
     const std::string receipt = paymentDocumentId;
-    EXPECT_EQ("131|80.0\n132|-60.0", sqliteTool("select SFKDID,JE from sfkmx where DJID='" + receipt + "' order by ID"));
-    EXPECT_EQ("20.0", sqliteTool("select sum(JE) from djfygl where DJID='" + receipt + "' and ZHID='2'"));
-    EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=13"));
-    EXPECT_EQ("0.0", partnerBalanceAgainstPostings("13"));
+    expectSettled(receipt, "131|80.0\n132|-60.0", "2", "20.0", "13");
     // Both are settled: neither side offers them again.
     f->loadOpenItemsOfPartner();
     EXPECT_EQ(1, f->高级表格1.rowCount());
@@ -308,10 +314,7 @@ TEST_F(PaymentWindowTest, AReturnIsACreditTheReceiptOrPaymentSettlesWithItsTrade
     forms::pumpEvents();
     EXPECT_EQ((std::vector<std::string>{"600", "-60"}), column(p->高级表格1, 6));
     ASSERT_EQ(1, p->savePaymentDocument());
-    EXPECT_EQ("141|-600.0\n142|60.0", sqliteTool("select SFKDID,JE from sfkmx where DJID='" + paymentDocumentId + "' order by ID"));
-    EXPECT_EQ("-540.0", sqliteTool("select sum(JE) from djfygl where DJID='" + paymentDocumentId + "' and ZHID='4'"));
-    EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=14"));
-    EXPECT_EQ("0.0", partnerBalanceAgainstPostings("14"));
+    expectSettled(paymentDocumentId, "141|-600.0\n142|60.0", "4", "-540.0", "14");
     p->loadOpenItemsOfPartner();
     EXPECT_EQ(1, p->高级表格1.rowCount());
     p->close();
