@@ -138,7 +138,7 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     return failure.empty() ? transaction->commit() : failure;
 }
 
-std::string DocumentEngine::auditStatements(const RecordRow& stored, const RecordList& lines, std::string_view kindId,
+std::string DocumentEngine::auditStatements(const RecordRow& stored, const RecordList& /*lines*/, std::string_view kindId,
                                              std::string_view partnerId, std::string_view staffId, std::string_view accountId,
                                              std::string_view warehouseId, std::string_view payable, std::string_view settledNow,
                                              std::string_view discount, const DocumentKindRules& rules, std::string_view unitId,
@@ -168,7 +168,18 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
         if (!statement.empty()) batch.push_back(std::move(statement));
     };
 
-    if (ruleIsSet(rules.getPostsFinance())) {
+    const bool postsFinance = ruleIsSet(rules.getPostsFinance());
+    // The inventory account follows the goods at cost, in and out, whether or not the kind posts
+    // its money: a count's losses and gains move it too. The stored lines are what moved the
+    // stock, whatever list the caller holds.
+    double goods = 0;
+    if (postsFinance || ruleIsSet(rules.getTracksStockCost())) {
+        std::string failure = readStockValueMoved(documentId, rules.getStep1Nature(), goods);
+        if (!failure.empty()) return failure;
+    }
+    if (!postsFinance) {
+        if (!isZeroAmount(goods)) posting("39", partnerId, goods);
+    } else {
         const std::string direction = rules.getStep1Direction().substr(0, 1);
         const double total = amount(payable), settled = amount(settledNow), unitSettled = amount(unitSettledNow);
         const double unitWhole = amount(unitTotal);
@@ -200,11 +211,7 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
             posting(accountId, partnerId, userPaid);
         }
         if (!isZeroAmount(discountPosted)) posting("231", partnerId, discountPosted);
-        double goods = total;
         if (direction == "o") {
-            double cost = 0;
-            for (const RecordRow& line : lines) cost += amount(line.view("CBDJ")) * amount(line.view("SL"));
-            goods = -cost;
             const std::string nature = rules.getStep1Nature();
             if (nature == "1") posting("213", partnerId, total);
             if (nature == "5") {

@@ -76,9 +76,10 @@ public:
     std::string writeSettlementDocument(RecordRow& header, const std::vector<std::string>& orderIds,
                                         std::string_view targetState = {}, const RecordRow* loaded = nullptr);
     // Audits a stored settlement with the orders its lines (one sfkmx row per order) name: the
-    // lines, the account, discount, charges, cost and receivable postings, the manufacturer's
-    // balance, and the audit marks of the settlement and its orders. Refuses a settlement already
-    // audited, and one whose settled amount and discount exceed its total.
+    // lines, the account, discount, charges, cost (on 228, and out of the inventory account 39)
+    // and receivable postings, the manufacturer's balance, and the audit marks of the settlement
+    // and its orders. Refuses a settlement already audited, and one whose settled amount and
+    // discount exceed its total.
     std::string auditSettlementDocument(const RecordRow& header, const RecordList& lines, const DocumentKindRules& rules);
 
     // Ships lines: what each line has not posted yet (unshippedQuantity) is posted to stock, added
@@ -89,9 +90,10 @@ public:
     std::string insertDocumentHeaders(const RecordList& headers);
 
     // Posts a saved document that is not audited yet and marks it audited (SH "3", with the
-    // auditor and today's date, and the order state when one is given). Only CBDJ and SL of the
-    // lines are read; auditTime is not used. With a statement list the statements are handed back
-    // in it and nothing runs.
+    // auditor and today's date, and the order state when one is given). The goods are posted on
+    // the inventory account (39) at cost, signed as they moved, from the document's stored lines,
+    // for a kind that posts its money or its stock cost; lines and auditTime are not read. With a
+    // statement list the statements are handed back in it and nothing runs.
     std::string auditDocument(const RecordList& lines, std::string_view documentId, std::string_view auditTime,
                               std::string_view kindId, std::string_view partnerId, std::string_view staffId,
                               std::string_view accountId, std::string_view warehouseId, std::string_view payable,
@@ -101,7 +103,7 @@ public:
                               std::string_view newState = {});
     // auditDocument's statements for a header that the caller has just read under its write lock
     // (every column, or at least ID and SH), appended to statements; "" or the refusal of a header
-    // that is gone or audited already, with nothing appended.
+    // that is gone or audited already, or the failure to read its lines, with nothing appended.
     std::string auditStatements(const RecordRow& stored, const RecordList& lines, std::string_view kindId,
                                 std::string_view partnerId, std::string_view staffId, std::string_view accountId,
                                 std::string_view warehouseId, std::string_view payable, std::string_view settledNow,

@@ -154,6 +154,28 @@ std::string reversingStockCommand(const RecordRow& line, std::string_view nature
                                            priced ? line.view("DJ") : std::string_view(), priced ? nature : std::string_view());
 }
 
+double lineStockValue(const RecordRow& line, std::string_view nature)
+{
+    std::string_view price = line.view("CBDJ");
+    if (nature == kPurchaseNature || price.empty()) price = line.view("DJ");
+    return amount(price) * amount(line.view("SL"));
+}
+
+std::string readStockValueMoved(std::string_view documentId, std::string_view nature, double& value)
+{
+    value = 0;
+    std::string failure;
+    const RecordList lines = readRows("select SL,DJ,CBDJ,ZT from wxmx where DJID =" + quoteSql(documentId), failure);
+    if (!failure.empty()) return failure;
+    for (const RecordRow& line : lines)
+        if (line.view("ZT") == "DB") {
+            value = 0;
+            return {};
+        }
+    for (const RecordRow& line : lines) value += lineStockValue(line, nature);
+    return {};
+}
+
 std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored)
 {
     std::string failure;

@@ -98,6 +98,16 @@ std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::s
 // nature the document's lines were posted under ("" for lines posted without one).
 std::string reversingStockCommand(const RecordRow& line, std::string_view nature);
 
+// The value by which a stored line's stock movement changed the company's stock (negative when
+// it took goods out): its quantity SL at the price the movement carries, a purchase's own price DJ
+// (what enters the average), else the cost price CBDJ read when it was saved, or DJ when there was
+// no stock row to read it from, as the stock posting then prices the new row.
+double lineStockValue(const RecordRow& line, std::string_view nature);
+// What the stored lines of a document moved into (positive) or out of the company's stock, at cost:
+// the goods posting on the inventory account. A document with mirror lines moved the goods between
+// two of the company's own stores and moved none in or out. "" or the failure of the read.
+std::string readStockValueMoved(std::string_view documentId, std::string_view nature, double& value);
+
 // The capture name under which a customer typed on a header is registered in the document's own
 // batch; the header's DWID holds it until the batch has run.
 inline constexpr const char* kNewPartnerCapture = "_khid_";

@@ -21,14 +21,14 @@ namespace {
 // "('a','b',...)": a settlement of a thousand orders still runs.
 std::string idList(const std::vector<std::string>& ids) { return "(" + quotedList(ids) + ")"; }
 
-// The cost of the settled orders' parts: the unit cost of every line leaving stock times the
-// quantity it left with (an order stores that quantity negative). Mirror lines into the second
-// warehouse carry the same parts back and are not a cost.
+// The cost of the settled orders' parts: what the lines took out of stock, at the price they
+// left with (an order stores its quantities negative). Mirror lines into the second warehouse
+// carry the same parts back and are not a cost.
 double settledOrdersCost(const std::string& orderIds, std::string& failure)
 {
-    RecordList lines = readRows("select CBDJ,SL from wxmx where DJID in " + orderIds + " and ifnull(ZT,'') <> 'DB'", failure);
+    RecordList lines = readRows("select CBDJ,DJ,SL from wxmx where DJID in " + orderIds + " and ifnull(ZT,'') <> 'DB'", failure);
     double cost = 0;
-    for (const RecordRow& line : lines) cost -= amount(line.view("CBDJ")) * amount(line.view("SL"));
+    for (const RecordRow& line : lines) cost -= lineStockValue(line, {});
     return cost;
 }
 
@@ -156,7 +156,12 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, con
     }
     if (!isZeroAmount(discount)) batch.push_back(posting(header, id, "231", discount));
     if (!isZeroAmount(total)) batch.push_back(posting(header, id, "212", total));
-    if (!isZeroAmount(cost)) batch.push_back(posting(header, id, "228", cost));
+    // The orders are audited here, not by their own audit: the parts they used leave the
+    // inventory account with this one.
+    if (!isZeroAmount(cost)) {
+        batch.push_back(posting(header, id, "228", cost));
+        batch.push_back(posting(header, id, "39", -cost));
+    }
     const double remainder = total - settledNow - discount;
     if (!isZeroAmount(remainder)) {
         batch.push_back(posting(header, id, "19", remainder));

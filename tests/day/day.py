@@ -20,6 +20,7 @@ import books  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
 import refusedsave  # noqa: E402
+import week  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -53,7 +54,7 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED)
         self.program = None
         self.password = ADMIN_PASSWORD
         self.main = None
@@ -572,7 +573,7 @@ def step_repair_order(day):
     audited = day.one("SELECT HHZT, SHYG FROM wxsj WHERE ID=%s" % row[0])
     stock = day.sql("SELECT KFID, Qty FROM pjkc")
     day.expect("the stock after the order", stock, [["1", "8.0"]])
-    books = expect_books(day, "the order", row[0], [["库存商品", "160.0"], ["应收账款", "300.0"]], "300.0")
+    books = expect_books(day, "the order", row[0], [["库存商品", "-160.0"], ["应收账款", "300.0"]], "300.0")
     day.shot("order-audited")
     shoot_order_tabs(day)
     day.order_id, day.order_no = row[0], row[1]
@@ -670,9 +671,10 @@ def step_receipt(day):
     settled = day.sql("SELECT SFKDID, JE FROM sfkmx WHERE DJID=%s" % row[0])
     day.expect("the order the receipt settles", settled, [[day.order_id, "300.0"]])
     balances = day.sql("SELECT k.MC, sum(d.JE) FROM djfygl d JOIN kjkm k ON k.ID=d.ZHID GROUP BY k.MC ORDER BY k.MC")
-    # The order's 300 is collected: the customer owes nothing, the supplier is still owed the purchase.
+    # The order's 300 is collected: the customer owes nothing, the supplier is still owed the purchase;
+    # the goods are on the books at cost, 800 bought less 160 used: the 8 pieces left at 80.
     day.expect("the ledger after the receipt", balances,
-               [["库存商品", "960.0"], ["现金", "300.0"], ["应付账款", "800.0"], ["应收账款", "0.0"]])
+               [["库存商品", "640.0"], ["现金", "300.0"], ["应付账款", "800.0"], ["应收账款", "0.0"]])
     day.expect("the customer's balance after the receipt", day.one("SELECT YE FROM khsj WHERE ID=(SELECT DWID FROM wxsj "
                                                                    "WHERE ID=%s)" % day.order_id), ["0.0"])
     day.shot("receipt-saved")
@@ -934,6 +936,8 @@ def step_stocktaking(day):
     w.close()
     day.expect("the adjustment line after the audit", line, [["1", "-1.0"]])
     day.expect("the stock after the count", stock, [["1", "7.0"]])
+    # The piece lost leaves the books at its cost: 7 pieces at 80.
+    day.expect("the inventory account after the count", day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'"), ["560.0"])
     generate_again_is_refused(day, s, row)
     s.click(796, 19)  # 关闭
     day.gone("库存调整.*")
@@ -1144,7 +1148,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS + refusedsave.STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS
 
 
 def main():

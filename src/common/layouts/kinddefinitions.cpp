@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -243,6 +244,19 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
         d.setNumber("H.TOKFID.x", 0);
         d.setNumber("H.TOKFID.w", 80);
         d.setText("B.S1.a", "12");
+        // The parts come back out of the repairer's own store: without it the return would take
+        // them out of the warehouse it puts them into. It stands before the store they go to.
+        std::vector<std::string> fields;
+        d.getKeys(fields, "H");
+        std::string header = "{";
+        for (const std::string& field : fields) {
+            const std::string json = d.getJson("H." + field);
+            if (json.empty()) continue;  // removed above
+            if (field == "TOKFID") header += R"("KFID":{"c":"员工仓库","w":80,"n":1,"t":4,"x":1,"g":0},)";
+            header += "\"" + field + "\":" + json + ",";
+        }
+        header.back() = '}';
+        d.setJson("H", header);
     } else if (code == "db") {
         d.setText("H.TOKFID.c", "到仓库");
         d.setNumber("H.TOKFID.w", 80);

@@ -47,7 +47,7 @@ TEST_F(AuditTest, AnOutgoingSalePostsMoneyRevenueGoodsAndTheOpenRemainder)
     EXPECT_EQ("2|7|3|1|3|60.0|2\n"
               "231|7|3|1|3|10.0|2\n"
               "213|7|3|1|3|100.0|2\n"
-              "39|7|3|1|3|60.0|2\n"
+              "39|7|3|1|3|-60.0|2\n"
               "19|7|3|1|3|30.0|2",
               postings(id));
     EXPECT_EQ("30.0", balance("7"));
@@ -82,7 +82,7 @@ TEST_F(AuditTest, ASettlementUnitPaysItsPartAndOwesTheRest)
               "2|7|3|1|3|50.0|2\n"
               "212|7|3|1|3|100.0|2\n"
               "212|7|3|1|3|50.0|2\n"
-              "39|7|3|1|3|60.0|2",
+              "39|7|3|1|3|-60.0|2",
               postings(id));
     EXPECT_EQ("60.0", balance("5"));
     EXPECT_EQ("0.0", balance("7"));
@@ -95,20 +95,26 @@ TEST_F(AuditTest, WithoutAnAccountTheSettledAmountStillCountsAsPaid)
     std::string id = savedDocument();
     ASSERT_EQ("", audit(id, "3", "100", "60", "0", "-1"));
     EXPECT_EQ("", receipts(id));
-    EXPECT_EQ("213|100.0\n39|60.0\n19|40.0", committed("select ZHID,JE from djfygl order by ID"));
+    EXPECT_EQ("213|100.0\n39|-60.0\n19|40.0", committed("select ZHID,JE from djfygl order by ID"));
     EXPECT_EQ("40.0", balance("7"));
 }
 
-TEST_F(AuditTest, AKindThatDoesNotPostGetsOnlyItsHeaderMarked)
+TEST_F(AuditTest, AKindThatPostsNeitherMoneyNorStockCostGetsOnlyItsHeaderMarked)
 {
-    std::string id = savedDocument();
-    DocumentKindRules rules = postingRules("xs");
-    rules.setPostsFinance("0");
-    ASSERT_EQ("", audit(id, "3", "100", "60", "10", "2", &rules, nullptr, "  "));
-    EXPECT_EQ("0", count("djfygl"));
-    EXPECT_EQ("0", count("sfkmx"));
-    EXPECT_EQ("0.0", balance("7"));
-    EXPECT_EQ("3|", committed("select SH,HHZT from wxsj where ID=" + id));
+    // Posting the stock cost alone moves the inventory account by the goods and nothing else.
+    const std::pair<const char*, const char*> cases[] = {{"0", ""}, {"1", "39|-60.0"}};
+    for (const auto& [stockCost, postings] : cases) {
+        SCOPED_TRACE(stockCost);
+        std::string id = savedDocument();
+        DocumentKindRules rules = postingRules("xs");
+        rules.setPostsFinance("0");
+        rules.setTracksStockCost(stockCost);
+        ASSERT_EQ("", audit(id, "3", "100", "60", "10", "2", &rules, nullptr, "  "));
+        EXPECT_EQ(postings, committed("select ZHID,JE from djfygl where DJID=" + id));
+        EXPECT_EQ("0", count("sfkmx"));
+        EXPECT_EQ("0.0", balance("7"));
+        EXPECT_EQ("3|", committed("select SH,HHZT from wxsj where ID=" + id));
+    }
 }
 
 // On a new database the kinds whose windows take money post it at audit; the others do not.
@@ -132,7 +138,7 @@ TEST_F(AuditTest, ARepairOrderPaidInPartAtTheCounterLeavesItsReceiptAndTheOpenRe
                                                "", "", nullptr, ""));
     EXPECT_EQ("2|7|1|" + id + "|1|140.0|2|进|2", receipts(id));
     EXPECT_EQ("2|7|3|1|1|140.0|2\n"
-              "39|7|3|1|1|160.0|2\n"
+              "39|7|3|1|1|-160.0|2\n"
               "19|7|3|1|1|160.0|2",
               postings(id));
     EXPECT_EQ("160.0", balance("7"));
@@ -290,4 +296,61 @@ TEST_F(AuditTest, CancellingASettlementReopensTheOrdersItSettled)
     EXPECT_EQ("80|1\n81|1\n82|3", committed("select ID,SH from wxsj order by ID"));
     EXPECT_EQ("80", committed("select JSBH from wxsj where ID=81"));
     EXPECT_EQ("0.0", balance("5"));
+}
+
+// A week of one part through every kind that moves it, each document saved and audited with the
+// new database's own rules and an empty list of lines (as the batch audit of orders hands it): the
+// inventory account moves by the goods at cost, in plus and out minus, and stays equal to the
+// stock's value, sum(Qty*Price) of pjkc, after every step. Warehouse 5 is a repairer's store.
+TEST_F(AuditTest, TheInventoryAccountFollowsTheStockAtCost)
+{
+    run("insert into kfsj (ID,BH,MC,SX1,SX2) values (5,'KF-0005','李强库','1','0')");
+    struct Step {
+        const char* what;
+        const char *kind, *code, *quantity, *price, *cost, *toWarehouse;
+        const char* posted;  // the document's row on 39, "" for none
+    };
+    const Step week[] = {
+        {"purchase 20 at 30", "2", "jh", "20", "30", "", "", "600.0"},
+        {"purchase return 2", "33", "jhth", "-2", "30", "30", "", "-60.0"},
+        {"sale 3 at 60", "3", "xs", "-3", "60", "30", "", "-90.0"},
+        {"sales return 1 at 60, its cost 30", "34", "xsth", "1", "60", "30", "", "30.0"},
+        {"repair order using 1", "1", "wxsj", "-1", "50", "30", "", "-30.0"},
+        {"loan of 2 to the repairer's store", "15", "ygjc", "-2", "30", "30", "5", ""},
+        {"stocktaking loss of 1", "6", "kctz", "-1", "30", "30", "", "-30.0"},
+        {"stocktaking gain of 1", "6", "kctz", "1", "30", "30", "", "30.0"},
+        {"sale 2 at 60", "3", "xs", "-2", "60", "30", "", "-60.0"},
+    };
+    for (const Step& s : week) {
+        SCOPED_TRACE(s.what);
+        RecordRow header = newHeader(s.kind, "7");
+        header.set("TOKFID", s.toWarehouse);
+        ASSERT_EQ("", documentEngine.writeDocument(header, list({line("7", s.quantity, s.price, s.cost)}), rulesOf(s.code)));
+        const std::string id = header.get("ID");
+        ASSERT_EQ("", documentEngine.auditDocument({}, id, "", s.kind, "7", "3", "-1", "1", "0", "0", "0", rulesOf(s.code)));
+        EXPECT_EQ(s.posted, committed("select JE from djfygl where ZHID='39' and DJID=" + id));
+        EXPECT_EQ(committed("select printf('%.2f', total(Qty*Price)) from pjkc"),
+                  committed("select printf('%.2f', total(JE)) from djfygl where ZHID='39'"));
+    }
+    // By hand: 20 - 2 - 3 + 1 - 1 - 1 + 1 - 2 = 13 pieces at 30 in the company, 2 of them with the repairer.
+    EXPECT_EQ("390.00", committed("select printf('%.2f', total(JE)) from djfygl where ZHID='39'"));
+    EXPECT_EQ("1|11.0|30.0\n5|2.0|30.0", committed("select KFID,Qty,Price from pjkc order by KFID"));
+}
+
+// The batch audit of repair orders hands no lines: the parts the order used still leave the
+// inventory account, read from its stored lines.
+TEST_F(AuditTest, AnOrderAuditedInABatchPostsThePartsItUsed)
+{
+    RecordRow header = newHeader("1", "7");
+    ASSERT_EQ("", documentEngine.writeDocument(header, list({line("7", "-2", "150", "80")}), rulesOf("wxsj")));
+    std::vector<std::string> statements;
+    ASSERT_EQ("", documentEngine.auditDocument({}, header.get("ID"), "", "1", "7", "3", "2", "1", "300", "300", "0", rulesOf("wxsj"),
+                                               "", "", "", &statements));
+    int goods = 0;
+    for (const std::string& statement : statements)
+        if (statement.find("'39'") != std::string::npos) {
+            ++goods;
+            EXPECT_NE(std::string::npos, statement.find("'-160'")) << statement;
+        }
+    EXPECT_EQ(1, goods);
 }

@@ -158,11 +158,13 @@ TEST_F(SettlementTest, AuditPostsTheOrdersTheMoneyTheCostAndTheBalanceAndMarksTh
               "102|1|0.0|40.0|进|12\n" +
                   id + "|1|60.0||进|12",
               sqliteTool("select SFKDID,SFKDKID,JE,XJE,TYPE,ZHID from sfkmx where DJID='" + id + "' order by ID"));
-    // Cost: two parts at 30 and one at 10; the mirror line carries no cost.
+    // Cost: two parts at 30 and one at 10; the mirror line carries no cost. The parts leave the
+    // inventory account at that cost.
     EXPECT_EQ("12|5|3||8|60.0|2\n"
               "231|5|3||8|20.0|2\n"
               "212|5|3||8|120.0|2\n"
               "228|5|3||8|70.0|2\n"
+              "39|5|3||8|-70.0|2\n"
               "19|5|3||8|40.0|2",
               postings(id));
     EXPECT_EQ("40.0", sqliteTool("select YE from khsj where ID=5"));
@@ -196,11 +198,11 @@ TEST_F(SettlementTest, TheAmountsDecideWhichRowsAreWritten)
         const char* balance;
     };
     const Case cases[] = {
-        {"100", "20", "12", "", "12,231,212,228", "1", "0.0"},
+        {"100", "20", "12", "", "12,231,212,228,39", "1", "0.0"},
         {"100", "20.5", "12", "本次结算+优惠 金额大于合计金额，不能结算！", "", "0", "0.0"},
-        {"100", "20.00000001", "12", "", "12,231,212,228", "1", "0.0"},
-        {"0", "20", "12", "", "231,212,228,19", "0", "100.0"},
-        {"100", "0", "-1", "", "212,228,19", "0", "20.0"},
+        {"100", "20.00000001", "12", "", "12,231,212,228,39", "1", "0.0"},
+        {"0", "20", "12", "", "231,212,228,39,19", "0", "100.0"},
+        {"100", "0", "-1", "", "212,228,39,19", "0", "20.0"},
     };
     for (const Case& c : cases) {
         if (&c != cases) {  // each case on a fresh database

@@ -287,6 +287,45 @@ TEST_F(DocumentSave, ASaleOverStockIsRefusedCountingEveryRowOfThePart)
     }
 }
 
+// A staff return (kind 16) takes the parts out of the repairer's store it names (员工仓库) into its
+// 到仓库, and is refused when that store holds fewer; the inventory account is not moved by it.
+TEST_F(DocumentSave, AStaffReturnTakesThePartsOutOfTheRepairersStore)
+{
+    run("insert into kfsj (ID, BH, MC, SX1, SX2) values (5, 'KF-0005', '李强库', '1', '0')");
+    setStock("12", "3");
+    run("insert into pjkc (KFID, PJID, Qty, JJSL, Price) values ('5', '12', 2, 0, 80)");
+    auto storeHolds = [&](const std::string& warehouse) {
+        return scalar("select printf('%g', Qty) from pjkc where KFID = '" + warehouse + "' and PJID = '12'");
+    };
+    const std::pair<const char*, const char*> cases[] = {{"3", "第 1 行，库存不足！"}, {"1", ""}};
+    for (const auto& [quantity, refusal] : cases) {
+        SCOPED_TRACE(quantity);
+        platform::clearShownMessages();
+        open("16", "", [&](GenericDocumentForm& form) {
+            fill(form, "7", {{"12", quantity, "80"}});
+            for (const auto& [field, id] : {std::pair<const char*, const char*>{"KFID", "5"}, {"TOKFID", "1"}}) {
+                const int i = documentFieldPanel.findField(field);
+                ASSERT_GT(i, 0) << field;
+                documentFieldPanel.setFieldId(i, id);
+                documentFieldPanel.setFieldText(i, *id == '5' ? "李强库" : "总仓库");
+            }
+            click("sh");
+            if (*refusal) {
+                EXPECT_EQ(std::vector<std::string>{refusal}, messages());
+                EXPECT_EQ("0", count("wxsj", "KID = '16'"));
+            } else {
+                EXPECT_TRUE(messages().empty()) << messages().front();
+                EXPECT_EQ("1|1|DB\n5|-1|", scalar("select group_concat(KFID || '|' || printf('%g', SL) || '|' || ifnull(ZT, ''), "
+                                                  "char(10)) from (select * from wxmx order by ID)"));
+                EXPECT_EQ("3", stored("select SH from wxsj where KID = '16'"));
+                EXPECT_EQ("0", count("djfygl", "ZHID = '39'"));
+            }
+        });
+        EXPECT_EQ(*refusal ? "2" : "1", storeHolds("5"));
+        EXPECT_EQ(*refusal ? "3" : "4", storeHolds("1"));
+    }
+}
+
 TEST_F(DocumentSave, AStoredSaleMayTakeBackWhatItHoldsButNoMore)
 {
     storeDefinition("xs", [](JsonObject& d) { d.setNumber("B.zs", 1); });

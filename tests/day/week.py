@@ -1,0 +1,419 @@
+"""A new shop's week of goods and money, after the month's rebuild has cleared the documents (the
+partners, staff and goods stay): a part of its own bought, returned, sold, taken back, lent to the
+repairer and brought back, each document worked through its window at 1366x768 and checked from
+outside with sqlite3: the part's stock in each warehouse, the partners' balances, the cash, and
+the inventory account (djfygl on 39) against the stock's value, sum(Qty*Price) of pjkc.
+The steps take the Day of day.py."""
+import sys
+
+from xsession import StepFailed, wait_for
+
+PART_A, A_COST, A_PRICE = "温控器", 30, 60
+SUPPLIER, SUPPLIER_PHONE = "宏达电器", "13900000021"
+CUSTOMER, CUSTOMER_PHONE = "赵先生", "13900000022"
+WALK_IN = "临时客户"  # the walk-in customer of a new database, who owes at the start of the week
+TYPED = [PART_A, SUPPLIER, CUSTOMER, WALK_IN]
+OPENING_CASH, OPENING_OWED = 1000, 500
+
+# The week worked by hand, one entry per document: what the part holds in 总仓库 and in the
+# repairer's store after it, the partners' balances (khsj.YE: a customer owes plus, the supplier
+# is owed minus), the cash (its opening balance and what was taken less paid in the week), and the
+# inventory account's total.
+#   opening balances: the walk-in customer owes 500, the cash holds 1000
+#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 400, the books hold 600
+#   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
+#   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
+#   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
+#   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
+#   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
+#   of 30, each settled in cash at once
+#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes 560):
+#   30 leave the books
+WEEK = [
+    # what, store, repairer's store, supplier, customer, walk-in customer, cash, inventory account
+    ("opening balances", 0, 0, 0, 0, 500, 1000, 0),
+    ("purchase", 20, 0, -400, 0, 500, 800, 600),
+    ("purchase return", 18, 0, -340, 0, 500, 800, 540),
+    ("sale", 15, 0, -340, 80, 500, 900, 450),
+    ("sales return", 16, 0, -340, 20, 500, 900, 480),
+    ("loan", 14, 2, -340, 20, 500, 900, 480),
+    ("return", 15, 1, -340, 20, 500, 900, 480),
+    ("receipt", 15, 1, -340, 0, 500, 920, 480),
+    ("payment", 15, 1, 0, 0, 500, 580, 480),
+    ("daily income", 15, 1, 0, 0, 500, 630, 480),
+    ("daily expense", 15, 1, 0, 0, 500, 600, 480),
+    ("repair order", 14, 1, 0, 0, 560, 600, 450),
+]
+FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "cash", "inventory"), row[1:]))
+           for row in WEEK}
+# The week's documents by kind as the reports show them (amounts as typed, positive):
+#   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
+#   of the goods returned 30.
+#   receipts 20, payments 340, daily income 50, daily expense 30.
+REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
+                  "returns_cost": 30, "paid_at_purchase": 200, "taken_at_sale": 100, "receipts": 20, "payments": 340,
+                  "daily_income": 50, "daily_expense": 30}
+
+# The generic document window (client positions): the header's first row, the lines, the footer.
+PARTNER, PHONE = (119, 100), (330, 100)
+SALESMAN, SETTLEMENT = (185, 129), (370, 129)
+GOODS_LINE, QUANTITY, PRICE = (207, 206), (549, 206), (629, 206)
+STAFF_LINE_Y = 176  # the first line of the staff kinds, whose header has a single row
+ACCOUNT, PAID_NOW = (137, 543), (327, 543)
+SAVE, AUDIT = (246, 21), (334, 21)
+# The main toolbar's 录单 and its list of kinds: 员工借件单 and 员工还件单.
+NEW_DOCUMENT = (245, 70)
+LOAN_ENTRY, RETURN_ENTRY = (315, 317), (315, 349)
+
+
+def d():
+    """The first day's module (run as the script), for its shared step helpers."""
+    return sys.modules["__main__"]
+
+
+def part_id(day):
+    return day.one("SELECT ID FROM pjsj WHERE MC='%s'" % PART_A)[0]
+
+
+def pick_part_a(day, w, cell):
+    """The goods picker from a double-click on a line's goods cell, searched for the part by its
+    name (an outgoing kind lists only the parts in stock); a double-click on it picks it."""
+    w.click(*cell, double=True)
+    picker = day.window("请选择.*")
+    day.settle()
+    picker.type_at(243, 50, PART_A, clear=True)  # 输入搜索内容
+    picker.click(501, 50)  # 搜索
+    day.settle()
+    picker.click(270, 123, double=True)
+    day.gone("请选择.*")
+
+
+def cash_account(day):
+    return day.one("SELECT ID FROM kjkm WHERE MC='现金'")[0]
+
+
+def cash(day):
+    """The cash account's opening balance and its postings."""
+    account = cash_account(day)
+    return float(day.one("SELECT ifnull((SELECT YE FROM kjkm WHERE ID=%s), 0) + (SELECT total(JE) FROM djfygl WHERE ZHID='%s')"
+                         % (account, account))[0])
+
+
+def check_books(day, what):
+    """After each document: the part's stock per warehouse, the partners' balances, the week's
+    cash and the inventory account, against the hand-worked figures; and the inventory account
+    against the stock's value."""
+    f = FIGURES[what]
+    pid = part_id(day)
+    staff_store = day.one("SELECT ID FROM kfsj WHERE MC='%s库'" % d().STAFF)[0]
+    stock = {k: float(v) for k, v in day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=%s" % pid)}
+    day.expect("总仓库's %s after the %s" % (PART_A, what), stock.get("1", 0.0), float(f["store"]))
+    day.expect("the repairer's store after the %s" % what, stock.get(staff_store, 0.0), float(f["repairer"]))
+    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN)):
+        row = day.one("SELECT ifnull(YE, 0) FROM khsj WHERE MC='%s'" % name)
+        day.expect("the %s's balance after the %s" % (who, what), float(row[0]) if row else 0.0, float(f[who]))
+    day.expect("the week's cash after the %s" % what, round(cash(day) - day.week_cash, 2), float(f["cash"]))
+    books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
+    value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
+    day.expect("the inventory account after the %s" % what, round(books - day.week_books, 2), float(f["inventory"]))
+    day.expect("the inventory account against sum(Qty*Price) of pjkc after the %s" % what, round(books, 2), round(value, 2))
+    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, cash %g, inventory account %g = "
+             "stock value %g" % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["cash"], books,
+                                 value))
+
+
+def step_week_start(day):
+    """The administrator at work after the rebuild, and the part the week trades in."""
+    day.stop()
+    day.start()
+    day.relogin()
+    day.week_cash = cash(day)
+    day.week_books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
+    value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
+    day.expect("the inventory account against the stock's value before the week", round(day.week_books, 2), round(value, 2))
+    d().menu(day, "&D 基础数据", "货品物料")
+    day.settle()
+    m = day.main
+    m.click(60, 247)  # the category the day made
+    day.settle()
+    m.click(234, 175)  # 新增
+    w = day.window("配件信息编辑")
+    day.settle()
+    w.type_at(482, 89, PART_A)  # 货品物料名称
+    w.type_at(603, 213, str(A_COST))  # 进货价
+    w.type_at(603, 244, str(A_PRICE))  # 销售价
+    day.shot("week-part")
+    w.click(580, 512)  # 保存
+    day.gone("配件信息编辑")
+    day.expect("the week's part", day.one("SELECT MC, JHJ FROM pjsj WHERE MC='%s'" % PART_A), [PART_A, "30.0"])
+    day.note("week: part %s (pjsj %s), cash %g and inventory account %g before it" % (PART_A, part_id(day), day.week_cash,
+                                                                                     day.week_books))
+
+
+# 期初设置 (client positions): its tabs, search box and first row; the editor's boxes and 确定.
+OPENING_PARTNERS, OPENING_ACCOUNTS = (378, 15), (628, 15)
+OPENING_SEARCH, OPENING_FIRST_ROW = (227, 40), (190, 89)
+EDITOR_RECEIVABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 113), (222, 254)
+EDITOR_AT = (190, 105)  # the editor's place in the list window
+
+
+def set_opening(day, lst, tab, search, box, figure, row=0):
+    """One opening balance: the item searched for on its tab, its editor opened by a double-click,
+    the figure typed, 确定."""
+    lst.click(*tab)
+    day.settle()
+    lst.type_at(*OPENING_SEARCH, search, clear=True)
+    day.hands.key("Return")
+    day.settle()
+    lst.click(OPENING_FIRST_ROW[0], OPENING_FIRST_ROW[1] + 22 * row, double=True)
+    day.settle()
+    # The editor opens over the list at a place of its own; the harness does not tell it from the
+    # list, whose title it bears: it is clicked at its place over the list.
+    lst.type_at(EDITOR_AT[0] + box[0], EDITOR_AT[1] + box[1], str(figure), clear=True)
+    day.shot("week-opening-%d" % tab[0])
+    lst.click(EDITOR_AT[0] + EDITOR_OK[0], EDITOR_AT[1] + EDITOR_OK[1])
+    day.settle()
+
+
+def step_week_openings(day):
+    """期初设置 before the week's first document: the walk-in customer owes 500, the cash account
+    (现金, listed under 库存现金) holds 1000."""
+    d().menu(day, "&D 基础数据", "期初设置")
+    lst = day.window("期初设置")
+    day.settle()
+    set_opening(day, lst, OPENING_PARTNERS, WALK_IN, EDITOR_RECEIVABLE, OPENING_OWED)
+    set_opening(day, lst, OPENING_ACCOUNTS, "", EDITOR_AMOUNT, OPENING_CASH, row=1)  # 现金, under 库存现金
+    day.shot("week-openings")
+    lst.close()
+    check_books(day, "opening balances")
+
+
+def open_kind(day, title, menu_item=None, entry=None):
+    if menu_item:
+        d().menu(day, "&C 备件业务", menu_item)
+    else:
+        day.main.click(*NEW_DOCUMENT)
+        day.settle()
+        day.main.click(*entry)
+    w = day.window(title)
+    day.settle()
+    return w
+
+
+def fill_lines(day, w, quantity, price, line_y):
+    pick_part_a(day, w, (GOODS_LINE[0], line_y))
+    d().type_cell(day, w, (QUANTITY[0], line_y), str(quantity))
+    d().type_cell(day, w, (PRICE[0], line_y), str(price))
+
+
+def save_and_audit(day, w, kind, what):
+    """保存, then 审核: the document stored and audited; its ID."""
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.click(*SAVE)
+    row = wait_for("the saved " + what, lambda: day.one("SELECT ID, BH FROM wxsj WHERE KID=%s AND ID>%s" % (kind, before)), 15)
+    day.shot("week-%s-saved" % what.replace(" ", "-"))
+    w.click(*AUDIT)
+    wait_for(what + " audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-%s-audited" % what.replace(" ", "-"))
+    return row
+
+
+def trade(day, what, title, menu_item, kind, partner, phone, quantity, price, paid=None):
+    """A goods document with a partner (purchase, sale and their returns): the partner typed with his
+    phone (new the first time, found by the phone after), the salesman, one line of the part, what
+    is paid now in cash; saved and audited."""
+    w = open_kind(day, title, menu_item)
+    w.type_at(*PARTNER, partner)
+    w.type_at(*PHONE, phone)
+    d().pick_from_dropdown(day, w, SALESMAN, 1)
+    d().pick_from_dropdown(day, w, SETTLEMENT, 1)  # 现金
+    fill_lines(day, w, quantity, price, GOODS_LINE[1])
+    if paid is not None:
+        d().choose_in_combo(day, w, ACCOUNT)  # 现金
+        w.type_at(*PAID_NOW, str(paid), clear=True)
+        day.hands.key("Tab")
+        day.settle()
+    w.click(400, 400)
+    day.shot("week-" + what.replace(" ", "-"))
+    row = save_and_audit(day, w, kind, what)
+    w.close()
+    check_books(day, what)
+    return row
+
+
+def step_week_purchase(day):
+    trade(day, "purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, 20, A_COST, paid=200)
+
+
+def step_week_purchase_return(day):
+    trade(day, "purchase return", "进货退货单", "进货退货单", 33, SUPPLIER, SUPPLIER_PHONE, 2, A_COST)
+
+
+def step_week_sale(day):
+    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=100)
+
+
+def step_week_sales_return(day):
+    trade(day, "sales return", "销售退货单", "销售退货单", 34, CUSTOMER, CUSTOMER_PHONE, 1, A_PRICE)
+
+
+# The staff kinds' header: 到员工仓库 and 业务员 (loan); 员工仓库, 到仓库 and 业务员 (return).
+LOAN_STORE, LOAN_SALESMAN = (185, 97), (374, 97)
+RETURN_FROM, RETURN_TO, RETURN_SALESMAN = (185, 97), (375, 97), (565, 97)
+
+
+def step_week_loan(day):
+    """员工借件单: two pieces into the repairer's store."""
+    w = open_kind(day, "员工借件单", entry=LOAN_ENTRY)
+    d().pick_from_dropdown(day, w, LOAN_STORE, 1)  # 李师傅库
+    d().pick_from_dropdown(day, w, LOAN_SALESMAN, 1)
+    fill_lines(day, w, 2, A_COST, STAFF_LINE_Y)
+    w.click(400, 400)
+    day.shot("week-loan")
+    row = save_and_audit(day, w, 15, "loan")
+    w.close()
+    check_books(day, "loan")
+    day.expect("the loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID=%s" % row[0]), [])
+
+
+def step_week_return(day):
+    """员工还件单: three pieces asked back from a store that holds two are refused with nothing
+    written; one comes back out of the repairer's store into 总仓库."""
+    w = open_kind(day, "员工还件单", entry=RETURN_ENTRY)
+    d().pick_from_dropdown(day, w, RETURN_FROM, 1)  # 李师傅库, the staff stores alone
+    d().pick_from_dropdown(day, w, RETURN_TO, 1)  # 总仓库
+    d().pick_from_dropdown(day, w, RETURN_SALESMAN, 1)
+    fill_lines(day, w, 3, A_COST, STAFF_LINE_Y)
+    w.click(400, 400)
+    before = day.one("SELECT count(*) FROM wxsj WHERE KID=16")
+    w.click(*SAVE)
+    box, text = day.message_text()
+    day.expect("the return of more than the repairer holds", text.strip(), "第 1 行，库存不足！")
+    day.hands.key("Return")
+    day.settle()
+    day.expect("the returns after the refusal", day.one("SELECT count(*) FROM wxsj WHERE KID=16"), before)
+    d().type_cell(day, w, (QUANTITY[0], STAFF_LINE_Y), "1")
+    w.click(400, 400)
+    day.shot("week-return")
+    row = save_and_audit(day, w, 16, "return")
+    w.close()
+    staff_store = day.one("SELECT ID FROM kfsj WHERE MC='%s库'" % d().STAFF)[0]
+    day.expect("the return's lines (warehouse, quantity)",
+               day.sql("SELECT KFID, SL FROM wxmx WHERE DJID=%s ORDER BY KFID" % row[0]),
+               sorted([["1", "1.0"], [staff_store, "-1.0"]]))
+    check_books(day, "return")
+
+
+# The money windows (应收款单, 应付款单, 日常收入单, 日常支出单), client positions.
+MONEY_PARTNER, MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT = (734, 50), (155, 80), (378, 80), (633, 80)
+MONEY_AMOUNT, MONEY_SAVE, MONEY_AUDIT = (154, 110), (636, 16), (686, 16)
+FEE_LINE_Y, FEE_NAME_X, FEE_AMOUNT_X = 169, 247, 395  # the first line of the income and expense windows
+
+
+def pick_from_picker(day, name=None):
+    """The picker window open now: searched for the name when one is given, its first row chosen."""
+    picker = day.window("请选择.*")
+    day.settle()
+    if name:
+        picker.type_at(249, 49, name, clear=True)  # 输入搜索内容
+        picker.click(501, 50)  # 搜索
+        day.settle()
+    picker.click(160, 123, double=True)
+    day.gone("请选择.*")
+    day.settle()
+
+
+def money_document(day, what, title, item, kind, partner, amount, fee_line=False):
+    """A money document of the partner, settled at once in cash: the partner from the picker, the
+    salesman, the way and the account chosen, the amount typed (on its line for an income or
+    expense, with the same amount settled now); saved, and audited where the save leaves it
+    pending."""
+    d().menu(day, "&B 财务管理", item)
+    w = day.window(title + "( .*)?")  # the income and expense windows name their maker
+    day.settle()
+    w.click(*MONEY_PARTNER)
+    pick_from_picker(day, partner)
+    for box in (MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT):
+        d().choose_in_combo(day, w, box)
+    if fee_line:
+        w.click(FEE_NAME_X, FEE_LINE_Y, double=True)
+        pick_from_picker(day)  # the first income or expense kind
+        d().type_cell(day, w, (FEE_AMOUNT_X, FEE_LINE_Y), str(amount))
+    w.type_at(*MONEY_AMOUNT, str(amount), clear=True)
+    day.hands.key("Tab")
+    day.settle()
+    day.shot("week-" + what.replace(" ", "-"))
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    shown = set(day.hands.windows(""))
+    # An income or expense is stored audited by 审核 (保存 keeps a draft); a receipt or payment by 保存.
+    w.click(*(MONEY_AUDIT if fee_line else MONEY_SAVE))
+    row = wait_for("the stored " + what, lambda: day.one(
+        "SELECT ID, BH FROM wxsj WHERE KID=%s AND ID>%s AND ID IN (SELECT DJID FROM djfygl)" % (kind, before)), 15)
+    day.settle()
+    day.shot("week-%s-saved" % what.replace(" ", "-"))
+    if fee_line and set(day.hands.windows("^$")) - shown:
+        day.hands.key("Return")  # the box that says it is saved
+        day.settle()
+    if day.hands.windows("^%s( .*)?$" % title):
+        w.close()
+    check_books(day, what)
+
+
+def step_week_receipt(day):
+    money_document(day, "receipt", "应收款单", "应收款单", 4, CUSTOMER, 20)
+
+
+def step_week_payment(day):
+    money_document(day, "payment", "应付款单", "应付款单", 5, SUPPLIER, 340)
+
+
+def step_week_income(day):
+    money_document(day, "daily income", "日常收入单", "日常收入单", 7, CUSTOMER, 50, fee_line=True)
+
+
+def step_week_expense(day):
+    money_document(day, "daily expense", "日常支出单", "日常支出单", 21, SUPPLIER, 30, fee_line=True)
+
+
+def step_week_order(day):
+    """A repair order on the 维修录单 page for the walk-in customer the page starts with, one piece
+    from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+    helpers = d()
+    pick = helpers.pick_part
+    helpers.pick_part = lambda day_, win, cell, row=0: pick_part_a(day_, win, cell)
+    try:
+        order = helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot="week-order")
+    finally:
+        helpers.pick_part = pick
+    day.main.click(334, 179)  # 审核
+    wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-order-audited")
+    day.expect("the order's line", day.sql("SELECT KFID, SL, CBDJ FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0"]])
+    day.expect("the order's customer", day.one("SELECT k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
+               [WALK_IN])
+    check_books(day, "repair order")
+
+
+def step_week_reports(day):
+    """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
+    REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
+
+
+WEEK_STEPS = [
+    ("week_start", step_week_start),
+    ("week_openings", step_week_openings),
+    ("week_purchase", step_week_purchase),
+    ("week_purchase_return", step_week_purchase_return),
+    ("week_sale", step_week_sale),
+    ("week_sales_return", step_week_sales_return),
+    ("week_loan", step_week_loan),
+    ("week_return", step_week_return),
+    ("week_receipt", step_week_receipt),
+    ("week_payment", step_week_payment),
+    ("week_income", step_week_income),
+    ("week_expense", step_week_expense),
+    ("week_order", step_week_order),
+    ("week_reports", step_week_reports),
+]
