@@ -16,6 +16,14 @@ namespace payment {
 
 bool isReceiptSide(const DocumentKindRules& rules) { return rules.getStep1Direction().substr(0, 1) == "o"; }
 
+namespace {
+
+// The return of the side's own trade stands on the other sign: a customer's sales return is a
+// credit against her sales, a supplier's purchase return one against his purchases.
+const char* creditKind(bool receiptSide) { return receiptSide ? "xsth" : "jhth"; }
+
+}  // namespace
+
 std::string openItemsSql(const std::string& partnerId, bool receiptSide)
 {
     const std::string& p = partnerId;
@@ -23,23 +31,25 @@ std::string openItemsSql(const std::string& partnerId, bool receiptSide)
     // numbers and an unwritten one counts as 0: a settlement stores an empty YHHJ, which as text is
     // "above 0" and would list the document with nothing due, and no YHJE, and its own receipt line
     // no XJE, which as NULL would drop the document or the amount received at its audit.
-    return "SELECT wxsj.ID,wxsj.KID,wxsj.BH,wxsj.RQ,wxsj.BZ,wxsj.JSDWID,CASE WHEN wxsj.dwid='" + p +
+    // A credit's HJJE has the other sign: the HAVING compares sizes, so that a settled one goes.
+    const std::string side = receiptSide ? " and (wxsj.HJJE >=0 or klb.kmc='xsth')" : " and (wxsj.HJJE <0 or klb.kmc='jhth')";
+    return "SELECT wxsj.ID,wxsj.KID,klb.kmc AS KMC,wxsj.BH,wxsj.RQ,wxsj.BZ,wxsj.JSDWID,CASE WHEN wxsj.dwid='" + p +
            "' AND wxsj.YHHJ+0>0  THEN YHHJ WHEN wxsj.JSDWID='" + p +
            "' AND wxsj.cjhj+0>0 THEN wxsj.CJHJ ELSE wxsj.HJJE END AS HJJE,SUM(CASE sfkmx.dwid='" + p +
            "' WHEN 1 THEN IFNULL(sfkmx.je,0)+IFNULL(sfkmx.XJE,0) END) AS sfkx,wxsj.YHJE FROM ((wxsj join klb on wxsj.kid=klb.id) "
            "left JOIN sfkmx ON sfkmx.sfkdid=wxsj.id)  where (wxsj.DWID ='" + p + "' or wxsj.JSDWID ='" + p + "') and SHYG <>''" +
-           (receiptSide ? " and wxsj.HJJE >=0" : " and wxsj.HJJE <0") +
-           " AND ABS(wxsj.hjje)-ABS(IFNULL(wxsj.YHJE,0))- ABS(IFNULL(je,0)+IFNULL(xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' GROUP BY "
-           "wxsj.id HAVING (hjje-ABS(SUM(IFNULL(je,0)+IFNULL(xje,0))))<>0";
+           side + " AND ABS(wxsj.hjje)-ABS(IFNULL(wxsj.YHJE,0))- ABS(IFNULL(je,0)+IFNULL(xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' "
+           "GROUP BY wxsj.id HAVING (ABS(hjje)-ABS(SUM(IFNULL(je,0)+IFNULL(xje,0))))<>0";
 }
 
-std::vector<OpenItem> openItemsOf(const RecordList& rows)
+std::vector<OpenItem> openItemsOf(const RecordList& rows, bool receiptSide)
 {
     std::vector<OpenItem> items;
     for (const RecordRow& row : rows) {
         const double listed = std::fabs(amount(row.view("HJJE")));
         if (!engine::isPositiveAmount(listed)) continue;
-        const double open = listed - std::fabs(amount(row.view("sfkx"))) - std::fabs(amount(row.view("YHJE")));
+        double open = listed - std::fabs(amount(row.view("sfkx"))) - std::fabs(amount(row.view("YHJE")));
+        if (row.view("KMC") == creditKind(receiptSide)) open = -open;
         items.push_back({row.get("BH"), row.get("RQ"), row.get("BZ"), plainNumber(listed), plainNumber(open),
                          row.get("ID") + "|" + row.get("KID")});
     }
@@ -51,12 +61,18 @@ std::string allocate(const std::string& amountText, const std::string& discountT
 {
     double remaining = amount(amountText) + amount(discountText);
     settled.resize(due.size());
-    for (std::size_t r = 0; r < due.size(); ++r) {
-        // A remainder within the tolerance is written as 0, never as a rounding residue.
-        if (automatic)
-            settled[r] = remaining - amount(due[r]) < -engine::kTolerance ? plainNumber(engine::isZeroAmount(remaining) ? 0 : remaining)
-                                                                         : due[r];
-        remaining -= amount(settled[r]);
+    auto isCredit = [&due](std::size_t r) { return amount(due[r]) < -engine::kTolerance; };
+    // The credits are taken in whole first: what they give settles the debts after them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t r = 0; r < due.size(); ++r) {
+            if (isCredit(r) != (pass == 0)) continue;
+            // A remainder within the tolerance is written as 0, never as a rounding residue.
+            if (automatic)
+                settled[r] = pass == 0 || remaining - amount(due[r]) >= -engine::kTolerance
+                                 ? due[r]
+                                 : plainNumber(engine::isZeroAmount(remaining) ? 0 : remaining);
+            remaining -= amount(settled[r]);
+        }
     }
     char shown[64];
     std::snprintf(shown, sizeof shown, "%.*f", amountDecimals < 0 ? 2 : amountDecimals, engine::isZeroAmount(remaining) ? 0.0 : remaining);

@@ -20,11 +20,14 @@ std::string openItemsSql(const std::string& partnerId, bool receiptSide);
 struct OpenItem {
     std::string number, date, remark, amount, open, key;
 };
-// The grid rows of the statement's result; documents whose listed amount is 0 are left out.
-std::vector<OpenItem> openItemsOf(const RecordList& rows);
+// The grid rows of the statement's result; documents whose listed amount is 0 are left out. A
+// return of the side's trade (a sales return on the receipt side, a purchase return on the payment
+// side) is a credit: its open amount is negative.
+std::vector<OpenItem> openItemsOf(const RecordList& rows, bool receiptSide);
 
 // The automatic allocation over the rows' "未结算金额" (due) and "本次结算" (settled) cells:
-// with automatic, settled is rewritten greedily in grid order; in every case the answer is the
+// with automatic, the credits (due below 0) are settled in whole and add to what is spread, then
+// settled is rewritten greedily over the other rows in grid order; in every case the answer is the
 // label "可分配金额： " with what amount plus discount leaves over.
 std::string allocate(const std::string& amountText, const std::string& discountText, bool automatic,
                      const std::vector<std::string>& due, std::vector<std::string>& settled);

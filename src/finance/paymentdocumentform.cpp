@@ -217,7 +217,9 @@ void PaymentDocumentForm::loadPaymentDocument()
             grid.setCellText(row, 2, line.get("RQ"));
             grid.setCellText(row, 3, line.get("WXBZ"));
             grid.setCellText(row, 4, engine::plainNumber(std::fabs(engine::amount(line.get("HJJE")))));
-            grid.setCellText(row, 6, engine::plainNumber(std::fabs(engine::amount(line.get("JE")))));
+            // A credit's line carries the other sign, and shows it.
+            const double settled = engine::amount(line.get("JE"));
+            grid.setCellText(row, 6, engine::plainNumber(receiptSide() ? settled : -settled));
             grid.setCellText(row, 7, line.get("SFKDID") + "|" + line.get("SFKDKID"));
         }
         const int lastRow = grid.rowCount() - 1;
@@ -261,7 +263,7 @@ void PaymentDocumentForm::loadOpenItemsOfPartner()
     const RecordList rows = documentTables.listPaymentDetailsBySql(payment::openItemsSql(std::to_string(partner), receiptSide()));
     forms::EGrid& grid = 高级表格1;
     grid.setRowCount(1);
-    for (const payment::OpenItem& item : payment::openItemsOf(rows)) {
+    for (const payment::OpenItem& item : payment::openItemsOf(rows, receiptSide())) {
         const int row = grid.rowCount();
         grid.setRowCount(row + 1);
         grid.setReadOnly(row, 0, row, grid.colCount() - 1, false);

@@ -33,6 +33,13 @@ std::string rangeCondition(const LedgerRange& range)
 
 long long pageOffset(int page) { return static_cast<long long>(page < 1 ? 0 : page - 1) * kLedgerPageSize; }
 
+// ledgerAmount in SQL, for the rows ahead of a page.
+constexpr const char* kLedgerAmount = "case (select KMC from klb where klb.ID = d.KID) when 'yfk' then abs(d.JE) when 'ysk' then "
+                                      "-abs(d.JE) else case d.ZHID when '19' then d.JE else -d.JE end end";
+
+// The opening row stands apart from every document.
+bool isOpeningRow(const RecordRow& r) { return r.view("KID") == "25" && r.view("DJID") == "qc"; }
+
 }  // namespace
 
 std::string partnerCondition(const PartnerFilter& filter)
@@ -93,9 +100,9 @@ std::vector<std::vector<std::string>> partnerRows(const RecordList& partners)
 std::string ledgerPageSql(const LedgerRange& range, int page)
 {
     // The page is cut from the postings first, so that the rows before it are never joined.
-    return "select d.ID, d.RQ, d.DJID, d.ZHID, d.JE, d.BZ, wxsj.BH, ygsj.MC as YGMC from (select djfygl.* from djfygl where " +
-           rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " + std::to_string(pageOffset(page)) + "," +
-           std::to_string(kLedgerPageSize) + ") d left join wxsj on wxsj.ID = d.DJID left join ygsj on ygsj.ID = d.YGID";
+    return "select d.ID, d.RQ, d.DJID, d.ZHID, d.KID, d.JE, d.BZ, wxsj.BH, ygsj.MC as YGMC, klb.KMC from (select djfygl.* from djfygl where " + rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " +
+           std::to_string(pageOffset(page)) + "," + std::to_string(kLedgerPageSize) +
+           ") d left join wxsj on wxsj.ID = d.DJID left join ygsj on ygsj.ID = d.YGID left join klb on klb.ID = d.KID";
 }
 
 std::string ledgerFiguresSql(const LedgerRange& range, int page)
@@ -103,10 +110,10 @@ std::string ledgerFiguresSql(const LedgerRange& range, int page)
     const std::string partner = quoteSql(range.partnerId);
     return "select (select ifnull(sum(case ZHID when '19' then JE when '101' then -JE else 0 end), 0) from djfygl where DWID =" +
            partner + " and RQ <" + quoteSql(range.from) +
-           ") as BEFORE, (select ifnull(sum(case ZHID when '19' then JE else -JE end), 0) from (select djfygl.ZHID, djfygl.JE "
+           ") as BEFORE, (select ifnull(sum(" + kLedgerAmount + "), 0) from (select djfygl.ZHID, djfygl.JE, djfygl.KID "
            "from djfygl where " +
            rangeCondition(range) + " order by djfygl.RQ, djfygl.ID limit " + std::to_string(pageOffset(page)) +
-           ")) as AHEAD, (select count(*) from djfygl where " + rangeCondition(range) + ") as TOTAL";
+           ") d) as AHEAD, (select count(*) from djfygl where " + rangeCondition(range) + ") as TOTAL";
 }
 
 LedgerPage readLedgerPage(const LedgerRange& range, int page)
@@ -125,16 +132,24 @@ LedgerPage readLedgerPage(const LedgerRange& range, int page)
     return result;
 }
 
+LedgerAmount ledgerAmount(std::string_view kindCode, std::string_view subject, double stored)
+{
+    if (kindCode == "yfk") return {std::fabs(stored), true};
+    if (kindCode == "ysk") return {-std::fabs(stored), false};
+    if (subject == "19") return {stored, true};
+    return {-stored, false};
+}
+
 std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page)
 {
     std::vector<std::vector<std::string>> rows;
     double balance = page.pageStart;
     for (const RecordRow& r : page.rows) {
-        const double amount = readNumber(r.view("JE"));
-        const bool increase = r.view("ZHID") == "19";
-        balance += increase ? amount : -amount;
-        rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), r.get("BZ"), r.get("YGMC"), increase ? twoDecimalText(amount) : std::string(),
-                        increase ? std::string() : twoDecimalText(-amount), twoDecimalText(balance), r.get("DJID")});
+        const LedgerAmount amount = ledgerAmount(r.view("KMC"), r.view("ZHID"), readNumber(r.view("JE")));
+        balance += amount.value;
+        const std::string remark = r.get("BZ").empty() && isOpeningRow(r) ? "期初" : r.get("BZ");
+        rows.push_back({r.get("RQ").substr(0, 10), r.get("BH"), remark, r.get("YGMC"), amount.increase ? twoDecimalText(amount.value) : std::string(),
+                        amount.increase ? std::string() : twoDecimalText(amount.value), twoDecimalText(balance), r.get("DJID")});
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 // condition and rows with their totals row, one page of a partner's ledger with its balances, and
 // the check and repair of a partner's stored balance.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record.h"
@@ -49,7 +50,16 @@ struct LedgerPage {
     std::string error;     // the failed read's text
 };
 LedgerPage readLedgerPage(const LedgerRange& range, int page);
-// The ledger grid's rows: date, number, remark, employee, increase, decrease, balance, document.
+// What a posting adds to the ledger's balance and under which column, by the document kind's code
+// first: a payment raises the balance and a receipt lowers it whatever the sign stored, any other
+// posting goes by its subject (19 up, 101 down).
+struct LedgerAmount {
+    double value = 0;
+    bool increase = false;  // 增加金额, else 减少金额
+};
+LedgerAmount ledgerAmount(std::string_view kindCode, std::string_view subject, double stored);
+// The ledger grid's rows: date, number, remark, employee, increase, decrease, balance, document;
+// the opening row's remark reads 期初.
 std::vector<std::vector<std::string>> ledgerRows(const LedgerPage& page);
 // Checks the partner's stored balance against its postings and rewrites it when they differ, in
 // one write transaction: "" with nothing done when the partner is gone, else the outcome line

@@ -23,11 +23,15 @@ constexpr const char* kLineFrom =
     "((((wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT)) JOIN klb on wxsj.kid = klb.id) left join kjkm on wxsj.zhid = kjkm.id) left "
     "join ygsj on wxsj.ygid = ygsj.id)";
 
-std::string columns(bool lines)
+// A sales return (kind 34) lowers the sales and their cost whatever the sign it is stored with; a
+// sale's cost counts as a cost whichever way its quantity left the stock.
+std::string columns(bool lines, bool withReturns)
 {
-    return std::string("wxsj.ID as wxsjid,wxsj.rq as wxsjrq,wxsj.bh as wxsjbh,klb.MC as klbmc,kjkm.bh as kjkmbh,ygsj.mc as "
-                       "ygsjmc,kjkm.MC as kjkmmc,") +
-           (lines ? "wxmx.CBDJ*wxmx.SL" : "wxsj.HJJE") + " as wxsjhjje,wxsj.BZ as wxsjbz,wxsj.KID as wxsjkid";
+    std::string amount = lines ? "wxmx.CBDJ*wxmx.SL" : "wxsj.HJJE";
+    if (withReturns)
+        amount = "case when wxsj.KID='34' then -abs(" + amount + ") else " + (lines ? "abs(" + amount + ")" : amount) + " end";
+    return "wxsj.ID as wxsjid,wxsj.rq as wxsjrq,wxsj.bh as wxsjbh,klb.MC as klbmc,kjkm.bh as kjkmbh,ygsj.mc as ygsjmc,kjkm.MC as kjkmmc," +
+           amount + " as wxsjhjje,wxsj.BZ as wxsjbz,wxsj.KID as wxsjkid";
 }
 
 std::string twoDecimals(double v)
@@ -47,18 +51,19 @@ std::string listStatement(std::string_view code, std::string_view repairDateFiel
         bool lines;
         bool repair;
         const char* kind;
+        bool withReturns;  // the sales lists take the returns in, as the statement counts them against the sales
     };
     static constexpr List lists[] = {
-        {"6001001", false, true, "1"}, {"6001002", false, false, "3"}, {"6401001", true, true, "1"},
-        {"6401002", true, false, "3"}, {"6051", false, false, "7"},     {"6402", false, false, "21"},
+        {"6001001", false, true, "1", false}, {"6001002", false, false, "3", true}, {"6401001", true, true, "1", false},
+        {"6401002", true, false, "3", true},  {"6051", false, false, "7", false},   {"6402", false, false, "21", false},
     };
     for (const List& l : lists) {
         if (code != l.code) continue;
         // Only the known order dates reach the statement.
         const std::string d = l.repair ? incomestatement::repairDateColumn(repairDateField) : "RQ";
-        return " select " + columns(l.lines) + " from " + (l.lines ? kLineFrom : kHeaderFrom) + " where wxsj." + d + ">=" +
+        return " select " + columns(l.lines, l.withReturns) + " from " + (l.lines ? kLineFrom : kHeaderFrom) + " where wxsj." + d + ">=" +
                quoteSql(start) + " and wxsj." + d + "<=" + quoteSql(end) + std::string(storeCondition) +
-               " and wxsj.KID='" + l.kind + "' order by wxsj." + d + ",wxsj.ID" + (l.lines ? ",wxmx.ID" : "");
+               " and wxsj.KID in ('" + l.kind + (l.withReturns ? "','34')" : "')") + " order by wxsj." + d + ",wxsj.ID" + (l.lines ? ",wxmx.ID" : "");
     }
     return {};
 }

@@ -109,14 +109,18 @@ std::string summaryStatement(const Range& range, long long accountId, std::strin
 {
     const std::string where = summaryWhere(range, accountId, documentScope);
     const std::string lines = std::string(kLinesOfDocument) + std::string(lineScope);
-    // Per document first, so that its total counts once whatever its number of lines.
+    // Per document first, so that its total counts once whatever its number of lines. An order's
+    // total holds the manufacturer's part already; of an order settled through a manufacturer
+    // settlement only the customer's part is its own, the settlement bills the rest. A receipt or a
+    // payment (kinds 4 and 5) is money on what other documents made due: it is worth nothing again.
     const std::string perDocument =
-        "select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 and wxsj.KID<>'39' then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as itotal,"
+        "select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 and wxsj.KID not in ('39','4','5') then wxsj.HJJE-case when "
+        "ifnull(wxsj.JSBH,'')<>'' then ifnull(wxsj.CJHJ,0) else 0 end else 0 end as itotal,"
         "(select total(case when sfkmx.JE>0 then sfkmx.JE else 0 end) from sfkmx where " +
         lines +
-        ") as imoney,case when wxsj.KID='39' then -abs(wxsj.HJJE) when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
+        ") as imoney,case when wxsj.KID='39' then -abs(wxsj.HJJE) when wxsj.KID in ('4','5') then 0 when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
         ") or exists(select 1 from sfkmx where " + lines +
-        " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE+ifnull(wxsj.CJHJ,0) else 0 end as ototal,"
+        " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE else 0 end as ototal,"
         "(select total(case when sfkmx.JE<0 then sfkmx.JE else 0 end) from sfkmx where " +
         lines + ") as omoney from wxsj" + where;
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"

@@ -51,7 +51,9 @@ std::vector<std::string> detailTotalCells(double total);
 
 // One row a day (the document date's first ten characters), in day order. Each document counts
 // its total once: in 应收 when above 0, in 应付 when below 0 and it has no line or a line not above
-// 0. A payroll (kind 39) is money paid out whatever its sign: its total counts in 应付 only.
+// 0. A payroll (kind 39) is money paid out whatever its sign: its total counts in 应付 only. An
+// order settled through a manufacturer settlement counts its total less the manufacturer's part,
+// which the settlement counts; a receipt or payment counts its money only.
 // documentScope holds on wxsj (the store), lineScope on the payment lines summed (the accounts).
 std::string summaryStatement(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope);
 

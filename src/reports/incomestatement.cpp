@@ -67,8 +67,8 @@ std::array<std::string, 5> figureStatements(std::string_view dateColumn, const P
         "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
             " and wxsj." + d + "<=" + e + c + " and wxsj.KID='1'",
         " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ<=" + e + c + " group by KID",
-        "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
-            " and wxsj.RQ<=" + e + c + " and wxsj.KID='3'",
+        "select SUM(CBDJ*SL) AS CBDJ,wxsj.KID from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
+            " and wxsj.RQ<=" + e + c + " and wxsj.KID in ('3','34') group by wxsj.KID",
         " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + std::string(penaltyStoreCondition) + " group by KID",
     };
 }
@@ -77,6 +77,8 @@ Figures computeFigures(std::string_view dateColumn, const Period& period, std::s
                        std::string_view penaltyStoreCondition)
 {
     Figures f;
+    // Sales returns count against the sales: a sale and its return net to nothing.
+    double sales = 0, returns = 0, salesCost = 0, returnsCost = 0;
     const std::array<std::string, 5> statements = figureStatements(dateColumn, period, storeCondition, penaltyStoreCondition);
     for (std::size_t q = 0; q < statements.size(); ++q) {
         const RecordList rows = documentTables.queryList(statements[q]);
@@ -98,40 +100,44 @@ Figures computeFigures(std::string_view dateColumn, const Period& period, std::s
                 if (kind == "39") f.payrollExpense += v;
                 else if (kind == "7") f.dailyIncome += v;
                 else if (kind == "21") f.dailyExpense += v;
-                else if (kind == "3") f.salesIncome += v;
+                else if (kind == "3") sales += v;
+                else if (kind == "34") returns += v;
                 break;
             }
-            case 3: f.salesPartsCost += readNumber(r.get("CBDJ")); break;
+            case 3: (kind == "34" ? returnsCost : salesCost) += readNumber(r.get("CBDJ")); break;
             default:
                 if (kind == "35") f.complaintPenalties += readNumber(r.get("CHHJ"));
                 else if (kind == "36") f.reworkPenalties += readNumber(r.get("CHHJ"));
             }
         }
     }
+    f.salesIncome = std::fabs(sales) - std::fabs(returns);
+    f.salesPartsCost = std::fabs(salesCost) - std::fabs(returnsCost);
     return f;
 }
 
 std::vector<Line> statementLines(const Figures& f)
 {
     using std::fabs;
-    const double income = fabs(f.repairIncome) + fabs(f.salesIncome) + fabs(f.complaintPenalties) +
-                          fabs(f.reworkPenalties) + fabs(f.dailyIncome);
+    // The sales figures are net of returns and keep their sign: returns above the sales lower the profit.
+    const double income = fabs(f.repairIncome) + f.salesIncome + fabs(f.complaintPenalties) + fabs(f.reworkPenalties) +
+                          fabs(f.dailyIncome);
     // The payroll is paid net of the complaint penalties, which stand as income above: the wages
     // are shown gross, so that a penalty counts once in the profit.
     const double wages = fabs(f.payrollExpense) + fabs(f.complaintPenalties);
-    const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + wages + fabs(f.salesPartsCost) + fabs(f.dailyExpense);
+    const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + wages + f.salesPartsCost + fabs(f.dailyExpense);
     const double signedIncome = f.repairIncome + f.salesIncome + f.complaintPenalties + f.reworkPenalties + f.dailyIncome;
     return {
         {"【收入类】", amountText(signedIncome), ""},
         {"    [安装维修收入]", amountText(fabs(f.repairIncome)), "6001001"},
-        {"    [销售收入]", amountText(fabs(f.salesIncome)), "6001002"},
+        {"    [销售收入]", amountText(f.salesIncome), "6001002"},
         {"    [投诉员工罚款]", amountText(fabs(f.complaintPenalties)), "投诉员工罚款"},
         {"    [多次维修员工罚款]", amountText(fabs(f.reworkPenalties)), "多次维修员工罚款"},
         {"    [日常收入]", amountText(fabs(f.dailyIncome)), "6051"},
         {"【支出类】", amountText(expense), ""},
         {"    [维修配件成本]", amountText(fabs(f.repairPartsCost)), "6401001"},
         {"    [维修其它支出]", amountText(fabs(f.repairOtherCost)), ""},
-        {"    [销售配件成本]", amountText(fabs(f.salesPartsCost)), "6401002"},
+        {"    [销售配件成本]", amountText(f.salesPartsCost), "6401002"},
         {"    [员工工资支出]", amountText(wages), ""},
         {"    [日常支出]", amountText(fabs(f.dailyExpense)), "6402"},
         {"【利润】", amountText(income - expense), ""},

@@ -25,8 +25,8 @@ struct Figures {
     double repairIncome = 0;
     double repairOtherCost = 0;
     double repairPartsCost = 0;
-    double salesIncome = 0;
-    double salesPartsCost = 0;
+    double salesIncome = 0;     // the sales less their returns, by magnitude
+    double salesPartsCost = 0;  // the cost of the goods sold less that of the goods returned
     double dailyIncome = 0;
     double dailyExpense = 0;
     double payrollExpense = 0;
@@ -59,7 +59,7 @@ Period rangePeriod(platform::DateTime from, platform::DateTime to);
 Period monthPeriod(std::string_view yearText, std::string_view monthText);
 
 // The five statements in the order they run: repair-order amounts, repair parts cost, totals by
-// kind, sales parts cost, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'", and
+// kind, sales and sales-return parts cost by kind, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'", and
 // penaltyStoreCondition the same scope on ts.MDID.
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
                                             std::string_view penaltyStoreCondition);

@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
+import books  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
 import refusedsave  # noqa: E402
@@ -1144,6 +1145,7 @@ STEPS = [
     ("print_purchase", step_print_purchase),
     ("receipt", step_receipt),
     ("payables", step_payables),
+    ("books", books.step_books),
     ("follow_up", step_follow_up),
     ("complaint", step_complaint),
     ("contact_card", step_contact_card),

@@ -12,6 +12,7 @@ import sys
 import time
 import zipfile
 
+import books
 from gsmmodem import GsmModem, decode_submit
 from xsession import Hands, StepFailed, XServer, wait_for
 
@@ -612,9 +613,6 @@ def step_payroll(day):
                 BRANCH_OTHER_COMMISSION, d.STAFF, header[1], *header[2:], lines, postings, cash, settled))
 
 
-STATEMENT_LINE = re.compile(r"^\s*\d+\s+(【[^】]+】|\[[^\]]+\])\s+(-?[\d.]+)\s*$")
-
-
 def statement_figures(day, today):
     """The month's business statement worked from the stored documents with sqlite3: income and
     expense as the shop counts them, by the date each document was taken, for today's month."""
@@ -625,9 +623,12 @@ def statement_figures(day, today):
     def total(query):
         return abs(float(day.one(query)[0]))
     by_kind = {k: total("SELECT total(HJJE) FROM wxsj w WHERE KID='%s' AND %s" % (k, within))
-               for k in ("1", "3", "7", "21", "39")}
+               for k in ("1", "3", "34", "7", "21", "39")}
     cost_of = {k: total("SELECT total(m.CBDJ*m.SL) FROM wxmx m JOIN wxsj w ON m.DJID=w.ID WHERE w.KID='%s' AND %s"
-                        % (k, within)) for k in ("1", "3")}
+                        % (k, within)) for k in ("1", "3", "34")}
+    # Sales returns count against the sales and their cost.
+    by_kind["3"] -= by_kind["34"]
+    cost_of["3"] -= cost_of["34"]
     other = total("SELECT total(QTF) FROM wxsj w WHERE KID='1' AND %s" % within)
     penalty = {k: total("SELECT total(CHHJ) FROM ts w WHERE KID='%s' AND %s" % (k, within)) for k in ("35", "36")}
     f = {"安装维修收入": by_kind["1"], "销售收入": by_kind["3"], "投诉员工罚款": penalty["35"],
@@ -642,23 +643,11 @@ def statement_figures(day, today):
 def step_reports(day):
     """经营情况报表 for the month, printed to PDF: every figure read back with pdftotext equals the
     sum worked from the documents with sqlite3, and the day's own figures as worked by hand."""
-    day_steps().menu(day, "&T 统计查询", "财务统计", "经营情况报表")
     m = day.main
     today = None
     while today != datetime.date.today():  # the month read again when a month ended meanwhile
         today = datetime.date.today()
-        m.click(248, 217)  # 月经营状态: this month
-        day.settle()
-    m.click(357, 329)  # 刷新
-    day.settle()
-    day.shot("statement")
-    m.click(441, 329)  # 打印
-    text = day_steps().print_to_pdf(day, "the month's business statement", "员工工资支出", "statement.pdf")
-    shown = {}
-    for line in text.splitlines():
-        found = STATEMENT_LINE.match(line)
-        if found:
-            shown[found.group(1).strip("【】[]")] = found.group(2)
+        shown = books.statement(day)
     want = statement_figures(day, today)
     day.expect("the month's business statement as printed", shown, want)
     # The day's own figures: the repair order's 300 and the charges 200 and 300 of the orders paid by

@@ -136,6 +136,11 @@ TEST(PaymentAllocation, ServesRowsGreedilyOrOnlyRecomputesTheLabel)
         {"60.00000001", "", true, {"60.00000002", "5"}, {"", ""}, {"60.00000002", "0"}, "可分配金额： 0.00"},
         {"100", "", false, {"60", "70"}, {"", "30"}, {"", "30"}, "可分配金额： 70.00"},
         {"abc", "", true, {"60"}, {""}, {"0"}, "可分配金额： 0.00"},
+        // A credit is taken in whole wherever it stands and settles the debts: 20 received, owed 80 less 60.
+        {"20", "", true, {"80", "-60"}, {"", ""}, {"80", "-60"}, "可分配金额： 0.00"},
+        {"10", "", true, {"80", "-60", "30"}, {"", "", ""}, {"70", "-60", "0"}, "可分配金额： 0.00"},
+        {"0", "", true, {"-60", "40"}, {"", ""}, {"-60", "40"}, "可分配金额： 20.00"},
+        {"20", "", false, {"80", "-60"}, {"80", "-60"}, {"80", "-60"}, "可分配金额： 0.00"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> settled = c.settledBefore;
@@ -244,6 +249,75 @@ TEST_F(PaymentWindowTest, APaymentIsStoredNegatedWithOutgoingLines)
     EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=12"));
     EXPECT_EQ("0.0", partnerBalanceAgainstPostings("12"));
     f->close();
+}
+
+TEST_F(PaymentWindowTest, AReturnIsACreditTheReceiptOrPaymentSettlesWithItsTrade)
+{
+    // 客户乙 bought 3 at 60, paid 100 at once and returned one: she owes 20. 供应商丙 sold the
+    // shop 20 at 30 and took 2 back: the shop owes him 540.
+    run("insert into khsj (ID, BH, MC, YE) values (13, 'DW-13', '客户乙', 20), (14, 'DW-14', '供应商丙', -540)");
+    run("insert into wxsj (ID, BH, KID, DWID, RQ, BZ, HJJE, YHHJ, CJHJ, YHJE, SHYG, SH, MDID) values "
+        "(131, 'XS-131', '3', '13', '2026-12-01', '销售', 180, 0, 0, 0, 'a', '3', '1'),"
+        "(132, 'ST-132', '34', '13', '2026-12-03', '退货', -60, 0, 0, 0, 'a', '3', '1'),"
+        "(141, 'JH-141', '2', '14', '2026-12-01', '进货', -600, 0, 0, 0, 'a', '3', '1'),"
+        "(142, 'JT-142', '33', '14', '2026-12-02', '退货', 60, 0, 0, 0, 'a', '3', '1')");
+    run("insert into sfkmx (DJID, SFKDID, DWID, JE, XJE) values ('131', '131', '13', 100, 0)");
+    run("insert into djfygl (DJID, ZHID, DWID, JE) values ('131', '19', '13', 80), ('132', '101', '13', 60), ('141', '101', '14', 600), "
+        "('142', '19', '14', 60)");
+
+    // What a saved receipt or payment settled: its lines, the money on its account, and the
+    // partner's balance, nothing owed either way.
+    auto expectSettled = [this](const std::string& id, const char* lines, const char* account, const char* money,
+                                const std::string& partner) {
+        EXPECT_EQ(lines, sqliteTool("select SFKDID,JE from sfkmx where DJID='" + id + "' order by ID"));
+        EXPECT_EQ(money, sqliteTool("select sum(JE) from djfygl where DJID='" + id + "' and ZHID='" + account + "'"));
+        EXPECT_EQ("0.0", sqliteTool("select YE from khsj where ID=" + partner));
+        EXPECT_EQ("0.0", partnerBalanceAgainstPostings(partner));
+    };
+    auto f = open("4");
+    choosePartner(*f, 13);
+    EXPECT_EQ((std::vector<std::string>{"1", "XS-131", "2026-12-01", "销售", "180", "80", "", "131|3"}), row(f->高级表格1, 1));
+    EXPECT_EQ((std::vector<std::string>{"2", "ST-132", "2026-12-03", "退货", "60", "-60", "", "132|34"}), row(f->高级表格1, 2));
+    chooseAccount(*f, 2);
+    typeInto(f->收款金额编辑框, "20");
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"80", "-60"}), column(f->高级表格1, 6));
+    EXPECT_EQ("可分配金额： 0.00", f->标签9.text());
+    f->widget()->show();
+    forms::pumpEvents();
+    const std::string path = renderingPath("payment_receipt_with_return_credit");
+    ASSERT_TRUE(f->savePng(path));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(f->widget(), f->高级表格1.widget())), 200);
+    ASSERT_EQ(1, f->savePaymentDocument());
+    const std::string receipt = paymentDocumentId;
+    expectSettled(receipt, "131|80.0\n132|-60.0", "2", "20.0", "13");
+    // Both are settled: neither side offers them again.
+    f->loadOpenItemsOfPartner();
+    EXPECT_EQ(1, f->高级表格1.rowCount());
+    f->close();
+    auto refund = open("5");
+    addRecordToCombo("khsj", refund->组合框_往来单位_收付, "13");
+    refund->loadOpenItemsOfPartner();
+    EXPECT_EQ(1, refund->高级表格1.rowCount());
+    refund->close();
+    // The stored receipt shows the credit with its sign.
+    auto shown = open("4", receipt);
+    EXPECT_EQ("80", shown->高级表格1.cellText(1, 6));
+    EXPECT_EQ("-60", shown->高级表格1.cellText(2, 6));
+    shown->close();
+
+    auto p = open("5");
+    choosePartner(*p, 14);
+    EXPECT_EQ((std::vector<std::string>{"600", "-60"}), column(p->高级表格1, 5));
+    chooseAccount(*p, 4);
+    typeInto(p->收款金额编辑框, "540");
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"600", "-60"}), column(p->高级表格1, 6));
+    ASSERT_EQ(1, p->savePaymentDocument());
+    expectSettled(paymentDocumentId, "141|-600.0\n142|60.0", "4", "-540.0", "14");
+    p->loadOpenItemsOfPartner();
+    EXPECT_EQ(1, p->高级表格1.rowCount());
+    p->close();
 }
 
 TEST_F(PaymentWindowTest, AmountZeroNeedsNoAccount)

@@ -265,3 +265,56 @@ TEST(ComboBox, TheListClosingRaisesItsEventEachTimeWhateverClosedIt)
     c.closePopup();
     EXPECT_EQ(std::vector<std::string>{"closed"}, order);
 }
+
+// What the open list shows is what the box holds: an entry walked to by keys stays chosen when a
+// click elsewhere closes the list, and is told once. Escape, Enter, a click in the list and the
+// mouse moving in it keep their own meaning.
+TEST(ComboBox, AnEntryWalkedToByKeysStaysChosenWhenAClickElsewhereClosesTheList)
+{
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        bool away;
+        bool mouseMoves;  // the mouse moves onto the last entry after the keys
+        int index;
+        std::vector<int> told;
+    };
+    // The list of a box without a choice opens on its first entry.
+    const std::vector<Case> cases = {
+        {"Down, a click elsewhere", {Qt::Key_Down}, true, false, 1, {1}},
+        {"Down twice, a click elsewhere", {Qt::Key_Down, Qt::Key_Down}, true, false, 2, {2}},
+        {"Down, Up, a click elsewhere", {Qt::Key_Down, Qt::Key_Up}, true, false, 0, {0}},
+        {"Down, Escape", {Qt::Key_Down, Qt::Key_Escape}, false, false, -1, {}},
+        {"Down, Return", {Qt::Key_Down, Qt::Key_Return}, false, false, 1, {1}},
+        {"no key, a click elsewhere", {}, true, false, -1, {}},
+        {"Down, the mouse in the list, a click elsewhere", {Qt::Key_Down}, true, true, -1, {}},
+    };
+    for (const Case& k : cases) {
+        Window w("W", 300, 200);
+        auto& c = w.add<ComboBox>("经手人组合框", 10, 40, 120, 20);
+        auto& other = w.add<EditBox>("备注编辑框", 10, 120, 120, 20);
+        c.addItem("李师傅", 7);
+        c.addItem("王师傅", 8);
+        c.addItem("赵师傅", 9);
+        w.load();
+        w.widget()->show();
+        std::vector<int> chosen;
+        c.on(ev::SelectionChanged, [&](const Event& e) { return chosen.push_back(e.a), 0; });
+        auto* box = static_cast<QComboBox*>(c.widget());
+        c.dropDown();
+        ASSERT_TRUE(c.droppedDown()) << k.what;
+        for (Qt::Key key : k.keys) QTest::keyClick(box->view(), key);
+        if (k.mouseMoves) {
+            QTest::mouseMove(box->view()->viewport(), box->view()->visualRect(box->model()->index(2, 0)).center());
+            QCoreApplication::processEvents();
+        }
+        if (k.away) {
+            QTest::mouseClick(w.widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, other.widget()->mapTo(w.widget(), QPoint(5, 5)));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(c.droppedDown()) << k.what;
+        EXPECT_EQ(k.index, c.currentIndex()) << k.what;
+        EXPECT_EQ(k.told, chosen) << k.what;
+        w.close();
+    }
+}

@@ -156,6 +156,34 @@ TEST_F(AccountDetailTest, PagesOfAHundredNumberedFromOneWithADecreaseAndTheirOwn
     f->close();
 }
 
+TEST_F(AccountDetailTest, TheSalesListsTakeTheReturnsInAsTheStatementCountsThem)
+{
+    run("insert into wxsj (ID, KID, BH, RQ, HJJE, MDID) values (501, '3', 'XS-501', '2027-02-02 10:00', 180, '1'),"
+        "(502, '34', 'ST-502', '2027-02-03 10:00', -60, '1')");
+    run("insert into wxmx (ID, DJID, CBDJ, SL) values (5011, '501', 30, -3), (5021, '502', 30, 1)");
+    const incomestatement::Figures figures =
+        incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2027", "2"), "", "");
+    struct Case {
+        const char* code;
+        std::vector<std::string> increases, decreases;
+        double figure;
+    };
+    for (const Case& c : {Case{"6001002", {"180.00", ""}, {"", "60.00"}, figures.salesIncome},
+                          Case{"6401002", {"90.00", ""}, {"", "30.00"}, figures.salesPartsCost}}) {
+        argsFor(c.code);
+        accountDetailArgs.periodStart = "2027-02-01";
+        accountDetailArgs.periodEnd = "2027-02-28 23:59";
+        auto f = std::make_unique<AccountDetailForm>();
+        f->load();
+        forms::pumpEvents();
+        EXPECT_EQ((std::vector<std::string>{"501|3", "502|34"}), column(f->高级表格1, 10)) << c.code;
+        EXPECT_EQ(c.increases, (std::vector<std::string>{f->高级表格1.cellText(1, 7), f->高级表格1.cellText(2, 7)})) << c.code;
+        EXPECT_EQ(c.decreases, (std::vector<std::string>{f->高级表格1.cellText(1, 8), f->高级表格1.cellText(2, 8)})) << c.code;
+        EXPECT_EQ(incomestatement::amountText(c.figure), pageTotal(*f)) << c.code;
+        f->close();
+    }
+}
+
 TEST_F(AccountDetailTest, ARowOpensItsDocumentAndTheHeaderTellsWhy)
 {
     std::string opened;

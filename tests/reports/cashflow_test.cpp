@@ -197,8 +197,9 @@ TEST_F(CashFlowTest, TheSummaryCountsEachDocumentsTotalOnceADay)
     EXPECT_EQ("共[3]", testsupport::pagerCountText(f->简单超文本框1.content()));
     // The same figures as sqlite3 sums them, each document's lines gathered first.
     const std::string bySqlite = sqliteTool(
-        "select substr(w.RQ, 1, 10), total(case when w.HJJE > 0 then w.HJJE + ifnull(w.CJHJ, 0) end), total(l.i), "
-        "total(case when w.HJJE < 0 and (l.n is null or l.np > 0) then w.HJJE + ifnull(w.CJHJ, 0) end), total(l.o) from wxsj w "
+        "select substr(w.RQ, 1, 10), total(case when w.HJJE > 0 and w.KID not in ('4', '5') then w.HJJE - iif(ifnull(w.JSBH, '') = '', 0, "
+        "ifnull(w.CJHJ, 0)) end), total(l.i), total(case when w.HJJE < 0 and w.KID not in ('4', '5') and (l.n is null or l.np > 0) then "
+        "w.HJJE end), total(l.o) from wxsj w "
         "left join (select DJID, count(*) n, total(JE > 0 and 1) * 0 + total(case when JE > 0 then JE end) i, "
         "total(case when JE < 0 then JE end) o, total(ifnull(JE, 0) <= 0) np from sfkmx group by DJID) l on l.DJID = w.ID "
         "where w.SHRQ between '2026-11-14' and '2026-12-14 23:59' group by 1 order by 1");
@@ -216,6 +217,30 @@ TEST_F(CashFlowTest, TheSummaryCountsEachDocumentsTotalOnceADay)
     chooseDateColumn(f->超级按钮选日期类型, f->气球提示框1, "RQ");
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"1", "3", "5", "6", "0.00"}), column(f->高级表格1, 9));
+    f->close();
+}
+
+TEST_F(CashFlowTest, AnInWarrantyOrderItsSettlementAndTheReceiptsCountEachAmountOnce)
+{
+    // As the windows store them on one day: an in-warranty order of 100 all billed to the maker and
+    // one of 130 whose customer paid 30 on it, both settled by a settlement of 100 + 100 the maker
+    // paid 150 of; an order of 40 whose maker part is billed on the order itself; a receipt of 50
+    // from the maker on the settlement and a payment of 20 on the purchase of 12-03.
+    run("insert into wxsj (ID, KID, BH, DWID, JSDWID, RQ, SH, SHRQ, HJJE, YHHJ, CJHJ, JSBH, ZHID, MDID) values "
+        "(60, '1', 'WX-060', '10', '11', '2026-12-08 09:00', '3', '2026-12-08 17:00', 100, 0, 100, '62', '', '1'),"
+        "(61, '1', 'WX-061', '10', '11', '2026-12-08 10:00', '3', '2026-12-08 17:00', 130, 30, 100, '62', '2', '1'),"
+        "(62, '8', 'JS-062', '11', '', '2026-12-08 17:00', '3', '2026-12-08 17:00', 200, NULL, NULL, '', '2', '1'),"
+        "(63, '1', 'WX-063', '10', '11', '2026-12-08 11:00', '3', '2026-12-08 12:00', 40, 0, 40, '', '2', '1'),"
+        "(64, '4', 'SK-064', '11', '', '2026-12-08 18:00', '3', '2026-12-08 18:00', 50, 0, 0, '', '2', '1'),"
+        "(65, '5', 'FK-065', '11', '', '2026-12-08 18:30', '3', '2026-12-08 18:30', -20, 0, 0, '', '2', '1')");
+    run("insert into sfkmx (ID, DJID, DWID, RQ, JE, XJE, SFKDID, ZHID, MDID, KID) values "
+        "(60, '61', '10', '2026-12-08', 30, 0, '61', '2', '1', '1'), (61, '62', '11', '2026-12-08', 0, 100, '60', '2', '1', '8'),"
+        "(62, '62', '11', '2026-12-08', 0, 100, '61', '2', '1', '8'), (63, '62', '11', '2026-12-08', 150, 0, '62', '2', '1', '8'),"
+        "(64, '63', '11', '2026-12-08', 40, 0, '63', '2', '1', '1'), (65, '64', '11', '2026-12-08', 50, 0, '62', '2', '1', '4'),"
+        "(66, '65', '11', '2026-12-08', -20, 0, '4', '2', '1', '5')");
+    auto f = openForm<CashFlowSummaryForm>();
+    // Receivable: 0 + 30 + 200 + 40; received: 30 + 150 + 40 + 50; paid 20, with nothing payable that day.
+    EXPECT_EQ((std::vector<std::string>{"3", "2026-12-08 09:00", "270", "270", "0", "", "0", "-20", "20", "60"}), row(f->高级表格1, 3));
     f->close();
 }
 

@@ -187,6 +187,34 @@ TEST_F(IncomeStatementFiguresTest, FiguresEqualTheSumsSqliteComputesByEachDateCo
     EXPECT_DOUBLE_EQ(1000, store1.repairIncome);
 }
 
+TEST_F(IncomeStatementFiguresTest, SalesReturnsCountAgainstTheirSalesAndTheirCost)
+{
+    // As the document windows store them: a sale of 3 at 60 (cost 30) takes its lines out of stock,
+    // its return of 1 brings one back with a negative total. February has the sale and the return,
+    // March a return alone.
+    run("insert into wxsj (ID, KID, BH, RQ, HJJE, QTF, MDID) values (301, '3', 'XS-301', '2027-02-02 10:00', 180, 0, '1'),"
+        "(302, '34', 'ST-302', '2027-02-03 10:00', -60, 0, '1'), (303, '34', 'ST-303', '2027-03-03 10:00', -60, 0, '1')");
+    run("insert into wxmx (ID, DJID, CBDJ, SL) values (3011, '301', 30, -3), (3021, '302', 30, 1), (3031, '303', 30, 1)");
+    struct Case {
+        const char* month;
+        double sales, cost;
+        const char *salesLine, *costLine, *profit;
+    };
+    for (const Case& c : {Case{"2", 120, 60, "120.00", "60.00", "60.00"}, Case{"3", -60, -30, "-60.00", "-30.00", "-30.00"}}) {
+        const Figures f = incomestatement::computeFigures("RQ", incomestatement::monthPeriod("2027", c.month), "", "");
+        EXPECT_DOUBLE_EQ(c.sales, f.salesIncome) << c.month;
+        EXPECT_DOUBLE_EQ(c.cost, f.salesPartsCost) << c.month;
+        const std::vector<incomestatement::Line> lines = incomestatement::statementLines(f);
+        EXPECT_EQ(c.salesLine, lines[2].amount) << c.month;
+        EXPECT_EQ(c.costLine, lines[9].amount) << c.month;
+        EXPECT_EQ(c.profit, lines[12].amount) << c.month;
+    }
+    // The same net as the sqlite3 program sums it, by stock direction: what left less what came back.
+    EXPECT_EQ("120.0|60.0", sqliteTool("select total(case KID when '3' then HJJE else 0 end) + total(case KID when '34' then HJJE else 0 end), "
+                                       "-(select total(m.CBDJ * m.SL) from wxsj h join wxmx m on m.DJID = h.ID where h.KID in ('3', '34') "
+                                       "and h.RQ like '2027-02%') from wxsj where RQ like '2027-02%'"));
+}
+
 TEST_F(IncomeStatementFiguresTest, TotalsAboveAMillionStayExactToTheCent)
 {
     run("insert into wxsj (ID, KID, BH, RQ, HJJE, QTF, MDID) values (201, '1', 'WX-201', '2027-01-05 10:00', 1000000.01, 0, '1'),"

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ public:
     {
         // The widget may outlive its control a little while the window goes.
         if (!life_.expired()) control_->raise(ev::DropDown);
+        keyed_ = clickedAway_ = false;
         QComboBox::showPopup();
         // The list's frame exists once it has been shown; its hiding covers every way it closes.
         QWidget* frame = view() ? view()->window() : nullptr;
@@ -51,13 +53,25 @@ public:
             watching_ = true;
             frame->installEventFilter(this);
             view()->installEventFilter(this);
+            view()->viewport()->installEventFilter(this);
         }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && watched == view()->window() && !life_.expired()) control_->raise(ev::CloseUp);
+        QWidget* frame = view()->window();
+        if (watched == frame && event->type() == QEvent::MouseButtonPress &&
+            !frame->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            clickedAway_ = true;
+        if (event->type() == QEvent::Hide && watched == frame && !life_.expired()) {
+            takeKeyedEntry();
+            control_->raise(ev::CloseUp);
+        }
+        if (watched == view() && event->type() == QEvent::KeyPress && (keysLife_.expired() || !keysTarget_))
+            noteKey(*static_cast<QKeyEvent*>(event));
+        if (watched == view()->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
+            keyed_ = false;
         if (watched == view() && !keysLife_.expired() && keysTarget_) {
             switch (event->type()) {
             case QEvent::ShortcutOverride:
@@ -76,6 +90,42 @@ private:
     Control* control_ = nullptr;
     std::weak_ptr<const void> life_;
     bool watching_ = false;
+    bool keyed_ = false;        // the open list's highlight was moved by a key since it dropped down
+    bool clickedAway_ = false;  // a press outside the open list closes it
+
+    // An entry the operator walked to by keys is the one the box shows while its list is open: the
+    // list closing by a click elsewhere leaves it chosen. Escape leaves the choice as it was, Enter
+    // and a click in the list choose as ever, and once the mouse moves in the list it decides.
+    void noteKey(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End: keyed_ = true; break;
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select: keyed_ = false; break;
+        default:
+            // A letter walks the list to the entry it begins (an entry pressed with Ctrl or Alt does not).
+            if (!key.text().isEmpty() && key.text().at(0).isPrint() && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                keyed_ = true;
+            break;
+        }
+    }
+    void takeKeyedEntry()
+    {
+        const bool take = keyed_ && clickedAway_;
+        keyed_ = clickedAway_ = false;
+        if (!take) return;
+        const int row = view()->currentIndex().row();
+        if (row < 0 || row >= count() || row == currentIndex()) return;
+        setCurrentIndex(row);
+        emit activated(row);
+    }
     Control* keysTarget_ = nullptr;
     std::weak_ptr<const void> keysLife_;
 

@@ -205,7 +205,7 @@ TEST_F(ReceivablesTest, LedgerRangesRunFromTheBalanceBeforeThemToThePartnersBala
     testsupport::clickCell(f->partnerGrid, rowOf(f->partnerGrid, "DW-40"), 1);
     // The month so far: the opening payable and November's sale come before it.
     EXPECT_EQ("此前余额：400.00", f->openingLabel.text());
-    EXPECT_EQ((std::vector<std::string>{"2026-12-03", "SK-201", "收款", "", "-150.00", "", "250.00", "201"}), row(f->ledgerGrid, 1));
+    EXPECT_EQ((std::vector<std::string>{"2026-12-03", "SK-201", "收款", "", "", "-150.00", "250.00", "201"}), row(f->ledgerGrid, 1));
     // A posting whose document is gone is listed; its employee comes with the page.
     EXPECT_EQ((std::vector<std::string>{"2026-12-10", "", "已删单据", "张三", "30.00", "", "280.00", "202"}), row(f->ledgerGrid, 2));
     EXPECT_EQ(sqliteTool("select printf('%.2f', YE) from khsj where ID = 40"), f->ledgerGrid.cellText(2, 6));
@@ -227,7 +227,7 @@ TEST_F(ReceivablesTest, LedgerRangesRunFromTheBalanceBeforeThemToThePartnersBala
         EXPECT_EQ(c.balances, column(f->ledgerGrid, 6)) << c.label;
     }
     setRange(*f, day(2000, 1, 1), day(2026, 12, 14));
-    EXPECT_EQ((std::vector<std::string>{"2000-01-01", "", "", "", "", "-100.00", "-100.00", "qc"}), row(f->ledgerGrid, 1));
+    EXPECT_EQ((std::vector<std::string>{"2000-01-01", "", "期初", "", "", "-100.00", "-100.00", "qc"}), row(f->ledgerGrid, 1));
     EXPECT_EQ((std::vector<std::string>{"2026-11-20", "XS-200", "销售", "张三", "500.00", "", "400.00", "200"}), row(f->ledgerGrid, 2));
     // The totals row has no ledger.
     testsupport::clickCell(f->partnerGrid, f->partnerGrid.rowCount() - 1, 1);
@@ -242,23 +242,25 @@ TEST_F(ReceivablesTest, ALedgerPageContinuesTheBalanceOfThePageBefore)
     for (int i = 0; i < 150; ++i) {
         char date[32];
         std::snprintf(date, sizeof date, "2026-12-%02d %02d:%02d", 1 + i / 24, i % 24, i % 60);
+        // Every fifth a receipt stored with a plus sign, which lowers the balance all the same.
         values += std::string(values.empty() ? "" : ",") + "('" + std::to_string(1000 + i) + "', '" + (i % 3 ? "19" : "101") +
-                  "', '42', '3', " + std::to_string(i + 1) + ", '" + date + "')";
+                  "', '42', '" + (i % 5 == 4 && i % 3 ? "4" : "3") + "', " + std::to_string(i + 1) + ", '" + date + "')";
     }
     run("insert into djfygl (DJID, ZHID, DWID, KID, JE, RQ) values " + values);
-    run("update khsj set YE = (select sum(case ZHID when '19' then JE else -JE end) from djfygl where DWID = '42') where ID = 42");
+    const std::string added = "sum(case when KID = '4' then -abs(JE) when ZHID = '19' then JE else -JE end)";
+    run("update khsj set YE = (select " + added + " from djfygl where DWID = '42') where ID = 42");
     auto f = openWindowUnderTest();
     chooseFilter(*f, 3);
     testsupport::clickCell(f->partnerGrid, rowOf(f->partnerGrid, "DW-42"), 1);
     EXPECT_EQ(101, f->ledgerGrid.rowCount());
     const std::string endOfPage1 = f->ledgerGrid.cellText(100, 6);
-    EXPECT_EQ(sqliteTool("select printf('%.2f', sum(case ZHID when '19' then JE else -JE end)) from (select * from djfygl where "
-                         "DWID = '42' order by RQ, ID limit 100)"),
+    EXPECT_EQ(sqliteTool("select printf('%.2f', " + added + ") from (select * from djfygl where DWID = '42' order by RQ, ID limit 100)"),
               endOfPage1);
     clickLink(f->ledgerPagerBar, "page:2");
     ASSERT_EQ(51, f->ledgerGrid.rowCount());
-    // Row 101 is posting 101: 101 is not a multiple of 3, so it raises the balance.
+    // Row 101 is posting 101: 101 is not a multiple of 3, so it raises the balance; row 105 is a receipt.
     EXPECT_EQ(twoDecimalText(std::stod(endOfPage1) + 101), f->ledgerGrid.cellText(1, 6));
+    EXPECT_EQ("-105.00", f->ledgerGrid.cellText(5, 5));
     EXPECT_EQ(sqliteTool("select printf('%.2f', YE) from khsj where ID = 42"), f->ledgerGrid.cellText(50, 6));
     f->close();
 }
@@ -406,6 +408,34 @@ TEST_F(ReceivablesTest, BalanceFiltersPickTheRowsThatRoundingToCentsPicks)
         const std::string expected = sqliteTool(ids + rounding + " order by ID)");
         EXPECT_EQ(expected, sqliteTool(ids + receivables::partnerCondition(chosen) + " order by ID)")) << rounding;
         EXPECT_NE("", expected) << rounding;
+    }
+}
+
+TEST(LedgerFigures, TheKindDecidesTheColumnBeforeTheSubject)
+{
+    struct Case {
+        const char *kind, *subject, *stored;
+        std::vector<std::string> increaseDecreaseBalance;
+    };
+    // As the engine posts them: a receipt's -20 on 19, a payment's -400 on 101; then receipts and
+    // payments stored with the other sign, and the postings of other kinds by their subject.
+    const Case cases[] = {
+        {"ysk", "19", "-20", {"", "-20.00", "-20.00"}},    {"yfk", "101", "-400", {"400.00", "", "400.00"}},
+        {"ysk", "19", "20", {"", "-20.00", "-20.00"}},     {"yfk", "101", "400", {"400.00", "", "400.00"}},
+        {"xs", "19", "180", {"180.00", "", "180.00"}},     {"xsth", "101", "60", {"", "-60.00", "-60.00"}},
+        {"jh", "101", "-50", {"", "50.00", "50.00"}},      {"", "19", "-5", {"-5.00", "", "-5.00"}},
+    };
+    for (const Case& c : cases) {
+        RecordRow posting;
+        posting.set("KMC", c.kind);
+        posting.set("ZHID", c.subject);
+        posting.set("JE", c.stored);
+        receivables::LedgerPage page;
+        page.rows.add(posting);
+        const auto rows = receivables::ledgerRows(page);
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ(c.increaseDecreaseBalance, (std::vector<std::string>{rows[0][4], rows[0][5], rows[0][6]}))
+            << c.kind << " " << c.subject << " " << c.stored;
     }
 }
 

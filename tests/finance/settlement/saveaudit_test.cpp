@@ -316,7 +316,7 @@ TEST_F(SettlementSaveTest, AuditCasesPostReceiptLinesAndTheRemainder)
         EXPECT_EQ(c.balance, sqliteTool("select YE from khsj where ID=21")) << c.settledNow;
         EXPECT_EQ("0.0", balanceAgainstPostings("21"));
         std::string open;
-        for (const payment::OpenItem& item : payment::openItemsOf(documentTables.listPaymentDetailsBySql(payment::openItemsSql("21", true))))
+        for (const payment::OpenItem& item : payment::openItemsOf(documentTables.listPaymentDetailsBySql(payment::openItemsSql("21", true)), true))
             open += (open.empty() ? "" : "\n") + std::string(item.key == id + "|8" ? "settlement" : item.key) + "|" + item.amount + "|" + item.open;
         EXPECT_EQ(c.openItems, open) << c.settledNow;
         EXPECT_EQ("3|管理员", sqliteTool("select distinct SH, SHYG from wxsj where ID in (101, 102, 103, " + id + ")"));

@@ -2,6 +2,11 @@
 // printing with and without the automatic save, the export, and the renderings.
 #include "settlementfixture.h"
 
+#include "support/popuprender.h"
+
+#include <QApplication>
+#include <QTest>
+
 namespace settlementtoolbar {
 
 using settlementwindow::SettlementTest;
@@ -195,6 +200,63 @@ TEST_F(SettlementToolbarTest, ASettlementWithOrdersAndAnAuditedOneAreRendered)
     EXPECT_FALSE(f->本次结算编辑框.enabled());
     EXPECT_TRUE(f->备注编辑框.enabled());
     EXPECT_TRUE(f->工单状态组合框.enabled());
+    f->close();
+}
+
+}  // namespace settlementtoolbar
+
+namespace settlementtoolbar {
+
+// The 业务员 box as the operator meets it: its list opened and walked by a key shows a name over
+// the box; the click on 保存 that closes the list leaves that name chosen, and the next saves with
+// it. A save without a salesman says so at the box and keeps saying it until the box is clicked.
+TEST_F(SettlementToolbarTest, TheSalesmanTheOpenListShowsIsChosenAndASaveWithoutOneKeepsItsTip)
+{
+    auto f = open();
+    f->widget()->show();
+    forms::pumpEvents();
+    chooseManufacturer(*f, "21");
+    pickOrders(*f, 1, "103#101#102");
+    QWidget* box = f->经手人组合框.widget();
+    QWidget* save = f->toolbarButton("save")->widget();
+    testsupport::click(box);
+    forms::pumpEvents();
+    ASSERT_TRUE(f->经手人组合框.droppedDown());
+    testsupport::key(QApplication::activePopupWidget(), Qt::Key_Down);
+    testsupport::click(save, QPoint(5, 5));
+    forms::pumpEvents();
+    EXPECT_FALSE(f->经手人组合框.droppedDown());
+    EXPECT_EQ(7, f->经手人组合框.itemData(f->经手人组合框.currentIndex())) << "the name shown is the salesman chosen";
+    EXPECT_EQ("王业务", f->经手人组合框.text());
+    testsupport::click(save, QPoint(5, 5));
+    forms::pumpEvents();
+    EXPECT_EQ("7", sqliteTool("select YGID from wxsj where KID='8'"));
+    EXPECT_EQ(sqliteTool("select BH from wxsj where KID='8'"), f->单号编辑框.text());
+
+    clickTag(*f, "xz");
+    chooseManufacturer(*f, "22");
+    pickOrders(*f, 1, "104");
+    testsupport::click(save, QPoint(5, 5));
+    forms::pumpEvents();
+    QTest::qWait(300);
+    forms::pumpEvents();
+    ASSERT_TRUE(f->气球提示框1.shown()) << "the tip stays to be read";
+    EXPECT_EQ("此信息不能为空,请输入！", f->气球提示框1.text());
+    EXPECT_EQ(f->经手人组合框.screenLeft() + 10, f->气球提示框1.x());
+    EXPECT_EQ("[自动]", f->单号编辑框.text());
+    EXPECT_EQ("1", settlements());
+    const std::string path = renderingPath("settlement_save_without_salesman");
+    ASSERT_TRUE(testsupport::saveWithPopup(f->widget(), f->气球提示框1.popup(), path));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), QRect(0, 0, f->widget()->width(), f->widget()->height())), 500);
+    // A click on the box takes the tip away and opens the box's list.
+    testsupport::click(box);
+    forms::pumpEvents();
+    EXPECT_FALSE(f->气球提示框1.shown());
+    EXPECT_TRUE(f->经手人组合框.droppedDown());
+    testsupport::key(QApplication::activePopupWidget(), Qt::Key_Return);
+    testsupport::click(save, QPoint(5, 5));
+    forms::pumpEvents();
+    EXPECT_EQ("2", settlements());
     f->close();
 }
 
