@@ -3,9 +3,11 @@
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
 #include "data/gbklike.h"
+#include "data/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "data/searchindex.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -121,10 +123,12 @@ bool ProgramDatabase::open(const std::string& nativePath)
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, statementBusyTimeoutMs);
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !journalmode::apply(db, nativePath)) rc = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
+    searchindex::attach(db);
     db_ = db;
     return true;
 }
