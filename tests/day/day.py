@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import month  # noqa: E402
+import orderrange  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -1127,6 +1128,7 @@ STEPS = [
     ("purchase", step_purchase),
     ("repair_order", step_repair_order),
     ("order_list", step_order_list),
+    *orderrange.STEPS,
     ("print_order", step_print_order),
     ("print_purchase", step_print_purchase),
     ("receipt", step_receipt),
