@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
+import refusedsave  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -1141,7 +1142,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS
 
 
 def main():
