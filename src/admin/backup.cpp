@@ -21,6 +21,7 @@
 #include "data/rights.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
+#include "platform/waitwindow.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -53,7 +54,7 @@ std::string databasePath() { return platform::runFolder() + "\\kv_data.wdb"; }
 bool copyDatabaseInto(const std::string& nativePath)
 {
     std::lock_guard lock(programDatabase.mutex());
-    return platform::copySqliteDatabase(programDatabase.handle(), nativePath);
+    return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress);
 }
 
 // The Build text of the first xt row of a backup file; false when the file is missing, no

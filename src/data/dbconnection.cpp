@@ -4,9 +4,11 @@
 #include "data/busytimeout.h"
 #include "data/enginefailure.h"
 #include "data/gbklike.h"
+#include "data/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "data/searchindex.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -124,10 +126,12 @@ bool ProgramDatabase::open(const std::string& nativePath)
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     openFailure_ = rc == SQLITE_OK ? 0 : (db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc);
+    if (rc == SQLITE_OK && !journalmode::apply(db, nativePath)) rc = openFailure_ = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
+    searchindex::attach(db);
     db_ = db;
     return true;
 }

@@ -11,14 +11,21 @@ Pager DocumentTables::queryPage(PageQuery& query) { return queryPage(query, quer
 
 Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql)
 {
+    Pager pager = queryPageOfTotal(query, 0);
+    const long long total = builder_.countRows(countSql);
+    pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));
+    return pager;
+}
+
+Pager DocumentTables::queryPageOfTotal(PageQuery& query, int total)
+{
     int offset = query.getOffset();
     int pageSize = query.getPageSize();
     Pager pager;
     pager.setCurrentPage(query.getPage());
     pager.setRows(builder_.queryPage(offset, pageSize, query.getSql()));
     pager.setPageSize(pageSize);
-    const long long total = builder_.countRows(countSql);
-    pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));
+    pager.setTotal(total);
     return pager;
 }
 RecordList DocumentTables::queryList(std::string_view sql) { return builder_.queryList(sql); }

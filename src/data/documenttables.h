@@ -114,6 +114,9 @@ public:
     // The same page, its total counted over countSql (a statement finding the same rows, written
     // for counting).
     Pager queryPage(PageQuery& query, std::string_view countSql);
+    // The page with the total counted before: a page turn under unchanged conditions, whose count
+    // over a big table costs more than the page.
+    Pager queryPageOfTotal(PageQuery& query, int total);
     RecordList queryList(std::string_view sql);
     RecordRow queryRow(std::string_view sql);
     // ts (documenttables_customers.cpp): complaints and repeat repairs

@@ -4,6 +4,7 @@
 #include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/generictables.h"
+#include "data/searchindex.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
@@ -22,6 +23,13 @@ namespace {
 std::string likeAnywhere(const std::string& text) { return quoteSql("%" + text + "%"); }
 
 std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
+
+// The LIKE of a fragment, preceded by the substring index's candidates where it serves the columns.
+std::string narrowedBySearchIndex(const std::vector<std::string>& columns, const std::string& fragment, const std::string& like)
+{
+    const std::string candidates = searchindex::candidates(columns, fragment);
+    return candidates.empty() ? like : "(" + candidates + like + ")";
+}
 
 }  // namespace
 
@@ -72,12 +80,14 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     if (c.searchBoxShown) {
         if (!c.searchText.empty() && c.searchText != kSearchHint) {
             std::string any;
+            std::vector<std::string> keys;
             for (const SearchField& f : c.searchFields) {
                 const std::string key = listColumnName(f.key);
                 if (!isColumn(key)) continue;
                 any += (any.empty() ? "wxsj." : " or wxsj.") + key + " like " + likeAnywhere(c.searchText);
+                keys.push_back(key);
             }
-            if (!any.empty()) where += " and (" + any + ")";
+            if (!any.empty()) where += " and " + narrowedBySearchIndex(keys, c.searchText, "(" + any + ")");
         }
     } else {
         for (const SearchField& f : c.searchFields) {
@@ -85,11 +95,12 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
             const std::string key = listColumnName(f.key);
             if (!isColumn(key)) continue;
             if (key == "GDDH")
-                where += " and (GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")";
+                where += " and " + narrowedBySearchIndex({"GDDH", "YDDH"}, f.text,
+                                                         "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")");
             else if (key == "YGID")
                 where += " and wxsj." + key + " like " + likeAnywhere(f.id);
             else
-                where += " and wxsj." + key + " like " + likeAnywhere(f.text);
+                where += " and " + narrowedBySearchIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
         }
     }
     return where;

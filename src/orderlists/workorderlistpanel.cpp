@@ -437,14 +437,20 @@ void WorkOrderListPanel::colourRow(int row, const std::string& state)
     }
 }
 
-void WorkOrderListPanel::fillGrid(int page)
+void WorkOrderListPanel::fillGrid(int page, bool pageTurn)
 {
     forms::EGrid* grid = orderGrid.get();
     forms::SimpleHtml* pager = pagerView.get();
     if (!grid || !pager) return;
     showWaitWindow(host());
     pageQuery.setPage(page);
-    Pager result = documentTables.queryPage(pageQuery, countStatement);
+    const bool kept = pageTurn && countedStatement == countStatement;
+    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement);
+    if (!kept) {
+        countedStatement = result.getTotal() > 0 ? countStatement : std::string();
+        countedTotal = result.getTotal();
+        totalsCounted = false;
+    }
     grid->setRowCount(1);
     const int last = grid->colCount() - 1;
     const RecordList& rows = result.rows();
@@ -467,23 +473,26 @@ void WorkOrderListPanel::fillGrid(int page)
         colourRow(row, order.get("HHZT"));
         grid->setCellText(row, last, order.get("ID"));
     }
-    const std::string html = showTotals(renderPagerHtml(result), pageQuery);
+    const std::string html = showTotals(renderPagerHtml(result), kept);
     pager->setContent(html);
     pagerText = orderlists::markedPagerText(html);
     hideWaitWindow();
 }
 
-std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, PageQuery&)
+std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, bool pageTurn)
 {
     if (sysIniValue("其它", iniPrefix() + "显示金额总计") != "真") return pagerHtml;
-    // Over the counting statement: the same orders, summed through the date index.
-    const RecordRow totals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) {
-        showMessageBox(error, 0);
-        return pagerHtml;
+    if (!pageTurn || !totalsCounted) {
+        // Over the counting statement: the same orders, summed through the date index.
+        countedTotals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
+        const std::string error = genericTables.getLastError();
+        if (!error.empty()) {
+            showMessageBox(error, 0);
+            return pagerHtml;
+        }
+        totalsCounted = true;
     }
-    return orderlists::withTotals(pagerHtml, orderlists::orderTotalsCells(totals));
+    return orderlists::withTotals(pagerHtml, orderlists::orderTotalsCells(countedTotals));
 }
 
 void WorkOrderListPanel::refreshRow(const std::string& orderId)
@@ -514,7 +523,7 @@ void WorkOrderListPanel::onSearchEnterKey(int key)
 void WorkOrderListPanel::onPageLink(const std::string& link)
 {
     int page = 0;
-    if (pageLinkTarget(link, page)) fillGrid(page);
+    if (pageLinkTarget(link, page)) fillGrid(page, true);
 }
 
 int WorkOrderListPanel::onSearchKey(int key, int)

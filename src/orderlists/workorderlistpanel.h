@@ -88,8 +88,10 @@ public:
     // The list statement without its order by; hides the marker of every ticked state. Also keeps
     // the statement written for counting the same orders (orderlists::StatementUse).
     std::string buildQuery();
-    void fillGrid(int page);
-    std::string showTotals(const std::string& pagerHtml, PageQuery& query);
+    // A page turn (pageTurn) keeps the count and totals of the conditions counted last, when they
+    // are still the list's.
+    void fillGrid(int page, bool pageTurn = false);
+    std::string showTotals(const std::string& pagerHtml, bool pageTurn);
     void refreshRow(const std::string& orderId);
     void onSearchEnterKey(int key);
     void onPageLink(const std::string& link);
@@ -193,6 +195,11 @@ private:
     forms::ControlRef<forms::SuperBtn> searchSettingsButton;
     PageQuery pageQuery;
     std::string countStatement;
+    // The conditions counted last, with their count and totals row.
+    std::string countedStatement;
+    int countedTotal = 0;
+    RecordRow countedTotals;
+    bool totalsCounted = false;
     forms::ControlRef<forms::CheckBox> dateCheckBox;
     forms::ControlRef<forms::SuperBtn> dateFieldButton;
     std::string pagerText;

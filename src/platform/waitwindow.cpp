@@ -5,6 +5,7 @@ namespace {
 
 std::function<void()> showWait;
 std::function<void()> hideWait;
+std::function<void(int)> progressWait;
 
 }  // namespace
 
@@ -12,6 +13,13 @@ void setWaitWindowHandlers(std::function<void()> show, std::function<void()> hid
 {
     showWait = std::move(show);
     hideWait = std::move(hide);
+}
+
+void setWaitProgressHandler(std::function<void(int percent)> progress) { progressWait = std::move(progress); }
+
+void showWaitProgress(int percent)
+{
+    if (progressWait) progressWait(percent);
 }
 
 WaitWindowScope::WaitWindowScope()

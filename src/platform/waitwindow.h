@@ -7,6 +7,11 @@ namespace platform {
 
 void setWaitWindowHandlers(std::function<void()> show, std::function<void()> hide);
 
+// Long work tells the window how far it has come (0 to 100); the window shows it as a bar while it
+// is up, and nothing shows without it.
+void setWaitProgressHandler(std::function<void(int percent)> progress);
+void showWaitProgress(int percent);
+
 class WaitWindowScope {
 public:
     WaitWindowScope();

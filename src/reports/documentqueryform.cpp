@@ -182,12 +182,15 @@ void DocumentQueryForm::searchDocuments()
     renderDocumentList(0);
 }
 
-void DocumentQueryForm::renderDocumentList(int page)
+void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
 {
     showWaitWindow(nullptr);
     documentQueryPageQuery.setPage(page);
-    Pager pager = documentTables.queryPage(documentQueryPageQuery);
+    const bool kept = pageTurn && countedSql_ == documentQueryPageQuery.getSql();
+    Pager pager = kept ? documentTables.queryPageOfTotal(documentQueryPageQuery, countedTotal_) : documentTables.queryPage(documentQueryPageQuery);
     if (reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
+    countedSql_ = pager.getTotal() > 0 ? documentQueryPageQuery.getSql() : std::string();
+    countedTotal_ = pager.getTotal();
     double amount = 0, settled = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
@@ -204,7 +207,7 @@ void DocumentQueryForm::renderDocumentList(int page)
 void DocumentQueryForm::onDocumentQueryPagerLink(const std::string& link)
 {
     int page = 0;
-    if (pageLinkTarget(link, page)) renderDocumentList(page);
+    if (pageLinkTarget(link, page)) renderDocumentList(page, true);
 }
 
 void DocumentQueryForm::pickPartner(const char* table, const char* filter, bool clearFirst, int kind)

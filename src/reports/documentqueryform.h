@@ -60,7 +60,8 @@ public:
 
     void onDocumentQueryCreated();
     void searchDocuments();
-    void renderDocumentList(int page);
+    // A page turn (pageTurn) keeps the total counted for the same conditions.
+    void renderDocumentList(int page, bool pageTurn = false);
     void onDocumentQueryPagerLink(const std::string& link);
     void pickDocumentQueryCustomer();
     void pickDocumentQueryStaff();
@@ -81,4 +82,6 @@ public:
 private:
     void pickPartner(const char* table, const char* filter, bool clearFirst, int kind);
     reports::StoreChoice store_;
+    std::string countedSql_;
+    int countedTotal_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // For a test that holds the database's lock on purpose from another connection: the program's
-// statements give up on it after a short wait rather than the five seconds a workstation waits.
+// statements give up on it after a short wait rather than the half minute a workstation waits.
 #include "data/busytimeout.h"
 
 namespace testsupport {

@@ -30,7 +30,9 @@ forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullp
 
 }  // namespace
 
-WaitForm::WaitForm() : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28))
+WaitForm::WaitForm()
+    : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
+      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8))
 {
     label.setText("正努力加载中...");
     label.setAlignment(2);
@@ -52,6 +54,9 @@ void WaitForm::onWaitFormCreated()
         setOuterSize(kSheetWidth, kSheetHeight);  // as designed, whatever an earlier show made it
     label.setLeft((clientWidth() - label.width()) / 2);
     label.setTop((clientHeight() - label.height()) / 2);
+    progress.setVisible(false);
+    progress.setPosition(0);
+    progress.move(label.left(), label.top() + label.height() + 2, label.width(), progress.height());
     setOpacity(100);
 }
 
@@ -95,6 +100,13 @@ void hideWaitWindow()
 
 void installWaitWindow()
 {
+    platform::setWaitProgressHandler([](int percent) {
+        WaitForm* form = currentWaitForm();
+        if (!form) return;
+        form->progress.setVisible(true);
+        form->progress.setPosition(percent);
+        forms::pumpEvents();
+    });
     static bool shownByScope = false;
     platform::setWaitWindowHandlers(
         [] {

@@ -14,6 +14,8 @@ class WaitForm : public forms::Window {
 public:
     WaitForm();
     forms::Label& label;
+    // Shown under the label once long work tells how far it has come.
+    forms::ProgressBar& progress;
     void onWaitFormCreated();
 };
 

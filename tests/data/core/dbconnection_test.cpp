@@ -197,7 +197,7 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive; insert into wxmx (DJID) values ('9')", nullptr, nullptr, nullptr));
     {
-        // The lock stays held throughout: a short wait ends as the workstation's five seconds would.
+        // The lock stays held throughout: a short wait ends as the workstation's half minute would.
         testsupport::ShortLockWait shortWait;
         RecordList rows = dbConnection.query("select * from wxmx");
         EXPECT_EQ(0, rows.count());
@@ -210,11 +210,11 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
     EXPECT_EQ("", dbConnection.getLastError());
 }
 
-// Another workstation's lock is waited for five seconds, on every opening, and a test's shorter
+// Another workstation's lock is waited for half a minute, on every opening, and a test's shorter
 // wait does not outlive it.
-TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForFiveSeconds)
+TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForHalfAMinute)
 {
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
     {
         testsupport::ShortLockWait shortWait;
         EXPECT_EQ("100", scalar("pragma busy_timeout"));
@@ -222,10 +222,10 @@ TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForFiveSeconds)
         ASSERT_TRUE(dbConnection.open());
         EXPECT_EQ("100", scalar("pragma busy_timeout"));
     }
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
 }
 
 TEST_F(DbConnectionTest, QueryFirstAndQueryList)

@@ -4,6 +4,7 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "platform/forms/htmlview.h"
+#include "support/pagertext.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -102,6 +103,34 @@ TEST_F(ListGrid, PagesAndThePagerMarker)
     EXPECT_EQ(55, f.高级表格1.rowCount());
     repairOrderList.onPageLink("page:");
     EXPECT_EQ(101, f.高级表格1.rowCount());
+}
+
+// A page turn under unchanged conditions reads the page alone; a search counts again.
+TEST_F(ListGrid, APageTurnKeepsTheCountOfItsConditions)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150)"
+        " insert into wxsj (ID, KID, BH, KHXM, HHZT, RQ, ZH) select 100 + i, '1', printf('P-%03d', i), '客户', '待修',"
+        " '2024-03-01 08:00', '' from n");
+    WorkOrderListForm& f = repairList();
+    int counts = 0;
+    sqlite3_trace_v2(
+        programDatabase.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* n, void* st, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            if (sql && std::string_view(sql).find("count(") != std::string_view::npos) ++*static_cast<int*>(n);
+            return 0;
+        },
+        &counts);
+    clickLink(f, "page:2");
+    EXPECT_EQ(55, f.高级表格1.rowCount());
+    EXPECT_EQ(0, counts);
+    EXPECT_EQ("共[154]", testsupport::pagerCountText(f.简单超文本框1.content()));
+    // An order saved meanwhile is counted by the next search.
+    run("insert into wxsj (ID, KID, BH, HHZT, RQ, ZH) values (300, '1', 'P-300', '待修', '2024-03-01 08:00', '')");
+    clickSearch(f);
+    EXPECT_GT(counts, 0);
+    EXPECT_EQ("共[155]", testsupport::pagerCountText(f.简单超文本框1.content()));
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
 }
 
 TEST_F(ListGrid, TotalsFollowTheSwitchUnderRight21015)

@@ -1,0 +1,37 @@
+#pragma once
+// The substring index of the work orders' phone numbers and customer names, so that a fragment typed
+// at the counter is found without reading every order. The columns hold GBK, which the engine's
+// trigram tokenizer cannot cut into characters, so the index (the full-text table wxsj_search) holds
+// their UTF-8 form, made by the connection's function kv_utf8. The connection keeps it with triggers
+// of its own (temporary ones, so that another program writing the file meets no unknown function);
+// a file without it gains it when it is opened, and rows added meanwhile by another program are
+// added at the next opening.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace searchindex {
+
+// The columns of wxsj the index holds.
+bool isIndexedColumn(std::string_view column);
+
+// Registers kv_utf8 on the connection, makes the index when the file lacks it (filling it from the
+// orders: the one slow step, on an older file's first opening), adds the orders it lacks and puts the
+// triggers in place. A busy or read-only file is left without the index: the searches then read every
+// order, as before. Answers whether the index serves this connection.
+bool attach(sqlite3* db);
+
+// Whether the last attach found the index in service; the condition below falls back to LIKE alone
+// without it.
+bool available();
+void setAvailableForTesting(bool on);
+
+// The orders that may hold the fragment in one of the columns (of wxsj), as a condition to put before
+// the list's own LIKE of them ("wxsj.ID in (...) and "): the LIKE stays the judge, the index only
+// spares it the orders that cannot match. "" when a column is not indexed, the fragment is shorter
+// than three characters (a trigram) or holds a wildcard, or the index is not in service.
+std::string candidates(const std::vector<std::string>& columns, const std::string& fragment);
+
+}  // namespace searchindex

@@ -1,0 +1,189 @@
+#include "dbfixture.h"
+
+#include "data/journalmode.h"
+#include "data/searchindex.h"
+#include "platform/ini.h"
+#include "support/shortlockwait.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The orders found by the list's condition on the column: the index's candidates, then the LIKE.
+std::vector<std::string> found(const std::vector<std::string>& columns, const std::string& fragment, bool& usedIndex)
+{
+    const std::string candidates = searchindex::candidates(columns, fragment);
+    usedIndex = !candidates.empty();
+    std::string like;
+    for (const std::string& c : columns) like += (like.empty() ? "" : " or ") + c + " like '%" + fragment + "%'";
+    std::vector<std::string> ids;
+    for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + candidates + "(" + like + ") order by ID")) ids.push_back(r.get("ID"));
+    return ids;
+}
+
+class SearchIndexTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50), BZ TEXT)");
+        run("insert into wxsj (KID, KHXM, GDDH, YDDH) values ('1', '张三丰', '0571-88886666', '13812345678')");
+        run("insert into wxsj (KID, KHXM, GDDH, YDDH) values ('1', '日常费用王', '', '13900001111')");
+        // The file had no index when it was opened: the next opening adds it, over the orders it holds.
+        programDatabase.close();
+        ASSERT_TRUE(dbConnection.open());
+        ASSERT_TRUE(searchindex::available());
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEveryWrite)
+{
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "1234", indexed));
+    EXPECT_TRUE(indexed);
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "张三丰", indexed));
+    // Read as GBK characters: the engine's own reading of the bytes would miss this one.
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "常费用", indexed));
+
+    run("insert into wxsj (KID, KHXM, YDDH) values ('1', '李四光', '13612345000')");
+    EXPECT_EQ((std::vector<std::string>{"1", "3"}), found({"GDDH", "YDDH"}, "12345", indexed));
+    run("update wxsj set KHXM = '赵六合' where ID = 1");
+    EXPECT_TRUE(found({"KHXM"}, "张三丰", indexed).empty());
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "赵六合", indexed));
+    run("delete from wxsj where ID = 3");
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "12345", indexed));
+
+    // The index holds the UTF-8 form, as an outside reader sees it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select KHXM from wxsj_search where rowid = 2", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+    const std::u8string utf8 = u8"日常费用王";
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    // Another program writes without the connection's triggers and meets no unknown function; the
+    // order it added is found after the next opening.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "insert into wxsj (KID, KHXM) values ('1', 'abc王五')", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    // It takes the ID of the order deleted above.
+    EXPECT_EQ(std::vector<std::string>{"3"}, found({"KHXM"}, "C王五", indexed));
+    EXPECT_TRUE(indexed);
+}
+
+// A fragment the trigrams cannot serve, or a column outside the index, is searched by the LIKE alone,
+// with the same answer.
+TEST_F(SearchIndexTest, ShortFragmentsWildcardsAndOtherColumnsFallBackToTheScan)
+{
+    struct Case {
+        std::vector<std::string> columns;
+        std::string fragment;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {{"KHXM"}, "三丰", {"1"}},
+        {{"GDDH", "YDDH"}, "78", {"1"}},
+        {{"KHXM"}, "张%丰", {"1"}},
+        {{"YDDH"}, "1381234567_", {"1"}},
+        {{"KHXM", "BZ"}, "日常费", {"2"}},
+    };
+    for (const Case& c : cases) {
+        bool indexed = true;
+        EXPECT_EQ(c.ids, found(c.columns, c.fragment, indexed)) << c.fragment;
+        EXPECT_FALSE(indexed) << c.fragment;
+    }
+    // A double quote is only a character to find.
+    run("update wxsj set KHXM = 'a\"b\"c' where ID = 2");
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "a\"b\"", indexed));
+    EXPECT_TRUE(indexed);
+}
+
+// Two workstations on one file: a save while the other reads every order of the years.
+class SharedFileTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50))");
+        run("insert into wxsj (KID, KHXM) with recursive n(v) as (select 1 union all select v + 1 from n where v < 500) "
+            "select '1', '客户' || v from n");
+    }
+    void reopen(bool readersBesideWriter)
+    {
+        programDatabase.close();
+        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, readersBesideWriter ? "真" : "假",
+                                            dir.gbkPath() + "\\sys.ini");
+        ASSERT_TRUE(dbConnection.open());
+    }
+    // The other workstation's long read, stopped in the middle of its orders.
+    sqlite3_stmt* startLongRead()
+    {
+        EXPECT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select * from wxsj order by ID", -1, &st, nullptr));
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(SQLITE_ROW, sqlite3_step(st));
+        return st;
+    }
+    std::string save()
+    {
+        WriteTransaction write;
+        if (!write.error().empty()) return write.error();
+        const std::string failure = dbConnection.execute("update wxsj set KHXM = '王五' where ID = 1");
+        return failure.empty() ? write.commit() : failure;
+    }
+    void TearDown() override
+    {
+        if (other) sqlite3_close_v2(other);
+        DbTest::TearDown();
+    }
+    sqlite3* other = nullptr;
+};
+
+TEST_F(SharedFileTest, WithReadersBesideTheWriterASaveDoesNotWaitForTheOtherWorkstationsRead)
+{
+    reopen(true);
+    EXPECT_EQ("wal", scalar("pragma journal_mode"));
+    sqlite3_stmt* read = startLongRead();
+    {
+        // Any wait for the reader would fail the save.
+        testsupport::ShortLockWait noWait(1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ("", save());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    // The reader goes on with the orders as they were when it began.
+    int rows = 100;
+    while (sqlite3_step(read) == SQLITE_ROW) ++rows;
+    EXPECT_EQ(500, rows);
+    sqlite3_finalize(read);
+    EXPECT_EQ("王五", scalar("select KHXM from wxsj where ID = 1"));
+    // Without the setting the file goes back to the rollback journal once no one else has it open.
+    sqlite3_close(other);
+    other = nullptr;
+    reopen(false);
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+}
+
+TEST_F(SharedFileTest, WithTheRollbackJournalASaveOutwaitsTheOtherWorkstationsReadRatherThanFailing)
+{
+    reopen(false);
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+    sqlite3_stmt* read = startLongRead();
+    // The read ends a second later, as a report over all years would some seconds later.
+    std::thread reader([read] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        while (sqlite3_step(read) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(read);
+    });
+    EXPECT_EQ("", save());
+    reader.join();
+    EXPECT_EQ("王五", scalar("select KHXM from wxsj where ID = 1"));
+}
