@@ -6,6 +6,7 @@
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "data/storedvalueguard.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -120,6 +121,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     // before its statement fails with the engine's message.
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, statementBusyTimeoutMs);
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
