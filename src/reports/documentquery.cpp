@@ -25,8 +25,8 @@ std::string condition(const Conditions& c)
     if (c.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(c.partnerId)) + c.partnerKinds;
     where += c.storeCondition;
     if (c.thirdRow) {
-        // Typed wildcards keep their meaning; a quote is only a character to find.
-        where += " and wxsj.BZ like " + quoteSql("%" + c.remark + "%") + " and wxsj.BH like " + quoteSql("%" + c.number + "%");
+        // A quote, "%" and "_" typed are only characters to find.
+        where += " and wxsj.BZ like " + likeContaining(c.remark) + " and wxsj.BH like " + likeContaining(c.number);
         if (c.salesmanId > 0) where += " and wxsj.YGID = " + quoteSql(std::to_string(c.salesmanId));
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";

@@ -246,10 +246,10 @@ TEST_F(DocumentQueryTest, TheThirdRowCountsOnlyWhileItShowsAndTypedQuotesAreFoun
     typeInto(f->编辑框_单号, "G'0");
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"3|14"}), listed(*f));
-    // Wildcards keep their meaning: "_" stands for any one character.
+    // Typed wildcards match only themselves: "_" is no stand-in for any one character.
     typeInto(f->编辑框_单号, "WX_00");
     search(*f);
-    EXPECT_EQ((std::vector<std::string>{"1|1", "8|1"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{}), listed(*f));
     typeInto(f->编辑框_单号, "");
     // Both texts empty: the LIKE with "%%" still leaves out the NULL remark of 6.
     search(*f);
@@ -331,7 +331,7 @@ TEST_F(DocumentQueryTest, PageLinksPageTheLastSearchWithTheTotalsOfTheShownPage)
     const std::string sums = sqliteTool(
         "select printf('%.2f', sum(HJJE)) || '|' || printf('%.2f', sum(BCJS + ifnull(YHJS, 0))) from (select wxsj.HJJE, wxsj.BCJS, "
         "wxsj.YHJS from wxsj join klb on wxsj.KID = klb.ID where wxsj.RQ >= '2026-11-14' and wxsj.RQ <= '2026-12-14 23:59' and "
-        "wxsj.BZ like '%%' and wxsj.BH like '%%' order by wxsj.ID limit 100, 100)");
+        "wxsj.BZ like '%%' escape '\\' and wxsj.BH like '%%' escape '\\' order by wxsj.ID limit 100, 100)");
     EXPECT_NE(std::string::npos, f->简单超文本框1.content().find("合计：" + sums.substr(0, sums.find('|')) + "</td>"));
     EXPECT_NE(std::string::npos, f->简单超文本框1.content().find("结算合计：" + sums.substr(sums.find('|') + 1) + "</td>"));
     f->onDocumentQueryPagerLink("next");
