@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kBackupFailed = "备份失败！请重新起动再试。";
 constexpr const char* kDatabaseError = "数据库错误！";
+constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
 
 // The hourglass for the length of a routine, back to normal on every path.
 class BusyCursor {
@@ -77,6 +78,15 @@ bool readBackupBuild(const std::string& nativePath, std::string& build)
         }
     }
     sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+// True when the engine finds every page of the backup file sound.
+bool backupIsWhole(const std::string& nativePath)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && platform::sqliteIntegrityOk(db);
     sqlite3_close(db);
     return ok;
 }
@@ -283,6 +293,12 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     }
     if (build != kProgramBuild) {
         showMessageBox("数据库版本错误！");
+        return RestoreOutcome::NotDone;
+    }
+    // Found before the database is closed: a damaged backup is the file's fault, and no restart
+    // mends it.
+    if (!backupIsWhole(chosen)) {
+        showMessageBox(kDamagedBackupText);
         return RestoreOutcome::NotDone;
     }
     const std::string dbNative = platform::toNativePath(databasePath());

@@ -3,6 +3,7 @@
 #include "data/queryrewrite.h"
 
 #include "data/dbconnection.h"
+#include "data/enginefailure.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -100,7 +101,7 @@ std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll, s
     sqlite3* db = programDatabase.handle();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::string message = std::string("error:") + sqlite3_errmsg(db);
+        std::string message = "error:" + engineFailureText(db);
         sqlite3_finalize(st);
         return message;
     }
@@ -120,7 +121,7 @@ std::string queryEngine(const std::string& sql, EngineRow& out, bool countAll, s
         if (!countAll) break;
     }
     std::string failure;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failure = std::string("error:") + sqlite3_errmsg(db);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failure = "error:" + engineFailureText(db);
     sqlite3_finalize(st);
     return failure;
 }
@@ -191,6 +192,8 @@ BatchOutcome BatchExecutor::run(const std::vector<std::string>& statements, Nest
     sqlite3* db = programDatabase.handle();
     auto failed = [](std::string message) {
         if (message.empty()) message = "批处理失败，已撤销";
+        // A failure of the disk or the file is told as it is, whatever statement met it.
+        if (message.rfind("error:", 0) == 0 && isEngineFailureText(std::string_view(message).substr(6))) message.erase(0, 6);
         BatchOutcome out;
         out.reply = makeReply("400", message, "", false);
         out.message = std::move(message);
@@ -287,7 +290,7 @@ std::string BatchExecutor::runSql(const std::string& sql)
     sqlite3* db = programDatabase.handle();
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
-    std::string text = message ? message : sqlite3_errmsg(db);
+    std::string text = engineFailureText(db, message);
     sqlite3_free(message);
     return text.empty() ? std::string("sql语句执行失败") : text;
 }

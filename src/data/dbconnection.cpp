@@ -2,6 +2,7 @@
 
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
+#include "data/enginefailure.h"
 #include "data/gbklike.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
@@ -27,10 +28,11 @@ namespace {
 const char* const kInfoTitle = "信息：";
 int statementBusyTimeoutMs = kBusyTimeoutMs;
 
-// The engine's message, cut to at most max bytes without splitting a double-byte character.
+// The operator's text of the engine's failure, cut to at most max bytes without splitting a
+// double-byte character.
 std::string engineMessage(sqlite3* db, const char* message, std::size_t max = std::string::npos)
 {
-    std::string text = message ? message : (db ? sqlite3_errmsg(db) : "");
+    std::string text = engineFailureText(db, message);
     if (text.size() <= max) return text;
     std::size_t end = 0;
     while (end < text.size()) {
@@ -123,6 +125,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    openFailure_ = rc == SQLITE_OK ? 0 : (db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return false;
@@ -219,6 +222,18 @@ std::string DbConnection::getLastError() const
     return lastError_;
 }
 
+namespace {
+
+// A file that is there but whose header or schema cannot be read is damaged, and is told so.
+std::string openFailureText(int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return std::string("数据连接失败！") + kDamagedFileAtOpenText;
+    return "数据连接失败！";
+}
+
+}  // namespace
+
 bool DbConnection::open()
 {
     keepFreedListMemory();
@@ -228,7 +243,7 @@ bool DbConnection::open()
         listindexes::createMissing(programDatabase.handle());
         return true;
     }
-    showMessageBox("数据连接失败！", 0, kInfoTitle);
+    showMessageBox(openFailureText(programDatabase.openFailureCode()), 0, kInfoTitle);
     return false;
 }
 

@@ -26,6 +26,8 @@ public:
     bool open(const std::string& nativePath);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // The engine's result code of the last open that failed (0 after one that worked).
+    int openFailureCode() const { return openFailure_; }
     sqlite3* handle() const { return db_; }
     // Held around every use of the handle: the window thread and the account list's balance
     // worker share it.
@@ -33,6 +35,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    int openFailure_ = 0;
     std::recursive_mutex mutex_;
 };
 

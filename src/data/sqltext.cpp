@@ -13,6 +13,12 @@ std::string quoteSql(std::string_view value)
     return out;
 }
 
+std::string isEmptyTextSql(std::string_view column)
+{
+    const std::string c(column);
+    return "(" + c + " is null or " + c + "='')";
+}
+
 std::string blobSql(std::string_view bytes)
 {
     static const char digits[] = "0123456789ABCDEF";

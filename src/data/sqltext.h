@@ -21,6 +21,10 @@ std::string quotedList(const Values& values)
     return list;
 }
 
+// "(C is null or C='')": a column never written reads as empty, as a row written with '' does.
+// Kept apart from ifnull(C,'') so an index on the column still serves the test.
+std::string isEmptyTextSql(std::string_view column);
+
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.
 std::string blobSql(std::string_view bytes);
 

@@ -10,6 +10,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/rights.h"
 #include "documents/documentbrowse.h"
@@ -65,9 +66,23 @@ std::string GenericDocumentForm::saveGenericDocument()
     }
 
     RecordRow& header = currentDocumentHeader;
+    // A save that fails leaves the header as it was before it, the shown values being copied in as
+    // it goes.
+    const RecordRow unsaved = header;
+    auto refused = [&](std::string result) {
+        header = unsaved;
+        return result;
+    };
     WindowSave window{&loadedDocumentHeader, {}, documentSourceMarks};
-    std::string result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
-    if (!result.empty()) return result;
+    std::string result;
+    {
+        // A check whose read failed (another workstation's lock, a damaged file) ends the save with
+        // that failure rather than waiting again for the write.
+        QuietReads reads;
+        result = validateHeaderAndResolveCustomer(documentFieldPanel, header, 0, window.firstStatements);
+        if (!reads.failure().empty()) return refused(reads.failure());
+    }
+    if (!result.empty()) return refused(result);
 
     const bool incoming = documentKindRules.getStep1Direction().substr(0, 1) == "i";
     const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
@@ -101,7 +116,7 @@ std::string GenericDocumentForm::saveGenericDocument()
                                       documentRowSourceLineIds, documentId, currentDocumentKindId, oldPartStock};
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
-    if (!result.empty()) return result;
+    if (!result.empty()) return refused(result);
     // The rows it was filled from are marked now: a later save of it is an ordinary one.
     documentSourceMarks = nullptr;
     loadedDocumentHeader = header;

@@ -21,6 +21,8 @@ bool closeLoadedWorkOrder()
 void openDocument(const std::string& kindId, const std::string& documentId, int mode, int /*flag*/)
 {
     if (!(jsondetail::leadingNumber(kindId) > 0)) {
+        // The read that should have found the kind has told the operator why it did not.
+        if (!platform::toldInThisAction().empty()) return;
         showMessageBox("查不到此类单据！", 0, "错误2");
         return;
     }

@@ -278,7 +278,7 @@ void ManufacturerSettlementForm::pickOrdersForSettlement()
     forms::EGrid& grid = 高级表格1;
     const int row = grid.focusRow();
     if (audited() || row <= 0 || grid.focusCol() >= 5) return;
-    orderPickerFilter = " and SH<> '3' and JSBH= ''";
+    orderPickerFilter = " and SH<> '3' and " + isEmptyTextSql("JSBH");
     const int partner = 往来单位组合框.itemData(往来单位组合框.currentIndex());
     orderPickerPartnerId = partner > 0 ? std::to_string(partner) : std::string();
     orderPickerResult.clear();

@@ -49,7 +49,7 @@ constexpr const char* kTemplateKey = "批量维修打印";
 double number(const std::string& text) { return std::atof(text.c_str()); }
 
 // Work orders only: the other kinds share the table but not this audit.
-const std::string auditableOrdersSql = "select * from wxsj where wgrq>='2000-01-01' and SHYG='' and KID='1'";
+const std::string auditableOrdersSql = "select * from wxsj where wgrq>='2000-01-01' and " + isEmptyTextSql("SHYG") + " and KID='1'";
 
 // Cuts a grid back to its header row.
 void headerOnly(forms::EGrid& grid) { grid.setRowCount(1); }

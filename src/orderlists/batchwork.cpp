@@ -75,14 +75,14 @@ DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
                                                readFailure);
         if (!readFailure.empty()) return readFailure;
         if (blockers.count() > 0) return {};
-        RecordList open = engine::readRows("select BH from wxsj where ID=" + id + " and SHYG = '' and KID = '1'", readFailure);
+        RecordList open = engine::readRows("select BH from wxsj where ID=" + id + " and " + isEmptyTextSql("SHYG") + " and KID = '1'", readFailure);
         if (!readFailure.empty()) return readFailure;
         if (open.count() == 0) return {};
         const std::string number = open.at(1).get("BH");
         std::vector<std::string> batch;
         for (const char* table : {"wxyg", "wxfwxm", "tctx", "cg_sfkmx", "cg_djfygl"})
             batch.push_back("delete from " + std::string(table) + " where DJID =" + id);
-        batch.push_back("delete from wxsj where ID=" + id + " and SHYG = '' and KID = '1'");
+        batch.push_back("delete from wxsj where ID=" + id + " and " + isEmptyTextSql("SHYG") + " and KID = '1'");
         std::string result = engine::runBatch(batch);
         if (!result.empty()) return result;
         deleted = true;

@@ -88,7 +88,7 @@ GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::s
 std::string receivableOrdersSql(const std::string& storeId)
 {
     if (!isAboveZero(storeId)) return {};
-    return "select * from wxsj where PDBMID=" + quoteSql(storeId) + " and PDBMID > 0 and JDYID='' limit 300";
+    return "select * from wxsj where PDBMID=" + quoteSql(storeId) + " and PDBMID > 0 and " + isEmptyTextSql("JDYID") + " limit 300";
 }
 
 ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std::string& storeId,
@@ -101,7 +101,7 @@ ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std
         return outcome;
     }
     const std::string store = quoteSql(storeId);
-    const std::string waiting = " and PDBMID=" + store + " and JDYID=''";
+    const std::string waiting = " and PDBMID=" + store + " and " + isEmptyTextSql("JDYID");
     outcome.failure = runUnderWriteLock([&]() -> std::string {
         std::string failure;
         const RecordList still = engine::readRows("select ID from wxsj where ID in " + quotedList(orderIds) + waiting, failure);
@@ -142,7 +142,7 @@ void markReceiptTabIdleWhenNothingWaits(const std::string& storeId)
     if (!idler) return;
     if (isAboveZero(storeId)) {
         const RecordRow row = documentTables.queryRow("select ID from wxsj where PDBMID=" + quoteSql(storeId) +
-                                                      " and JDYID='' limit 1");
+                                                      " and " + isEmptyTextSql("JDYID") + " limit 1");
         // A failed look leaves the mark: orders may still wait.
         if (!dbConnection.getLastError().empty() || row.getId() > 0) return;
     }

@@ -79,6 +79,7 @@ OrderListForm::OrderListForm(const std::string& formName, const std::string& cap
         return 0;
     });
     编辑框100.on(forms::ev::KeyDown, [this](const forms::Event& e) { panel_.onSearchEnterKey(e.a); return 1; });
+    编辑框1.on(forms::ev::KeyDown, [this](const forms::Event& e) { return panel_.onHeaderKey(e.a); });
     编辑框2.on(forms::ev::KeyDown, [this](const forms::Event& e) { return panel_.onSearchKey(e.a, e.b); });
     超级按钮复制用.on(forms::ev::Clicked, [this](const forms::Event& e) { panel_.onToolbar(e.source); return 0; });
     气球提示框1.on(forms::ev::LinkClicked, [this](const forms::Event& e) { panel_.onSearchAreaMenu(e.text); return 0; });

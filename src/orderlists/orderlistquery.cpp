@@ -56,11 +56,11 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     const std::string plus = use == StatementUse::Page ? "+" : "";
     std::string where = " where " + plus + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
-    if (c.headerFieldCount >= 3) {
-        if (c.dateBoxTicked) {
-            const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
-            where += " and " + column + ">= " + quoteSql(c.startDate) + " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
-        }
+    // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
+    if (c.dateBoxTicked) {
+        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
+        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
+        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
     }
     // The store scope holds whatever the header shows; own orders only where no store is kept to.
     where += storeCondition("wxsj.MDID", c.store);
@@ -92,6 +92,23 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
         }
     }
     return where;
+}
+
+bool isSearchableDate(const std::string& text)
+{
+    platform::DateTime value = 0;
+    if (!platform::parseDateTime(text, value)) return false;
+    const int year = platform::splitDateTime(value).year;
+    return year >= 1900 && year <= 2100;
+}
+
+std::string dateRangeRefusal(const std::string& startDate, const std::string& endDate, const std::string& caption)
+{
+    const char* bound = !startDate.empty() && !isSearchableDate(startDate) ? "开始日期"
+                        : !endDate.empty() && !isSearchableDate(endDate)   ? "结束日期"
+                                                                           : nullptr;
+    if (!bound) return std::string();
+    return "【" + caption + "】的" + bound + "不是有效日期（1900-01-01至2100-12-31），请重新输入！";
 }
 
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,

@@ -27,8 +27,9 @@ struct SearchField {
 // What a search of the list reads from its header, state boxes and search area.
 struct OrderListConditions {
     std::string listKind;
-    // Header row: the date and own-orders rules apply only with at least three fields.
+    // Header row: the own-orders rule applies only with at least three fields.
     int headerFieldCount = 0;
+    // Fields 1 and 2 of the header, whatever its field count; empty where it has no such field.
     std::string startDate;
     std::string endDate;
     // The store the list keeps to, whatever the header holds (listedStore): nullopt for every store.
@@ -60,6 +61,12 @@ std::string listColumnName(const std::string& key);
 // newest first it walks the key and stops after a page rather than sorting every order of the
 // range; the statement that counts them, and sums their totals, uses those indexes.
 enum class StatementUse { Page, Count };
+
+// A date the list's range takes: a real calendar day from 1900 to 2100 (time of day allowed).
+bool isSearchableDate(const std::string& text);
+// The message refusing a search whose date range holds a bound that is no such date, naming the
+// date box by its caption; empty when the range may be searched. An empty bound limits nothing.
+std::string dateRangeRefusal(const std::string& startDate, const std::string& endDate, const std::string& caption);
 
 // " where KID ='1' ..." with every value quoted.
 std::string orderListWhere(const OrderListConditions& conditions, const ColumnCheck& isColumn,

@@ -52,7 +52,7 @@ std::string followUpCutoff(platform::DateTime now, const std::string& limit)
 
 std::string followUpCountCondition(const std::string& cutoff)
 {
-    return "(HFJG='未回访' or HFJG='') and WGRQ<=" + quoteSql(cutoff) + "and WGRQ>'" + earliestDate() + "'order by ID desc";
+    return "(HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and WGRQ<=" + quoteSql(cutoff) + "and WGRQ>'" + earliestDate() + "'order by ID desc";
 }
 
 std::string appointmentCondition(platform::DateTime now)
@@ -87,7 +87,7 @@ std::string stateListStatement(const std::string& entryText)
 
 std::string followUpListStatement(const std::string& followUpLimit)
 {
-    return "select * from wxsj  where SH<>'3' and (HFJG='未回访' or HFJG='') and  " + std::string(kAgeNow) +
+    return "select * from wxsj  where SH<>'3' and (HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and  " + std::string(kAgeNow) +
            " - julianday(wxsj.WGRQ) > " + leadingNumberText(followUpLimit) + " and WGRQ>'" + earliestDate() + "'order by ID desc";
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "common/dates.h"
+#include "common/dialogs/datesegment.h"
 #include "common/dialogs/balloon.h"
 #include "common/oplog.h"
 #include "orderlists/listactions.h"
@@ -205,11 +206,12 @@ void WorkOrderListPanel::buildSearchHeader()
     headerPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openHeaderFieldPicker));
     // An operator who may see every store starts on all of them; any other keeps to his own.
     storeScope = operatorStoreScope();
+    // The date range is the first two fields, which a new shop's two-field header holds too.
+    const int days = orderlists::dateWindowDays(sysIniValue("日期", "维修日期" + listKind, "10"));
+    const platform::DateTime now = getCurrentDateTime();
+    if (headerPanel.getFieldCount() >= 1) headerPanel.setFieldText(1, formatDate(now - days, 0));
+    if (headerPanel.getFieldCount() >= 2) headerPanel.setFieldText(2, formatDate(now, 0));
     if (headerPanel.getFieldCount() >= 3) {
-        const int days = orderlists::dateWindowDays(sysIniValue("日期", "维修日期" + listKind, "10"));
-        const platform::DateTime now = getCurrentDateTime();
-        headerPanel.setFieldText(1, formatDate(now - days, 0));
-        headerPanel.setFieldText(2, formatDate(now, 0));
         if (!storeScope.anyStore) {
             headerPanel.setFieldId(3, storeScope.ownStore);
             headerPanel.setFieldText(3, storeScope.ownStore.empty() ? std::string()
@@ -318,7 +320,10 @@ void WorkOrderListPanel::layout()
     const int h2 = expanded ? columnsCanvas->height() : 0;
     const int x = expanded ? 0 : frame->width();
     button->move(frame->left() + x + 5, frame->top(), button->width(), button->height());
-    grid->move(0, columnsCanvas->top() + h2, W, H - canvas->height() - h2 - strip->height() - parts->height() - 60);
+    // The grid takes what the pager bar and the parts panel below it (2 pixels apart) leave: a control
+    // past the page's foot would make the page scroll and hide the pager under a scroll bar.
+    const int gridTop = columnsCanvas->top() + h2;
+    grid->move(0, gridTop, W, std::max(0, H - gridTop - pager->height() - 2 - parts->height()));
     box->move(1, 1, frame->width() - 2, frame->height() - 2);
     toggle->move(W - 22, columnsCanvas->top() - 24, 22, 22);
     settings->move(W - 26, columnsCanvas->top() + columnsCanvas->height() - 22, 22, 22);
@@ -351,6 +356,16 @@ void WorkOrderListPanel::search()
 {
     forms::EGrid* grid = orderGrid.get();
     if (!grid) return;
+    // Digits typed into a date box count before the mouse has left the header.
+    headerPanel.endFieldEdit(0, 0);
+    if (forms::CheckBox* dates = dateCheckBox.get(); dates && dates->checked()) {
+        const std::string refusal =
+            orderlists::dateRangeRefusal(headerPanel.getFieldText(1), headerPanel.getFieldText(2), dates->caption());
+        if (!refusal.empty()) {
+            showMessageBox(refusal);
+            return;
+        }
+    }
     const platform::DateTime now = getCurrentDateTime();
     // A start date that is no date would store a window reaching back to the year 100.
     const std::string start = headerPanel.getFieldText(headerPanel.findField("RQ"));
@@ -378,11 +393,11 @@ std::string WorkOrderListPanel::buildQuery()
     c.listKind = listKind;
     c.headerFieldCount = headerPanel.getFieldCount();
     c.store = listedStore(storeScope, c.headerFieldCount >= 3 ? headerPanel.getFieldId(3) : std::string());
+    c.startDate = headerPanel.getFieldText(1);
+    c.endDate = headerPanel.getFieldText(2);
+    c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
+    c.dateColumnSetting = sysIniValue("查询日期", "维修查询日期", "RQ");
     if (c.headerFieldCount >= 3) {
-        c.startDate = headerPanel.getFieldText(1);
-        c.endDate = headerPanel.getFieldText(2);
-        c.dateBoxTicked = dateCheckBox && dateCheckBox.get()->checked();
-        c.dateColumnSetting = sysIniValue("查询日期", "维修查询日期", "RQ");
         c.ownOrdersOnly = checkModuleRight("90010");
         c.operatorName = currentOperatorName;
     }
@@ -511,6 +526,22 @@ int WorkOrderListPanel::onSearchKey(int key, int)
     return 1;
 }
 
+int WorkOrderListPanel::onHeaderKey(int key)
+{
+    forms::EditBox* editor = headerEditor.get();
+    const int field = headerPanel.getCurrentField();
+    if (!editor || field < 1) return 1;
+    if (key == 13) {
+        search();
+        return 1;
+    }
+    const std::string type = headerPanel.getFieldType(field);
+    if (type != "6" && type != "7") return 1;
+    // A date box opens with the caret after its text: typing goes over the date from its first digit.
+    if (editor->selLength() == 0 && editor->selStart() >= static_cast<int>(editor->text().size())) editor->setSelection(0, 0);
+    return selectDateTimeSegment(*editor, key) ? 1 : 0;
+}
+
 int WorkOrderListPanel::findColumn(const std::string& name) const
 {
     for (long long i = 1; i <= columnList.count(); ++i)
@@ -532,10 +563,8 @@ void WorkOrderListPanel::onStateFilterClick(forms::Control* source)
     auto* box = dynamic_cast<forms::CheckBox*>(source);
     if (!box) return;
     if (box->tag == "选日期") {
-        if (headerPanel.getFieldCount() >= 3) {
-            headerPanel.setFieldP(1, box->checked() ? 0 : 1);
-            headerPanel.setFieldP(2, box->checked() ? 0 : 1);
-        }
+        headerPanel.setFieldP(1, box->checked() ? 0 : 1);
+        headerPanel.setFieldP(2, box->checked() ? 0 : 1);
         return;
     }
     if (box->caption() == "全选") {

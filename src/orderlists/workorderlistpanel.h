@@ -111,6 +111,8 @@ public:
     void toggleTotals(forms::Menu& menu, const std::string& item);
     void toggleSortOrder(forms::Menu& menu, const std::string& item);
     int onSearchKey(int key, int shift);
+    // A key in the header's editor: a date box is typed over digit by digit; Enter searches.
+    int onHeaderKey(int key);
     void getToolbarButtons(ToolbarButtons& out) const { out = toolbarButtons; }
     int findColumn(const std::string& name) const;
     static std::string getKeyPart(const std::string& text, int n) { return orderlists::getKeyPart(text, n); }

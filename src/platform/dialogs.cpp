@@ -2,6 +2,7 @@
 #include "platform/messagecount.h"
 
 #include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
@@ -19,8 +20,47 @@ std::deque<std::string> folderChoices;
 std::deque<int> colourChoices;
 std::deque<FontChoice> fontChoices;
 int messageBoxes = 0;
+int boxesUp = 0;
+long long actionSerial = 0;
+std::string toldText;
+long long toldInAction = -1;
+
+std::set<std::string>& onceTexts()
+{
+    static std::set<std::string> texts;
+    return texts;
+}
+
+// True when the text was told already in the current action (and so is not shown again).
+bool toldAlready(const std::string& text)
+{
+    if (onceTexts().count(text) == 0) return false;
+    if (text == toldText && toldInAction == actionSerial) return true;
+    toldText = text;
+    toldInAction = actionSerial;
+    return false;
+}
 
 }  // namespace
+
+void tellOncePerAction(const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    onceTexts().insert(text);
+}
+
+std::string toldInThisAction()
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    return toldInAction == actionSerial ? toldText : std::string();
+}
+
+void beginOperatorAction()
+{
+    std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+    // The press that answers a box belongs to the action that showed it.
+    if (boxesUp == 0) ++actionSerial;
+}
 
 void setMessageBoxHandler(MessageBoxHandler handler)
 {
@@ -43,6 +83,8 @@ void clearShownMessages()
     folderChoices.clear();
     colourChoices.clear();
     fontChoices.clear();
+    toldText.clear();
+    toldInAction = -1;
 }
 
 int messageBoxCount()
@@ -69,6 +111,7 @@ int showMessageBox(const std::string& text, int type, const std::string& title)
     MessageBoxHandler handler;
     {
         std::lock_guard<std::recursive_mutex> lock(dialogMutex);
+        if (toldAlready(text)) return 0;
         ++messageBoxes;
         handler = installedHandler;
         if (!handler) {
@@ -79,5 +122,9 @@ int showMessageBox(const std::string& text, int type, const std::string& title)
             return a;
         }
     }
+    struct BoxUp {
+        BoxUp() { std::lock_guard<std::recursive_mutex> lock(dialogMutex); ++boxesUp; }
+        ~BoxUp() { std::lock_guard<std::recursive_mutex> lock(dialogMutex); --boxesUp; }
+    } up;
     return handler(text, type, title);
 }

@@ -33,6 +33,15 @@ std::deque<int>& scriptedMessageAnswers();
 // Clears the recorded messages and modal windows and every queued answer and step.
 void clearShownMessages();
 
+// A text told once per operator action: shown again within the same action (a failure met by a read
+// and again by the save that made it) it is not shown, and answers 0. An action begins with each
+// press of a key or mouse button outside a message box.
+void tellOncePerAction(const std::string& text);
+void beginOperatorAction();
+// The text of that kind told in the current action; "" when none was. A window that would go on to
+// say what followed from it ("查不到此类单据") says nothing more.
+std::string toldInThisAction();
+
 // Modal windows pass the same seam. Until the program lets them block (at start-up), a modal
 // window is loaded, recorded, handed to the next scripted step (which may fill it in and press its
 // buttons) and then closed if the step left it open; nothing blocks.

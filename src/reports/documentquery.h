@@ -20,7 +20,7 @@ struct Conditions {
     // The kinds a counterparty narrows to (partnerKindsCondition); "" for any kind.
     std::string partnerKinds;
     std::string storeCondition;  // from reports::StoreChoice
-    // The third row counts only while it shows; then remark and number always add their LIKE.
+    // The third row counts only while it shows; an empty remark or number adds no condition.
     bool thirdRow = false;
     std::string remark;
     std::string number;

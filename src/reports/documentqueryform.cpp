@@ -311,8 +311,9 @@ void DocumentQueryForm::toggleDocumentQueryConditions()
 void DocumentQueryForm::layoutDocumentQueryForm()
 {
     外形框1.move(0, 0, clientWidth(), 外形框1.height());
-    高级表格1.move(高级表格1.left(), 外形框1.top() + 外形框1.height() + 1, clientWidth(),
-                std::max(0, clientHeight() - 外形框1.height() - kQueryPagerHeight));
+    // The pager bar ends at the page's foot, not a pixel past it, or the page would scroll.
+    const int gridTop = 外形框1.top() + 外形框1.height() + 1;
+    高级表格1.move(高级表格1.left(), gridTop, clientWidth(), std::max(0, clientHeight() - gridTop - kQueryPagerHeight));
     简单超文本框1.move(0, 高级表格1.top() + 高级表格1.height(), clientWidth(), kQueryPagerHeight);
 }
 

@@ -15,11 +15,13 @@
 #include "reports/accountdetailform.h"
 #include "reports/incomestatement.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr int kStatementWidth = 500, kStatementHeight = 560;
+constexpr int kAmountWidth = 75;
 constexpr int kGridLeft = 16, kGridTop = 190, kGridWidth = 462, kGridHeight = 330;
 constexpr int kBlue = 0xFF0000;  // 0x00BBGGRR
 
@@ -114,7 +116,7 @@ void IncomeStatementForm::openIncomeStatementForm()
     日期框1.setValue(today);
     日期框2.setValue(today);
     高级选择夹1.setCurrentItem(0);
-    setupGridColumns(高级表格1, 22, 1, {80, 100, 75, 0}, {"编号", "名称", "金额", ""});
+    setupGridColumns(高级表格1, 22, 1, {80, 100, kAmountWidth, 0}, {"编号", "名称", "金额", ""});
     applyIncomeStatementDateField(platform::getPrivateProfileString(incomestatement::kDateSection,
                                                                     incomestatement::kDateKey,
                                                                     incomestatement::kDefaultDateField, sysIniPath));
@@ -159,6 +161,11 @@ void IncomeStatementForm::renderIncomeStatement()
     }
     for (int r = 0; r < 高级表格1.rowCount(); ++r)
         for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kBlue);
+    // A year's figures run past the design's 75 pixels: 金额 takes its longest figure, 名称 the rest.
+    int amountWidth = kAmountWidth;
+    for (int r = 1; r < 高级表格1.rowCount(); ++r) amountWidth = std::max(amountWidth, 高级表格1.cellTextWidth(r, 2));
+    高级表格1.setColumnWidth(2, amountWidth);
+    高级表格1.setColumnWidth(1, 高级表格1.width() - 40 - 高级表格1.columnWidth(0) - amountWidth);
 }
 
 void IncomeStatementForm::applyIncomeStatementDateField(const std::string& code)

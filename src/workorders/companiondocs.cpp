@@ -35,7 +35,7 @@ std::string loanedPartIds(const std::string& orderId)
 {
     std::string ids;
     for (const RecordRow& line :
-         documentTables.queryList("select * from wxmx where GDID = " + quoteSql(orderId) + " AND KID = '15' AND ZT =''"))
+         documentTables.queryList("select * from wxmx where GDID = " + quoteSql(orderId) + " AND KID = '15' AND " + isEmptyTextSql("ZT")))
         ids += "|" + line.get("PJID");
     return ids;
 }

@@ -9,6 +9,7 @@
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
 #include "common/oplog.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -79,13 +80,30 @@ std::string WorkOrderForm::saveWorkOrder()
     const std::string changes = collectWorkOrderChanges();
 
     RecordRow& header = workOrderHeader;
+    // The save copies what is shown into the header as it goes; one that fails puts the header back
+    // whole, so that the order stays as unsaved as before and its close still asks.
+    const RecordRow unsaved = header;
+    auto refused = [&](std::string result) {
+        header = unsaved;
+        return result;
+    };
     WindowSave window{&loadedWorkOrderHeader, {}};
-    std::string result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1, window.firstStatements);
-    if (!result.empty()) return result;
-    result = checkStoredOrderNumber(header);
-    if (!result.empty()) return result;
-    result = checkDuplicateOrder(header, systemSettings.getDuplicateOrderRule(), systemSettings.getDuplicateOrderAction());
-    if (!result.empty()) return result;
+    std::string result;
+    {
+        // A check whose read failed (another workstation's lock, a damaged file) ends the save with
+        // that failure, told once by the caller, instead of waiting again in every later check.
+        QuietReads reads;
+        auto failedRead = [&] { return !reads.failure().empty(); };
+        result = validateHeaderAndResolveCustomer(workOrderHeaderPanel, header, 1, window.firstStatements);
+        if (failedRead()) return refused(reads.failure());
+        if (!result.empty()) return refused(result);
+        result = checkStoredOrderNumber(header);
+        if (failedRead()) return refused(reads.failure());
+        if (!result.empty()) return refused(result);
+        result = checkDuplicateOrder(header, systemSettings.getDuplicateOrderRule(), systemSettings.getDuplicateOrderAction());
+        if (failedRead()) return refused(reads.failure());
+        if (!result.empty()) return refused(result);
+    }
 
     WorkOrderFormValues values;
     const int oldParts = 废品库房组合框.currentIndex();
@@ -106,7 +124,6 @@ std::string WorkOrderForm::saveWorkOrder()
     // Assembled under the write lock, so that the stock the check reads cannot change before the
     // lines post.
     WorkOrderRows rows;
-    const std::string storedId = header.get("ID");
     result = runUnderWriteLock([&] {
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
@@ -115,8 +132,7 @@ std::string WorkOrderForm::saveWorkOrder()
     });
     if (!result.empty()) {
         if (rows.refusalPage >= 0) 高级选择夹返馈.setCurrentItem(rows.refusalPage);
-        header.set("ID", storedId);
-        return result;
+        return refused(result);
     }
     workOrderId = std::to_string(header.getId());
     loadedWorkOrderHeader = header;

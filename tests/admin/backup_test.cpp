@@ -15,6 +15,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "platform/ini.h"
+#include "support/enginefaults.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -311,6 +312,11 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         sqlite3_exec(db, "create table t(a)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    // A backup of this build with a page lost on its disk: told as damaged, not as a fault a
+    // restart mends.
+    const std::string damaged = dir.gbkPath() + "\\damaged.wak";
+    ASSERT_TRUE(backupDatabase(damaged));
+    testsupport::damageTablePage(platform::toNativePath(damaged), "jcxx");
     struct Case {
         std::string file;
         const char* message;
@@ -318,6 +324,7 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         {other, "数据库版本错误！"},
         {text, "数据库错误！"},
         {noXt, "数据库错误！"},
+        {damaged, "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

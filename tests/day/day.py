@@ -17,6 +17,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import month  # noqa: E402
+import orderrange  # noqa: E402
+import refusedsave  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -1127,6 +1129,7 @@ STEPS = [
     ("purchase", step_purchase),
     ("repair_order", step_repair_order),
     ("order_list", step_order_list),
+    *orderrange.STEPS,
     ("print_order", step_print_order),
     ("print_purchase", step_print_purchase),
     ("receipt", step_receipt),
@@ -1139,7 +1142,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS
 
 
 def main():

@@ -16,6 +16,7 @@
 #include "platform/ini.h"
 #include "printing/gridprintform.h"
 #include "support/gridinput.h"
+#include "support/heldfault.h"
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
@@ -333,6 +334,32 @@ TEST_F(PaymentWindowTest, AFailureInsideTheBatchWritesNothingAndKeepsTheEntries)
     EXPECT_EQ("", paymentDocumentId);
     f->透明标签_关闭.setVisible(false);
     f->close();
+}
+
+// A disk that has filled refuses the receipt: told once in Chinese, its entries kept, and its close
+// still asks; with room again it is stored.
+TEST_F(PaymentWindowTest, AReceiptRefusedByAFullDiskIsToldOnceAndStillAsksAtClose)
+{
+    testsupport::HeldFault::prepare();
+    auto f = open("4");
+    fillReceipt(*f, "150");
+    const std::string before = sqliteTool("select count(*) from wxsj where KID='4'");
+    {
+        testsupport::HeldFault full(testsupport::HeldFault::FullDisk, dir.file("kv_data.wdb"));
+        platform::clearShownMessages();
+        press(f->工具条_收付1, 2, false);  // 保存
+        EXPECT_TRUE(f->loaded());
+        EXPECT_FALSE(f->透明标签_关闭.visible());
+        EXPECT_EQ(std::vector<std::string>{kDiskFullText}, messages());
+        EXPECT_EQ("150", f->收款金额编辑框.text());
+        EXPECT_EQ(before, sqliteTool("select count(*) from wxsj where KID='4'"));
+        answer(kMessageCancel);
+        EXPECT_FALSE(f->askToClose());
+        EXPECT_EQ((std::vector<std::string>{kDiskFullText, "内容已改变，是否保存？"}), messages());
+    }
+    press(f->工具条_收付1, 2, false);
+    EXPECT_EQ(2u, messages().size()) << lastMessage();
+    EXPECT_EQ(std::to_string(std::stoi(before) + 1), sqliteTool("select count(*) from wxsj where KID='4'"));
 }
 
 TEST_F(PaymentWindowTest, AnAuditedDocumentTakesOnlyItsRemarkWithAQuote)

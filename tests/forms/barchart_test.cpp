@@ -125,3 +125,38 @@ TEST(BarChart, RendersBarsToScaleWithTitleAndCaptions)
     EXPECT_EQ(0, chart.barCount());
     EXPECT_EQ(-1, chart.currentBar());
 }
+
+// The axis labels of a shop's money figures keep their leading digits: the plot moves right to
+// make room for the longest one rather than the labels running off the chart's left edge.
+TEST(BarChart, AxisLabelsOfLargeFiguresShowWhole)
+{
+    Window w("ChartForm", 520, 340, "统计");
+    auto& chart = w.add<BarChart>("柱状图1", 10, 10, 500, 290);
+    chart.setTitle("分类统计");
+    fill(chart, {{"空调", 47502.75}, {"冰箱", 12000}, {"洗衣机", 3000.5}});
+    w.load();
+    const std::string path = testsupport::renderingPath("reports", "bar_chart_large_figures");
+    ASSERT_TRUE(w.savePng(path));
+    const QImage image = testsupport::readRendering(path);
+    ASSERT_FALSE(image.isNull());
+    const QRect area = testsupport::areaIn(w.widget(), chart.widget());
+    // The axis labels are drawn in grey: anything short of white is their ink.
+    auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < 220; };
+    // The axis: the first black column between the top two labels.
+    int axis = -1;
+    for (int x = area.left(); x < area.left() + 150 && axis < 0; ++x)
+        if (qGray(image.pixel(x, area.top() + 75)) < 100) axis = x;
+    ASSERT_GT(axis, area.left());
+    // The top label, 47502.75, left of the axis: clear of the chart's left edge and as wide as its text.
+    const int textWidth = chart.widget()->fontMetrics().horizontalAdvance(QStringLiteral("47502.75"));
+    int first = -1, last = -1;
+    for (int x = area.left(); x < axis - 4; ++x)
+        for (int y = area.top() + 20; y < area.top() + 62; ++y)
+            if (ink(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_GE(first, area.left() + 2) << "a label cut by the left edge";
+    EXPECT_GE(last - first + 4, textWidth) << "ink from " << first << " to " << last;
+}

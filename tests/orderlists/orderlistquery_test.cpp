@@ -36,8 +36,7 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns));
     EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns, StatementUse::Page));
     c.listKind = kInstallationKind;
-    c.startDate = "2024-03-01";  // fewer than three header fields: no date, store or own-orders rule
-    c.ownOrdersOnly = true;
+    c.ownOrdersOnly = true;  // fewer than three header fields: no own-orders rule
     EXPECT_EQ(" where KID ='1' and ZH ='1'", orderListWhere(c, someColumns));
 
     c = threeFieldHeader();
@@ -58,6 +57,54 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%' escape '\\'", orderListWhere(c, someColumns));
     c.dateBoxTicked = true;
     EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("wxsj.RQ>= '2024-03-01'"));  // BH is no date column
+}
+
+TEST(OrderListWhere, ATickedDateBoxLimitsTheListWhateverTheHeadersFieldCount)
+{
+    struct Case {
+        int fields;
+        const char* start;
+        const char* end;
+        bool ticked;
+        const char* dates;  // the date terms of the where clause
+    } cases[] = {
+        {2, "2024-06-01", "2024-06-30", true, " and wxsj.RQ>= '2024-06-01' and wxsj.RQ<= '2024-06-30 23:59'"},
+        {0, "2024-06-01", "2024-06-30", true, " and wxsj.RQ>= '2024-06-01' and wxsj.RQ<= '2024-06-30 23:59'"},
+        {3, "2024-06-01", "2024-06-30", true, " and wxsj.RQ>= '2024-06-01' and wxsj.RQ<= '2024-06-30 23:59'"},
+        {1, "2024-06-01", "", true, " and wxsj.RQ>= '2024-06-01'"},  // a bound left empty limits nothing
+        {2, "", "", true, ""},
+        {2, "2024-06-01", "2024-06-30", false, ""},
+    };
+    for (const Case& k : cases) {
+        OrderListConditions c;
+        c.headerFieldCount = k.fields;
+        c.startDate = k.start;
+        c.endDate = k.end;
+        c.dateBoxTicked = k.ticked;
+        EXPECT_EQ(std::string(" where KID ='1' and (ZH is null or ZH<>'1')") + k.dates, orderListWhere(c, someColumns))
+            << k.fields << " fields, " << k.start << " to " << k.end;
+    }
+}
+
+TEST(OrderListWhere, ADateBoundThatIsNoCalendarDayRefusesTheSearch)
+{
+    const std::string refusedStart = "【接机日期】的开始日期不是有效日期（1900-01-01至2100-12-31），请重新输入！";
+    const std::string refusedEnd = "【接机日期】的结束日期不是有效日期（1900-01-01至2100-12-31），请重新输入！";
+    struct Case {
+        const char* start;
+        const char* end;
+        std::string refusal;
+    } cases[] = {
+        {"2024-06-01", "2024-06-30", std::string()},
+        {"", "", std::string()},
+        {"1900-01-01", "2100-12-31 23:59", std::string()},
+        {"0000-00-00", "2024-06-30", refusedStart},
+        {"2024-02-30", "2024-06-30", refusedStart},
+        {"1899-12-31", "2024-06-30", refusedStart},
+        {"2024-06-01", "2101-01-01", refusedEnd},
+        {"2024-06-01", "2024-06-3x", refusedEnd},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.refusal, dateRangeRefusal(k.start, k.end, "接机日期")) << k.start << " " << k.end;
 }
 
 TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)

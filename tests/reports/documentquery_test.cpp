@@ -101,9 +101,9 @@ TEST_F(DocumentQueryTest, OpensOnTheLast30DaysOfEveryKindOldestFirstWithTheTotal
     EXPECT_EQ("张三", f->组合框_业务员.itemText(1));
     EXPECT_EQ(-1, f->组合框_业务员.currentIndex());
 
-    // 4 lies half a minute past " 23:59" of the last day, 5 before the first, 7 has no kind; 6 has
-    // no remark, which the remark's LIKE of the third row leaves out.
-    EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "8|1"}), listed(*f));
+    // 4 lies half a minute past " 23:59" of the last day, 5 before the first, 7 has no kind; 6,
+    // without a remark, is found: the empty remark box of the third row adds no condition.
+    EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "6|31", "8|1"}), listed(*f));
     EXPECT_EQ((std::vector<std::string>{"审", "维修单", "WX-001", "客户甲", "2026-11-14 00:00", "张三", "100.0", "85.0", "系统管理员",
                                         "空调'加氟", "1|1"}),
               row(f->高级表格1, 1));
@@ -112,15 +112,16 @@ TEST_F(DocumentQueryTest, OpensOnTheLast30DaysOfEveryKindOldestFirstWithTheTotal
     // Stored as read, shown with the amount decimals.
     EXPECT_EQ(2, f->高级表格1.columnDecimals(6));
     EXPECT_EQ("100.00", forms::shownNumber(f->高级表格1.cellText(1, 6), 2));
-    EXPECT_EQ("张先生", f->高级表格1.cellText(4, 3)) << "the header's own name before the partner's";
-    EXPECT_EQ("10.5", f->高级表格1.cellText(4, 7));
+    EXPECT_EQ("", f->高级表格1.cellText(4, 9)) << "no remark";
+    EXPECT_EQ("张先生", f->高级表格1.cellText(5, 3)) << "the header's own name before the partner's";
+    EXPECT_EQ("10.5", f->高级表格1.cellText(5, 7));
     EXPECT_EQ(1, f->高级表格1.focusRow());
     EXPECT_EQ(1, f->高级表格1.focusCol());
 
     const std::string bar = f->简单超文本框1.content();
-    EXPECT_EQ("共[4]", testsupport::pagerCountText(bar));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(bar));
     const std::string sums = sqliteTool(
-        "select printf('%.2f|%.2f', sum(HJJE), sum(BCJS + ifnull(YHJS, 0))) from wxsj where ID in (1, 2, 3, 8)");
+        "select printf('%.2f|%.2f', sum(HJJE), sum(BCJS + ifnull(YHJS, 0))) from wxsj where ID in (1, 2, 3, 6, 8)");
     const std::size_t bar2 = sums.find('|');
     EXPECT_NE(std::string::npos, bar.find("<td>" + std::string(30, ' ') + "</td><td>   合计：" + sums.substr(0, bar2) +
                                           "</td><td>  结算合计：" + sums.substr(bar2 + 1) + "</td></tr></table>"))
@@ -135,13 +136,13 @@ TEST_F(DocumentQueryTest, TheKindSearchesAtOnceAndTheStoreFollowsRight90012)
     f->组合框1_类型.choose(2);  // 进货单
     EXPECT_EQ((std::vector<std::string>{"2|2"}), listed(*f));
     f->组合框1_类型.choose(0);
-    EXPECT_EQ(4u, listed(*f).size());
+    EXPECT_EQ(5u, listed(*f).size());
     f->close();
 
     // With the right: all stores first, the own store chosen and listed alone.
     currentStoreId = "1";
     f = openQuery();
-    EXPECT_EQ((std::vector<std::string>{"1|1", "3|14"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{"1|1", "3|14", "6|31"}), listed(*f));
     EXPECT_TRUE(f->组合框_门店.enabled());
     EXPECT_EQ("所有门店", f->组合框_门店.itemText(0));
     EXPECT_EQ(-1, f->组合框_门店.itemData(0));
@@ -151,7 +152,7 @@ TEST_F(DocumentQueryTest, TheKindSearchesAtOnceAndTheStoreFollowsRight90012)
     EXPECT_EQ((std::vector<std::string>{"2|2", "8|1"}), listed(*f));
     f->组合框_门店.choose(0);
     search(*f);
-    EXPECT_EQ(4u, listed(*f).size());
+    EXPECT_EQ(5u, listed(*f).size());
     f->close();
 
     // Without it the own store, whatever the box says; nothing when the store has no mdxx row.
@@ -251,19 +252,19 @@ TEST_F(DocumentQueryTest, TheThirdRowCountsOnlyWhileItShowsAndTypedQuotesAreFoun
     search(*f);
     EXPECT_EQ((std::vector<std::string>{}), listed(*f));
     typeInto(f->编辑框_单号, "");
-    // Both texts empty: the LIKE with "%%" still leaves out the NULL remark of 6.
+    // Both texts empty again: 6, whose remark is NULL, comes back.
     search(*f);
-    EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "8|1"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "6|31", "8|1"}), listed(*f));
     f->组合框_业务员.choose(1);
     search(*f);
-    EXPECT_EQ((std::vector<std::string>{"1|1", "8|1"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{"1|1", "6|31", "8|1"}), listed(*f));
     f->组合框_业务员.setCurrentIndex(-1);
     f->组合框_审核.choose(1);
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"1|1", "3|14"}), listed(*f));
     f->组合框_审核.choose(2);
     search(*f);
-    EXPECT_EQ((std::vector<std::string>{"2|2", "8|1"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{"2|2", "6|31", "8|1"}), listed(*f));
 
     // Collapsed, the row is ignored: text, salesman and audit state alike, and 6 comes back.
     typeInto(f->编辑框_单号, "nothing");
@@ -322,20 +323,20 @@ TEST_F(DocumentQueryTest, PageLinksPageTheLastSearchWithTheTotalsOfTheShownPage)
     f->组合框_门店.choose(0);
     search(*f);
     ASSERT_EQ(101, f->高级表格1.rowCount());
-    EXPECT_EQ("共[154]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    EXPECT_EQ("共[155]", testsupport::pagerCountText(f->简单超文本框1.content()));
     // The conditions change, the links still page the last search.
     f->组合框_门店.choose(1);
     clickLink(f->简单超文本框1, "page:2");
-    ASSERT_EQ(55, f->高级表格1.rowCount());
-    EXPECT_EQ("P-96", f->高级表格1.cellText(1, 2));
+    ASSERT_EQ(56, f->高级表格1.rowCount());
+    EXPECT_EQ("P-95", f->高级表格1.cellText(1, 2));
     const std::string sums = sqliteTool(
         "select printf('%.2f', sum(HJJE)) || '|' || printf('%.2f', sum(BCJS + ifnull(YHJS, 0))) from (select wxsj.HJJE, wxsj.BCJS, "
-        "wxsj.YHJS from wxsj join klb on wxsj.KID = klb.ID where wxsj.RQ >= '2026-11-14' and wxsj.RQ <= '2026-12-14 23:59' and "
-        "wxsj.BZ like '%%' escape '\\' and wxsj.BH like '%%' escape '\\' order by wxsj.ID limit 100, 100)");
+        "wxsj.YHJS from wxsj join klb on wxsj.KID = klb.ID where wxsj.RQ >= '2026-11-14' and wxsj.RQ <= '2026-12-14 23:59' "
+        "order by wxsj.ID limit 100, 100)");
     EXPECT_NE(std::string::npos, f->简单超文本框1.content().find("合计：" + sums.substr(0, sums.find('|')) + "</td>"));
     EXPECT_NE(std::string::npos, f->简单超文本框1.content().find("结算合计：" + sums.substr(sums.find('|') + 1) + "</td>"));
     f->onDocumentQueryPagerLink("next");
-    EXPECT_EQ(55, f->高级表格1.rowCount());
+    EXPECT_EQ(56, f->高级表格1.rowCount());
     f->close();
 }
 
@@ -368,11 +369,11 @@ TEST_F(DocumentQueryTest, DeleteNeedsItsRightsAsksAndTellsWhatTheEngineSaid)
     run("update wxsj set JSBH = '2' where ID = 8");
     platform::clearShownMessages();
     answer("是");
-    chooseListMenu(*f, 4, "删除");
+    chooseListMenu(*f, 5, "删除");
     ASSERT_EQ(2u, platform::shownMessages().size());
     EXPECT_EQ("此单是由厂家结算单审核，不能直接删除此单，需先删除厂家结算单(JH-002)！", platform::shownMessages()[1].text);
     EXPECT_EQ("", platform::shownMessages()[1].title);
-    EXPECT_EQ(5, f->高级表格1.rowCount());
+    EXPECT_EQ(6, f->高级表格1.rowCount());
 
     // Done: the row and the document's rows go; the pager keeps its count.
     run("insert into wxmx (DJID, PJID, SL, KFID) values ('2', '1', '1', '1')");
@@ -384,8 +385,8 @@ TEST_F(DocumentQueryTest, DeleteNeedsItsRightsAsksAndTellsWhatTheEngineSaid)
     EXPECT_EQ("操作成功", platform::shownMessages().back().title);
     EXPECT_EQ("0|0|0", sqliteTool("select (select count(*) from wxsj where ID = 2), (select count(*) from wxmx where DJID = '2'), "
                                   "(select count(*) from wxyg where DJID = '2')"));
-    EXPECT_EQ((std::vector<std::string>{"1|1", "3|14", "8|1"}), listed(*f));
-    EXPECT_EQ("共[4]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    EXPECT_EQ((std::vector<std::string>{"1|1", "3|14", "6|31", "8|1"}), listed(*f));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
 
     // The audited one with both rights: its audit reversed and gone.
     platform::clearShownMessages();
@@ -454,12 +455,12 @@ TEST_F(DocumentQueryTest, HeaderClicksSortThePageBothWaysWithOneToggle)
     auto f = openQuery();
     documentQuerySortToggle = 0;
     clickHeader(f->高级表格1, 6);
-    EXPECT_EQ((std::vector<std::string>{"200.5", "100.0", "50.0", "30.25"}), column(f->高级表格1, 6));
+    EXPECT_EQ((std::vector<std::string>{"200.5", "100.0", "50.0", "30.25", "0.0"}), column(f->高级表格1, 6));
     clickHeader(f->高级表格1, 6);
-    EXPECT_EQ((std::vector<std::string>{"30.25", "50.0", "100.0", "200.5"}), column(f->高级表格1, 6));
+    EXPECT_EQ((std::vector<std::string>{"0.0", "30.25", "50.0", "100.0", "200.5"}), column(f->高级表格1, 6));
     // The next column takes the next direction of the shared toggle.
     clickHeader(f->高级表格1, 2);
-    EXPECT_EQ((std::vector<std::string>{"WX-008", "WX-001", "JH-002", "DG'003"}), column(f->高级表格1, 2));
+    EXPECT_EQ((std::vector<std::string>{"WX-008", "WX-001", "QJ-006", "JH-002", "DG'003"}), column(f->高级表格1, 2));
     // 审核 sorts nothing and leaves the toggle.
     clickHeader(f->高级表格1, 0);
     EXPECT_EQ(1, documentQuerySortToggle);
@@ -480,7 +481,7 @@ TEST_F(DocumentQueryTest, OpenPrintAndExportWithRenderings)
     chooseListMenu(*f, 1, "导出");
     const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("documents.xlsx"));
     ASSERT_EQ(1u, book.size());
-    ASSERT_EQ(5u, book[0].rows.size());
+    ASSERT_EQ(6u, book[0].rows.size());
     EXPECT_EQ("单据类型", book[0].rows[0][1].text);
     EXPECT_EQ("WX-001", book[0].rows[1][2].text);
     EXPECT_EQ("空调'加氟", book[0].rows[1][9].text);
@@ -537,7 +538,7 @@ TEST_F(DocumentQueryTest, AFailedKindLookupStopsTheSearchAndKeepsTheList)
     platform::clearShownMessages();
     search(*f);
     EXPECT_FALSE(messages().empty());
-    EXPECT_EQ(4u, listed(*f).size());
+    EXPECT_EQ(5u, listed(*f).size());
     EXPECT_EQ(bar, f->简单超文本框1.content());
     f->close();
 }

@@ -263,6 +263,22 @@ TEST_F(IncomeStatementFormTest, OnlyLinesOfAKnownSubjectOpenTheDetail)
     f->close();
 }
 
+TEST_F(IncomeStatementFormTest, AYearsFiguresShowWholeInTheAmountColumn)
+{
+    run("insert into wxsj (ID, KID, BH, RQ, HJJE, QTF, MDID) values (9001, '1', 'WX-9001', '2026-12-03 10:00', 12384619.25, 0, '1')");
+    auto f = openStatement();
+    showMonth(*f, "2026", "12");
+    const forms::EGrid& g = f->高级表格1;
+    ASSERT_EQ(14, g.rowCount());
+    EXPECT_EQ(0u, g.cellText(1, 2).find("1238")) << "eight digits before the point: " << g.cellText(1, 2);
+    for (int r = 1; r < g.rowCount(); ++r) EXPECT_GE(g.columnWidth(2), g.cellTextWidth(r, 2)) << r << ": " << g.cellText(r, 2);
+    // 名称 gives way; the columns still fill the grid as at the design size.
+    EXPECT_EQ(462 - 40, g.columnWidth(0) + g.columnWidth(1) + g.columnWidth(2));
+    EXPECT_GE(g.columnWidth(1), 200);
+    ASSERT_TRUE(f->savePng(renderingPath("income_statement_year_figures")));
+    f->close();
+}
+
 TEST_F(IncomeStatementFormTest, PrintOpensThePreviewAndTheWindowRenders)
 {
     auto f = openStatement();

@@ -98,6 +98,9 @@ TEST_F(CompanionDocs, OnlyUnsettledLoanLinesOfTheOrderAreLent)
     run("insert into wxmx (ID,DJID,GDID,KID,PJID,ZT) values (1,60,'41','15','12',''),(2,60,'41','15','15','已还'),"
         "(3,61,'41','16','16',''),(4,62,'42','15','16',''),(5,63,'41','15','16','')");
     EXPECT_EQ("|12|16", loanedPartIds("41"));
+    // A line whose state was never written is still out on loan.
+    run("insert into wxmx (ID,DJID,GDID,KID,PJID,ZT) values (6,60,'41','15','18',NULL)");
+    EXPECT_EQ("|12|16|18", loanedPartIds("41"));
     EXPECT_EQ("", loanedPartIds("43"));
     EXPECT_EQ("", loanedPartIds("41' or ''='"));
 }

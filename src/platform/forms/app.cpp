@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 #include <QFont>
 #include <QScreen>
@@ -31,6 +32,21 @@
 #include "platform/typedinput.h"
 
 namespace forms {
+namespace {
+
+// Each press of a key or a mouse button begins an operator action: a failure told in it is not
+// told again before the next one.
+class OperatorActions : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) platform::beginOperatorAction();
+        return false;
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -85,6 +101,7 @@ void ensureApplication()
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+    QCoreApplication::instance()->installEventFilter(new OperatorActions(QCoreApplication::instance()));
 }
 
 bool loadToolkitTranslations()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
@@ -81,9 +82,13 @@ protected:
         p.setFont(font());
 
         // The plot: axis at the left and bottom, room for the captions below and the values above.
-        const QRect plot(40, titleArea.bottom() + line + 8, std::max(width() - 52, 1),
-                         std::max(height() - titleArea.bottom() - 3 * line - 20, 1));
+        // The axis takes the width of its longest label, so that 47502.75 keeps its leading digits.
         const double top = m.scaleTop();
+        int labels = 0;
+        for (int i = 0; i <= 4; ++i) labels = std::max(labels, fm.horizontalAdvance(valueText(top * i / 4)));
+        const int left = std::max(40, labels + 12);
+        const QRect plot(left, titleArea.bottom() + line + 8, std::max(width() - left - 12, 1),
+                         std::max(height() - titleArea.bottom() - 3 * line - 20, 1));
         p.setPen(QColor(160, 160, 160));
         for (int i = 0; i <= 4; ++i) {
             const int y = plot.bottom() - plot.height() * i / 4;

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTextLayout>
+#include <QFontMetrics>
+#include <QStyle>
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -520,6 +522,15 @@ void EGrid::setColumnWidth(int col, int width)
     if (col < 0 || col >= colCount()) return;
     model_->widths[static_cast<std::size_t>(col)] = std::max(0, width);
     viewOf(*this)->setColumnWidth(col, std::max(0, width));
+}
+
+int EGrid::cellTextWidth(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= colCount()) return 0;
+    const QWidget* view = viewOf(*this);
+    // The margins the cell painter keeps on each side, and one pixel the text's rounding may take.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(toQ(cellText(row, col))) + 2 * margin + 1;
 }
 
 int EGrid::columnKind(int col) const { return col >= 0 && col < colCount() ? model_->kind(col) : 0; }

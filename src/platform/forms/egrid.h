@@ -48,6 +48,8 @@ public:
     void setDefaultColumnWidth(int width);
     int columnWidth(int col) const;  // -1 outside the grid
     void setColumnWidth(int col, int width);
+    // The column width that shows the cell's text whole on one line, its margins included; 0 outside.
+    int cellTextWidth(int row, int col) const;
     int columnKind(int col) const;  // column:: kinds; 0 outside the grid
     void setColumnKind(int col, int kind);
     // The entries a Choice column offers in its drop-down list; the chosen entry's text becomes

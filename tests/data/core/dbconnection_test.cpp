@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 
+#include "data/enginefailure.h"
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
 
@@ -200,7 +201,7 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
         testsupport::ShortLockWait shortWait;
         RecordList rows = dbConnection.query("select * from wxmx");
         EXPECT_EQ(0, rows.count());
-        EXPECT_EQ("database is locked", dbConnection.getLastError());
+        EXPECT_EQ(kDatabaseBusyText, dbConnection.getLastError());
         EXPECT_EQ(1u, shownMessages().size());
     }
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);

@@ -2,12 +2,14 @@
 // going with it, and the total shown with the amount column's decimals.
 #include "common/dialogs/messagebox.h"
 #include "common/fieldpanel/calendarform.h"
+#include "data/enginefailure.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "documents/window/windowfixture.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "support/gridinput.h"
+#include "support/heldfault.h"
 #include "support/operatorinput.h"
 
 #include <QApplication>
@@ -173,4 +175,52 @@ TEST_F(DocumentClosing, TheTotalHasTheAmountColumnsDecimals)
         // What is stored is the amount, as before.
         EXPECT_EQ("-1701.0", scalar("select HJJE from wxsj where KID = '2'"));
     });
+}
+
+// A save the database refuses (another workstation's lock, a full disk) is told once in Chinese;
+// the window keeps its lines and still asks before it closes, and saves once the fault is gone.
+TEST_F(DocumentClosing, ARefusedSaveIsToldOnceAndTheWindowStillAsksAtClose)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
+    testsupport::HeldFault::prepare();
+    const std::string db = dir.file("kv_data.wdb");
+    for (const auto kind : {testsupport::HeldFault::Lock, testsupport::HeldFault::FullDisk}) {
+        const std::string told = testsupport::HeldFault::told(kind);
+        SCOPED_TRACE(told);
+        open("2", "", [&](GenericDocumentForm& form) {
+            platform::clearShownMessages();
+            pickPartnerAndSalesman();
+            typeIntoCell(form, 1, kClosingCode, "PJ-0012");
+            {
+                testsupport::HeldFault fault(kind, db);
+                form.onDocumentToolbar("save");
+                EXPECT_EQ(std::vector<std::string>{told}, messages());
+                EXPECT_EQ("PJ-0012", form.高级表格配件.cellText(1, kClosingCode));
+                platform::scriptedMessageAnswers().push_back(kMessageNo);
+                clickCloseBox(form);
+                EXPECT_EQ((std::vector<std::string>{told, "信息已改变，是否继续退出？"}), messages());
+                EXPECT_TRUE(form.loaded());
+            }
+            form.onDocumentToolbar("save");
+            EXPECT_EQ(2u, messages().size()) << messages().back();
+            EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from wxsj where KID = '2'"));
+            platform::scriptedMessageAnswers().push_back(kMessageYes);
+            clickCloseBox(form);
+        });
+        run("delete from wxmx where DJID in (select ID from wxsj where KID = '2')");
+        run("delete from wxsj where KID = '2'");
+    }
+}
+
+// A list that met a damaged page has told the operator so; the document it could not read is not
+// then called a kind that does not exist.
+TEST_F(DocumentClosing, ADamagedTableIsToldAsDamageAndNotAsAMissingKind)
+{
+    openDocument("", "");
+    EXPECT_EQ(std::vector<std::string>{"查不到此类单据！"}, messages());
+    platform::clearShownMessages();
+    testsupport::damageTablePage(dir.file("kv_data.wdb"), "wxsj");
+    const RecordRow row = dbConnection.queryFirst("select KID from wxsj where ID = 1");
+    openDocument(row.get("KID"), "1");
+    EXPECT_EQ(std::vector<std::string>{kDamagedDatabaseText}, messages());
 }

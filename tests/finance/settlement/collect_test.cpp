@@ -169,7 +169,7 @@ TEST_F(SettlementTest, PickedOrdersListTheirFeesNewestOnTopAboveTheStartRow)
     EXPECT_EQ("美的厂家", f->往来单位组合框.text());
     pickOrders(*f, 1, "103#101#102");
     EXPECT_EQ("厂家结算", pickerTag);
-    EXPECT_EQ(" and SH<> '3' and JSBH= ''", pickerFilterSeen);
+    EXPECT_EQ(" and SH<> '3' and (JSBH is null or JSBH='')", pickerFilterSeen) << "an order never settled has no JSBH";
     EXPECT_EQ("21", pickerPartnerSeen);
     const forms::EGrid& g = f->高级表格1;
     EXPECT_EQ((std::vector<std::string>{"", "WX-103", "CP-3", "保外", "K-3", "美的 XQB-3", "A3", "B3", "0", "100", "0", "0", "王五",

@@ -41,6 +41,19 @@ TEST_F(OrderReceipt, ListsTheOrdersWaitingForTheStore)
     EXPECT_EQ("退出", f.工具条1.buttonCaption(6));
 }
 
+TEST_F(OrderReceipt, AnOrderWhoseReceiverWasNeverWrittenWaitsAndIsReceived)
+{
+    run("insert into wxsj (ID, KID, BH, KHXM, HHZT, SH, MDID, PDBMID, JDYID) values (35, '1', 'WX-035', '陈五', '待修', '0', '3',"
+        " '2', NULL)");
+    auto& f = openReceipt();
+    EXPECT_EQ((std::vector<std::string>{"31", "32", "35"}), ids(f));
+    pressTool(f.工具条1, 3);
+    platform::clearShownMessages();
+    pressTool(f.工具条1, 1);
+    EXPECT_EQ("35|2|1|2", db("select ID, MDID, JDYID, PDBMID from wxsj where ID = 35"));
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+}
+
 TEST_F(OrderReceipt, AFailingListIsShownAndEmpty)
 {
     testsupport::ReadHook hook;

@@ -71,6 +71,19 @@ TEST_F(Lists, FollowUpAndAppointmentLists)
     EXPECT_EQ((std::vector<std::string>{"WX-21|客户21|待修"}), rows(f));
 }
 
+TEST_F(Lists, AFollowUpResultNeverWrittenIsOverdueAsAnEmptyOne)
+{
+    systemSettings.setVisitOverdueLimit("7");
+    addOrder(11, "已完工", "0", hoursAgo(0), dayText(-8, " 09:00"), "");
+    addOrder(12, "已完工", "0", hoursAgo(0), dayText(-9, " 09:00"), "");
+    addOrder(13, "已完工", "0", hoursAgo(0), dayText(-9, " 09:00"), "满意");
+    run("update wxsj set HFJG = NULL where ID = 12");
+    OverdueReminderForm& f = openPage();
+    EXPECT_EQ("已超期回访单_2", f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)));
+    clickEntry(f, entryOf(f, overdue::kFollowUps));
+    EXPECT_EQ((std::vector<int>{12, 11}), values(f));
+}
+
 TEST_F(Lists, StockAlarmBelowTheLowestAndAboveTheHighestOnly)
 {
     run("insert into pjsj (ID, BH, MC, XH, JLDW, ZDKC, ZXKC, XS) values"

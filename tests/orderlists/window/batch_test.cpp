@@ -389,6 +389,21 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     EXPECT_EQ("批量删除单据：单号{WX-011}|11", sqliteTool("select SZ, DJID from czjl"));
 }
 
+TEST_F(BatchWindows, BatchDeleteTakesAnOpenOrderWhoseAuditorWasNeverWritten)
+{
+    run("insert into wxsj (ID, KID, BH, KHXM, DQPP, WXYXM, BX, DQLB, XXLY, DJLX, FWLX, HHZT, SHYG) values"
+        " (17, '1', 'WX-017', '吴十', '格力', '', '保内', '', '', '', '', '待修', NULL)");
+    auto& f = openBatch<BatchOperationsForm>();
+    const std::vector<std::string> shown = listed(f.高级表格_上);
+    const auto at = std::find(shown.begin(), shown.end(), "17");
+    ASSERT_NE(shown.end(), at);
+    tick(f.高级表格_上, static_cast<int>(at - shown.begin()) + 1);
+    testsupport::answerMessage("是");
+    chooseGridMenu(f.高级表格_上, "删除");
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where ID = 17"));
+    EXPECT_EQ("批量删除单据：单号{WX-017}|17", sqliteTool("select SZ, DJID from czjl"));
+}
+
 TEST_F(BatchWindows, BatchDeleteAnsweredNoOrWithoutRightDeletesNothing)
 {
     auto& f = openBatch<BatchOperationsForm>();
@@ -528,6 +543,21 @@ TEST_F(BatchAudit, RunOfThreePostsAndMovesToTheNextState)
     EXPECT_NE("0", sqliteTool("select count(*) from djfygl where DJID in ('71','72','73')"));
     // What stays open goes on the balances: 20 of the manufacturer (71), 10 of the customer (72).
     EXPECT_EQ("61|20.0\n63|10.0", sqliteTool("select ID, YE from khsj where ID in (61,63) order by ID"));
+}
+
+TEST_F(BatchAudit, OrdersWhoseAuditorWasNeverWrittenAreListedAndAudited)
+{
+    // Written by another program or an older version: no auditor at all rather than an empty one.
+    run("update wxsj set SHYG = NULL where ID in (72, 73)");
+    auto& f = openAudit();
+    ASSERT_EQ(4, f.高级表格1.rowCount());
+    EXPECT_EQ((std::vector<std::string>{"WX-071", "WX-072", "WX-073"}),
+              (std::vector<std::string>{f.高级表格1.cellText(1, 1), f.高级表格1.cellText(2, 1), f.高级表格1.cellText(3, 1)}));
+    tick(f.高级表格1, 2);
+    testsupport::answerMessage("否");
+    press(f.超级按钮1确定);
+    EXPECT_EQ("审核已完成，是否继续审核工作？", lastMessage());
+    EXPECT_EQ("72|张三|3\n73||1", sqliteTool("select ID, ifnull(SHYG, ''), SH from wxsj where ID in (72, 73) order by ID"));
 }
 
 TEST_F(BatchAudit, OrdersWithNothingToSettleWithAMakerNeedAndGetNone)

@@ -22,6 +22,9 @@ protected:
         WorkOrderWindowTest::SetUp();
         registerOrderListWindows();
         listPageSize = 100;
+        // A date window of 30 days back from 5 March: both lists' ranges hold every order below.
+        setIni("日期", "维修日期", "30");
+        setIni("日期", "维修日期1", "30");
         run("insert into mdxx (ID, BH, MC) values (2, 'MD2', '城东店'), (3, 'MD3', '城西店')");
         // Repair orders 1-4 and installation orders 5-6.
         run("insert into wxsj (ID, KID, BH, KHXM, GDDH, YDDH, LXDZ, DQPP, HHZT, SH, RQ, WGRQ, QJRQ, MDID, WXYXM, YGID, ZH, "

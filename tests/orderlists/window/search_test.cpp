@@ -155,6 +155,55 @@ TEST_F(ListSearch, TheBuiltInHeaderWithoutAStoreFieldStillKeepsEachOperatorToHis
     }
 }
 
+TEST_F(ListSearch, TheBuiltInHeadersDateRangeLimitsTheListAndTakesTypedDigits)
+{
+    // A new shop: no stored header, so the built-in two date fields, preset to the last 10 days.
+    setIni("日期", "维修日期", "10");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    ASSERT_EQ(2, header.getFieldCount());
+    EXPECT_EQ("2024-02-24", header.getFieldText(1));
+    EXPECT_EQ("2024-03-05", header.getFieldText(2));
+    EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1)) << "3, taken in on 20 February, is older";
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "repairlist-builtin-header-range")));
+
+    // Digits typed into a date box go over its date from the first digit; Enter searches.
+    auto typeDate = [&](int field, const char* digits, bool enter) {
+        const std::vector<std::string> box = platform::splitGbkText(header.fields()[static_cast<std::size_t>(field - 1)].box, ',');
+        testsupport::click(f.画板头1.widget(), QPoint(std::stoi(box[0]) + 12, std::stoi(box[1]) + 6));
+        forms::pumpEvents();
+        ASSERT_EQ(field, header.getCurrentField());
+        ASSERT_FALSE(header.isCalendarOpen());
+        testsupport::type(f.编辑框1.widget(), digits);
+        if (enter) testsupport::key(f.编辑框1.widget(), Qt::Key_Return);
+        forms::pumpEvents();
+    };
+    typeDate(1, "20240220", true);
+    EXPECT_EQ("2024-02-20", header.getFieldText(1));
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+    // Typed without Enter, then 搜索: the typed date counts.
+    typeDate(2, "20240301", false);
+    EXPECT_EQ("2024-03-01", f.编辑框1.text());
+    clickSearch(f);
+    EXPECT_EQ("2024-03-01", header.getFieldText(2));
+    EXPECT_EQ((std::vector<std::string>{"3", "2"}), listed(f.高级表格1));
+    EXPECT_TRUE(f.savePng(testsupport::renderingPath("orderlists", "repairlist-typed-dates")));
+
+    // A day the calendar does not have is refused with a message, and the list stays.
+    platform::clearShownMessages();
+    typeDate(2, "20240230", true);
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ("【接机日期】的结束日期不是有效日期（1900-01-01至2100-12-31），请重新输入！", platform::shownMessages()[0].text);
+    EXPECT_EQ((std::vector<std::string>{"3", "2"}), listed(f.高级表格1));
+
+    // Unticked, the dates lock and the list holds every order.
+    clickBox(*repairOrderList.dateBox());
+    EXPECT_EQ(1, header.getFieldP(1));
+    EXPECT_EQ(1, header.getFieldP(2));
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+}
+
 TEST_F(ListSearch, WithTheRightToAllStoresTheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)
 {
     useStoreHeader();

@@ -4,10 +4,13 @@
 // by the sqlite3 tool's view of the order.
 #include "common/dialogs/messagebox.h"
 #include "common/pagehost/pagehost.h"
+#include "documents/unsavedchanges.h"
 #include "data/record.h"
 #include "documents/documentengine.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
+#include "support/heldfault.h"
+#include "support/operatorinput.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +80,62 @@ protected:
     }
 };
 
+// A save from the toolbar that the database refuses, for each way a shop's machine refuses it.
+using testsupport::HeldFault;
+
+class WorkOrderRefusedSave : public WorkOrderToolbarInPage, public ::testing::WithParamInterface<HeldFault::Kind> {
+protected:
+    void SetUp() override
+    {
+        WorkOrderToolbarInPage::SetUp();
+        HeldFault::prepare();
+    }
+    std::string db() const { return dir.file("kv_data.wdb"); }
+};
+
+std::string refusalName(const ::testing::TestParamInfo<HeldFault::Kind>& info) { return HeldFault::name(info.param); }
+
 }  // namespace
+
+TEST_P(WorkOrderRefusedSave, IsToldOnceInChineseKeepsWhatWasTypedAndAsksAtClose)
+{
+    openDocument("1", "", 0, 1);
+    ASSERT_NE(nullptr, currentWorkOrderWindow);
+    WorkOrderForm& form = *currentWorkOrderWindow;
+    fillCustomer();
+    testsupport::click(form.编辑框备注.widget());
+    testsupport::typeGbk(form.编辑框备注.widget(), "门铃不响");
+    const std::string remark = form.编辑框备注.text();
+    EXPECT_FALSE(form.collectWorkOrderChanges().empty());
+
+    const char* told = HeldFault::told(GetParam());
+    std::optional<HeldFault> fault(std::in_place, GetParam(), db());
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(std::vector<std::string>{told}, messages()) << "one box, in Chinese";
+    EXPECT_EQ("", workOrderId);
+    EXPECT_EQ("13800000000", field("GDDH"));
+    EXPECT_EQ("[自动]", field("BH"));
+    EXPECT_EQ(remark, form.编辑框备注.text());
+
+    // The page's close asks, and 否 keeps the order as typed.
+    platform::scriptedMessageAnswers().push_back(kMessageNo);
+    pageHost.closePageWindow(&form);
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{told, kUnsavedChangesQuestion}), messages());
+    ASSERT_EQ(1, pageHost.findPage("WorkOrderForm"));
+    EXPECT_EQ(remark, form.编辑框备注.text());
+
+    fault.reset();
+    if (GetParam() == HeldFault::DamagedPage) return;  // nothing more is written to a damaged file
+    click(workOrderMainToolbarButtons, "save");
+    EXPECT_EQ(2u, messageCount()) << lastMessage();
+    EXPECT_EQ("1", testsupport::sqlite3Says(db(), "select count(*) from wxsj where KID = '1' and GDDH = '13800000000'"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db(), "pragma integrity_check"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, WorkOrderRefusedSave,
+                         ::testing::Values(HeldFault::Lock, HeldFault::FullDisk, HeldFault::ReadOnlyFile, HeldFault::DamagedPage),
+                         refusalName);
 
 TEST_F(WorkOrderToolbar, AuditFromTheToolbarAndItsCancellation)
 {

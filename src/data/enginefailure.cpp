@@ -1,0 +1,71 @@
+#include "data/enginefailure.h"
+
+#include "platform/dialogs.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+thread_local std::string lastEngineText;
+
+const char* operatorText(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return kDatabaseBusyText;
+    case SQLITE_FULL:
+        return kDiskFullText;
+    case SQLITE_READONLY:
+        return kReadOnlyDatabaseText;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return kDamagedDatabaseText;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return kDiskErrorText;
+    default:
+        return nullptr;
+    }
+}
+
+// The engine's words stay where a developer looks: the program's log, with the time.
+void logEngineText(std::string_view text)
+{
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(stderr, "%s database: %.*s\n", stamp, static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace
+
+std::string engineFailureText(int code, std::string_view engineText)
+{
+    const char* text = operatorText(code);
+    if (!text) return std::string(engineText);
+    lastEngineText.assign(engineText);
+    logEngineText(engineText);
+    platform::tellOncePerAction(text);
+    return text;
+}
+
+std::string engineFailureText(sqlite3* db, const char* message)
+{
+    const std::string engineText = message ? message : (db ? sqlite3_errmsg(db) : "");
+    return db ? engineFailureText(sqlite3_extended_errcode(db), engineText) : engineText;
+}
+
+bool isEngineFailureText(std::string_view text)
+{
+    for (const char* known : {kDatabaseBusyText, kDiskFullText, kReadOnlyDatabaseText, kDamagedDatabaseText, kDiskErrorText})
+        if (text == known) return true;
+    return false;
+}
+
+std::string lastEngineFailure() { return lastEngineText; }
