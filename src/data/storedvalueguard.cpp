@@ -1,6 +1,7 @@
 #include "data/storedvalueguard.h"
 
 #include "data/dbconnection.h"
+#include "data/sqltext.h"
 #include "platform/typedinput.h"
 
 #include <sqlite3.h>
@@ -61,16 +62,6 @@ std::string quotedName(std::string_view name)
         out += c;
     }
     return out + "\"";
-}
-
-std::string quotedText(std::string_view text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
 }
 
 // "" when the value may be stored in the column, else the reason.
@@ -156,7 +147,7 @@ std::string triggerBody(const GuardedTable& table, bool update)
 {
     std::string body;
     for (std::size_t first = 0; first < table.columns.size(); first += kChunk) {
-        body += "select kv_stored(" + quotedText(table.name) + "," + std::to_string(first) + "," + (update ? "1" : "0");
+        body += "select kv_stored(" + quoteSql(table.name) + "," + std::to_string(first) + "," + (update ? "1" : "0");
         for (std::size_t i = first; i < table.columns.size() && i < first + kChunk; ++i) {
             body += ",NEW." + quotedName(table.columns[i].name);
             if (update) body += ",OLD." + quotedName(table.columns[i].name);
