@@ -10,10 +10,8 @@
 #include "data/tablepatterns.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
-#include "platform/dialogs.h"
 #include "platform/forms/keys.h"
 #include "platform/gbktext.h"
-#include "platform/typedinput.h"
 
 namespace {
 
@@ -269,25 +267,6 @@ void FieldPanel::commitField(int i)
     if (f.p == 0) {
         std::string content = editor->text();
         if (isDateType(f.type)) {
-            // A date that is not a real one, or lies outside the years the program handles, is
-            // refused and the field keeps its value: it is never read as another day.
-            const std::string typed(platform::trimGbkSpaces(content));
-            const platform::TypedDate date = platform::readTypedDate(typed);
-            std::string problem;
-            if (!typed.empty() && typed.rfind("0000-00-00", 0) != 0) {
-                if (!isFieldDate(content))
-                    problem = date.problem.empty() ? std::string("不是日期") : date.problem;
-                else if (date.year == 0 && date.problem.find("年份") != std::string::npos)
-                    problem = date.problem;
-            }
-            if (!problem.empty()) {
-                // The editor goes back to the field's value, so that the refused text is not
-                // offered again by the next commit.
-                editor->setText((isFieldDate(f.text) ? f.text : std::string(kZeroDate)).substr(0, static_cast<std::size_t>(dateLength(f.type))));
-                redrawField(canvas_.get(), f.box, f.text, f.p);
-                showMessageBox(platform::fieldProblem(f.caption, problem) + "，未修改", 0, "提示");
-                return;
-            }
             if (!isFieldDate(content)) content = std::string(kZeroDate).substr(0, static_cast<std::size_t>(dateLength(f.type)));
         } else if (!f.type.empty() && idBoundKeys_.find("'" + f.key + "'") != std::string::npos) {
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.

@@ -193,10 +193,7 @@ TEST_F(ListSearch, TheBuiltInHeadersDateRangeLimitsTheListAndTakesTypedDigits)
     platform::clearShownMessages();
     typeDate(2, "20240230", true);
     ASSERT_EQ(1u, platform::shownMessages().size());
-    // The field panel refuses it as it is committed, naming the field; the field keeps its date.
-    EXPECT_EQ(0u, platform::shownMessages()[0].text.find(header.getFieldCaption(2) + "："));
-    EXPECT_NE(std::string::npos, platform::shownMessages()[0].text.find("，未修改"));
-    EXPECT_EQ("2024-03-01", header.getFieldText(2));
+    EXPECT_EQ("【接机日期】的结束日期不是有效日期（1900-01-01至2100-12-31），请重新输入！", platform::shownMessages()[0].text);
     EXPECT_EQ((std::vector<std::string>{"3", "2"}), listed(f.高级表格1));
 
     // Unticked, the dates lock and the list holds every order.
