@@ -11,6 +11,7 @@
 #include "platform/forms/lists.h"
 #include "platform/gbktext.h"
 #include "platform/inputbound.h"
+#include "platform/typedinput.h"
 #include "platform/workbook/workbook.h"
 
 ExcelExchange excelExchange;
@@ -31,11 +32,14 @@ void setExcelConnectionTemplates(ExcelExchange& exchange)
 
 ExcelExchange::ExcelExchange() { setExcelConnectionTemplates(*this); }
 
-int exportColumnCount(const forms::EGrid& grid)
+std::vector<int> exportColumns(const forms::EGrid& grid)
 {
     int n = grid.colCount();
     if (n > 0 && platform::upperAsciiGbk(grid.cellText(0, n - 1)) == "ID") --n;
-    return std::min(n, kExportColumnLimit);
+    std::vector<int> columns;
+    for (int c = 0; c < n && static_cast<int>(columns.size()) < kExportColumnLimit; ++c)
+        if (grid.columnWidth(c) > 0) columns.push_back(c);
+    return columns;
 }
 
 std::string cleanExportText(std::string text)
@@ -74,11 +78,21 @@ bool ExcelExchange::exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog,
     progressBar.setVisible(true);
 
     // The workbook is built beside the chosen file and replaces it only once it is complete.
-    const int columns = exportColumnCount(grid);
+    const std::vector<int> columns = exportColumns(grid);
     platform::WorkbookWriter book(fileName);
-    for (int c = 0; c < columns; ++c) book.setText(0, c, grid.cellText(0, c));
+    for (std::size_t k = 0; k < columns.size(); ++k) book.setText(0, static_cast<int>(k), grid.cellText(0, columns[k]));
     for (int r = 1; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) book.setText(r, c, exportCellText(grid, r, c));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int c = columns[k];
+            const int kind = grid.columnKind(c);
+            const std::string text = exportCellText(grid, r, c);
+            // A figure the sheet can sum, not its text.
+            const platform::TypedNumber number = platform::readTypedNumber(text);
+            if ((kind == forms::column::Number || kind == forms::column::Money) && !text.empty() && number.problem.empty())
+                book.setNumber(r, static_cast<int>(k), number.value);
+            else
+                book.setText(r, static_cast<int>(k), text);
+        }
         progressBar.setPosition(progressBar.position() + 1);
         forms::pumpEvents();
     }
@@ -91,7 +105,7 @@ bool ExcelExchange::exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog,
     progressBar.setPosition(progressBar.maximum());
     progressBar.setVisible(false);
     forms::restoreCursor();
-    if (!quiet) showMessageBox("导出已完成！\r\n\r\n" + fileName, 0);
+    if (!quiet) showMessageBox("导出已完成！\r\n\r\n" + platform::systemPath(fileName), 0);
     return true;
 }
 

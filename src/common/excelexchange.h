@@ -19,8 +19,8 @@ public:
     std::string importTemplate;
     std::string exportTemplate;
 
-    // Asks for a file name and saves the grid there: captions in row 1, data below, every cell a
-    // text. True when the file has been written whole; a failure leaves an existing file as it was.
+    // Asks for a file name and saves the grid there: captions in row 1, data below; a number in a
+    // numeric column as a number, every other cell as text. True when the file has been written whole; a failure leaves an existing file as it was.
     bool exportGrid(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::ProgressBar& progressBar, bool quiet);
     // Checks that the file exists and lists its sheets (the list is dropped).
     void importFile(const std::string& fileName);
@@ -50,9 +50,10 @@ bool exportGridToExcel(forms::EGrid& grid, forms::CommonDlg& saveDialog, forms::
 
 // The most columns an export carries.
 constexpr int kExportColumnLimit = 100;
-// The columns of the grid that are exported: all but a last column captioned "ID" (any letter
-// case), at most kExportColumnLimit.
-int exportColumnCount(const forms::EGrid& grid);
+// The columns of the grid that are exported, in order: those the list shows (a column of width 0
+// holds internal values), without a last column captioned "ID" (any letter case), at most
+// kExportColumnLimit.
+std::vector<int> exportColumns(const forms::EGrid& grid);
 // A cell as exported: its text (a check-box cell "真" or "假"), without CR LF pairs, and cut to
 // 200 bytes on a whole character when longer than 200 characters.
 std::string exportCellText(const forms::EGrid& grid, int row, int col);

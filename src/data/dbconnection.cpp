@@ -9,6 +9,7 @@
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
+#include "data/storedvalueguard.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -124,6 +125,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     // before its statement fails with the engine's message.
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, statementBusyTimeoutMs);
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     openFailure_ = rc == SQLITE_OK ? 0 : (db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc);
     if (rc == SQLITE_OK && !journalmode::apply(db, nativePath)) rc = openFailure_ = SQLITE_CANTOPEN;

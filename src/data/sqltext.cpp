@@ -31,3 +31,36 @@ std::string blobSql(std::string_view bytes)
     out.push_back('\'');
     return out;
 }
+
+namespace {
+
+// The text with "\" before each "%", "_" and "\" that begins a character (a GBK trail byte may
+// be 0x5C or 0x5F and belongs to its character).
+std::string escapedForLike(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+            out.push_back(text[i]);
+            out.push_back(text[++i]);
+            continue;
+        }
+        if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string likeContaining(std::string_view text)
+{
+    return quoteSql("%" + escapedForLike(text) + "%") + " escape '\\'";
+}
+
+std::string likeStartingWith(std::string_view text)
+{
+    return quoteSql(escapedForLike(text) + "%") + " escape '\\'";
+}

@@ -27,3 +27,8 @@ std::string isEmptyTextSql(std::string_view column);
 
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.
 std::string blobSql(std::string_view bytes);
+
+// An operator's search text as a LIKE pattern and its escape clause, to follow " like ": "%", "_"
+// and "\" typed match themselves. Containing: '%text%' escape '\'; starting: 'text%' escape '\'.
+std::string likeContaining(std::string_view text);
+std::string likeStartingWith(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -15,6 +16,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ bool keepsId(const std::string& key)
 std::string phoneCondition(const std::string& number)
 {
     if (platform::trimBlanks(number).empty()) return {};
-    const std::string pattern = quoteSql("%" + number + "%");
+    const std::string pattern = likeContaining(number);
     return " or GDDH like" + pattern + " or YDDH like" + pattern;
 }
 
@@ -80,6 +82,7 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
                                              std::vector<std::string>& registration)
 {
     registration.clear();
+    if (std::string refused = checkPanelValues(panel, "wxsj"); !refused.empty()) return refused;
     std::string faults, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);
@@ -92,7 +95,7 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
         }
         if (panel.getFieldRequired(i) == "1" && text.empty())
             faults += "\r\n 【" + panel.getFieldCaption(i) + "】 不能为空，请输入！";
-        if (key == "RQ" && platform::isEmptyDate(platform::textToDateTime(text)))
+        if (key == "RQ" && (platform::isEmptyDate(platform::textToDateTime(text)) || !platform::readTypedDate(text).problem.empty()))
             faults += "\r\n 【" + panel.getFieldCaption(i) + "】 信息日期格式错误！";
         if (key == "GDDH") phone = text;
         if (key == "YDDH") mobile = text;

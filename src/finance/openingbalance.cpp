@@ -13,7 +13,7 @@ namespace opening {
 
 namespace {
 
-std::string like(const std::string& text) { return quoteSql("%" + text + "%"); }
+std::string like(const std::string& text) { return likeContaining(text); }
 
 // The number in a box: "" for a blank or numeric box, else the refusal naming its caption.
 std::string notANumber(const std::string& caption, const std::string& text)

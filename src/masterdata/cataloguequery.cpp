@@ -33,7 +33,7 @@ std::string catalogueSortSection(int number) { return "排序" + std::to_string(
 CatalogueQuery buildCatalogueQuery(int number, std::string_view searchText, std::string_view iniPath)
 {
     const CatalogueTab& tab = catalogueTab(number);
-    const std::string pattern = quoteSql("%" + std::string(searchText) + "%");
+    const std::string pattern = likeContaining(std::string(searchText));
     CatalogueQuery query;
     if (tab.number == 3)
         query.sql = "SELECT dqxh.*,dqpp.mc AS ppmc,dqlb.mc AS lbmc FROM ((dqxh LEFT JOIN dqpp ON dqxh.ppid = dqpp.id) "

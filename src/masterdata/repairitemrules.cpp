@@ -56,7 +56,7 @@ std::string repairItemListCondition(std::string_view kindCode, std::string_view 
                                     int brandId, const std::string& order)
 {
     std::string condition = " where LBBM=" + quoteSql(kindCode) + " and MC like " +
-                            quoteSql("%" + std::string(searchText) + "%");
+                            likeContaining(std::string(searchText));
     if (categoryId > 0) condition += " and LBID = '" + std::to_string(categoryId) + "'";
     if (brandId > 0) condition += " and PPID = '" + std::to_string(brandId) + "'";
     // The stored clause follows the condition directly (it brings no blank of its own); the default

@@ -83,8 +83,8 @@ void ServiceItemListForm::initServiceItemListForm()
 
 void ServiceItemListForm::searchServiceItems()
 {
-    std::string condition = "fwxm.BH like " + quoteSql("%" + codeBox.text() + "%") + " and fwxm.MC like " +
-                            quoteSql("%" + nameBox.text() + "%");
+    std::string condition = "fwxm.BH like " + likeContaining(codeBox.text()) + " and fwxm.MC like " +
+                            likeContaining(nameBox.text());
     if (!withRetired.checked()) condition += " and fwxm.XS <>'真'";
     grid.setRowCount(1);
     serviceItemListQuery = kServiceItemSelect;

@@ -20,7 +20,7 @@ std::string callLogStatement(const std::string& from, const std::string& to, con
 {
     return " select ldrz.*,khsj.MC,khsj.LXDZ,khsj.JDRQ,ldrz.ID as ldid from ldrz left join khsj on ldrz.LDHM = "
            "khsj.GDDH or ldrz.LDHM = khsj.YDDH where RQ>=" +
-           quoteSql(from) + " and RQ<=" + quoteSql(to) + " and LDHM like " + quoteSql("%" + number + "%") +
+           quoteSql(from) + " and RQ<=" + quoteSql(to) + " and LDHM like " + likeContaining(number) +
            " order by ldrz.ID desc";
 }
 
@@ -36,7 +36,7 @@ std::string smsStateText(const std::string& zt)
 
 std::string smsCenterStatement(const std::string& text, SmsBox box)
 {
-    const std::string pattern = quoteSql("%" + text + "%");
+    const std::string pattern = likeContaining(text);
     std::string where = " where (HM like " + pattern + " or NR like " + pattern + ")";
     if (box == SmsBox::Inbox) where += " and SF = '1'";
     if (box == SmsBox::Sent) where += " and SF = '2'";

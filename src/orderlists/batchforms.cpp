@@ -418,7 +418,7 @@ void BatchAuditForm::searchAuditableOrders()
     const std::string t = 编辑框1.text();
     std::string filter;
     if (!platform::trimBlanks(t).empty()) {
-        const std::string like = quoteSql("%" + t + "%");
+        const std::string like = likeContaining(t);
         filter = " and (KHXM like " + like + " or GDDH like " + like + " or YDDH like " + like + " or LXDZ like " + like +
                  " or DQPP like " + like + ")";
     }

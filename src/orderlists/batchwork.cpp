@@ -17,7 +17,7 @@ namespace {
 
 std::string likeClause(const char* column, const std::string& text)
 {
-    return std::string(column) + " like " + quoteSql("%" + text + "%");
+    return std::string(column) + " like " + likeContaining(text);
 }
 
 std::string failedCheck(int position, const char* text) { return "第 " + std::to_string(position) + text; }

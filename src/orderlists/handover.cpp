@@ -26,7 +26,7 @@ bool isAboveZero(const std::string& text) { return std::atof(text.c_str()) > 0.0
 // " and (a like '%t%' or b like '%t%' ...)" over the columns, t quoted once.
 std::string anyColumnLike(const std::vector<const char*>& columns, const std::string& text)
 {
-    const std::string like = quoteSql("%" + text + "%");
+    const std::string like = likeContaining(text);
     std::string clause;
     for (const char* column : columns) clause += (clause.empty() ? " and (" : " or ") + std::string(column) + " like " + like;
     return clause + ")";

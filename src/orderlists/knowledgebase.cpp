@@ -28,7 +28,7 @@ std::string searchText(const std::string& boxText) { return boxText == kSearchHi
 
 std::string listCondition(const std::string& text, int groupIndex)
 {
-    const std::string like = quoteSql("%" + text + "%");
+    const std::string like = likeContaining(text);
     return " where (MC like " + like + " or XH like " + like + ") and LBBM= " + quoteSql(std::to_string(groupIndex + 1));
 }
 

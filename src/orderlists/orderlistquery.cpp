@@ -20,7 +20,7 @@ namespace orderlists {
 
 namespace {
 
-std::string likeAnywhere(const std::string& text) { return quoteSql("%" + text + "%"); }
+std::string likeAnywhere(const std::string& text) { return likeContaining(text); }
 
 std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
 

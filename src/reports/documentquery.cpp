@@ -25,10 +25,10 @@ std::string condition(const Conditions& c)
     if (c.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(c.partnerId)) + c.partnerKinds;
     where += c.storeCondition;
     if (c.thirdRow) {
-        // Typed wildcards keep their meaning; a quote is only a character to find. An empty box
-        // adds nothing: a LIKE of "%%" would leave out every document without a remark.
-        if (!c.remark.empty()) where += " and wxsj.BZ like " + quoteSql("%" + c.remark + "%");
-        if (!c.number.empty()) where += " and wxsj.BH like " + quoteSql("%" + c.number + "%");
+        // A quote, "%" and "_" typed are only characters to find. An empty box adds nothing: a LIKE
+        // of "%%" would leave out every document without a remark.
+        if (!c.remark.empty()) where += " and wxsj.BZ like " + likeContaining(c.remark);
+        if (!c.number.empty()) where += " and wxsj.BH like " + likeContaining(c.number);
         if (c.salesmanId > 0) where += " and wxsj.YGID = " + quoteSql(std::to_string(c.salesmanId));
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";

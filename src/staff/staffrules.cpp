@@ -31,7 +31,7 @@ constexpr std::string_view kNewStaffCapture = "_ygid_";
 void addLike(std::string& where, const char* column, const std::string& typed)
 {
     if (typed.empty()) return;
-    where += std::string(" and ifnull(") + column + ",'') like " + quoteSql("%" + typed + "%");
+    where += std::string(" and ifnull(") + column + ",'') like " + likeContaining(typed);
 }
 
 ColumnList employeeColumns()

@@ -27,7 +27,7 @@ const std::string kNotRetired = "ifnull(XS,'') <> '真'";
 
 std::string contains(std::string_view column, const std::string& text)
 {
-    return std::string(column) + " like " + quoteSql("%" + text + "%");
+    return std::string(column) + " like " + likeContaining(text);
 }
 
 std::string anyField(const std::string& text, std::initializer_list<const char*> fields)

@@ -1,6 +1,7 @@
 #include "stock/parteditform.h"
 
 #include "common/layouts/layoutdefaults.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -143,6 +144,7 @@ void PartEditForm::initPartEditForm()
 std::string PartEditForm::savePart()
 {
     partFieldPanel.endFieldEdit(0, 0);
+    if (std::string refused = checkPanelValues(partFieldPanel, "pjsj"); !refused.empty()) return refused;
     std::vector<std::string> keys;
     std::string makerCaption;
     for (int i = 1; i <= partFieldPanel.getFieldCount(); ++i) {

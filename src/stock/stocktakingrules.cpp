@@ -48,7 +48,7 @@ std::string sheetYearText(const std::string& sheetNo)
 std::string uncountedListStatement(const std::string& warehouseId, const std::string& search)
 {
     const std::string id = quoteSql(warehouseId);
-    const std::string like = quoteSql("%" + search + "%");
+    const std::string like = likeContaining(search);
     return " select pjsj.ID,pjkc.*,pjsj.BH,pjsj.PJCB,pjsj.MC,pjsj.XH from ((pjsj left join kctzmx on pjsj.id=kctzmx.pjid AND kctzmx.KFID = " +
            id + ") left join pjkc on pjsj.ID=pjkc.PJID and pjkc.KFID=" + id + ")  where (pjsj.BH like " + like + " or MC like " + like +
            " or PJCB like " + like + " or XH like " + like + ") AND kctzmx.KFID is null ";

@@ -70,7 +70,7 @@ std::string stockSearchStatement(const std::string& storeKind, const std::vector
         } else if (f.key == "DQPP") {
             if (!f.text.empty()) where += " and pjsj.PPID=" + quoteSql(f.text);
         } else if (!f.text.empty() && plainColumnName(f.key)) {
-            where += " and pjsj." + f.key + " like " + quoteSql("%" + trimmed(f.text) + "%");
+            where += " and pjsj." + f.key + " like " + likeContaining(trimmed(f.text));
         }
     }
     std::string having;

@@ -23,7 +23,7 @@ std::string flagCaption(const std::string& flag, const std::array<const char*, 2
 
 std::string warehouseListCondition(const std::string& name, bool includeRetired, int kindIndex, int conditionIndex)
 {
-    std::string where = " where kfsj.MC like " + quoteSql("%" + name + "%");
+    std::string where = " where kfsj.MC like " + likeContaining(name);
     if (!includeRetired) where += " and kfsj.XS <> '真'";
     if (kindIndex == 1) where += " and SX1 = '0'";
     if (kindIndex == 2) where += " and SX1 = '1'";

@@ -10,7 +10,7 @@
 namespace {
 std::string likeTest(const char* column, const std::string& typed)
 {
-    return std::string("pjsj.") + column + " like " + quoteSql("%" + platform::trimBlanks(typed) + "%");
+    return std::string("pjsj.") + column + " like " + likeContaining(platform::trimBlanks(typed));
 }
 }  // namespace
 

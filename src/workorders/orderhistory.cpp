@@ -16,7 +16,7 @@ std::string orderHistoryCondition(const std::string& key, const std::string& tex
                                   platform::DateTime now)
 {
     if (text.empty()) return std::string();
-    const std::string contains = quoteSql("%" + text + "%");
+    const std::string contains = likeContaining(text);
     if (key == "GDDH" || key == "YDDH") return "GDDH like " + contains + " or YDDH like " + contains;
     if (key != "JH1") return std::string();
     const double days = readNumber(lookupDays);

@@ -18,7 +18,7 @@ std::string referencedLinesQuery(platform::DateTime from, platform::DateTime to,
            "wxsj.kid=klb.id) left join khsj on wxsj.DWID = khsj.ID)"
            " where abs(wxmx.XSL)-wxmx.TYSL >0 and wxmx.RQ>=" +
            quoteSql(formatDate(from, 0)) + " and wxmx.RQ<=" + quoteSql(formatDate(to, 1)) +
-           " and wxmx.BH like" + quoteSql("%" + number + "%") + filter + " order by wxmx.ID";
+           " and wxmx.BH like" + likeContaining(number) + filter + " order by wxmx.ID";
 }
 
 void searchReferencedLines(forms::EGrid& grid, platform::DateTime from, platform::DateTime to,

@@ -11,7 +11,7 @@ std::string repairerSearchStore(const std::string& operatorStore, bool mayChoose
 
 std::string repairerSearchSql(const RepairerSearch& search)
 {
-    const std::string like = quoteSql("%" + search.text + "%");
+    const std::string like = likeContaining(search.text);
     std::string where = " where ygsj.QXZID='真' and ygsj.XS<>'真' and (ygsj.BH like " + like + " or ygsj.MC like " +
                         like + " or ygsj.SPYM like " + like + ")";
     for (const std::string& id : search.excludedIds)

@@ -23,7 +23,7 @@ std::string likeCondition(const char* column, const std::string& text) { return 
 // Orders written elsewhere may leave these columns NULL, which no like matches.
 std::string orderTextLike(const char* column, const std::string& text)
 {
-    return std::string("ifnull(") + column + ",'') like " + quoteSql("%" + text + "%");
+    return std::string("ifnull(") + column + ",'') like " + likeContaining(text);
 }
 
 std::string orderPickerDateField(std::string_view choice) { return readsFjrq(choice) ? "FJRQ" : "WGRQ"; }

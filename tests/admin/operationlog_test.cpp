@@ -294,7 +294,7 @@ TEST_F(OperationLogTest, TheStatementQuotesTypedTextsAndLeavesEmptyBoxesOut)
     s.text = "x";
     s.documentId = "5'";
     EXPECT_EQ(operationLogStatement(s), "select * from czjl  where RQ>='2019-06-01' and RQ<='2019-06-18 23:59' and MC like "
-                                        "'%O''B%' and SZ like '%x%' and DJID='5'''");
+                                        "'%O''B%' escape '\\' and SZ like '%x%' escape '\\' and DJID='5'''");
 }
 
 TEST_F(OperationLogTest, EscapeClosesTheWindow)

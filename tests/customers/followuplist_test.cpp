@@ -253,7 +253,7 @@ TEST(FollowUpListStatement, OnlyFixedFieldsOrdersAndRealColumnsReachTheStatement
     EXPECT_EQ(" where KID ='1'", followUpWhere(s));
     s.customerName = "O'B";
     s.states = {"满意", "未回访"};
-    EXPECT_EQ(" where KID ='1' and ifnull(KHXM,'') like '%O''B%' and ifnull(HFJG,'') in ('满意','未回访','')", followUpWhere(s));
+    EXPECT_EQ(" where KID ='1' and ifnull(KHXM,'') like '%O''B%' escape '\\' and ifnull(HFJG,'') in ('满意','未回访','')", followUpWhere(s));
     EXPECT_EQ(" ORDER BY ID DESC ", followUpOrder("真"));
     EXPECT_EQ(" ORDER BY ID", followUpOrder(" ORDER BY KHXM; drop table wxsj"));
     EXPECT_EQ("未回访", followUpResultCell(""));
@@ -266,7 +266,7 @@ TEST_F(FollowUpListTest, ACustomColumnCountsOnlyWhenItIsAColumnOfTheOrders)
     s.customSelected = true;
     s.customText = "x";
     s.customColumn = "jh1";
-    EXPECT_EQ(" where KID ='1' and ifnull(jh1,'') like '%x%'", followUpWhere(s));
+    EXPECT_EQ(" where KID ='1' and ifnull(jh1,'') like '%x%' escape '\\'", followUpWhere(s));
     s.customColumn = "JH1) or (1=1";
     EXPECT_EQ(" where KID ='1'", followUpWhere(s));
     writeElsewhere("update zdylm set LM = 'NOPE' where ID = 1");

@@ -254,7 +254,9 @@ TEST_F(AccountListTest, ExportIsReadBackAndPrintOpensTheGridPrintWindow)
     EXPECT_EQ("编号", book[0].rows[0][0].text);
     EXPECT_EQ("1001001", book[0].rows[2][0].text);
     EXPECT_EQ("  |_ 现金", book[0].rows[2][1].text);
-    EXPECT_NE(std::string::npos, book[0].rows[2][3].text.find("62.85")) << book[0].rows[2][3].text;
+    // 初始金额 is hidden (width 0) and not exported: 余额 follows the name.
+    ASSERT_EQ(3u, book[0].rows[2].size());
+    EXPECT_NE(std::string::npos, book[0].rows[2][2].text.find("62.85")) << book[0].rows[2][2].text;
 
     forms::EGrid* printed = nullptr;
     registerWindow("GridPrintForm", [&printed](const WindowRequest&) {

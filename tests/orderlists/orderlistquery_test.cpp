@@ -60,7 +60,7 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     c.dateColumnSetting = "BH";
     c.store.reset();
     c.operatorName = "张'三";
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%'", orderListWhere(c, someColumns));
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and WXYXM like '%张''三%' escape '\\'", orderListWhere(c, someColumns));
     c.dateBoxTicked = true;
     EXPECT_NE(std::string::npos, orderListWhere(c, someColumns).find("wxsj.RQ>= '2024-03-01'"));  // BH is no date column
 }
@@ -127,7 +127,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     EXPECT_NE(std::string::npos, where.find(" and wxsj.MDID = '3'' or 1=1 --'"));
     EXPECT_NE(std::string::npos, where.find(" and (HHZT = '待修' or HHZT = 'o''k')"));
     // DWID searches the name; keys that are no column of wxsj stay out.
-    EXPECT_NE(std::string::npos, where.find(" and (wxsj.KHXM like '%O''Neil%' or wxsj.KHXM like '%O''Neil%')"));
+    EXPECT_NE(std::string::npos, where.find(" and (wxsj.KHXM like '%O''Neil%' escape '\\' or wxsj.KHXM like '%O''Neil%' escape '\\')"));
     EXPECT_EQ(std::string::npos, where.find("NOPE"));
     EXPECT_EQ(std::string::npos, where.find("1=1)"));
 }
@@ -142,12 +142,12 @@ TEST(OrderListWhere, SearchBoxAndSearchColumns)
         EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns)) << nothing;
     }
     c.searchText = " 13 ";
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and (wxsj.GDDH like '% 13 %' or wxsj.YGID like '% 13 %' or"
-              " wxsj.DQPP like '% 13 %' or wxsj.LXDZ like '% 13 %')",
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and (wxsj.GDDH like '% 13 %' escape '\\' or wxsj.YGID like '% 13 %' escape '\\' or"
+              " wxsj.DQPP like '% 13 %' escape '\\' or wxsj.LXDZ like '% 13 %' escape '\\')",
               orderListWhere(c, someColumns));
     c.searchBoxShown = false;
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and (GDDH like '%0571%' or YDDH like '%0571%')"
-              " and wxsj.YGID like '%1%' and wxsj.LXDZ like '% 文三 %'",
+    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and (GDDH like '%0571%' escape '\\' or YDDH like '%0571%' escape '\\')"
+              " and wxsj.YGID like '%1%' escape '\\' and wxsj.LXDZ like '% 文三 %' escape '\\'",
               orderListWhere(c, someColumns));
 }
 
@@ -176,10 +176,10 @@ TEST(OrderListExport, EveryFoundOrderNewestFirstWithTheTemplatesColumns)
     const auto isColumn = [](const std::string& name) { return name != "NOPE"; };
     // A searched text holding "where" stays inside its quotes.
     EXPECT_EQ("select wxsj.BH,wxsj.KHXM,wxsj.ID from wxsj left join ygsj on wxsj.YGID = ygsj.ID where KID ='1' and "
-              "(KHXM like '%where%') order by wxsj.ID desc limit 10000",
+              "(KHXM like '%where%' escape '\\') order by wxsj.ID desc limit 10000",
               exportAllStatement({"BH", "DWID", "NOPE", "ID"},
                                  "select ygsj.MC as ygmc,wxsj.BH from wxsj left join ygsj on wxsj.YGID = ygsj.ID where KID ='1' "
-                                 "and (KHXM like '%where%')",
+                                 "and (KHXM like '%where%' escape '\\')",
                                  isColumn));
     EXPECT_EQ("select wxsj.ID from wxsj left join ygsj on wxsj.YGID = ygsj.ID  order by wxsj.ID desc limit 10000",
               exportAllStatement({"NOPE"}, "select a from wxsj", isColumn));

@@ -247,10 +247,10 @@ TEST_F(DocumentQueryTest, TheThirdRowCountsOnlyWhileItShowsAndTypedQuotesAreFoun
     typeInto(f->编辑框_单号, "G'0");
     search(*f);
     EXPECT_EQ((std::vector<std::string>{"3|14"}), listed(*f));
-    // Wildcards keep their meaning: "_" stands for any one character.
+    // Typed wildcards match only themselves: "_" is no stand-in for any one character.
     typeInto(f->编辑框_单号, "WX_00");
     search(*f);
-    EXPECT_EQ((std::vector<std::string>{"1|1", "8|1"}), listed(*f));
+    EXPECT_EQ((std::vector<std::string>{}), listed(*f));
     typeInto(f->编辑框_单号, "");
     // Both texts empty again: 6, whose remark is NULL, comes back.
     search(*f);

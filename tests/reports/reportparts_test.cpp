@@ -74,7 +74,7 @@ TEST(DocumentQueryCondition, TypedTextEntersOnlyQuotedAndTheThirdRowOnlyWhileItS
     c.partnerKinds = " and (wxsj.KID = '1')";
     c.storeCondition = " and wxsj.MDID = '2'";
     EXPECT_EQ("wxsj.RQ>='2026-11-14' and wxsj.RQ<='2026-12-14 23:59' and wxsj.KID = '3' and wxsj.DWID = '10' and (wxsj.KID = '1') "
-              "and wxsj.MDID = '2' and wxsj.BZ like '%a''b%' and wxsj.BH like '%%%' and wxsj.YGID = '4' and wxsj.SH <> '3'",
+              "and wxsj.MDID = '2' and wxsj.BZ like '%a''b%' escape '\\' and wxsj.BH like '%\\%%' escape '\\' and wxsj.YGID = '4' and wxsj.SH <> '3'",
               documentquery::condition(c));
     RecordList kinds;
     for (const char* id : {"1", "33"}) {

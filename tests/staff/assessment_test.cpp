@@ -419,7 +419,11 @@ TEST_F(AssessmentTest, TheRepairmanNameFilterKeepsItsLikeMeaningAndAQuoteIsText)
     testsupport::typeGbk(r->维修员编辑框.widget(), "王");
     clickStats(r->超级按钮统计_维修员考核);
     EXPECT_EQ(Cells{"王五"}, column(r->高级表格1, 1));
+    // "_" typed is a character to find, not any one character.
     r->维修员编辑框.setText("_六");
+    clickStats(r->超级按钮统计_维修员考核);
+    EXPECT_EQ(Cells{}, column(r->高级表格1, 1));
+    r->维修员编辑框.setText("六");
     clickStats(r->超级按钮统计_维修员考核);
     EXPECT_EQ(Cells{"赵六"}, column(r->高级表格1, 1));
     const std::size_t before = messageCount();

@@ -66,7 +66,7 @@ TEST_F(WarehouseTest, FiltersOfTheBand)
     EXPECT_EQ("废品", f.grid.cellText(rowWith(f.grid, "旧件库"), 3));
     EXPECT_EQ("赵六", f.grid.cellText(rowWith(f.grid, "赵六库"), 4));
     EXPECT_EQ("3", f.grid.cellText(east, 7));
-    EXPECT_EQ(" where kfsj.MC like '%%' and kfsj.XS <> '真'", f.warehouseListFilter);
+    EXPECT_EQ(" where kfsj.MC like '%%' escape '\\' and kfsj.XS <> '真'", f.warehouseListFilter);
 
     // 含停用 with 员工库: the staff stores, the retired one too, whose deleted keeper shows empty.
     testsupport::click(f.retiredBox.widget());

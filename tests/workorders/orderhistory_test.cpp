@@ -23,17 +23,17 @@ TEST(OrderHistoryCondition, PhonesSearchBothPhonesAndSerialsTheirDays)
         const char* condition;
     };
     const Case cases[] = {
-        {"GDDH", "0571", "30", "GDDH like '%0571%' or YDDH like '%0571%'"},
-        {"YDDH", "138", "", "GDDH like '%138%' or YDDH like '%138%'"},
-        {"JH1", "SN7", "30", "RQ>= '2024-02-14' and JH1 like '%SN7%'"},
+        {"GDDH", "0571", "30", "GDDH like '%0571%' escape '\\' or YDDH like '%0571%' escape '\\'"},
+        {"YDDH", "138", "", "GDDH like '%138%' escape '\\' or YDDH like '%138%' escape '\\'"},
+        {"JH1", "SN7", "30", "RQ>= '2024-02-14' and JH1 like '%SN7%' escape '\\'"},
         // Part of a day counts: half a day before half past ten is the evening before.
-        {"JH1", "SN7", "0.5", "RQ>= '2024-03-14' and JH1 like '%SN7%'"},
-        {"JH1", "SN7", "", "JH1 like '%SN7%'"},
-        {"JH1", "SN7", "0", "JH1 like '%SN7%'"},
-        {"JH1", "SN7", "-3", "JH1 like '%SN7%'"},
-        {"JH1", "SN7", "天", "JH1 like '%SN7%'"},
+        {"JH1", "SN7", "0.5", "RQ>= '2024-03-14' and JH1 like '%SN7%' escape '\\'"},
+        {"JH1", "SN7", "", "JH1 like '%SN7%' escape '\\'"},
+        {"JH1", "SN7", "0", "JH1 like '%SN7%' escape '\\'"},
+        {"JH1", "SN7", "-3", "JH1 like '%SN7%' escape '\\'"},
+        {"JH1", "SN7", "天", "JH1 like '%SN7%' escape '\\'"},
         // A quote stays inside the literal.
-        {"YDDH", "1' or '1'='1", "", "GDDH like '%1'' or ''1''=''1%' or YDDH like '%1'' or ''1''=''1%'"},
+        {"YDDH", "1' or '1'='1", "", "GDDH like '%1'' or ''1''=''1%' escape '\\' or YDDH like '%1'' or ''1''=''1%' escape '\\'"},
         {"JH1", "", "30", ""},
         {"JH2", "SN7", "30", ""},
         {"BXGZ", "不制冷", "", ""},

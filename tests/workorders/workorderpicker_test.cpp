@@ -24,10 +24,10 @@ OrderPickerSearch march()
 
 TEST(WorkOrderPickerStatement, AnEmptySearchListsEveryOpenOrderOfTheRange)
 {
-    EXPECT_EQ(" select * from wxsj where ifnull(KHXM,'') like '%%' and ifnull(DQPP,'') like '%%' and ifnull(DQLB,'') like '%%'"
-              " and ifnull(DQXH,'') like '%%' and ifnull(BH,'') like '%%' and ifnull(CPBH,'') like '%%'"
-              " and ifnull(WXYXM,'') like '%%' and ifnull(BX,'') like '%%' and ifnull(DJLX,'') like '%%'"
-              " and ifnull(HHZT,'') like '%%' and ifnull(GMSD,'') like '%%' and HHZT<> '取消' and SH<> '3' and JSBH= ''"
+    EXPECT_EQ(" select * from wxsj where ifnull(KHXM,'') like '%%' escape '\\' and ifnull(DQPP,'') like '%%' escape '\\' and ifnull(DQLB,'') like '%%' escape '\\'"
+              " and ifnull(DQXH,'') like '%%' escape '\\' and ifnull(BH,'') like '%%' escape '\\' and ifnull(CPBH,'') like '%%' escape '\\'"
+              " and ifnull(WXYXM,'') like '%%' escape '\\' and ifnull(BX,'') like '%%' escape '\\' and ifnull(DJLX,'') like '%%' escape '\\'"
+              " and ifnull(HHZT,'') like '%%' escape '\\' and ifnull(GMSD,'') like '%%' escape '\\' and HHZT<> '取消' and SH<> '3' and JSBH= ''"
               " and WGRQ>= '2024-02-04' and WGRQ<= '2024-03-05 23:59' order by ID",
               orderPickerStatement(march(), " and SH<> '3' and JSBH= ''"));
 }

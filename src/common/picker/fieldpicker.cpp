@@ -125,7 +125,7 @@ void dropDown(FieldPanel& panel, int i, const std::string& searchText, const Fie
     if (!source.table.empty()) {
         std::string condition = source.condition;
         if (!searchText.empty())
-            condition += std::string(condition.empty() ? " where " : " and ") + " MC like " + quoteSql("%" + searchText + "%");
+            condition += std::string(condition.empty() ? " where " : " and ") + " MC like " + likeContaining(searchText);
         const RecordList rows = genericTables.queryList(" select * from " + source.table + "  " + condition + " limit 0,200");
         const std::string error = genericTables.getLastError();
         if (!error.empty())

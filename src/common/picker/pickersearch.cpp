@@ -24,7 +24,7 @@ PageQuery pickerPageQuery;
 namespace {
 
 // '%text%' as a quoted literal.
-std::string containing(const std::string& s) { return quoteSql("%" + s + "%"); }
+std::string containing(const std::string& s) { return likeContaining(s); }
 
 // The category run that LBBM codes hold: the id padded on the left with zeros to 8 characters.
 std::string categoryRun(long long id)
@@ -120,12 +120,12 @@ std::string pickerStatement(PickerMode mode, const std::string& tag, const Picke
         return " where BH like '" + tag + "%' and MC like " + containing(s) +
                " and XS <> '真' and ID <> '231' and BH <>'6051' and BH <>'6402' order by ID";
     case PickerMode::Accounts:
-        return " where (BH like " + quoteSql(s + "%") + " or MC like " + containing(s) +
+        return " where (BH like " + likeStartingWith(s) + " or MC like " + containing(s) +
                ") and XS <> '真' and ID <> '231' and BH <>'1001' and BH <>'1002'and (BH like '1002%' or BH like "
                "'1001%') order by ID";
     case PickerMode::Warehouses:
     case PickerMode::Staff:
-        return " where (BH like " + quoteSql(s + "%") + " or MC like " + containing(s) + ") and XS <> '真'" +
+        return " where (BH like " + likeStartingWith(s) + " or MC like " + containing(s) + ") and XS <> '真'" +
                joinBareCondition(in.filter) + " order by ID";
     case PickerMode::None:
         break;

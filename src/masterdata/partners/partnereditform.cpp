@@ -1,5 +1,6 @@
 #include "masterdata/partners/partnereditform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
@@ -177,6 +178,7 @@ void PartnerEditForm::initPartnerEditForm()
 std::string PartnerEditForm::savePartner()
 {
     partnerEditPanel.endFieldEdit(0, 0);
+    if (std::string refused = checkPanelValues(partnerEditPanel, "khsj"); !refused.empty()) return refused;
     std::vector<std::pair<int, std::string>> ticked;
     for (int i = 0; i < tree.count(); ++i)
         if (tree.checked(i)) ticked.emplace_back(tree.itemValue(i), tree.itemCaption(i));

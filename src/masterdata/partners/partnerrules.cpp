@@ -24,7 +24,7 @@ const std::string kLbbm = "ifnull(LBBM,'')";
 // "LBBM like '%code%'": membership is always containment, wherever the item stands.
 std::string contains(std::string_view column, const std::string& text)
 {
-    return std::string(column) + " like " + quoteSql("%" + text + "%");
+    return std::string(column) + " like " + likeContaining(text);
 }
 
 std::string searchedFields(const std::string& text)

@@ -14,7 +14,7 @@ namespace {
 
 // A like pattern that matches the text anywhere; the quoting keeps a quote in the number inside the
 // literal.
-std::string callerLikePattern(const std::string& text) { return quoteSql("%" + text + "%"); }
+std::string callerLikePattern(const std::string& text) { return likeContaining(text); }
 
 bool callerPositiveNumber(const std::string& text) { return std::atof(text.c_str()) > 0; }
 

@@ -4,6 +4,11 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QUrl>
@@ -24,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/forms/placement.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/typedinput.h"
 
 namespace forms {
 namespace {
@@ -42,6 +48,42 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Text typed, committed by an input method or pasted into a plain edit box or a grid's cell
+// editor reaches the data as GBK, which has no form for some characters: they would be stored as
+// "?". Such input is refused before it enters the box, with the characters named.
+class OutsideGbkFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::InputMethod) return false;
+        if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QPlainTextEdit*>(watched)) return false;
+        QString text;
+        if (type == QEvent::InputMethod) {
+            text = static_cast<QInputMethodEvent*>(event)->commitString();
+        } else {
+            auto* key = static_cast<QKeyEvent*>(event);
+            text = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
+        }
+        if (text.isEmpty()) return false;
+        const std::string outside = platform::charactersOutsideGbk(text.toStdU16String());
+        if (outside.empty()) return false;
+        // Shown after the event, so that no box opens inside the editor's own key handling.
+        postToLoop([outside] {
+            showMessageBox("输入未被接受：" + platform::outsideGbkProblem(outside) + "（如表情符号、生僻字或韩文）", 0,
+                           "提示");
+        });
+        return true;
+    }
+};
+
+}  // namespace
+
 void ensureApplication()
 {
     if (QApplication::instance()) return;
@@ -49,6 +91,9 @@ void ensureApplication()
     static char name[] = "korvel";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // One locale for the whole program: every calendar and date box speaks Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QApplication::instance()->installEventFilter(new OutsideGbkFilter(QApplication::instance()));
     // Qt adopts the system locale; numbers in SQL, JSON and stored texts are always written and
     // read with a decimal point, whatever the workstation's language.
     std::setlocale(LC_NUMERIC, "C");

@@ -19,7 +19,10 @@
 #include <QFontMetrics>
 #include <QStyle>
 
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/typedinput.h"
 #include "platform/forms/window.h"
 
 namespace forms {
@@ -180,6 +183,7 @@ public:
             // An editor closed without a change is no edit: its cell's handlers do not run again.
             std::string text = fromQ(value.toString());
             if (text == at(r, c).text) return true;
+            if ((kind(c) == column::Number || kind(c) == column::Money) && !checkNumber(r, c, text)) return false;
             at(r, c).text = std::move(text);
         } else {
             return false;
@@ -187,6 +191,26 @@ public:
         emit dataChanged(index, index);
         grid_.raise(ev::CellEditEnded, r, c);
         return true;
+    }
+
+    // A number typed into a numeric cell is a plain finite decimal with no more decimals than its
+    // column shows; it is kept in its plain form ("1,000" as 1000). Anything else is refused with
+    // the row and column named, and the cell keeps what it held.
+    bool checkNumber(int r, int c, std::string& text) const
+    {
+        if (text.find_first_not_of(" \t") == std::string::npos) return true;
+        const int shown = decimals[static_cast<std::size_t>(c)];
+        const platform::TypedNumber number = platform::readTypedNumber(text, {.negative = true, .decimals = shown});
+        if (number.problem.empty()) {
+            // A plain decimal stays as typed ("12.50"); separators and full-width digits do not.
+            if (text.find_first_not_of("0123456789.-") != std::string::npos) text = number.text;
+            return true;
+        }
+        const std::string caption = at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text;
+        const std::string message =
+            "第" + std::to_string(r) + "行 " + platform::fieldProblem(caption, number.problem) + "，未修改";
+        postToLoop([message] { showMessageBox(message, 0, "提示"); });
+        return false;
     }
 
     void resizeColumns(std::size_t n)

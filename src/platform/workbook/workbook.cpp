@@ -182,6 +182,7 @@ struct XlsxWriterLibrary {
     decltype(&workbook_add_worksheet) addSheet = nullptr;
     decltype(&workbook_close) closeBook = nullptr;
     decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
     decltype(&lxw_strerror) errorText = nullptr;
 };
 
@@ -206,6 +207,7 @@ const XlsxWriterLibrary* xlsxWriterLibrary()
         if (!bindXlsxFunction(handle, "workbook_new", l.newBook) || !bindXlsxFunction(handle, "workbook_add_worksheet", l.addSheet) ||
             !bindXlsxFunction(handle, "workbook_close", l.closeBook) ||
             !bindXlsxFunction(handle, "worksheet_write_string", l.writeString) ||
+            !bindXlsxFunction(handle, "worksheet_write_number", l.writeNumber) ||
             !bindXlsxFunction(handle, "lxw_strerror", l.errorText))
             l = XlsxWriterLibrary();
         return l;
@@ -252,6 +254,19 @@ bool WorkbookWriter::setText(int row, int col, std::string_view gbkText)
     lxw_error rc = row < 0 || col < 0
         ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
         : book_->library->writeString(book_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(), nullptr);
+    if (rc != LXW_NO_ERROR) {
+        error_ = "写入单元格失败：" + std::string(book_->library->errorText(rc));
+        return false;
+    }
+    return true;
+}
+
+bool WorkbookWriter::setNumber(int row, int col, double value)
+{
+    if (!book_->sheet || !error_.empty()) return false;
+    lxw_error rc = row < 0 || col < 0 || !std::isfinite(value)
+        ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
+        : book_->library->writeNumber(book_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, nullptr);
     if (rc != LXW_NO_ERROR) {
         error_ = "写入单元格失败：" + std::string(book_->library->errorText(rc));
         return false;

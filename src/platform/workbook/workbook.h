@@ -57,6 +57,8 @@ public:
     // A text cell, row and column from 0. Always a text, even when it starts with "=" or looks like
     // a number. An empty text leaves the cell empty.
     bool setText(int row, int col, std::string_view gbkText);
+    // A number cell, which the sheet can sum; a value that is not finite is refused.
+    bool setNumber(int row, int col, double value);
     // False with error() set when any cell or the file could not be written.
     bool finish();
     const std::string& error() const { return error_; }

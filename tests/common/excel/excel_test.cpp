@@ -95,7 +95,9 @@ TEST_F(Exchange, ExportedGridReadsBackAsTypedInAnotherReader)
 {
     const std::string file = gbk(dir, "导出");  // the dialog adds the extension
     ASSERT_TRUE(exportSample(w, file));
-    EXPECT_EQ(std::vector<std::string>{"导出已完成！\r\n\r\n" + file + ".xlsx"}, messages());
+    // The path as this system writes it.
+    EXPECT_EQ(std::vector<std::string>{"导出已完成！\r\n\r\n" + platform::systemPath(file + ".xlsx")}, messages());
+    EXPECT_EQ(std::string::npos, messages()[0].find('\\'));
     ASSERT_EQ(1u, platform::shownModals().size());
     EXPECT_EQ("EXCEL文件|*.xlsx", w.saveDialog.filter);
     EXPECT_TRUE(w.saveDialog.overwritePrompt);
@@ -123,6 +125,28 @@ TEST_F(Exchange, ExportedGridReadsBackAsTypedInAnotherReader)
             EXPECT_EQ(expected[r][c], rows[r][c].text) << r << "," << c;
         }
     }
+}
+
+TEST_F(Exchange, FiguresOfNumericColumnsAreNumbersTheSheetCanSum)
+{
+    w.fill({"单号", "", "金额"}, {{"0012", "7|2", "-600.0"}, {"0013", "8|2", "1,234.5"}, {"0014", "9|2", ""}});
+    w.grid.setColumnWidth(1, 0);  // internal "ID|kind" values
+    w.grid.setColumnKind(2, forms::column::Number);
+    platform::scriptedFileChoices().push_back(gbk(dir, "数.xlsx"));
+    ASSERT_TRUE(exportGridToExcel(w.grid, w.saveDialog, w.progress, true));
+    const auto sheets = testsupport::readWorkbookIndependently(native(dir, "数.xlsx"));
+    ASSERT_EQ(1u, sheets.size());
+    const auto& rows = sheets[0].rows;
+    ASSERT_EQ(4u, rows.size());
+    ASSERT_EQ(2u, rows[0].size());
+    EXPECT_EQ("金额", rows[0][1].text);
+    EXPECT_EQ("s", rows[1][0].type);  // a code keeps its leading zeros
+    EXPECT_EQ("0012", rows[1][0].text);
+    EXPECT_EQ("n", rows[1][1].type);
+    EXPECT_EQ("-600", rows[1][1].text);
+    EXPECT_EQ("n", rows[2][1].type);
+    EXPECT_EQ("1234.5", rows[2][1].text);
+    EXPECT_TRUE(rows[3][1].null);
 }
 
 TEST_F(Exchange, ACancelledDialogWritesNothing)
@@ -178,23 +202,27 @@ TEST_F(Exchange, QuietExportOverwritesWithoutAMessage)
     EXPECT_EQ("名称", sheets[0].rows[0][0].text);
 }
 
-TEST_F(Exchange, OnlyALastColumnCaptionedIdIsLeftOut)
+TEST_F(Exchange, OnlyShownColumnsAndNoLastColumnCaptionedIdAreExported)
 {
     struct Case {
         std::vector<std::string> captions;
-        int exported;
+        std::vector<int> exported;
     } cases[] = {
-        {{"名称", "ID"}, 1}, {{"名称", "Id"}, 1}, {{"名称", "iD"}, 1}, {{"ID", "名称"}, 2},
-        {{"名称", "IDX"}, 2}, {{"ID"}, 0}, {{}, 0},
+        {{"名称", "ID"}, {0}}, {{"名称", "Id"}, {0}}, {{"名称", "iD"}, {0}}, {{"ID", "名称"}, {0, 1}},
+        {{"名称", "IDX"}, {0, 1}}, {{"ID"}, {}}, {{}, {}},
     };
     for (const auto& c : cases) {
         w.fill(c.captions, {});
-        EXPECT_EQ(c.exported, exportColumnCount(w.grid)) << c.captions.size();
+        EXPECT_EQ(c.exported, exportColumns(w.grid)) << c.captions.size();
     }
     w.fill(std::vector<std::string>(101, "列"), {});
-    EXPECT_EQ(100, exportColumnCount(w.grid));
+    EXPECT_EQ(100u, exportColumns(w.grid).size());
     w.grid.setCellText(0, 100, "ID");
-    EXPECT_EQ(100, exportColumnCount(w.grid));
+    EXPECT_EQ(100u, exportColumns(w.grid).size());
+    // A hidden column (width 0) holds internal values, not a figure the operator sees.
+    w.fill({"单号", "", "金额"}, {});
+    w.grid.setColumnWidth(1, 0);
+    EXPECT_EQ((std::vector<int>{0, 2}), exportColumns(w.grid));
 }
 
 TEST(ExportText, LineBreaksGoAndLongTextsAreCutOnAWholeCharacter)

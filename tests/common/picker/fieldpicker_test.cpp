@@ -178,7 +178,7 @@ TEST(FieldSource, TablesAndConditionsByKey)
 
 TEST_F(FieldPicker, APickerFieldOpensThePickerAndTakesThePickedNameAndId)
 {
-    extra = " and LBBM not like '%-6%'";
+    extra = " and LBBM not like '%-6%' escape '\\'";
     std::string filterSeen, tagSeen;
     whenPickerOpens([&](PickerForm& picker) {
         filterSeen = pickerFilter;
@@ -189,7 +189,7 @@ TEST_F(FieldPicker, APickerFieldOpensThePickerAndTakesThePickedNameAndId)
     ASSERT_EQ(1u, platform::shownModals().size());
     EXPECT_EQ("PickerForm", platform::shownModals()[0].form);
     EXPECT_EQ("khsj", tagSeen);
-    EXPECT_EQ(" and XS <>'真' and KFBZ = '真' and LBBM not like '%-6%'", filterSeen);
+    EXPECT_EQ(" and XS <>'真' and KFBZ = '真' and LBBM not like '%-6%' escape '\\'", filterSeen);
     const int i = field("DWID");
     EXPECT_EQ("张小四", window.editor.text());
     EXPECT_EQ("张小四", panel.getFieldText(i));

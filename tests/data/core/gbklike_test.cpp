@@ -1,5 +1,6 @@
 // LIKE over GBK characters, as the program's connection runs it.
 #include "data/gbklike.h"
+#include "data/sqltext.h"
 
 #include "data/core/dbfixture.h"
 
@@ -51,4 +52,25 @@ TEST_F(GbkLikeOnConnection, TheProgramsConnectionUsesIt)
     EXPECT_EQ("2", scalar("select count(*) from t where MC like '%'"));
     EXPECT_EQ("1", scalar("select count(*) from t where MC not like '%常%'"));
     EXPECT_EQ("1", scalar("select count(*) from t where MC like '日!_%' escape '!' or MC like '日_费用'"));
+}
+
+// What an operator types into a search box is found as typed: "%", "_" and "\" are not wildcards.
+class LikeFromTypedText : public DbTest {};
+
+TEST_F(LikeFromTypedText, WildcardsTypedMatchOnlyThemselves)
+{
+    run("create table t(MC text)");
+    for (const char* name : {"100%纯铜", "1000纯铜", "a_b", "axb", "c\\d", "cd", "\x90\x5C" "x", "\x90" "ax"})
+        run(std::string("insert into t values(") + quoteSql(name) + ")");
+    const std::pair<const char*, const char*> cases[] = {
+        {"%", "100%纯铜"},   {"0%", "100%纯铜"}, {"_", "a_b"}, {"a_", "a_b"},
+        {"\\", "c\\d"},      {"c\\", "c\\d"},   {"\x90\x5C", "\x90\x5C" "x"}, {"纯铜", "100%纯铜,1000纯铜"},
+    };
+    for (const auto& [typed, found] : cases) {
+        std::string names;
+        for (const RecordRow& row : dbConnection.query("select MC from t where MC like " + likeContaining(typed) + " order by MC"))
+            names += (names.empty() ? "" : ",") + row.get("MC");
+        EXPECT_EQ(found, names) << typed;
+    }
+    EXPECT_EQ("100%纯铜", scalar("select MC from t where MC like " + likeStartingWith("100%")));
 }

@@ -150,18 +150,23 @@ TEST_F(WriterTest, ReturnedQuantitiesAreBookedOnTheEarlierLineAsNumbers)
         const char* typed;
         const char* after;
     };
-    // A minus sign lands behind the plus; typed text never reaches the statement.
-    const Case cases[] = {{"-2", "1.0"}, {"1.5", "2.5"}, {"1 where 1=1; delete from wxmx", "3.5"}, {"0", "3.5"}};
+    // A minus sign lands behind the plus; typed text never reaches the statement, and a number
+    // column refuses it as a value, so the whole document is refused.
+    const Case cases[] = {{"-2", "1.0"}, {"1.5", "2.5"}, {"1 where 1=1; delete from wxmx", "2.5"}, {"0", "2.5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         RecordRow back = newHeader("34", "7");
         RecordRow l = line("7", "1", "9");
         l.set("TYDID", earlier);
         l.set("TYSL", c.typed);
-        ASSERT_EQ("", documentEngine.writeDocument(back, list({l}), rulesOf("xsth")));
+        const std::string reply = documentEngine.writeDocument(back, list({l}), rulesOf("xsth"));
+        if (std::string(c.typed).find("where") != std::string::npos)
+            EXPECT_EQ(0u, reply.find("数据未保存：字段 TYSL（表 wxmx）")) << reply;
+        else
+            ASSERT_EQ("", reply);
         EXPECT_EQ(c.after, committed("select TYSL from wxmx where ID=" + earlier));
     }
-    EXPECT_EQ("5", count("wxmx"));
+    EXPECT_EQ("4", count("wxmx"));
 }
 
 TEST_F(WriterTest, AKindThatDoesNotTrackStockNeverMovesIt)

@@ -397,7 +397,12 @@ TEST_F(ReceivablesTest, BalanceFiltersPickTheRowsThatRoundingToCentsPicks)
     for (std::size_t i = 0; i < balances.size(); ++i)
         rows += (rows.empty() ? "" : ",") + std::string("(") + std::to_string(1000 + i) + ", 'RB-" + std::to_string(i) + "', '假', " +
                 balances[i] + ")";
-    run("insert into khsj (ID, BH, XS, YE) values " + rows);
+    // Rows an older program left, written past this program's guard of number columns.
+    sqlite3* older = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &older));
+    const int written = sqlite3_exec(older, ("insert into khsj (ID, BH, XS, YE) values " + rows).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(older);
+    ASSERT_EQ(SQLITE_OK, written);
     const std::pair<int, const char*> rules[] = {{receivables::kNotZero, "round(YE,2) <>0"},
                                                  {receivables::kReceivable, "round(YE,2) >0"},
                                                  {receivables::kPayable, "round(YE,2) <0"}};

@@ -129,9 +129,9 @@ TEST_F(CatalogueTest, OnlyAColumnOfTheTabAndAKnownDirectionBecomeTheOrder)
     const Case cases[] = {
         {"MC", "desc", " order by dqpp.MC desc"},
         {"", "", " order by dqpp.ID "},
-        {"MC; drop table dqpp", "", "'%%'"},
-        {"MC", "desc; drop table dqpp", "'%%'"},
-        {"ppmc", "", "'%%'"},  // a column of the models only
+        {"MC; drop table dqpp", "", "'%%' escape '\\'"},
+        {"MC", "desc; drop table dqpp", "'%%' escape '\\'"},
+        {"ppmc", "", "'%%' escape '\\'"},  // a column of the models only
     };
     for (const Case& c : cases) {
         platform::writePrivateProfileString("排序1", "字段", c.field, sysIniPath);

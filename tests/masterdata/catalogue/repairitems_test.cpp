@@ -42,9 +42,9 @@ TEST(RepairItemRules, KindsStandInTheirOwnOrderAndOnlyTheWindowsClausesAreKept)
     EXPECT_EQ(repairItemOrderClause("代码", true), "order by BH desc ");
     EXPECT_EQ(repairItemOrderClause("备注", false), "");
     EXPECT_EQ(repairItemListCondition("1010", "", 0, 0, "order by MC desc "),
-              " where LBBM='1010' and MC like '%%'order by MC desc ");
+              " where LBBM='1010' and MC like '%%' escape '\\'order by MC desc ");
     EXPECT_EQ(repairItemListCondition("1015", "a'b", 2, 1, ""),
-              " where LBBM='1015' and MC like '%a''b%' and LBID = '2' and PPID = '1' order by ID");
+              " where LBBM='1015' and MC like '%a''b%' escape '\\' and LBID = '2' and PPID = '1' order by ID");
 }
 
 TEST_F(RepairItemTest, AStoredOrderThatIsNotOneOfTheWindowsClausesIsIgnored)

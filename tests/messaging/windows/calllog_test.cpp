@@ -157,7 +157,7 @@ TEST_F(CallLogTest, APartOfANumberFiltersAndAnEmptyBoxListsEveryCall)
     struct Case {
         const char* typed;
         std::vector<std::string> ids;
-    } cases[] = {{"888", {"2", "1"}}, {"021", {"3"}}, {"", {"3", "2", "1"}}, {"0'1", {}}, {"%", {"3", "2", "1"}}};
+    } cases[] = {{"888", {"2", "1"}}, {"021", {"3"}}, {"", {"3", "2", "1"}}, {"0'1", {}}, {"%", {}}};  // "%" typed is a character to find
     for (const Case& c : cases) {
         form->编辑框3.setText("");
         testsupport::click(form->编辑框3.widget());
@@ -166,6 +166,7 @@ TEST_F(CallLogTest, APartOfANumberFiltersAndAnEmptyBoxListsEveryCall)
         EXPECT_EQ(c.ids, column(form->高级表格1, 11)) << c.typed;
     }
     EXPECT_TRUE(messages().empty());
+    form->编辑框3.setText("");
 
     // The range ends with the end date's whole day.
     form->日期框1.choose(today - 1);

@@ -142,7 +142,7 @@ TEST_F(SmsCenterTest, SearchesNumberAndTextAsTypedWithTheHintCountingAsEmpty)
 
     clickNode(*form, 1);
     search(*form, "138");
-    EXPECT_EQ("select * from dxsj  where (HM like '%138%' or NR like '%138%') and SF = '1' order by dxsj.ID desc",
+    EXPECT_EQ("select * from dxsj  where (HM like '%138%' escape '\\' or NR like '%138%' escape '\\') and SF = '1' order by dxsj.ID desc",
               smsCenterQuery.getSql());
     EXPECT_EQ((std::vector<std::string>{"4"}), ids(grid));
     EXPECT_EQ(form->编辑框2.widget(), form->widget()->focusWidget()) << "the focus comes back to the box";

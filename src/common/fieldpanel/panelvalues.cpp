@@ -1,0 +1,29 @@
+#include "common/fieldpanel/panelvalues.h"
+
+#include "common/fieldpanel/fieldpanel.h"
+#include "data/storedvalueguard.h"
+#include "platform/typedinput.h"
+
+std::string checkPanelValues(FieldPanel& panel, std::string_view table)
+{
+    for (int i = 1; i <= panel.getFieldCount(); ++i) {
+        const std::string key = panel.getFieldKey(i);
+        const std::string type = panel.getFieldType(i);
+        if (key.empty() || key == "-" || panel.getFieldP(i) != 0 || type == "0" || type == "2" || type == "-1" ||
+            panel.idBoundKeys().find("'" + key + "'") != std::string::npos)
+            continue;
+        const StoredColumnRule rule = storedColumnRule(table, key);
+        if (!rule.known) continue;
+        const std::string text = panel.getFieldText(i);
+        if (rule.number) {
+            if (text.find_first_not_of(" \t") == std::string::npos) continue;
+            const platform::TypedNumber number = platform::readTypedNumber(text, {.negative = rule.negative});
+            if (!number.problem.empty()) return platform::fieldProblem(panel.getFieldCaption(i), number.problem);
+            if (text.find_first_not_of("0123456789.-") != std::string::npos) panel.setFieldText(i, number.text);
+        } else {
+            const std::string problem = platform::widthProblem(text, rule.width);
+            if (!problem.empty()) return platform::fieldProblem(panel.getFieldCaption(i), problem);
+        }
+    }
+    return std::string();
+}

@@ -1,0 +1,238 @@
+#include "data/storedvalueguard.h"
+
+#include "data/dbconnection.h"
+#include "data/sqltext.h"
+#include "platform/typedinput.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GuardedColumn {
+    std::string name;
+    bool number = false;
+    int width = 0;  // CHAR(n): n; otherwise 0
+};
+
+struct GuardedTable {
+    std::string name;
+    std::vector<GuardedColumn> columns;
+};
+
+using GuardedTables = std::map<std::string, GuardedTable, std::less<>>;
+
+// Up to this many values per call, well within the engine's limit on arguments.
+constexpr std::size_t kChunk = 50;
+
+std::string upper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+GuardedColumn columnFromDeclaration(std::string name, const std::string& declared)
+{
+    GuardedColumn column;
+    column.name = std::move(name);
+    const std::string type = upper(declared);
+    column.number = type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos ||
+                    type.find("DOUB") != std::string::npos || type.find("FLOA") != std::string::npos ||
+                    type.find("NUMERIC") != std::string::npos || type.find("DECIMAL") != std::string::npos;
+    const std::size_t open = type.find('(');
+    if (!column.number && type.rfind("CHAR", 0) == 0 && open != std::string::npos)
+        column.width = std::atoi(type.c_str() + open + 1);
+    return column;
+}
+
+std::string quotedName(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// "" when the value may be stored in the column, else the reason.
+std::string valueProblem(const GuardedColumn& column, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return std::string();
+    if (column.number) {
+        if (type == SQLITE_INTEGER) return std::string();
+        if (type == SQLITE_FLOAT) {
+            const double v = sqlite3_value_double(value);
+            if (std::isfinite(v) && std::fabs(v) < storedNumberLimit) return std::string();
+            return "超出范围";
+        }
+        // An empty text reads as 0 everywhere and is what a blank field has always stored.
+        if (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0) return std::string();
+        return "不是数字";
+    }
+    if (column.width > 0 && type != SQLITE_BLOB) {
+        const int bytes = sqlite3_value_bytes(value);
+        if (bytes > column.width) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return platform::widthProblem(std::string_view(text ? text : "", static_cast<std::size_t>(bytes)),
+                                          column.width);
+        }
+    }
+    return std::string();
+}
+
+bool sameValue(sqlite3_value* x, sqlite3_value* y)
+{
+    const int tx = sqlite3_value_type(x);
+    const int ty = sqlite3_value_type(y);
+    if (tx != ty) return false;
+    if (tx == SQLITE_NULL) return true;
+    if (tx == SQLITE_INTEGER) return sqlite3_value_int64(x) == sqlite3_value_int64(y);
+    if (tx == SQLITE_FLOAT) {
+        const double a = sqlite3_value_double(x), b = sqlite3_value_double(y);
+        return a == b || (std::isnan(a) && std::isnan(b));
+    }
+    const int n = sqlite3_value_bytes(x);
+    if (n != sqlite3_value_bytes(y)) return false;
+    return n == 0 || std::memcmp(sqlite3_value_blob(x), sqlite3_value_blob(y), static_cast<std::size_t>(n)) == 0;
+}
+
+// kv_stored(table, first column, pairs, values...): pairs 1 gives new and old value of each column
+// in turn, and a column whose value does not change is not checked.
+void storedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* tables = static_cast<const GuardedTables*>(sqlite3_user_data(context));
+    const auto* tableName = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto found = tables->find(std::string_view(tableName ? tableName : ""));
+    if (found == tables->end()) return sqlite3_result_null(context);
+    const GuardedTable& table = found->second;
+    const std::size_t first = static_cast<std::size_t>(sqlite3_value_int(argv[1]));
+    const bool pairs = sqlite3_value_int(argv[2]) != 0;
+    const std::size_t step = pairs ? 2 : 1;
+    for (int a = 3, k = 0; a < argc; a += static_cast<int>(step), ++k) {
+        const std::size_t index = first + static_cast<std::size_t>(k);
+        if (index >= table.columns.size()) break;
+        sqlite3_value* value = argv[a];
+        if (pairs && a + 1 < argc && sameValue(value, argv[a + 1])) continue;
+        const GuardedColumn& column = table.columns[index];
+        const int type = sqlite3_value_type(value);
+        const std::string problem = valueProblem(column, value);
+        if (problem.empty()) continue;
+        std::string shown;
+        if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            shown = text ? text : "";
+            if (shown.size() > 40) shown = shown.substr(0, 40) + "…";
+        }
+        const std::string message = std::string(storedValueRefusal) + "字段 " + column.name + "（表 " + table.name +
+                                    "）" + (shown.empty() ? std::string() : "的值“" + shown + "”") + problem;
+        sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
+        return;
+    }
+    sqlite3_result_null(context);
+}
+
+// The body of a trigger: one call per chunk of columns, with OLD beside NEW for an update.
+std::string triggerBody(const GuardedTable& table, bool update)
+{
+    std::string body;
+    for (std::size_t first = 0; first < table.columns.size(); first += kChunk) {
+        body += "select kv_stored(" + quoteSql(table.name) + "," + std::to_string(first) + "," + (update ? "1" : "0");
+        for (std::size_t i = first; i < table.columns.size() && i < first + kChunk; ++i) {
+            body += ",NEW." + quotedName(table.columns[i].name);
+            if (update) body += ",OLD." + quotedName(table.columns[i].name);
+        }
+        body += ");";
+    }
+    return body;
+}
+
+// The columns of the table that have a rule (the row ID aside); false when the table cannot be read.
+bool readColumns(sqlite3* db, const std::string& table, std::vector<GuardedColumn>& columns)
+{
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, ("pragma main.table_info(" + quotedName(table) + ")").c_str(), -1, &info, nullptr) != SQLITE_OK)
+        return false;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+        const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+        const bool key = sqlite3_column_int(info, 5) != 0;
+        GuardedColumn c = columnFromDeclaration(column ? column : "", declared ? declared : "");
+        // Columns the program has always filled with what their declaration does not describe: a
+        // shift's clock times ("08:30") in kqsz's INTEGER columns, a password's sealed hash, which
+        // is longer than ygsj.MM's declared width. Nobody types either as it is stored.
+        if (table == "kqsz" && (c.name == "RQ" || c.name == "RQ1")) c.number = false;
+        if (table == "ygsj" && c.name == "MM") c.width = 0;
+        // The row ID is the engine's own; a column without a rule needs no check.
+        if (!key && (c.number || c.width > 0)) columns.push_back(std::move(c));
+    }
+    sqlite3_finalize(info);
+    return true;
+}
+
+}  // namespace
+
+StoredColumnRule storedColumnRule(std::string_view table, std::string_view column)
+{
+    StoredColumnRule rule;
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    std::vector<GuardedColumn> columns;
+    if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), columns)) return rule;
+    for (const GuardedColumn& c : columns) {
+        if (upper(c.name) != upper(std::string(column))) continue;
+        rule.known = true;
+        rule.number = c.number;
+        rule.width = c.width;
+    }
+    // Prices and stock limits of a part are never below zero.
+    static const std::string_view partFigures[] = {"JHJ", "WXJ", "XSJ", "XJHJ", "XWXJ", "XXSJ", "ZDKC", "ZXKC"};
+    if (rule.number && table == "pjsj")
+        for (std::string_view figure : partFigures)
+            if (upper(std::string(column)) == figure) rule.negative = false;
+    return rule;
+}
+
+bool registerStoredValueGuard(sqlite3* db)
+{
+    auto tables = std::make_unique<GuardedTables>();
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from main.sqlite_master where type='table' and name not like 'sqlite%'", -1,
+                           &list, nullptr) != SQLITE_OK)
+        return false;
+    std::vector<std::string> names;
+    while (sqlite3_step(list) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+
+    for (const std::string& name : names) {
+        GuardedTable table;
+        table.name = name;
+        if (!readColumns(db, name, table.columns)) return false;
+        if (!table.columns.empty()) tables->emplace(name, std::move(table));
+    }
+
+    GuardedTables* shared = tables.get();
+    if (sqlite3_create_function_v2(db, "kv_stored", -1, SQLITE_UTF8, shared, storedFunction, nullptr, nullptr,
+                                   [](void* p) { delete static_cast<GuardedTables*>(p); }) != SQLITE_OK)
+        return false;
+    tables.release();
+
+    std::string script;
+    for (const auto& [name, table] : *shared) {
+        const std::string on = " on main." + quotedName(name) + " begin ";
+        script += "create temp trigger if not exists " + quotedName("kv_guard_insert_" + name) + " before insert" + on +
+                  triggerBody(table, false) + " end;";
+        script += "create temp trigger if not exists " + quotedName("kv_guard_update_" + name) + " before update" + on +
+                  triggerBody(table, true) + " end;";
+    }
+    return sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}

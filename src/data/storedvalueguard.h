@@ -1,0 +1,30 @@
+#pragma once
+// The save seam every window, batch and import passes: the engine itself refuses a row whose
+// number column would receive text, an infinite or not-a-number value, or whose CHAR(n) column
+// would receive more than n bytes of GBK text. It stands behind the form layer's own checks, so
+// that no path to the file stores what the operator did not type.
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+// Magnitude above which a REAL value is refused: the program writes 13 significant digits, and
+// amounts worked from typed numbers stay far below it.
+inline constexpr double storedNumberLimit = 1e15;
+
+// Installs the guard on the connection for every table of the file: a function and a temporary
+// trigger pair per table (the file itself is not changed, so older programs sharing it are not
+// touched). An update checks only the columns it changes, so old rows stay writable.
+bool registerStoredValueGuard(sqlite3* db);
+
+// The start of every refusal the guard gives, which callers may recognise.
+inline constexpr std::string_view storedValueRefusal = "数据未保存：";
+
+// What a column of the program's database may hold, as the guard reads its declaration.
+struct StoredColumnRule {
+    bool known = false;     // the table has the column
+    bool number = false;    // INTEGER, DOUBLE and the like
+    bool negative = true;   // false where a negative figure means nothing (prices, stock limits)
+    int width = 0;          // CHAR(n): n bytes of GBK text; 0 for no limit
+};
+StoredColumnRule storedColumnRule(std::string_view table, std::string_view column);

@@ -1,0 +1,244 @@
+#include "platform/typedinput.h"
+
+#include "platform/codepage.h"
+#include "platform/gbktext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool isTypedDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view typedTrimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The digits of the integer part with separators taken out; false when a comma does not stand
+// between groups of three digits.
+bool typedIntegerDigits(std::string_view part, std::string& digits)
+{
+    if (part.find(',') == std::string_view::npos) {
+        digits.assign(part);
+        return true;
+    }
+    std::size_t group = 0;
+    bool first = true;
+    for (std::size_t i = 0; i <= part.size(); ++i) {
+        if (i == part.size() || part[i] == ',') {
+            if (group == 0 || group > 3 || (!first && group != 3)) return false;
+            first = false;
+            group = 0;
+            continue;
+        }
+        digits += part[i];
+        ++group;
+    }
+    return true;
+}
+
+int typedMonthDays(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
+    return days[month - 1];
+}
+
+// Reads one run of digits at i; -1 when none or longer than maxDigits.
+int readDateField(std::string_view s, std::size_t& i, std::size_t maxDigits)
+{
+    std::size_t start = i;
+    int value = 0;
+    while (i < s.size() && isTypedDigit(s[i]) && i - start < maxDigits) value = value * 10 + (s[i++] - '0');
+    if (i == start || (i < s.size() && isTypedDigit(s[i]))) return -1;
+    return value;
+}
+
+}  // namespace
+
+TypedNumber readTypedNumber(std::string_view gbk, const NumberRule& rule)
+{
+    TypedNumber result;
+    const std::string ascii = toHalfWidthGbk(gbk);
+    std::string_view s = typedTrimmed(ascii);
+    if (s.empty()) {
+        result.text = "0";
+        return result;
+    }
+    bool minus = false;
+    if (s.front() == '+' || s.front() == '-') {
+        minus = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t point = s.find('.');
+    const std::string_view whole = s.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+    std::string digits;
+    bool plain = (!whole.empty() || !fraction.empty()) && typedIntegerDigits(whole, digits);
+    for (char c : digits) plain = plain && isTypedDigit(c);
+    for (char c : fraction) plain = plain && isTypedDigit(c);
+    if (!plain) {
+        result.problem = "不是数字";
+        return result;
+    }
+    // Significant digits: leading zeros of the integer part and trailing zeros of the fraction
+    // carry no value.
+    std::size_t lead = digits.find_first_not_of('0');
+    std::string_view usedFraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);
+    if (fraction.find_last_not_of('0') == std::string_view::npos) usedFraction = {};
+    std::size_t significant = (lead == std::string::npos ? 0 : digits.size() - lead) + usedFraction.size();
+    if (lead == std::string::npos) {
+        const std::size_t firstFraction = usedFraction.find_first_not_of('0');
+        if (firstFraction != std::string_view::npos) significant = usedFraction.size() - firstFraction;
+    }
+    const std::string text = (minus ? "-" : "") + (digits.empty() ? std::string("0") : digits) +
+                             (usedFraction.empty() ? std::string() : "." + std::string(usedFraction));
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) >= typedNumberLimit) {
+        result.problem = "超出范围（绝对值须小于10000000000）";
+        return result;
+    }
+    if (significant > static_cast<std::size_t>(typedNumberDigits)) {
+        result.problem = "有效数字过多（最多13位）";
+        return result;
+    }
+    if (rule.decimals >= 0 && usedFraction.size() > static_cast<std::size_t>(rule.decimals)) {
+        result.problem = rule.decimals == 0 ? std::string("须为整数")
+                                            : "最多" + std::to_string(rule.decimals) + "位小数";
+        return result;
+    }
+    if (!rule.negative && value < 0) {
+        result.problem = "不能为负数";
+        return result;
+    }
+    result.value = value == 0 ? 0.0 : value;
+    // Canonical form: no plus sign, no "-0", integer part without its leading zeros.
+    std::string canonical = (lead == std::string::npos ? std::string("0") : digits.substr(lead)) +
+                            (usedFraction.empty() ? std::string() : "." + std::string(usedFraction));
+    result.text = (minus && value != 0 ? "-" : "") + canonical;
+    return result;
+}
+
+TypedDate readTypedDate(std::string_view text)
+{
+    TypedDate result;
+    const std::string ascii = toHalfWidthGbk(text);
+    std::string_view s = typedTrimmed(ascii);
+    std::size_t i = 0;
+    int year = -1, month = -1, day = -1;
+    if (s.size() >= 8 && s.find_first_not_of("0123456789") >= 8 && (s.size() == 8 || s[8] == ' ')) {
+        year = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+        month = (s[4] - '0') * 10 + (s[5] - '0');
+        day = (s[6] - '0') * 10 + (s[7] - '0');
+        i = 8;
+    } else {
+        year = readDateField(s, i, 4);
+        const char separator = i < s.size() ? s[i] : 0;
+        if (year >= 0 && (separator == '-' || separator == '/' || separator == '.')) {
+            ++i;
+            month = readDateField(s, i, 2);
+            if (month >= 0 && i < s.size() && s[i] == separator) {
+                ++i;
+                day = readDateField(s, i, 2);
+            } else {
+                month = -1;
+            }
+        }
+    }
+    int hour = -1, minute = 0, second = 0;
+    bool timeOk = true;
+    if (day >= 0 && i < s.size()) {
+        timeOk = s[i] == ' ';
+        while (i < s.size() && s[i] == ' ') ++i;
+        if (timeOk) {
+            hour = readDateField(s, i, 2);
+            timeOk = hour >= 0 && i < s.size() && s[i] == ':';
+            if (timeOk) {
+                ++i;
+                minute = readDateField(s, i, 2);
+                timeOk = minute >= 0;
+            }
+            if (timeOk && i < s.size() && s[i] == ':') {
+                ++i;
+                second = readDateField(s, i, 2);
+                timeOk = second >= 0;
+            }
+            timeOk = timeOk && i == s.size() && hour <= 23 && minute <= 59 && second <= 59;
+        }
+    }
+    if (year < 0 || month < 0 || day < 0 || !timeOk) {
+        result.problem = "不是日期（应为 年-月-日，如 2026-12-15）";
+        return result;
+    }
+    if (year < typedDateFirstYear || year > typedDateLastYear) {
+        result.problem = "年份须在1900至2100之间";
+        return result;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > typedMonthDays(year, month)) {
+        result.problem = "没有这一天";
+        return result;
+    }
+    result.year = year;
+    result.month = month;
+    result.day = day;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+    result.text = buffer;
+    if (hour >= 0) {
+        std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
+        result.text += buffer;
+    }
+    return result;
+}
+
+std::string charactersOutsideGbk(std::u16string_view text)
+{
+    std::string out;
+    std::u16string seen;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u < 0x80) continue;
+        std::u16string unit(1, u);
+        char32_t code = u;
+        bool outside;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            unit += text[++i];
+            outside = true;
+        } else {
+            outside = (u >= 0xD800 && u <= 0xDFFF) || ucs2UnitsToGbk(unit) == "?";
+        }
+        if (!outside || seen.find(unit) != std::u16string::npos) continue;
+        seen += unit;
+        seen += u'\0';
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code));
+        if (!out.empty()) out += ' ';
+        out += buffer;
+    }
+    return out;
+}
+
+std::string outsideGbkProblem(std::string_view characters)
+{
+    return "含有无法保存的字符 " + std::string(characters);
+}
+
+std::string widthProblem(std::string_view gbk, int width)
+{
+    if (width <= 0 || gbk.size() <= static_cast<std::size_t>(width)) return std::string();
+    return "过长（最多" + std::to_string(width) + "字节，汉字占2字节；现有" + std::to_string(gbk.size()) + "字节）";
+}
+
+std::string fieldProblem(std::string_view field, std::string_view problem)
+{
+    return std::string(field) + "：" + std::string(problem);
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// What an operator types, checked before anything is stored: a number is a plain finite decimal
+// a column can hold, a date a real calendar date, text only what GBK holds and within its column's
+// width. Each check answers "" when the value is fit, else the reason in Chinese, which the caller
+// puts after the field's name. The form layer and the data layer's guard both come here.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct NumberRule {
+    bool negative = true;
+    // Digits after the point at most; below 0, as many as the significant digits allow.
+    int decimals = -1;
+};
+
+// Largest magnitude typed into any number field: far above any shop's quantity or amount, and
+// small enough that a product of two of them stays finite and exact to the cent in a REAL column.
+inline constexpr double typedNumberLimit = 1e10;
+// Significant digits a typed number may have: the numbers the program writes keep 13.
+inline constexpr int typedNumberDigits = 13;
+
+struct TypedNumber {
+    std::string problem;  // "" when the text is a fit number
+    double value = 0;
+    std::string text;     // the number as it is stored and shown (ASCII, no separators)
+};
+
+// Reads a typed number (GBK): blanks at either end, a sign, digits with an optional point.
+// Full-width digits, sign, point and comma read as their ASCII forms; commas are taken only as
+// thousands separators between groups of three digits. An empty text reads as 0.
+TypedNumber readTypedNumber(std::string_view gbk, const NumberRule& rule = {});
+
+// Earliest and latest years a typed date may have.
+inline constexpr int typedDateFirstYear = 1900;
+inline constexpr int typedDateLastYear = 2100;
+
+struct TypedDate {
+    std::string problem;
+    int year = 0, month = 0, day = 0;
+    std::string text;  // yyyy-MM-dd, with " hh:mm:ss" when a time was typed
+};
+
+// Reads a typed date: year, month and day joined by "-", "/" or "." (or eight digits together),
+// optionally followed by a blank and hh:mm or hh:mm:ss. A day the month does not have, or a year
+// outside 1900..2100, is refused rather than turned into another date.
+TypedDate readTypedDate(std::string_view text);
+
+// The characters of a UTF-16 text that GBK has no form for, each once in the order met, by their
+// code points ("U+1F600 U+20000", since GBK cannot show them): "" when GBK holds the whole text.
+std::string charactersOutsideGbk(std::u16string_view text);
+// The reason for them: "含有无法保存的字符 U+1F600 U+20000".
+std::string outsideGbkProblem(std::string_view characters);
+
+// "" when the GBK text fits a column of width bytes (0 or less: no limit), else the reason.
+std::string widthProblem(std::string_view gbk, int width);
+
+// The field's name and the reason as one message: "数量：不是数字".
+std::string fieldProblem(std::string_view field, std::string_view problem);
+
+}  // namespace platform

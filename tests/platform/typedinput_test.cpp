@@ -1,0 +1,94 @@
+#include "platform/typedinput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+TEST(TypedNumber, PlainDecimalsAndTheirOtherFormsReadAsTheNumberTheyMean)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"12", "12"},       {" -3.50 ", "-3.5"}, {"+7", "7"},        {"1,000", "1000"},
+        {"12,345,678.9", "12345678.9"},           {"１２３", "123"},   {"１，０００．５", "1000.5"},
+        {"－２", "-2"},     {".5", "0.5"},       {"007", "7"},       {"", "0"},
+        {"-0", "0"},        {"9999999999.99", "9999999999.99"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        const TypedNumber n = readTypedNumber(typed);
+        EXPECT_EQ("", n.problem) << typed;
+        EXPECT_EQ(stored, n.text) << typed;
+        EXPECT_DOUBLE_EQ(std::strtod(stored, nullptr), n.value) << typed;
+    }
+}
+
+TEST(TypedNumber, AnythingElseIsRefusedWithItsReason)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1e308", "不是数字"},       {"inf", "不是数字"},     {"nan", "不是数字"},
+        {"1,00", "不是数字"},        {",100", "不是数字"},    {"1,0000", "不是数字"},
+        {"12abc", "不是数字"},       {"1.2.3", "不是数字"},   {"-", "不是数字"},
+        {".", "不是数字"},           {"0x10", "不是数字"},    {"一百", "不是数字"},
+        {"10000000000", "超出范围（绝对值须小于10000000000）"},
+        {"99999999999999.99", "超出范围（绝对值须小于10000000000）"},
+        {"1.23456789012345", "有效数字过多（最多13位）"},
+    };
+    for (const auto& [typed, problem] : cases) EXPECT_EQ(problem, readTypedNumber(typed).problem) << typed;
+}
+
+TEST(TypedNumber, TheFieldsRuleRefusesNegativesAndExtraDecimals)
+{
+    EXPECT_EQ("不能为负数", readTypedNumber("-5", {.negative = false}).problem);
+    EXPECT_EQ("", readTypedNumber("0", {.negative = false}).problem);
+    EXPECT_EQ("最多2位小数", readTypedNumber("80.125", {.decimals = 2}).problem);
+    EXPECT_EQ("", readTypedNumber("80.120", {.decimals = 2}).problem);  // trailing zeros carry nothing
+    EXPECT_EQ("须为整数", readTypedNumber("1.5", {.decimals = 0}).problem);
+}
+
+TEST(TypedDate, RealDatesReadAndKeepTheirTime)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-12-15", "2026-12-15"}, {"2024-2-29", "2024-02-29"},       {"2026/1/5", "2026-01-05"},
+        {"20261215", "2026-12-15"},  {" 2000-02-29 ", "2000-02-29"},     {"1900-01-01", "1900-01-01"},
+        {"2100-12-31", "2100-12-31"}, {"2026-12-15 08:05", "2026-12-15 08:05:00"},
+        {"2026-12-15 23:59:59", "2026-12-15 23:59:59"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        const TypedDate d = readTypedDate(typed);
+        EXPECT_EQ("", d.problem) << typed;
+        EXPECT_EQ(stored, d.text) << typed;
+    }
+}
+
+TEST(TypedDate, ImpossibleDatesAreRefusedNeverMovedToAnother)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-02-30", "没有这一天"},      {"2026-02-29", "没有这一天"},   {"1900-02-29", "没有这一天"},
+        {"2026-13-01", "没有这一天"},      {"2026-04-31", "没有这一天"},   {"2026-00-10", "没有这一天"},
+        {"1899-12-31", "年份须在1900至2100之间"}, {"9999-12-31", "年份须在1900至2100之间"},
+        {"2026-12", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026-12-15x", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026-12/15", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026-12-15 24:00", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"12026-01-01", "不是日期（应为 年-月-日，如 2026-12-15）"},
+    };
+    for (const auto& [typed, problem] : cases) EXPECT_EQ(problem, readTypedDate(typed).problem) << typed;
+}
+
+TEST(TypedText, CharactersGbkCannotHoldAreNamedOnceEach)
+{
+    EXPECT_EQ("", charactersOutsideGbk(u"王先生 abc €"));
+    EXPECT_EQ("U+1F600", charactersOutsideGbk(u"王先生😀"));
+    EXPECT_EQ("U+1F600 U+20000 U+D55C U+AD6D", charactersOutsideGbk(u"😀𠀀한국😀한"));
+    EXPECT_EQ("U+DC00", charactersOutsideGbk(std::u16string(1, u'\xDC00')));  // a lone half of a pair
+    EXPECT_EQ("含有无法保存的字符 U+1F600", outsideGbkProblem("U+1F600"));
+}
+
+TEST(TypedText, WidthCountsGbkBytes)
+{
+    EXPECT_EQ("", widthProblem("王先生", 6));
+    EXPECT_EQ("过长（最多5字节，汉字占2字节；现有6字节）", widthProblem("王先生", 5));
+    EXPECT_EQ("", widthProblem(std::string(5000, 'x'), 0));
+    EXPECT_EQ("名称：过长", fieldProblem("名称", "过长"));
+}

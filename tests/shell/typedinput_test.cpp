@@ -1,0 +1,202 @@
+// What no column can hold is refused in every window and page the program opens by name (a window
+// registered later is covered too): a character GBK has no form for, typed, committed by an input
+// method or pasted into any edit box; a number that is no plain finite decimal, or has more
+// decimals than its column shows, put into any numeric grid cell. The box keeps what it held and
+// the operator is told.
+#include "mainfixture.h"
+#include "common/modules/windowinputs.h"
+#include "data/dbconnection.h"
+#include "platform/forms/egrid.h"
+#include "shell/modulewindows.h"
+#include "support/screenfit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace typedinputtest {
+
+struct Tally {
+    std::set<std::string> faults;
+    int editBoxes = 0;
+    int numberCells = 0;
+};
+
+bool messageShown(const std::string& part)
+{
+    forms::pumpEvents();
+    for (const auto& m : platform::shownMessages())
+        if (m.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// Each way a character reaches a box: a key's text, an input method's commit, a paste.
+void sendOutsideGbk(QWidget* box, int way, const QString& text)
+{
+    if (way == 0) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(box, &key);
+    } else if (way == 1) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(box, &commit);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(box, &paste);
+    }
+}
+
+template <class Box>
+void checkBoxes(const forms::Window& window, const std::string& where, Tally& tally)
+{
+    static const QString samples[] = {QString::fromUtf8("王先生😀"), QString::fromUtf8("𠀀"), QString::fromUtf8("한국")};
+    for (Box* box : window.widget()->template findChildren<Box*>()) {
+        if (qobject_cast<QTextEdit*>(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly())
+            continue;
+        ++tally.editBoxes;
+        const std::string name = forms::fromQ(box->objectName());
+        for (int way = 0; way < 3; ++way) {
+            const QString& sample = samples[way];
+            QString before;
+            if constexpr (std::is_same_v<Box, QLineEdit>) before = box->text();
+            else before = box->toPlainText();
+            platform::clearShownMessages();
+            sendOutsideGbk(box, way, sample);
+            QString after;
+            if constexpr (std::is_same_v<Box, QLineEdit>) after = box->text();
+            else after = box->toPlainText();
+            if (after != before) tally.faults.insert(where + " " + name + ": took " + forms::fromQ(sample));
+            if (!messageShown("含有无法保存的字符 U+")) tally.faults.insert(where + " " + name + ": no message");
+        }
+    }
+}
+
+void checkNumberCells(forms::Window& window, const std::string& where, Tally& tally)
+{
+    for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
+        auto* grid = dynamic_cast<forms::EGrid*>(window.find(forms::fromQ(view->objectName())));
+        if (!grid || !grid->editable()) continue;
+        for (int c = 0; c < grid->colCount(); ++c) {
+            const int kind = grid->columnKind(c);
+            if (kind != forms::column::Number && kind != forms::column::Money) continue;
+            if (grid->rowCount() < 2) grid->setRowCount(2);
+            if (grid->cellReadOnly(1, c)) continue;
+            ++tally.numberCells;
+            const std::string before = grid->cellText(1, c);
+            const std::string place = where + " " + grid->name() + " column " + std::to_string(c);
+            for (const char* typed : {"1e308", "inf", "1,00", "12abc", "99999999999999.99"}) {
+                platform::clearShownMessages();
+                view->model()->setData(view->model()->index(0, c), QString::fromUtf8(typed), Qt::EditRole);
+                if (grid->cellText(1, c) != before) tally.faults.insert(place + ": took " + typed);
+                if (!messageShown("第1行 ")) tally.faults.insert(place + ": no message for " + typed);
+            }
+        }
+    }
+}
+
+void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
+{
+    checkBoxes<QLineEdit>(window, where, tally);
+    checkBoxes<QPlainTextEdit>(window, where, tally);
+    checkNumberCells(window, where, tally);
+}
+
+std::string faultLines(const std::set<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += "  " + l + "\n";
+    return out;
+}
+
+}  // namespace typedinputtest
+
+using namespace typedinputtest;
+
+class TypedInputTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        forms::setScreenForTesting(1366, 768, 40);
+        MainFormTest::SetUp();
+        registerModuleWindows();
+    }
+    void TearDown() override
+    {
+        platform::scriptedModalSteps().clear();
+        platform::scriptedMessageAnswers().clear();
+        MainFormTest::TearDown();
+        forms::setScreenForTesting(0, 0, 0);
+    }
+};
+
+TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
+{
+    MainForm& main = logInAndOpen();
+    forms::pumpEvents();
+    Tally tally;
+    checkWindow(main, "MainForm", tally);
+
+    std::set<std::string> pages;
+    std::vector<std::string> codes;
+    for (const ModuleRoute& route : moduleRoutes())
+        if (route.how == ModuleOpen::Page) {
+            codes.emplace_back(route.code);
+            pages.insert(std::string(route.target));
+        }
+    codes.push_back("913101");
+    pages.insert("WorkOrderForm");
+    for (const std::string& code : codes) {
+        openModule(code);
+        forms::pumpEvents();
+        const int index = pageHost.activeTab();
+        forms::Window* page = pageHost.pageWindow(index);
+        if (!page || !page->loaded()) continue;
+        checkWindow(*page, page->formName(), tally);
+        // Closing asks about what may have been typed: nothing is kept.
+        for (int i = 0; i < 4; ++i) platform::scriptedMessageAnswers().push_back(7);
+        pageHost.removePage(index);
+        platform::scriptedMessageAnswers().clear();
+        forms::pumpEvents();
+    }
+
+    std::set<std::string> checked;
+    // The document window once for each kind of document the shop keeps, and every other window.
+    std::vector<std::string> names;
+    for (const RecordRow& kind : dbConnection.query("select ID from klb order by ID"))
+        names.push_back("GenericDocumentForm|" + kind.get("ID"));
+    for (const std::string& name : registeredWindowNames())
+        if (name != "GenericDocumentForm") names.push_back(name);
+    for (const std::string& entry : names) {
+        const std::string name = entry.substr(0, entry.find('|'));
+        if (name != entry) documentKindId = entry.substr(name.size() + 1);
+        if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm") continue;
+        for (int i = 0; i < 3; ++i)
+            platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+                checked.insert(w.formName() + documentKindId);
+                checkWindow(w, w.formName() + documentKindId, tally);
+                for (int k = 0; k < 4; ++k) platform::scriptedMessageAnswers().push_back(7);
+            });
+        openWindow(name, {WindowPlacement::Modal, &main, std::string()});
+        platform::scriptedModalSteps().clear();
+        platform::scriptedMessageAnswers().clear();
+        closeOwnedWindows();
+        forms::pumpEvents();
+        documentKindId.clear();
+    }
+    std::printf("windows %zu, edit boxes %d, number columns %d\n", checked.size(), tally.editBoxes, tally.numberCells);
+    EXPECT_GT(checked.size(), 50u);
+    EXPECT_GT(tally.editBoxes, 200);
+    EXPECT_GT(tally.numberCells, 40);
+    EXPECT_TRUE(tally.faults.empty()) << tally.faults.size() << " faults:\n" << faultLines(tally.faults);
+}
