@@ -305,10 +305,11 @@ TEST_F(DocumentSave, AStaffReturnTakesThePartsOutOfTheRepairersStore)
         open("16", "", [&](GenericDocumentForm& form) {
             fill(form, "7", {{"12", quantity, "80"}});
             for (const auto& [field, id] : {std::pair<const char*, const char*>{"KFID", "5"}, {"TOKFID", "1"}}) {
-                const int i = documentFieldPanel.findField(field);
+                auto& panel = testsupport::documentState().fieldPanel;
+                const int i = panel.findField(field);
                 ASSERT_GT(i, 0) << field;
-                documentFieldPanel.setFieldId(i, id);
-                documentFieldPanel.setFieldText(i, *id == '5' ? "李强库" : "总仓库");
+                panel.setFieldId(i, id);
+                panel.setFieldText(i, *id == '5' ? "李强库" : "总仓库");
             }
             click("sh");
             if (*refusal) {
