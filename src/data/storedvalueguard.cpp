@@ -180,6 +180,12 @@ bool readColumns(sqlite3* db, const std::string& table, std::vector<GuardedColum
     return true;
 }
 
+std::map<std::string, std::vector<GuardedColumn>>& openedColumns()
+{
+    static std::map<std::string, std::vector<GuardedColumn>> columns;
+    return columns;
+}
+
 }  // namespace
 
 StoredColumnRule storedColumnRule(std::string_view table, std::string_view column)
@@ -187,7 +193,12 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
     StoredColumnRule rule;
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
     std::vector<GuardedColumn> columns;
-    if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), columns)) return rule;
+    // The declarations read when the file was opened: a read now would wait on another
+    // workstation's lock once for every field a save checks.
+    if (const auto cached = openedColumns().find(std::string(table)); cached != openedColumns().end())
+        columns = cached->second;
+    else if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), columns))
+        return rule;
     for (const GuardedColumn& c : columns) {
         if (upper(c.name) != upper(std::string(column))) continue;
         rule.known = true;
@@ -220,6 +231,8 @@ bool registerStoredValueGuard(sqlite3* db)
         if (!table.columns.empty()) tables->emplace(name, std::move(table));
     }
 
+    openedColumns().clear();
+    for (const auto& [name, table] : *tables) openedColumns().emplace(name, table.columns);
     GuardedTables* shared = tables.get();
     if (sqlite3_create_function_v2(db, "kv_stored", -1, SQLITE_UTF8, shared, storedFunction, nullptr, nullptr,
                                    [](void* p) { delete static_cast<GuardedTables*>(p); }) != SQLITE_OK)

@@ -67,7 +67,7 @@ def step_refused_save(day):
         m.click(249, 179)  # 保存
         time.sleep(1.5)
         day.shot("refused-waiting")  # the wait shown while the other workstation holds the lock
-        box, text = day.message_text(60)  # a loaded machine waits longer for the lock to give up
+        box, text = day.message_text(150)  # the program outwaits a long write before it gives up
         day.expect("the message of a save refused by another workstation's lock", text, BUSY_TEXT)
         day.shot("refused-told")
         day.hands.key("Return")

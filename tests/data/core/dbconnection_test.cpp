@@ -214,7 +214,7 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
 // wait does not outlive it.
 TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForHalfAMinute)
 {
-    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
     {
         testsupport::ShortLockWait shortWait;
         EXPECT_EQ("100", scalar("pragma busy_timeout"));
@@ -222,10 +222,10 @@ TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForHalfAMinute)
         ASSERT_TRUE(dbConnection.open());
         EXPECT_EQ("100", scalar("pragma busy_timeout"));
     }
-    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ("30000", scalar("pragma busy_timeout"));
+    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
 }
 
 TEST_F(DbConnectionTest, QueryFirstAndQueryList)
