@@ -1,5 +1,8 @@
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 
@@ -191,6 +196,60 @@ TEST(DatePicker, StartsTodayAndKeepsTheTimeOfDay)
     d.setValue(platform::kEmptyDate);
     d.setValue(1e9);
     EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 30), d.value());
+}
+
+TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* refusal;  // "" when the date is taken
+        platform::DateTime after;
+    };
+    const platform::DateTime held = platform::makeDateTime(2026, 12, 15, 9, 30);
+    const Case cases[] = {
+        {"2026-02-30", "日期：没有这一天（2026-02-30），未修改", held},
+        {"2026-04-31", "日期：没有这一天（2026-04-31），未修改", held},
+        {"1899-12-31", "日期：年份须在1900至2100之间（1899-12-31），未修改", held},
+        {"9999-12-31", "日期：年份须在1900至2100之间（9999-12-31），未修改", held},
+        {"20260230", "日期：没有这一天（2026-02-30），未修改", held},  // digits alone step over the dashes
+        {"2024-02-29", "", platform::makeDateTime(2024, 2, 29, 9, 30)},
+        {"2100/12/31", "", platform::makeDateTime(2100, 12, 31, 9, 30)},
+    };
+    for (const Case& c : cases) {
+        // Taken by Enter, or as the focus leaves the box.
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (enter ? " Enter" : " focus out"));
+            Window w("W", 300, 200);
+            auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+            d.setValue(held);
+            w.load();
+            int changes = 0;
+            d.on(ev::DateChanged, [&](const Event&) { return ++changes; });
+            auto* edit = static_cast<QDateEdit*>(d.widget());
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(0, changes);  // nothing is read while he types
+            platform::clearShownMessages();
+            if (enter) {
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(edit, &out);
+            }
+            forms::pumpEvents();
+            const std::vector<platform::ShownMessage> shown = platform::shownMessages();
+            if (*c.refusal) {
+                ASSERT_EQ(1u, shown.size());
+                EXPECT_EQ(c.refusal, shown[0].text);
+                EXPECT_EQ(QStringLiteral("2026-12-15"), edit->text());
+            } else {
+                EXPECT_TRUE(shown.empty());
+                EXPECT_EQ(1, changes);
+            }
+            EXPECT_EQ(c.after, d.value());
+        }
+    }
 }
 
 TEST(RichEditAndTransLabel, HoldTheirTexts)
