@@ -1,10 +1,13 @@
 #include "platform/codepage.h"
 
+#include "platform/typedinput.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -126,6 +129,42 @@ std::string utf16ToGbk(std::u16string_view utf16)
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
     return Converter(kGbk, "UTF-16LE").run(bytes, 2, "?");
+}
+
+namespace {
+
+// GBK trail bytes start at 0x40: every '?' of a converted text is one the input had or one that
+// stands for a character without a GBK form.
+template <class Text>
+bool questionMarksAdded(const Text& from, std::string_view gbk)
+{
+    return std::count(gbk.begin(), gbk.end(), '?') != std::count(from.begin(), from.end(), '?');
+}
+
+}  // namespace
+
+std::string utf8ToGbk(std::string_view utf8, std::string& outside)
+{
+    outside.clear();
+    std::string gbk = utf8ToGbk(utf8);
+    if (questionMarksAdded(utf8, gbk)) {
+        const std::string bytes = Converter("UTF-16LE", "UTF-8").run(utf8, 0, std::string_view("\xFD\xFF", 2));
+        std::u16string utf16(bytes.size() / 2, u'\0');
+        for (std::size_t i = 0; i < utf16.size(); ++i)
+            utf16[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                             (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        outside = charactersOutsideGbk(utf16);
+    }
+    return gbk;
+}
+
+std::string utf16ToGbk(std::u16string_view utf16, std::string& outside)
+{
+    outside.clear();
+    std::string gbk = utf16ToGbk(utf16);
+    if (questionMarksAdded(utf16, gbk))
+        outside = charactersOutsideGbk(utf16);
+    return gbk;
 }
 
 namespace {
