@@ -1,8 +1,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QLocale>
+#include <QPixmap>
+#include <QToolButton>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -15,6 +19,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
+#include "support/testsupport.h"
 
 using namespace forms;
 
@@ -250,6 +255,26 @@ TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
             EXPECT_EQ(c.after, d.value());
         }
     }
+}
+
+TEST(DatePicker, ItsCalendarSpeaksChinese)
+{
+    Window w("W", 300, 260);
+    auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+    d.setValue(platform::makeDateTime(2026, 12, 15));
+    w.load();
+    d.dropDown();
+    forms::pumpEvents();
+    QCalendarWidget* calendar = static_cast<QDateEdit*>(d.widget())->calendarWidget();
+    ASSERT_NE(nullptr, calendar);
+    ASSERT_TRUE(d.droppedDown());
+    EXPECT_EQ(QLocale::Chinese, calendar->locale().language());
+    // The month and the weekdays as its header shows them.
+    const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(nullptr, month);
+    EXPECT_EQ(QStringLiteral("十二月"), month->text());
+    EXPECT_EQ(QStringLiteral("周一"), calendar->locale().dayName(1, QLocale::ShortFormat));
+    EXPECT_TRUE(calendar->window()->grab().save(QString::fromStdString(testsupport::renderingPath("forms", "date_calendar"))));
 }
 
 TEST(RichEditAndTransLabel, HoldTheirTexts)
