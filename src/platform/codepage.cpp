@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <string>
@@ -249,7 +250,7 @@ std::u16string gbkToUcs2Units(std::string_view gbk)
     return units;
 }
 
-std::string ucs2UnitsToGbk(std::u16string_view units)
+std::string ucs2UnitsToGbk(std::u16string_view units, bool nameOthers)
 {
     const Ucs2Tables& tables = ucs2Tables();
     std::string out(units.size() * 2, '\0');
@@ -262,9 +263,16 @@ std::string ucs2UnitsToGbk(std::u16string_view units)
             continue;
         }
         // A character outside the basic plane has no GBK form: one "?" for its pair.
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
-        const std::uint16_t code = tables.toGbk[u];
-        if (code == 0) {
+        char32_t point = u;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            point = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[++i] - 0xDC00);
+        const std::uint16_t code = point > 0xFFFF ? 0 : tables.toGbk[u];
+        if (code == 0 && nameOthers) {
+            char name[16];
+            const int length = std::snprintf(name, sizeof name, "[U+%04X]", static_cast<unsigned>(point));
+            out.resize(out.size() + static_cast<std::size_t>(length));
+            for (int k = 0; k < length; ++k) out[n++] = name[k];
+        } else if (code == 0) {
             out[n++] = '?';
         } else {
             if (code > 0xFF) out[n++] = static_cast<char>(code >> 8);

@@ -22,7 +22,10 @@ std::string utf16ToGbk(std::u16string_view utf16, std::string& outside);
 // would cost more than the rest of the SMS coding). A unit per GBK character ('?' for none), and the
 // GBK text of units (a zero unit dropped, a unit without a GBK form or a surrogate pair one '?').
 std::u16string gbkToUcs2Units(std::string_view gbk);
-std::string ucs2UnitsToGbk(std::u16string_view units);
+// With nameOthers, such a character is written as its code point in brackets ("[U+1F600]"): a text
+// from outside that cannot be refused (a received message) keeps what was sent, readable and never
+// a silent '?'.
+std::string ucs2UnitsToGbk(std::u16string_view units, bool nameOthers = false);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
