@@ -7,6 +7,7 @@ import datetime
 import sys
 import time
 
+from orderrange import type_date
 from xsession import StepFailed, wait_for
 
 EMOJI_NAME = "王先生😀"
@@ -61,16 +62,6 @@ DATE_BOX = (337, 60)  # 日期 of the purchase
 SAVED = "SELECT ID, BH, RQ, HJJE, typeof(HJJE) FROM wxsj WHERE KID=2 AND ID>%s"
 
 
-def type_date(day, win, text):
-    """Typed over the whole date (a click, Ctrl+A, the text) and taken by Enter."""
-    win.click(*DATE_BOX)
-    day.settle()
-    day.hands.key("ctrl+a")
-    day.hands.type(text)
-    day.hands.key("Return")
-    day.settle()
-
-
 def question_marks(day):
     """Rows of the tables the step writes to that hold a "?" (GBK 3F), which none of its input has."""
     return day.sql("SELECT 'khsj', MC FROM khsj WHERE instr(MC, '?') UNION ALL "
@@ -100,11 +91,11 @@ def purchase(day, d, notes):
     # A day February does not have, typed over the date box and taken by Enter: refused, and the
     # box goes back to the date it held.
     held = shown_text(day, w, DATE_BOX)
-    type_date(day, w, "2026-02-30")
+    type_date(day, DATE_BOX, "2026-02-30", w)
     day.shot("purchase-typed")
     notes.append(told(day, "2026-02-30", "日期：没有这一天（2026-02-30），未修改"))
     day.expect("the date box after the refusal", shown_text(day, w, DATE_BOX), held)
-    type_date(day, w, "1899-12-31")
+    type_date(day, DATE_BOX, "1899-12-31", w)
     notes.append(told(day, "1899-12-31", "日期：年份须在1900至2100之间（1899-12-31），未修改"))
     day.expect("the date box after the refusal of 1899", shown_text(day, w, DATE_BOX), held)
     day.expect("purchases before 保存", day.one("SELECT count(*) FROM wxsj WHERE KID=2")[0], purchases)
