@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -275,6 +277,38 @@ TEST(DatePicker, ItsCalendarSpeaksChinese)
     EXPECT_EQ(QStringLiteral("十二月"), month->text());
     EXPECT_EQ(QStringLiteral("周一"), calendar->locale().dayName(1, QLocale::ShortFormat));
     EXPECT_TRUE(calendar->window()->grab().save(QString::fromStdString(testsupport::renderingPath("forms", "date_calendar"))));
+}
+
+TEST(RichEdit, APlainRemarkRefusesWhatGbkCannotHoldAndARichOneKeepsIt)
+{
+    Window w("W", 300, 200);
+    auto& r = w.add<RichEdit>("编辑框备注", 0, 0, 200, 80);
+    w.load();
+    QTextEdit& box = r.editor();
+    box.setFocus();
+    const QString emoji = QString::fromUtf8(u8"😀");
+    for (const bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich" : "plain");
+        r.setRichText(rich);
+        r.setText("");
+        platform::clearShownMessages();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("王") + emoji);
+        QApplication::sendEvent(&box, &key);
+        forms::pumpEvents();
+        if (rich) {
+            EXPECT_TRUE(platform::shownMessages().empty());
+            EXPECT_EQ(QStringLiteral("王") + emoji, box.toPlainText());
+            // Stored as RTF, it reads back the same.
+            const std::string stored = r.text();
+            r.setText("");
+            r.setText(stored);
+            EXPECT_EQ(QStringLiteral("王") + emoji, box.toPlainText());
+        } else {
+            ASSERT_EQ(1u, platform::shownMessages().size());
+            EXPECT_EQ("输入未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", platform::shownMessages()[0].text);
+            EXPECT_EQ(QString(), box.toPlainText());
+        }
+    }
 }
 
 TEST(RichEditAndTransLabel, HoldTheirTexts)
