@@ -1,12 +1,15 @@
 #include "data/searchindex.h"
 
 #include "data/sqltext.h"
-#include "platform/codepage.h"
 #include "platform/gbktext.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace searchindex {
 
@@ -14,16 +17,16 @@ namespace {
 
 std::atomic<bool> inService{false};
 
-const char* const kColumns[] = {"GDDH", "YDDH", "KHXM"};
+struct IndexedColumn {
+    const char* name;
+    char tag;
+};
+const IndexedColumn kColumns[] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}};
 
-void utf8Function(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
-    const std::string utf8 = platform::gbkToUtf8(std::string_view(text ? text : "", static_cast<std::size_t>(size)));
-    sqlite3_result_text(context, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
+// A fragment's first characters find it: the keys hold at most this many, so that the index stays
+// near the size of the text while a fragment of that length is found almost exactly.
+constexpr std::size_t kKeyCharacters = 8;
+constexpr std::size_t kShortestFragment = 3;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -39,31 +42,128 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The orders' rows the index lacks: all of them on the first opening, afterwards those another
-// program added after the last indexed one.
-const char* const kFill =
-    "insert into wxsj_search (rowid, GDDH, YDDH, KHXM) select rowid, kv_utf8(GDDH), kv_utf8(YDDH), kv_utf8(KHXM) from main.wxsj "
-    "where rowid > coalesce((select rowid from wxsj_search order by rowid desc limit 1), 0)";
+long long integerOf(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    long long value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
 
-// Temporary: they live with this connection and call its kv_utf8. A row that another program deleted
-// and whose ID comes back is indexed afresh, hence the delete before the insert.
+// Every start of a character with at least three characters from it to the end, as the column's tag
+// and up to kKeyCharacters characters, ASCII letters in capitals as LIKE ignores their case.
+template <typename Add>
+void forEachKey(char tag, const unsigned char* text, int size, Add&& add)
+{
+    if (!text || size <= 0) return;
+    const std::string value = platform::upperAsciiGbk(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < value.size(); at += platform::gbkCharLength(value, at)) starts.push_back(at);
+    starts.push_back(value.size());
+    const std::size_t characters = starts.size() - 1;
+    std::string key;
+    for (std::size_t i = 0; i + kShortestFragment <= characters; ++i) {
+        const std::size_t end = starts[std::min(characters, i + kKeyCharacters)];
+        key.assign(1, tag);
+        key.append(value, starts[i], end - starts[i]);
+        add(key);
+    }
+}
+
+// The keys of one order's indexed columns, written (insert or ignore) or taken out through the statement.
+void applyKeys(sqlite3_stmt* st, long long id, sqlite3_value** columns)
+{
+    for (int c = 0; c < 3; ++c)
+        forEachKey(kColumns[c].tag, sqlite3_value_text(columns[c]), sqlite3_value_bytes(columns[c]), [&](const std::string& key) {
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 2, id);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        });
+}
+
+// kv_substrings(adding, id, GDDH, YDDH, KHXM): the connection's triggers keep the index through it.
+void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    sqlite3* db = sqlite3_context_db_handle(context);
+    const bool adding = sqlite3_value_int(argv[0]) != 0;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = adding ? "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)"
+                             : "delete from main.wxsj_substrings where S = ? and ID = ?";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return sqlite3_result_error(context, "kv_substrings", -1);
+    }
+    applyKeys(st, sqlite3_value_int64(argv[1]), argv + 2);
+    sqlite3_finalize(st);
+    sqlite3_result_null(context);
+}
+
+// The orders the index lacks (the empty key holds the highest order ID read from the file): all of them on the first opening, afterwards those another program
+// added after the last one read. Gathered unordered, then written in the index's order, which keeps
+// the writing of millions of keys to one pass over the file.
+bool fill(sqlite3* db)
+{
+    const long long upTo = integerOf(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1");
+    const long long last = integerOf(db, "select max(rowid) from main.wxsj");
+    if (last <= upTo) return true;
+    if (!run(db, "create temp table if not exists kv_substrings_fill (S text, ID integer); delete from temp.kv_substrings_fill"))
+        return false;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* gather = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_int64(read, 1, upTo);
+        sqlite3_bind_int64(read, 2, last);
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            sqlite3_value* columns[3] = {sqlite3_column_value(read, 1), sqlite3_column_value(read, 2), sqlite3_column_value(read, 3)};
+            applyKeys(gather, sqlite3_column_int64(read, 0), columns);
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(gather);
+    const std::string mark = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
+                             std::to_string(last) + ")";
+    ok = ok && run(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_fill order by S, ID") &&
+         run(db, mark.c_str());
+    run(db, "drop table if exists temp.kv_substrings_fill");
+    return ok;
+}
+
+// Temporary: they live with this connection and call its kv_substrings, so another program writing
+// the file meets no unknown function.
 const char* const kTriggers =
-    "create temp trigger if not exists kv_search_insert after insert on main.wxsj begin "
-    "delete from wxsj_search where rowid = new.rowid; "
-    "insert into wxsj_search (rowid, GDDH, YDDH, KHXM) values (new.rowid, kv_utf8(new.GDDH), kv_utf8(new.YDDH), kv_utf8(new.KHXM)); end;"
-    "create temp trigger if not exists kv_search_update after update of ID, GDDH, YDDH, KHXM on main.wxsj begin "
-    "delete from wxsj_search where rowid = old.rowid; "
-    "insert into wxsj_search (rowid, GDDH, YDDH, KHXM) values (new.rowid, kv_utf8(new.GDDH), kv_utf8(new.YDDH), kv_utf8(new.KHXM)); end;"
-    "create temp trigger if not exists kv_search_delete after delete on main.wxsj begin "
-    "delete from wxsj_search where rowid = old.rowid; end;";
+    "create temp trigger if not exists kv_substrings_insert after insert on main.wxsj begin "
+    "select kv_substrings(1, new.rowid, new.GDDH, new.YDDH, new.KHXM); end;"
+    "create temp trigger if not exists kv_substrings_update after update of ID, GDDH, YDDH, KHXM on main.wxsj begin "
+    "select kv_substrings(0, old.rowid, old.GDDH, old.YDDH, old.KHXM); "
+    "select kv_substrings(1, new.rowid, new.GDDH, new.YDDH, new.KHXM); end;"
+    "create temp trigger if not exists kv_substrings_delete after delete on main.wxsj begin "
+    "select kv_substrings(0, old.rowid, old.GDDH, old.YDDH, old.KHXM); end;";
+
+std::string hexOf(const std::string& bytes)
+{
+    std::string hex;
+    char two[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(two, sizeof two, "%02X", b);
+        hex += two;
+    }
+    return hex;
+}
 
 }  // namespace
 
 bool isIndexedColumn(std::string_view column)
 {
     const std::string upper = platform::upperAsciiGbk(column);
-    for (const char* c : kColumns)
-        if (upper == c) return true;
+    for (const IndexedColumn& c : kColumns)
+        if (upper == c.name) return true;
     return false;
 }
 
@@ -75,21 +175,22 @@ bool attach(sqlite3* db)
 {
     inService = false;
     if (!db) return false;
-    if (sqlite3_create_function_v2(db, "kv_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, utf8Function, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "kv_substrings", 5, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (!hasTable(db, "wxsj")) return false;
     // Made and caught up under the write lock, so that two workstations opening an older file at once
     // make it once; a file busy past the wait or read-only keeps what it has.
     if (run(db, "begin immediate")) {
-        const bool done = run(db, "create virtual table if not exists main.wxsj_search using fts5(GDDH, YDDH, KHXM, "
-                                  "tokenize = 'trigram', detail = column)") &&
-                          run(db, kFill);
+        // The full-text index of earlier versions gives way to this one.
+        const bool done = run(db, "drop table if exists main.wxsj_search") &&
+                          run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, "
+                                  "primary key (S, ID)) without rowid") &&
+                          fill(db);
         if (!run(db, done ? "commit" : "rollback") && !sqlite3_get_autocommit(db)) run(db, "rollback");
         // The connection's first insert is still to come.
         sqlite3_set_last_insert_rowid(db, 0);
     }
-    if (!hasTable(db, "wxsj_search") || !run(db, kTriggers)) return false;
+    if (!hasTable(db, "wxsj_substrings") || !run(db, kTriggers)) return false;
     inService = true;
     return true;
 }
@@ -97,30 +198,27 @@ bool attach(sqlite3* db)
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
-    std::vector<std::string> characters;
+    std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);
         if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return {};
-        characters.push_back(fragment.substr(at, step));
+        if (++characters <= kKeyCharacters) keyEnd = at + step;
     }
-    if (characters.size() < 3) return {};
-    std::string filter = "{";
+    if (characters < kShortestFragment) return {};
+    const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
+    std::string ranges;
     for (const std::string& c : columns) {
         if (!isIndexedColumn(c)) return {};
-        filter += (filter.size() > 1 ? " " : "") + platform::upperAsciiGbk(c);
+        const std::string upper = platform::upperAsciiGbk(c);
+        char tag = 0;
+        for (const IndexedColumn& ic : kColumns)
+            if (upper == ic.name) tag = ic.tag;
+        // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
+        const std::string low = std::string(1, tag) + key;
+        ranges += (ranges.empty() ? "" : " union all ") + std::string("select ID from wxsj_substrings where S >= ") + quoteSql(low) +
+                  " and S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    // The index keeps no positions: the trigrams that cover the fragment, all of them in one column
-    // (the LIKE then weeds out the orders that hold them apart).
-    std::string terms;
-    for (std::size_t start = 0;; start += 3) {
-        if (start + 3 > characters.size()) start = characters.size() - 3;
-        std::string trigram;
-        for (std::size_t k = start; k < start + 3; ++k) trigram += characters[k] == "\"" ? std::string("\"\"") : characters[k];
-        terms += (terms.empty() ? "\"" : " AND \"") + trigram + "\"";
-        if (start + 3 == characters.size()) break;
-    }
-    return "wxsj.ID in (select rowid from wxsj_search where wxsj_search match kv_utf8(" + quoteSql(filter + "} : (" + terms + ")") +
-           ")) and ";
+    return "wxsj.ID in (" + ranges + ") and ";
 }
 
 }  // namespace searchindex

@@ -47,6 +47,10 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "1234", indexed));
     EXPECT_TRUE(indexed);
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "张三丰", indexed));
+    // Longer than the index's keys: found by its first characters, then judged whole by the LIKE.
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "13812345678", indexed));
+    EXPECT_TRUE(indexed);
+    EXPECT_TRUE(found({"GDDH", "YDDH"}, "1381234599", indexed).empty());
     // Read as GBK characters: the engine's own reading of the bytes would miss this one.
     EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "常费用", indexed));
 
@@ -58,14 +62,13 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     run("delete from wxsj where ID = 3");
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "12345", indexed));
 
-    // The index holds the UTF-8 form, as an outside reader sees it.
+    // An outside reader finds the order by the index's key alone: the name's tail from its second character.
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select KHXM from wxsj_search where rowid = 2", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select ID from wxsj_substrings where S = 'K常费用王'", -1, &st, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
-    const std::u8string utf8 = u8"日常费用王";
-    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    EXPECT_EQ(2, sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
     // Another program writes without the connection's triggers and meets no unknown function; the
     // order it added is found after the next opening.
@@ -78,7 +81,7 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_TRUE(indexed);
 }
 
-// A fragment the trigrams cannot serve, or a column outside the index, is searched by the LIKE alone,
+// A fragment the index cannot serve, or a column outside the index, is searched by the LIKE alone,
 // with the same answer.
 TEST_F(SearchIndexTest, ShortFragmentsWildcardsAndOtherColumnsFallBackToTheScan)
 {
