@@ -2,12 +2,14 @@
 
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
+#include "platform/waitwindow.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ const IndexedColumn kColumns[] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}};
 // near the size of the text while a fragment of that length is found almost exactly.
 constexpr std::size_t kKeyCharacters = 8;
 constexpr std::size_t kShortestFragment = 3;
+// Orders to add from which the opening shows the wait window (some two seconds of work).
+constexpr long long kRowsWorthTheWaitWindow = 50000;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -71,16 +75,20 @@ void forEachKey(char tag, const unsigned char* text, int size, Add&& add)
     }
 }
 
-// The keys of one order's indexed columns, written (insert or ignore) or taken out through the statement.
-void applyKeys(sqlite3_stmt* st, long long id, sqlite3_value** columns)
+// The keys of one order's indexed columns, written (insert or ignore) or taken out through the
+// statement; answers how many.
+long long applyKeys(sqlite3_stmt* st, long long id, sqlite3_value** columns)
 {
+    long long n = 0;
     for (int c = 0; c < 3; ++c)
         forEachKey(kColumns[c].tag, sqlite3_value_text(columns[c]), sqlite3_value_bytes(columns[c]), [&](const std::string& key) {
             sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_int64(st, 2, id);
             sqlite3_step(st);
             sqlite3_reset(st);
+            ++n;
         });
+    return n;
 }
 
 // kv_substrings(adding, id, GDDH, YDDH, KHXM): the connection's triggers keep the index through it.
@@ -100,37 +108,64 @@ void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_null(context);
 }
 
-// The orders the index lacks (the empty key holds the highest order ID read from the file): all of them on the first opening, afterwards those another program
-// added after the last one read. Gathered unordered, then written in the index's order, which keeps
-// the writing of millions of keys to one pass over the file.
+// The orders the index lacks (the empty key holds the highest order ID read from the file): all
+// of them on the first opening, afterwards those another program added after the last one read.
+// Gathered unordered, then written in the index's order, which keeps the writing of millions of keys
+// to one pass over the file. A first filling of a big shop takes a while: the wait window shows how far
+// it has come, the reading the first half, the writing the second.
 bool fill(sqlite3* db)
 {
     const long long upTo = integerOf(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1");
     const long long last = integerOf(db, "select max(rowid) from main.wxsj");
     if (last <= upTo) return true;
+    std::optional<platform::WaitWindowScope> wait;
+    if (last - upTo >= kRowsWorthTheWaitWindow) wait.emplace();
+    int shown = -1;
+    auto progress = [&](double done) {
+        const int percent = static_cast<int>(done * 100);
+        if (wait && percent != shown) platform::showWaitProgress(shown = percent);
+    };
     if (!run(db, "create temp table if not exists kv_substrings_fill (S text, ID integer); delete from temp.kv_substrings_fill"))
         return false;
     sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* gather = nullptr;
+    sqlite3_stmt* write = nullptr;
+    long long keys = 0;
     bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
                   SQLITE_OK &&
-              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
+              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &write, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(read, 1, upTo);
         sqlite3_bind_int64(read, 2, last);
         int rc;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        for (long long n = 0; (rc = sqlite3_step(read)) == SQLITE_ROW; ++n) {
+            const long long id = sqlite3_column_int64(read, 0);
             sqlite3_value* columns[3] = {sqlite3_column_value(read, 1), sqlite3_column_value(read, 2), sqlite3_column_value(read, 3)};
-            applyKeys(gather, sqlite3_column_int64(read, 0), columns);
+            keys += applyKeys(write, id, columns);
+            if (n % 4096 == 0) progress(0.5 * static_cast<double>(id - upTo) / static_cast<double>(last - upTo));
         }
         ok = rc == SQLITE_DONE;
     }
     sqlite3_finalize(read);
-    sqlite3_finalize(gather);
+    sqlite3_finalize(write);
+    read = write = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "select S, ID from temp.kv_substrings_fill order by S, ID", -1, &read, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)", -1, &write, nullptr) == SQLITE_OK;
+    if (ok) {
+        int rc;
+        for (long long n = 0; (rc = sqlite3_step(read)) == SQLITE_ROW; ++n) {
+            sqlite3_bind_value(write, 1, sqlite3_column_value(read, 0));
+            sqlite3_bind_value(write, 2, sqlite3_column_value(read, 1));
+            if (sqlite3_step(write) != SQLITE_DONE) break;
+            sqlite3_reset(write);
+            if (n % 65536 == 0) progress(0.5 + 0.5 * static_cast<double>(n) / static_cast<double>(std::max(1LL, keys)));
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
     const std::string mark = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
                              std::to_string(last) + ")";
-    ok = ok && run(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_fill order by S, ID") &&
-         run(db, mark.c_str());
+    ok = ok && run(db, mark.c_str());
     run(db, "drop table if exists temp.kv_substrings_fill");
     return ok;
 }
