@@ -190,3 +190,21 @@ TEST_F(SharedFileTest, WithTheRollbackJournalASaveOutwaitsTheOtherWorkstationsRe
     reader.join();
     EXPECT_EQ("王五", scalar("select KHXM from wxsj where ID = 1"));
 }
+
+// A workstation opening the file while another holds it longer than a statement waits (as its first
+// opening of an older file does while it makes the search index) waits for it rather than failing.
+TEST_F(SharedFileTest, OpeningOutwaitsAnotherWorkstationsLongWrite)
+{
+    programDatabase.close();
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
+    testsupport::ShortLockWait shortWait(100);
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    });
+    const bool opened = dbConnection.open();
+    writer.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ("客户2", scalar("select KHXM from wxsj where ID = 2"));
+}
