@@ -2,6 +2,7 @@
 
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
+#include "platform/sqliteinteger.h"
 #include "platform/waitwindow.h"
 
 #include <sqlite3.h>
@@ -44,15 +45,6 @@ bool hasTable(sqlite3* db, const char* name)
     }
     sqlite3_finalize(st);
     return found;
-}
-
-long long integerOf(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    long long value = 0;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return value;
 }
 
 // Every start of a character with at least three characters from it to the end, as the column's tag
@@ -115,8 +107,8 @@ void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
 // it has come, the reading the first half, the writing the second.
 bool fill(sqlite3* db)
 {
-    const long long upTo = integerOf(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1");
-    const long long last = integerOf(db, "select max(rowid) from main.wxsj");
+    const long long upTo = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", 0);
+    const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
     if (last <= upTo) return true;
     std::optional<platform::WaitWindowScope> wait;
     if (last - upTo >= kRowsWorthTheWaitWindow) wait.emplace();
