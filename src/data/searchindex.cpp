@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -32,6 +33,9 @@ constexpr std::size_t kKeyCharacters = 8;
 constexpr std::size_t kShortestFragment = 3;
 // Orders to add from which the opening shows the wait window (some two seconds of work).
 constexpr long long kRowsWorthTheWaitWindow = 50000;
+// The filling's steps: orders read, and keys written, in one transaction.
+constexpr long long kOrdersAStep = 50000;
+constexpr long long kKeysAStep = 200000;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -100,11 +104,24 @@ void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_null(context);
 }
 
+// A statement's rows in one transaction of its own (the engine's transaction spans the temporary
+// tables too), so that other workstations are kept waiting no longer than it runs.
+bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& work)
+{
+    if (!run(db, begin)) return false;
+    const bool ok = work();
+    if (ok && run(db, "commit")) return true;
+    if (!sqlite3_get_autocommit(db)) run(db, "rollback");
+    return false;
+}
+
 // The orders the index lacks (the empty key holds the highest order ID read from the file): all
 // of them on the first opening, afterwards those another program added after the last one read.
-// Gathered unordered, then written in the index's order, which keeps the writing of millions of keys
-// to one pass over the file. A first filling of a big shop takes a while: the wait window shows how far
-// it has come, the reading the first half, the writing the second.
+// The keys are gathered in a temporary table, put in order there, then written in that order, which
+// keeps the writing of millions of keys to one pass over the file. Each step is a short transaction
+// of its own: another workstation opening or saving meanwhile waits a moment at most. A first filling
+// of a big shop takes a while: the wait window shows how far it has come. Until the last step has
+// written the mark, the index is not in service, and an opening meanwhile takes up the filling anew.
 bool fill(sqlite3* db)
 {
     const long long upTo = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", 0);
@@ -117,48 +134,61 @@ bool fill(sqlite3* db)
         const int percent = static_cast<int>(done * 100);
         if (wait && percent != shown) platform::showWaitProgress(shown = percent);
     };
-    if (!run(db, "create temp table if not exists kv_substrings_fill (S text, ID integer); delete from temp.kv_substrings_fill"))
+    if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
+                 "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
     sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* write = nullptr;
-    long long keys = 0;
+    sqlite3_stmt* gather = nullptr;
     bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
                   SQLITE_OK &&
-              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &write, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_bind_int64(read, 1, upTo);
-        sqlite3_bind_int64(read, 2, last);
-        int rc;
-        for (long long n = 0; (rc = sqlite3_step(read)) == SQLITE_ROW; ++n) {
-            const long long id = sqlite3_column_int64(read, 0);
-            sqlite3_value* columns[3] = {sqlite3_column_value(read, 1), sqlite3_column_value(read, 2), sqlite3_column_value(read, 3)};
-            keys += applyKeys(write, id, columns);
-            if (n % 4096 == 0) progress(0.5 * static_cast<double>(id - upTo) / static_cast<double>(last - upTo));
-        }
-        ok = rc == SQLITE_DONE;
+              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
+    for (long long from = upTo; ok && from < last; from += kOrdersAStep) {
+        ok = inTransaction(db, "begin", [&] {
+            sqlite3_bind_int64(read, 1, from);
+            sqlite3_bind_int64(read, 2, std::min(last, from + kOrdersAStep));
+            int rc;
+            while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+                sqlite3_value* columns[3] = {sqlite3_column_value(read, 1), sqlite3_column_value(read, 2), sqlite3_column_value(read, 3)};
+                applyKeys(gather, sqlite3_column_int64(read, 0), columns);
+            }
+            sqlite3_reset(read);
+            return rc == SQLITE_DONE;
+        });
+        progress(0.4 * static_cast<double>(std::min(last, from + kOrdersAStep) - upTo) / static_cast<double>(last - upTo));
     }
     sqlite3_finalize(read);
-    sqlite3_finalize(write);
-    read = write = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "select S, ID from temp.kv_substrings_fill order by S, ID", -1, &read, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)", -1, &write, nullptr) == SQLITE_OK;
-    if (ok) {
-        int rc;
-        for (long long n = 0; (rc = sqlite3_step(read)) == SQLITE_ROW; ++n) {
-            sqlite3_bind_value(write, 1, sqlite3_column_value(read, 0));
-            sqlite3_bind_value(write, 2, sqlite3_column_value(read, 1));
-            if (sqlite3_step(write) != SQLITE_DONE) break;
+    sqlite3_finalize(gather);
+    // Put in order a column at a time (in the order of their tags), so that the bar moves meanwhile.
+    ok = ok && run(db, "create temp table kv_substrings_sorted (N integer primary key, S text, ID integer)");
+    std::string tags;
+    for (const IndexedColumn& c : kColumns) tags += c.tag;
+    std::sort(tags.begin(), tags.end());
+    for (std::size_t t = 0; ok && t < tags.size(); ++t) {
+        const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
+                                             "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
+        ok = run(db, sort.c_str());
+        progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
+    }
+    run(db, "drop table if exists temp.kv_substrings_fill");
+    const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
+    sqlite3_stmt* write = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_sorted "
+                                      "where N > ? and N <= ?", -1, &write, nullptr) == SQLITE_OK;
+    for (long long from = 0; ok && from < keys; from += kKeysAStep) {
+        progress(0.5 + 0.5 * static_cast<double>(from) / static_cast<double>(keys));
+        ok = inTransaction(db, "begin immediate", [&] {
+            sqlite3_bind_int64(write, 1, from);
+            sqlite3_bind_int64(write, 2, from + kKeysAStep);
+            const bool done = sqlite3_step(write) == SQLITE_DONE;
             sqlite3_reset(write);
-            if (n % 65536 == 0) progress(0.5 + 0.5 * static_cast<double>(n) / static_cast<double>(std::max(1LL, keys)));
-        }
-        ok = rc == SQLITE_DONE;
+            return done;
+        });
     }
-    sqlite3_finalize(read);
     sqlite3_finalize(write);
     const std::string mark = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
                              std::to_string(last) + ")";
-    ok = ok && run(db, mark.c_str());
-    run(db, "drop table if exists temp.kv_substrings_fill");
+    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, mark.c_str()); });
+    run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted");
     return ok;
 }
 
@@ -205,19 +235,15 @@ bool attach(sqlite3* db)
     if (sqlite3_create_function_v2(db, "kv_substrings", 5, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (!hasTable(db, "wxsj")) return false;
-    // Made and caught up under the write lock, so that two workstations opening an older file at once
-    // make it once; a file busy past the wait or read-only keeps what it has.
-    if (run(db, "begin immediate")) {
-        // The full-text index of earlier versions gives way to this one.
-        const bool done = run(db, "drop table if exists main.wxsj_search") &&
-                          run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, "
-                                  "primary key (S, ID)) without rowid") &&
-                          fill(db);
-        if (!run(db, done ? "commit" : "rollback") && !sqlite3_get_autocommit(db)) run(db, "rollback");
-        // The connection's first insert is still to come.
-        sqlite3_set_last_insert_rowid(db, 0);
-    }
-    if (!hasTable(db, "wxsj_substrings") || !run(db, kTriggers)) return false;
+    // The full-text index of earlier versions gives way to this one; a file busy past the wait or
+    // read-only keeps what it has, and its searches read the orders.
+    run(db, "drop table if exists main.wxsj_search");
+    run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid");
+    // The triggers first: what this connection writes is kept from the start.
+    const bool filled = hasTable(db, "wxsj_substrings") && run(db, kTriggers) && fill(db);
+    // The connection's first insert is still to come.
+    sqlite3_set_last_insert_rowid(db, 0);
+    if (!filled) return false;
     inService = true;
     return true;
 }

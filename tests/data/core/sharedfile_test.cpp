@@ -81,6 +81,22 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_TRUE(indexed);
 }
 
+// An opening that stopped before the index was whole (the program ended, or the file was busy)
+// leaves it out of service; the next opening takes the filling up again.
+TEST_F(SearchIndexTest, AFillingLeftUnfinishedIsTakenUpAtTheNextOpening)
+{
+    programDatabase.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings where S = '' or S like 'Y%'", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_TRUE(searchindex::available());
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"YDDH"}, "0000111", indexed));
+    EXPECT_TRUE(indexed);
+}
+
 // A fragment the index cannot serve, or a column outside the index, is searched by the LIKE alone,
 // with the same answer.
 TEST_F(SearchIndexTest, ShortFragmentsWildcardsAndOtherColumnsFallBackToTheScan)
