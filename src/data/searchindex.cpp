@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace searchindex {
@@ -73,17 +74,21 @@ void forEachKey(char tag, const unsigned char* text, int size, Add&& add)
 
 // The keys of one order's indexed columns, written (insert or ignore) or taken out through the
 // statement; answers how many.
-long long applyKeys(sqlite3_stmt* st, long long id, sqlite3_value** columns)
+// column(c) gives the text of kColumns[c] and its size.
+template <typename Column>
+long long applyKeys(sqlite3_stmt* st, long long id, Column&& column)
 {
     long long n = 0;
-    for (int c = 0; c < 3; ++c)
-        forEachKey(kColumns[c].tag, sqlite3_value_text(columns[c]), sqlite3_value_bytes(columns[c]), [&](const std::string& key) {
+    for (int c = 0; c < 3; ++c) {
+        const auto [text, size] = column(c);
+        forEachKey(kColumns[c].tag, text, size, [&](const std::string& key) {
             sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_int64(st, 2, id);
             sqlite3_step(st);
             sqlite3_reset(st);
             ++n;
         });
+    }
     return n;
 }
 
@@ -99,7 +104,10 @@ void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_finalize(st);
         return sqlite3_result_error(context, "kv_substrings", -1);
     }
-    applyKeys(st, sqlite3_value_int64(argv[1]), argv + 2);
+    applyKeys(st, sqlite3_value_int64(argv[1]), [argv](int c) {
+        const unsigned char* text = sqlite3_value_text(argv[2 + c]);
+        return std::pair(text, sqlite3_value_bytes(argv[2 + c]));
+    });
     sqlite3_finalize(st);
     sqlite3_result_null(context);
 }
@@ -148,8 +156,10 @@ bool fill(sqlite3* db)
             sqlite3_bind_int64(read, 2, std::min(last, from + kOrdersAStep));
             int rc;
             while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-                sqlite3_value* columns[3] = {sqlite3_column_value(read, 1), sqlite3_column_value(read, 2), sqlite3_column_value(read, 3)};
-                applyKeys(gather, sqlite3_column_int64(read, 0), columns);
+                applyKeys(gather, sqlite3_column_int64(read, 0), [read](int c) {
+                    const unsigned char* text = sqlite3_column_text(read, 1 + c);
+                    return std::pair(text, sqlite3_column_bytes(read, 1 + c));
+                });
             }
             sqlite3_reset(read);
             return rc == SQLITE_DONE;

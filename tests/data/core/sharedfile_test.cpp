@@ -97,6 +97,25 @@ TEST_F(SearchIndexTest, AFillingLeftUnfinishedIsTakenUpAtTheNextOpening)
     EXPECT_TRUE(indexed);
 }
 
+// The filling reads the orders in steps of IDs: orders on each side of a step's bounds are all read.
+TEST_F(SearchIndexTest, TheFillingReadsOrdersAcrossItsSteps)
+{
+    for (const char* id : {"50000", "50001", "100001"})
+        run(std::string("insert into wxsj (ID, KID, KHXM, YDDH) values (") + id + ", '1', '客户', '1370000" + id + "')");
+    programDatabase.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    ASSERT_TRUE(dbConnection.open());
+    bool indexed = false;
+    for (const char* id : {"50000", "50001", "100001"}) {
+        EXPECT_EQ(std::vector<std::string>{id}, found({"YDDH"}, std::string("0000") + id, indexed)) << id;
+        EXPECT_TRUE(indexed);
+    }
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "张三丰", indexed));
+}
+
 // A fragment the index cannot serve, or a column outside the index, is searched by the LIKE alone,
 // with the same answer.
 TEST_F(SearchIndexTest, ShortFragmentsWildcardsAndOtherColumnsFallBackToTheScan)
