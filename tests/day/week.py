@@ -11,45 +11,49 @@ from xsession import StepFailed, wait_for
 PART_A, A_COST, A_PRICE = "温控器", 30, 60
 SUPPLIER, SUPPLIER_PHONE = "宏达电器", "13900000021"
 CUSTOMER, CUSTOMER_PHONE = "赵先生", "13900000022"
+MAKER, MAKER_PHONE = "华达电器", "13900000023"  # the manufacturer who pays for repairs under warranty
 WALK_IN = "临时客户"  # the walk-in customer of a new database, who owes at the start of the week
-TYPED = [PART_A, SUPPLIER, CUSTOMER, WALK_IN]
-OPENING_CASH, OPENING_OWED = 1000, 500
+TYPED = [PART_A, SUPPLIER, CUSTOMER, MAKER, WALK_IN]
+OPENING_CASH, OPENING_OWED, OPENING_PAYABLE = 1000, 500, 300
 
 # The week worked by hand, one entry per document: what the part holds in 总仓库 and in the
 # repairer's store after it, the partners' balances (khsj.YE: a customer owes plus, the supplier
 # is owed minus), the cash (its opening balance and what was taken less paid in the week), and the
 # inventory account's total.
-#   opening balances: the walk-in customer owes 500, the cash holds 1000
-#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 400, the books hold 600
+#   opening balances: the walk-in customer owes 500, the supplier is owed 300, the cash holds 1000
+#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 700, the books hold 600
 #   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
 #   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
 #   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
 #   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
-#   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
-#   of 30, each settled in cash at once
-#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes 560):
-#   30 leave the books
+#   the customer pays his 20, the supplier is paid 340 (his opening 300 stays owed), a daily
+#   income of 50 and an expense of 30, each settled in cash at once
+#   an installation order of the walk-in customer using 1 piece, charged 60 and left open (he owes
+#   560): 30 leave the books
+#   an order under warranty using 1 piece, charged 60 to the manufacturer and settled with him
+#   through 厂家结算, nothing received: he owes 60; the piece's 30 leave the books with the
+#   settlement's audit
+#   sale 2 x 60 = 120 to the customer, paid in full: 2 x 30 leave the books, which end at the
+#   12 pieces left at 30, 360
 WEEK = [
-    # what, store, repairer's store, supplier, customer, walk-in customer, cash, inventory account
-    ("opening balances", 0, 0, 0, 0, 500, 1000, 0),
-    ("purchase", 20, 0, -400, 0, 500, 800, 600),
-    ("purchase return", 18, 0, -340, 0, 500, 800, 540),
-    ("sale", 15, 0, -340, 80, 500, 900, 450),
-    ("sales return", 16, 0, -340, 20, 500, 900, 480),
-    ("loan", 14, 2, -340, 20, 500, 900, 480),
-    ("return", 15, 1, -340, 20, 500, 900, 480),
-    ("receipt", 15, 1, -340, 0, 500, 920, 480),
-    ("payment", 15, 1, 0, 0, 500, 580, 480),
-    ("daily income", 15, 1, 0, 0, 500, 630, 480),
-    ("daily expense", 15, 1, 0, 0, 500, 600, 480),
-    ("repair order", 14, 1, 0, 0, 560, 600, 450),
+    # what, store, repairer's store, supplier, customer, walk-in customer, manufacturer, cash, inventory account
+    ("opening balances", 0, 0, -300, 0, 500, 0, 1000, 0),
+    ("purchase", 20, 0, -700, 0, 500, 0, 800, 600),
+    ("purchase return", 18, 0, -640, 0, 500, 0, 800, 540),
+    ("sale", 15, 0, -640, 80, 500, 0, 900, 450),
+    ("sales return", 16, 0, -640, 20, 500, 0, 900, 480),
+    ("loan", 14, 2, -640, 20, 500, 0, 900, 480),
+    ("return", 15, 1, -640, 20, 500, 0, 900, 480),
+    ("receipt", 15, 1, -640, 0, 500, 0, 920, 480),
+    ("payment", 15, 1, -300, 0, 500, 0, 580, 480),
+    ("daily income", 15, 1, -300, 0, 500, 0, 630, 480),
+    ("daily expense", 15, 1, -300, 0, 500, 0, 600, 480),
+    ("installation order", 14, 1, -300, 0, 560, 0, 600, 450),
+    ("warranty settlement", 13, 1, -300, 0, 560, 60, 600, 420),
+    ("second sale", 11, 1, -300, 0, 560, 60, 720, 360),
 ]
-FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "cash", "inventory"), row[1:]))
+FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "maker", "cash", "inventory"), row[1:]))
            for row in WEEK}
-# The week's documents by kind as the reports show them (amounts as typed, positive):
-#   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
-#   of the goods returned 30.
-#   receipts 20, payments 340, daily income 50, daily expense 30.
 REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
                   "returns_cost": 30, "paid_at_purchase": 200, "taken_at_sale": 100, "receipts": 20, "payments": 340,
                   "daily_income": 50, "daily_expense": 30}
@@ -109,9 +113,9 @@ def check_books(day, what):
     stock = {k: float(v) for k, v in day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=%s" % pid)}
     day.expect("总仓库's %s after the %s" % (PART_A, what), stock.get("1", 0.0), float(f["store"]))
     day.expect("the repairer's store after the %s" % what, stock.get(staff_store, 0.0), float(f["repairer"]))
-    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN)):
+    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN), ("maker", MAKER)):
         row = day.one("SELECT ifnull(YE, 0) FROM khsj WHERE MC='%s'" % name)
-        day.expect("the %s's balance after the %s" % (who, what), float(row[0]) if row else 0.0, float(f[who]))
+        day.expect("the %s's balance after the %s" % (who, what), float(row[0] or 0) if row else 0.0, float(f[who]))
     day.expect("the week's cash after the %s" % what, round(cash(day) - day.week_cash, 2), float(f["cash"]))
     books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
     value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
@@ -150,10 +154,35 @@ def step_week_start(day):
                                                                                      day.week_books))
 
 
+# 单位信息's editor (client positions): 单位名称, 电话, 厂家标志 and 保存.
+PARTNER_NAME, PARTNER_PHONE, MAKER_MARK, PARTNER_SAVE = (437, 118), (437, 180), (19, 557), (129, 19)
+
+
+def step_week_partners(day):
+    """The supplier, whose opening balance is entered before he has any posting, and the
+    manufacturer, made in 单位信息 (新增) as an operator makes them before the first document."""
+    d().menu(day, "&D 基础数据", "单位信息")
+    day.settle()
+    for name, phone, maker in ((SUPPLIER, SUPPLIER_PHONE, False), (MAKER, MAKER_PHONE, True)):
+        day.main.click(184, 175)  # 新增
+        w = day.window("单位信息编辑")
+        day.settle()
+        w.type_at(*PARTNER_NAME, name)
+        w.type_at(*PARTNER_PHONE, phone)
+        if maker:
+            w.click(*MAKER_MARK)
+            day.settle()
+        day.shot("week-partner-" + ("maker" if maker else "supplier"))
+        w.click(*PARTNER_SAVE)
+        day.gone("单位信息编辑")
+        day.expect("the new partner (phone, manufacturer mark)", day.sql("SELECT GDDH, CJBZ FROM khsj WHERE MC='%s'" % name),
+                   [[phone, "真" if maker else "假"]])
+
+
 # 期初设置 (client positions): its tabs, search box and first row; the editor's boxes and 确定.
 OPENING_PARTNERS, OPENING_ACCOUNTS = (378, 15), (628, 15)
 OPENING_SEARCH, OPENING_FIRST_ROW = (227, 40), (190, 89)
-EDITOR_RECEIVABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 113), (222, 254)
+EDITOR_RECEIVABLE, EDITOR_PAYABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 137), (227, 113), (222, 254)
 EDITOR_AT = (190, 105)  # the editor's place in the list window
 
 
@@ -170,18 +199,19 @@ def set_opening(day, lst, tab, search, box, figure, row=0):
     # The editor opens over the list at a place of its own; the harness does not tell it from the
     # list, whose title it bears: it is clicked at its place over the list.
     lst.type_at(EDITOR_AT[0] + box[0], EDITOR_AT[1] + box[1], str(figure), clear=True)
-    day.shot("week-opening-%d" % tab[0])
+    day.shot("week-opening-%s" % search)
     lst.click(EDITOR_AT[0] + EDITOR_OK[0], EDITOR_AT[1] + EDITOR_OK[1])
     day.settle()
 
 
 def step_week_openings(day):
-    """期初设置 before the week's first document: the walk-in customer owes 500, the cash account
-    (现金, listed under 库存现金) holds 1000."""
+    """期初设置 before the week's first document: the walk-in customer owes 500, the supplier is
+    owed 300, the cash account (现金, listed under 库存现金) holds 1000."""
     d().menu(day, "&D 基础数据", "期初设置")
     lst = day.window("期初设置")
     day.settle()
     set_opening(day, lst, OPENING_PARTNERS, WALK_IN, EDITOR_RECEIVABLE, OPENING_OWED)
+    set_opening(day, lst, OPENING_PARTNERS, SUPPLIER, EDITOR_PAYABLE, OPENING_PAYABLE)
     set_opening(day, lst, OPENING_ACCOUNTS, "", EDITOR_AMOUNT, OPENING_CASH, row=1)  # 现金, under 库存现金
     day.shot("week-openings")
     lst.close()
@@ -376,24 +406,38 @@ def step_week_expense(day):
     money_document(day, "daily expense", "日常支出单", "日常支出单", 21, SUPPLIER, 30, fee_line=True)
 
 
-def step_week_order(day):
-    """A repair order on the 维修录单 page for the walk-in customer the page starts with, one piece
-    from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+def open_installation(day):
+    """安装管理's list, then its 新增: a new installation order on a page of its own."""
+    d().menu(day, "&I 维修安装", "安装管理")
+    day.settle()
+    day.main.click(40, 177)  # 新增
+    day.settle()
+
+
+def enter_order(day, shot, **kw):
+    """A work order of the part from 总仓库, charged at the sale price, finished today, saved; its (ID, BH)."""
     helpers = d()
     pick = helpers.pick_part
     helpers.pick_part = lambda day_, win, cell, row=0: pick_part_a(day_, win, cell)
     try:
-        order = helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot="week-order")
+        return helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot=shot, **kw)
     finally:
         helpers.pick_part = pick
+
+
+def step_week_installation(day):
+    """An installation order (安装管理, 新增) for the walk-in customer the page starts with, one
+    piece from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+    order = enter_order(day, "week-installation", opener=lambda: open_installation(day))
     day.main.click(334, 179)  # 审核
     wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
     day.settle()
-    day.shot("week-order-audited")
+    day.shot("week-installation-audited")
+    day.expect("the installation order (kind, mode, customer)",
+               day.one("SELECT h.KID, h.ZH, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
+               ["1", "1", WALK_IN])
     day.expect("the order's line", day.sql("SELECT KFID, SL, CBDJ FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0"]])
-    day.expect("the order's customer", day.one("SELECT k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
-               [WALK_IN])
-    check_books(day, "repair order")
+    check_books(day, "installation order")
 
 
 def step_week_reports(day):
@@ -403,6 +447,7 @@ def step_week_reports(day):
 
 WEEK_STEPS = [
     ("week_start", step_week_start),
+    ("week_partners", step_week_partners),
     ("week_openings", step_week_openings),
     ("week_purchase", step_week_purchase),
     ("week_purchase_return", step_week_purchase_return),
@@ -414,6 +459,6 @@ WEEK_STEPS = [
     ("week_payment", step_week_payment),
     ("week_income", step_week_income),
     ("week_expense", step_week_expense),
-    ("week_order", step_week_order),
+    ("week_installation", step_week_installation),
     ("week_reports", step_week_reports),
 ]
