@@ -441,10 +441,12 @@ def scroll_page(day, notches):
 
 
 def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
-                       shot="order", inspection_fee=None, auto_commission=False, opener=None, warranty=2):
+                       shot="order", inspection_fee=None, auto_commission=False, opener=None, warranty=2,
+                       before_save=None):
     """A new repair order on the 维修录单 page, saved; its (ID, BH).
     opener: opens the page instead (an installation order's, from 安装管理's 新增).
     warranty: the row of 保修 (2 过保).
+    before_save: called with the page's window once the parts and charges are in.
     customer: (name, phone), or None for the walk-in customer the page starts with.
     repairers: (row, commission, other commission) each: the row of the repairer in the list the
     staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
@@ -497,6 +499,8 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
         m.type_at(FEE_BOX[0], FEE_BOX[1], inspection_fee, clear=True)  # 检查费
         time.sleep(1.3)  # the charges are worked out once typing has paused for a second
         day.settle()
+    if before_save:
+        before_save(m)
     m.click(36, 562)  # 服务反馈
     day.settle()
     if finished_today:

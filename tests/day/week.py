@@ -440,6 +440,68 @@ def step_week_installation(day):
     check_books(day, "installation order")
 
 
+# The order page's 财务管理 tab and its 厂家结算单位 picker; 厂家结算 (client positions): the
+# manufacturer's picker, 业务员, the first line of the orders, 保存 and 审核.
+ORDER_FINANCE, ORDER_MAKER_PICKER = (457, 562), (322, 631)
+SETTLEMENT_MAKER, SETTLEMENT_SALESMAN, SETTLEMENT_FIRST_LINE = (754, 59), (154, 89), (87, 147)
+SETTLEMENT_SAVE, SETTLEMENT_AUDIT = (247, 21), (335, 21)
+ORDER_PICKER_SEARCH, ORDER_PICKER_FIRST_TICK, ORDER_PICKER_CHOOSE = (46, 17), (11, 160), (132, 17)
+
+
+def step_week_warranty(day):
+    """A repair order under warranty (保修 保内, whose part line is settled by the manufacturer,
+    厂家结算单位 the manufacturer) using one piece, charged 60, saved; then 厂家结算 for the
+    manufacturer gathers it, saved and audited with nothing received: the manufacturer owes 60
+    and the piece leaves the books with the settlement."""
+    def choose_maker(m):
+        m.click(*ORDER_FINANCE)
+        day.settle()
+        m.click(*ORDER_MAKER_PICKER)
+        pick_from_picker(day, MAKER)
+
+    order = enter_order(day, "week-warranty", warranty=1, before_save=choose_maker)
+    day.expect("the order under warranty (customer's total, manufacturer's total, manufacturer)",
+               day.one("SELECT h.YHHJ, h.CJHJ, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.JSDWID WHERE h.ID=%s" % order[0]),
+               ["0.0", "60.0", MAKER])
+    day.expect("the order's line (warehouse, quantity, cost, settled by)",
+               day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0", "厂家结算"]])
+    d().menu(day, "&B 财务管理", "厂家结算")
+    w = day.window("厂家结算")
+    day.settle()
+    w.click(*SETTLEMENT_MAKER)
+    pick_from_picker(day, MAKER)
+    d().choose_in_combo(day, w, SETTLEMENT_SALESMAN)
+    w.click(*SETTLEMENT_FIRST_LINE, double=True)  # the orders of the manufacturer not yet settled
+    picker = day.window("维修安装工单选择")
+    day.settle()
+    picker.click(*ORDER_PICKER_SEARCH)
+    day.settle()
+    picker.click(*ORDER_PICKER_FIRST_TICK)
+    day.settle()
+    picker.click(*ORDER_PICKER_CHOOSE)
+    day.gone("维修安装工单选择")
+    day.settle()
+    day.shot("week-settlement")
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.click(*SETTLEMENT_SAVE)
+    row = wait_for("the saved settlement", lambda: day.one("SELECT ID FROM wxsj WHERE KID=8 AND ID>%s" % before), 15)
+    day.expect("the order's settlement", day.one("SELECT JSBH, JSLB FROM wxsj WHERE ID=%s" % order[0]), [row[0], "厂家结算"])
+    w.click(*SETTLEMENT_AUDIT)
+    wait_for("the settlement audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-settlement-audited")
+    w.close()
+    day.expect("the order audited with its settlement", day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]), ["3"])
+    day.expect("the settlement's postings (subject, amount)",
+               day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID='%s' ORDER BY ZHID" % row[0]),
+               [["19", "60.0"], ["212", "60.0"], ["228", "30.0"], ["39", "-30.0"]])
+    check_books(day, "warranty settlement")
+
+
+def step_week_second_sale(day):
+    trade(day, "second sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 2, A_PRICE, paid=2 * A_PRICE)
+
+
 def step_week_reports(day):
     """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
     REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
@@ -460,5 +522,7 @@ WEEK_STEPS = [
     ("week_income", step_week_income),
     ("week_expense", step_week_expense),
     ("week_installation", step_week_installation),
+    ("week_warranty", step_week_warranty),
+    ("week_second_sale", step_week_second_sale),
     ("week_reports", step_week_reports),
 ]
