@@ -6,6 +6,7 @@ the inventory account (djfygl on 39) against the stock's value, sum(Qty*Price) o
 The steps take the Day of day.py."""
 import sys
 
+import books
 from xsession import StepFailed, wait_for
 
 PART_A, A_COST, A_PRICE = "温控器", 30, 60
@@ -54,9 +55,14 @@ WEEK = [
 ]
 FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "maker", "cash", "inventory"), row[1:]))
            for row in WEEK}
-REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
-                  "returns_cost": 30, "paid_at_purchase": 200, "taken_at_sale": 100, "receipts": 20, "payments": 340,
-                  "daily_income": 50, "daily_expense": 30}
+# The week's documents as the reports count them (amounts as typed, positive): each sale with what
+# was paid at once, the cost of the goods that went out or came back, and the money documents.
+SALES = [(3 * A_PRICE, 100), (2 * A_PRICE, 2 * A_PRICE)]
+REPORT_FIGURES = {"purchase": 20 * A_COST, "paid_at_purchase": 200, "purchase_return": 2 * A_COST,
+                  "sales": sum(total for total, _ in SALES), "taken_at_sales": sum(paid for _, paid in SALES),
+                  "sales_cost": 5 * A_COST, "sales_return": A_PRICE, "return_cost": A_COST, "receipt": 20, "payment": 340,
+                  "daily_income": 50, "daily_expense": 30, "installation": A_PRICE, "installation_cost": A_COST,
+                  "warranty": A_PRICE, "warranty_cost": A_COST, "settled_now": 0}
 
 # The generic document window (client positions): the header's first row, the lines, the footer.
 PARTNER, PHONE = (119, 100), (330, 100)
@@ -281,7 +287,7 @@ def step_week_purchase_return(day):
 
 
 def step_week_sale(day):
-    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=100)
+    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=SALES[0][1])
 
 
 def step_week_sales_return(day):
@@ -499,12 +505,98 @@ def step_week_warranty(day):
 
 
 def step_week_second_sale(day):
-    trade(day, "second sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 2, A_PRICE, paid=2 * A_PRICE)
+    trade(day, "second sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 2, A_PRICE, paid=SALES[1][1])
+
+
+def money(value):
+    return "%.2f" % value
+
+
+def statement_by_hand():
+    """经营情况报表 of the month as the week makes it (the rebuild left no other document): the
+    orders' charges and the parts they used, the sales net of their return, the daily income and
+    expense."""
+    f = REPORT_FIGURES
+    repairs = f["installation"] + f["warranty"]
+    repair_cost = f["installation_cost"] + f["warranty_cost"]
+    sales = f["sales"] - f["sales_return"]
+    sales_cost = f["sales_cost"] - f["return_cost"]
+    income = repairs + sales + f["daily_income"]
+    expense = repair_cost + sales_cost + f["daily_expense"]
+    return {"收入类": income, "安装维修收入": repairs, "销售收入": sales, "投诉员工罚款": 0, "多次维修员工罚款": 0,
+            "日常收入": f["daily_income"], "支出类": expense, "维修配件成本": repair_cost, "维修其它支出": 0,
+            "销售配件成本": sales_cost, "员工工资支出": 0, "日常支出": f["daily_expense"], "利润": income - expense}
+
+
+def cash_summary_by_hand():
+    """收付帐汇总报表's day: due in, each document once (the sales, the purchase return, the
+    installation order, the manufacturer's settlement in place of the order under warranty, the
+    daily income); received, the money that came in (at the sales, the receipt, the income); due
+    out (the purchase, the sales return, the expense) and paid out (at the purchase, the payment,
+    the expense). The loan and the return to the repairer move goods within the shop: nothing due."""
+    f = REPORT_FIGURES
+    due_in = f["sales"] + f["purchase_return"] + f["installation"] + f["warranty"] + f["daily_income"]
+    received = f["taken_at_sales"] + f["receipt"] + f["daily_income"] + f["settled_now"]
+    due_out = -(f["purchase"] + f["sales_return"] + f["daily_expense"])
+    paid = -(f["paid_at_purchase"] + f["payment"] + f["daily_expense"])
+    return [money(due_in), money(received), money(due_in - received), money(due_out), money(paid), money(due_out - paid)]
+
+
+def ledger_by_hand(day):
+    """明细帐本 of each partner (date, number, remark, increase, decrease, balance): what each
+    document left on his balance, the kind deciding the column, and the balance carried from the
+    opening (the supplier's payable opening lies before the range, the walk-in customer's
+    receivable opening is a row of the day, labelled 期初)."""
+    f = REPORT_FIGURES
+    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
+
+    def number(kind):
+        return day.one("SELECT BH FROM wxsj WHERE KID='%s' ORDER BY ID" % kind)[0]
+
+    def rows(opening, entries):
+        out, balance = [], opening
+        for no, remark, change in entries:
+            balance += change
+            out.append([today, no, remark, money(change) if change > 0 else "", money(change) if change < 0 else "",
+                        money(balance)])
+        return out
+
+    sale_owed = SALES[0][0] - SALES[0][1]  # the second sale was paid in full and leaves nothing owed
+    installation = day.one("SELECT BH FROM wxsj WHERE KID='1' AND ZH='1'")[0]
+    return {
+        CUSTOMER: rows(0, [(number(3), "", sale_owed), (number(34), "", -f["sales_return"]), (number(4), "", -f["receipt"])]),
+        SUPPLIER: rows(-OPENING_PAYABLE, [(number(2), "", -(f["purchase"] - f["paid_at_purchase"])),
+                                          (number(33), "", f["purchase_return"]), (number(5), "", f["payment"])]),
+        WALK_IN: rows(0, [("", "期初", OPENING_OWED), (installation, "", f["installation"])]),
+        MAKER: rows(0, [(number(8), "", f["warranty"] - f["settled_now"])]),
+    }
 
 
 def step_week_reports(day):
-    """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
-    REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
+    """The week's reports read through the program (经营情况报表 and 收付帐统计报表 printed to PDF,
+    each partner's 明细帐本 exported) against the figures worked by hand above; and the credit of
+    the sales return and the purchase return taken as open items by the receipt and the payment."""
+    f = REPORT_FIGURES
+    day.expect("the receipt's and the payment's settled items (kind, amount)",
+               day.sql("SELECT w.KID, s.JE FROM sfkmx s JOIN wxsj w ON w.ID=s.SFKDID "
+                       "WHERE s.DJID IN (SELECT ID FROM wxsj WHERE KID IN ('4','5')) ORDER BY s.ID"),
+               [["3", "%.1f" % (SALES[0][0] - SALES[0][1])], ["34", "%.1f" % -f["sales_return"]],
+                ["2", "%.1f" % -(f["purchase"] - f["paid_at_purchase"])], ["33", "%.1f" % f["purchase_return"]]])
+    shown = books.statement(day)
+    want = {caption: money(v) for caption, v in statement_by_hand().items()}
+    day.expect("经营情况报表 of the week", shown, want)
+    rows, total = books.cash_summary(day)
+    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
+    want_day = cash_summary_by_hand()
+    day.expect("收付帐统计报表's day (due in, received, open; due out, paid, open)", rows, [[today] + want_day])
+    day.expect("收付帐统计报表's total", total, want_day)
+    ledgers = ledger_by_hand(day)
+    for name, want_rows in ledgers.items():
+        partner = day.one("SELECT ID FROM khsj WHERE MC='%s'" % name)[0]
+        day.expect("明细帐本 of %s" % name, books.ledger(day, partner), want_rows)
+    day.note("week reports: 经营情况报表 %s; 收付帐统计报表 %s; 明细帐本 ends %s" % (
+        " ".join("%s %s" % kv for kv in want.items()), " ".join(want_day),
+        ", ".join("%s %s" % (name, r[-1][-1]) for name, r in ledgers.items())))
 
 
 WEEK_STEPS = [
