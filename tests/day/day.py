@@ -1004,6 +1004,8 @@ def print_to_pdf(day, what, number, name):
     day.settle()
     day.shot("pdf-dialog")
     path = os.path.join(day.tmp, name)
+    if os.path.exists(path):
+        os.remove(path)  # an earlier print of the same report: its file would pass for this one
     day.hands.key("ctrl+a")
     day.hands.type(path)
     day.hands.key("Return")
