@@ -190,11 +190,14 @@ OPENING_PARTNERS, OPENING_ACCOUNTS = (378, 15), (628, 15)
 OPENING_SEARCH, OPENING_FIRST_ROW = (227, 40), (190, 89)
 EDITOR_RECEIVABLE, EDITOR_PAYABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 137), (227, 113), (222, 254)
 EDITOR_AT = (190, 105)  # the editor's place in the list window
+OPENING_STOCK, EDITOR_NEW_PARTS, EDITOR_COST = (128, 15), (227, 117), (227, 181)
+# The opening stock of another part in 总仓库 (the month imported it), outside the week's figures.
+OPENING_PART, OPENING_PARTS, OPENING_PART_COST = "冷凝器", 4, 45.5
 
 
-def set_opening(day, lst, tab, search, box, figure, row=0):
+def set_opening(day, lst, tab, search, box, figure, row=0, more=()):
     """One opening balance: the item searched for on its tab, its editor opened by a double-click,
-    the figure typed, 确定."""
+    the figure typed (and more (box, figure) pairs), 确定."""
     lst.click(*tab)
     day.settle()
     lst.type_at(*OPENING_SEARCH, search, clear=True)
@@ -204,7 +207,8 @@ def set_opening(day, lst, tab, search, box, figure, row=0):
     day.settle()
     # The editor opens over the list at a place of its own; the harness does not tell it from the
     # list, whose title it bears: it is clicked at its place over the list.
-    lst.type_at(EDITOR_AT[0] + box[0], EDITOR_AT[1] + box[1], str(figure), clear=True)
+    for at, text in ((box, figure),) + tuple(more):
+        lst.type_at(EDITOR_AT[0] + at[0], EDITOR_AT[1] + at[1], str(text), clear=True)
     day.shot("week-opening-%s" % search)
     lst.click(EDITOR_AT[0] + EDITOR_OK[0], EDITOR_AT[1] + EDITOR_OK[1])
     day.settle()
@@ -219,8 +223,18 @@ def step_week_openings(day):
     set_opening(day, lst, OPENING_PARTNERS, WALK_IN, EDITOR_RECEIVABLE, OPENING_OWED)
     set_opening(day, lst, OPENING_PARTNERS, SUPPLIER, EDITOR_PAYABLE, OPENING_PAYABLE)
     set_opening(day, lst, OPENING_ACCOUNTS, "", EDITOR_AMOUNT, OPENING_CASH, row=1)  # 现金, under 库存现金
+    # The opening stock enters the books at its cost like any goods coming in; the week's figures
+    # count from it.
+    code = day.one("SELECT BH FROM pjsj WHERE MC='%s'" % OPENING_PART)[0]
+    set_opening(day, lst, OPENING_STOCK, code, EDITOR_NEW_PARTS, OPENING_PARTS, more=[(EDITOR_COST, OPENING_PART_COST)])
     day.shot("week-openings")
     lst.close()
+    value = OPENING_PARTS * OPENING_PART_COST
+    day.expect("the opening stock (quantity, cost) and its posting on the inventory account",
+               day.sql("SELECT k.Qty, k.Price, (SELECT total(JE) FROM djfygl WHERE ZHID='39' AND KID='25' AND KFID='1') "
+                       "FROM pjkc k JOIN pjsj p ON p.ID=k.PJID WHERE p.MC='%s' AND k.KFID='1'" % OPENING_PART),
+               [["%.1f" % OPENING_PARTS, "%.1f" % OPENING_PART_COST, "%.1f" % value]])
+    day.week_books += value
     check_books(day, "opening balances")
 
 
