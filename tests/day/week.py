@@ -127,9 +127,10 @@ def check_books(day, what):
     value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
     day.expect("the inventory account after the %s" % what, round(books - day.week_books, 2), float(f["inventory"]))
     day.expect("the inventory account against sum(Qty*Price) of pjkc after the %s" % what, round(books, 2), round(value, 2))
-    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, cash %g, inventory account %g = "
-             "stock value %g" % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["cash"], books,
-                                 value))
+    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, manufacturer %s, cash %g, inventory "
+             "account moved %g in the week, %g in all = stock value %g" % (
+                 what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["maker"], f["cash"],
+                 f["inventory"], books, value))
 
 
 def step_week_start(day):
