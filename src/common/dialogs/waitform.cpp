@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "data/longread.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 
@@ -28,12 +29,24 @@ double tickCount()
 
 forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
 
+// The read the sheet's 取消 stops, while one is watched.
+struct ReadWatch {
+    bool active = false;
+    bool sheetShown = false;
+    bool stopPressed = false;
+} readWatch;
+
 }  // namespace
 
 WaitForm::WaitForm()
     : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
-      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8))
+      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
 {
+    stop.setCaption("取消");
+    stop.on(forms::ev::Clicked, [](const forms::Event&) {
+        readWatch.stopPressed = true;
+        return 0;
+    });
     label.setText("正努力加载中...");
     label.setAlignment(2);
     label.setTextColour(0xFFFFFF);
@@ -57,6 +70,10 @@ void WaitForm::onWaitFormCreated()
     progress.setVisible(false);
     progress.setPosition(0);
     progress.move(label.left(), label.top() + label.height() + 2, label.width(), progress.height());
+    stop.setVisible(false);
+    stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
+    // The 取消 must lie on the sheet even at its designed size.
+    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
     setOpacity(100);
 }
 
@@ -98,8 +115,40 @@ void hideWaitWindow()
     }
 }
 
+namespace {
+
+bool duringRead(int elapsedMs)
+{
+    if (elapsedMs < kReadSignAfterMs) return false;
+    if (!readWatch.active) {
+        readWatch = {true, false, false};
+        if (!currentWaitForm()) {
+            showWaitWindow(nullptr);
+            readWatch.sheetShown = true;
+        }
+        if (WaitForm* form = currentWaitForm()) form->stop.setVisible(true);
+    }
+    if (WaitForm* form = currentWaitForm())
+        forms::pumpEventsOnlyFor(*form);
+    return readWatch.stopPressed;
+}
+
+void readEnded(bool stopped)
+{
+    if (!readWatch.active) return;
+    const bool sheetShown = readWatch.sheetShown;
+    readWatch = {};
+    if (WaitForm* form = currentWaitForm()) form->stop.setVisible(false);
+    if (sheetShown) hideWaitWindow();
+    if (stopped && mainWindow() && host.statusText && host.setStatusText)
+        host.setStatusText(std::string(kReadStoppedStatus) + "," + host.statusText());
+}
+
+}  // namespace
+
 void installWaitWindow()
 {
+    longread::setWatcher({duringRead, readEnded});
     platform::setWaitProgressHandler([](int percent) {
         WaitForm* form = currentWaitForm();
         if (!form) return;
