@@ -113,12 +113,14 @@ int busyTimeoutMs() { return statementBusyTimeoutMs; }
 
 namespace {
 
-// The window thread's second connection to the file, for its reads: the same LIKE, no writes.
+// The window thread's second connection to the file, for its reads: the same LIKE. It runs only
+// statements that write nothing. Opened with the program's handle: the engine's opening reads the
+// file, and fails at once on a lock held elsewhere.
 sqlite3* openReader(const std::string& nativePath)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK ||
-        !registerGbkLike(db) || sqlite3_exec(db, "pragma query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        !registerGbkLike(db)) {
         sqlite3_close(db);
         return nullptr;
     }

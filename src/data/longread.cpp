@@ -57,6 +57,15 @@ struct Reader {
         }
     }
 
+    bool openNow()
+    {
+        db = open ? open() : nullptr;
+        if (!db) return false;
+        sqlite3_busy_handler(db, waitForLock, &stop);
+        worker = std::thread([this] { loop(); });
+        return true;
+    }
+
     void shutDown()
     {
         if (worker.joinable()) {
@@ -116,6 +125,8 @@ void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader)
     r.shutDown();
     r.program = programHandle;
     r.open = std::move(openReader);
+    // Tried again at the first read when a lock held elsewhere kept it from opening now.
+    r.openNow();
 }
 
 void forget(sqlite3* programHandle)
@@ -142,12 +153,7 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
     if (!watcher.during || std::this_thread::get_id() != watchedThread || readRunning || !programHandle || r.program != programHandle ||
         !sqlite3_get_autocommit(programHandle))
         return false;
-    if (!r.db) {
-        r.db = r.open ? r.open() : nullptr;
-        if (!r.db) return false;
-        sqlite3_busy_handler(r.db, waitForLock, &r.stop);
-        r.worker = std::thread([&r] { r.loop(); });
-    }
+    if (!r.db && !r.openNow()) return false;
     Scope outer;
     readRunning = true;
     r.stop = false;
