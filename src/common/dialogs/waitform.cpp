@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "data/longread.h"
 #include "platform/waitwindow.h"
@@ -19,6 +20,8 @@ std::function<double()> tickSource;
 // the application object's teardown.
 std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
 constexpr int kSheetWidth = 200, kSheetHeight = 56;
+constexpr const char* kWaitText = "正努力加载中...";
+constexpr int kStoppedShownMs = 600;
 
 double tickCount()
 {
@@ -47,7 +50,7 @@ WaitForm::WaitForm()
         readWatch.stopPressed = true;
         return 0;
     });
-    label.setText("正努力加载中...");
+    label.setText(kWaitText);
     label.setAlignment(2);
     label.setTextColour(0xFFFFFF);
     label.setFont(std::string(), 16, true);
@@ -138,7 +141,19 @@ void readEnded(bool stopped)
     if (!readWatch.active) return;
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};
-    if (WaitForm* form = currentWaitForm()) form->stop.setVisible(false);
+    if (WaitForm* form = currentWaitForm()) {
+        form->stop.setVisible(false);
+        // The sheet itself tells that the read was stopped, for a moment, before it goes.
+        if (stopped) {
+            form->label.setText(kReadStoppedStatus);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStoppedShownMs);
+            while (std::chrono::steady_clock::now() < until) {
+                forms::pumpEventsOnlyFor(*form);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            form->label.setText(kWaitText);
+        }
+    }
     if (sheetShown) hideWaitWindow();
     if (stopped && mainWindow() && host.statusText && host.setStatusText)
         host.setStatusText(std::string(kReadStoppedStatus) + "," + host.statusText());

@@ -45,7 +45,7 @@ void installWaitWindow();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 // A read of the database that runs longer than this shows the sheet with its 取消 button; the word
-// a stopped read leaves in the status bar.
+// a stopped read shows on the sheet for a moment, and leaves in the status bar.
 inline constexpr int kReadSignAfterMs = 400;
 inline constexpr const char* kReadStoppedStatus = "已取消";
 
