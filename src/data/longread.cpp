@@ -150,7 +150,7 @@ int waitForLock(void* stop, int count)
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome)
 {
     Reader& r = reader();
-    if (!watcher.during || std::this_thread::get_id() != watchedThread || readRunning || !programHandle || r.program != programHandle ||
+    if (std::this_thread::get_id() != watchedThread || !watcher.during || readRunning || !programHandle || r.program != programHandle ||
         !sqlite3_get_autocommit(programHandle))
         return false;
     if (!r.db && !r.openNow()) return false;

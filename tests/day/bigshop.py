@@ -9,7 +9,9 @@ import argparse
 import os
 import shutil
 import sys
+import subprocess
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,6 +28,16 @@ def sheet_up(d):
     """The wait sheet: dark in the middle of the screen."""
     m = d.main
     return d.hands.count_pixels(None, m.width // 2 - 90, m.height // 2 - 24, 180, 16, lambda *p: max(p) < 40) > 1500
+
+
+def outside_save(db):
+    """Another workstation's save from outside (sqlite3, waiting up to the program's five seconds):
+    its time in seconds and whether it went through."""
+    t = time.monotonic()
+    r = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", db],
+                       input=b"begin immediate; insert into czjl (MC) values ('outside save'); commit;",
+                       capture_output=True, timeout=60)
+    return time.monotonic() - t, r.returncode == 0 and not r.stderr
 
 
 def main():
@@ -86,6 +98,19 @@ def main():
             d.settle()
         d.shot("statement-all-years")
         print("经营状况 over all years, 刷新 to figures: %s s" % ", ".join("%.2f" % x for x in times))
+        # A save from outside on the idle file, then one a second into the report.
+        idle = [outside_save(copy) for _ in range(3)]
+        during = []
+        for n in range(3):
+            d.main.click(*REFRESH)
+            time.sleep(1.0)
+            th = threading.Thread(target=lambda: during.append(outside_save(copy)))
+            th.start()
+            th.join()
+            wait_for("the report to end", lambda: not sheet_up(d), 120, 0.05)
+            d.settle()
+        print("outside save, idle file: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in idle))
+        print("outside save, during 经营状况: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in during))
     finally:
         d.close()
         shutil.rmtree(stage, ignore_errors=True)
