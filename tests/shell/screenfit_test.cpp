@@ -187,7 +187,8 @@ TEST_F(LaptopOrderTest, ThePriceChooserOfALowPartsLineOpensAboveItWithinTheScree
     forms::pumpEvents();
     forms::EGrid& grid = form->高级表格配件;
     int priceCol = -1;
-    for (int c = 1; c < grid.colCount(); ++c)
+    // The grid's last column (the part's id) has no entry in the column list.
+    for (int c = 1; c < grid.colCount() && c <= static_cast<int>(workOrderPartColumns.count()); ++c)
         if (workOrderPartColumns.at(c).get("LM") == "DJ") priceCol = c;
     ASSERT_GT(priceCol, 0);
     testsupport::doubleClickCell(grid, 1, priceCol);
