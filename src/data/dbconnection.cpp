@@ -10,6 +10,7 @@
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
 #include "data/storedvalueguard.h"
+#include "data/storelessrows.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -245,6 +246,7 @@ bool DbConnection::open()
     if (programDatabase.open(platform::toNativePath(path))) {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         listindexes::createMissing(programDatabase.handle());
+        storelessrows::fill(programDatabase.handle());
         return true;
     }
     showMessageBox(openFailureText(programDatabase.openFailureCode()), 0, kInfoTitle);
