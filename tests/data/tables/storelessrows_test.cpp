@@ -81,17 +81,15 @@ TEST_F(StorelessFileTest, AFileWithoutAStoreKeepsItsRowsUntilItHasOne)
 
 TEST_F(StorelessFileTest, AFileHeldByAnotherWorkstationOpensAndIsFilledAtTheNextOpen)
 {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxsj (ID, MDID) values (99, '')", nullptr, nullptr, nullptr));
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into wxsj (ID, MDID) values (99, '')");
+    ASSERT_TRUE(other.holds());
     {
         testsupport::ShortLockWait shortWait;
         ASSERT_TRUE(dbConnection.open());
         EXPECT_TRUE(platform::shownMessages().empty());
         EXPECT_EQ(0, storelessrows::fill(programDatabase.handle()));
     }
-    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.commit();
     EXPECT_EQ(kUnfilled, stores());
 
     programDatabase.close();
