@@ -224,15 +224,17 @@ bool registerStoredValueGuard(sqlite3* db)
     while (sqlite3_step(list) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
     sqlite3_finalize(list);
 
+    // Every table, those without a rule too, so that no save reads a declaration again; taken
+    // over whole or not at all.
+    std::map<std::string, std::vector<GuardedColumn>> opened;
     for (const std::string& name : names) {
         GuardedTable table;
         table.name = name;
         if (!readColumns(db, name, table.columns)) return false;
+        opened.emplace(name, table.columns);
         if (!table.columns.empty()) tables->emplace(name, std::move(table));
     }
-
-    openedColumns().clear();
-    for (const auto& [name, table] : *tables) openedColumns().emplace(name, table.columns);
+    openedColumns() = std::move(opened);
     GuardedTables* shared = tables.get();
     if (sqlite3_create_function_v2(db, "kv_stored", -1, SQLITE_UTF8, shared, storedFunction, nullptr, nullptr,
                                    [](void* p) { delete static_cast<GuardedTables*>(p); }) != SQLITE_OK)

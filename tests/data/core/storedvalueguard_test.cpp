@@ -1,10 +1,13 @@
 // The engine refuses what no column may hold, whichever path the write takes; sqlite3 on the file
 // is the independent reader of what stayed.
 #include "data/storedvalueguard.h"
+#include "data/busytimeout.h"
 #include "dbfixture.h"
+#include "support/enginefaults.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -101,6 +104,34 @@ TEST_F(StoredValueGuardTest, AFailedBatchLeavesNothing)
         {"insert into wxmx(DJID,SL) values('3',1)", "update wxmx set JE='inf' where ID=7"});
     EXPECT_NE(std::string::npos, reply.find("数据未保存：字段 JE（表 wxmx）")) << reply;
     EXPECT_EQ("1|7.0", stored("select count(*), max(JE) from wxmx"));
+}
+
+// A save checks its fields while another workstation may hold the file: the rules come from what was
+// read at open, for tables with no rule too, so no field waits on the lock.
+TEST_F(StoredValueGuardTest, ColumnRulesAreNotReadAgainUnderAnotherWorkstationsLock)
+{
+    run("create table notes (ID INTEGER PRIMARY KEY, T TEXT)");
+    ASSERT_TRUE(dbConnection.open());
+    testsupport::OtherWorkstationLock other(dir.file("kv_data.wdb"));
+    ASSERT_TRUE(other.held());
+    int waits = 0;
+    sqlite3_busy_handler(
+        programDatabase.handle(),
+        [](void* counted, int) {
+            ++*static_cast<int*>(counted);
+            return 0;
+        },
+        &waits);
+
+    const StoredColumnRule quantity = storedColumnRule("wxmx", "SL");
+    const StoredColumnRule remark = storedColumnRule("wxmx", "DJID");
+    const StoredColumnRule note = storedColumnRule("notes", "T");
+    sqlite3_busy_timeout(programDatabase.handle(), kBusyTimeoutMs);
+
+    EXPECT_EQ(0, waits);
+    EXPECT_TRUE(quantity.known && quantity.number);
+    EXPECT_TRUE(remark.known && !remark.number && remark.width > 0);
+    EXPECT_FALSE(note.known);
 }
 
 }  // namespace
