@@ -1072,7 +1072,6 @@ def step_two_workstations(day):
         w2 = ws.day
         w2.start()
         w2.relogin(d.STAFF_NO, d.STAFF_PASSWORD)
-        holds_keyboard(w2)
         w2.shot("main")
         order = d.enter_repair_order(w2, (BRANCH_OWN_CUSTOMER, BRANCH_OWN_PHONE), finished_today=False,
                                      shot="branch-order")
@@ -1106,15 +1105,6 @@ def step_two_workstations(day):
         raise
     finally:
         ws.close()
-
-
-def holds_keyboard(day):
-    """Until the freshly started program's main window has the keyboard: an activation that
-    reached it only after the click into the first field once took that field's typing."""
-    wait_for("the main window to have the keyboard", lambda: subprocess.run(
-        ["xdotool", "getwindowfocus"], env=day.x.env(), capture_output=True, text=True).stdout.strip()
-        == str(day.main.wid), 15)
-    day.settle()
 
 
 def browse_within_store(day):
