@@ -9,6 +9,7 @@
 #include "data/paging.h"
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
+#include "data/sqltext.h"
 #include "orderlists/orderlistquery.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -79,7 +80,7 @@ std::vector<Figure> figures;
 // field's two columns as the mobile number's alone.
 std::string wholeValue(std::string sql, const std::string& fragment, const std::string& whole)
 {
-    const std::string like = " like '%" + fragment + "%'";
+    const std::string like = " like " + likeContaining(fragment);
     const std::string phones = "(GDDH" + like + " or YDDH" + like + ")";
     if (std::size_t at = sql.find(phones); at != std::string::npos) sql.replace(at, phones.size(), "(YDDH = '" + whole + "')");
     for (std::size_t at; (at = sql.find(like)) != std::string::npos;) sql.replace(at, like.size(), " = '" + whole + "'");

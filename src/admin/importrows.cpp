@@ -20,6 +20,7 @@
 #include "platform/inputbound.h"
 #include "platform/json/jsonobject.h"
 #include "platform/messageanswers.h"
+#include "platform/typedinput.h"
 
 namespace {
 
@@ -257,10 +258,11 @@ bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, 
     const int maximum = std::max(0, records.getRecordCount());
     for (int number = 1; !records.isEof(); ++number) {
         if (number > request.headerRow) {
-            std::vector<std::string> values;
+            std::vector<std::string> values, outside;
             bool blank = true;
             for (const ImportColumn& column : request.columns) {
                 values.push_back(records.getValueTextAt(column.sheetColumn));
+                outside.push_back(records.getOutsideGbkAt(column.sheetColumn));
                 blank = blank && platform::trimBlanks(values.back()).empty();
             }
             // A row left empty between the rows holds nothing to import.
@@ -270,6 +272,7 @@ bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, 
                 for (std::size_t i = 0; i < request.columns.size(); ++i) {
                     std::string& value = values[i];
                     const ImportColumnRule& rule = rules.columns[i];
+                    if (!outside[i].empty()) faults.add(number, request.columns[i], platform::outsideGbkProblem(outside[i]));
                     if (rule.required && platform::trimBlanks(value).empty()) faults.add(number, request.columns[i], "不能为空");
                     if (rule.number && !platform::trimBlanks(value).empty()) {
                         if (isImportNumber(value, rule.whole))

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/gbktext.h"
 #include "platform/workbook/workbook.h"
@@ -19,6 +21,7 @@ struct AdoRecordsetObject {
     bool open = false;
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> rows;
+    std::map<std::pair<int, int>, std::string> outsideGbk;  // by (row, field)
     int position = 0;
 };
 
@@ -108,6 +111,7 @@ void closeRecordset(AdoRecordsetObject& rs)
     rs.open = false;
     rs.fields.clear();
     rs.rows.clear();
+    rs.outsideGbk.clear();
     rs.position = 0;
 }
 
@@ -218,6 +222,7 @@ bool AdoRecordset::open()
         const int columns = std::max(1, sheet.columns);
         for (int c = 1; c <= columns; ++c) o.fields.push_back("F" + std::to_string(c));
         o.rows = std::move(sheet.rows);
+        o.outsideGbk = std::move(sheet.outsideGbk);
     }
     o.position = 0;
     o.open = true;
@@ -274,6 +279,13 @@ std::string AdoRecordset::getValueTextAt(int position) const
     if (r < 0 || r >= static_cast<int>(recordSet_->rows.size())) return {};
     const auto& row = recordSet_->rows[r];
     return position < static_cast<int>(row.size()) ? row[position] : std::string();
+}
+
+std::string AdoRecordset::getOutsideGbkAt(int position) const
+{
+    if (!getState() || position < 0 || position >= getFieldCount()) return {};
+    const auto it = recordSet_->outsideGbk.find({recordSet_->position, position});
+    return it == recordSet_->outsideGbk.end() ? std::string() : it->second;
 }
 
 std::string AdoRecordset::getValueText(const std::string& fieldName) const

@@ -86,6 +86,9 @@ public:
     // Empty text, or 0, for an unknown field, an empty cell or no current record.
     std::string getValueText(const std::string& fieldName) const;
     std::string getValueTextAt(int position) const;
+    // The characters of that field's cell that GBK has no form for ("U+1F600"), each a '?' in its
+    // text; "" when the cell's text is what the workbook holds.
+    std::string getOutsideGbkAt(int position) const;
     // The value read as a number; integers are truncated toward zero (7.99 gives 7).
     int getValueInteger(const std::string& fieldName) const;
     double getValueNumber(const std::string& fieldName) const;

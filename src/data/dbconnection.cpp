@@ -15,9 +15,11 @@
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
+#include "platform/waitwindow.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <malloc.h>
@@ -242,8 +244,17 @@ std::string openFailureText(int code)
 bool DbConnection::open()
 {
     keepFreedListMemory();
-    std::string path = platform::runFolder() + "\\kv_data.wdb";
-    if (programDatabase.open(platform::toNativePath(path))) {
+    const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
+    bool opened = programDatabase.open(nativePath);
+    // Another workstation may hold the file for longer than a statement waits (its first opening of an
+    // older file makes the search index): the operator waits with the wait window rather than fail.
+    auto busy = [] { return (programDatabase.openFailureCode() & 0xff) == SQLITE_BUSY; };
+    if (!opened && busy()) {
+        const platform::WaitWindowScope wait;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
+    }
+    if (opened) {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         listindexes::createMissing(programDatabase.handle());
         storelessrows::fill(programDatabase.handle());

@@ -1,6 +1,7 @@
 #include "data/leancount.h"
 
 #include "data/queryrewrite.h"
+#include "platform/sqliteinteger.h"
 
 #include <sqlite3.h>
 
@@ -23,15 +24,7 @@ std::mutex& leanCountMemoMutex = *new std::mutex;
 std::deque<LeanCountMemo>& leanCountMemo = *new std::deque<LeanCountMemo>;
 
 // The file's schema cookie: any change of a table or index changes it, also one by another connection.
-long long schemaCookie(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    long long cookie = -1;
-    if (sqlite3_prepare_v2(db, "pragma schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        cookie = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return cookie;
-}
+long long schemaCookie(sqlite3* db) { return platform::sqliteInteger(db, "pragma schema_version"); }
 
 bool prepares(sqlite3* db, const std::string& sql)
 {

@@ -1,11 +1,11 @@
 #pragma once
 // The substring index of the work orders' phone numbers and customer names, so that a fragment typed
-// at the counter is found without reading every order. The columns hold GBK, which the engine's
-// trigram tokenizer cannot cut into characters, so the index (the full-text table wxsj_search) holds
-// their UTF-8 form, made by the connection's function kv_utf8. The connection keeps it with triggers
-// of its own (temporary ones, so that another program writing the file meets no unknown function);
-// a file without it gains it when it is opened, and rows added meanwhile by another program are
-// added at the next opening.
+// at the counter is found without reading every order. Its table (wxsj_substrings) holds, for every
+// character of a column's text with two more after it, the text from there (at most eight
+// characters, behind the column's one-letter tag) with the order's ID: a fragment is a range of it.
+// The connection keeps it with triggers of its own (temporary ones, so that another program writing
+// the file meets no unknown function); a file without it gains it when it is opened, and rows added
+// meanwhile by another program are added at the next opening.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +31,7 @@ void setAvailableForTesting(bool on);
 // The orders that may hold the fragment in one of the columns (of wxsj), as a condition to put before
 // the list's own LIKE of them ("wxsj.ID in (...) and "): the LIKE stays the judge, the index only
 // spares it the orders that cannot match. "" when a column is not indexed, the fragment is shorter
-// than three characters (a trigram) or holds a wildcard, or the index is not in service.
+// than three characters or holds a wildcard, or the index is not in service.
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment);
 
 }  // namespace searchindex

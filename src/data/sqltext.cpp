@@ -64,3 +64,9 @@ std::string likeStartingWith(std::string_view text)
 {
     return quoteSql(escapedForLike(text) + "%") + " escape '\\'";
 }
+
+std::string andContaining(std::string_view column, std::string_view text)
+{
+    if (text.empty()) return {};
+    return " and " + std::string(column) + " like " + likeContaining(text);
+}

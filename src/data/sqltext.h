@@ -32,3 +32,6 @@ std::string blobSql(std::string_view bytes);
 // and "\" typed match themselves. Containing: '%text%' escape '\'; starting: 'text%' escape '\'.
 std::string likeContaining(std::string_view text);
 std::string likeStartingWith(std::string_view text);
+// " and C like '%text%' escape '\'" for a typed text, nothing for an empty box: a box left empty
+// limits nothing, and a LIKE would drop the rows whose column was never written.
+std::string andContaining(std::string_view column, std::string_view text);

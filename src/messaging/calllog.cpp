@@ -20,8 +20,7 @@ std::string callLogStatement(const std::string& from, const std::string& to, con
 {
     return " select ldrz.*,khsj.MC,khsj.LXDZ,khsj.JDRQ,ldrz.ID as ldid from ldrz left join khsj on ldrz.LDHM = "
            "khsj.GDDH or ldrz.LDHM = khsj.YDDH where RQ>=" +
-           quoteSql(from) + " and RQ<=" + quoteSql(to) + " and LDHM like " + likeContaining(number) +
-           " order by ldrz.ID desc";
+           quoteSql(from) + " and RQ<=" + quoteSql(to) + andContaining("LDHM", number) + " order by ldrz.ID desc";
 }
 
 std::string smsStateText(const std::string& zt)
@@ -36,10 +35,14 @@ std::string smsStateText(const std::string& zt)
 
 std::string smsCenterStatement(const std::string& text, SmsBox box)
 {
-    const std::string pattern = likeContaining(text);
-    std::string where = " where (HM like " + pattern + " or NR like " + pattern + ")";
+    std::string where;
+    if (!text.empty()) {
+        const std::string pattern = likeContaining(text);
+        where = " and (HM like " + pattern + " or NR like " + pattern + ")";
+    }
     if (box == SmsBox::Inbox) where += " and SF = '1'";
     if (box == SmsBox::Sent) where += " and SF = '2'";
+    if (!where.empty()) where = " where" + where.substr(4);
     return "select * from dxsj " + where + " order by dxsj.ID desc";
 }
 

@@ -496,7 +496,7 @@ SmsRecord recordOf(const SmsPdu& pdu)
 {
     SmsRecord record;
     record.phone = pdu.address;
-    record.text = platform::ucs2UnitsToGbk(pdu.text);
+    record.text = platform::ucs2UnitsToGbk(pdu.text, true);
     if (pdu.deliver) {
         const std::string& s = pdu.timestamp;
         // "20" YY "-" MM "-" DD " " hh ":" mm ":" ss, the zone dropped.
@@ -590,7 +590,7 @@ std::vector<ListedSms> decodeSmsListing(const std::vector<SmsListEntry>& entries
             text += p.text;
             out[i].indexes.push_back(p.index);
         }
-        if (parts.size() > 1) out[i].record.text = platform::ucs2UnitsToGbk(text);
+        if (parts.size() > 1) out[i].record.text = platform::ucs2UnitsToGbk(text, true);
     }
     return out;
 }

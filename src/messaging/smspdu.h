@@ -68,8 +68,9 @@ std::vector<SmsPdu> splitConcatenated(SmsPdu whole, unsigned reference, bool six
 
 // ---- Received messages ----
 
-// A received PDU as a record: sender (digits, filler dropped, prefix as sent), text in GBK and the
-// centre's time "2020-01-25 10:34:56". Nothing for a PDU that cannot be read.
+// A received PDU as a record: sender (digits, filler dropped, prefix as sent), text in GBK (a
+// character GBK has no form for as its code point, "[U+1F600]") and the centre's time
+// "2020-01-25 10:34:56". Nothing for a PDU that cannot be read.
 std::optional<SmsRecord> decodeSmsPdu(std::string_view pdu);
 
 // One entry of the modem's listing (AT+CMGL in PDU mode).

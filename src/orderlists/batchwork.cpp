@@ -15,11 +15,6 @@ namespace batchwork {
 
 namespace {
 
-std::string likeClause(const char* column, const std::string& text)
-{
-    return std::string(column) + " like " + likeContaining(text);
-}
-
 std::string failedCheck(int position, const char* text) { return "第 " + std::to_string(position) + text; }
 
 // The chosen value of a combo box as text; -1 stays -1 when nothing is chosen.
@@ -31,9 +26,9 @@ std::string orderSearchSql(const OrderFilters& f)
 {
     const std::string state = (f.stateIndex == 0 || f.stateIndex == 1) ? " and HHZT = " + quoteSql(f.stateText)
                                                                         : std::string(" and (HHZT = '待修' or HHZT = '在修')");
-    return "select * from wxsj where " + likeClause("DQPP", f.brand) + " and " + likeClause("WXYXM", f.repairer) + " and " +
-           likeClause("BX", f.warranty) + " and " + likeClause("DQLB", f.category) + " and " + likeClause("XXLY", f.source) +
-           " and " + likeClause("DJLX", f.orderType) + " and " + likeClause("FWLX", f.serviceType) + " and KID = '1'" + state;
+    return "select * from wxsj where KID = '1'" + andContaining("DQPP", f.brand) + andContaining("WXYXM", f.repairer) +
+           andContaining("BX", f.warranty) + andContaining("DQLB", f.category) + andContaining("XXLY", f.source) +
+           andContaining("DJLX", f.orderType) + andContaining("FWLX", f.serviceType) + state;
 }
 
 std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const Dispatch& d)

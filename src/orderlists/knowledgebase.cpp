@@ -28,8 +28,10 @@ std::string searchText(const std::string& boxText) { return boxText == kSearchHi
 
 std::string listCondition(const std::string& text, int groupIndex)
 {
+    const std::string group = " LBBM= " + quoteSql(std::to_string(groupIndex + 1));
+    if (text.empty()) return " where" + group;
     const std::string like = likeContaining(text);
-    return " where (MC like " + like + " or XH like " + like + ") and LBBM= " + quoteSql(std::to_string(groupIndex + 1));
+    return " where (MC like " + like + " or XH like " + like + ") and" + group;
 }
 
 std::vector<PinRow> parsePinTable(const std::string& yj)

@@ -1,10 +1,14 @@
 #include "platform/codepage.h"
 
+#include "platform/typedinput.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -130,6 +134,42 @@ std::string utf16ToGbk(std::u16string_view utf16)
 
 namespace {
 
+// GBK trail bytes start at 0x40: every '?' of a converted text is one the input had or one that
+// stands for a character without a GBK form.
+template <class Text>
+bool questionMarksAdded(const Text& from, std::string_view gbk)
+{
+    return std::count(gbk.begin(), gbk.end(), '?') != std::count(from.begin(), from.end(), '?');
+}
+
+}  // namespace
+
+std::string utf8ToGbk(std::string_view utf8, std::string& outside)
+{
+    outside.clear();
+    std::string gbk = utf8ToGbk(utf8);
+    if (questionMarksAdded(utf8, gbk)) {
+        const std::string bytes = Converter("UTF-16LE", "UTF-8").run(utf8, 0, std::string_view("\xFD\xFF", 2));
+        std::u16string utf16(bytes.size() / 2, u'\0');
+        for (std::size_t i = 0; i < utf16.size(); ++i)
+            utf16[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                             (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        outside = charactersOutsideGbk(utf16);
+    }
+    return gbk;
+}
+
+std::string utf16ToGbk(std::u16string_view utf16, std::string& outside)
+{
+    outside.clear();
+    std::string gbk = utf16ToGbk(utf16);
+    if (questionMarksAdded(utf16, gbk))
+        outside = charactersOutsideGbk(utf16);
+    return gbk;
+}
+
+namespace {
+
 struct Ucs2Tables {
     std::vector<char16_t> toUcs2;    // (lead << 8 | trail) for two-byte characters, else the byte
     std::vector<std::uint16_t> toGbk;  // by unit: the GBK bytes as lead << 8 | trail, or one byte; 0 none
@@ -210,7 +250,7 @@ std::u16string gbkToUcs2Units(std::string_view gbk)
     return units;
 }
 
-std::string ucs2UnitsToGbk(std::u16string_view units)
+std::string ucs2UnitsToGbk(std::u16string_view units, bool nameOthers)
 {
     const Ucs2Tables& tables = ucs2Tables();
     std::string out(units.size() * 2, '\0');
@@ -223,9 +263,16 @@ std::string ucs2UnitsToGbk(std::u16string_view units)
             continue;
         }
         // A character outside the basic plane has no GBK form: one "?" for its pair.
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
-        const std::uint16_t code = tables.toGbk[u];
-        if (code == 0) {
+        char32_t point = u;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            point = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[++i] - 0xDC00);
+        const std::uint16_t code = point > 0xFFFF ? 0 : tables.toGbk[u];
+        if (code == 0 && nameOthers) {
+            char name[16];
+            const int length = std::snprintf(name, sizeof name, "[U+%04X]", static_cast<unsigned>(point));
+            out.resize(out.size() + static_cast<std::size_t>(length));
+            for (int k = 0; k < length; ++k) out[n++] = name[k];
+        } else if (code == 0) {
             out[n++] = '?';
         } else {
             if (code > 0xFF) out[n++] = static_cast<char>(code >> 8);

@@ -8,6 +8,7 @@
 
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/sqliteinteger.h"
 
 namespace platform {
 
@@ -25,15 +26,7 @@ bool sqliteIntegrityOk(sqlite3* db)
 
 namespace {
 
-long long pageCount(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    long long pages = -1;
-    if (sqlite3_prepare_v2(db, "pragma page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        pages = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return pages;
-}
+long long pageCount(sqlite3* db) { return sqliteInteger(db, "pragma page_count"); }
 
 }  // namespace
 

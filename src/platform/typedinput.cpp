@@ -230,6 +230,11 @@ std::string outsideGbkProblem(std::string_view characters)
     return "含有无法保存的字符 " + std::string(characters);
 }
 
+std::string outsideGbkRefusal(std::string_view what, std::string_view characters)
+{
+    return std::string(what) + "未被接受：" + outsideGbkProblem(characters) + "（如表情符号、生僻字或韩文）";
+}
+
 std::string widthProblem(std::string_view gbk, int width)
 {
     if (width <= 0 || gbk.size() <= static_cast<std::size_t>(width)) return std::string();

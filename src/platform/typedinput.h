@@ -52,6 +52,10 @@ std::string charactersOutsideGbk(std::u16string_view text);
 // The reason for them: "含有无法保存的字符 U+1F600 U+20000".
 std::string outsideGbkProblem(std::string_view characters);
 
+// The message for input refused for them: "输入未被接受：含有无法保存的字符 U+1F600（如表情符号、
+// 生僻字或韩文）" for what "输入".
+std::string outsideGbkRefusal(std::string_view what, std::string_view characters);
+
 // "" when the GBK text fits a column of width bytes (0 or less: no limit), else the reason.
 std::string widthProblem(std::string_view gbk, int width);
 

@@ -25,8 +25,7 @@ std::string shipmentSearchSql(const ShipmentFilter& f)
         where += " and HFJG =" + std::to_string(f.stateValue);
     if (f.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(f.partnerId));
     if (f.companyId > 0) where += " and wxsj.BFHR = " + quoteSql(std::to_string(f.companyId));
-    where += " and wxsj.FJPH like " + likeContaining(f.waybill) + " and wxsj.HFNR like " +
-             likeContaining(f.plate) + " and wxsj.HFSM like " + likeContaining(f.remark);
+    where += andContaining("wxsj.FJPH", f.waybill) + andContaining("wxsj.HFNR", f.plate) + andContaining("wxsj.HFSM", f.remark);
     return " select * from wxsj join wxmx on wxsj.id=wxmx.djid " + where + " group by wxsj.ID ";
 }
 

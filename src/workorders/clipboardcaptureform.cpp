@@ -6,6 +6,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/clipboardtext.h"
 #include "platform/ini.h"
+#include "platform/typedinput.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordermodel.h"
 
@@ -133,8 +134,15 @@ void ClipboardCaptureForm::runClipboardWatcher()
         close();
         return;
     }
-    const std::string text = forms::clipboardText();
+    std::string outside;
+    const std::string text = forms::clipboardText(outside);
     if (text.empty()) return;
+    if (!outside.empty()) {
+        // Emptied first: the watch goes on ticking while the message is open.
+        forms::emptyClipboard();
+        showMessageBox(platform::outsideGbkRefusal("复制的文字", outside), 0, "提示");
+        return;
+    }
     // Past the last row the grid takes nothing: such a copy is dropped.
     高级表格1.setCellText(captureTargetRow_, kTextColumn, text);
     forms::emptyClipboard();

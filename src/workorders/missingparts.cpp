@@ -10,7 +10,7 @@
 namespace {
 std::string likeTest(const char* column, const std::string& typed)
 {
-    return std::string("pjsj.") + column + " like " + likeContaining(platform::trimBlanks(typed));
+    return andContaining(std::string("pjsj.") + column, platform::trimBlanks(typed));
 }
 }  // namespace
 
@@ -30,10 +30,10 @@ std::string missingPartsCondition(const MissingPartsSearch& search, const std::s
         parts += " and  CAST(wxmx.TYSL AS DECIMAL) <>CAST(wxmx.XSL AS DECIMAL) ";
     else if (search.arrival == MissingPartsArrival::Arrived)
         parts += " and  CAST(wxmx.TYSL AS DECIMAL) =CAST(wxmx.XSL AS DECIMAL) ";
-    const std::string dates = " and wxmx.RQ>= " + quoteSql(formatDate(search.from, 0)) +
+    const std::string dates = "wxmx.RQ>= " + quoteSql(formatDate(search.from, 0)) +
                               " and wxmx.RQ<= " + quoteSql(formatDate(search.to, 1));
-    return likeTest("MC", search.partName) + " and " + likeTest("XH", search.partModel) + " and " +
-           likeTest("BH", search.partCode) + " and " + likeTest("PJCB", search.makerCode) + dates + parts;
+    return dates + likeTest("MC", search.partName) + likeTest("XH", search.partModel) + likeTest("BH", search.partCode) +
+           likeTest("PJCB", search.makerCode) + parts;
 }
 
 std::string missingPartsSelect(const std::string& condition)

@@ -37,7 +37,9 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 using Rows = std::vector<std::vector<std::string>>;
 struct Sheet {
     std::string name;
-    Rows rows;  // GBK cells; "date:yyyy-mm-dd" a date cell, "num:N" a number, "" an empty cell
+    // GBK cells; "date:yyyy-mm-dd" a date cell, "num:N" a number, "utf8:" text as it is written
+    // (characters GBK has no form for), "" an empty cell
+    Rows rows;
 };
 
 class ImportWizardTest : public AdminDbTest {
@@ -71,6 +73,8 @@ protected:
                         row.push_back({{"date", cell.substr(5)}});
                     else if (cell.rfind("num:", 0) == 0)
                         row.push_back(std::stod(cell.substr(4)));
+                    else if (cell.rfind("utf8:", 0) == 0)
+                        row.push_back(cell.substr(5));
                     else
                         row.push_back(platform::gbkToUtf8(cell));
                 }
@@ -768,6 +772,37 @@ TEST_F(ImportWizardTest, BadValuesRefuseTheWholeSheetNamingRowAndColumnAndWriteN
     EXPECT_EQ(messages(), std::vector<std::string>{"导入完成"});
     EXPECT_EQ(utf8(u8"压缩机|120.5|2.0\n冷凝器|15.0|-15.0"),
               saidUtf8("select MC||'|'||JHJ||'|'||ZXKC from pjsj where LBBM='00000003#' order by ID"));
+}
+
+TEST_F(ImportWizardTest, CellsGbkCannotHoldRefuseTheWholeSheetNamingRowColumnAndCharacters)
+{
+    elsewhere("insert into pjlbsj (ID, MC, XMBH, FXMBH, PX) values (3, '压缩机类', '3', '-1', 1)");
+    const std::string before = said(".dump");
+    // A cell of a column that is not paired is not read into anything: it refuses nothing.
+    const Rows rows = {{"货品物料名称", "型号", "说明"},
+                       {"压缩机", "QXW", "utf8:" + utf8(u8"备注😀")},
+                       {"utf8:" + utf8(u8"变频😀"), "X1", ""},
+                       {"utf8:" + utf8(u8"한국"), "utf8:" + utf8(u8"型𠀀号"), ""}};
+    for (const char* name : {"outside.xlsx", "outside.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string file = oneSheet(name, rows);
+        std::unique_ptr<ImportWizardForm> w;
+        openWizard(w);
+        choose(*w, file, 1);
+        testsupport::answerMessage("是");
+        clickButton(w->超级按钮同名);
+        // 说明 has no field of its own: only the name and the model are paired.
+        w->组合框类别.choose(2);
+        ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "压缩机类")));
+        platform::clearShownMessages();
+        startImport(*w);
+        EXPECT_TRUE(w->loaded());
+        EXPECT_EQ(messages(), std::vector<std::string>{"导入文件中有3处错误，没有导入任何数据，请改正后再导入："
+                                                       "\r\n第3行 A列(货品物料名称)：含有无法保存的字符 U+1F600"
+                                                       "\r\n第4行 A列(货品物料名称)：含有无法保存的字符 U+D55C U+AD6D"
+                                                       "\r\n第4行 B列(型号)：含有无法保存的字符 U+20000"});
+        EXPECT_TRUE(said(".dump") == before);
+    }
 }
 
 TEST_F(ImportWizardTest, WithoutANameColumnOrACategoryTheWizardSaysWhatIsMissing)

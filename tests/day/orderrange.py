@@ -12,10 +12,10 @@ START_BOX, END_BOX = (120, 236), (258, 236)  # the text of the two date boxes, l
 MESSAGE = "^(信息|提示|询问|警告|错误)$"
 
 
-def type_date(day, box, digits):
-    """A click into the box's text opens it; Ctrl+A and the digits go over its whole date, stepping
-    over the dashes; Enter searches."""
-    day.main.click(*box)
+def type_date(day, box, digits, win=None):
+    """A click into the box's text (of the main window unless win) opens it; Ctrl+A and the digits
+    go over its whole date, stepping over the dashes; Enter takes it."""
+    (win or day.main).click(*box)
     day.settle()
     day.hands.key("ctrl+a")
     day.hands.type(digits)

@@ -1,5 +1,14 @@
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPixmap>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -8,8 +17,11 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
+#include "support/testsupport.h"
 
 using namespace forms;
 
@@ -191,6 +203,112 @@ TEST(DatePicker, StartsTodayAndKeepsTheTimeOfDay)
     d.setValue(platform::kEmptyDate);
     d.setValue(1e9);
     EXPECT_EQ(platform::makeDateTime(2024, 3, 1, 9, 30), d.value());
+}
+
+TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* refusal;  // "" when the date is taken
+        platform::DateTime after;
+    };
+    const platform::DateTime held = platform::makeDateTime(2026, 12, 15, 9, 30);
+    const Case cases[] = {
+        {"2026-02-30", "日期：没有这一天（2026-02-30），未修改", held},
+        {"2026-04-31", "日期：没有这一天（2026-04-31），未修改", held},
+        {"1899-12-31", "日期：年份须在1900至2100之间（1899-12-31），未修改", held},
+        {"9999-12-31", "日期：年份须在1900至2100之间（9999-12-31），未修改", held},
+        {"20260230", "日期：没有这一天（2026-02-30），未修改", held},  // digits alone step over the dashes
+        {"2024-02-29", "", platform::makeDateTime(2024, 2, 29, 9, 30)},
+        {"2100/12/31", "", platform::makeDateTime(2100, 12, 31, 9, 30)},
+    };
+    for (const Case& c : cases) {
+        // Taken by Enter, or as the focus leaves the box.
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (enter ? " Enter" : " focus out"));
+            Window w("W", 300, 200);
+            auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+            d.setValue(held);
+            w.load();
+            int changes = 0;
+            d.on(ev::DateChanged, [&](const Event&) { return ++changes; });
+            auto* edit = static_cast<QDateEdit*>(d.widget());
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(0, changes);  // nothing is read while he types
+            platform::clearShownMessages();
+            if (enter) {
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(edit, &out);
+            }
+            forms::pumpEvents();
+            const std::vector<platform::ShownMessage> shown = platform::shownMessages();
+            if (*c.refusal) {
+                ASSERT_EQ(1u, shown.size());
+                EXPECT_EQ(c.refusal, shown[0].text);
+                EXPECT_EQ(QStringLiteral("2026-12-15"), edit->text());
+            } else {
+                EXPECT_TRUE(shown.empty());
+                EXPECT_EQ(1, changes);
+            }
+            EXPECT_EQ(c.after, d.value());
+        }
+    }
+}
+
+TEST(DatePicker, ItsCalendarSpeaksChinese)
+{
+    Window w("W", 300, 260);
+    auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+    d.setValue(platform::makeDateTime(2026, 12, 15));
+    w.load();
+    d.dropDown();
+    forms::pumpEvents();
+    QCalendarWidget* calendar = static_cast<QDateEdit*>(d.widget())->calendarWidget();
+    ASSERT_NE(nullptr, calendar);
+    ASSERT_TRUE(d.droppedDown());
+    EXPECT_EQ(QLocale::Chinese, calendar->locale().language());
+    // The month and the weekdays as its header shows them.
+    const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(nullptr, month);
+    EXPECT_EQ(QStringLiteral("十二月"), month->text());
+    EXPECT_EQ(QStringLiteral("周一"), calendar->locale().dayName(1, QLocale::ShortFormat));
+    EXPECT_TRUE(calendar->window()->grab().save(QString::fromStdString(testsupport::renderingPath("forms", "date_calendar"))));
+}
+
+TEST(RichEdit, APlainRemarkRefusesWhatGbkCannotHoldAndARichOneKeepsIt)
+{
+    Window w("W", 300, 200);
+    auto& r = w.add<RichEdit>("编辑框备注", 0, 0, 200, 80);
+    w.load();
+    QTextEdit& box = r.editor();
+    box.setFocus();
+    const QString emoji = QString::fromUtf8(u8"😀");
+    for (const bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich" : "plain");
+        r.setRichText(rich);
+        r.setText("");
+        platform::clearShownMessages();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("王") + emoji);
+        QApplication::sendEvent(&box, &key);
+        forms::pumpEvents();
+        if (rich) {
+            EXPECT_TRUE(platform::shownMessages().empty());
+            EXPECT_EQ(QStringLiteral("王") + emoji, box.toPlainText());
+            // Stored as RTF, it reads back the same.
+            const std::string stored = r.text();
+            r.setText("");
+            r.setText(stored);
+            EXPECT_EQ(QStringLiteral("王") + emoji, box.toPlainText());
+        } else {
+            ASSERT_EQ(1u, platform::shownMessages().size());
+            EXPECT_EQ("输入未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", platform::shownMessages()[0].text);
+            EXPECT_EQ(QString(), box.toPlainText());
+        }
+    }
 }
 
 TEST(RichEditAndTransLabel, HoldTheirTexts)

@@ -32,14 +32,13 @@ TEST(CallLogTexts, StateOfAMessage)
 TEST(CallLogTexts, StatementsTakeTypedTextsAsTextsOnly)
 {
     EXPECT_EQ(" select ldrz.*,khsj.MC,khsj.LXDZ,khsj.JDRQ,ldrz.ID as ldid from ldrz left join khsj on ldrz.LDHM = "
-              "khsj.GDDH or ldrz.LDHM = khsj.YDDH where RQ>='2026-11-14' and RQ<='2026-12-14 23:59' and LDHM like '%%' escape '\\' "
-              "order by ldrz.ID desc",
+              "khsj.GDDH or ldrz.LDHM = khsj.YDDH where RQ>='2026-11-14' and RQ<='2026-12-14 23:59' order by ldrz.ID desc",
               callLogStatement("2026-11-14", "2026-12-14 23:59", ""));
     EXPECT_NE(std::string::npos, callLogStatement("a", "b", "0'1").find("LDHM like '%0''1%' escape '\\' order"));
 
     EXPECT_EQ("select * from dxsj  where (HM like '%138%' escape '\\' or NR like '%138%' escape '\\') and SF = '1' order by dxsj.ID desc",
               smsCenterStatement("138", SmsBox::Inbox));
-    EXPECT_EQ("select * from dxsj  where (HM like '%%' escape '\\' or NR like '%%' escape '\\') and SF = '2' order by dxsj.ID desc",
+    EXPECT_EQ("select * from dxsj  where SF = '2' order by dxsj.ID desc",
               smsCenterStatement("", SmsBox::Sent));
     EXPECT_EQ("select * from dxsj  where (HM like '%x'' or 1=1 --%' escape '\\' or NR like '%x'' or 1=1 --%' escape '\\') order by dxsj.ID desc",
               smsCenterStatement("x' or 1=1 --", SmsBox::All));

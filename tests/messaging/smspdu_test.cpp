@@ -191,6 +191,9 @@ TEST(SmsReceivedPdu, FieldsOfADeliveredMessage)
          "2020-01-25 10:34:56"},
         // 8-bit data.
         {"00" "0405810180F6" "0004" "02105201436523" "024F4B", "10086", "OK", "2020-01-25 10:34:56"},
+        // Characters GBK has no form for keep their code points, readable, never a "?" of their own.
+        {"0891683108200505F0" "040D91683118325476F8" "0008" "02105201436523" "0A738BD83DDE00D55C003F", "8613812345678",
+         "王[U+1F600][U+D55C]?", "2020-01-25 10:34:56"},
         // An alphanumeric sender ("Design@Home" in the published example).
         {"00" "0414D0C4F23C7D760390EF7619" "0000" "02105201436523" "02C834", "Design@Home", "Hi",
          "2020-01-25 10:34:56"},

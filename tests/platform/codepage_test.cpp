@@ -35,6 +35,36 @@ TEST(Codepage, UnconvertibleBecomesQuestionMark)
     EXPECT_EQ(u8s(u8"中?"), gbkToUtf8(std::string("中") + "\xB0"));
 }
 
+TEST(Codepage, OutsideTextNamesWhatBecameQuestionMarks)
+{
+    struct Case {
+        std::string utf8;
+        std::string gbk;
+        std::string outside;
+    };
+    const Case cases[] = {
+        {u8s(u8"王先生"), "王先生", ""},
+        {"what? why?", "what? why?", ""},  // its own question marks are no loss
+        {u8s(u8"€"), "\x80", ""},  // the code page's euro sign
+        {u8s(u8"王先生😀?"), "王先生??", "U+1F600"},
+        {u8s(u8"한국𠀀한"), "????", "U+D55C U+AD6D U+20000"},
+        {"a\xE4\xB8", "a?", "U+FFFD"},  // a UTF-8 sequence cut at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string outside = "stale";
+        EXPECT_EQ(c.gbk, utf8ToGbk(c.utf8, outside));
+        EXPECT_EQ(c.outside, outside);
+        if (c.outside.empty()) {
+            EXPECT_EQ(c.gbk, utf16ToGbk(gbkToUtf16(c.gbk), outside));
+            EXPECT_EQ("", outside);
+        }
+    }
+    std::string outside;
+    EXPECT_EQ("A??", utf16ToGbk(u"A😀", outside));  // a "?" for each half of the pair
+    EXPECT_EQ("U+1F600", outside);
+}
+
 TEST(Codepage, Utf16)
 {
     std::u16string w = gbkToUtf16("A中");

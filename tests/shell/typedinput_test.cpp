@@ -1,22 +1,27 @@
 // What no column can hold is refused in every window and page the program opens by name (a window
 // registered later is covered too): a character GBK has no form for, typed, committed by an input
 // method or pasted into any edit box; a number that is no plain finite decimal, or has more
-// decimals than its column shows, put into any numeric grid cell. The box keeps what it held and
-// the operator is told.
+// decimals than its column shows, put into any numeric grid cell; a day the calendar does not
+// have, or a year out of range, typed over any date box. The box keeps what it held and the
+// operator is told.
 #include "mainfixture.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
+#include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
 #include "support/screenfit.h"
 
 #include <QClipboard>
+#include <QDateEdit>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 #include <cstdio>
@@ -30,6 +35,7 @@ struct Tally {
     std::set<std::string> faults;
     int editBoxes = 0;
     int numberCells = 0;
+    int dateBoxes = 0;
 };
 
 bool messageShown(const std::string& part)
@@ -62,7 +68,9 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
 {
     static const QString samples[] = {QString::fromUtf8("王先生😀"), QString::fromUtf8("𠀀"), QString::fromUtf8("한국")};
     for (Box* box : window.widget()->template findChildren<Box*>()) {
-        if (qobject_cast<QTextEdit*>(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly())
+        // A rich remark keeps such text (its RTF writes it as escapes).
+        if (box->property(forms::kKeepsAnyText).toBool() || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
+            box->isReadOnly())
             continue;
         ++tally.editBoxes;
         const std::string name = forms::fromQ(box->objectName());
@@ -105,11 +113,34 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
     }
 }
 
+// Typed over the whole date and taken as the focus leaves the box (Enter could also press the
+// window's default button).
+void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tally)
+{
+    for (QDateEdit* box : window.widget()->findChildren<QDateEdit*>()) {
+        if (!box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly()) continue;
+        ++tally.dateBoxes;
+        const QDate before = box->date();
+        const std::string place = where + " " + forms::fromQ(box->objectName());
+        for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31"}) {
+            platform::clearShownMessages();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &out);
+            if (box->date() != before) tally.faults.insert(place + ": took " + typed);
+            if (!messageShown(std::string("（") + typed + "），未修改")) tally.faults.insert(place + ": no message for " + typed);
+        }
+    }
+}
+
 void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
 {
     checkBoxes<QLineEdit>(window, where, tally);
     checkBoxes<QPlainTextEdit>(window, where, tally);
+    checkBoxes<QTextEdit>(window, where, tally);
     checkNumberCells(window, where, tally);
+    checkDateBoxes(window, where, tally);
 }
 
 std::string faultLines(const std::set<std::string>& lines)
@@ -194,7 +225,8 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
         forms::pumpEvents();
         documentKindId.clear();
     }
-    std::printf("windows %zu, edit boxes %d, number columns %d\n", checked.size(), tally.editBoxes, tally.numberCells);
+    std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d\n", checked.size(), tally.editBoxes,
+                tally.numberCells, tally.dateBoxes);
     EXPECT_GT(checked.size(), 50u);
     EXPECT_GT(tally.editBoxes, 200);
     EXPECT_GT(tally.numberCells, 40);

@@ -42,12 +42,12 @@ TEST_F(MissingParts, ASearchListsTheRequestLinesItAsksFor)
         Texts ids;
     };
     const std::vector<Case> cases = {
-        // Not 4 (23:59:30 is past the end bound), 5 (no maker's code), 6 and 7 (no applicant row),
-        // 8 (a sale) nor 9 (before the range).
-        {"every applicant and brand", [](MissingPartsSearch&) {}, {"1", "2", "3"}},
-        {"one applicant", [](MissingPartsSearch& s) { s.applicantId = 10; }, {"3"}},
+        // Not 4 (23:59:30 is past the end bound), 6 and 7 (no applicant row), 8 (a sale) nor 9
+        // (before the range); 5, whose part has no maker's code, while no box asks for one.
+        {"every applicant and brand", [](MissingPartsSearch&) {}, {"1", "2", "3", "5"}},
+        {"one applicant", [](MissingPartsSearch& s) { s.applicantId = 10; }, {"3", "5"}},
         {"one brand", [](MissingPartsSearch& s) { s.brandId = 4; }, {"2"}},
-        {"outstanding", [](MissingPartsSearch& s) { s.arrival = MissingPartsArrival::Outstanding; }, {"2"}},
+        {"outstanding", [](MissingPartsSearch& s) { s.arrival = MissingPartsArrival::Outstanding; }, {"2", "5"}},
         // "2" and "2.0" are one quantity.
         {"arrived", [](MissingPartsSearch& s) { s.arrival = MissingPartsArrival::Arrived; }, {"1", "3"}},
         {"part code, trimmed", [](MissingPartsSearch& s) { s.partCode = "  0015 "; }, {"2"}},
@@ -57,7 +57,7 @@ TEST_F(MissingParts, ASearchListsTheRequestLinesItAsksFor)
         {"a quote cannot widen the search", [](MissingPartsSearch& s) { s.partName = "%' or '1'='1"; }, {}},
         {"a quote cannot end the statement", [](MissingPartsSearch& s) { s.partModel = "'); drop table wxmx; --"; }, {}},
         {"one day", [](MissingPartsSearch& s) { s.from = s.to = platform::makeDateTime(2024, 3, 2); }, {"2"}},
-        {"a wider range", [](MissingPartsSearch& s) { s.from = platform::makeDateTime(2024, 2, 1); }, {"1", "2", "3", "9"}},
+        {"a wider range", [](MissingPartsSearch& s) { s.from = platform::makeDateTime(2024, 2, 1); }, {"1", "2", "3", "5", "9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,7 +78,7 @@ TEST_F(MissingParts, TheRequestKindIsTheOneWithBusinessType2309)
 TEST_F(MissingParts, ALineShowsItsBrandAndHasArrivedWhenBothQuantitiesAreEqual)
 {
     const RecordList lines = documentTables.queryList(missingPartsSelect(missingPartsCondition(marchSearch(), "31")));
-    ASSERT_EQ(3, lines.count());
+    ASSERT_EQ(4, lines.count());
     EXPECT_EQ((Texts{"王五", "2024-03-01 00:00", "GL-12", "压缩机", "QXA-1", "格力", "3", "3", "到齐", "1"}),
               missingPartCells(lines.at(1)));
     EXPECT_EQ((Texts{"赵六", "2024-03-05 23:59", "X-16", "O'Brien 遥控器", "KT-8", "", "2", "2", "遥控", "3"}),

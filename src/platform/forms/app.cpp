@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QUrl>
@@ -62,7 +63,10 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::InputMethod) return false;
-        if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QPlainTextEdit*>(watched)) return false;
+        const auto* textEdit = qobject_cast<QTextEdit*>(watched);
+        const bool plainBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched) ||
+                              (textEdit && !textEdit->isReadOnly() && !watched->property(kKeepsAnyText).toBool());
+        if (!plainBox) return false;
         QString text;
         if (type == QEvent::InputMethod) {
             text = static_cast<QInputMethodEvent*>(event)->commitString();
@@ -75,8 +79,7 @@ protected:
         if (outside.empty()) return false;
         // Shown after the event, so that no box opens inside the editor's own key handling.
         postToLoop([outside] {
-            showMessageBox("输入未被接受：" + platform::outsideGbkProblem(outside) + "（如表情符号、生僻字或韩文）", 0,
-                           "提示");
+            showMessageBox(platform::outsideGbkRefusal("输入", outside), 0, "提示");
         });
         return true;
     }

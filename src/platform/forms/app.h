@@ -25,6 +25,10 @@ void beep();
 // Runs the function once the current event has been handled (a deferred destroy, a first activation).
 void postToLoop(std::function<void()> fn);
 
+// The property of a text box whose content keeps text GBK has no form for (a rich remark, stored
+// as RTF): typing or pasting such text into it is not refused.
+inline constexpr const char* kKeepsAnyText = "korvelKeepsAnyText";
+
 // The program's end. Exit callbacks run once each, in the order registered, when runExitCallbacks
 // is called after the message loop has returned; exitProgram ends the loop from a handler with the
 // code, and the program's entry then runs the callbacks as on the normal path.

@@ -9,12 +9,19 @@
 
 namespace forms {
 
-std::string clipboardText()
+std::string clipboardText(std::string& outside)
 {
     ensureApplication();
+    outside.clear();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || data->hasImage() || data->hasUrls() || !data->hasText()) return std::string();
-    return fromQ(data->text());
+    return fromQ(data->text(), outside);
+}
+
+std::string clipboardText()
+{
+    std::string outside;
+    return clipboardText(outside);
 }
 
 void emptyClipboard()

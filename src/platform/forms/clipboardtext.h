@@ -6,7 +6,10 @@
 namespace forms {
 
 // The clipboard's text in GBK when it holds text and neither a picture nor files; "" otherwise,
-// so that a picture or files are never mistaken for text.
+// so that a picture or files are never mistaken for text. outside receives the characters of the
+// text GBK has no form for ("" when none): the text then holds a '?' for each, which must not be
+// taken as what was copied.
+std::string clipboardText(std::string& outside);
 std::string clipboardText();
 // Removes whatever the clipboard holds.
 void emptyClipboard();

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,15 +14,20 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QValidator>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 namespace forms {
 namespace {
@@ -317,16 +323,101 @@ QDate toQDate(platform::DateTime value)
     const platform::DateTimeParts p = platform::splitDateTime(value);
     return QDate(p.year, p.month, p.day);
 }
+
+// A date typed over the box is read whole when the operator leaves the box or presses Enter, not
+// section by section as he types: a day the month does not have, or a year outside the program's
+// range, would otherwise lose its last digit and become another date (2026-02-30 became
+// 2026-02-03). Such a date is refused with a message and the box goes back to the date it held.
+class TypedDateEdit : public QDateEdit {
+public:
+    explicit TypedDateEdit(QWidget* parent) : QDateEdit(parent)
+    {
+        // The date held while the operator types stays the one he started from.
+        setKeyboardTracking(false);
+    }
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        // The base would turn the day into the month's last, or drop a digit: the text stays as
+        // typed until it is taken.
+        if (wholeDate(input) && !platform::readTypedDate(input.toStdString()).problem.empty())
+            return QValidator::Intermediate;
+        return QDateEdit::validate(input, pos);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            refuseTyped();
+        else if (typeOver(event))
+            return;
+        QDateEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        refuseTyped();
+        interpretText();  // what was typed over the box is taken as Enter takes it
+        QDateEdit::focusOutEvent(event);
+    }
+
+private:
+    // Four, two and two digits joined by "-", as the box shows a date.
+    static bool wholeDate(const QString& text)
+    {
+        if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
+        for (int i = 0; i < 10; ++i)
+            if (i != 4 && i != 7 && !text[i].isDigit()) return false;
+        return true;
+    }
+    // Digits go over the shown date one by one from where the cursor (or the selection) begins,
+    // stepping over its dashes; "-", "/" or "." goes on to the month or the day.
+    bool typeOver(QKeyEvent* event)
+    {
+        const QString key = event->text();
+        if (key.size() != 1 || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
+        const QChar c = key[0];
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!digit && c != u'-' && c != u'/' && c != u'.') return false;
+        QLineEdit* line = lineEdit();
+        QString text = line->text();
+        if (!wholeDate(text)) return false;
+        int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        // The box's own handlers would read each step's text as a date of its own (2026-02-15 on
+        // the way to 2026-02-30): the text is read once, when it is taken.
+        const QSignalBlocker quiet(line);
+        if (digit) {
+            if (at == 4 || at == 7) ++at;
+            if (at >= 10) return true;  // the date is whole: a further digit has no place
+            text[at] = c;
+            line->setText(text);
+            line->setCursorPosition(at + 1);
+        } else {
+            line->setCursorPosition(at <= 4 ? 5 : at <= 7 ? 8 : at);
+        }
+        return true;
+    }
+    void refuseTyped()
+    {
+        const QString shown = lineEdit()->text();
+        if (!wholeDate(shown)) return;
+        const std::string typed = shown.toStdString();
+        const platform::TypedDate read = platform::readTypedDate(typed);
+        if (read.problem.empty()) return;
+        setDate(date());  // the date held before the typing
+        const std::string message = platform::fieldProblem("日期", read.problem) + "（" + typed + "），未修改";
+        postToLoop([message] { showMessageBox(message, 0, "提示"); });
+    }
+};
 }  // namespace
 
 DatePicker::DatePicker(Window& window, std::string name)
-    : Control(window, std::move(name), new QDateEdit(window.widget())),
+    : Control(window, std::move(name), new TypedDateEdit(window.widget())),
       edit_(static_cast<QDateEdit*>(widget())),
       value_(platform::datePart(platform::currentDateTime()))
 {
     edit_->setCalendarPopup(true);
     edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    edit_->setDateRange(QDate(platform::typedDateFirstYear, 1, 1), QDate(platform::typedDateLastYear, 12, 31));
     edit_->setDate(toQDate(value_));
     QObject::connect(edit_, &QDateEdit::dateChanged, connections(), [this](QDate d) {
         if (setting_) return;

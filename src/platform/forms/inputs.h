@@ -171,7 +171,9 @@ public:
     void setReadOnly(bool v);
 
     bool richText() const { return richText_; }
-    void setRichText(bool v) { richText_ = v; }
+    // While it is set, text GBK has no form for is kept (RTF writes it as \u escapes); while it
+    // is not, the box refuses such text as every plain box does.
+    void setRichText(bool v);
     // The content as the operator sees it, whatever the content format.
     std::string plainText() const;
 

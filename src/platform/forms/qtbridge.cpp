@@ -19,6 +19,13 @@ std::string fromQ(const QString& text)
                                                     static_cast<std::size_t>(text.size())));
 }
 
+std::string fromQ(const QString& text, std::string& outside)
+{
+    return platform::utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                    static_cast<std::size_t>(text.size())),
+                                outside);
+}
+
 bool explicitlyHidden(const QWidget* widget)
 {
     return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);

@@ -14,6 +14,9 @@ bool explicitlyHidden(const QWidget* widget);
 
 QString toQ(const std::string& gbk);
 std::string fromQ(const QString& text);
+// The same for text from outside the program (the clipboard): outside names the characters GBK
+// has no form for, "" when the text converted whole.
+std::string fromQ(const QString& text, std::string& outside);
 
 // Windows colour values are 0x00BBGGRR.
 QColor toQColour(int winColour);

@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/forms/app.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/rtf.h"
@@ -78,6 +79,12 @@ void RichEdit::setText(const std::string& text)
         edit_->setPlainText(toQ(text));
     }
     if (wasRefused || !refused_.empty()) edit_->setReadOnly(readOnly_ || !refused_.empty());
+}
+
+void RichEdit::setRichText(bool v)
+{
+    richText_ = v;
+    edit_->setProperty(kKeepsAnyText, v);
 }
 
 std::string RichEdit::plainText() const { return fromQ(edit_->toPlainText()); }

@@ -30,10 +30,11 @@ std::string numberText(double value);
 // A spreadsheet date serial (days since 1899-12-30, 1900 system) as "2019-06-08",
 // "2019-06-08 14:05:00", or "14:05:00" for a time without a date.
 std::string serialDateText(double serial);
-// Puts a cell into the sheet, growing rows and the column count; empty texts are left out. False,
+// Puts a cell into the sheet, growing rows and the column count; empty texts are left out, the
+// characters its text could not hold (outsideGbk) are noted beside it. False,
 // and nothing grown, when the cells the sheet's rows would hold pass their bound: cells far apart
 // in a small file could otherwise ask for all the memory there is.
-bool putCell(SheetText& sheet, int row, int col, std::string text);
+bool putCell(SheetText& sheet, int row, int col, std::string text, std::string outsideGbk = {});
 
 }  // namespace workbook
 }  // namespace platform

@@ -54,7 +54,7 @@ std::string serialDateText(double serial)
     return buf;
 }
 
-bool putCell(SheetText& sheet, int row, int col, std::string text)
+bool putCell(SheetText& sheet, int row, int col, std::string text, std::string outsideGbk)
 {
     if (text.empty() || row < 0 || col < 0) return true;
     const std::size_t had = static_cast<int>(sheet.rows.size()) > row ? sheet.rows[row].size() : 0;
@@ -67,6 +67,7 @@ bool putCell(SheetText& sheet, int row, int col, std::string text)
     auto& cells = sheet.rows[row];
     if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
     cells[col] = std::move(text);
+    if (!outsideGbk.empty()) sheet.outsideGbk[{row, col}] = std::move(outsideGbk);
     sheet.columns = std::max(sheet.columns, col + 1);
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Spreadsheet workbooks without a spreadsheet program: .xlsx files are written, and .xlsx as well as
 // legacy .xls files are read, as text cells. Paths and texts are GBK; conversion happens here.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct SheetText {
     std::vector<std::vector<std::string>> rows;
     int columns = 0;  // cells of the longest row
     unsigned long long cellSlots = 0;  // the cells the rows hold, empty ones between included
+    // The cells, by (row, column), whose text held characters GBK has no form for, named
+    // ("U+1F600"): their text holds a '?' for each, which must not be stored as what was written.
+    std::map<std::pair<int, int>, std::string> outsideGbk;
 };
 
 class WorkbookReader {

@@ -58,7 +58,7 @@ public:
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue cell;
                 if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) continue;
-                std::string text;
+                std::string text, outside;
                 switch (cell.type) {
                 case FREEXL_CELL_INT: text = std::to_string(cell.value.int_value); break;
                 case FREEXL_CELL_DOUBLE: text = numberText(cell.value.double_value); break;
@@ -66,10 +66,10 @@ public:
                 case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: text = utf8ToGbk(cell.value.text_value ? cell.value.text_value : ""); break;
+                case FREEXL_CELL_TIME: text = utf8ToGbk(cell.value.text_value ? cell.value.text_value : "", outside); break;
                 default: break;
                 }
-                if (!putCell(out, static_cast<int>(r), c, std::move(text))) {
+                if (!putCell(out, static_cast<int>(r), c, std::move(text), std::move(outside))) {
                     error = tooLargeMessage(kWorkbookCellsBound) + "：" + names_[index];
                     return false;
                 }

@@ -289,12 +289,12 @@ public:
                     return false;
                 }
                 nextCol = cc + 1;
-                std::string text;
-                if (!cellText(cell, text)) {
+                std::string text, outside;
+                if (!cellText(cell, text, outside)) {
                     error = damaged + "（单元格 " + utf8ToGbk(*ref ? ref : "?") + " 的共享文字不存在）";
                     return false;
                 }
-                if (!putCell(out, r, cc, std::move(text))) {
+                if (!putCell(out, r, cc, std::move(text), std::move(outside))) {
                     error = tooLargeMessage(kWorkbookCellsBound) + "：" + name;
                     return false;
                 }
@@ -318,7 +318,11 @@ private:
         pugi::xml_document doc;
         if (!stringsPart_.empty() && readXmlPart(zip_, stringsPart_, xml, doc, sharedTooLarge_) == BoundedRead::Done)
             for (pugi::xml_node si : doc.document_element().children())
-                if (is(si, "si")) strings_.push_back(utf8ToGbk(runText(si)));
+                if (is(si, "si")) {
+                    std::string outside;
+                    strings_.push_back(utf8ToGbk(runText(si), outside));
+                    stringsOutside_.push_back(std::move(outside));
+                }
         if (!stylesPart_.empty() && sharedTooLarge_.empty() &&
             readXmlPart(zip_, stylesPart_, xml, doc, sharedTooLarge_) == BoundedRead::Done) {
             pugi::xml_node styles = doc.document_element();
@@ -336,10 +340,11 @@ private:
     }
 
     // False when the cell names a shared text the workbook does not hold.
-    bool cellText(const pugi::xml_node& cell, std::string& text) const
+    bool cellText(const pugi::xml_node& cell, std::string& text, std::string& outside) const
     {
         const std::string type = attribute(cell, "t");
         text.clear();
+        outside.clear();
         if (type == "s") {
             const std::string value = child(cell, "v").text().get();
             if (value.empty()) return true;
@@ -347,22 +352,23 @@ private:
             auto r = std::from_chars(value.data(), value.data() + value.size(), i);
             if (r.ec != std::errc() || r.ptr != value.data() + value.size() || i >= strings_.size()) return false;
             text = strings_[i];
+            outside = stringsOutside_[i];
             return true;
         }
-        text = valueText(cell, type);
+        text = valueText(cell, type, outside);
         return true;
     }
 
-    std::string valueText(const pugi::xml_node& cell, const std::string& type) const
+    std::string valueText(const pugi::xml_node& cell, const std::string& type, std::string& outside) const
     {
         const std::string value = child(cell, "v").text().get();
-        if (type == "inlineStr") return utf8ToGbk(runText(child(cell, "is")));
+        if (type == "inlineStr") return utf8ToGbk(runText(child(cell, "is")), outside);
         if (type == "b") return value.empty() ? std::string() : (value == "0" ? "FALSE" : "TRUE");
-        if (type == "str" || type == "e" || type == "d") return utf8ToGbk(unescapeOfficeText(value));
+        if (type == "str" || type == "e" || type == "d") return utf8ToGbk(unescapeOfficeText(value), outside);
         if (value.empty()) return {};
         double number = 0;
         auto r = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (r.ec != std::errc()) return utf8ToGbk(value);
+        if (r.ec != std::errc()) return utf8ToGbk(value, outside);
         const std::size_t style = std::strtoul(attribute(cell, "s"), nullptr, 10);
         if (style < dateStyles_.size() && dateStyles_[style] && number >= 0)
             return serialDateText(date1904_ ? number + 1462 : number);
@@ -376,6 +382,7 @@ private:
     std::string sharedTooLarge_;
     bool date1904_ = false;
     std::vector<std::string> strings_;
+    std::vector<std::string> stringsOutside_;  // beside each shared text, what it could not hold
     std::vector<bool> dateStyles_;
 };
 

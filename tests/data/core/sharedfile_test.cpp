@@ -47,6 +47,10 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "1234", indexed));
     EXPECT_TRUE(indexed);
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "张三丰", indexed));
+    // Longer than the index's keys: found by its first characters, then judged whole by the LIKE.
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "13812345678", indexed));
+    EXPECT_TRUE(indexed);
+    EXPECT_TRUE(found({"GDDH", "YDDH"}, "1381234599", indexed).empty());
     // Read as GBK characters: the engine's own reading of the bytes would miss this one.
     EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "常费用", indexed));
 
@@ -58,14 +62,13 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     run("delete from wxsj where ID = 3");
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "12345", indexed));
 
-    // The index holds the UTF-8 form, as an outside reader sees it.
+    // An outside reader finds the order by the index's key alone: the name's tail from its second character.
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select KHXM from wxsj_search where rowid = 2", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select ID from wxsj_substrings where S = 'K常费用王'", -1, &st, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
-    const std::u8string utf8 = u8"日常费用王";
-    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    EXPECT_EQ(2, sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
     // Another program writes without the connection's triggers and meets no unknown function; the
     // order it added is found after the next opening.
@@ -78,7 +81,42 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_TRUE(indexed);
 }
 
-// A fragment the trigrams cannot serve, or a column outside the index, is searched by the LIKE alone,
+// An opening that stopped before the index was whole (the program ended, or the file was busy)
+// leaves it out of service; the next opening takes the filling up again.
+TEST_F(SearchIndexTest, AFillingLeftUnfinishedIsTakenUpAtTheNextOpening)
+{
+    programDatabase.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings where S = '' or S like 'Y%'", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_TRUE(searchindex::available());
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"YDDH"}, "0000111", indexed));
+    EXPECT_TRUE(indexed);
+}
+
+// The filling reads the orders in steps of IDs: orders on each side of a step's bounds are all read.
+TEST_F(SearchIndexTest, TheFillingReadsOrdersAcrossItsSteps)
+{
+    for (const char* id : {"50000", "50001", "100001"})
+        run(std::string("insert into wxsj (ID, KID, KHXM, YDDH) values (") + id + ", '1', '客户', '1370000" + id + "')");
+    programDatabase.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    ASSERT_TRUE(dbConnection.open());
+    bool indexed = false;
+    for (const char* id : {"50000", "50001", "100001"}) {
+        EXPECT_EQ(std::vector<std::string>{id}, found({"YDDH"}, std::string("0000") + id, indexed)) << id;
+        EXPECT_TRUE(indexed);
+    }
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"KHXM"}, "张三丰", indexed));
+}
+
+// A fragment the index cannot serve, or a column outside the index, is searched by the LIKE alone,
 // with the same answer.
 TEST_F(SearchIndexTest, ShortFragmentsWildcardsAndOtherColumnsFallBackToTheScan)
 {
@@ -186,4 +224,22 @@ TEST_F(SharedFileTest, WithTheRollbackJournalASaveOutwaitsTheOtherWorkstationsRe
     EXPECT_EQ("", save());
     reader.join();
     EXPECT_EQ("王五", scalar("select KHXM from wxsj where ID = 1"));
+}
+
+// A workstation opening the file while another holds it longer than a statement waits (as its first
+// opening of an older file does while it makes the search index) waits for it rather than failing.
+TEST_F(SharedFileTest, OpeningOutwaitsAnotherWorkstationsLongWrite)
+{
+    programDatabase.close();
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
+    testsupport::ShortLockWait shortWait(100);
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    });
+    const bool opened = dbConnection.open();
+    writer.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ("客户2", scalar("select KHXM from wxsj where ID = 2"));
 }

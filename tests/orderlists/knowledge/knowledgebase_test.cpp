@@ -73,7 +73,7 @@ TEST(StoredRemark, EachFormOfI1)
 TEST(ListCondition, TheSearchTextIsQuotedAndTheHintSearchesForAll)
 {
     EXPECT_EQ("", knowledge::searchText("输入搜索内容..."));
-    EXPECT_EQ(" where (MC like '%%' escape '\\' or XH like '%%' escape '\\') and LBBM= '2'", knowledge::listCondition("", 1));
+    EXPECT_EQ(" where LBBM= '2'", knowledge::listCondition("", 1));
     EXPECT_EQ(" where (MC like '%O''Neil%' escape '\\' or XH like '%O''Neil%' escape '\\') and LBBM= '1'", knowledge::listCondition("O'Neil", 0));
 }
 

@@ -32,7 +32,7 @@ protected:
         run("insert into ygsj (ID, BH, MC, QXZID, XS) values (21, 'YG-21', '刘师傅', '真', '假'), (22, 'YG-22', 'O''Brien', '真', '假')");
         run("update ygsj set QXZID='假' where ID not in (21, 22)");
         run("insert into dylb (ID, MC, KID) values (31, '维修单A', '1'), (32, '维修单B', '1'), (33, '销售单', '2')");
-        // Repair orders 11-14 open (11-13 待修, 14 在修); 15 has a NULL brand; 16 is of another kind.
+        // Repair orders 11-15 open (11-13 and 15 待修, 14 在修); 15's brand was never written; 16 is of another kind.
         run("insert into wxsj (ID, KID, BH, KHXM, DQPP, WXYXM, BX, DQLB, XXLY, DJLX, FWLX, HHZT, SHYG, RQ) values"
             " (11, '1', 'WX-011', '李四', '格力', '', '保内', '', '', '', '', '待修', '', '2024-03-01 09:00'),"
             " (12, '1', 'WX-012', '王五', '美的', '', '过保', '', '', '', '', '待修', '', '2024-03-02 09:00'),"
@@ -139,8 +139,8 @@ TEST_F(BatchWindows, FiltersFilledAndStateRuleEnablesDispatch)
     EXPECT_EQ(3, f.打印组合框.count());
     EXPECT_GE(indexOf(f.打印组合框, "维修单A"), 0);
     EXPECT_EQ(-1, indexOf(f.打印组合框, "销售单"));
-    // 待修 orders of kind 1 only; the NULL brand is never listed.
-    EXPECT_EQ((std::vector<std::string>{"11", "12", "13"}), listed(f.高级表格_上));
+    // 待修 orders of kind 1 only; with no brand chosen, the order whose brand was never written too.
+    EXPECT_EQ((std::vector<std::string>{"11", "12", "13", "15"}), listed(f.高级表格_上));
     EXPECT_TRUE(f.按钮_派工.enabled());
 
     chooseText(f.工单状态组合框, "在修");
@@ -150,7 +150,7 @@ TEST_F(BatchWindows, FiltersFilledAndStateRuleEnablesDispatch)
     EXPECT_EQ((std::vector<std::string>{"14"}), listed(f.高级表格_上));
     chooseText(f.工单状态组合框, "待修或在修");
     EXPECT_FALSE(f.按钮_派工.enabled());
-    EXPECT_EQ((std::vector<std::string>{"11", "12", "13", "14"}), listed(f.高级表格_上));
+    EXPECT_EQ((std::vector<std::string>{"11", "12", "13", "15", "14"}), listed(f.高级表格_上));
     chooseText(f.工单状态组合框, "待修");
     EXPECT_TRUE(f.按钮_派工.enabled());
     EXPECT_TRUE(f.派工时间编辑框.enabled());
@@ -193,9 +193,9 @@ TEST_F(BatchWindows, ThreeTickedOrdersDispatchedInOneBatch)
     EXPECT_EQ("在修|2024-03-06 14:20|O'Brien|22\n在修|2024-03-06 14:20|O'Brien|22\n在修|2024-03-06 14:20|O'Brien|22",
               sqliteTool("select HHZT, PGRQ, WXYXM, WXYID from wxsj where ID in (11,12,13) order by ID"));
     EXPECT_EQ("2024-03-06 10:30||", sqliteTool("select RQ, WXYTC, WXYQTTC from wxyg where DJID='12'"));
-    // The list is read again: the dispatched orders no longer wait, and the pager counts none.
-    EXPECT_EQ(1, f.高级表格_上.rowCount());
-    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[0]条")) << f.简单超文本框1.content();
+    // The list is read again: the dispatched orders no longer wait; the unticked 15 still does.
+    EXPECT_EQ(2, f.高级表格_上.rowCount());
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[1]条")) << f.简单超文本框1.content();
 }
 
 struct DispatchElsewhereCase {
@@ -239,7 +239,7 @@ TEST_F(BatchWindows, OrdersChangedElsewhereSinceListedAreLeftOutOfTheDispatchAnd
         std::string listed;
         for (int r = 1; r < f.高级表格_上.rowCount(); ++r)
             listed += f.高级表格_上.cellText(r, 1) + (f.高级表格_上.cellChecked(r, 0) ? "√" : "") + " ";
-        EXPECT_EQ(sqliteTool("select HHZT from wxsj where ID=12") == "待修" ? "WX-012 " : "", listed);
+        EXPECT_EQ(std::string(sqliteTool("select HHZT from wxsj where ID=12") == "待修" ? "WX-012 " : "") + "WX-015 ", listed);
         form.reset();
     }
 }
@@ -313,7 +313,7 @@ TEST_F(BatchWindows, HeaderSortAlternatesAndTemplateChoiceIsKept)
         clickHeader(f.高级表格_上, 1);
         const std::vector<std::string> second = listed(f.高级表格_上);
         EXPECT_EQ(std::vector<std::string>(second.rbegin(), second.rend()), first) << "each click sorts the other way";
-        EXPECT_TRUE(first == (std::vector<std::string>{"11", "12", "13"}) || second == (std::vector<std::string>{"11", "12", "13"}));
+        EXPECT_TRUE(first == (std::vector<std::string>{"11", "12", "13", "15"}) || second == (std::vector<std::string>{"11", "12", "13", "15"}));
         EXPECT_TRUE(f.高级表格_上.cellChecked(rowOf(f.高级表格_上, "12"), 0)) << "the tick moves with its row";
         chooseText(f.打印组合框, "维修单A");
         EXPECT_EQ("31", ini("打印选项", "批量维修打印"));
@@ -386,7 +386,7 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
                                   " (select count(*) from tctx where DJID='12')"));
     EXPECT_EQ("0|1|1", sqliteTool("select (select count(*) from cg_djfygl where DJID='11'), (select count(*) from cg_sfkmx where DJID='13'),"
                                   " (select count(*) from wxyg where DJID='13')"));
-    EXPECT_EQ("批量删除单据：单号{WX-011}|11", sqliteTool("select SZ, DJID from czjl"));
+    EXPECT_EQ("批量删除单据：单号{WX-011}|11\n批量删除单据：单号{WX-015}|15", sqliteTool("select SZ, DJID from czjl order by ID"));
 }
 
 TEST_F(BatchWindows, BatchDeleteTakesAnOpenOrderWhoseAuditorWasNeverWritten)

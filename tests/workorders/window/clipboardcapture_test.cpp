@@ -1,6 +1,7 @@
 // The clipboard capture window ("录制") over an open work order, driven as the operator does: texts
 // put on the clipboard while the window's 100 ms watch runs, its buttons clicked, and the header
 // of the order and the "watch_clipboard" row (read with the sqlite3 tool) afterwards.
+#include "platform/dialogs.h"
 #include "platform/forms/clipboardtext.h"
 #include "support/operatorinput.h"
 #include "workorders/clipboardcaptureform.h"
@@ -245,6 +246,26 @@ TEST_F(ClipboardCapture, ACopyPastTheLastRowIsDroppedAndShownNowhere)
         EXPECT_EQ(1, window.高级表格1.rowCount());
         press(window.超级按钮删除);
         EXPECT_EQ("名称", window.高级表格1.cellText(0, 0));
+    });
+}
+
+TEST_F(ClipboardCapture, ACopyGbkCannotHoldIsRefusedNamingItsCharactersAndFillsNoRow)
+{
+    storeSequence(",GDDH,DWID");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        ClipboardCaptureForm& window = openCapture(form);
+        platform::clearShownMessages();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(u8"王先生😀한국"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !clipboardHoldsAnything(); }, 3000));
+        settle();
+        ASSERT_EQ(1u, platform::shownMessages().size());  // once, though the watch kept looking
+        EXPECT_EQ("复制的文字未被接受：含有无法保存的字符 U+1F600 U+D55C U+AD6D（如表情符号、生僻字或韩文）",
+                  platform::shownMessages()[0].text);
+        EXPECT_EQ((std::vector<std::string>{"", ""}), column(window.高级表格1, 1));
+        EXPECT_EQ(1, window.captureTargetRow());
+        // The next copy goes into the row the refused one would have taken.
+        copy("13800001111");
+        EXPECT_EQ((std::vector<std::string>{"13800001111", ""}), column(window.高级表格1, 1));
     });
 }
 

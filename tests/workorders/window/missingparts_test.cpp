@@ -121,9 +121,9 @@ TEST_F(MissingPartsWindow, OpensWithTheLastTwentyDaysOfEveryApplicantAndBrand)
               }());
     EXPECT_EQ(0, form.高级表格1.columnWidth(kIdColumn));
 
-    EXPECT_EQ((Texts{"1", "2", "3", "9"}), column(form.高级表格1, kIdColumn));
-    EXPECT_EQ((Texts{"王五", "王五", "赵六", "王五"}), column(form.高级表格1, 1));
-    EXPECT_EQ((Texts{"格力", "美的", "", "美的"}), column(form.高级表格1, 6));
+    EXPECT_EQ((Texts{"1", "2", "3", "5", "9"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"王五", "王五", "赵六", "赵六", "王五"}), column(form.高级表格1, 1));
+    EXPECT_EQ((Texts{"格力", "美的", "", "格力", "美的"}), column(form.高级表格1, 6));
     EXPECT_EQ(forms::column::Text, form.高级表格1.columnKind(0));
     // Fully received lines (3 of 3, 2 of 2.0) are grey from column 1 to the last.
     for (int col = 1; col <= kIdColumn; ++col) {
@@ -132,7 +132,7 @@ TEST_F(MissingPartsWindow, OpensWithTheLastTwentyDaysOfEveryApplicantAndBrand)
         EXPECT_EQ(0x808080, form.高级表格1.cellTextColour(3, col));
     }
     EXPECT_EQ(-1, form.高级表格1.cellTextColour(1, 0));
-    EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("共[4]条记录")) << form.简单超文本框1.content();
+    EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("共[5]条记录")) << form.简单超文本框1.content();
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(form.savePng(renderingPath("missing-parts")));
 }
@@ -145,7 +145,7 @@ TEST_F(MissingPartsWindow, TheBoxesNarrowTheListAndAQuoteIsJustText)
 
     stepChoice(form.组合框1, 3);  // 赵六
     search(form);
-    EXPECT_EQ((Texts{"3"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"3", "5"}), column(form.高级表格1, kIdColumn));
     stepChoice(form.组合框1, -3);
     stepChoice(form.组合框_品牌, 1);  // 美的
     search(form);
@@ -182,7 +182,7 @@ TEST_F(MissingPartsWindow, AnArrivalStateMakesColumnZeroATickBoxUntilAllIsChosen
 
     stepChoice(form.组合框2, 1);  // 未到货
     search(form);
-    EXPECT_EQ((Texts{"2", "9"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"2", "5", "9"}), column(form.高级表格1, kIdColumn));
     EXPECT_EQ(forms::column::CheckBox, form.高级表格1.columnKind(0));
     clickCell(form.高级表格1, 2, 0);
     EXPECT_TRUE(form.高级表格1.cellChecked(2, 0));
@@ -202,7 +202,7 @@ TEST_F(MissingPartsWindow, AnArrivalStateMakesColumnZeroATickBoxUntilAllIsChosen
     stepChoice(form.组合框2, -2);  // 全部
     search(form);
     EXPECT_EQ(forms::column::Text, form.高级表格1.columnKind(0));
-    EXPECT_EQ((Texts{"1", "2", "3", "9"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"1", "2", "3", "5", "9"}), column(form.高级表格1, kIdColumn));
 }
 
 TEST_F(MissingPartsWindow, ThePagerLinksPageThroughTheLastSearch)
@@ -215,17 +215,17 @@ TEST_F(MissingPartsWindow, ThePagerLinksPageThroughTheLastSearch)
     form.load();
     forms::pumpEvents();
     ASSERT_EQ(101, form.高级表格1.rowCount());
-    EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("共[304]条记录")) << form.简单超文本框1.content();
+    EXPECT_NE(std::string::npos, form.简单超文本框1.content().find("共[305]条记录")) << form.简单超文本框1.content();
 
     // A box changed after the search does not change what the links page through.
     typeInto(form.编号编辑框, "nothing");
     ASSERT_TRUE(clickPageLink(form, "page:3"));
     ASSERT_EQ(101, form.高级表格1.rowCount());
-    // Lines 201 to 300 of the result: 1, 2, 3, 9 come first, then 101 onwards.
-    EXPECT_EQ("297", form.高级表格1.cellText(1, kIdColumn));
-    EXPECT_EQ("396", form.高级表格1.cellText(100, kIdColumn));
+    // Lines 201 to 300 of the result: 1, 2, 3, 5, 9 come first, then 101 onwards.
+    EXPECT_EQ("296", form.高级表格1.cellText(1, kIdColumn));
+    EXPECT_EQ("395", form.高级表格1.cellText(100, kIdColumn));
     ASSERT_TRUE(clickPageLink(form, "page:4"));
-    EXPECT_EQ((Texts{"397", "398", "399", "400"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"396", "397", "398", "399", "400"}), column(form.高级表格1, kIdColumn));
     EXPECT_FALSE(clickPageLink(form, "page:5"));
 }
 
@@ -238,7 +238,7 @@ TEST_F(MissingPartsWindow, WithoutTheRequestKindTheSearchStopsAndTheGridKeepsIts
     stepChoice(form.组合框2, 1);
     search(form);
     EXPECT_EQ((Texts{"数据库未找到！"}), messages());
-    EXPECT_EQ((Texts{"1", "2", "3", "9"}), column(form.高级表格1, kIdColumn));
+    EXPECT_EQ((Texts{"1", "2", "3", "5", "9"}), column(form.高级表格1, kIdColumn));
     EXPECT_EQ(forms::column::Text, form.高级表格1.columnKind(0));
 }
 
@@ -255,7 +255,7 @@ TEST_F(MissingPartsWindow, ExportWritesTheGridAsAWorkbookThatAnotherReaderReads)
 
     const std::vector<testsupport::ReadSheet> book = testsupport::readWorkbookIndependently(dir.file("missing-parts.xlsx"));
     ASSERT_EQ(1u, book.size());
-    ASSERT_EQ(5u, book[0].rows.size());
+    ASSERT_EQ(6u, book[0].rows.size());
     Texts header;
     for (const auto& cell : book[0].rows[0]) header.push_back(cell.text);
     EXPECT_EQ((Texts{"No", "申请员工", "日期", "厂家编号", "配件名称", "型号", "品牌", "开单数量", "已入库数", "说明"}),
@@ -282,7 +282,7 @@ TEST_F(MissingPartsWindow, PrintHandsTheWholeGridToThePrintWindow)
     clickCell(form.高级表格1, 1, 2, Qt::RightButton);
     EXPECT_EQ(&form.高级表格1, printed);
     EXPECT_EQ(nullptr, gridToPrint);
-    EXPECT_EQ(5, form.高级表格1.rowCount());
+    EXPECT_EQ(6, form.高级表格1.rowCount());
 }
 
 TEST_F(MissingPartsWindow, ADoubleClickOpensTheLinesRequestUnderTheKindsRight)

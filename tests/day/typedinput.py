@@ -1,0 +1,210 @@
+"""What a hostile but honest operator types into a purchase, a part, a repair order and the repair
+list's search: numbers no column can hold or written with separators, a day the calendar does not
+have, characters GBK has no form for and a LIKE wildcard. Each is refused in Chinese or read as the
+number it means; what the window shows stays, and sqlite3 finds nothing stored wrongly.
+The step takes the Day of day.py."""
+import datetime
+import sys
+import time
+
+from orderrange import type_date
+from xsession import StepFailed, wait_for
+
+EMOJI_NAME = "王先生😀"
+PART_NAME = "压缩机"  # a part of its own, typed with the emoji first
+TYPED = [EMOJI_NAME, PART_NAME + "😀"]
+MESSAGE = "^(信息|提示|询问|警告|错误)$"
+OUTSIDE_GBK = "输入未被接受：含有无法保存的字符 U+1F600"
+
+
+def day_steps():
+    return sys.modules["__main__"]
+
+
+def told(day, what, wanted):
+    """The message box shown now holds wanted; its text is returned once Enter has closed it."""
+    box, text = day.message_text()
+    day.shot("told-" + what)
+    if wanted not in text:
+        raise StepFailed("%s: the message %r does not say %r" % (what, text, wanted))
+    day.hands.key("Return")
+    wait_for("the message about %s to close" % what, lambda: not day.hands.windows(MESSAGE), 10)
+    day.settle()
+    return text.strip()
+
+
+def no_message(day, what):
+    time.sleep(0.5)
+    day.settle()
+    if day.hands.windows(MESSAGE):
+        day.shot("unwanted-message")
+        raise StepFailed("%s: a message box came" % what)
+
+
+def shown_text(day, win, at):
+    """An edit box's text as the operator copies it (click, Ctrl+A, Ctrl+C)."""
+    win.click(*at)
+    day.settle()
+    day.hands.key("ctrl+a", "ctrl+c")
+    day.settle()
+    return day.hands.connection().selection_text("CLIPBOARD")
+
+
+def expect_typed_refused(day, win, at, what):
+    """王先生😀 typed into a box: the emoji is refused with its code point named, 王先生 stays."""
+    win.type_at(at[0], at[1], EMOJI_NAME, clear=True)
+    text = told(day, what, OUTSIDE_GBK)
+    day.expect("what %s shows after the refusal" % what, shown_text(day, win, at), EMOJI_NAME[:-1])
+    return text
+
+
+DATE_BOX = (337, 60)  # 日期 of the purchase
+SAVED = "SELECT ID, BH, RQ, HJJE, typeof(HJJE) FROM wxsj WHERE KID=2 AND ID>%s"
+
+
+def question_marks(day):
+    """Rows of the tables the step writes to that hold a "?" (GBK 3F), which none of its input has."""
+    return day.sql("SELECT 'khsj', MC FROM khsj WHERE instr(MC, '?') UNION ALL "
+                   "SELECT 'wxsj', KHXM FROM wxsj WHERE instr(KHXM, '?') UNION ALL "
+                   "SELECT 'pjsj', MC FROM pjsj WHERE instr(MC, '?')")
+
+
+def purchase(day, d, notes):
+    d.menu(day, "&C 备件业务", "进货单")
+    w = day.window("进货单")
+    day.settle()
+    purchases = day.one("SELECT count(*) FROM wxsj WHERE KID=2")[0]
+    last = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    notes.append("往来单位 " + expect_typed_refused(day, w, (119, 100), "the purchase's 往来单位"))
+    w.type_at(119, 100, d.SUPPLIER, clear=True)
+    d.pick_from_dropdown(day, w, (185, 129), 1)  # 业务员
+    d.pick_from_dropdown(day, w, (370, 129), 1)  # 结算方式: 现金
+    d.pick_part(day, w, (207, 206))
+    d.type_cell(day, w, (549, 206), "1e308")  # 数量
+    notes.append(told(day, "quantity 1e308", "第1行 数量：不是数字，未修改"))
+    d.type_cell(day, w, (549, 206), "1,000")
+    no_message(day, "a quantity of 1,000")
+    d.type_cell(day, w, (629, 206), "80")  # 单价
+    w.click(400, 400)
+    day.settle()
+    day.expect("合计金额 of 1,000 x 80", shown_text(day, w, (724, 512)), "80000")
+    # A day February does not have, typed over the date box and taken by Enter: refused, and the
+    # box goes back to the date it held.
+    held = shown_text(day, w, DATE_BOX)
+    type_date(day, DATE_BOX, "2026-02-30", w)
+    day.shot("purchase-typed")
+    notes.append(told(day, "2026-02-30", "日期：没有这一天（2026-02-30），未修改"))
+    day.expect("the date box after the refusal", shown_text(day, w, DATE_BOX), held)
+    type_date(day, DATE_BOX, "1899-12-31", w)
+    notes.append(told(day, "1899-12-31", "日期：年份须在1900至2100之间（1899-12-31），未修改"))
+    day.expect("the date box after the refusal of 1899", shown_text(day, w, DATE_BOX), held)
+    day.expect("purchases before 保存", day.one("SELECT count(*) FROM wxsj WHERE KID=2")[0], purchases)
+    w.click(246, 21)  # 保存
+    # The supplier's name was typed, not picked: the program offers the stored 华信配件, taken by 确定.
+    try:
+        row = wait_for("the purchase saved", lambda: day.one(SAVED % last), 3)
+    except StepFailed:
+        day.shot("purchase-partner-question")
+        w.click(177, 183)  # the stored partner, the list's one row
+        day.settle()
+        w.click(745, 465)  # 确定
+        row = wait_for("the purchase of 1,000 saved", lambda: day.one(SAVED % last), 15)
+    day.shot("purchase-saved")
+    lines = day.sql("SELECT SL, typeof(SL), DJ, JE, typeof(JE) FROM wxmx WHERE DJID=%s" % row[0])
+    day.expect("the line of 1,000 x 80", lines, [["1000.0", "real", "80.0", "80000.0", "real"]])
+    day.expect("the purchase's total (its sign that of the kind)", [row[3].lstrip("-"), row[4]], ["80000.0", "real"])
+    day.expect("the purchase's date", row[2][:10], held)
+    w.close()
+    return row
+
+
+def part(day, d, notes):
+    d.menu(day, "&D 基础数据", "货品物料")
+    day.settle()
+    m = day.main
+    m.click(60, 247)  # the category of the day's part
+    day.settle()
+    m.click(234, 175)  # 新增
+    w = day.window("配件信息编辑")
+    day.settle()
+    parts = day.one("SELECT count(*) FROM pjsj")[0]
+    w.type_at(482, 89, PART_NAME + "😀")  # 货品物料名称
+    told(day, "the part's name", OUTSIDE_GBK)
+    day.expect("the part's name after the refusal", shown_text(day, w, (482, 89)), PART_NAME)
+    w.type_at(360, 244, "1e308")  # 维修价
+    w.type_at(603, 244, "1,000")  # 销售价
+    w.type_at(360, 275, "-5")     # 最小库存
+    day.shot("part-typed")
+    for field, want, fixed in (((360, 244), "维修价：不是数字", "150"), ((360, 275), "最小库存：不能为负数", "5")):
+        w.click(580, 512)  # 保存
+        notes.append(told(day, want, want))
+        day.expect("parts after a refused save", day.one("SELECT count(*) FROM pjsj")[0], parts)
+        w.type_at(field[0], field[1], fixed, clear=True)
+    w.click(580, 512)  # 保存
+    day.gone("配件信息编辑")
+    row = day.one("SELECT WXJ, typeof(WXJ), XSJ, typeof(XSJ), ZXKC, typeof(ZXKC) FROM pjsj WHERE MC='%s'" % PART_NAME)
+    day.expect("the part's prices and lower limit", row, ["150.0", "real", "1000.0", "real", "5.0", "real"])
+    return row
+
+
+def order_customer(day, d, notes):
+    d.menu(day, "&I 维修安装", "维修录单")
+    day.settle()
+    notes.append("客户名称 " + expect_typed_refused(day, day.main, (161, 252), "the repair order's 客户名称"))
+    day.shot("order-customer-refused")
+
+
+def list_search(day, d, notes):
+    """The repair list searched by 客户名称 "%": an empty name lists the orders, "%" none, as no
+    stored name holds a "%"."""
+    d.menu(day, "&I 维修安装", "维修检测")
+    m = day.main
+    day.settle()
+    orders = int(day.one("SELECT count(*) FROM wxsj WHERE KID=1")[0])
+    with_percent = day.one("SELECT count(*) FROM wxsj WHERE KID=1 AND instr(KHXM, '%')")[0]
+    if orders == 0:
+        raise StepFailed("no repair order to be listed: the step needs the day's orders")
+    day.expect("orders whose customer holds a %", with_percent, "0")
+
+    def rows_after_search(name):
+        for f in ((1238, 277), (1000, 277)):  # 电话1, 客户名称
+            m.click(*f)
+            day.hands.key("ctrl+a", "BackSpace")
+        if name:
+            m.type_at(1000, 277, name)
+        m.click(845, 236)  # 搜索
+        day.settle()
+        time.sleep(0.5)
+        day.settle()
+        no_message(day, "the search for %r" % name)
+        return day.hands.dark_pixels(m.wid, 60, 404, 900, 18) > 40
+
+    if not rows_after_search(""):
+        raise StepFailed("the repair list shows no order without a search")
+    if rows_after_search("%"):
+        day.shot("list-percent-FAILED")
+        raise StepFailed("a search for 客户名称 %% lists orders, none of which holds a %%")
+    day.shot("list-percent")
+    notes.append("客户名称 %% lists none of %d orders" % orders)
+
+
+def step_typed_input(day):
+    d = day_steps()
+    day.stop()
+    day.start()
+    day.relogin()
+    notes = []
+    bought = purchase(day, d, notes)
+    prices = part(day, d, notes)
+    order_customer(day, d, notes)
+    list_search(day, d, notes)
+    day.expect("stored text with a '?'", question_marks(day), [])
+    day.expect("stored dates of 2026-02-03", day.one(
+        "SELECT count(*) FROM wxsj WHERE RQ LIKE '2026-02-03%' OR ZDRQ LIKE '2026-02-03%'"), ["0"])
+    day.expect("number columns holding text or inf", day.one(
+        "SELECT count(*) FROM wxmx WHERE typeof(SL)='text' OR typeof(JE)='text' OR abs(JE)>1e15"), ["0"])
+    day.note("typed input: %s; purchase %s stored SL 1000.0 x 80 = 80000.0 (real); part %s WXJ %s XSJ %s ZXKC %s"
+             % ("; ".join(notes), bought[1], PART_NAME, prices[0], prices[2], prices[4]))
+
+
+STEPS = [("typed_input", step_typed_input)]
