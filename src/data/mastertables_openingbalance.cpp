@@ -102,6 +102,14 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
     RecordRow opening = record;
     opening.setId(0);
     batch.push_back("insert into qc " + builder_.buildOpeningBalanceText(opening));
+    if (item == Item::Part) {
+        // The opening stock enters the inventory account at its cost: one opening row a warehouse,
+        // worth the new parts of its qc rows, so that posting a part again replaces its value.
+        const std::string warehouse = quoteSql(warehouseId);
+        batch.push_back("delete from djfygl where ZHID = '39' AND KFID =" + warehouse + std::string(kOpeningRow));
+        batch.push_back("insert into djfygl (DJID, ZHID, KFID, RQ, JE, KID) select 'qc', '39', " + warehouse + ", " + quoteSql(today) +
+                        ", total(SL*DJ), '25' from qc where KFID =" + warehouse + " and ifnull(PJID, '') not in ('', '0')");
+    }
 
     genericTables.executeBatch(batch);
     if (std::string error = genericTables.getLastError(); !error.empty()) return error;

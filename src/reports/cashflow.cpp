@@ -113,16 +113,19 @@ std::string summaryStatement(const Range& range, long long accountId, std::strin
     // total holds the manufacturer's part already; of an order settled through a manufacturer
     // settlement only the customer's part is its own, the settlement bills the rest. A receipt or a
     // payment (kinds 4 and 5) is money on what other documents made due: it is worth nothing again.
+    // Goods moved within the shop (loans to and returns from repairers, stocktaking, old parts) and
+    // transfers between accounts put nothing due on anyone. A document's money is what its lines
+    // moved together: a receipt that settles a sale against its return took in the difference.
+    const std::string notDue = "wxsj.KID in ('4','5') or wxsj.KID in (select ID from klb where KMC in "
+                               "('ygjc','yghj','kctz','jjfh','jjrk','qjsq','zz'))";
+    const std::string money = "(select total(sfkmx.JE) from sfkmx where " + lines + ")";
     const std::string perDocument =
-        "select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 and wxsj.KID not in ('39','4','5') then wxsj.HJJE-case when "
-        "ifnull(wxsj.JSBH,'')<>'' then ifnull(wxsj.CJHJ,0) else 0 end else 0 end as itotal,"
-        "(select total(case when sfkmx.JE>0 then sfkmx.JE else 0 end) from sfkmx where " +
-        lines +
-        ") as imoney,case when wxsj.KID='39' then -abs(wxsj.HJJE) when wxsj.KID in ('4','5') then 0 when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
+        "select wxsj.ID as ID,wxsj.RQ as RQ,case when wxsj.HJJE>0 and wxsj.KID<>'39' and not (" + notDue +
+        ") then wxsj.HJJE-case when ifnull(wxsj.JSBH,'')<>'' then ifnull(wxsj.CJHJ,0) else 0 end else 0 end as itotal,"
+        "max(" + money + ",0) as imoney,case when wxsj.KID='39' then -abs(wxsj.HJJE) when " + notDue +
+        " then 0 when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
         ") or exists(select 1 from sfkmx where " + lines +
-        " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE else 0 end as ototal,"
-        "(select total(case when sfkmx.JE<0 then sfkmx.JE else 0 end) from sfkmx where " +
-        lines + ") as omoney from wxsj" + where;
+        " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE else 0 end as ototal,min(" + money + ",0) as omoney from wxsj" + where;
     return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";

@@ -107,6 +107,8 @@ def ledger(day, partner_id):
     day.settle()
     day.shot("ledger")
     path = os.path.join(day.tmp, "ledger-%s.xlsx" % partner_id)
+    if os.path.exists(path):
+        os.remove(path)  # an earlier export of the same ledger would pass for this one
     before = set(day.hands.windows("."))
     m.click(200, LEDGER_FIRST_ROW, button=3)  # the ledger's menu: 导出明细
     day.settle()

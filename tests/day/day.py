@@ -447,8 +447,12 @@ def scroll_page(day, notches):
 
 
 def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
-                       shot="order", inspection_fee=None, auto_commission=False):
+                       shot="order", inspection_fee=None, auto_commission=False, opener=None, warranty=2,
+                       before_save=None):
     """A new repair order on the 维修录单 page, saved; its (ID, BH).
+    opener: opens the page instead (an installation order's, from 安装管理's 新增).
+    warranty: the row of 保修 (2 过保).
+    before_save: called with the page's window once the parts and charges are in.
     customer: (name, phone), or None for the walk-in customer the page starts with.
     repairers: (row, commission, other commission) each: the row of the repairer in the list the
     staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
@@ -457,13 +461,13 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
     finished_today: 完工日期 today and 工单状态 已完工.
     inspection_fee: typed into 检查费 of 财务管理 unless None; the charge follows it.
     auto_commission: 自动刷新员工提成 ticked, so that the repairers' schemes give their commissions."""
-    menu(day, "&I 维修安装", "维修录单")  # a page of the main window
+    (opener or (lambda: menu(day, "&I 维修安装", "维修录单")))()  # a page of the main window
     m = day.main
     day.settle()
     if customer:
         m.type_at(161, 252, customer[0], clear=True)  # 客户名称
         m.type_at(446, 252, customer[1])  # 电话1
-    pick_from_dropdown(day, m, (776, 339), 2)  # 保修: 过保
+    pick_from_dropdown(day, m, (776, 339), warranty)  # 保修
     m.click(140, 500, double=True)  # the staff area offers the repairers
     day.settle()
     for line, (row, commission, other) in enumerate(repairers):
@@ -501,6 +505,8 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
         m.type_at(FEE_BOX[0], FEE_BOX[1], inspection_fee, clear=True)  # 检查费
         time.sleep(1.3)  # the charges are worked out once typing has paused for a second
         day.settle()
+    if before_save:
+        before_save(m)
     m.click(36, 562)  # 服务反馈
     day.settle()
     if finished_today:
@@ -1004,6 +1010,8 @@ def print_to_pdf(day, what, number, name):
     day.settle()
     day.shot("pdf-dialog")
     path = os.path.join(day.tmp, name)
+    if os.path.exists(path):
+        os.remove(path)  # an earlier print of the same report: its file would pass for this one
     day.hands.key("ctrl+a")
     day.hands.type(path)
     day.hands.key("Return")

@@ -6,53 +6,63 @@ the inventory account (djfygl on 39) against the stock's value, sum(Qty*Price) o
 The steps take the Day of day.py."""
 import sys
 
+import books
 from xsession import StepFailed, wait_for
 
 PART_A, A_COST, A_PRICE = "温控器", 30, 60
 SUPPLIER, SUPPLIER_PHONE = "宏达电器", "13900000021"
 CUSTOMER, CUSTOMER_PHONE = "赵先生", "13900000022"
+MAKER, MAKER_PHONE = "华达电器", "13900000023"  # the manufacturer who pays for repairs under warranty
 WALK_IN = "临时客户"  # the walk-in customer of a new database, who owes at the start of the week
-TYPED = [PART_A, SUPPLIER, CUSTOMER, WALK_IN]
-OPENING_CASH, OPENING_OWED = 1000, 500
+TYPED = [PART_A, SUPPLIER, CUSTOMER, MAKER, WALK_IN]
+OPENING_CASH, OPENING_OWED, OPENING_PAYABLE = 1000, 500, 300
 
 # The week worked by hand, one entry per document: what the part holds in 总仓库 and in the
 # repairer's store after it, the partners' balances (khsj.YE: a customer owes plus, the supplier
 # is owed minus), the cash (its opening balance and what was taken less paid in the week), and the
 # inventory account's total.
-#   opening balances: the walk-in customer owes 500, the cash holds 1000
-#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 400, the books hold 600
+#   opening balances: the walk-in customer owes 500, the supplier is owed 300, the cash holds 1000
+#   purchase 20 x 30 = 600, 200 paid: the supplier is owed 700, the books hold 600
 #   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
 #   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
 #   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
 #   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
-#   the customer pays his 20, the supplier is paid his 340, a daily income of 50 and an expense
-#   of 30, each settled in cash at once
-#   a repair order of the walk-in customer using 1 piece, charged 60 and left open (he owes 560):
-#   30 leave the books
+#   the customer pays his 20, the supplier is paid 340 (his opening 300 stays owed), a daily
+#   income of 50 and an expense of 30, each settled in cash at once
+#   an installation order of the walk-in customer using 1 piece, charged 60 and left open (he owes
+#   560): 30 leave the books
+#   an order under warranty using 1 piece, charged 60 to the manufacturer and settled with him
+#   through 厂家结算, nothing received: he owes 60; the piece's 30 leave the books with the
+#   settlement's audit
+#   sale 2 x 60 = 120 to the customer, paid in full: 2 x 30 leave the books, which end at the
+#   12 pieces left at 30, 360
 WEEK = [
-    # what, store, repairer's store, supplier, customer, walk-in customer, cash, inventory account
-    ("opening balances", 0, 0, 0, 0, 500, 1000, 0),
-    ("purchase", 20, 0, -400, 0, 500, 800, 600),
-    ("purchase return", 18, 0, -340, 0, 500, 800, 540),
-    ("sale", 15, 0, -340, 80, 500, 900, 450),
-    ("sales return", 16, 0, -340, 20, 500, 900, 480),
-    ("loan", 14, 2, -340, 20, 500, 900, 480),
-    ("return", 15, 1, -340, 20, 500, 900, 480),
-    ("receipt", 15, 1, -340, 0, 500, 920, 480),
-    ("payment", 15, 1, 0, 0, 500, 580, 480),
-    ("daily income", 15, 1, 0, 0, 500, 630, 480),
-    ("daily expense", 15, 1, 0, 0, 500, 600, 480),
-    ("repair order", 14, 1, 0, 0, 560, 600, 450),
+    # what, store, repairer's store, supplier, customer, walk-in customer, manufacturer, cash, inventory account
+    ("opening balances", 0, 0, -300, 0, 500, 0, 1000, 0),
+    ("purchase", 20, 0, -700, 0, 500, 0, 800, 600),
+    ("purchase return", 18, 0, -640, 0, 500, 0, 800, 540),
+    ("sale", 15, 0, -640, 80, 500, 0, 900, 450),
+    ("sales return", 16, 0, -640, 20, 500, 0, 900, 480),
+    ("loan", 14, 2, -640, 20, 500, 0, 900, 480),
+    ("return", 15, 1, -640, 20, 500, 0, 900, 480),
+    ("receipt", 15, 1, -640, 0, 500, 0, 920, 480),
+    ("payment", 15, 1, -300, 0, 500, 0, 580, 480),
+    ("daily income", 15, 1, -300, 0, 500, 0, 630, 480),
+    ("daily expense", 15, 1, -300, 0, 500, 0, 600, 480),
+    ("installation order", 14, 1, -300, 0, 560, 0, 600, 450),
+    ("warranty settlement", 13, 1, -300, 0, 560, 60, 600, 420),
+    ("second sale", 11, 1, -300, 0, 560, 60, 720, 360),
 ]
-FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "cash", "inventory"), row[1:]))
+FIGURES = {row[0]: dict(zip(("store", "repairer", "supplier", "customer", "walk_in", "maker", "cash", "inventory"), row[1:]))
            for row in WEEK}
-# The week's documents by kind as the reports show them (amounts as typed, positive):
-#   进货 600 (200 paid), 进货退货 60, 销售 180 (100 paid), 销售退货 60; cost of the goods sold 90,
-#   of the goods returned 30.
-#   receipts 20, payments 340, daily income 50, daily expense 30.
-REPORT_FIGURES = {"purchases": 600, "purchase_returns": 60, "sales": 180, "sales_returns": 60, "sales_cost": 90,
-                  "returns_cost": 30, "paid_at_purchase": 200, "taken_at_sale": 100, "receipts": 20, "payments": 340,
-                  "daily_income": 50, "daily_expense": 30}
+# The week's documents as the reports count them (amounts as typed, positive): each sale with what
+# was paid at once, the cost of the goods that went out or came back, and the money documents.
+SALES = [(3 * A_PRICE, 100), (2 * A_PRICE, 2 * A_PRICE)]
+REPORT_FIGURES = {"purchase": 20 * A_COST, "paid_at_purchase": 200, "purchase_return": 2 * A_COST,
+                  "sales": sum(total for total, _ in SALES), "taken_at_sales": sum(paid for _, paid in SALES),
+                  "sales_cost": 5 * A_COST, "sales_return": A_PRICE, "return_cost": A_COST, "receipt": 20, "payment": 340,
+                  "daily_income": 50, "daily_expense": 30, "installation": A_PRICE, "installation_cost": A_COST,
+                  "warranty": A_PRICE, "warranty_cost": A_COST, "settled_now": 0}
 
 # The generic document window (client positions): the header's first row, the lines, the footer.
 PARTNER, PHONE = (119, 100), (330, 100)
@@ -109,17 +119,18 @@ def check_books(day, what):
     stock = {k: float(v) for k, v in day.sql("SELECT KFID, Qty FROM pjkc WHERE PJID=%s" % pid)}
     day.expect("总仓库's %s after the %s" % (PART_A, what), stock.get("1", 0.0), float(f["store"]))
     day.expect("the repairer's store after the %s" % what, stock.get(staff_store, 0.0), float(f["repairer"]))
-    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN)):
+    for who, name in (("supplier", SUPPLIER), ("customer", CUSTOMER), ("walk_in", WALK_IN), ("maker", MAKER)):
         row = day.one("SELECT ifnull(YE, 0) FROM khsj WHERE MC='%s'" % name)
-        day.expect("the %s's balance after the %s" % (who, what), float(row[0]) if row else 0.0, float(f[who]))
+        day.expect("the %s's balance after the %s" % (who, what), float(row[0] or 0) if row else 0.0, float(f[who]))
     day.expect("the week's cash after the %s" % what, round(cash(day) - day.week_cash, 2), float(f["cash"]))
     books = float(day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'")[0])
     value = float(day.one("SELECT total(Qty*Price) FROM pjkc")[0])
     day.expect("the inventory account after the %s" % what, round(books - day.week_books, 2), float(f["inventory"]))
     day.expect("the inventory account against sum(Qty*Price) of pjkc after the %s" % what, round(books, 2), round(value, 2))
-    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, cash %g, inventory account %g = "
-             "stock value %g" % (what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["cash"], books,
-                                 value))
+    day.note("week %s: 总仓库 %s, repairer %s, supplier %s, customer %s, walk-in %s, manufacturer %s, cash %g, inventory "
+             "account moved %g in the week, %g in all = stock value %g" % (
+                 what, f["store"], f["repairer"], f["supplier"], f["customer"], f["walk_in"], f["maker"], f["cash"],
+                 f["inventory"], books, value))
 
 
 def step_week_start(day):
@@ -150,16 +161,44 @@ def step_week_start(day):
                                                                                      day.week_books))
 
 
+# 单位信息's editor (client positions): 单位名称, 电话, 厂家标志 and 保存.
+PARTNER_NAME, PARTNER_PHONE, MAKER_MARK, PARTNER_SAVE = (437, 118), (437, 180), (19, 557), (129, 19)
+
+
+def step_week_partners(day):
+    """The supplier, whose opening balance is entered before he has any posting, and the
+    manufacturer, made in 单位信息 (新增) as an operator makes them before the first document."""
+    d().menu(day, "&D 基础数据", "单位信息")
+    day.settle()
+    for name, phone, maker in ((SUPPLIER, SUPPLIER_PHONE, False), (MAKER, MAKER_PHONE, True)):
+        day.main.click(184, 175)  # 新增
+        w = day.window("单位信息编辑")
+        day.settle()
+        w.type_at(*PARTNER_NAME, name)
+        w.type_at(*PARTNER_PHONE, phone)
+        if maker:
+            w.click(*MAKER_MARK)
+            day.settle()
+        day.shot("week-partner-" + ("maker" if maker else "supplier"))
+        w.click(*PARTNER_SAVE)
+        day.gone("单位信息编辑")
+        day.expect("the new partner (phone, manufacturer mark)", day.sql("SELECT GDDH, CJBZ FROM khsj WHERE MC='%s'" % name),
+                   [[phone, "真" if maker else "假"]])
+
+
 # 期初设置 (client positions): its tabs, search box and first row; the editor's boxes and 确定.
 OPENING_PARTNERS, OPENING_ACCOUNTS = (378, 15), (628, 15)
 OPENING_SEARCH, OPENING_FIRST_ROW = (227, 40), (190, 89)
-EDITOR_RECEIVABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 113), (222, 254)
+EDITOR_RECEIVABLE, EDITOR_PAYABLE, EDITOR_AMOUNT, EDITOR_OK = (227, 97), (227, 137), (227, 113), (222, 254)
 EDITOR_AT = (190, 105)  # the editor's place in the list window
+OPENING_STOCK, EDITOR_NEW_PARTS, EDITOR_COST = (128, 15), (227, 117), (227, 181)
+# The opening stock of another part in 总仓库 (the month imported it), outside the week's figures.
+OPENING_PART, OPENING_PARTS, OPENING_PART_COST = "冷凝器", 4, 45.5
 
 
-def set_opening(day, lst, tab, search, box, figure, row=0):
+def set_opening(day, lst, tab, search, box, figure, row=0, more=()):
     """One opening balance: the item searched for on its tab, its editor opened by a double-click,
-    the figure typed, 确定."""
+    the figure typed (and more (box, figure) pairs), 确定."""
     lst.click(*tab)
     day.settle()
     lst.type_at(*OPENING_SEARCH, search, clear=True)
@@ -169,22 +208,34 @@ def set_opening(day, lst, tab, search, box, figure, row=0):
     day.settle()
     # The editor opens over the list at a place of its own; the harness does not tell it from the
     # list, whose title it bears: it is clicked at its place over the list.
-    lst.type_at(EDITOR_AT[0] + box[0], EDITOR_AT[1] + box[1], str(figure), clear=True)
-    day.shot("week-opening-%d" % tab[0])
+    for at, text in ((box, figure),) + tuple(more):
+        lst.type_at(EDITOR_AT[0] + at[0], EDITOR_AT[1] + at[1], str(text), clear=True)
+    day.shot("week-opening-%s" % search)
     lst.click(EDITOR_AT[0] + EDITOR_OK[0], EDITOR_AT[1] + EDITOR_OK[1])
     day.settle()
 
 
 def step_week_openings(day):
-    """期初设置 before the week's first document: the walk-in customer owes 500, the cash account
-    (现金, listed under 库存现金) holds 1000."""
+    """期初设置 before the week's first document: the walk-in customer owes 500, the supplier is
+    owed 300, the cash account (现金, listed under 库存现金) holds 1000."""
     d().menu(day, "&D 基础数据", "期初设置")
     lst = day.window("期初设置")
     day.settle()
     set_opening(day, lst, OPENING_PARTNERS, WALK_IN, EDITOR_RECEIVABLE, OPENING_OWED)
+    set_opening(day, lst, OPENING_PARTNERS, SUPPLIER, EDITOR_PAYABLE, OPENING_PAYABLE)
     set_opening(day, lst, OPENING_ACCOUNTS, "", EDITOR_AMOUNT, OPENING_CASH, row=1)  # 现金, under 库存现金
+    # The opening stock enters the books at its cost like any goods coming in; the week's figures
+    # count from it.
+    code = day.one("SELECT BH FROM pjsj WHERE MC='%s'" % OPENING_PART)[0]
+    set_opening(day, lst, OPENING_STOCK, code, EDITOR_NEW_PARTS, OPENING_PARTS, more=[(EDITOR_COST, OPENING_PART_COST)])
     day.shot("week-openings")
     lst.close()
+    value = OPENING_PARTS * OPENING_PART_COST
+    day.expect("the opening stock (quantity, cost) and its posting on the inventory account",
+               day.sql("SELECT k.Qty, k.Price, (SELECT total(JE) FROM djfygl WHERE ZHID='39' AND KID='25' AND KFID='1') "
+                       "FROM pjkc k JOIN pjsj p ON p.ID=k.PJID WHERE p.MC='%s' AND k.KFID='1'" % OPENING_PART),
+               [["%.1f" % OPENING_PARTS, "%.1f" % OPENING_PART_COST, "%.1f" % value]])
+    day.week_books += value
     check_books(day, "opening balances")
 
 
@@ -251,7 +302,7 @@ def step_week_purchase_return(day):
 
 
 def step_week_sale(day):
-    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=100)
+    trade(day, "sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 3, A_PRICE, paid=SALES[0][1])
 
 
 def step_week_sales_return(day):
@@ -376,33 +427,196 @@ def step_week_expense(day):
     money_document(day, "daily expense", "日常支出单", "日常支出单", 21, SUPPLIER, 30, fee_line=True)
 
 
-def step_week_order(day):
-    """A repair order on the 维修录单 page for the walk-in customer the page starts with, one piece
-    from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+def open_installation(day):
+    """安装管理's list, then its 新增: a new installation order on a page of its own."""
+    d().menu(day, "&I 维修安装", "安装管理")
+    day.settle()
+    day.main.click(40, 177)  # 新增
+    day.settle()
+
+
+def enter_order(day, shot, **kw):
+    """A work order of the part from 总仓库, charged at the sale price, finished today, saved; its (ID, BH)."""
     helpers = d()
     pick = helpers.pick_part
     helpers.pick_part = lambda day_, win, cell, row=0: pick_part_a(day_, win, cell)
     try:
-        order = helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot="week-order")
+        return helpers.enter_repair_order(day, parts=[(0, "1", str(A_PRICE))], shot=shot, **kw)
     finally:
         helpers.pick_part = pick
+
+
+def step_week_installation(day):
+    """An installation order (安装管理, 新增) for the walk-in customer the page starts with, one
+    piece from 总仓库 charged at the sale price, finished today, saved and audited: he owes the 60."""
+    order = enter_order(day, "week-installation", opener=lambda: open_installation(day))
     day.main.click(334, 179)  # 审核
     wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
     day.settle()
-    day.shot("week-order-audited")
+    day.shot("week-installation-audited")
+    day.expect("the installation order (kind, mode, customer)",
+               day.one("SELECT h.KID, h.ZH, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
+               ["1", "1", WALK_IN])
     day.expect("the order's line", day.sql("SELECT KFID, SL, CBDJ FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0"]])
-    day.expect("the order's customer", day.one("SELECT k.MC FROM wxsj h JOIN khsj k ON k.ID=h.DWID WHERE h.ID=%s" % order[0]),
-               [WALK_IN])
-    check_books(day, "repair order")
+    check_books(day, "installation order")
+
+
+# The order page's 财务管理 tab and its 厂家结算单位 picker; 厂家结算 (client positions): the
+# manufacturer's picker, 业务员, the first line of the orders, 保存 and 审核.
+ORDER_FINANCE, ORDER_MAKER_PICKER = (457, 562), (322, 631)
+SETTLEMENT_MAKER, SETTLEMENT_SALESMAN, SETTLEMENT_FIRST_LINE = (754, 59), (154, 89), (87, 147)
+SETTLEMENT_SAVE, SETTLEMENT_AUDIT = (247, 21), (335, 21)
+ORDER_PICKER_SEARCH, ORDER_PICKER_FIRST_TICK, ORDER_PICKER_CHOOSE = (46, 17), (11, 160), (132, 17)
+
+
+def step_week_warranty(day):
+    """A repair order under warranty (保修 保内, whose part line is settled by the manufacturer,
+    厂家结算单位 the manufacturer) using one piece, charged 60, saved; then 厂家结算 for the
+    manufacturer gathers it, saved and audited with nothing received: the manufacturer owes 60
+    and the piece leaves the books with the settlement."""
+    def choose_maker(m):
+        m.click(*ORDER_FINANCE)
+        day.settle()
+        m.click(*ORDER_MAKER_PICKER)
+        pick_from_picker(day, MAKER)
+
+    order = enter_order(day, "week-warranty", warranty=1, before_save=choose_maker)
+    day.expect("the order under warranty (customer's total, manufacturer's total, manufacturer)",
+               day.one("SELECT h.YHHJ, h.CJHJ, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.JSDWID WHERE h.ID=%s" % order[0]),
+               ["0.0", "60.0", MAKER])
+    day.expect("the order's line (warehouse, quantity, cost, settled by)",
+               day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0", "厂家结算"]])
+    d().menu(day, "&B 财务管理", "厂家结算")
+    w = day.window("厂家结算")
+    day.settle()
+    w.click(*SETTLEMENT_MAKER)
+    pick_from_picker(day, MAKER)
+    d().choose_in_combo(day, w, SETTLEMENT_SALESMAN)
+    w.click(*SETTLEMENT_FIRST_LINE, double=True)  # the orders of the manufacturer not yet settled
+    picker = day.window("维修安装工单选择")
+    day.settle()
+    picker.click(*ORDER_PICKER_SEARCH)
+    day.settle()
+    picker.click(*ORDER_PICKER_FIRST_TICK)
+    day.settle()
+    picker.click(*ORDER_PICKER_CHOOSE)
+    day.gone("维修安装工单选择")
+    day.settle()
+    day.shot("week-settlement")
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.click(*SETTLEMENT_SAVE)
+    row = wait_for("the saved settlement", lambda: day.one("SELECT ID FROM wxsj WHERE KID=8 AND ID>%s" % before), 15)
+    day.expect("the order's settlement", day.one("SELECT JSBH, JSLB FROM wxsj WHERE ID=%s" % order[0]), [row[0], "厂家结算"])
+    w.click(*SETTLEMENT_AUDIT)
+    wait_for("the settlement audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
+    day.settle()
+    day.shot("week-settlement-audited")
+    w.close()
+    day.expect("the order audited with its settlement", day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]), ["3"])
+    day.expect("the settlement's postings (subject, amount)",
+               day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID='%s' ORDER BY ZHID" % row[0]),
+               [["19", "60.0"], ["212", "60.0"], ["228", "30.0"], ["39", "-30.0"]])
+    check_books(day, "warranty settlement")
+
+
+def step_week_second_sale(day):
+    trade(day, "second sale", "销售单", "销售单", 3, CUSTOMER, CUSTOMER_PHONE, 2, A_PRICE, paid=SALES[1][1])
+
+
+def money(value):
+    return "%.2f" % value
+
+
+def statement_by_hand():
+    """经营情况报表 of the month as the week makes it (the rebuild left no other document): the
+    orders' charges and the parts they used, the sales net of their return, the daily income and
+    expense."""
+    f = REPORT_FIGURES
+    repairs = f["installation"] + f["warranty"]
+    repair_cost = f["installation_cost"] + f["warranty_cost"]
+    sales = f["sales"] - f["sales_return"]
+    sales_cost = f["sales_cost"] - f["return_cost"]
+    income = repairs + sales + f["daily_income"]
+    expense = repair_cost + sales_cost + f["daily_expense"]
+    return {"收入类": income, "安装维修收入": repairs, "销售收入": sales, "投诉员工罚款": 0, "多次维修员工罚款": 0,
+            "日常收入": f["daily_income"], "支出类": expense, "维修配件成本": repair_cost, "维修其它支出": 0,
+            "销售配件成本": sales_cost, "员工工资支出": 0, "日常支出": f["daily_expense"], "利润": income - expense}
+
+
+def cash_summary_by_hand():
+    """收付帐汇总报表's day: due in, each document once (the sales, the purchase return, the
+    installation order, the manufacturer's settlement in place of the order under warranty, the
+    daily income); received, the money that came in (at the sales, the receipt, the income); due
+    out (the purchase, the sales return, the expense) and paid out (at the purchase, the payment,
+    the expense). The loan and the return to the repairer move goods within the shop: nothing due."""
+    f = REPORT_FIGURES
+    due_in = f["sales"] + f["purchase_return"] + f["installation"] + f["warranty"] + f["daily_income"]
+    received = f["taken_at_sales"] + f["receipt"] + f["daily_income"] + f["settled_now"]
+    due_out = -(f["purchase"] + f["sales_return"] + f["daily_expense"])
+    paid = -(f["paid_at_purchase"] + f["payment"] + f["daily_expense"])
+    return [money(due_in), money(received), money(due_in - received), money(due_out), money(paid), money(due_out - paid)]
+
+
+def ledger_by_hand(day):
+    """明细帐本 of each partner (date, number, remark, increase, decrease, balance): what each
+    document left on his balance, the kind deciding the column, and the balance carried from the
+    opening (the supplier's payable opening lies before the range, the walk-in customer's
+    receivable opening is a row of the day, labelled 期初)."""
+    f = REPORT_FIGURES
+    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
+
+    def number(kind):
+        return day.one("SELECT BH FROM wxsj WHERE KID='%s' ORDER BY ID" % kind)[0]
+
+    def rows(opening, entries):
+        out, balance = [], opening
+        for no, remark, change in entries:
+            balance += change
+            out.append([today, no, remark, money(change) if change > 0 else "", money(change) if change < 0 else "",
+                        money(balance)])
+        return out
+
+    sale_owed = SALES[0][0] - SALES[0][1]  # the second sale was paid in full and leaves nothing owed
+    installation = day.one("SELECT BH FROM wxsj WHERE KID='1' AND ZH='1'")[0]
+    return {
+        CUSTOMER: rows(0, [(number(3), "", sale_owed), (number(34), "", -f["sales_return"]), (number(4), "", -f["receipt"])]),
+        SUPPLIER: rows(-OPENING_PAYABLE, [(number(2), "", -(f["purchase"] - f["paid_at_purchase"])),
+                                          (number(33), "", f["purchase_return"]), (number(5), "", f["payment"])]),
+        WALK_IN: rows(0, [("", "期初", OPENING_OWED), (installation, "", f["installation"])]),
+        MAKER: rows(0, [(number(8), "", f["warranty"] - f["settled_now"])]),
+    }
 
 
 def step_week_reports(day):
-    """The report figures of the week (明细帐本's columns, 经营状况, 收付帐汇总报表) against
-    REPORT_FIGURES and FIGURES: to be added here, after the week's documents."""
+    """The week's reports read through the program (经营情况报表 and 收付帐统计报表 printed to PDF,
+    each partner's 明细帐本 exported) against the figures worked by hand above; and the credit of
+    the sales return and the purchase return taken as open items by the receipt and the payment."""
+    f = REPORT_FIGURES
+    day.expect("the receipt's and the payment's settled items (kind, amount)",
+               day.sql("SELECT w.KID, s.JE FROM sfkmx s JOIN wxsj w ON w.ID=s.SFKDID "
+                       "WHERE s.DJID IN (SELECT ID FROM wxsj WHERE KID IN ('4','5')) ORDER BY s.ID"),
+               [["3", "%.1f" % (SALES[0][0] - SALES[0][1])], ["34", "%.1f" % -f["sales_return"]],
+                ["2", "%.1f" % -(f["purchase"] - f["paid_at_purchase"])], ["33", "%.1f" % f["purchase_return"]]])
+    shown = books.statement(day)
+    want = {caption: money(v) for caption, v in statement_by_hand().items()}
+    day.expect("经营情况报表 of the week", shown, want)
+    rows, total = books.cash_summary(day)
+    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
+    want_day = cash_summary_by_hand()
+    day.expect("收付帐统计报表's day (due in, received, open; due out, paid, open)", rows, [[today] + want_day])
+    day.expect("收付帐统计报表's total", total, want_day)
+    ledgers = ledger_by_hand(day)
+    for name, want_rows in ledgers.items():
+        partner = day.one("SELECT ID FROM khsj WHERE MC='%s'" % name)[0]
+        day.expect("明细帐本 of %s" % name, books.ledger(day, partner), want_rows)
+    day.note("week reports: 经营情况报表 %s; 收付帐统计报表 %s; 明细帐本 ends %s" % (
+        " ".join("%s %s" % kv for kv in want.items()), " ".join(want_day),
+        ", ".join("%s %s" % (name, r[-1][-1]) for name, r in ledgers.items())))
 
 
 WEEK_STEPS = [
     ("week_start", step_week_start),
+    ("week_partners", step_week_partners),
     ("week_openings", step_week_openings),
     ("week_purchase", step_week_purchase),
     ("week_purchase_return", step_week_purchase_return),
@@ -414,6 +628,8 @@ WEEK_STEPS = [
     ("week_payment", step_week_payment),
     ("week_income", step_week_income),
     ("week_expense", step_week_expense),
-    ("week_order", step_week_order),
+    ("week_installation", step_week_installation),
+    ("week_warranty", step_week_warranty),
+    ("week_second_sale", step_week_second_sale),
     ("week_reports", step_week_reports),
 ]

@@ -195,13 +195,13 @@ TEST_F(CashFlowTest, TheSummaryCountsEachDocumentsTotalOnceADay)
               row(f->高级表格1, 4));
     EXPECT_TRUE(lastRowRed(f->高级表格1));
     EXPECT_EQ("共[3]", testsupport::pagerCountText(f->简单超文本框1.content()));
-    // The same figures as sqlite3 sums them, each document's lines gathered first.
+    // The same figures as sqlite3 sums them, each document's lines netted first.
     const std::string bySqlite = sqliteTool(
         "select substr(w.RQ, 1, 10), total(case when w.HJJE > 0 and w.KID not in ('4', '5') then w.HJJE - iif(ifnull(w.JSBH, '') = '', 0, "
         "ifnull(w.CJHJ, 0)) end), total(l.i), total(case when w.HJJE < 0 and w.KID not in ('4', '5') and (l.n is null or l.np > 0) then "
         "w.HJJE end), total(l.o) from wxsj w "
-        "left join (select DJID, count(*) n, total(JE > 0 and 1) * 0 + total(case when JE > 0 then JE end) i, "
-        "total(case when JE < 0 then JE end) o, total(ifnull(JE, 0) <= 0) np from sfkmx group by DJID) l on l.DJID = w.ID "
+        "left join (select DJID, count(*) n, max(total(JE), 0) i, min(total(JE), 0) o, total(ifnull(JE, 0) <= 0) np from sfkmx "
+        "group by DJID) l on l.DJID = w.ID "
         "where w.SHRQ between '2026-11-14' and '2026-12-14 23:59' group by 1 order by 1");
     std::string shown;
     for (int r = 1; r < f->高级表格1.rowCount() - 1; ++r)
@@ -241,6 +241,27 @@ TEST_F(CashFlowTest, AnInWarrantyOrderItsSettlementAndTheReceiptsCountEachAmount
     auto f = openForm<CashFlowSummaryForm>();
     // Receivable: 0 + 30 + 200 + 40; received: 30 + 150 + 40 + 50; paid 20, with nothing payable that day.
     EXPECT_EQ((std::vector<std::string>{"3", "2026-12-08 09:00", "270", "270", "0", "", "0", "-20", "20", "60"}), row(f->高级表格1, 3));
+    f->close();
+}
+
+TEST_F(CashFlowTest, GoodsMovedWithinTheShopAreNothingDueAndAReceiptCountsTheMoneyItMoved)
+{
+    // As the windows store them on one day: a loan of parts to a repairer and a return of some,
+    // whose totals are the parts' value; a receipt of 20 that settles a sale of 80 against its
+    // return of 60 and a payment of 340 that settles a purchase of 400 against its return of 60,
+    // each in two lines; a transfer of 100 from the cash into the bank.
+    run("insert into wxsj (ID, KID, BH, DWID, RQ, SH, SHRQ, HJJE, ZHID, MDID) values "
+        "(70, '15', 'JC-070', '', '2026-12-09 09:00', '3', '2026-12-09 09:00', 60, '', '1'),"
+        "(71, '16', 'HJ-071', '', '2026-12-09 10:00', '3', '2026-12-09 10:00', 30, '', '1'),"
+        "(72, '4', 'SK-072', '10', '2026-12-09 11:00', '3', '2026-12-09 11:00', 20, '2', '1'),"
+        "(73, '5', 'FK-073', '11', '2026-12-09 12:00', '3', '2026-12-09 12:00', -340, '2', '1'),"
+        "(74, '38', 'ZZ-074', '', '2026-12-09 13:00', '3', '2026-12-09 13:00', 100, '2', '1')");
+    run("insert into sfkmx (ID, DJID, DWID, RQ, JE, SFKDID, ZHID, MDID, KID) values "
+        "(70, '72', '10', '2026-12-09', 80, '1', '2', '1', '4'), (71, '72', '10', '2026-12-09', -60, '2', '2', '1', '4'),"
+        "(72, '73', '11', '2026-12-09', -400, '4', '2', '1', '5'), (73, '73', '11', '2026-12-09', 60, '4', '2', '1', '5'),"
+        "(74, '74', '', '2026-12-09', 100, '', '4', '1', '38'), (75, '74', '', '2026-12-09', -100, '', '2', '1', '38')");
+    auto f = openForm<CashFlowSummaryForm>();
+    EXPECT_EQ((std::vector<std::string>{"3", "2026-12-09 09:00", "0", "20", "-20", "", "0", "-340", "340", "70"}), row(f->高级表格1, 3));
     f->close();
 }
 

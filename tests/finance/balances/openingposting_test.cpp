@@ -53,6 +53,27 @@ TEST_F(OpeningPostingTest, AStockRowIsReplacedInPlaceAndASecondPostingReplacesTh
     EXPECT_EQ("1,2.0;2,1.0", sqliteTool("select group_concat(KFID||','||Qty, ';') from (select * from pjkc order by KFID)"));
 }
 
+TEST_F(OpeningPostingTest, OpeningStockEntersTheInventoryAccountAtItsCostOneRowAWarehouse)
+{
+    const std::string inventory = "select group_concat(KFID||','||JE||','||KID||','||DJID, ';') from (select * from djfygl "
+                                  "where ZHID = '39' order by KFID)";
+    const std::string books = "select printf('%.2f|%.2f', (select total(JE) from djfygl where ZHID = '39'), "
+                              "(select total(Qty*Price) from pjkc))";
+    EXPECT_EQ("", post(record({{"PJID", "7"}, {"KFID", "1"}, {"SL", "5"}, {"JE", "2"}, {"DJ", "12.5"}})));
+    EXPECT_EQ("", post(record({{"PJID", "8"}, {"KFID", "1"}, {"SL", "6"}, {"DJ", "10"}})));
+    EXPECT_EQ("", post(record({{"PJID", "8"}, {"KFID", "2"}, {"SL", "1"}, {"DJ", "4"}})));
+    EXPECT_EQ("1,122.5,25,qc;2,4.0,25,qc", sqliteTool(inventory));
+    EXPECT_EQ("126.50|126.50", sqliteTool(books)) << "the old parts carry no cost";
+    // Posted again: the warehouse's opening value follows, and a partner's opening leaves it alone.
+    RecordRow again = masterTables.findOpeningBalance(" where PJID = '8' and KFID = '1'");
+    again.set("SL", "2");
+    again.set("DJ", "11");
+    EXPECT_EQ("", post(again));
+    EXPECT_EQ("", post(record({{"DWID", "30"}, {"SL", "250"}})));
+    EXPECT_EQ("1,84.5,25,qc;2,4.0,25,qc", sqliteTool(inventory));
+    EXPECT_EQ("88.50|88.50", sqliteTool(books));
+}
+
 TEST_F(OpeningPostingTest, AnAccountTakesItsAmountAsBalanceAndOneOpeningSettlementRow)
 {
     struct Case {
@@ -91,7 +112,7 @@ TEST_F(OpeningPostingTest, ARecordNamingNoItemRunsNothingAndAPartWinsOverAPartne
     EXPECT_EQ("没有选择项！", post(record({{"PJID", "0"}, {"DWID", ""}, {"SL", "5"}})));
     EXPECT_EQ(before, everything());
     EXPECT_EQ("", post(record({{"PJID", "7"}, {"KFID", "1"}, {"DWID", "30"}, {"SL", "5"}})));
-    EXPECT_EQ("0.0|0", sqliteTool("select YE, (select count(*) from djfygl) from khsj where ID = 30"));
+    EXPECT_EQ("0.0|0", sqliteTool("select YE, (select count(*) from djfygl where DWID = '30') from khsj where ID = 30"));
 }
 
 TEST_F(OpeningPostingTest, AFailureInsideTheBatchLeavesStockBalancesAndRowsAsTheyWere)
