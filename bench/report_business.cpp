@@ -1,5 +1,5 @@
 // The business-status report on the report shop (all stores, the default order date), over the
-// last month and the last year of the shop: the window's 刷新 (five statements, figures and lines)
+// last month, the last year and (刷新 alone) all years of the shop: the window's 刷新 (five statements, figures and lines)
 // against the same five statements run with nothing but sqlite3's prepare and step, and those
 // against the best hand-written statements for the same ten figures; then the account detail's
 // first page with its count for 6001001 (repair orders) and 6401001 (their parts lines), the page
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,11 @@ struct Range {
     const char* fromText;
     const char* toText;
 };
-// The shop's last month and last year (the year through the range tab).
+// The shop's last month, its last year and all its years (both through the range tab).
 const Range kRanges[] = {
     {"Month", "2024", "12", "2024-12-01", "2024-12-31 23:59"},
     {"Year", "2024", "", "2024-01-01", "2024-12-31 23:59"},
+    {"AllYears", "", "", "2000-01-01", "2030-12-31 23:59"},
 };
 
 std::unique_ptr<IncomeStatementForm> statement;
@@ -53,8 +55,12 @@ void setPeriod(const Range& r)
         statement->编辑框2.setText(r.month);
     } else {
         statement->高级选择夹1.setCurrentItem(2);
-        statement->日期框1.setValue(platform::makeDateTime(2024, 1, 1));
-        statement->日期框2.setValue(platform::makeDateTime(2024, 12, 31));
+        auto day = [](const char* text) {
+            const std::string t(text);
+            return platform::makeDateTime(std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2)));
+        };
+        statement->日期框1.setValue(day(r.fromText));
+        statement->日期框2.setValue(day(r.toText));
     }
     statement->门店组合框.setCurrentIndex(0);
 }
@@ -139,14 +145,15 @@ WindowFigureSides checkedSidesOf(const Figure& f, benchmark::State& s)
 void registerAll()
 {
     for (const Range& r : kRanges) figures.push_back({std::string(r.name) + "Refresh", &r, ""});
+    // The detail over the last month and year only.
     for (const char* code : {"6001001", "6401001"})
-        for (const Range& r : kRanges) figures.push_back({std::string(r.name) + code, &r, code});
+        for (const Range* r : {&kRanges[0], &kRanges[1]}) figures.push_back({std::string(r->name) + code, r, code});
     for (const Figure& f : figures)
         registerWindowFigure("BM_" + f.name, [&f](benchmark::State& s) { return checkedSidesOf(f, s); });
     // For reference: the detail page filled and then painted, as the operator waits for it (the
     // page does not pump events itself; the event loop paints it after the fill).
     benchmark::RegisterBenchmark("BM_Month6001001PaintedInTurn", [](benchmark::State& s) {
-        const WindowFigureSides sides = sidesOf(figures[2]);
+        const WindowFigureSides sides = sidesOf(figures[std::size(kRanges)]);
         runInTurn(
             s,
             [&sides] {
@@ -185,7 +192,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto lineName = [](const Figure& f) {
-        const std::string period = f.range == &kRanges[0] ? "last month" : "last year";
+        const std::string period = f.range == &kRanges[0] ? "last month" : f.range == &kRanges[1] ? "last year" : "all years";
         return (f.code.empty() ? period : f.code + " " + period);
     };
     std::printf("\n刷新 (statements, figures, lines) against the five statements by hand, and the detail's first page\n"

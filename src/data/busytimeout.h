@@ -9,3 +9,5 @@ constexpr int kBusyTimeoutMs = 5000;
 // Tests that hold a lock on purpose wait less: applied to the open database and to every later
 // opening until set back.
 void setBusyTimeoutForTesting(int ms);
+// The wait now in force.
+int busyTimeoutMs();

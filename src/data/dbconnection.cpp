@@ -7,6 +7,7 @@
 #include "data/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
+#include "data/longread.h"
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
 #include "data/storedvalueguard.h"
@@ -19,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -31,7 +33,7 @@ DbConnection dbConnection;
 namespace {
 
 const char* const kInfoTitle = "信息：";
-int statementBusyTimeoutMs = kBusyTimeoutMs;
+std::atomic<int> statementBusyTimeoutMs{kBusyTimeoutMs};
 
 // The operator's text of the engine's failure, cut to at most max bytes without splitting a
 // double-byte character.
@@ -108,12 +110,27 @@ struct ResultShape {
 
 }  // namespace
 
-void setBusyTimeoutForTesting(int ms)
+void setBusyTimeoutForTesting(int ms) { statementBusyTimeoutMs = ms; }
+
+int busyTimeoutMs() { return statementBusyTimeoutMs; }
+
+namespace {
+
+// The window thread's second connection to the file, for its reads: the same LIKE. It runs only
+// statements that write nothing. Opened with the program's handle: the engine's opening reads the
+// file, and fails at once on a lock held elsewhere.
+sqlite3* openReader(const std::string& nativePath)
 {
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    statementBusyTimeoutMs = ms;
-    if (programDatabase.handle()) sqlite3_busy_timeout(programDatabase.handle(), ms);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK ||
+        !registerGbkLike(db)) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }
+
+}  // namespace
 
 ProgramDatabase::~ProgramDatabase() { close(); }
 
@@ -126,7 +143,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     // Workstations and stores share the file: a lock held by another one is waited for a while
     // before its statement fails with the engine's message.
-    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, statementBusyTimeoutMs);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
     if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
@@ -137,6 +154,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
         return false;
     }
     searchindex::attach(db);
+    longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     return true;
 }
@@ -146,6 +164,7 @@ void ProgramDatabase::close()
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_) {
         forgetLeanCounts(db_);
+        longread::forget(db_);
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
@@ -292,17 +311,28 @@ std::string DbConnection::execute(std::string_view sql)
 
 namespace {
 
-// Steps the rows of the statement under the handle's mutex: start(statement) once it is prepared,
-// then row(values) with each row's column texts. The engine's message on a failure, else "".
+// Steps the rows of the statement on the connection: start(statement) once it is prepared, then
+// row(values) with each row's column texts. On the reader connection, a statement it cannot
+// prepare (a function only the program's handle has) or one that writes is left to the caller.
 template <class Start, class Row>
-std::string stepRows(std::string_view sql, Start start, Row row)
+longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Row& row, bool onReader)
 {
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    sqlite3* db = programDatabase.handle();
+    longread::ReadOutcome outcome;
     sqlite3_stmt* st = nullptr;
-    if (!db) return "数据连接失败！";
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) return engineMessage(db, nullptr);
-    if (!st) return {};
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+        outcome.code = sqlite3_extended_errcode(db);
+        outcome.engineText = sqlite3_errmsg(db);
+        const int primary = outcome.code & 0xff;
+        outcome.ran = !onReader || primary == SQLITE_BUSY || primary == SQLITE_INTERRUPT || primary == SQLITE_CORRUPT;
+        return outcome;
+    }
+    outcome.ran = true;
+    if (!st) return outcome;
+    if (onReader && !sqlite3_stmt_readonly(st)) {
+        sqlite3_finalize(st);
+        outcome.ran = false;
+        return outcome;
+    }
     start(st);
     std::vector<std::string_view> values(static_cast<std::size_t>(sqlite3_column_count(st)));
     int rc;
@@ -311,9 +341,29 @@ std::string stepRows(std::string_view sql, Start start, Row row)
         row(values);
     }
     // A busy or damaged file can fail part way.
-    std::string failure = rc != SQLITE_DONE ? engineMessage(db, nullptr) : std::string();
+    if (rc != SQLITE_DONE) {
+        outcome.code = sqlite3_extended_errcode(db);
+        outcome.engineText = sqlite3_errmsg(db);
+    }
     sqlite3_finalize(st);
-    return failure;
+    return outcome;
+}
+
+// Steps the rows of the statement under the handle's mutex, on the window thread through the
+// reader connection while the window waits. The operator's text of a failure, else "".
+template <class Start, class Row>
+std::string stepRows(std::string_view sql, Start start, Row row)
+{
+    longread::Scope read;
+    if (longread::Scope::stopped()) return longread::kStoppedText;
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    if (!db) return "数据连接失败！";
+    longread::ReadOutcome outcome;
+    const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true); }, outcome);
+    if (watched && longread::Scope::stopped()) return longread::kStoppedText;
+    if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false);
+    return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
 }
 
 }  // namespace
@@ -322,6 +372,8 @@ void DbConnection::reportReadFailure(const std::string& failure)
 {
     if (failure.empty()) return;
     setLastError(failure);
+    // He stopped it himself: the wait window tells it.
+    if (failure == longread::kStoppedText) return;
     if (!QuietReads::keep(failure)) showMessageBox(failure, 0, kInfoTitle);
 }
 

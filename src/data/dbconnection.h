@@ -30,7 +30,7 @@ public:
     int openFailureCode() const { return openFailure_; }
     sqlite3* handle() const { return db_; }
     // Held around every use of the handle: the window thread and the account list's balance
-    // worker share it.
+    // worker share it. The window thread's reads run on a second connection (data/longread.h).
     std::recursive_mutex& mutex() { return mutex_; }
 
 private:
@@ -111,8 +111,9 @@ public:
     // (when the statement is prepared or while stepping) shows the message and answers no rows.
     RecordList query(std::string_view sql);
     // Calls row with the column texts of each result row in turn (the views live for the call),
-    // for readers of long results that keep only part of each row. A failure is shown as query()
-    // shows it; false then, the rows before it having been seen.
+    // for readers of long results that keep only part of each row. row may run on the reading
+    // worker thread while the caller waits: it only collects values, never touches a window or the
+    // database. A failure is shown as query() shows it; false then, the rows before it having been seen.
     bool eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row);
     // The bytes of the last column of the first row.
     std::string queryBytes(std::string_view sql);

@@ -10,8 +10,10 @@
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
@@ -26,9 +28,11 @@
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "reports/documentquery.h"
+#include "reports/incomestatement.h"
 #include "platform/forms/keys.h"
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <vector>
 
@@ -179,15 +183,36 @@ void DocumentQueryForm::searchDocuments()
     c.salesmanId = chosenData(组合框_业务员);
     c.auditIndex = 组合框_审核.currentIndex();
     documentQueryPageQuery.setSql(documentquery::statement(documentquery::condition(c)));
+    conditions_ = c;
     renderDocumentList(0);
+}
+
+long long DocumentQueryForm::countDocuments() const
+{
+    // Month by month: a count over years holds the file's shared lock for seconds, and a save on
+    // another workstation would wait it out.
+    long long total = 0;
+    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {conditions_.from, conditions_.to})) {
+        const std::string where = documentquery::condition(conditions_) + " and wxsj.RQ>=" + quoteSql(part.period.start) +
+                                  " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end);
+        total += dbConnection.countRows(documentquery::statement(where));
+        if (!genericTables.getLastError().empty()) return 0;
+    }
+    return total;
 }
 
 void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
 {
     showWaitWindow(nullptr);
+    // The page and its count are one wait, with one 取消.
+    const longread::Scope read;
     documentQueryPageQuery.setPage(page);
     const bool kept = pageTurn && countedSql_ == documentQueryPageQuery.getSql();
-    Pager pager = kept ? documentTables.queryPageOfTotal(documentQueryPageQuery, countedTotal_) : documentTables.queryPage(documentQueryPageQuery);
+    Pager pager = documentTables.queryPageOfTotal(documentQueryPageQuery, kept ? countedTotal_ : 0);
+    if (!kept) {
+        const long long total = countDocuments();
+        pager.setTotal(static_cast<int>(std::min<long long>(total, INT_MAX)));
+    }
     if (reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
     countedSql_ = pager.getTotal() > 0 ? documentQueryPageQuery.getSql() : std::string();
     countedTotal_ = pager.getTotal();

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/documentquery.h"
 // DocumentQueryForm "综合单据查询" (module 8991, a page): the headers of documents of every kind in a
 // date range, narrowed by kind, store, counterparty, remark, number, salesman and audit state, 100
 // to a page with the page's totals in the pager bar; from the list a document is opened, deleted,
@@ -84,4 +85,7 @@ private:
     reports::StoreChoice store_;
     std::string countedSql_;
     int countedTotal_ = 0;
+    // The conditions of the last search, counted month by month.
+    documentquery::Conditions conditions_;
+    long long countDocuments() const;
 };

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 std::string statementPeriodStart;
@@ -56,61 +58,105 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText)
 }
 
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
-                                            std::string_view penaltyStoreCondition)
+                                            std::string_view penaltyStoreCondition, std::string_view endComparison)
 {
     // The month tab's bounds carry the year as typed: they enter only as quoted values.
     // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
-    const std::string d(dateColumn), s = quoteSql(period.start), e = quoteSql(period.end), c(storeCondition);
+    const std::string d(dateColumn), s = quoteSql(period.start), e = std::string(endComparison) + quoteSql(period.end),
+                      c(storeCondition);
     return {
         "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">=" + s +
-            " and " + d + "<=" + e + c + " and KID='1'",
+            " and " + d + e + c + " and KID='1'",
         "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
-            " and wxsj." + d + "<=" + e + c + " and wxsj.KID='1'",
-        " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ<=" + e + c + " group by KID",
+            " and wxsj." + d + e + c + " and wxsj.KID='1'",
+        " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ" + e + c + " group by KID",
         "select SUM(CBDJ*SL) AS CBDJ,wxsj.KID from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
-            " and wxsj.RQ<=" + e + c + " and wxsj.KID in ('3','34') group by wxsj.KID",
-        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ<=" + e + std::string(penaltyStoreCondition) + " group by KID",
+            " and wxsj.RQ" + e + c + " and wxsj.KID in ('3','34') group by wxsj.KID",
+        " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ" + e + std::string(penaltyStoreCondition) + " group by KID",
     };
 }
 
-Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
-                       std::string_view penaltyStoreCondition)
+std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period)
 {
+    const std::string t(table), d(dateColumn);
+    const std::string upper = platform::upperAsciiGbk(d);
+    if (upper != "RQ" && upper != "WGRQ" && upper != "SHRQ" && upper != "FJRQ") return {{period, "<="}};
+    const std::string within = " from " + t + " where " + d + ">=" + quoteSql(period.start) + " and " + d + "<=" + quoteSql(period.end);
+    // Two statements: min and max together would walk the whole range.
+    const std::string first = documentTables.queryList("select min(" + d + ") as V" + within).get(1).get("V");
+    const std::string last = documentTables.queryList("select max(" + d + ") as V" + within).get(1).get("V");
+    if (first.size() < 7 || last.size() < 7) return {{period, "<="}};
+    std::vector<PeriodPart> parts;
+    int year = std::atoi(first.substr(0, 4).c_str()), month = std::atoi(first.substr(5, 2).c_str());
+    const int lastYear = std::atoi(last.substr(0, 4).c_str()), lastMonth = std::atoi(last.substr(5, 2).c_str());
+    if (year < 1 || month < 1 || month > 12 || lastYear * 12 + lastMonth - year * 12 - month > 12 * 200) return {{period, "<="}};
+    std::string start = period.start;
+    while (year * 12 + month < lastYear * 12 + lastMonth) {
+        if (++month > 12) month = 1, ++year;
+        char next[16];
+        std::snprintf(next, sizeof next, "%04d-%02d-01", year, month);
+        parts.push_back({{start, next}, "<"});
+        start = next;
+    }
+    parts.push_back({{start, period.end}, "<="});
+    return parts;
+}
+
+Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
+                       std::string_view penaltyStoreCondition, bool* stopped)
+{
+    // One read for the operator: the wait sign and its 取消 span every part.
+    const longread::Scope read;
     Figures f;
     // Sales returns count against the sales: a sale and its return net to nothing.
     double sales = 0, returns = 0, salesCost = 0, returnsCost = 0;
-    const std::array<std::string, 5> statements = figureStatements(dateColumn, period, storeCondition, penaltyStoreCondition);
-    for (std::size_t q = 0; q < statements.size(); ++q) {
-        const RecordList rows = documentTables.queryList(statements[q]);
-        const std::string error = genericTables.getLastError();
-        if (!error.empty()) {
-            showMessageBox(error, 0);
-            continue;
-        }
-        for (const RecordRow& r : rows) {
-            const std::string kind = r.get("KID");
-            switch (q) {
-            case 0:
-                f.repairIncome += readNumber(r.get("HJJE"));
-                f.repairOtherCost += readNumber(r.get("QTF"));
-                break;
-            case 1: f.repairPartsCost += readNumber(r.get("CBDJ")); break;
-            case 2: {
-                const double v = readNumber(r.get("HJJE"));
-                if (kind == "39") f.payrollExpense += v;
-                else if (kind == "7") f.dailyIncome += v;
-                else if (kind == "21") f.dailyExpense += v;
-                else if (kind == "3") sales += v;
-                else if (kind == "34") returns += v;
+    // Statements 0 and 1 select by the chosen date column, 2 and 3 by the document date, 4 the penalties'.
+    const std::vector<PeriodPart> byColumn = periodParts("wxsj", dateColumn, period);
+    const std::vector<PeriodPart> byDate = platform::upperAsciiGbk(dateColumn) == "RQ" ? byColumn : periodParts("wxsj", "RQ", period);
+    const std::vector<PeriodPart> byPenalty = periodParts("ts", "RQ", period);
+    for (std::size_t q = 0; q < 5 && !longread::Scope::stopped(); ++q) {
+        const std::vector<PeriodPart>& parts = q < 2 ? byColumn : q < 4 ? byDate : byPenalty;
+        // A statement that fails in one of its parts adds nothing of the others.
+        const Figures before = f;
+        const double salesBefore = sales, returnsBefore = returns, salesCostBefore = salesCost, returnsCostBefore = returnsCost;
+        for (const PeriodPart& part : parts) {
+            const std::string statement =
+                figureStatements(dateColumn, part.period, storeCondition, penaltyStoreCondition, part.endComparison)[q];
+            const RecordList rows = documentTables.queryList(statement);
+            if (longread::Scope::stopped()) break;
+            const std::string error = genericTables.getLastError();
+            if (!error.empty()) {
+                showMessageBox(error, 0);
+                f = before;
+                sales = salesBefore, returns = returnsBefore, salesCost = salesCostBefore, returnsCost = returnsCostBefore;
                 break;
             }
-            case 3: (kind == "34" ? returnsCost : salesCost) += readNumber(r.get("CBDJ")); break;
-            default:
-                if (kind == "35") f.complaintPenalties += readNumber(r.get("CHHJ"));
-                else if (kind == "36") f.reworkPenalties += readNumber(r.get("CHHJ"));
+            for (const RecordRow& r : rows) {
+                const std::string kind = r.get("KID");
+                switch (q) {
+                case 0:
+                    f.repairIncome += readNumber(r.get("HJJE"));
+                    f.repairOtherCost += readNumber(r.get("QTF"));
+                    break;
+                case 1: f.repairPartsCost += readNumber(r.get("CBDJ")); break;
+                case 2: {
+                    const double v = readNumber(r.get("HJJE"));
+                    if (kind == "39") f.payrollExpense += v;
+                    else if (kind == "7") f.dailyIncome += v;
+                    else if (kind == "21") f.dailyExpense += v;
+                    else if (kind == "3") sales += v;
+                    else if (kind == "34") returns += v;
+                    break;
+                }
+                case 3: (kind == "34" ? returnsCost : salesCost) += readNumber(r.get("CBDJ")); break;
+                default:
+                    if (kind == "35") f.complaintPenalties += readNumber(r.get("CHHJ"));
+                    else if (kind == "36") f.reworkPenalties += readNumber(r.get("CHHJ"));
+                }
             }
         }
     }
+    if (stopped) *stopped = longread::Scope::stopped();
     f.salesIncome = std::fabs(sales) - std::fabs(returns);
     f.salesPartsCost = std::fabs(salesCost) - std::fabs(returnsCost);
     return f;

@@ -60,13 +60,24 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText);
 
 // The five statements in the order they run: repair-order amounts, repair parts cost, totals by
 // kind, sales and sales-return parts cost by kind, penalties. storeCondition is "" or " and wxsj.MDID = '<id>'", and
-// penaltyStoreCondition the same scope on ts.MDID.
+// penaltyStoreCondition the same scope on ts.MDID. endComparison compares the date with the
+// period's end ("<=", or "<" for a part of a longer period that ends where the next begins).
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
-                                            std::string_view penaltyStoreCondition);
-// Runs the statements; a failed one is shown with the engine's text, its figures stay 0 and the
-// rest still run.
+                                            std::string_view penaltyStoreCondition, std::string_view endComparison = "<=");
+// The parts a statement over the date column of the table reads the period in: the months in which
+// the column holds values, each ending where the next begins (the last at the period's end), so that
+// each read holds the file's shared lock a moment and a save on another workstation gets in between.
+// A column without an index is read in one part: a part of it would cost a whole table's scan.
+struct PeriodPart {
+    Period period;
+    const char* endComparison;
+};
+std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period);
+// Runs the statements, part by part; a failed one is shown with the engine's text, its figures stay
+// 0 and the rest still run. When the operator stops the reads, nothing more runs and stopped, when
+// given, is set: the figures are then no answer.
 Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
-                       std::string_view penaltyStoreCondition);
+                       std::string_view penaltyStoreCondition, bool* stopped = nullptr);
 
 struct Line {
     std::string caption;

@@ -133,21 +133,28 @@ void IncomeStatementForm::refreshIncomeStatement()
     case 2: period = incomestatement::rangePeriod(日期框1.value(), 日期框2.value()); break;
     default: return;
     }
-    statementPeriodStart = period.start;
-    statementPeriodEnd = period.end;
-    sumIncomeStatementAmounts(statementPeriodStart, statementPeriodEnd);
+    sumIncomeStatementAmounts(period.start, period.end);
 }
 
 void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, const std::string& end)
 {
     forms::showWaitCursor();
-    statementStoreCondition = store_.condition("wxsj.MDID", 门店组合框);
+    const std::string storeCondition = store_.condition("wxsj.MDID", 门店组合框);
     const int chosen = 门店组合框.currentIndex();
-    statementStoreId = std::to_string(chosen < 0 ? -1 : 门店组合框.itemData(chosen));
-    statementDateColumn = incomestatement::storedRepairDateColumn();
-    incomestatement::incomeStatementFigures = incomestatement::computeFigures(statementDateColumn, {start, end}, statementStoreCondition,
-                                                                              store_.condition("ts.MDID", 门店组合框));
-    renderIncomeStatement();
+    const std::string dateColumn = incomestatement::storedRepairDateColumn();
+    bool stopped = false;
+    const incomestatement::Figures figures = incomestatement::computeFigures(dateColumn, {start, end}, storeCondition,
+                                                                             store_.condition("ts.MDID", 门店组合框), &stopped);
+    // Stopped by the operator: the statement shown, and what its drill-down lists, stay as they were.
+    if (!stopped) {
+        statementPeriodStart = start;
+        statementPeriodEnd = end;
+        statementStoreCondition = storeCondition;
+        statementStoreId = std::to_string(chosen < 0 ? -1 : 门店组合框.itemData(chosen));
+        statementDateColumn = dateColumn;
+        incomestatement::incomeStatementFigures = figures;
+        renderIncomeStatement();
+    }
     forms::restoreCursor();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/reportparts.h"
 
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/egrid.h"
@@ -33,6 +34,8 @@ bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid)
     const std::string error = genericTables.getLastError();
     if (!cashflow::pageReadFailed(pager, query.getOffset(), error)) return false;
     grid.setRowCount(1);
+    // Stopped by the operator: the wait sheet has said so.
+    if (error == longread::kStoppedText) return true;
     // The data layer has told the engine's text; the window says what became of the page.
     showMessageBox(error.empty() ? std::string(kPageReadFailedText) : error, 0);
     return true;

@@ -9,6 +9,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
+#include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/notices.h"
@@ -17,6 +18,7 @@
 #include "common/text.h"
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -379,9 +381,12 @@ void MainForm::onCommTimer()
     const platform::DateTime now = getCurrentDateTime();
     const std::string minute = formatDate(now, 3);
     状态条1.setPartText(0, minute);
-    // Reminders come due by the minute: the table is read once in each.
-    if (minute != reminderMinute_) {
+    // Reminders come due by the minute: the table is read once in each. Not while an action has
+    // the wait window up (this tick runs inside its event pumping): the next tick after it does.
+    // Nobody asked for this read, so a lock held elsewhere shows no box; the next minute tries again.
+    if (minute != reminderMinute_ && !currentWaitForm()) {
         reminderMinute_ = minute;
+        QuietReads quiet;
         noticePendingText += takeDueContactReminders(now);
         refreshNoticeButton();
     }
@@ -406,6 +411,8 @@ void MainForm::refreshNoticeButton()
     const std::string unread =
         documentTables.queryRow("select count(*) as n from xx where " + unreadNoticeCondition(currentOperatorId)).get("n");
     const RecordRow newest = documentTables.queryRow(newestUnreadNoticeStatement(currentOperatorId));
+    // A read that failed knows nothing new: the button keeps what it showed.
+    if (!dbConnection.getLastError().empty()) return;
     if (newest.getId() > 0) {
         超级按钮消息.tag = std::to_string(newest.getId());
         超级按钮消息.setCaption("  ◆ 您有" + unread + "条未读消息：" + newest.get("MC"));

@@ -312,6 +312,27 @@ TEST_F(DocumentQueryTest, TheHeightIsKeptInSysIniAndComesBackAtTheNextOpening)
     h->close();
 }
 
+// The count runs month by month: documents on the edges of months are counted once each.
+TEST_F(DocumentQueryTest, TheCountOverMonthsCountsEveryDocumentOnAMonthsEdgeOnce)
+{
+    int id = 700;
+    for (const char* d : {"2026-09-30 23:59:59", "2026-10-01", "2026-10-31 23:59:59", "2026-11-01 00:00:00", "2026-11-30 23:59",
+                          "2026-12-01", "2026-12-31 23:59"})
+        run("insert into wxsj (ID, KID, BH, RQ, HJJE, BCJS, MDID) values (" + std::to_string(id++) + ", '2', 'E', '" + d + "', 1, 1, '2')");
+    auto f = openQuery();
+    f->组合框_门店.choose(0);
+    f->日期框1.setValue(platform::makeDateTime(2026, 10, 1));
+    f->日期框2.setValue(platform::makeDateTime(2026, 12, 31));
+    search(*f);
+    const std::string counted = sqliteTool("select count(*) from wxsj join klb on wxsj.KID = klb.ID where wxsj.RQ between "
+                                           "'2026-10-01' and '2026-12-31 23:59'");
+    EXPECT_EQ("共[" + counted + "]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    EXPECT_EQ(std::to_string(std::stoi(counted) + 1),
+              sqliteTool("select count(*) from wxsj join klb on wxsj.KID = klb.ID where wxsj.RQ between '2026-09-01' and '2026-12-31 23:59'"))
+        << "one document lies before the range";
+    f->close();
+}
+
 TEST_F(DocumentQueryTest, PageLinksPageTheLastSearchWithTheTotalsOfTheShownPage)
 {
     std::string rows;
@@ -566,7 +587,8 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
         const std::string plan = sqliteTool("explain query plan " + sql);
         EXPECT_NE(std::string::npos, plan.find("wxsj USING INDEX wxsj_rq")) << sql << "\n" << plan;
     }
-    EXPECT_EQ(2, checked) << "the page and its count";
+    // The count runs month by month where documents are.
+    EXPECT_GE(checked, 2) << "the page and its count";
     f->close();
 }
 

@@ -19,6 +19,9 @@
 #include "platform/datetime.h"
 #include "platform/gbktext.h"
 #include "shell/noticeform.h"
+#include "common/dialogs/waitform.h"
+#include "support/enginefaults.h"
+#include "support/shortlockwait.h"
 
 TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
 {
@@ -418,6 +421,41 @@ TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
     for (int x = 0; x < 150 && !dark; ++x)
         for (int y = 0; y < bar.height() && !dark; ++y) dark = qGray(bar.pixel(x, y)) < 100;
     EXPECT_TRUE(dark) << "nothing is written in the clock's part";
+    platform::setClockForTesting({});
+}
+
+// The minute's reminder read is nobody's action: under another workstation's lock it shows no box
+// and the notice button keeps its text; while an action has the wait window up it waits for the
+// next tick after it, so its reads never come between the action's.
+TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnAction)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });
+    sql("insert into khlx (ID, DJID, TZNR) values (31, '7', '回访')");
+    sql("insert into tctx (ID, BH, DJID, KID, RQ, TXSZ, NR, TXRQ, SJ, LB, YDBZ, S1) values "
+        "(61, '7', '31', 'khlx', '2019-06-18 14:00', '指定{2019-06-18}时间{14:07}', '回访', '2019-06-18 14:07', '14:07', '指定', '', '')");
+    MainForm& main = logInAndOpen();
+    forms::pumpEvents();
+    const std::string caption = main.超级按钮消息.caption();
+    platform::clearShownMessages();
+    {
+        testsupport::ShortLockWait shortWait;
+        testsupport::OtherWorkstationLock other(dir.file("kv_data.wdb"));
+        ASSERT_TRUE(other.held());
+        platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
+        waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
+        QTest::qWait(700);
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
+        EXPECT_EQ(caption, main.超级按钮消息.caption());
+    }
+
+    showWaitWindow(&main);
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 7, 0); });
+    waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:07"; });
+    QTest::qWait(700);
+    EXPECT_EQ("", value("select ifnull(YDBZ, '') from tctx where ID = 61")) << "read inside the action";
+    hideWaitWindow();
+    EXPECT_TRUE(waitFor([&] { return value("select ifnull(YDBZ, '') from tctx where ID = 61") == "1"; }));
+    EXPECT_TRUE(platform::shownMessages().empty());
     platform::setClockForTesting({});
 }
 

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
+#include "data/longread.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 
@@ -18,6 +20,8 @@ std::function<double()> tickSource;
 // the application object's teardown.
 std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
 constexpr int kSheetWidth = 200, kSheetHeight = 56;
+constexpr const char* kWaitText = "正努力加载中...";
+constexpr int kStoppedShownMs = 600;
 
 double tickCount()
 {
@@ -28,13 +32,25 @@ double tickCount()
 
 forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
 
+// The read the sheet's 取消 stops, while one is watched.
+struct ReadWatch {
+    bool active = false;
+    bool sheetShown = false;
+    bool stopPressed = false;
+} readWatch;
+
 }  // namespace
 
 WaitForm::WaitForm()
     : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
-      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8))
+      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
 {
-    label.setText("正努力加载中...");
+    stop.setCaption("取消");
+    stop.on(forms::ev::Clicked, [](const forms::Event&) {
+        readWatch.stopPressed = true;
+        return 0;
+    });
+    label.setText(kWaitText);
     label.setAlignment(2);
     label.setTextColour(0xFFFFFF);
     label.setFont(std::string(), 16, true);
@@ -57,6 +73,10 @@ void WaitForm::onWaitFormCreated()
     progress.setVisible(false);
     progress.setPosition(0);
     progress.move(label.left(), label.top() + label.height() + 2, label.width(), progress.height());
+    stop.setVisible(false);
+    stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
+    // The 取消 must lie on the sheet even at its designed size.
+    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
     setOpacity(100);
 }
 
@@ -98,8 +118,52 @@ void hideWaitWindow()
     }
 }
 
+namespace {
+
+bool duringRead(int elapsedMs)
+{
+    if (elapsedMs < kReadSignAfterMs) return false;
+    if (!readWatch.active) {
+        readWatch = {true, false, false};
+        if (!currentWaitForm()) {
+            showWaitWindow(nullptr);
+            readWatch.sheetShown = true;
+        }
+        if (WaitForm* form = currentWaitForm()) form->stop.setVisible(true);
+    }
+    if (WaitForm* form = currentWaitForm())
+        forms::pumpEventsOnlyFor(*form);
+    return readWatch.stopPressed;
+}
+
+void readEnded(bool stopped)
+{
+    if (!readWatch.active) return;
+    const bool sheetShown = readWatch.sheetShown;
+    readWatch = {};
+    if (WaitForm* form = currentWaitForm()) {
+        form->stop.setVisible(false);
+        // The sheet itself tells that the read was stopped, for a moment, before it goes.
+        if (stopped) {
+            form->label.setText(kReadStoppedStatus);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStoppedShownMs);
+            while (std::chrono::steady_clock::now() < until) {
+                forms::pumpEventsOnlyFor(*form);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            form->label.setText(kWaitText);
+        }
+    }
+    if (sheetShown) hideWaitWindow();
+    if (stopped && mainWindow() && host.statusText && host.setStatusText)
+        host.setStatusText(std::string(kReadStoppedStatus) + "," + host.statusText());
+}
+
+}  // namespace
+
 void installWaitWindow()
 {
+    longread::setWatcher({duringRead, readEnded});
     platform::setWaitProgressHandler([](int percent) {
         WaitForm* form = currentWaitForm();
         if (!form) return;

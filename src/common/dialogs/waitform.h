@@ -16,6 +16,8 @@ public:
     forms::Label& label;
     // Shown under the label once long work tells how far it has come.
     forms::ProgressBar& progress;
+    // Shown while a read of the database runs long: stops it.
+    forms::Button& stop;
     void onWaitFormCreated();
 };
 
@@ -42,6 +44,10 @@ void dropWaitWindow();
 void installWaitWindow();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
+// A read of the database that runs longer than this shows the sheet with its 取消 button; the word
+// a stopped read shows on the sheet for a moment, and leaves in the status bar.
+inline constexpr int kReadSignAfterMs = 400;
+inline constexpr const char* kReadStoppedStatus = "已取消";
 
 // Seconds with up to 13 significant digits and no trailing zeros (0.312, 2, 1.5).
 std::string formatWaitSeconds(double seconds);

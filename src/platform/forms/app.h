@@ -18,6 +18,10 @@ void quitMessageLoop(int exitCode = 0);
 void pumpEvents();
 // Waits for the time while window events go on running.
 void pumpEventsFor(int milliseconds);
+class Window;
+// pumpEvents with key and mouse input reaching only the window: the others are kept from being
+// worked on while the window thread waits inside a handler.
+void pumpEventsOnlyFor(const Window& window);
 
 // The system's default beep.
 void beep();

@@ -4,6 +4,7 @@
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -210,22 +211,29 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
     EXPECT_EQ("", dbConnection.getLastError());
 }
 
-// Another workstation's lock is waited for half a minute, on every opening, and a test's shorter
-// wait does not outlive it.
-TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForHalfAMinute)
+// Another workstation's lock is waited for the whole wait in force, on every opening, before the
+// statement fails; a test's shorter wait does not outlive it.
+TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForTheWholeWait)
 {
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
-    {
-        testsupport::ShortLockWait shortWait;
-        EXPECT_EQ("100", scalar("pragma busy_timeout"));
-        programDatabase.close();
-        ASSERT_TRUE(dbConnection.open());
-        EXPECT_EQ("100", scalar("pragma busy_timeout"));
-    }
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    EXPECT_EQ(5000, busyTimeoutMs());
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ("5000", scalar("pragma busy_timeout"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
+    {
+        testsupport::ShortLockWait shortWait(400);
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(kDatabaseBusyText, dbConnection.execute("insert into wxmx (DJID) values ('8')"));
+        const auto waited = std::chrono::steady_clock::now() - began;
+        EXPECT_GE(waited, std::chrono::milliseconds(390));
+        EXPECT_LT(waited, std::chrono::milliseconds(4000));
+    }
+    EXPECT_EQ(5000, busyTimeoutMs());
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    dbConnection.execute("insert into wxmx (DJID) values ('8')");
+    EXPECT_EQ("", dbConnection.getLastError());
 }
 
 TEST_F(DbConnectionTest, QueryFirstAndQueryList)

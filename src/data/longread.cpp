@@ -1,0 +1,183 @@
+#include "data/longread.h"
+
+#include "data/busytimeout.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace longread {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Watcher watcher;
+std::thread::id watchedThread;
+
+struct ThreadScope {
+    int depth = 0;
+    bool stopped = false;
+    bool watched = false;  // during was called for it
+    Clock::time_point start;
+};
+thread_local ThreadScope scope;
+thread_local bool readRunning = false;
+
+// The reader connection and its worker thread. One task at a time: only the watched thread
+// hands it work, and waits for each.
+struct Reader {
+    sqlite3* program = nullptr;
+    std::function<sqlite3*()> open;
+    sqlite3* db = nullptr;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> task;
+    bool done = false;
+    bool quit = false;
+    std::atomic<bool> stop{false};
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || task; });
+            if (quit) return;
+            std::function<void()> t = std::move(task);
+            task = nullptr;
+            lock.unlock();
+            t();
+            lock.lock();
+            done = true;
+            wake.notify_all();
+        }
+    }
+
+    bool openNow()
+    {
+        db = open ? open() : nullptr;
+        if (!db) return false;
+        sqlite3_busy_handler(db, waitForLock, &stop);
+        worker = std::thread([this] { loop(); });
+        return true;
+    }
+
+    void shutDown()
+    {
+        if (worker.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                quit = true;
+            }
+            wake.notify_all();
+            worker.join();
+        }
+        quit = false;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        program = nullptr;
+        open = nullptr;
+    }
+};
+
+Reader& reader()
+{
+    // Never destroyed: the worker must not be joined while static objects go away.
+    static Reader* r = new Reader;
+    return *r;
+}
+
+int elapsedMs() { return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - scope.start).count()); }
+
+}  // namespace
+
+void setWatcher(Watcher w)
+{
+    watcher = std::move(w);
+    watchedThread = std::this_thread::get_id();
+}
+
+Scope::Scope()
+{
+    if (scope.depth++ == 0) {
+        scope.stopped = false;
+        scope.watched = false;
+        scope.start = Clock::now();
+    }
+}
+
+Scope::~Scope()
+{
+    if (--scope.depth > 0) return;
+    if (scope.watched && watcher.ended) watcher.ended(scope.stopped);
+    scope.watched = false;
+}
+
+bool Scope::stopped() { return scope.depth > 0 && scope.stopped; }
+
+void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader)
+{
+    Reader& r = reader();
+    r.shutDown();
+    r.program = programHandle;
+    r.open = std::move(openReader);
+    // Tried again at the first read when a lock held elsewhere kept it from opening now.
+    r.openNow();
+}
+
+void forget(sqlite3* programHandle)
+{
+    Reader& r = reader();
+    if (r.program == programHandle) r.shutDown();
+}
+
+int waitForLock(void* stop, int count)
+{
+    thread_local Clock::time_point waitStart;
+    if (count == 0) waitStart = Clock::now();
+    if (stop && static_cast<std::atomic<bool>*>(stop)->load()) return 0;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - waitStart).count();
+    if (waited >= busyTimeoutMs()) return 0;
+    // Short sleeps: a lock held for a moment is taken within a few milliseconds of its release.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(10, busyTimeoutMs() - waited)));
+    return 1;
+}
+
+bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome)
+{
+    Reader& r = reader();
+    if (std::this_thread::get_id() != watchedThread || !watcher.during || readRunning || !programHandle || r.program != programHandle ||
+        !sqlite3_get_autocommit(programHandle))
+        return false;
+    if (!r.db && !r.openNow()) return false;
+    Scope outer;
+    readRunning = true;
+    r.stop = false;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.done = false;
+        r.task = [&] { outcome = read(r.db); };
+    }
+    r.wake.notify_all();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(r.mutex);
+            if (r.wake.wait_for(lock, std::chrono::milliseconds(20), [&r] { return r.done; })) break;
+        }
+        if (scope.stopped) continue;
+        scope.watched = true;
+        if (watcher.during(elapsedMs())) {
+            scope.stopped = true;
+            r.stop = true;
+            sqlite3_interrupt(r.db);
+        }
+    }
+    readRunning = false;
+    return true;
+}
+
+}  // namespace longread

@@ -1,0 +1,63 @@
+#pragma once
+// Reads an operator waits on. The window thread's reads run on a second connection of their own,
+// on a worker thread, while the window thread waits for them and calls the window layer now and
+// then: it keeps the window painted, shows its wait sign and may stop the read. The program's own
+// handle stays free meanwhile, so what the window does while it waits never touches a connection
+// in the middle of a statement. Writes, and reads inside a write transaction, run as before.
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+namespace longread {
+
+// The failure a read stopped by the operator answers: no engine text, no box.
+inline constexpr const char* kStoppedText = "已取消";
+
+struct Watcher {
+    // Called on the window thread every few hundredths of a second while a read of an outermost
+    // scope runs or waits for a lock, with the milliseconds since that scope began; answers true to
+    // stop the read.
+    std::function<bool(int elapsedMs)> during;
+    // Called once that scope has ended, when during was called for it; stopped tells whether the
+    // operator stopped it.
+    std::function<void(bool stopped)> ended;
+};
+// Installed by the window layer on its thread; reads of other threads are never watched.
+void setWatcher(Watcher watcher);
+
+// One read, or several that belong together (a report's statements, a list's count and page):
+// the wait is timed from the outermost scope's start, and once the operator stops one of its
+// reads, every later read in it answers kStoppedText at once.
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    // True once the operator stopped a read of the thread's outermost scope.
+    static bool stopped();
+};
+
+// The second connection of the program's handle: opened on first use by the opener (with the
+// functions the program's statements call), closed by forget() before the handle closes.
+void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader);
+void forget(sqlite3* programHandle);
+
+// What a watched read did on the reader connection.
+struct ReadOutcome {
+    bool ran = false;  // false: the statement is not for the reader (no such function there, a write)
+    int code = 0;      // the engine's result code of a failure, else 0
+    std::string engineText;
+};
+// Runs read on the reader connection while the window thread waits. False when this read is not
+// to be watched (another thread, a write transaction open on the program's handle, a read already
+// watched, no reader): the caller runs it on the program's handle itself.
+bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome);
+
+// The lock wait of the program's connections: another workstation's lock is waited for in short
+// sleeps, up to the busy timeout in all.
+int waitForLock(void* stop, int count);
+
+}  // namespace longread

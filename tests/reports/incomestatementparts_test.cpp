@@ -1,0 +1,126 @@
+// 经营状况 over a long period reads it month by month: every order counted once at the months'
+// edges, and a save on another workstation goes through while the report reads.
+#include "reportsfixture.h"
+
+#include "data/busytimeout.h"
+#include "reports/incomestatement.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace incomestatementpartstest {
+
+using incomestatement::Figures;
+using incomestatement::Period;
+
+class IncomeStatementParts : public ReportsTest {
+protected:
+    // Repair orders (HJJE) and sales (HJJE, their lines' cost) on the edges of months, each amount a
+    // power of two so that an order counted twice or left out shows in the sum.
+    void seedEdges()
+    {
+        const char* dates[] = {"2024-12-31 23:59:59", "2025-01-01 00:00:00", "2025-01-31 23:59:59", "2025-02-01",
+                               "2025-02-28 12:00",    "2025-12-31 23:59",    "2026-01-01 00:00:01", "2026-03-15"};
+        double amount = 1;
+        int id = 9000;
+        for (const char* d : dates) {
+            const std::string a = std::to_string(amount), i = std::to_string(id++);
+            run("insert into wxsj (ID, KID, RQ, WGRQ, HJJE, QTF, SH) values (" + i + ", '1', '" + d + "', '" + d + "', " + a + ", " + a +
+                ", '0')");
+            run("insert into wxmx (DJID, KID, RQ, CBDJ, SL) values ('" + i + "', '1', '" + d + "', " + a + ", 1)");
+            const std::string j = std::to_string(id++);
+            run("insert into wxsj (ID, KID, RQ, HJJE, SH) values (" + j + ", '3', '" + d + "', " + a + ", '0')");
+            run("insert into wxmx (DJID, KID, RQ, CBDJ, SL) values ('" + j + "', '3', '" + d + "', " + a + ", 2)");
+            amount *= 2;
+        }
+    }
+    double sqliteTotal(const std::string& sql) { return std::stod(sqliteTool(sql)); }
+};
+
+TEST_F(IncomeStatementParts, EveryOrderOnAMonthsEdgeIsCountedOnce)
+{
+    seedEdges();
+    const std::vector<Period> periods = {
+        {"2025-01-01", "2025-12-31 23:59"}, {"2024-12-15", "2026-02-28 23:59"}, {"1900-01-01", "2100-12-31 23:59"},
+        {"2025-01-31", "2025-02-01 23:59"}, {"2025-02-01", "2025-02-28 23:59"},
+    };
+    for (const Period& p : periods) {
+        const std::string range = " between '" + p.start + "' and '" + p.end + "'";
+        for (const std::string d : {"RQ", "WGRQ"}) {
+            const Figures f = incomestatement::computeFigures(d, p, "", "");
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='1' and " + d + range), f.repairIncome) << p.start << d;
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='1' and h." + d + range),
+                             f.repairPartsCost)
+                << p.start << d;
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='3' and RQ" + range), f.salesIncome) << p.start << d;
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='3' and h.RQ" + range),
+                             f.salesPartsCost)
+                << p.start << d;
+        }
+    }
+    // Parts end where the next begins; only the last is closed, at the period's end.
+    const std::vector<incomestatement::PeriodPart> parts = incomestatement::periodParts("wxsj", "RQ", {"2025-01-15", "2025-03-31 23:59"});
+    ASSERT_EQ(2u, parts.size());
+    EXPECT_EQ("2025-01-15", parts[0].period.start);
+    EXPECT_EQ("2025-02-01", parts[0].period.end);
+    EXPECT_STREQ("<", parts[0].endComparison);
+    EXPECT_EQ("2025-02-01", parts[1].period.start);
+    EXPECT_EQ("2025-03-31 23:59", parts[1].period.end);
+    EXPECT_STREQ("<=", parts[1].endComparison);
+}
+
+// Ten years of a busy shop's repair orders; another workstation saves a customer while the report
+// over all years reads them. With the rollback journal a writer waits for every reader to let go of
+// the file: the report lets go between its months, so the save goes through in a moment rather than
+// after the whole report.
+TEST_F(IncomeStatementParts, ASaveOnAnotherWorkstationGoesThroughWhileTheReportReads)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into wxsj (ID, KID, RQ, WGRQ, HJJE, QTF, SH) select 100000 + i, '1', "
+        "date('2016-01-01', '+' || (i % 3650) || ' days'), date('2016-01-01', '+' || (i % 3650) || ' days'), i % 97, 1, '0' from n");
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into wxmx (DJID, KID, CBDJ, SL) select cast(100000 + i as text), '1', 2, 1 from n");
+    const std::string db = dir.file("kv_data.wdb");
+    std::atomic<bool> reading{false}, reportDone{false};
+    int saves = 0, refused = 0;
+    long long longestSave = 0;
+    // The other workstation saves a customer every few hundredths of a second while the report
+    // reads, each save waiting a tenth of a second at most: far less than one statement over the
+    // whole ten years takes, far more than one month's.
+    std::thread otherWorkstation([&] {
+        while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sqlite3* other = nullptr;
+        sqlite3_open(db.c_str(), &other);
+        sqlite3_busy_timeout(other, 100);
+        while (!reportDone) {
+            const auto began = std::chrono::steady_clock::now();
+            const int rc = sqlite3_exec(other, "begin immediate; insert into khsj (MC) values ('other workstation'); commit", nullptr,
+                                        nullptr, nullptr);
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+            if (rc != SQLITE_OK) {
+                sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+                ++refused;
+            } else {
+                ++saves;
+                longestSave = std::max(longestSave, static_cast<long long>(took));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close(other);
+    });
+    reading = true;
+    const Figures f = incomestatement::computeFigures("RQ", {"1900-01-01", "2100-12-31 23:59"}, "", "");
+    reportDone = true;
+    otherWorkstation.join();
+    EXPECT_EQ(0, refused) << saves << " saves went through";
+    EXPECT_GE(saves, 3);
+    EXPECT_LT(longestSave, 100);
+    EXPECT_EQ(std::to_string(saves), sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
+    EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='1'"), f.repairIncome);
+    EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='1'"), f.repairPartsCost);
+}
+
+}  // namespace incomestatementpartstest
