@@ -380,6 +380,14 @@ CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID);
 -- The orders a payroll counted, released when the month is saved again.
 CREATE INDEX wxsj_jsid ON wxsj(JSID);
+-- The rows an older file holds without a store, which the program gives the first store when it opens
+-- the file: found at once, so that a file with none left is not read through at every open.
+CREATE INDEX wxsj_nostore ON wxsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
+CREATE INDEX djfygl_nostore ON djfygl(MDID) WHERE ifnull(MDID,'') IN ('','0');
+CREATE INDEX sfkmx_nostore ON sfkmx(MDID) WHERE ifnull(MDID,'') IN ('','0');
+CREATE INDEX ts_nostore ON ts(MDID) WHERE ifnull(MDID,'') IN ('','0');
+CREATE INDEX khsj_nostore ON khsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
+CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

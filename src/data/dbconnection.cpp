@@ -11,6 +11,7 @@
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
 #include "data/storedvalueguard.h"
+#include "data/storelessrows.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
@@ -275,6 +276,7 @@ bool DbConnection::open()
     if (opened) {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         listindexes::createMissing(programDatabase.handle());
+        storelessrows::fill(programDatabase.handle());
         return true;
     }
     showMessageBox(openFailureText(programDatabase.openFailureCode()), 0, kInfoTitle);

@@ -1,5 +1,6 @@
 #include "data/listindexes.h"
 
+#include "data/storelessrows.h"
 #include "platform/gbktext.h"
 
 #include <sqlite3.h>
@@ -77,6 +78,14 @@ const std::vector<ListIndex>& all()
         {"wxsj_jsdwid", "wxsj", "JSDWID"},
         // The orders a payroll counted, released when the month is saved again.
         {"wxsj_jsid", "wxsj", "JSID"},
+        // The rows an older file holds without a store, which the open gives the first store: found
+        // at once, so that a file with none left is not read through at every open.
+        {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},
+        {"djfygl_nostore", "djfygl", "MDID", storelessrows::kCondition},
+        {"sfkmx_nostore", "sfkmx", "MDID", storelessrows::kCondition},
+        {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
+        {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
+        {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

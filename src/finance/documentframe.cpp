@@ -222,11 +222,9 @@ void setupBand(const Band& band, std::initializer_list<forms::Control*> inHeader
     band.remarkLabel.setText("摘要：");
 }
 
-std::string browseFilterOf(const std::string& kindId, bool byStore, const std::string& table)
+std::string browseFilterOf(const std::string& kindId, const std::string& table)
 {
-    std::string filter = " where " + table + "KID=" + quoteSql(kindId);
-    if (byStore) filter += browseStoreCondition(table + "MDID");
-    return filter;
+    return " where " + table + "KID=" + quoteSql(kindId) + browseStoreCondition(table + "MDID");
 }
 
 RecordRow newHeader(const std::string& kindId, const std::string& storeId)

@@ -184,9 +184,9 @@ void readHeaderEntries(Entries& entries, const HeaderFields& fields, const std::
     if constexpr (requires { entries.today; }) entries.today = formatDate(now, 0);
 }
 
-// The browse condition of the kind's documents: the store's own alone where the operator is kept
-// to it (right 90011); the columns prefixed with the table where given ("wxsj.").
-std::string browseFilterOf(const std::string& kindId, bool byStore, const std::string& table = std::string());
+// The browse condition of the kind's documents, kept to the stores the operator's lists show
+// (browseStoreCondition); the columns prefixed with the table where given ("wxsj.").
+std::string browseFilterOf(const std::string& kindId, const std::string& table = std::string());
 // The header of a new document: number "[自动]", today's date, the kind and the store where given.
 RecordRow newHeader(const std::string& kindId, const std::string& storeId);
 // The kind's print templates into the box, none chosen unless there is only one.

@@ -164,7 +164,7 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     本次结算编辑框.addItem("＝货款合计");
     本次结算编辑框.addItem("＝零");
 
-    frame.browseFilter = moneydoc::browseFilterOf(incomeExpenseKindId, true, "wxsj.");
+    frame.browseFilter = moneydoc::browseFilterOf(incomeExpenseKindId, "wxsj.");
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("收支新增"));
 
     incomeExpenseHeader = engine::isPositiveId(incomeExpenseDocumentId) ? documentTables.getDocument(incomeExpenseDocumentId)

@@ -165,7 +165,7 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     genericTables.fillCombo("ztk", 工单状态组合框, "MC", "ID >= '5' and ID <> '9' and MC <> ''");
     moneydoc::selectMethod(工单状态组合框, systemSettings.getSettlementOrderState());
 
-    frame.browseFilter = moneydoc::browseFilterOf(settlementKindId, false);
+    frame.browseFilter = moneydoc::browseFilterOf(settlementKindId);
 
     for (const RecordRow& row : masterTables.listSystemSettings(" where BH ='9995_01' or BH='9995_02' or BH ='9995_03'")) {
         const settlement::FeeOption* option = settlement::feeOptionOfKey(row.get("BH"));

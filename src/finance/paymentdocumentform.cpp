@@ -174,7 +174,7 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
     结算方式组合框.setCurrentIndex(-1);
 
-    frame.browseFilter = moneydoc::browseFilterOf(paymentKindId, true);
+    frame.browseFilter = moneydoc::browseFilterOf(paymentKindId);
 
     paymentDocumentHeader = engine::isPositiveId(paymentDocumentId) ? documentTables.getDocument(paymentDocumentId)
                                                                     : moneydoc::newHeader(kindId, currentStoreId);

@@ -144,7 +144,7 @@ void TransferDocumentForm::initTransferDocumentForm()
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
 
-    frame.browseFilter = moneydoc::browseFilterOf(kindId, true);
+    frame.browseFilter = moneydoc::browseFilterOf(kindId);
 
     transferHeader = engine::isPositiveId(transferDocumentId) ? documentTables.getDocument(transferDocumentId)
                                                               : moneydoc::newHeader(kindId, currentStoreId);

@@ -201,4 +201,11 @@ void WorkOrderForm::onWorkOrderFormDestroyed()
     if (currentWorkOrderWindow == this) currentWorkOrderWindow = nullptr;
 }
 
-void WorkOrderForm::onWorkOrderFormActivated() { widget()->setFocus(); }
+void WorkOrderForm::onWorkOrderFormActivated()
+{
+    // The field the operator clicked into, or was typing in when a message box came up, keeps the
+    // keyboard: the activation can arrive after the click, and his keys would reach no field.
+    const QWidget* held = widget()->window()->focusWidget();
+    if (held && widget()->isAncestorOf(held)) return;
+    widget()->setFocus();
+}

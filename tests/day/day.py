@@ -178,6 +178,11 @@ class Win:
         wait_for("window %s to close" % self.title, lambda: self.wid not in self.day.hands.windows("."), 15)
 
     def type_at(self, x, y, text, clear=False):
+        # As a hand's mouse does, the pointer reaches the field before it presses: a click that
+        # comes with the pointer's jump onto a field panel now and then opens no editor, and the
+        # typing that follows reaches no field.
+        self.day.hands.hover(self.left + x, self.top + y)
+        self.day.settle()
         self.click(x, y)
         self.day.settle()
         if clear:

@@ -488,6 +488,32 @@ TEST_F(PaymentWindowTest, BrowsingFromANewDocumentAndAtBothEnds)
     f->close();
 }
 
+// A branch operator without the right to every store, with or without 90010, browses his store's
+// receipts alone; 90011 holds one who may see every store to his own; without either he browses all.
+TEST_F(PaymentWindowTest, BrowsingKeepsToTheStoresTheOperatorsListsShow)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SK-1', '4', '11', 5, '3', '2', '2026-12-10'), "
+        "(301, 'SK-2', '4', '11', 6, '3', '1', '2026-12-11'), (302, 'SK-3', '4', '11', 7, '3', '2', '2026-12-12')");
+    struct Case {
+        const char* rights;
+        const char* previous;  // 上一单 from SK-3
+    } cases[] = {
+        {"#0000=1#90012=0#", "SK-1"},
+        {"#0000=1#90012=0#90010=1#", "SK-1"},
+        {"#0000=1#90011=1#", "SK-1"},
+        {"#0000=1#90011=0#", "SK-2"},
+    };
+    currentStoreId = "2";
+    for (const Case& c : cases) {
+        currentOperatorRow.set("QX", c.rights);
+        auto f = open("4", "302");
+        press(f->工具条_收付, 3, false);
+        EXPECT_EQ(c.previous, f->单号编辑框.text()) << c.rights;
+        f->close();
+    }
+}
+
 TEST_F(PaymentWindowTest, TypedContentIsNotLeftWithoutAQuestion)
 {
     run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SK-1', '4', '11', 5, '3', '1', '2026-12-10')");

@@ -9,6 +9,32 @@
 
 #include <string>
 
+// Another workstation in the middle of a write: its own connection holds the file's write lock
+// from the statement on (begun with BEGIN IMMEDIATE) until commit(), which makes its write.
+class WriteElsewhere {
+public:
+    WriteElsewhere(const std::string& path, const std::string& sql)
+    {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, ("begin immediate; " + sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            commit();
+    }
+    ~WriteElsewhere() { commit(); }
+    WriteElsewhere(const WriteElsewhere&) = delete;
+    WriteElsewhere& operator=(const WriteElsewhere&) = delete;
+    bool holds() const { return db_ != nullptr; }
+    void commit()
+    {
+        if (!db_) return;
+        sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 class FreshDbTest : public DbTest {
 protected:
     void SetUp() override

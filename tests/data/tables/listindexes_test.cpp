@@ -158,17 +158,15 @@ TEST_F(OldDatabaseTest, GainsTheListIndexesWhenOpenedAndKeepsEveryRow)
 TEST_F(OldDatabaseTest, IndexThatCannotBeMadeIsLeftForTheNextOpen)
 {
     // Another workstation writes: the file opens, the lists work, the indexes come later.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxsj (BH) values ('other')", nullptr, nullptr, nullptr));
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into wxsj (BH) values ('other')");
+    ASSERT_TRUE(other.holds());
     {
         testsupport::ShortLockWait shortWait;
         ASSERT_TRUE(dbConnection.open());
         EXPECT_EQ(0u, indexNames().count("wxsj_kid_id"));
         EXPECT_TRUE(platform::shownMessages().empty());
     }
-    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.commit();
 
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
@@ -185,17 +183,15 @@ TEST_F(OldDatabaseTest, SupersededIndexIsDroppedOnceItsSuccessorIsThere)
     programDatabase.close();
 
     // Another workstation writes: the successor cannot be made, so the old index stays.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate; insert into wxmx (PJID) values ('8')", nullptr, nullptr, nullptr));
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into wxmx (PJID) values ('8')");
+    ASSERT_TRUE(other.holds());
     {
         testsupport::ShortLockWait shortWait;
         ASSERT_TRUE(dbConnection.open());
         EXPECT_EQ(1u, indexNames().count("wxmx_pjid_rq"));
         EXPECT_EQ(0u, indexNames().count("wxmx_pjid_rq_id"));
     }
-    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.commit();
     programDatabase.close();
 
     ASSERT_TRUE(dbConnection.open());

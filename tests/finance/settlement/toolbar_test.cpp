@@ -90,8 +90,8 @@ TEST_F(SettlementToolbarTest, SaveAndNewStartsANewSettlementOnlyWhenSaved)
 
 TEST_F(SettlementToolbarTest, BrowsingStaysWithinTheKindAndStopsAtBothEnds)
 {
-    run("insert into wxsj (ID, BH, KID, SH, RQ) values (300, 'JS-1', '8', '', '2026-12-10'), (301, 'SK-1', '4', '3', '2026-12-10'), "
-        "(302, 'JS-2', '8', '', '2026-12-11')");
+    run("insert into wxsj (ID, BH, KID, SH, RQ, MDID) values (300, 'JS-1', '8', '', '2026-12-10', '1'), "
+        "(301, 'SK-1', '4', '3', '2026-12-10', '1'), (302, 'JS-2', '8', '', '2026-12-11', '1')");
     auto f = open();
     clickTag(*f, "next");
     EXPECT_EQ("已是最后一条数据了！", lastMessage());
@@ -109,6 +109,41 @@ TEST_F(SettlementToolbarTest, BrowsingStaysWithinTheKindAndStopsAtBothEnds)
     EXPECT_EQ("[自动]", f->单号编辑框.text());
     EXPECT_EQ("", settlementDocumentId);
     f->close();
+}
+
+// Browsing keeps to the stores the operator's lists show: a branch operator without the right to
+// every store, with or without 90010, never reaches another store's settlement; 90011 holds one
+// who may see every store to his own; without either he browses them all.
+TEST_F(SettlementToolbarTest, BrowsingKeepsToTheStoresTheOperatorsListsShow)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
+    run("insert into wxsj (ID, BH, KID, SH, RQ, MDID) values (300, 'JS-1', '8', '', '2026-12-10', '2'), "
+        "(301, 'JS-2', '8', '', '2026-12-11', '1'), (302, 'JS-3', '8', '', '2026-12-12', '2'), (303, 'JS-4', '8', '', '2026-12-13', '1')");
+    struct Case {
+        const char* rights;
+        std::vector<std::string> earlier;  // 上一条 from JS-3, step by step
+    } cases[] = {
+        {"#0000=1#90012=0#", {"JS-1"}},
+        {"#0000=1#90012=0#90010=1#", {"JS-1"}},
+        {"#0000=1#90011=1#", {"JS-1"}},
+        {"#0000=1#90011=0#", {"JS-2", "JS-1"}},
+    };
+    currentStoreId = "2";
+    for (const Case& c : cases) {
+        currentOperatorRow.set("QX", c.rights);
+        auto f = open("302");
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < 4; ++i) {
+            platform::clearShownMessages();
+            clickTag(*f, "pre");
+            if (lastMessage() == "已是第一条数据了！") break;
+            seen.push_back(f->单号编辑框.text());
+        }
+        EXPECT_EQ(c.earlier, seen) << c.rights;
+        clickTag(*f, "next");
+        EXPECT_EQ(c.rights == std::string("#0000=1#90011=0#") ? "JS-2" : "JS-3", f->单号编辑框.text()) << c.rights;
+        f->close();
+    }
 }
 
 TEST_F(SettlementToolbarTest, PrintingSavesFirstWhenAskedAndPrintsTheGrid)

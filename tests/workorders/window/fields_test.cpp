@@ -401,4 +401,42 @@ TEST_F(WorkOrderFields, RepairItemListsFollowTheBrandAndCategoryOptions)
     EXPECT_TRUE(messages().empty());
 }
 
+// The window takes the keyboard when it is activated, but not from the field the operator is in:
+// a click into a field of the inactive window, whose activation arrives after the click, or a
+// message box closed in between, leaves his typing in the field.
+TEST_F(WorkOrderFields, ActivationLeavesTheKeyboardInTheFieldTheOperatorIsIn)
+{
+    withNewOrder([&](WorkOrderForm& form) {
+        QWidget* top = form.widget()->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        forms::pumpEvents();
+        clickField(workOrderHeaderPanel, "DWID");
+        QWidget* editor = workOrderHeaderPanel.editor()->widget();
+        ASSERT_EQ(editor, QApplication::focusWidget());
+
+        forms::Window other("Other", 200, 100, "其它");
+        other.showNormal();
+        QApplication::setActiveWindow(other.widget());
+        forms::pumpEvents();
+        QApplication::setActiveWindow(top);
+        forms::pumpEvents();
+        EXPECT_EQ(editor, QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        for (QChar c : forms::toQ("李客户"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ("李客户", workOrderHeaderPanel.editor()->text());
+
+        // With the keyboard in none of its controls the window takes it, as it always did.
+        QApplication::setActiveWindow(other.widget());
+        forms::pumpEvents();
+        editor->clearFocus();
+        QApplication::setActiveWindow(top);
+        forms::pumpEvents();
+        EXPECT_EQ(form.widget(), QApplication::focusWidget());
+        other.close();
+    });
+}
+
 }  // namespace

@@ -1,0 +1,75 @@
+#include "data/storelessrows.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace storelessrows {
+namespace {
+
+// The first column of the statement's first row; "" for none, or when the file lacks the table or
+// the column.
+std::string firstValue(sqlite3* db, const std::string& sql)
+{
+    std::string value;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* p = sqlite3_column_text(st, 0)) value = reinterpret_cast<const char*>(p);
+    sqlite3_finalize(st);
+    return value;
+}
+
+std::string firstStore(sqlite3* db) { return firstValue(db, "select ID from mdxx where ID > 0 order by ID limit 1"); }
+
+bool holdsStoreless(sqlite3* db, const char* table)
+{
+    return !firstValue(db, std::string("select 1 from ") + table + " where " + kCondition + " limit 1").empty();
+}
+
+int fillTable(sqlite3* db, const char* table, const std::string& store)
+{
+    const std::string sql = std::string("update ") + table + " set MDID = ? where " + kCondition;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 1, store.c_str(), static_cast<int>(store.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? sqlite3_changes(db) : -1;
+}
+
+}  // namespace
+
+const std::vector<const char*>& tables()
+{
+    static const std::vector<const char*> names = {"wxsj", "djfygl", "sfkmx", "ts", "khsj", "ygsj"};
+    return names;
+}
+
+int fill(sqlite3* db)
+{
+    if (!db || !sqlite3_get_autocommit(db)) return 0;
+    std::vector<const char*> pending;
+    for (const char* table : tables())
+        if (holdsStoreless(db, table)) pending.push_back(table);
+    if (pending.empty() || firstStore(db).empty()) return 0;
+
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    // Read again under the write lock: another workstation may have filled them meanwhile.
+    const std::string store = firstStore(db);
+    int filled = 0;
+    for (const char* table : pending) {
+        const int n = store.empty() ? -1 : fillTable(db, table, store);
+        if (n < 0) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return 0;
+        }
+        filled += n;
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return 0;
+    }
+    return filled;
+}
+
+}  // namespace storelessrows

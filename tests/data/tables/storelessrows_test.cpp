@@ -1,0 +1,141 @@
+// An older file's rows without a store become the first store's when the program opens the file:
+// once, in one transaction, and only where a store exists; a workstation that holds the file or
+// opens it at the same time neither blocks the open nor fills anything twice.
+#include "freshdb.h"
+
+#include "data/listindexes.h"
+#include "data/storelessrows.h"
+#include "support/shortlockwait.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The blank database as an older file holds it: without the indexes of the rows without a store,
+// the administrator without his store, and in every table the store rule keeps, a row without a
+// store written three ways and one row of store 2.
+class StorelessFileTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        for (const char* table : storelessrows::tables()) run(std::string("drop index ") + table + "_nostore");
+        run("insert into mdxx (ID, BH, MC) values (2, '002', '城东店')");
+        run("update ygsj set MDID = null where BH = '000'");
+        run("insert into ygsj (ID, BH, MC, MDID) values (21, '021', '甲', ''), (22, '022', '乙', '0'), (23, '023', '丙', '2')");
+        for (const char* table : {"wxsj", "djfygl", "sfkmx", "ts", "khsj"})
+            run(std::string("insert into ") + table + " (ID, MDID) values (101, null), (102, ''), (103, '0'), (104, '2')");
+        programDatabase.close();
+    }
+    // Each kept table's stores, "table:store,store…" in row order, NULL as "-".
+    std::string stores()
+    {
+        std::string all;
+        for (const std::string table : storelessrows::tables()) {
+            const std::string rows = table == "ygsj" ? "BH in ('000', '021', '022', '023')" : "ID > 100";
+            all += sqliteTool("select '" + table + ":' || group_concat(ifnull(MDID, '-'), ',') from (select MDID from " + table +
+                              " where " + rows + " order by ID)") +
+                   "\n";
+        }
+        return all;
+    }
+    static constexpr const char* kUnfilled = "wxsj:-,,0,2\ndjfygl:-,,0,2\nsfkmx:-,,0,2\nts:-,,0,2\nkhsj:-,,0,2\nygsj:-,,0,2\n";
+    static constexpr const char* kFilled = "wxsj:1,1,1,2\ndjfygl:1,1,1,2\nsfkmx:1,1,1,2\nts:1,1,1,2\nkhsj:1,1,1,2\nygsj:1,1,1,2\n";
+};
+
+TEST_F(StorelessFileTest, OpeningGivesEveryRowWithoutAStoreTheFirstStoreOnce)
+{
+    ASSERT_EQ(kUnfilled, stores());
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kFilled, stores());
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_EQ("ok", sqliteTool("pragma integrity_check"));
+
+    // The next open has nothing left to fill, and finds that out from the indexes, not the tables.
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(0, storelessrows::fill(programDatabase.handle()));
+    for (const char* table : storelessrows::tables()) {
+        const std::string plan =
+            sqliteTool(std::string("explain query plan select 1 from ") + table + " where " + storelessrows::kCondition + " limit 1");
+        EXPECT_NE(std::string::npos, plan.find(std::string("INDEX ") + table + "_nostore")) << plan;
+    }
+    EXPECT_EQ(kFilled, stores());
+}
+
+// A shop that made its stores later: its rows wait for the first store, and then are the lowest
+// store's, whichever was made first.
+TEST_F(StorelessFileTest, AFileWithoutAStoreKeepsItsRowsUntilItHasOne)
+{
+    writeElsewhere("delete from mdxx");
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kUnfilled, stores());
+    programDatabase.close();
+
+    writeElsewhere("insert into mdxx (ID, BH, MC) values (7, '007', '城西店'), (5, '005', '总店')");
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("wxsj:5,5,5,2\ndjfygl:5,5,5,2\nsfkmx:5,5,5,2\nts:5,5,5,2\nkhsj:5,5,5,2\nygsj:5,5,5,2\n", stores());
+}
+
+TEST_F(StorelessFileTest, AFileHeldByAnotherWorkstationOpensAndIsFilledAtTheNextOpen)
+{
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into wxsj (ID, MDID) values (99, '')");
+    ASSERT_TRUE(other.holds());
+    {
+        testsupport::ShortLockWait shortWait;
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_TRUE(platform::shownMessages().empty());
+        EXPECT_EQ(0, storelessrows::fill(programDatabase.handle()));
+    }
+    other.commit();
+    EXPECT_EQ(kUnfilled, stores());
+
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kFilled, stores());
+    EXPECT_EQ("1", sqliteTool("select MDID from wxsj where ID = 99"));
+}
+
+// Two workstations open the file at once: while the first fills, the second has seen rows to fill
+// and waits for the lock; once it has the lock it finds nothing left and fails nothing.
+TEST_F(StorelessFileTest, TwoWorkstationsOpeningAtOnceFillTheRowsOnce)
+{
+    sqlite3* first = nullptr;
+    sqlite3* second = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &first));
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &second));
+    sqlite3_busy_timeout(first, 5000);
+    sqlite3_busy_timeout(second, 5000);
+    std::string filling = "begin immediate;";
+    for (const char* table : storelessrows::tables())
+        filling += std::string(" update ") + table + " set MDID = '1' where " + storelessrows::kCondition + ";";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(first, filling.c_str(), nullptr, nullptr, nullptr));
+    int filledBySecond = -1;
+    std::thread opening([&] { filledBySecond = storelessrows::fill(second); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(first, "commit", nullptr, nullptr, nullptr));
+    opening.join();
+    EXPECT_EQ(0, filledBySecond);
+    EXPECT_NE(0, sqlite3_get_autocommit(second));  // no transaction left open
+    sqlite3_close(first);
+    sqlite3_close(second);
+    EXPECT_EQ(kFilled, stores());
+}
+
+// One transaction: a table that refuses the change leaves every table as it was.
+TEST_F(StorelessFileTest, ATableThatRefusesLeavesEveryTableUnfilled)
+{
+    writeElsewhere("create trigger ts_refuses before update on ts begin select raise(abort, 'refused'); end");
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kUnfilled, stores());
+    EXPECT_TRUE(platform::shownMessages().empty());
+
+    writeElsewhere("drop trigger ts_refuses");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kFilled, stores());
+}
+
+}  // namespace
