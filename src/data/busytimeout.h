@@ -11,3 +11,15 @@ constexpr int kBusyTimeoutMs = 5000;
 void setBusyTimeoutForTesting(int ms);
 // The wait now in force.
 int busyTimeoutMs();
+
+// Work nobody asked for (the minute's reminder read) does not wait for another workstation's lock:
+// while a scope lives, a lock held elsewhere fails the statement at once; the work is tried again
+// later. The window thread's reads run on the reading thread, so the scope is the program's.
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+    static bool active();
+};

@@ -115,6 +115,14 @@ void setBusyTimeoutForTesting(int ms) { statementBusyTimeoutMs = ms; }
 int busyTimeoutMs() { return statementBusyTimeoutMs; }
 
 namespace {
+std::atomic<int> noLockWaitScopes{0};
+}  // namespace
+
+NoLockWait::NoLockWait() { ++noLockWaitScopes; }
+NoLockWait::~NoLockWait() { --noLockWaitScopes; }
+bool NoLockWait::active() { return noLockWaitScopes.load() > 0; }
+
+namespace {
 
 // The window thread's second connection to the file, for its reads: the same LIKE. It runs only
 // statements that write nothing. Opened with the program's handle: the engine's opening reads the

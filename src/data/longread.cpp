@@ -140,6 +140,7 @@ int waitForLock(void* stop, int count)
     thread_local Clock::time_point waitStart;
     if (count == 0) waitStart = Clock::now();
     if (stop && static_cast<std::atomic<bool>*>(stop)->load()) return 0;
+    if (NoLockWait::active()) return 0;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - waitStart).count();
     if (waited >= busyTimeoutMs()) return 0;
     // Short sleeps: a lock held for a moment is taken within a few milliseconds of its release.

@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
+#include "data/busytimeout.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -383,10 +384,12 @@ void MainForm::onCommTimer()
     状态条1.setPartText(0, minute);
     // Reminders come due by the minute: the table is read once in each. Not while an action has
     // the wait window up (this tick runs inside its event pumping): the next tick after it does.
-    // Nobody asked for this read, so a lock held elsewhere shows no box; the next minute tries again.
+    // Nobody asked for this read: a lock held elsewhere is neither waited for nor told; the next
+    // minute tries again.
     if (minute != reminderMinute_ && !currentWaitForm()) {
         reminderMinute_ = minute;
         QuietReads quiet;
+        NoLockWait noWait;
         noticePendingText += takeDueContactReminders(now);
         refreshNoticeButton();
     }

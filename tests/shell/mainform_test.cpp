@@ -6,6 +6,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -424,9 +425,10 @@ TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
     platform::setClockForTesting({});
 }
 
-// The minute's reminder read is nobody's action: under another workstation's lock it shows no box
-// and the notice button keeps its text; while an action has the wait window up it waits for the
-// next tick after it, so its reads never come between the action's.
+// The minute's reminder read is nobody's action: under another workstation's lock it neither waits
+// (the window would stop taking the operator's clicks meanwhile) nor shows a box, and the notice
+// button keeps its text; while an action has the wait window up it waits for the next tick after
+// it, so its reads never come between the action's.
 TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnAction)
 {
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });
@@ -438,12 +440,15 @@ TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnActio
     const std::string caption = main.超级按钮消息.caption();
     platform::clearShownMessages();
     {
-        testsupport::ShortLockWait shortWait;
+        // A wait long enough that a read waiting on the lock could not hide in the test's own time.
+        testsupport::ShortLockWait longWait(60000);
         testsupport::OtherWorkstationLock other(dir.file("kv_data.wdb"));
         ASSERT_TRUE(other.held());
+        const auto start = std::chrono::steady_clock::now();
         platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
         waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
         QTest::qWait(700);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the read waited on the lock";
         EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
         EXPECT_EQ(caption, main.超级按钮消息.caption());
     }
