@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -613,6 +614,46 @@ bool Window::savePng(const std::string& nativePath) const
     const QString path = QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
     QDir().mkpath(QFileInfo(path).absolutePath());
     return widget_->grab().save(path, "PNG");
+}
+
+namespace {
+
+class InputOnlyFor : public QObject {
+public:
+    explicit InputOnlyFor(const QWidget* window) : window_(window) {}
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride: {
+            // Input meant for any other window is dropped, not kept for later.
+            if (!window_) return true;
+            if (const QWidget* w = qobject_cast<const QWidget*>(target)) return !(w == window_ || window_->isAncestorOf(w));
+            if (target->isWindowType()) return target != window_->windowHandle();
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const QWidget* window_;
+};
+
+}  // namespace
+
+void pumpEventsOnlyFor(const Window& window)
+{
+    InputOnlyFor filter(window.widget());
+    qApp->installEventFilter(&filter);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    qApp->removeEventFilter(&filter);
 }
 
 }  // namespace forms
