@@ -42,6 +42,9 @@ public:
         worker_ = std::thread([this, path, hold, sql] {
             sqlite3* db = nullptr;
             sqlite3_open(path.c_str(), &db);
+            // Its commit waits out a reader's moment as a workstation's program does; without it a
+            // commit meeting our connection's retry would fail and the write be lost.
+            sqlite3_busy_timeout(db, 5000);
             const bool locked = sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
