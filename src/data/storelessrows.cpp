@@ -1,5 +1,7 @@
 #include "data/storelessrows.h"
 
+#include "platform/sqliteinteger.h"
+
 #include <sqlite3.h>
 
 #include <string>
@@ -7,23 +9,16 @@
 namespace storelessrows {
 namespace {
 
-// The first column of the statement's first row; "" for none, or when the file lacks the table or
-// the column.
-std::string firstValue(sqlite3* db, const std::string& sql)
+// The lowest store's ID as text; "" when the file has no store (or no such table).
+std::string firstStore(sqlite3* db)
 {
-    std::string value;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        if (const unsigned char* p = sqlite3_column_text(st, 0)) value = reinterpret_cast<const char*>(p);
-    sqlite3_finalize(st);
-    return value;
+    const long long id = platform::sqliteInteger(db, "select ID from mdxx where ID > 0 order by ID limit 1", 0);
+    return id > 0 ? std::to_string(id) : std::string();
 }
-
-std::string firstStore(sqlite3* db) { return firstValue(db, "select ID from mdxx where ID > 0 order by ID limit 1"); }
 
 bool holdsStoreless(sqlite3* db, const char* table)
 {
-    return !firstValue(db, std::string("select 1 from ") + table + " where " + kCondition + " limit 1").empty();
+    return platform::sqliteInteger(db, (std::string("select 1 from ") + table + " where " + kCondition + " limit 1").c_str(), 0) == 1;
 }
 
 int fillTable(sqlite3* db, const char* table, const std::string& store)
