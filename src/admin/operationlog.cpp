@@ -17,8 +17,8 @@ std::string dayRange(platform::DateTime from, platform::DateTime to)
 std::string operationLogStatement(const OperationLogSearch& search)
 {
     std::string condition = dayRange(search.from, search.to);
-    if (!search.who.empty()) condition += " and MC like " + likeContaining(search.who);
-    if (!search.text.empty()) condition += " and SZ like " + likeContaining(search.text);
+    condition += andContaining("MC", search.who);
+    condition += andContaining("SZ", search.text);
     if (!search.documentId.empty()) condition += " and DJID=" + quoteSql(search.documentId);
     return "select * from czjl  where " + condition;
 }

@@ -27,8 +27,8 @@ std::string condition(const Conditions& c)
     if (c.thirdRow) {
         // A quote, "%" and "_" typed are only characters to find. An empty box adds nothing: a LIKE
         // of "%%" would leave out every document without a remark.
-        if (!c.remark.empty()) where += " and wxsj.BZ like " + likeContaining(c.remark);
-        if (!c.number.empty()) where += " and wxsj.BH like " + likeContaining(c.number);
+        where += andContaining("wxsj.BZ", c.remark);
+        where += andContaining("wxsj.BH", c.number);
         if (c.salesmanId > 0) where += " and wxsj.YGID = " + quoteSql(std::to_string(c.salesmanId));
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";

@@ -26,7 +26,7 @@ std::string receiptsWhere(std::string_view column, std::string_view from, std::s
     std::string where = " where " + d + ">=" + quoteSql(from) + " and " + d + "<=" + quoteSql(to) + " and KID='1'" +
                         std::string(storeCondition);
     const std::string type = platform::trimBlanks(orderType);
-    if (!type.empty()) where += " and wxsj.DJLX like " + likeContaining(type);
+    where += andContaining("wxsj.DJLX", type);
     return where;
 }
 

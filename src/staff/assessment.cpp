@@ -180,7 +180,7 @@ std::string repairmanAssessmentSql(const RepairmanAssessmentInputs& in)
                ") then 1 else 0 end) as \"品牌\"";
     std::string where = periodAndScope(field, in.from, in.to, in.scope, " and wxyg.YGID=" + quoteSql(in.scope.operatorId));
     const std::string name = platform::trimBlanks(in.nameFilter);
-    if (!name.empty()) where += " and ygsj.MC like " + likeContaining(name);
+    where += andContaining("ygsj.MC", name);
     return sql + " from wxsj join wxyg on wxsj.id=wxyg.djid join ygsj on ygsj.id=wxyg.ygid" + where + " group by wxyg.ygid";
 }
 
