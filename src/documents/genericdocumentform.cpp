@@ -329,8 +329,11 @@ std::string GenericDocumentForm::shownDocumentValues() const
 
 bool GenericDocumentForm::confirmClose()
 {
-    // The field being typed in counts as typed.
-    doc.fieldPanel.endFieldEdit(0, 0);
+    // The field being typed in counts as typed; a date it refuses keeps the window open.
+    if (const std::string refused = doc.fieldPanel.commitOpenField(); !refused.empty()) {
+        showMessageBox(refused, 0, "提示");
+        return false;
+    }
     if (shownDocumentValues() == loadedValues_) return true;
     return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes;
 }

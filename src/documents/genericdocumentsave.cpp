@@ -7,6 +7,7 @@
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -27,6 +28,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/controls.h"
 #include "platform/ini.h"
 #include "platform/json/scriptvalue.h"
 
@@ -70,6 +72,10 @@ std::string GenericDocumentForm::saveGenericDocument()
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
         return documentEngine.writeRemark(doc.id, 备注编辑框.text());
     }
+
+    // The field still open counts as typed (a hidden editor may hold an earlier document's text).
+    if (const forms::EditBox* editor = doc.fieldPanel.editor(); editor && editor->visible())
+        if (std::string typed = doc.fieldPanel.commitOpenField(); !typed.empty()) return typed;
 
     RecordRow& header = doc.header;
     // A save that fails leaves the header as it was before it, the shown values being copied in as

@@ -116,11 +116,14 @@ bool isSearchableDate(const std::string& text)
 
 std::string dateRangeRefusal(const std::string& startDate, const std::string& endDate, const std::string& caption)
 {
-    const char* bound = !startDate.empty() && !isSearchableDate(startDate) ? "开始日期"
-                        : !endDate.empty() && !isSearchableDate(endDate)   ? "结束日期"
-                                                                           : nullptr;
-    if (!bound) return std::string();
-    return "【" + caption + "】的" + bound + "不是有效日期（1900-01-01至2100-12-31），请重新输入！";
+    if (!startDate.empty() && !isSearchableDate(startDate)) return dateBoundRefusal(caption, false);
+    if (!endDate.empty() && !isSearchableDate(endDate)) return dateBoundRefusal(caption, true);
+    return std::string();
+}
+
+std::string dateBoundRefusal(const std::string& caption, bool endDate)
+{
+    return "【" + caption + "】的" + (endDate ? "结束日期" : "开始日期") + "不是有效日期（1900-01-01至2100-12-31），请重新输入！";
 }
 
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,

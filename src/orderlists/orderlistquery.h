@@ -69,6 +69,8 @@ bool isSearchableDate(const std::string& text);
 // The message refusing a search whose date range holds a bound that is no such date, naming the
 // date box by its caption; empty when the range may be searched. An empty bound limits nothing.
 std::string dateRangeRefusal(const std::string& startDate, const std::string& endDate, const std::string& caption);
+// The same message for one bound: the start date, or the end date.
+std::string dateBoundRefusal(const std::string& caption, bool endDate);
 
 // " where KID ='1' ..." with every value quoted.
 std::string orderListWhere(const OrderListConditions& conditions, const ColumnCheck& isColumn,

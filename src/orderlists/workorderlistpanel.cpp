@@ -204,6 +204,11 @@ void WorkOrderListPanel::buildSearchHeader()
     headerPanel.attach(*canvas, *headerEditor.get(), loadLayoutSetting("维修搜索头1"), "H");
     headerPanel.arrange(80, 5, 24);
     headerPanel.addMessageHook(0x201, makeMethodThunk(*this, &WorkOrderListPanel::openHeaderFieldPicker));
+    // A bound of the date range typed as no date is refused in the range's own words.
+    headerPanel.setDateRefusal([this](int i, const std::string&, const std::string&) {
+        forms::CheckBox* dates = dateCheckBox.get();
+        return (i == 1 || i == 2) && dates ? orderlists::dateBoundRefusal(dates->caption(), i == 2) : std::string();
+    });
     // An operator who may see every store starts on all of them; any other keeps to his own.
     storeScope = operatorStoreScope();
     // The date range is the first two fields, which a new shop's two-field header holds too.
@@ -356,8 +361,11 @@ void WorkOrderListPanel::search()
 {
     forms::EGrid* grid = orderGrid.get();
     if (!grid) return;
-    // Digits typed into a date box count before the mouse has left the header.
-    headerPanel.endFieldEdit(0, 0);
+    // Digits typed into a date box count before the mouse has left the header; refused, they search nothing.
+    if (const std::string refused = headerPanel.commitOpenField(); !refused.empty()) {
+        showMessageBox(refused);
+        return;
+    }
     if (forms::CheckBox* dates = dateCheckBox.get(); dates && dates->checked()) {
         const std::string refusal =
             orderlists::dateRangeRefusal(headerPanel.getFieldText(1), headerPanel.getFieldText(2), dates->caption());

@@ -174,7 +174,7 @@ void StaffEditForm::changeStaffPassword()
 
 std::string StaffEditForm::saveStaffMember()
 {
-    staffFieldPanel.endFieldEdit(0, 0);
+    if (std::string refused = staffFieldPanel.commitOpenField(); !refused.empty()) return refused;
     std::vector<std::string> keys;
     for (int i = 1; i <= staffFieldPanel.getFieldCount(); ++i) {
         const std::string key = staffFieldPanel.getFieldKey(i);

@@ -143,7 +143,7 @@ void PartEditForm::initPartEditForm()
 
 std::string PartEditForm::savePart()
 {
-    partFieldPanel.endFieldEdit(0, 0);
+    if (std::string refused = partFieldPanel.commitOpenField(); !refused.empty()) return refused;
     if (std::string refused = checkPanelValues(partFieldPanel, "pjsj"); !refused.empty()) return refused;
     std::vector<std::string> keys;
     std::string makerCaption;

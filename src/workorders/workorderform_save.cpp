@@ -74,7 +74,8 @@ std::string WorkOrderForm::saveWorkOrder()
 
     // Only an open editor holds typing: a hidden one may still hold the text of an earlier order.
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
-        if (panel->editor() && panel->editor()->visible()) panel->endFieldEdit(0, 0);
+        if (panel->editor() && panel->editor()->visible())
+            if (std::string refused = panel->commitOpenField(); !refused.empty()) return refused;
     recomputeWorkOrderTotals();
     const bool wasStored = isStoredWorkOrder(workOrderHeader);
     const std::string changes = collectWorkOrderChanges();

@@ -9,10 +9,12 @@
 #include "common/fieldpanel/fieldbox.h"
 #include "common/text.h"
 #include "data/tablepatterns.h"
+#include "platform/datetime.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/gbktext.h"
 #include "platform/json/layoutjson.h"
+#include "platform/typedinput.h"
 
 FieldPanel::FieldPanel() : syncStub_(makeMethodThunk(*this, &FieldPanel::syncEditor)) {}
 
@@ -28,7 +30,8 @@ FieldPanel::FieldPanel(const FieldPanel& other)
       topMargin_(other.topMargin_),
       columnsPerRow_(other.columnsPerRow_),
       syncStub_(makeMethodThunk(*this, &FieldPanel::syncEditor)),
-      measure_(other.measure_)
+      measure_(other.measure_),
+      dateRefusal_(other.dateRefusal_)
 {
 }
 
@@ -48,6 +51,7 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     topMargin_ = other.topMargin_;
     columnsPerRow_ = other.columnsPerRow_;
     measure_ = other.measure_;
+    dateRefusal_ = other.dateRefusal_;
     return *this;
 }
 
@@ -291,7 +295,8 @@ void FieldPanel::commitEditor()
 {
     const int i = getCurrentField();
     if (i <= 0) return;
-    commitField(i);
+    // A refused date keeps the field open for the operator to type it again.
+    if (!commitAndTell(i)) return;
     fields_[static_cast<std::size_t>(i - 1)].active = 0;
     // The next field that can take typing: separators, fields not laid out and read-only fields
     // are passed over; after the last field comes the first.
@@ -339,4 +344,19 @@ bool isFieldDate(const std::string& text)
 {
     platform::DateTime value = 0;
     return platform::parseDateTime(text, value);
+}
+
+std::string fieldDateProblem(const std::string& typed)
+{
+    const std::string text(platform::trimGbkSpaces(typed));
+    if (text.empty() || text.rfind("0000-00-00", 0) == 0) return std::string();
+    platform::DateTime value = 0;
+    if (!platform::parseDateTime(text, value)) {
+        const std::string problem = platform::readTypedDate(text).problem;
+        return problem.empty() ? std::string("不是日期（应为 年-月-日，如 2026-12-15）") : problem;
+    }
+    // The runtime's own forms (2019年6月8日) stay readable; their year is held to the range as well.
+    const int year = platform::splitDateTime(value).year;
+    if (year < platform::typedDateFirstYear || year > platform::typedDateLastYear) return "年份须在1900至2100之间";
+    return std::string();
 }

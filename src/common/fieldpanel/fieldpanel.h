@@ -9,7 +9,9 @@
 // on mouse-down on the canvas, when the mouse leaves the canvas, and when a window calls
 // endFieldEdit(0, 0) before it saves. A value that code sets into the open field (another record
 // shown) ends the edit without committing. Windows register their picker routine as the first hook
-// and an after-pick routine as the second.
+// and an after-pick routine as the second. A date field takes a real date within the years the
+// program handles, or nothing: anything else typed is refused with a message and the field keeps
+// its value.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +94,14 @@ public:
     void onHover(int x, int y);
     int beginFieldEdit(int x, int y);
     int endFieldEdit(int x, int y);
+    // Commits the field being edited, as endFieldEdit does, but gives a refusal of what was typed
+    // back as the message to show (the field keeps its value) rather than telling it: a save or a
+    // search stops there with that one message. "" when the value was taken.
+    std::string commitOpenField();
+    // The message for a typed date refused in field i (the reason as readTypedDate gives it); by
+    // default the field's caption, the reason and the typed text.
+    using DateRefusal = std::function<std::string(int i, const std::string& typed, const std::string& problem)>;
+    void setDateRefusal(DateRefusal refusal) { dateRefusal_ = std::move(refusal); }
     // Ends the edit in progress without committing: no field stays active and the editor hides.
     // Setting the open field's text by code (a new record, another record shown) does this too,
     // so the editor's stale content never overwrites a value set by code.
@@ -191,8 +201,12 @@ private:
     void setMember(int i, std::string PanelField::*member, const std::string& text);
     int textWidth(const std::string& text) const;
     int textHeight(const std::string& text) const;
-    // Puts the editor's content into field i by the date, id-bound and password rules.
-    void commitField(int i);
+    // Puts the editor's content into field i by the date, id-bound and password rules; a typed date
+    // it refuses gives the message, else "".
+    std::string commitField(int i);
+    // commitField for the mouse and the keys: a refusal is told once their event has run. False
+    // when it refused.
+    bool commitAndTell(int i);
     // Highlights field i and sets the editor up for it: enabled state, password mode, length
     // limit and content; then focus.
     void openField(int i);
@@ -214,6 +228,7 @@ private:
     int columnsPerRow_ = 0;
     RoutineThunk syncStub_;
     PanelTextMeasure measure_;
+    DateRefusal dateRefusal_;
 };
 
 // The value shown in a box W pixels wide: the whole text when it is narrower, else its longest
@@ -221,3 +236,6 @@ private:
 std::string fitFieldValue(const std::string& text, int boxWidth, const std::function<int(const std::string&)>& width);
 // Whether the runtime reads the text as a date (2019-06-18, 2019/6/8, 20190618, 2019-06-18 14:30).
 bool isFieldDate(const std::string& text);
+// Why the text typed into a date field cannot go in ("" when it can): a date the runtime reads,
+// within the years the program handles, or blank or the empty date 0000-00-00.
+std::string fieldDateProblem(const std::string& typed);

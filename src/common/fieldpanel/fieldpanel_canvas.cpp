@@ -8,10 +8,13 @@
 
 #include "common/fieldpanel/fieldbox.h"
 #include "data/tablepatterns.h"
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/keys.h"
 #include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 namespace {
 
@@ -257,16 +260,26 @@ int FieldPanel::beginFieldEdit(int x, int y)
     return 0;
 }
 
-void FieldPanel::commitField(int i)
+std::string FieldPanel::commitField(int i)
 {
     forms::EditBox* editor = editor_.get();
-    if (!editor || !isValidField(i)) return;
+    if (!editor || !isValidField(i)) return std::string();
     drawFieldValue(i, 0);
     PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
     // A read-only field keeps its value: its editor could not change it.
     if (f.p == 0) {
         std::string content = editor->text();
         if (isDateType(f.type)) {
+            if (const std::string problem = fieldDateProblem(content); !problem.empty()) {
+                // The editor goes back to the field's value, so that a later commit (the mouse
+                // leaving, the save) does not offer the refused text again.
+                const std::string typed(platform::trimGbkSpaces(content));
+                editor->setText((isFieldDate(f.text) ? f.text : std::string(kZeroDate)).substr(0, static_cast<std::size_t>(dateLength(f.type))));
+                redrawField(canvas_.get(), f.box, f.text, f.p);
+                std::string message = dateRefusal_ ? dateRefusal_(i, typed, problem) : std::string();
+                if (message.empty()) message = platform::fieldProblem(f.caption, problem) + "（" + typed + "），未修改";
+                return message;
+            }
             if (!isFieldDate(content)) content = std::string(kZeroDate).substr(0, static_cast<std::size_t>(dateLength(f.type)));
         } else if (!f.type.empty() && idBoundKeys_.find("'" + f.key + "'") != std::string::npos) {
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.
@@ -282,13 +295,30 @@ void FieldPanel::commitField(int i)
         }
     }
     redrawField(canvas_.get(), f.box, f.text, f.p);
+    return std::string();
+}
+
+bool FieldPanel::commitAndTell(int i)
+{
+    const std::string refused = commitField(i);
+    if (refused.empty()) return true;
+    // Told once the event that committed has run: a commit comes on the mouse leaving the canvas
+    // too, where a modal box would take the focus from under the event.
+    forms::postToLoop([refused] { showMessageBox(refused, 0, "提示"); });
+    return false;
 }
 
 int FieldPanel::endFieldEdit(int, int)
 {
     const int i = getCurrentField();
-    if (isValidField(i)) commitField(i);
+    if (isValidField(i)) commitAndTell(i);
     return 0;
+}
+
+std::string FieldPanel::commitOpenField()
+{
+    const int i = getCurrentField();
+    return isValidField(i) ? commitField(i) : std::string();
 }
 
 void FieldPanel::cancelFieldEdit()

@@ -177,7 +177,7 @@ void PartnerEditForm::initPartnerEditForm()
 
 std::string PartnerEditForm::savePartner()
 {
-    partnerEditPanel.endFieldEdit(0, 0);
+    if (std::string refused = partnerEditPanel.commitOpenField(); !refused.empty()) return refused;
     if (std::string refused = checkPanelValues(partnerEditPanel, "khsj"); !refused.empty()) return refused;
     std::vector<std::pair<int, std::string>> ticked;
     for (int i = 0; i < tree.count(); ++i)

@@ -2,6 +2,7 @@
 // mouse-up, commits on mouse-down and on leave, Enter advances; the date, password, id-bound and
 // read-only rules.
 #include "common/fieldpanel/panelfixture.h"
+#include "platform/dialogs.h"
 #include "platform/forms/keys.h"
 
 using paneltest::PanelTest;
@@ -155,6 +156,11 @@ TEST_F(PanelEditing, PasswordKeepsTheClearTextAsIdAndShowsAsterisks)
 
 TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
 {
+    window.editor.on(forms::ev::KeyDown, [this](const forms::Event& e) {
+        if (e.a != 13) return 1;
+        panel.commitEditor();
+        return 0;
+    });
     panel.setFieldText(RQ, "2019-06-18 10:00:00");
     clickField(RQ);
     EXPECT_EQ("2019-06-18", window.editor.text());
@@ -164,11 +170,60 @@ TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
     EXPECT_EQ("2019/6/8", panel.getFieldText(RQ));  // the runtime reads it as a date
     EXPECT_EQ("0000-00-00 00:00", window.editor.text());  // empty: the zero date
     EXPECT_EQ(16, window.editor.maxLength());
-    retype("tomorrow");
+    // What is no date, or no date the program handles, is refused with the field named once the
+    // event has run, and the field keeps its value; whichever way the field was left.
+    struct Refused {
+        int field;
+        const char* typed;
+        std::function<void()> leave;
+        const char* message;
+        bool byKey = false;
+    };
+    const Refused refused[] = {
+        {SJ, "tomorrow", [&] { clickField(RQ); }, "：不是日期（应为 年-月-日，如 2026-12-15）（tomorrow），未修改"},
+        {RQ, "2019-02-30", [&] { leaveCanvas(); }, "：没有这一天（2019-02-30），未修改"},
+        {RQ, "1899-12-31", [&] { QTest::keyClick(window.editor.widget(), Qt::Key_Tab); }, "：年份须在1900至2100之间（1899-12-31），未修改", true},
+        {RQ, "9999年1月1日", [&] { QTest::keyClick(window.editor.widget(), Qt::Key_Return); }, "：年份须在1900至2100之间（9999年1月1日），未修改", true},
+        {SJ, "2019-06-18 25:00", [&] { leaveCanvas(); }, "：不是日期（应为 年-月-日，如 2026-12-15）（2019-06-18 25:00），未修改"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.typed);
+        clickField(r.field);
+        const std::string before = panel.getFieldText(r.field);
+        retype(r.typed);
+        platform::clearShownMessages();
+        r.leave();
+        EXPECT_EQ(before, panel.getFieldText(r.field));
+        // Tab and Enter keep the refused field open to be typed again.
+        if (r.byKey) EXPECT_EQ(r.field, panel.getCurrentField());
+        EXPECT_TRUE(platform::shownMessages().empty()) << "told before the event has run";
+        QApplication::processEvents();
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(panel.getFieldCaption(r.field) + r.message, platform::shownMessages()[0].text);
+        // The refused text is not offered again: leaving once more tells nothing.
+        leaveCanvas();
+        QApplication::processEvents();
+        EXPECT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(before, panel.getFieldText(r.field));
+    }
+    // Blank, or the empty date the editor shows, is the empty date.
     clickField(RQ);
-    EXPECT_EQ("0000-00-00 00:00", panel.getFieldText(SJ));
-    retype("2019-02-30");
+    retype("");
     leaveCanvas();
+    EXPECT_EQ("0000-00-00", panel.getFieldText(RQ));
+    // A caller that asks gets the refusal back to show, once, instead of it being told.
+    clickField(RQ);
+    retype("2019-13-01");
+    platform::clearShownMessages();
+    EXPECT_EQ(panel.getFieldCaption(RQ) + "：没有这一天（2019-13-01），未修改", panel.commitOpenField());
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_EQ("", panel.commitOpenField());
+    // A window may word the refusal its own way.
+    panel.setDateRefusal([](int i, const std::string& typed, const std::string&) { return i == RQ ? "【" + typed + "】" : std::string(); });
+    clickField(RQ);
+    retype("2019-02-29");
+    EXPECT_EQ("【2019-02-29】", panel.commitOpenField());
     EXPECT_EQ("0000-00-00", panel.getFieldText(RQ));
 
     panel.setFieldText(SJ, "2019-06-18 14:30:00");
