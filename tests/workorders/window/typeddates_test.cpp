@@ -1,0 +1,77 @@
+// Dates typed over a stored order's date fields, digit by digit as the operator types them: a day the
+// calendar does not have, a year out of range or letters are refused with the field named when the
+// order is saved, the field keeps its date and the sqlite3 tool reads the order unchanged; zeros
+// empty a field that may be empty, and a real date is stored as typed.
+#include "workorders/window/workorderfixture.h"
+
+#include "support/panelinput.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkOrderTypedDates : public WorkOrderWindowTest {
+protected:
+    void SetUp() override
+    {
+        WorkOrderWindowTest::SetUp();
+        run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, GJRQ, WGRQ, RQ) values"
+            " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2023-11-20',"
+            " '2024-03-04 16:00', '2024-03-01 09:00')");
+    }
+    std::string stored() { return sqliteTool("select GJRQ, WGRQ from wxsj where ID = 40"); }
+};
+
+TEST_F(WorkOrderTypedDates, AnImpossibleDateIsRefusedAtTheSaveAndTheOrderStaysAsStored)
+{
+    struct Case {
+        const char* key;
+        const char* digits;  // typed over the field's date from its first digit
+        const char* told;    // "" when the date is taken
+        const char* stored;  // GJRQ|WGRQ after the save
+    };
+    const Case cases[] = {
+        {"GJRQ", "20260230", "购买时间：没有这一天（2026-02-30），未修改", "2023-11-20|2024-03-04 16:00"},
+        {"GJRQ", "18991231", "购买时间：年份须在1900至2100之间（1899-12-31），未修改", "2023-11-20|2024-03-04 16:00"},
+        {"GJRQ", "99991231", "购买时间：年份须在1900至2100之间（9999-12-31），未修改", "2023-11-20|2024-03-04 16:00"},
+        {"GJRQ", "abcdefgh", "购买时间：不是日期（应为 年-月-日，如 2026-12-15）（abcd-ef-gh），未修改", "2023-11-20|2024-03-04 16:00"},
+        {"WGRQ", "202402301000", "完工日期：没有这一天（2024-02-30 10:00），未修改", "2023-11-20|2024-03-04 16:00"},
+        {"WGRQ", "202403042561", "完工日期：不是日期（应为 年-月-日，如 2026-12-15）（2024-03-04 25:61），未修改",
+         "2023-11-20|2024-03-04 16:00"},
+        {"WGRQ", "000000000000", "", "2023-11-20|0000-00-00 00:00"},
+        {"GJRQ", "00000000", "", "0000-00-00|0000-00-00 00:00"},
+        {"GJRQ", "20240229", "", "2024-02-29|0000-00-00 00:00"},
+        {"WGRQ", "202403051030", "", "2024-02-29|2024-03-05 10:30"},
+    };
+    openOrder("40", [&](WorkOrderForm& form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.digits);
+            const bool header = std::string(c.key) == "GJRQ";
+            FieldPanel& panel = header ? workOrderHeaderPanel : workOrderFeedbackPanel;
+            if (!header) form.高级选择夹返馈.clickItem(0);
+            const std::string before = panel.getFieldText(panel.findField(c.key));
+            testsupport::clickField(panel, c.key);
+            QWidget* editor = panel.editor()->widget();
+            QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(1, editor->height() / 2));
+            QTest::keyClicks(editor, QString::fromLatin1(c.digits));
+            platform::clearShownMessages();
+            click(workOrderMainToolbarButtons, "save");
+            forms::pumpEvents();
+            if (*c.told) {
+                EXPECT_EQ(std::vector<std::string>{c.told}, messages()) << "one box, naming the field";
+                EXPECT_EQ(before, panel.getFieldText(panel.findField(c.key)));
+                if (std::string(c.digits) == "20260230") form.savePng(renderingPath("refused-purchase-date"));
+                // The next save takes the field as it stands.
+                platform::clearShownMessages();
+                click(workOrderMainToolbarButtons, "save");
+                forms::pumpEvents();
+            }
+            for (const std::string& m : messages()) EXPECT_EQ(std::string::npos, m.find("未修改")) << m;
+            EXPECT_EQ(c.stored, stored());
+        }
+    });
+}
+
+}  // namespace
