@@ -2,12 +2,14 @@
 // registered later is covered too): a character GBK has no form for, typed, committed by an input
 // method or pasted into any edit box; a number that is no plain finite decimal, or has more
 // decimals than its column shows, put into any numeric grid cell; a day the calendar does not
-// have, or a year out of range, typed over any date box. The box keeps what it held and the
-// operator is told.
+// have, or a year out of range, typed over any date box or into any date field of a field panel
+// (plain text there too). The box keeps what it held and the operator is told.
 #include "mainfixture.h"
+#include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
 #include "platform/forms/app.h"
+#include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
 #include "support/screenfit.h"
@@ -36,6 +38,7 @@ struct Tally {
     int editBoxes = 0;
     int numberCells = 0;
     int dateBoxes = 0;
+    std::set<std::string> panelDates;  // "window caption(key)"
 };
 
 bool messageShown(const std::string& part)
@@ -134,6 +137,71 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
     }
 }
 
+// Opens field i with a click in its box and puts the text over what its editor shows, as an input
+// method commits it (the keys of a date field go over its digits one by one, each window its own way).
+bool putIntoField(FieldPanel& panel, int i, const std::string& text)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height) != 4) return false;
+    QWidget* canvas = panel.canvas()->widget();
+    const QPoint at(left + width / 2, top + height / 2);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    forms::pumpEvents();
+    auto* editor = panel.editor() ? qobject_cast<QLineEdit*>(panel.editor()->widget()) : nullptr;
+    if (panel.getCurrentField() != i || !editor || !editor->isEnabled()) return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(text.c_str()), -editor->cursorPosition(), static_cast<int>(editor->text().size()));
+    QCoreApplication::sendEvent(editor, &commit);
+    return forms::fromQ(editor->text()) == text;
+}
+
+// Every date field of the window's field panels: a day the calendar does not have, a year out of
+// range and plain text are refused as the mouse leaves the panel, told once, and the field keeps
+// its date; a real date is taken.
+void checkPanelDates(forms::Window& window, const std::string& where, Tally& tally)
+{
+    std::set<FieldPanel*> seen;
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
+        FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
+        if (!panel || !seen.insert(panel).second || !widget->isVisibleTo(window.widget())) continue;
+        for (int i = 1; i <= panel->getFieldCount(); ++i) {
+            const std::string type = panel->getFieldType(i);
+            if ((type != "6" && type != "7") || panel->getFieldP(i) != 0 || panel->getFieldOptions(i).empty()) continue;
+            const std::string place = where + " " + panel->getFieldCaption(i) + "(" + panel->getFieldKey(i) + ")";
+            tally.panelDates.insert(place);
+            // An empty field reads as the empty date once its editor has been left.
+            auto empty = [](const std::string& t) { return t.empty() || t.rfind("0000-00-00", 0) == 0; };
+            const std::string before = panel->getFieldText(i);
+            auto leave = [&] {
+                platform::clearShownMessages();
+                QEvent out(QEvent::Leave);
+                QCoreApplication::sendEvent(panel->canvas()->widget(), &out);
+                forms::pumpEvents();
+            };
+            for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31", "tomorrow"}) {
+                if (!putIntoField(*panel, i, typed)) {
+                    tally.faults.insert(place + ": cannot be typed into");
+                    break;
+                }
+                leave();
+                const std::string after = panel->getFieldText(i);
+                if (after != before && !(empty(after) && empty(before))) tally.faults.insert(place + ": took " + typed + " as " + after);
+                const auto& shown = platform::shownMessages();
+                if (shown.size() != 1 || (shown[0].text.find(std::string("（") + typed + "），未修改") == std::string::npos &&
+                                          shown[0].text.find("不是有效日期") == std::string::npos))
+                    tally.faults.insert(place + ": told " + std::to_string(shown.size()) + " times of " + typed);
+            }
+            const std::string real = type == "6" ? "2024-02-29" : "2024-02-29 10:00";
+            if (!putIntoField(*panel, i, real)) continue;
+            leave();
+            if (panel->getFieldText(i) != real || !platform::shownMessages().empty())
+                tally.faults.insert(place + ": refused the real date " + real);
+        }
+    }
+}
+
 void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
 {
     checkBoxes<QLineEdit>(window, where, tally);
@@ -141,6 +209,7 @@ void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
     checkBoxes<QTextEdit>(window, where, tally);
     checkNumberCells(window, where, tally);
     checkDateBoxes(window, where, tally);
+    checkPanelDates(window, where, tally);
 }
 
 std::string faultLines(const std::set<std::string>& lines)
@@ -225,10 +294,12 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
         forms::pumpEvents();
         documentKindId.clear();
     }
-    std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d\n", checked.size(), tally.editBoxes,
-                tally.numberCells, tally.dateBoxes);
+    std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n", checked.size(),
+                tally.editBoxes, tally.numberCells, tally.dateBoxes, tally.panelDates.size());
+    std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
     EXPECT_GT(checked.size(), 50u);
     EXPECT_GT(tally.editBoxes, 200);
     EXPECT_GT(tally.numberCells, 40);
+    EXPECT_FALSE(tally.panelDates.empty());
     EXPECT_TRUE(tally.faults.empty()) << tally.faults.size() << " faults:\n" << faultLines(tally.faults);
 }

@@ -3,6 +3,7 @@
 // in fieldpanel_calendar.cpp.
 #include "common/fieldpanel/fieldpanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/fieldpanel/calendarform.h"
@@ -15,6 +16,37 @@
 #include "platform/gbktext.h"
 #include "platform/json/layoutjson.h"
 #include "platform/typedinput.h"
+
+namespace {
+
+// Panels bound to a canvas, the latest bound last; window thread only.
+std::vector<FieldPanel*>& listeningPanels()
+{
+    static std::vector<FieldPanel*> panels;
+    return panels;
+}
+
+void stopListening(FieldPanel* panel)
+{
+    std::vector<FieldPanel*>& panels = listeningPanels();
+    panels.erase(std::remove(panels.begin(), panels.end(), panel), panels.end());
+}
+
+}  // namespace
+
+void FieldPanel::startListening()
+{
+    stopListening(this);
+    listeningPanels().push_back(this);
+}
+
+FieldPanel* FieldPanel::listeningTo(const forms::DrawPanel* canvas)
+{
+    const std::vector<FieldPanel*>& panels = listeningPanels();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (canvas && (*it)->canvas_.get() == canvas) return *it;
+    return nullptr;
+}
 
 FieldPanel::FieldPanel() : syncStub_(makeMethodThunk(*this, &FieldPanel::syncEditor)) {}
 
@@ -43,6 +75,7 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     fields_ = other.fields_;
     subclass_.reset();
     editorSubclass_.reset();
+    stopListening(this);
     hooks_ = other.hooks_;
     idBoundKeys_ = other.idBoundKeys_;
     panelTag_ = other.panelTag_;
@@ -55,7 +88,11 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     return *this;
 }
 
-FieldPanel::~FieldPanel() { closeCalendar(*this); }
+FieldPanel::~FieldPanel()
+{
+    stopListening(this);
+    closeCalendar(*this);
+}
 
 PanelField* FieldPanel::field(int i) { return isValidField(i) ? &fields_[static_cast<std::size_t>(i - 1)] : nullptr; }
 const PanelField* FieldPanel::field(int i) const

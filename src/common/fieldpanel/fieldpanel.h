@@ -191,6 +191,9 @@ public:
     int topMargin() const { return topMargin_; }
     int columnsPerRow() const { return columnsPerRow_; }
     forms::DrawPanel* canvas() const { return canvas_.get(); }
+    // The panel that works the mouse cycle on the canvas, null when none does: how a check over
+    // every window reaches the fields it draws.
+    static FieldPanel* listeningTo(const forms::DrawPanel* canvas);
     forms::EditBox* editor() const { return editor_.get(); }
     const RoutineThunk& syncStub() const { return syncStub_; }
     void setTextMeasure(PanelTextMeasure measure) { measure_ = std::move(measure); }
@@ -211,6 +214,7 @@ private:
     // limit and content; then focus.
     void openField(int i);
     void callHook(std::size_t index) const;
+    void startListening();
     // cancelFieldEdit when field i is open and text is not what its editor holds.
     void endEditSetByCode(int i, const std::string& text);
 

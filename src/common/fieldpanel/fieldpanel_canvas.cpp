@@ -187,6 +187,7 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
     subclass_ = subclassControl(canvas, [this](const WindowMessage& m, const CallPrevious& previous) {
         return windowProc(m, previous);
     });
+    startListening();
     // Tab goes on to the next field, in the order the fields are laid out, as Enter does; the
     // window's other controls come after the panel.
     editorSubclass_.reset();
