@@ -22,6 +22,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "support/testsupport.h"
+#include "support/operatorinput.h"
 
 using namespace forms;
 
@@ -221,6 +222,7 @@ TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
         {"20260230", "日期：没有这一天（2026-02-30），未修改", held},  // digits alone step over the dashes
         {"2024-02-29", "", platform::makeDateTime(2024, 2, 29, 9, 30)},
         {"2100/12/31", "", platform::makeDateTime(2100, 12, 31, 9, 30)},
+        {"20261205", "", platform::makeDateTime(2026, 12, 5, 9, 30)},  // each digit on its way a real date
     };
     for (const Case& c : cases) {
         // Taken by Enter, or as the focus leaves the box.
@@ -233,7 +235,8 @@ TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
             int changes = 0;
             d.on(ev::DateChanged, [&](const Event&) { return ++changes; });
             auto* edit = static_cast<QDateEdit*>(d.widget());
-            edit->setFocus();
+            // Clicked into, as the operator does: a box with the focus reads its text its own way.
+            testsupport::click(edit);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, QString::fromLatin1(c.typed));
             EXPECT_EQ(0, changes);  // nothing is read while he types

@@ -296,4 +296,35 @@ TEST_F(IncomeStatementFormTest, PrintOpensThePreviewAndTheWindowRenders)
     f->close();
 }
 
+// The range's two boxes take a date typed over them digit by digit, as the other date boxes do, and
+// 刷新 sums that range; a day the calendar does not have is refused with a message and the box keeps
+// the date it held.
+TEST_F(IncomeStatementFormTest, TheRangeTakesDatesTypedOverItsBoxes)
+{
+    auto f = openStatement();
+    clickTab(f->高级选择夹1, 2);
+    auto typeOver = [](forms::DatePicker& box, const char* digits) {
+        testsupport::click(box.widget());
+        QTest::keyClick(box.widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box.widget(), QString::fromLatin1(digits));
+        forms::pumpEvents();
+    };
+    typeOver(f->日期框1, "20261205");
+    typeOver(f->日期框2, "20261209");
+    platform::clearShownMessages();
+    refresh(*f);
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    EXPECT_EQ("2026-12-05", statementPeriodStart);
+    EXPECT_EQ("2026-12-09 23:59", statementPeriodEnd);
+    EXPECT_EQ(linesBySqlite("RQ", ""), amounts(*f));
+    EXPECT_EQ("75.00", amounts(*f)[5]);
+
+    typeOver(f->日期框2, "20260230");
+    refresh(*f);
+    EXPECT_EQ(std::vector<std::string>{"日期：没有这一天（2026-02-30），未修改"}, messages());
+    EXPECT_EQ("2026-12-09", formatDate(f->日期框2.value(), 0));
+    EXPECT_EQ("2026-12-09 23:59", statementPeriodEnd);
+    f->close();
+}
+
 }  // namespace incomestatementformtest

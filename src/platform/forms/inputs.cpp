@@ -339,23 +339,24 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override
     {
-        // The base would turn the day into the month's last, or drop a digit: the text stays as
-        // typed until it is taken.
-        if (wholeDate(input) && !platform::readTypedDate(input.toStdString()).problem.empty())
-            return QValidator::Intermediate;
+        // The text stays as typed until it is taken. The base would turn the day into the month's
+        // last, or drop a digit; in a box that has the focus it reads the section under the cursor
+        // as still being typed and puts back the day it held (2026-12-04 typed over 2026-12-14).
+        if (wholeDate(input))
+            return platform::readTypedDate(input.toStdString()).problem.empty() ? QValidator::Acceptable : QValidator::Intermediate;
         return QDateEdit::validate(input, pos);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            refuseTyped();
+            takeTyped();
         else if (typeOver(event))
             return;
         QDateEdit::keyPressEvent(event);
     }
     void focusOutEvent(QFocusEvent* event) override
     {
-        refuseTyped();
+        takeTyped();
         interpretText();  // what was typed over the box is taken as Enter takes it
         QDateEdit::focusOutEvent(event);
     }
@@ -396,13 +397,18 @@ private:
         }
         return true;
     }
-    void refuseTyped()
+    // A whole date shown in the box becomes its date, read here rather than by the base, which
+    // reads it section by section; one the calendar does not have is refused.
+    void takeTyped()
     {
         const QString shown = lineEdit()->text();
         if (!wholeDate(shown)) return;
         const std::string typed = shown.toStdString();
         const platform::TypedDate read = platform::readTypedDate(typed);
-        if (read.problem.empty()) return;
+        if (read.problem.empty()) {
+            setDate(QDate(read.year, read.month, read.day));
+            return;
+        }
         setDate(date());  // the date held before the typing
         const std::string message = platform::fieldProblem("日期", read.problem) + "（" + typed + "），未修改";
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
@@ -420,8 +426,9 @@ DatePicker::DatePicker(Window& window, std::string name)
     edit_->setDateRange(QDate(platform::typedDateFirstYear, 1, 1), QDate(platform::typedDateLastYear, 12, 31));
     edit_->setDate(toQDate(value_));
     QObject::connect(edit_, &QDateEdit::dateChanged, connections(), [this](QDate d) {
-        if (setting_) return;
         const platform::DateTimeParts t = platform::splitDateTime(value_);
+        // The box tells a date taken once more (typed, then Enter) as a change too.
+        if (setting_ || (d.year() == t.year && d.month() == t.month && d.day() == t.day)) return;
         value_ = platform::makeDateTime(d.year(), d.month(), d.day(), t.hour, t.minute, t.second);
         raise(ev::DateChanged);
     });
