@@ -318,6 +318,7 @@ TEST_F(IncomeStatementFormTest, TheRangeTakesDatesTypedOverItsBoxes)
     EXPECT_EQ("2026-12-09 23:59", statementPeriodEnd);
     EXPECT_EQ(linesBySqlite("RQ", ""), amounts(*f));
     EXPECT_EQ("75.00", amounts(*f)[5]);
+    EXPECT_TRUE(f->savePng(renderingPath("incomestatement-typed-range")));
 
     typeOver(f->日期框2, "20260230");
     refresh(*f);
