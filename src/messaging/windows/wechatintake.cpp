@@ -73,7 +73,7 @@ std::array<std::string, 9> wechatReportLines(const std::string& json)
     const bool parsed = parseWechatReport(json, report);
     std::array<std::string, 9> lines;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        lines[i] = std::string(fields[i].first) + (parsed ? report.getText(fields[i].second) : std::string());
+        lines[i] = std::string(fields[i].first) + (parsed ? report.getReceivedText(fields[i].second) : std::string());
     return lines;
 }
 
@@ -98,7 +98,8 @@ std::string writeOrderFromWechat(const std::string& json, const std::string& rep
     report.getKeys(members);
     for (const std::string& name : members) {
         if (ownedByTheIntake(name) || !wechatMemberName(name)) continue;
-        header.set(name, report.getText(name));
+        // What the customer sent is kept: a character GBK has no form for reads as its code point.
+        header.set(name, report.getReceivedText(name));
     }
     header.set("ZDRQ", formatDate(now, 3));
 

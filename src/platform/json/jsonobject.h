@@ -33,6 +33,7 @@ public:
     using ScriptValue::getNumber;
     using ScriptValue::getJson;
     using ScriptValue::getText;
+    using ScriptValue::getReceivedText;
     // The member's value as JSON, read once more the way parse reads a text.
     std::string getObject(const std::string& path) const;
     using ScriptValue::getLength;

@@ -22,7 +22,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // formatting characters that would otherwise vanish or turn into '?' on the way to GBK.
 bool keptEscaped(char32_t c)
 {
-    return (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x600 && c <= 0x604) || c == 0x70F ||
+    // A surrogate is half of a character the engine keeps as a pair from a \u escape pair (or a
+    // lone half): the escape is the only way it reads back.
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xAD || (c >= 0x600 && c <= 0x604) || c == 0x70F ||
            c == 0x17B4 || c == 0x17B5 || (c >= 0x200C && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF);
 }
@@ -52,13 +54,13 @@ std::string escapeInvisibles(std::string utf8)
     return out;
 }
 
-std::string engineText(const EngineValue& value)
+std::string engineText(const EngineValue& value, bool nameOthers)
 {
     switch (value.kind) {
     case EngineValue::Boolean: return value.boolean ? "true" : "false";
     case EngineValue::Number: return numberToText(value.number);
     case EngineValue::String:
-    case EngineValue::Other: return platform::utf8ToGbk(value.text);
+    case EngineValue::Other: return engineTextToGbk(value.text, nameOthers);
     default: return std::string();
     }
 }
@@ -72,6 +74,44 @@ double fromChars(const char* first, const char* last, const char** end)
 }
 
 }  // namespace
+
+std::u16string engineUnits(std::string_view text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        char32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            point = point << 6 | (next & 0x3F);
+        }
+        if (!whole || point > 0x10FFFF) {
+            units += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (point >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(point);
+        }
+        i += length;
+    }
+    return units;
+}
+
+std::string engineTextToGbk(const std::string& text, bool nameOthers)
+{
+    // Surrogates (three bytes from 0xED) and anything GBK may lack to be named go by their units.
+    if (!nameOthers && text.find('\xED') == std::string::npos) return platform::utf8ToGbk(text);
+    return platform::ucs2UnitsToGbk(engineUnits(text), nameOthers);
+}
 
 int truncateToInt(double x)
 {
@@ -158,10 +198,10 @@ bool ScriptValue::runWithValue(const std::string& gbkScript, const std::string& 
                                            unescapeQuotes(platform::gbkToUtf8(gbkValue)));
 }
 
-std::string ScriptValue::evalText(const std::string& gbkScript) const
+std::string ScriptValue::evalText(const std::string& gbkScript, bool nameOthers) const
 {
     if (!engine_) return std::string();
-    return engineText(engine_->evaluate(platform::gbkToUtf8(gbkScript), true));
+    return engineText(engine_->evaluate(platform::gbkToUtf8(gbkScript), true), nameOthers);
 }
 
 std::string ScriptValue::evalJsonText(const std::string& gbkTarget) const
@@ -264,6 +304,11 @@ std::string ScriptValue::getText(const std::string& path, bool json) const
 {
     std::string target = dottedUnlessBracketed(path);
     return json ? evalJsonText(target) : evalText(target);
+}
+
+std::string ScriptValue::getReceivedText(const std::string& path) const
+{
+    return evalText(dottedUnlessBracketed(path), true);
 }
 
 std::string ScriptValue::memberJson(const std::string& path) const

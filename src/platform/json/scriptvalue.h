@@ -20,6 +20,14 @@ std::string unescapeQuotes(std::string_view utf8);
 double textToNumber(std::string_view text);
 // The decimal number at the start of a text (after blanks), 0 when there is none.
 double leadingNumber(std::string_view text);
+// The engine's text as UTF-16 units. The engine keeps a character outside the basic plane that
+// came as a \u escape pair as two surrogates of three bytes each, which no UTF-8 reader takes: read
+// by their units, the pair is one character again and a lone half one unit of its own. A broken
+// sequence is U+FFFD.
+std::u16string engineUnits(std::string_view text);
+// The engine's text as GBK: a character GBK has no form for is '?', or with nameOthers its code
+// point in brackets ("[U+1F600]", a lone surrogate "[U+D83D]").
+std::string engineTextToGbk(const std::string& text, bool nameOthers);
 // A number truncated toward zero into an int (NaN gives 0; out of range, the nearest end).
 int truncateToInt(double x);
 // A number as the engine's answer is shown: an integer with all its digits, never a point or an
@@ -40,6 +48,9 @@ protected:
     double getNumber(const std::string& path) const;
     std::string getJson(const std::string& path) const;
     std::string getText(const std::string& path, bool json = false) const;
+    // As getText, for a text received from outside that is kept rather than refused: a character
+    // GBK has no form for reads as its code point in brackets ("[U+1F600]"), never as '?'.
+    std::string getReceivedText(const std::string& path) const;
     int getLength(const std::string& path = std::string()) const;
     void push(const std::string& value, const std::string& path = std::string(), bool json = false);
     std::string getElementText(int index, const std::string& path = std::string(), bool json = false) const;
@@ -65,7 +76,7 @@ protected:
 private:
     bool run(const std::string& gbkScript) const;
     bool runWithValue(const std::string& gbkScript, const std::string& gbkValue) const;
-    std::string evalText(const std::string& gbkScript) const;
+    std::string evalText(const std::string& gbkScript, bool nameOthers = false) const;
     std::string evalJsonText(const std::string& gbkTarget) const;
     double evalNumber(const std::string& gbkScript) const;
     bool evalBool(const std::string& gbkScript) const;

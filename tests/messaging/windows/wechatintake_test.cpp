@@ -140,6 +140,22 @@ TEST_F(WechatIntakeTest, ReportSetsNumberAndStateButNeitherItsEntryDateNorAStore
               orders("ID, BH, KHXM, HHZT, ZDRQ"));
 }
 
+// A customer's text with a character GBK has no form for comes as a \u escape pair (or a lone half of
+// one): the window shows and the order keeps what was sent, the character named by its code point,
+// never a '?' (the intake cannot send the report back to be typed again).
+TEST_F(WechatIntakeTest, CharactersGbkLacksAreKeptNamedByTheirCodePoints)
+{
+    report(11, R"("KHXM":"王先生\ud83d\ude00","LXDZ":"北京\ud83d","DQXH":"\ud55c\uad6d KF-35")");
+    auto form = open();
+    EXPECT_EQ("客户名称：王先生[U+1F600]", labels(*form)[0]);
+    EXPECT_EQ("联系地址：北京[U+D83D]", labels(*form)[3]);
+    EXPECT_EQ("电器型号：[U+D55C][U+AD6D] KF-35", labels(*form)[8]);
+    click(form->超级按钮保存);
+    EXPECT_EQ("数据已导入维修列表中。", lastMessage());
+    EXPECT_EQ(utf8(u8"王先生[U+1F600]|北京[U+D83D]|[U+D55C][U+AD6D] KF-35"), orders("KHXM, LXDZ, DQXH"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where instr(KHXM || LXDZ || DQXH, '?')"));
+}
+
 TEST_F(WechatIntakeTest, ReportCannotSetTheColumnsTheIntakeOwns)
 {
     report(11, R"("KID":"37","NO":"77","MDID":"9","SH":"3","SHYG":"外人","SHRQ":"2020-01-01","KHXM":"王五")");

@@ -382,6 +382,49 @@ TEST(JsonObject, WrittenJsonEscapesOnlyWhatItMust)
     EXPECT_EQ("{\"x\":null,\"y\":null,\"arr\":[null,null]}", o.toText());
 }
 
+// A character outside the basic plane reaches a JSON text from outside as a \u escape pair: it is one
+// character again when read, named by its code point in a text kept as received, and written back as
+// the escapes it came as. A lone or reversed half is one character GBK lacks, never bytes of its own.
+TEST(JsonObject, EscapedSurrogatePairsAreOneCharacter)
+{
+    JsonObject o;
+    ASSERT_TRUE(o.parseStrict(R"({"a":"王\ud83d\ude00先生","b":"\ud83d","c":"x\ude00","d":"\ud55c\u00e9","e":"\ude00\ud83d",)"
+                              R"("f":"\ud840\udc00","g":"\ud83d\ud83d\ude00"})"));
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* received;
+    } cases[] = {
+        {"a", "王?先生", "王[U+1F600]先生"}, {"b", "?", "[U+D83D]"},
+        {"c", "x?", "x[U+DE00]"},          {"d", "?é", "[U+D55C]é"},
+        {"e", "??", "[U+DE00][U+D83D]"},   {"f", "?", "[U+20000]"},
+        {"g", "??", "[U+D83D][U+1F600]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, o.getText(c.key)) << c.key;
+        EXPECT_EQ(c.received, o.getReceivedText(c.key)) << c.key;
+    }
+    o.clear();
+    o.setText("d", "é");
+    o.setJson("x", R"(["王\ud83d\ude00先生","\ud83d","x\ude00","\ude00\ud83d","\ud840\udc00"])");
+    EXPECT_EQ(R"({"d":"é","x":["王\ud83d\ude00先生","\ud83d","x\ude00","\ude00\ud83d","\ud840\udc00"]})", o.toText());
+    JsonObject back;
+    ASSERT_TRUE(back.parseStrict(R"({"a":"王\ud83d\ude00先生"})"));
+    ASSERT_TRUE(back.parseStrict(back.toText()));
+    EXPECT_EQ("王[U+1F600]先生", back.getReceivedText("a"));
+
+    // Many of them, well inside the bound: each pair one named character.
+    std::string many = "[\"";
+    for (int i = 0; i < 50000; ++i) many += "\\ud83d\\ude00";
+    many += "\"]";
+    ASSERT_LT(many.size(), platform::kJsonBound.bytes);
+    JsonObject large;
+    ASSERT_TRUE(large.parseStrict(many));
+    const std::string named = large.getReceivedText("[0]");
+    EXPECT_EQ(50000u * 9, named.size());
+    EXPECT_EQ("[U+1F600][U+1F600]", named.substr(named.size() - 18));
+}
+
 TEST(JsonObject, ParseStrictNeverEvaluates)
 {
     JsonObject o;

@@ -129,3 +129,20 @@ TEST(ScriptEngine, KeptCompiledReadsRunAfresh)
     EXPECT_DOUBLE_EQ(-5, engine.evaluate("da.k5", true).number);
     EXPECT_DOUBLE_EQ(-1099, engine.evaluate("da.k1099", true).number);
 }
+
+// The engine's text read as UTF-16 units: its surrogates of three bytes are units of their own, a
+// four-byte character a pair, and what is broken (cut short, a stray trail byte, past U+10FFFF)
+// U+FFFD for each byte it spoils, never a read past the end.
+TEST(ScriptConversions, EngineUnits)
+{
+    using jsondetail::engineUnits;
+    EXPECT_EQ(u"a\u738B", engineUnits("a\xE7\x8E\x8B"));
+    EXPECT_EQ(std::u16string({0xD83D, 0xDE00}), engineUnits("\xED\xA0\xBD\xED\xB8\x80"));
+    EXPECT_EQ(std::u16string({0xD83D, 0xDE00}), engineUnits("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(std::u16string({0xD83D}), engineUnits("\xED\xA0\xBD"));
+    EXPECT_EQ(std::u16string({0xFFFD, 0xFFFD}), engineUnits("\xED\xA0"));
+    EXPECT_EQ(std::u16string({0xFFFD, u'x'}), engineUnits("\x80x"));
+    EXPECT_EQ(std::u16string({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}), engineUnits("\xF4\x90\x80\x80"));
+    EXPECT_EQ(std::u16string({0xFFFD}), engineUnits("\xF0"));
+    EXPECT_EQ(u"", engineUnits(""));
+}
