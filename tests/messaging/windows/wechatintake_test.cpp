@@ -150,6 +150,7 @@ TEST_F(WechatIntakeTest, CharactersGbkLacksAreKeptNamedByTheirCodePoints)
     EXPECT_EQ("客户名称：王先生[U+1F600]", labels(*form)[0]);
     EXPECT_EQ("联系地址：北京[U+D83D]", labels(*form)[3]);
     EXPECT_EQ("电器型号：[U+D55C][U+AD6D] KF-35", labels(*form)[8]);
+    EXPECT_TRUE(form->savePng(testsupport::renderingPath("messaging", "wechat_intake_named_characters")));
     click(form->超级按钮保存);
     EXPECT_EQ("数据已导入维修列表中。", lastMessage());
     EXPECT_EQ(utf8(u8"王先生[U+1F600]|北京[U+D83D]|[U+D55C][U+AD6D] KF-35"), orders("KHXM, LXDZ, DQXH"));
