@@ -2,6 +2,7 @@
 list's search: numbers no column can hold or written with separators, a day the calendar does not
 have, characters GBK has no form for and a LIKE wildcard. Each is refused in Chinese or read as the
 number it means; what the window shows stays, and sqlite3 finds nothing stored wrongly.
+A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it.
 The step takes the Day of day.py."""
 import datetime
 import sys
@@ -147,6 +148,40 @@ def part(day, d, notes):
     return row
 
 
+PURCHASE_BOX = (1150, 311)  # 购买时间 of the repair order's header
+HEADER_SPACE = (1330, 398)  # the header's canvas right of 业务员, where no field lies
+
+
+def type_over_date(day, win, box, digits):
+    """A click into the date field (its caret after the date), the arrow keys back to its first
+    digit and the digits over its date; a click on the header's free space takes it, as moving on
+    with the mouse does."""
+    win.click(*box)
+    day.settle()
+    day.hands.key(*["Left"] * 16)
+    day.hands.type(digits)
+    win.click(*HEADER_SPACE)
+    day.settle()
+
+
+def order_purchase_date(day, d, notes):
+    """购买时间 of a new repair order: a date typed over it is taken; 2026-02-30 typed next is refused
+    by the field's name and the field keeps its date, which the saved order holds (sqlite3)."""
+    def typed_dates(m):
+        type_over_date(day, m, PURCHASE_BOX, "20250601")
+        no_message(day, "购买时间 2025-06-01")
+        type_over_date(day, m, PURCHASE_BOX, "20260230")
+        day.shot("order-purchase-date-typed")
+        notes.append(told(day, "购买时间 2026-02-30", "购买时间：没有这一天（2026-02-30），未修改"))
+        day.shot("order-purchase-date-kept")
+    # Ctrl+A and Ctrl+C in a date field go to its digit stepping and copy nothing: what the field
+    # kept is read from the saved order.
+    order = d.enter_repair_order(day, before_save=typed_dates, shot="typed-order")
+    day.expect("the saved order's 购买时间, by sqlite3", day.one("SELECT GJRQ FROM wxsj WHERE ID=%s" % order[0]),
+               ["2025-06-01"])
+    return order
+
+
 def order_customer(day, d, notes):
     d.menu(day, "&I 维修安装", "维修录单")
     day.settle()
@@ -196,6 +231,7 @@ def step_typed_input(day):
     notes = []
     bought = purchase(day, d, notes)
     prices = part(day, d, notes)
+    dated = order_purchase_date(day, d, notes)
     order_customer(day, d, notes)
     list_search(day, d, notes)
     day.expect("stored text with a '?'", question_marks(day), [])
@@ -203,8 +239,8 @@ def step_typed_input(day):
         "SELECT count(*) FROM wxsj WHERE RQ LIKE '2026-02-03%' OR ZDRQ LIKE '2026-02-03%'"), ["0"])
     day.expect("number columns holding text or inf", day.one(
         "SELECT count(*) FROM wxmx WHERE typeof(SL)='text' OR typeof(JE)='text' OR abs(JE)>1e15"), ["0"])
-    day.note("typed input: %s; purchase %s stored SL 1000.0 x 80 = 80000.0 (real); part %s WXJ %s XSJ %s ZXKC %s"
-             % ("; ".join(notes), bought[1], PART_NAME, prices[0], prices[2], prices[4]))
+    day.note("typed input: %s; purchase %s stored SL 1000.0 x 80 = 80000.0 (real); part %s WXJ %s XSJ %s ZXKC %s; "
+             "repair order %s GJRQ 2025-06-01" % ("; ".join(notes), bought[1], PART_NAME, prices[0], prices[2], prices[4], dated[1]))
 
 
 STEPS = [("typed_input", step_typed_input)]
