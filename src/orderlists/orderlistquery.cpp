@@ -24,13 +24,6 @@ std::string likeAnywhere(const std::string& text) { return likeContaining(text);
 
 std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
 
-// The LIKE of a fragment, preceded by the substring index's candidates where it serves the columns.
-std::string narrowedBySearchIndex(const std::vector<std::string>& columns, const std::string& fragment, const std::string& like)
-{
-    const std::string candidates = searchindex::candidates(columns, fragment);
-    return candidates.empty() ? like : "(" + candidates + like + ")";
-}
-
 }  // namespace
 
 bool isOrderColumn(const std::string& name)
@@ -59,24 +52,20 @@ bool isHeaderCoveredKey(const std::string& key)
 
 std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHXM" : key; }
 
-std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+namespace {
+
+// The search header's conditions (" and ..." each); narrowed tells whether the substring index
+// picks the orders for one of them.
+std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, bool& narrowed)
 {
-    const std::string plus = use == StatementUse::Page ? "+" : "";
-    std::string where = " where " + plus + "KID ='1'";
-    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
-    // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
-    if (c.dateBoxTicked) {
-        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
-        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
-        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
-    }
-    // The store scope holds whatever the header shows; own orders only, in an imposed store too,
-    // unless the operator picked the store himself.
-    where += storeCondition("wxsj.MDID", c.store);
-    if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
-    std::string states;
-    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
-    if (!states.empty()) where += " and (" + states + ")";
+    auto narrowedBySearchIndex = [&narrowed](const std::vector<std::string>& columns, const std::string& fragment,
+                                             const std::string& like) {
+        const std::string candidates = searchindex::candidates(columns, fragment);
+        if (candidates.empty()) return like;
+        narrowed = true;
+        return "(" + candidates + like + ")";
+    };
+    std::string where;
     if (c.searchBoxShown) {
         if (!c.searchText.empty() && c.searchText != kSearchHint) {
             std::string any;
@@ -103,6 +92,34 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
                 where += " and " + narrowedBySearchIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
         }
     }
+    return where;
+}
+
+}  // namespace
+
+std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+{
+    // The page keeps the kind's and the dates' indexes out; so does the count when the substring
+    // index picks the orders, which else would seek each candidate through the kind's index first.
+    bool narrowed = false;
+    const std::string search = searchConditions(c, isColumn, narrowed);
+    const std::string plus = use == StatementUse::Page || narrowed ? "+" : "";
+    std::string where = " where " + plus + "KID ='1'";
+    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
+    // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
+    if (c.dateBoxTicked) {
+        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
+        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
+        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+    }
+    // The store scope holds whatever the header shows; own orders only, in an imposed store too,
+    // unless the operator picked the store himself.
+    where += storeCondition("wxsj.MDID", c.store);
+    if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
+    std::string states;
+    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
+    if (!states.empty()) where += " and (" + states + ")";
+    where += search;
     return where;
 }
 

@@ -71,3 +71,23 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
 }
 
 }  // namespace queryplantest
+
+namespace queryplantest {
+
+// A phone fragment the substring index serves: its candidates lead the page and the count alike,
+// each order read once by its key, not sought first through the kind's or the dates' index.
+TEST_F(OrderListPlan, ANarrowedSearchReadsOnlyItsCandidatesByTheirKey)
+{
+    OrderListConditions c = lastThirtyDays();
+    c.searchBoxShown = false;
+    c.searchFields.push_back({"GDDH", "8888", ""});
+    const std::string count = orderListStatement({"BH", "WXYXM"}, c, isOrderColumn, StatementUse::Count);
+    ASSERT_NE(std::string::npos, count.find("wxsj_substrings")) << count;
+    for (const std::string& sql : {page(c), "select count(*) from (" + count + ")"}) {
+        const std::string plan = sqliteTool("explain query plan " + sql);
+        EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INTEGER PRIMARY KEY")) << plan;
+        EXPECT_EQ(std::string::npos, plan.find("wxsj_kid_")) << plan;
+    }
+}
+
+}  // namespace queryplantest
