@@ -260,6 +260,12 @@ bool attach(sqlite3* db)
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
 {
+    const std::string ids = candidateIds(columns, fragment);
+    return ids.empty() ? ids : "wxsj.ID in (" + ids + ") and ";
+}
+
+std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
+{
     if (!inService || columns.empty()) return {};
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
@@ -281,7 +287,7 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
         ranges += (ranges.empty() ? "" : " union all ") + std::string("select ID from wxsj_substrings where S >= ") + quoteSql(low) +
                   " and S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    return "wxsj.ID in (" + ranges + ") and ";
+    return ranges;
 }
 
 }  // namespace searchindex

@@ -54,16 +54,16 @@ std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHX
 
 namespace {
 
-// The search header's conditions (" and ..." each); narrowed tells whether the substring index
-// picks the orders for one of them.
-std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, bool& narrowed)
+// The search header's conditions (" and ..." each); narrowing gets the select of the candidates'
+// IDs of each condition the substring index serves.
+std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, std::vector<std::string>& narrowing)
 {
-    auto narrowedBySearchIndex = [&narrowed](const std::vector<std::string>& columns, const std::string& fragment,
-                                             const std::string& like) {
-        const std::string candidates = searchindex::candidates(columns, fragment);
-        if (candidates.empty()) return like;
-        narrowed = true;
-        return "(" + candidates + like + ")";
+    auto narrowedBySearchIndex = [&narrowing](const std::vector<std::string>& columns, const std::string& fragment,
+                                              const std::string& like) {
+        const std::string ids = searchindex::candidateIds(columns, fragment);
+        if (ids.empty()) return like;
+        narrowing.push_back(ids);
+        return "(wxsj.ID in (" + ids + ") and " + like + ")";
     };
     std::string where;
     if (c.searchBoxShown) {
@@ -95,15 +95,31 @@ std::string searchConditions(const OrderListConditions& c, const ColumnCheck& is
     return where;
 }
 
+// Whether one of the fragments has few candidates. A common one (the area code of every number)
+// with a ticked date range is counted faster through the dates' index than by reading each of its
+// orders; the engine, knowing neither number, would let the candidates lead.
+bool fewCandidates(const std::vector<std::string>& narrowing)
+{
+    for (const std::string& ids : narrowing) {
+        const RecordList rows = genericTables.queryList("select count(*) as n from (" + ids + " limit " +
+                                                        std::to_string(kCandidatesTheCountReads) + ")");
+        if (rows.count() > 0 && readNumber(rows.at(1).get("n")) < kCandidatesTheCountReads) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
 {
     // The page keeps the kind's and the dates' indexes out; so does the count when the substring
-    // index picks the orders, which else would seek each candidate through the kind's index first.
-    bool narrowed = false;
-    const std::string search = searchConditions(c, isColumn, narrowed);
-    const std::string plus = use == StatementUse::Page || narrowed ? "+" : "";
+    // index picks the orders, which else would seek each candidate through the kind's index first,
+    // or read every order of the dates ticked.
+    std::vector<std::string> narrowing;
+    const std::string search = searchConditions(c, isColumn, narrowing);
+    const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
+    const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
+    const std::string plus = use == StatementUse::Page || candidatesLead ? "+" : "";
     std::string where = " where " + plus + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.

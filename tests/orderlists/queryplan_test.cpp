@@ -90,4 +90,25 @@ TEST_F(OrderListPlan, ANarrowedSearchReadsOnlyItsCandidatesByTheirKey)
     }
 }
 
+// A fragment in very many orders (the area code) with a ticked date range is counted through the
+// dates' index; without a date range its candidates still lead the count.
+TEST_F(OrderListPlan, ACommonFragmentIsCountedThroughTheDatesIndex)
+{
+    run("insert into wxsj (KID, GDDH, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kCandidatesTheCountReads) + ") select '1', '0571-8' || v, '2024-01-01 10:00' from n");
+    OrderListConditions c = lastThirtyDays();
+    c.searchBoxShown = false;
+    c.searchFields.push_back({"GDDH", "0571", ""});
+    auto countPlan = [this, &c] {
+        return sqliteTool("explain query plan select count(*) from (" +
+                          orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count) + ")");
+    };
+    EXPECT_NE(std::string::npos, countPlan().find("wxsj_kid_rq")) << countPlan();
+    c.searchFields = {{"GDDH", "0571-81999", ""}};
+    EXPECT_EQ(std::string::npos, countPlan().find("wxsj_kid_")) << countPlan();
+    c.searchFields = {{"GDDH", "0571", ""}};
+    c.dateBoxTicked = false;
+    EXPECT_EQ(std::string::npos, countPlan().find("wxsj_kid_")) << countPlan();
+}
+
 }  // namespace queryplantest
