@@ -284,8 +284,9 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
             if (upper == ic.name) tag = ic.tag;
         // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
         const std::string low = std::string(1, tag) + key;
-        ranges += (ranges.empty() ? "" : " union all ") + std::string("select ID from wxsj_substrings where S >= ") + quoteSql(low) +
-                  " and S < cast(x'" + hexOf(low) + "FF' as text)";
+        // Qualified, so that a count sees that they name no column of a table the list joins.
+        ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
+                  " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
     }
     return ranges;
 }
