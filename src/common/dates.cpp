@@ -77,6 +77,10 @@ DateSegmentKeyResult applyDateSegmentKey(std::string_view text, int selectionSta
         return {false, start, selected};
     case 37:  // left
     case 39:  // right
+    case 36:  // home
+    case 35:  // end
+        // They only move the caret; home is the way back to the digits of a box that opened with
+        // its caret after the date, where every other key is eaten.
         return {true, start, selected};
     case 8:   // backspace
     case 46:  // delete

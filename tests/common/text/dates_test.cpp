@@ -111,7 +111,7 @@ TEST(DateSegmentKey, TypingOverwritesAndStepsOverSeparators)
     EXPECT_FALSE(applyDateSegmentKey("", 0, 0, '1').allowKey);
 }
 
-TEST(DateSegmentKey, EditingKeysNeverChangeTheBoxArrowsAlwaysPass)
+TEST(DateSegmentKey, EditingKeysNeverChangeTheBoxCaretKeysAlwaysPass)
 {
     for (int start : {0, 4, 10, 16}) {
         for (int key : {189, 8, 46}) {
@@ -120,7 +120,7 @@ TEST(DateSegmentKey, EditingKeysNeverChangeTheBoxArrowsAlwaysPass)
             EXPECT_EQ(start, r.selectionStart);
             EXPECT_EQ(0, r.selectionLength);
         }
-        for (int key : {37, 39}) {
+        for (int key : {37, 39, 35, 36}) {  // arrows, end, home
             const DateSegmentKeyResult r = applyDateSegmentKey("2019-06-18 14:05", start, 0, key);
             EXPECT_TRUE(r.allowKey) << key << " at " << start;
             EXPECT_EQ(start, r.selectionStart);  // arrows move the caret themselves

@@ -74,4 +74,23 @@ TEST_F(WorkOrderTypedDates, AnImpossibleDateIsRefusedAtTheSaveAndTheOrderStaysAs
     });
 }
 
+// The field opens with its caret after the date, where a digit is eaten: home takes the operator back
+// to the first digit, and the date typed from there is stored.
+TEST_F(WorkOrderTypedDates, HomeReachesTheFirstDigitOfAFieldThatOpensWithItsCaretAfterTheDate)
+{
+    openOrder("40", [&](WorkOrderForm&) {
+        FieldPanel& panel = workOrderHeaderPanel;
+        testsupport::clickField(panel, "GJRQ");
+        QWidget* editor = panel.editor()->widget();
+        ASSERT_EQ(10, panel.editor()->selStart()) << "opens after the date";
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, QStringLiteral("20250601"));
+        EXPECT_EQ("2025-06-01", panel.editor()->text());
+        platform::clearShownMessages();
+        click(workOrderMainToolbarButtons, "save");
+        forms::pumpEvents();
+        EXPECT_EQ("2025-06-01|2024-03-04 16:00", stored());
+    });
+}
+
 }  // namespace
