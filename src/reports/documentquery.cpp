@@ -1,8 +1,13 @@
 #include "reports/documentquery.h"
 
 #include "common/money.h"
+#include "data/dbconnection.h"
+#include "data/longread.h"
 #include "data/sqltext.h"
+#include "reports/incomestatement.h"
 #include "reports/reportparts.h"
+
+#include <cstdlib>
 
 namespace documentquery {
 
@@ -18,7 +23,7 @@ std::string partnerKindsCondition(const RecordList& kinds)
     return k.empty() ? k : " and (" + k + ")";
 }
 
-std::string condition(const Conditions& c)
+std::string condition(const Conditions& c, bool byDateIndex)
 {
     std::string where;
     if (c.kindId > 0) where += " and wxsj.KID = " + quoteSql(std::to_string(c.kindId));
@@ -33,7 +38,8 @@ std::string condition(const Conditions& c)
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";
     }
-    return "wxsj.RQ>=" + quoteSql(c.from) + " and wxsj.RQ<=" + quoteSql(c.to) + where;
+    const std::string date = byDateIndex ? "wxsj.RQ" : "+wxsj.RQ";
+    return date + ">=" + quoteSql(c.from) + " and " + date + "<=" + quoteSql(c.to) + where;
 }
 
 std::string statement(const std::string& where)
@@ -42,6 +48,29 @@ std::string statement(const std::string& where)
            "BCJS,wxsj.ZDYG,wxsj.KID,ygsj.MC AS ygmc,klb.MC AS kmc,wxsj.BZ from (((wxsj join klb on wxsj.KID=klb.ID) left join ygsj on "
            "wxsj.YGID=ygsj.ID) left join khsj on wxsj.DWID=khsj.ID) where " +
            where + " order by wxsj.ID";
+}
+
+Found countDocuments(const Conditions& c)
+{
+    // The partner and staff joins are on their keys: they neither add rows nor take any away.
+    Found found;
+    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to})) {
+        const RecordRow r = dbConnection.queryFirst(
+            "select count(*) as N, min(wxsj.ID) as A, max(wxsj.ID) as B from wxsj join klb on wxsj.KID=klb.ID where " + condition(c) +
+            " and wxsj.RQ>=" + quoteSql(part.period.start) + " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end));
+        if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
+        const long long rows = std::atoll(r.get("N").c_str());
+        found.total += rows;
+        found.span.take(std::atoll(r.get("A").c_str()), std::atoll(r.get("B").c_str()), rows);
+    }
+    return found;
+}
+
+RecordList pageOfDocuments(const Conditions& c, const keypage::Span& span, long long offset, long long count, long long firstWindow)
+{
+    const std::string where = condition(c, false);
+    return keypage::read({[&where](const std::string& keys) { return statement(where + keys); }, "wxsj", "ID"}, span, offset, count,
+                         firstWindow);
 }
 
 std::vector<std::string> rowCells(const RecordRow& r)

@@ -2,6 +2,7 @@
 // The general document query's statement and rows: every document header of a date range,
 // narrowed by kind, counterparty (and the kinds whose counterparty is of the picked sort), store,
 // remark, number, salesman and audit state.
+#include "data/keypage.h"
 #include "data/record.h"
 
 #include <string>
@@ -33,9 +34,23 @@ std::string partnerKindsStatement(int partnerKind);
 // " and (wxsj.KID = '1' or wxsj.KID = '5')" for the kinds read; "" for none.
 std::string partnerKindsCondition(const RecordList& kinds);
 
-// The where clause (without "where"); typed values only as quoted literals.
-std::string condition(const Conditions& c);
+// The where clause (without "where"); typed values only as quoted literals. With byDateIndex false
+// the range on the date takes no index: a statement over a window of keys reads the window's rows.
+std::string condition(const Conditions& c, bool byDateIndex = true);
 std::string statement(const std::string& where);
+
+// What a count month by month found: the documents and the keys they lie between.
+struct Found {
+    long long total = 0;
+    keypage::Span span;
+};
+// Each month a read of its own, so a save on another workstation gets in between. A failed read has
+// shown its message and left it as the last error; then, and when the operator stopped the reads,
+// nothing is found.
+Found countDocuments(const Conditions& c);
+// The documents "statement limit offset,count" lists, read in windows of the key within the span.
+RecordList pageOfDocuments(const Conditions& c, const keypage::Span& span, long long offset, long long count,
+                           long long firstWindow = keypage::kFirstWindow);
 
 // The cells of a grid row, 审核 to the hidden row key.
 std::vector<std::string> rowCells(const RecordRow& r);

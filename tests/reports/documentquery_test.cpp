@@ -579,16 +579,19 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
     sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, &traceStatement, &ran);
     f->组合框1_类型.choose(0);
     sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
-    int checked = 0;
+    int counts = 0, pages = 0;
     for (const std::string& sql : ran) {
-        // The count comes in lower case.
-        if (sql.find("wxsj.RQ>=") == std::string::npos && sql.find("wxsj.rq>=") == std::string::npos) continue;
-        ++checked;
+        const bool page = sql.find("+wxsj.RQ>=") != std::string::npos;
+        if (!page && sql.find("wxsj.RQ>=") == std::string::npos) continue;
+        ++(page ? pages : counts);
+        // The count goes month by month where documents are, by the date; the page in windows of
+        // the key, by the key.
         const std::string plan = sqliteTool("explain query plan " + sql);
-        EXPECT_NE(std::string::npos, plan.find("wxsj USING INDEX wxsj_rq")) << sql << "\n" << plan;
+        EXPECT_NE(std::string::npos, plan.find(page ? "wxsj USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)" : "wxsj USING INDEX wxsj_rq"))
+            << sql << "\n" << plan;
     }
-    // The count runs month by month where documents are.
-    EXPECT_GE(checked, 2) << "the page and its count";
+    EXPECT_GE(counts, 2);
+    EXPECT_GE(pages, 1);
     f->close();
 }
 
