@@ -4,7 +4,6 @@
 #include "data/longread.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,9 +30,12 @@ std::string addNumberTexts(std::string_view a, std::string_view b)
     if (b.empty()) return std::string(a);
     long long x = 0, y = 0;
     if (wholeNumber(a, x) && wholeNumber(b, y)) return std::to_string(x + y);
+    // As the engine writes a real: fifteen digits, a whole one with ".0".
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", std::strtod(std::string(a).c_str(), nullptr) + std::strtod(std::string(b).c_str(), nullptr));
-    return text;
+    std::snprintf(text, sizeof text, "%.15g", std::strtod(std::string(a).c_str(), nullptr) + std::strtod(std::string(b).c_str(), nullptr));
+    std::string sum = text;
+    if (sum.find_first_not_of("-0123456789") == std::string::npos) sum += ".0";
+    return sum;
 }
 
 RecordList read(std::string_view table, std::string_view dateColumn, const incomestatement::Period& period,

@@ -25,7 +25,8 @@ struct Grouped {
 RecordList read(std::string_view table, std::string_view dateColumn, const incomestatement::Period& period,
                 const std::function<std::string(const incomestatement::PeriodPart&)>& statementOf, const Grouped& shape);
 
-// The sum of two of the engine's number texts: whole numbers stay whole, "" (no value) adds nothing.
+// The sum of two of the engine's number texts, written as the engine writes its sums: whole numbers
+// stay whole, a real has fifteen digits; "" (no value) adds nothing.
 std::string addNumberTexts(std::string_view a, std::string_view b);
 
 }  // namespace periodsums
