@@ -195,25 +195,14 @@ void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
     documentQueryPageQuery.setPage(page);
     const bool kept = pageTurn && countedSql_ == documentQueryPageQuery.getSql();
     const documentquery::Found found = kept ? counted_ : documentquery::countDocuments(conditions_);
-    if (!genericTables.getLastError().empty()) {
-        // The data layer has told the failure, or the wait sheet the stop.
-        高级表格1.setRowCount(1);
-        return hideWaitWindow();
-    }
+    if (reports::failedPartsRead(高级表格1)) return hideWaitWindow();
     Pager pager;
     pager.setCurrentPage(documentQueryPageQuery.getPage());
     pager.setPageSize(documentQueryPageQuery.getPageSize());
     pager.setTotal(static_cast<int>(std::min<long long>(found.total, INT_MAX)));
     pager.setRows(documentquery::pageOfDocuments(conditions_, found.span, documentQueryPageQuery.getOffset(),
                                                  documentQueryPageQuery.getPageSize()));
-    const std::string pageError = genericTables.getLastError();
-    if (!pageError.empty()) {
-        // The data layer has told the engine's text; the window says what became of the page.
-        高级表格1.setRowCount(1);
-        if (pageError != longread::kStoppedText) showMessageBox(reports::kPageReadFailedText, 0);
-        return hideWaitWindow();
-    }
-    if (reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
+    if (reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
     countedSql_ = found.total > 0 ? documentQueryPageQuery.getSql() : std::string();
     counted_ = found;
     double amount = 0, settled = 0;

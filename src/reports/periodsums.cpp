@@ -61,8 +61,10 @@ RecordList read(std::string_view table, std::string_view dateColumn, const incom
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [&shape](const RecordRow& a, const RecordRow& b) {
-        const std::string_view x = a.view(shape.order), y = b.view(shape.order);
-        if (x != y) return x > y;
+        if (!shape.order.empty()) {
+            const std::string_view x = a.view(shape.order), y = b.view(shape.order);
+            if (x != y) return x > y;
+        }
         for (const std::string& k : shape.keys)
             if (a.view(k) != b.view(k)) return a.view(k) < b.view(k);
         return false;

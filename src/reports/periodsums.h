@@ -15,7 +15,9 @@ namespace periodsums {
 struct Grouped {
     std::vector<std::string> keys;  // the columns that tell the groups apart
     std::vector<std::string> sums;  // the counted and summed columns
-    std::string order;              // the rows come sorted on it, descending (then on the keys)
+    // The rows come sorted on this column descending, then on the keys; with none, on the keys
+    // (as the engine hands out the groups of a statement without an order).
+    std::string order;
 };
 
 // statementOf gives the statement over one part of the period (its start, its end and how the date
