@@ -23,7 +23,10 @@ std::string partnerKindsCondition(const RecordList& kinds)
     return k.empty() ? k : " and (" + k + ")";
 }
 
-std::string condition(const Conditions& c, bool byDateIndex)
+namespace {
+
+// The conditions after the date range.
+std::string filters(const Conditions& c)
 {
     std::string where;
     if (c.kindId > 0) where += " and wxsj.KID = " + quoteSql(std::to_string(c.kindId));
@@ -38,8 +41,15 @@ std::string condition(const Conditions& c, bool byDateIndex)
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";
     }
+    return where;
+}
+
+}  // namespace
+
+std::string condition(const Conditions& c, bool byDateIndex)
+{
     const std::string date = byDateIndex ? "wxsj.RQ" : "+wxsj.RQ";
-    return date + ">=" + quoteSql(c.from) + " and " + date + "<=" + quoteSql(c.to) + where;
+    return date + ">=" + quoteSql(c.from) + " and " + date + "<=" + quoteSql(c.to) + filters(c);
 }
 
 std::string statement(const std::string& where)
@@ -52,12 +62,15 @@ std::string statement(const std::string& where)
 
 Found countDocuments(const Conditions& c)
 {
-    // The partner and staff joins are on their keys: they neither add rows nor take any away.
+    // The partner and staff joins are on their keys: they neither add rows nor take any away. Every
+    // kind of document counts here, in parts of ten days.
     Found found;
-    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to})) {
+    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to}, 3)) {
+        // The part's bounds alone: with the whole range's beside them the engine might walk the index
+        // from the range's start.
         const RecordRow r = dbConnection.queryFirst(
-            "select count(*) as N, min(wxsj.ID) as A, max(wxsj.ID) as B from wxsj join klb on wxsj.KID=klb.ID where " + condition(c) +
-            " and wxsj.RQ>=" + quoteSql(part.period.start) + " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end));
+            "select count(*) as N, min(wxsj.ID) as A, max(wxsj.ID) as B from wxsj join klb on wxsj.KID=klb.ID where wxsj.RQ>=" +
+            quoteSql(part.period.start) + " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end) + filters(c));
         if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
         const long long rows = std::atoll(r.get("N").c_str());
         found.total += rows;

@@ -19,14 +19,15 @@ using documentquery::Conditions;
 class DocumentQueryPage : public ReportsTest {
 protected:
     // Documents in blocks of keys with wide gaps between them (one far past the others), of kinds
-    // with and without a kind row, on the edges of months and of the range, many on the same day.
+    // with and without a kind row, on the edges of months, of their ten-day parts and of the range,
+    // many on the same day.
     void seedBlocks()
     {
         run("insert into khsj (ID, MC) values (10, 'P10'), (11, 'P11')");
         run("insert into ygsj (ID, MC) values (2, 'S2')");
         const char* kinds[] = {"1", "2", "3", "99", "14"};
-        const char* dates[] = {"2025-01-31 23:59:59", "2025-02-01", "2025-02-01", "2025-06-15 10:00", "2024-12-31 23:59",
-                               "2025-12-31 23:59",    "2025-12-31 23:59:30",      "2026-03-01",       "2025-01-01"};
+        const char* dates[] = {"2025-01-31 23:59:59", "2025-02-01", "2025-02-01",          "2025-06-11", "2024-12-31 23:59",
+                               "2025-12-31 23:59",    "2025-06-21", "2025-12-31 23:59:30", "2026-03-01", "2025-01-01"};
         const char* partners[] = {"'10'", "'11'", "NULL"};
         const char* remarks[] = {"'ab'", "'b'", "NULL", "''"};
         std::string rows;
@@ -35,7 +36,7 @@ protected:
                  {1, 60}, {1000, 1080}, {100000, 100020}, {5000000, 5000030}, {1099511627776LL, 1099511627779LL}}) {
             for (long long id = first; id <= last; ++id, ++n) {
                 rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(id) + ", '" + kinds[n % 5] + "', 'N" +
-                        std::to_string(n % 13) + "', " + partners[n % 3] + ", '" + dates[n % 9] + "', '" + (n % 4 ? "1" : "3") +
+                        std::to_string(n % 13) + "', " + partners[n % 3] + ", '" + dates[n % 10] + "', '" + (n % 4 ? "1" : "3") +
                         "', " + std::to_string(n) + ".5, 1, '" + (n % 7 < 4 ? "1" : "2") + "', " + (n % 2 ? "'2'" : "''") + ", " +
                         remarks[n % 4] + ")";
             }

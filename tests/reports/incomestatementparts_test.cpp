@@ -70,6 +70,13 @@ TEST_F(IncomeStatementParts, EveryOrderOnAMonthsEdgeIsCountedOnce)
     EXPECT_EQ("2025-02-01", parts[1].period.start);
     EXPECT_EQ("2025-03-31 23:59", parts[1].period.end);
     EXPECT_STREQ("<=", parts[1].endComparison);
+    // In ten-day parts the month is cut at its 11th and 21st too, within the values alone.
+    std::vector<std::string> edges;
+    for (const incomestatement::PeriodPart& p : incomestatement::periodParts("wxsj", "RQ", {"2025-01-15", "2025-03-31 23:59"}, 3))
+        edges.push_back(p.period.start + "|" + p.period.end + "|" + p.endComparison);
+    EXPECT_EQ((std::vector<std::string>{"2025-01-15|2025-02-01|<", "2025-02-01|2025-02-11|<", "2025-02-11|2025-02-21|<",
+                                        "2025-02-21|2025-03-31 23:59|<="}),
+              edges);
 }
 
 // Ten years of a busy shop's repair orders; another workstation saves a customer while the report
