@@ -68,19 +68,29 @@ Found countDocuments(const Conditions& c)
     for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to}, 3)) {
         // The part's bounds alone: with the whole range's beside them the engine might walk the index
         // from the range's start.
+        // The part's documents (M: those listed) and their keys.
         const RecordRow r = dbConnection.queryFirst(
-            "select count(*) as N, min(wxsj.ID) as A, max(wxsj.ID) as B from wxsj join klb on wxsj.KID=klb.ID where wxsj.RQ>=" +
-            quoteSql(part.period.start) + " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end) + filters(c));
+            "select count(*) as R, ifnull(sum(M),0) as N, min(case when M then ID end) as A, max(case when M then ID end) as B from "
+            "(select wxsj.ID as ID, (klb.ID is not null" +
+            filters(c) + ") as M from wxsj left join klb on wxsj.KID=klb.ID where wxsj.RQ>=" + quoteSql(part.period.start) +
+            " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end) + ")");
         if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
-        const long long rows = std::atoll(r.get("N").c_str());
-        found.total += rows;
-        found.span.take(std::atoll(r.get("A").c_str()), std::atoll(r.get("B").c_str()), rows);
+        const long long listed = std::atoll(r.get("N").c_str());
+        found.total += listed;
+        found.inRange += std::atoll(r.get("R").c_str());
+        found.span.take(std::atoll(r.get("A").c_str()), std::atoll(r.get("B").c_str()), listed);
     }
     return found;
 }
 
-RecordList pageOfDocuments(const Conditions& c, const keypage::Span& span, long long offset, long long count, long long firstWindow)
+RecordList pageOfDocuments(const Conditions& c, const Found& found, long long offset, long long count, long long firstWindow,
+                           long long oneStatementRows)
 {
+    // Few documents in the range: the date's index reads them at once, sorted in a moment, while
+    // their keys may lie far apart among the others'.
+    if (found.inRange <= oneStatementRows)
+        return dbConnection.queryList(statement(condition(c)) + " limit " + std::to_string(offset) + "," + std::to_string(count));
+    const keypage::Span& span = found.span;
     const std::string where = condition(c, false);
     return keypage::read({[&where](const std::string& keys) { return statement(where + keys); }, "wxsj", "ID"}, span, offset, count,
                          firstWindow);

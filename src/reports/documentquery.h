@@ -39,18 +39,23 @@ std::string partnerKindsCondition(const RecordList& kinds);
 std::string condition(const Conditions& c, bool byDateIndex = true);
 std::string statement(const std::string& where);
 
-// What a count month by month found: the documents and the keys they lie between.
+// What a count by parts of the range found: the documents listed, the keys they lie between and
+// the documents of the range before the other conditions.
 struct Found {
     long long total = 0;
     keypage::Span span;
+    long long inRange = 0;
 };
-// Each month a read of its own, so a save on another workstation gets in between. A failed read has
+// Ten days a read of their own, so a save on another workstation gets in between. A failed read has
 // shown its message and left it as the last error; then, and when the operator stopped the reads,
 // nothing is found.
 Found countDocuments(const Conditions& c);
-// The documents "statement limit offset,count" lists, read in windows of the key within the span.
-RecordList pageOfDocuments(const Conditions& c, const keypage::Span& span, long long offset, long long count,
-                           long long firstWindow = keypage::kFirstWindow);
+// Up to this many documents in the range, a page is one statement.
+inline constexpr long long kOneStatementRows = 20000;
+// The documents "statement limit offset,count" lists: with more in the range than oneStatementRows,
+// read in windows of the key within the span.
+RecordList pageOfDocuments(const Conditions& c, const Found& found, long long offset, long long count,
+                           long long firstWindow = keypage::kFirstWindow, long long oneStatementRows = kOneStatementRows);
 
 // The cells of a grid row, 审核 to the hidden row key.
 std::vector<std::string> rowCells(const RecordRow& r);

@@ -200,7 +200,7 @@ void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
     pager.setCurrentPage(documentQueryPageQuery.getPage());
     pager.setPageSize(documentQueryPageQuery.getPageSize());
     pager.setTotal(static_cast<int>(std::min<long long>(found.total, INT_MAX)));
-    pager.setRows(documentquery::pageOfDocuments(conditions_, found.span, documentQueryPageQuery.getOffset(),
+    pager.setRows(documentquery::pageOfDocuments(conditions_, found, documentQueryPageQuery.getOffset(),
                                                  documentQueryPageQuery.getPageSize()));
     if (reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
     countedSql_ = found.total > 0 ? documentQueryPageQuery.getSql() : std::string();

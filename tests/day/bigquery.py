@@ -23,6 +23,10 @@ from bigshop import outside_save, sheet_up  # noqa: E402
 FROM_BOX = (285, 175)  # the year of 日期框1
 SEARCH = (571, 175)    # 搜索
 NEXT_PAGE = (750, 733)  # 下一页
+NUMBER_BOX = (340, 225)  # 单据编号
+# A fragment of the document numbers that a few hundred of the shop's documents hold, spread over
+# its years: the count reads every document's number and the page walks the documents' keys.
+FRAGMENT = "7777"
 
 
 def searched(d, click, times):
@@ -85,18 +89,26 @@ def main():
             searched(d, NEXT_PAGE, turns)
         d.shot("query-all-years-page")
         print("单据查询 over all years, 下一页 to the page: %s s" % shown(turns))
+        d.main.click(*NUMBER_BOX)
+        d.hands.type(FRAGMENT)
+        d.settle()
+        narrowed = []
+        for n in range(3):
+            searched(d, SEARCH, narrowed)
+        d.shot("query-all-years-number")
+        print("单据查询 over all years, 单据编号 %s, 搜索 to the list: %s s" % (FRAGMENT, shown(narrowed)))
         idle = [outside_save(copy) for _ in range(3)]
         during = []
         for n in range(5):
             d.main.click(*SEARCH)
-            time.sleep(1.0 + n)
+            time.sleep(0.3 + 0.3 * n)
             th = threading.Thread(target=lambda: during.append(outside_save(copy)))
             th.start()
             th.join()
             wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
             d.settle()
         print("outside save, idle file: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in idle))
-        print("outside save, during 单据查询: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in during))
+        print("outside save, during 单据查询 with the number: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in during))
     finally:
         d.close()
         shutil.rmtree(stage, ignore_errors=True)

@@ -99,6 +99,9 @@ TEST_F(DocumentQueryPage, EveryPageHoldsTheRowsOfTheOneStatementInItsOrder)
         }
         const long long total = static_cast<long long>(all.size());
         ASSERT_EQ(total, found.total) << name;
+        EXPECT_EQ(sqliteTool("select count(*) from wxsj where RQ >= '" + c.from + "' and RQ <= '" + c.to + "'"),
+                  std::to_string(found.inRange))
+            << name;
         if (name != "nothing") ASSERT_GT(total, 0) << name;
         for (const long long size : {10LL, 100LL}) {
             for (const long long offset : {0LL, 9LL, 33LL, total - 1, total, total + 5}) {
@@ -109,8 +112,10 @@ TEST_F(DocumentQueryPage, EveryPageHoldsTheRowsOfTheOneStatementInItsOrder)
                 for (long long i = offset; i < std::min(total, offset + size); ++i)
                     expectedIds += (expectedIds.empty() ? "" : "\n") + all[static_cast<std::size_t>(i)];
                 ASSERT_EQ(expectedIds, ids(expected)) << name << ", offset " << offset;
-                for (const long long window : {1LL, 7LL, keypage::kFirstWindow}) {
-                    const RecordList page = documentquery::pageOfDocuments(c, found.span, offset, size, window);
+                // In windows of the key of every width, and as one statement for a range of few documents.
+                for (const long long window : {1LL, 7LL, keypage::kFirstWindow, 0LL}) {
+                    const RecordList page = window ? documentquery::pageOfDocuments(c, found, offset, size, window, 0)
+                                                   : documentquery::pageOfDocuments(c, found, offset, size);
                     ASSERT_EQ("", dbConnection.getLastError());
                     EXPECT_EQ(expected, page) << name << ", window " << window << ", offset " << offset;
                 }
@@ -159,7 +164,7 @@ TEST_F(DocumentQueryPage, ASaveOnAnotherWorkstationGoesThroughWhileAPageOverYear
     reading = true;
     const documentquery::Found found = documentquery::countDocuments(c);
     std::vector<RecordList> pages;
-    for (const long long offset : {0LL, 74900LL, 149950LL}) pages.push_back(documentquery::pageOfDocuments(c, found.span, offset, 100));
+    for (const long long offset : {0LL, 74900LL, 149950LL}) pages.push_back(documentquery::pageOfDocuments(c, found, offset, 100));
     readDone = true;
     otherWorkstation.join();
     EXPECT_EQ(0, refused) << saves << " saves went through";
@@ -167,6 +172,7 @@ TEST_F(DocumentQueryPage, ASaveOnAnotherWorkstationGoesThroughWhileAPageOverYear
     EXPECT_LT(longestSave, 100);
     EXPECT_EQ(std::to_string(saves), sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
     EXPECT_EQ(150000, found.total);
+    EXPECT_EQ(150000, found.inRange);
     ASSERT_EQ(3u, pages.size());
     EXPECT_EQ(100, pages[0].count());
     EXPECT_EQ("100001", pages[0].get(1).get("ID"));
