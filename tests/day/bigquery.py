@@ -45,6 +45,10 @@ def searched(d, click, times):
     d.settle()
 
 
+def saves_shown(saves):
+    return ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in saves)
+
+
 def shown(times):
     return ", ".join("under 0.4 (no sheet)" if x is None else "%.2f" % x for x in times)
 
@@ -79,6 +83,19 @@ def main():
         d.settle()
         d.hands.key(*["Down"] * 26)
         d.settle()
+        # Saves from outside while the first searches over all years read the file (a few tenths of a
+        # second to seconds after 搜索).
+        # The first save on the fresh copy reads the file's schema cold: made before, and told apart.
+        first = outside_save(copy)
+        during = []
+        for n in range(4):
+            d.main.click(*SEARCH)
+            time.sleep(0.2 + 0.3 * n)
+            th = threading.Thread(target=lambda: during.append(outside_save(copy)))
+            th.start()
+            th.join()
+            wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
+            d.settle()
         times = []
         for n in range(3):
             searched(d, SEARCH, times)
@@ -98,17 +115,9 @@ def main():
         d.shot("query-all-years-number")
         print("单据查询 over all years, 单据编号 %s, 搜索 to the list: %s s" % (FRAGMENT, shown(narrowed)))
         idle = [outside_save(copy) for _ in range(3)]
-        during = []
-        for n in range(5):
-            d.main.click(*SEARCH)
-            time.sleep(0.3 + 0.3 * n)
-            th = threading.Thread(target=lambda: during.append(outside_save(copy)))
-            th.start()
-            th.join()
-            wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
-            d.settle()
-        print("outside save, idle file: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in idle))
-        print("outside save, during 单据查询 with the number: %s" % ", ".join("%.3f s %s" % (t, "ok" if ok else "FAILED") for t, ok in during))
+        print("outside save, the first on the copy: %s" % saves_shown([first]))
+        print("outside save, idle file: %s" % saves_shown(idle))
+        print("outside save, during 单据查询 over all years (the first searches of the file): %s" % saves_shown(during))
     finally:
         d.close()
         shutil.rmtree(stage, ignore_errors=True)
