@@ -189,6 +189,9 @@ void MainForm::onMainFormCreated()
 
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
+    setWaitWindowHost({[this]() -> forms::Window* { return loaded() ? this : nullptr; },
+                       [this] { return 状态条1.partText(3); },
+                       [this](const std::string& text) { 状态条1.setPartText(3, text); }});
     handover::setReceiptTabIdler([this] { 高级选择夹导航上.setItemImage(kReceiptTab, 35); });
     registerRoutine("idleWechatEntry", [this] {
         高级选择夹导航上.setItemImage(kWechatTab, 35);
@@ -256,6 +259,7 @@ void MainForm::onMainFormDestroyed()
     // A main window that goes after its successor has opened (log in again) leaves that one alone.
     if (!pageHost.attachedTo(画板选项卡)) return;
     setPageOpener(nullptr);
+    setWaitWindowHost({});
     handover::setReceiptTabIdler(nullptr);
     registerRoutine("idleWechatEntry", nullptr);
     pageHost.detach();

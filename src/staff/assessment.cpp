@@ -1,5 +1,6 @@
 #include "staff/assessment.h"
 
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -48,9 +49,8 @@ std::string periodAndScope(const std::string& dateField, const std::string& from
     if (scope.ownOrdersOnly) {
         // Without a staff ID no staff row can be the operator's: nothing counts.
         where += isAboveZero(scope.operatorId) ? ownRowTest : std::string(" and 0");
-    } else if (scope.store) {
-        where += scope.store->empty() ? std::string(" and ifnull(wxsj.MDID,'') in ('','0')")
-                                      : " and wxsj.MDID=" + quoteSql(*scope.store);
+    } else {
+        where += storeCondition("wxsj.MDID", scope.store);
     }
     return where;
 }

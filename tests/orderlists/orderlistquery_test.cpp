@@ -2,6 +2,7 @@
 // the pager bar, without a window.
 #include "orderlists/orderlistquery.h"
 
+#include "data/searchindex.h"
 #include "platform/datetime.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,8 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
 
 TEST(OrderListWhere, SearchBoxAndSearchColumns)
 {
+    // The statements as they read without the substring index (an earlier test may have opened a file with it).
+    searchindex::setAvailableForTesting(false);
     OrderListConditions c;
     c.searchFields = {{"GDDH", "0571", "x"}, {"YGID", "王五", "1"}, {"DQPP", "  ", ""}, {"LXDZ", " 文三 ", ""}};
     // The hint and the empty box add nothing; a text is used as typed, over every search column.

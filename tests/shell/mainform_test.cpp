@@ -464,6 +464,24 @@ TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnActio
     platform::setClockForTesting({});
 }
 
+// Work on the window thread lays the wait sheet over the main window, and its time goes in front of
+// the load times in part 3 of the status bar; a main window that has gone leaves both alone.
+TEST_F(MainFormTest, TheWaitSheetCoversTheMainWindowAndItsTimeGoesToTheStatusBar)
+{
+    MainForm& main = logInAndOpen();
+    forms::pumpEvents();
+    main.状态条1.setPartText(3, "0.5,");
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(main.left() + 6, sheet->left());
+    EXPECT_GT(sheet->outerWidth(), main.outerWidth() / 2) << "a sheet over the main window, not the small box";
+    hideWaitWindow();
+    const std::string times = main.状态条1.partText(3);
+    EXPECT_NE(std::string::npos, times.find(",0.5,")) << times;
+    EXPECT_NE(',', times.front()) << times;
+}
+
 // A contact card's reminder appears in the notice window when its minute comes, through the main
 // window's own clock timer, once; a weekly one moves on to the next week, a one-off is marked read.
 TEST_F(MainFormTest, ContactCardRemindersComeDueOnTheMainWindowsClock)

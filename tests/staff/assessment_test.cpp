@@ -348,6 +348,18 @@ TEST_F(AssessmentTest, StoresAndTheOwnOrdersRestrictionNarrowBothWindows)
         EXPECT_EQ("2", repairman->高级表格1.cellText(rowOf(repairman->高级表格1, "赵六"), 2)) << "order 1's two rows";
     }
     {
+        // An operator held to a store that has no row sees no store's orders, store-less ones neither.
+        writeElsewhere("update wxsj set MDID = '' where ID = 3");
+        operatorWithRights("#0000=1#90010=0#90012=0#", "9");
+        auto clerk = open<ClerkAssessmentForm>();
+        clickStats(clerk->超级按钮统计_信息员考核);
+        for (int r = 1; r < clerk->高级表格1.rowCount(); ++r) EXPECT_EQ("0", clerk->高级表格1.cellText(r, 2)) << r;
+        auto repairman = open<RepairmanAssessmentForm>();
+        clickStats(repairman->超级按钮统计_维修员考核);
+        for (int r = 1; r < repairman->高级表格1.rowCount(); ++r) EXPECT_EQ("0", repairman->高级表格1.cellText(r, 2)) << r;
+        writeElsewhere("update wxsj set MDID = '1' where ID = 3");
+    }
+    {
         // Held to own orders: only orders with a staff row of the operator, each once for the
         // order takers, in every store.
         operatorWithRights("#0000=1#90010=1#90012=0#", "1");

@@ -1,5 +1,6 @@
 #include "common/dialogs/waitform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "data/longread.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placement.h"
 
 double waitStartTime = 0;
 
@@ -64,9 +66,15 @@ void WaitForm::onWaitFormCreated()
 {
     setBorderless(true);
     setBackColour(0x000000);
-    if (forms::Window* main = mainWindow())
-        setOuterRect(main->left() + 6, main->top() + 3, main->outerWidth() - 10, main->outerHeight() - 10);
-    else
+    if (forms::Window* main = mainWindow()) {
+        // Within the screen: on a bare X server a maximised main window counts a frame it does not
+        // have, and a sheet hanging past the screen's edge is not drawn whole.
+        const forms::ScreenRect area = forms::availableArea();
+        const int left = std::max(main->left() + 6, area.left), top = std::max(main->top() + 3, area.top);
+        const int right = std::min(main->left() + main->outerWidth() - 4, area.right());
+        const int bottom = std::min(main->top() + main->outerHeight() - 7, area.bottom());
+        setOuterRect(left, top, std::max(kSheetWidth, right - left), std::max(kSheetHeight, bottom - top));
+    } else
         setOuterSize(kSheetWidth, kSheetHeight);  // as designed, whatever an earlier show made it
     label.setLeft((clientWidth() - label.width()) / 2);
     label.setTop((clientHeight() - label.height()) / 2);

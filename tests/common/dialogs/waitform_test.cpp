@@ -3,7 +3,9 @@
 #include <QWidget>
 
 #include "common/dialogs/waitform.h"
+#include "support/testsupport.h"
 #include "platform/forms/app.h"
+#include "platform/forms/placement.h"
 #include "platform/waitwindow.h"
 
 namespace {
@@ -57,6 +59,8 @@ TEST_F(WaitWindow, SheetCoversTheMainWindowAndTheTimeGoesInFrontOfTheStatusText)
     EXPECT_EQ((sheet->clientWidth() - sheet->label.width()) / 2, sheet->label.left());
     EXPECT_EQ((sheet->clientHeight() - sheet->label.height()) / 2, sheet->label.top());
     EXPECT_NEAR(100 / 255.0, sheet->widget()->windowOpacity(), 0.01);
+    forms::pumpEvents();
+    EXPECT_TRUE(sheet->savePng(testsupport::binaryDir() + "/renderings/common/wait_sheet.png"));
 
     now += 1500;
     hideWaitWindow();
@@ -138,6 +142,23 @@ TEST_F(WaitWindow, WorkBelowTheWindowsShowsTheSheetForItsScopeAndLeavesASheetAlr
     EXPECT_EQ(outer, currentWaitForm());
     hideWaitWindow();
     platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
+TEST_F(WaitWindow, TheSheetOverAMainWindowLargerThanTheScreenStaysWithinTheScreen)
+{
+    // A maximised main window on a bare X server counts a frame it does not have.
+    forms::setScreenForTesting(1366, 768, 0);
+    main.setOuterRect(0, 0, 1372, 796);
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(6, sheet->left());
+    EXPECT_EQ(3, sheet->top());
+    EXPECT_EQ(1366, sheet->left() + sheet->outerWidth());
+    EXPECT_EQ(768, sheet->top() + sheet->outerHeight());
+    EXPECT_EQ((sheet->clientHeight() - sheet->label.height()) / 2, sheet->label.top());
+    hideWaitWindow();
+    forms::setScreenForTesting(0, 0, 0);
 }
 
 }  // namespace
