@@ -6,18 +6,16 @@ timed on the idle file and while the search reads. Not a day step: the shop is g
 by bench/shopdata.h. Run by hand:
   tests/day/bigquery.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigquery
 The shop file is never changed: the run reads a copy (--shop is copied next to the run folder)."""
-import argparse
 import os
 import shutil
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import outside_save, sheet_up  # noqa: E402
+from bigshop import opened, outside_save, sheet_up, staged  # noqa: E402
 
 # 单据查询's page inside the main window (client positions at 1366x768).
 FROM_BOX = (285, 175)  # the year of 日期框1
@@ -54,27 +52,10 @@ def shown(times):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--run", required=True)
-    ap.add_argument("--shop", required=True)
-    ap.add_argument("--renderings", required=True)
-    ap.add_argument("--explore", action="store_true", help="shots of the page only")
-    args = ap.parse_args()
-    stage = tempfile.mkdtemp(prefix="korvel-bigquery-")
-    run = os.path.join(stage, "run")
-    shutil.copytree(args.run, run, symlinks=True, ignore=shutil.ignore_patterns("kv_data.wdb*"))
-    copy = os.path.join(stage, "kv_data.wdb")
-    shutil.copyfile(args.shop, copy)
-    os.symlink(copy, os.path.join(run, "kv_data.wdb"))
+    args, stage, run, copy = staged("korvel-bigquery-")
     d = dayrun.Day(run, args.renderings)
     try:
-        d.step_no = 1
-        d.start()
-        d.relogin()
-        dayrun.menu(d, "&T 统计查询", "单据查询")
-        time.sleep(1)
-        d.settle()
-        d.shot("query-opened")
+        opened(d, "query-opened", "&T 统计查询", "单据查询")
         if args.explore:
             return
         # The year of the range's start stepped back 26 years with the arrow key: the shop's years all

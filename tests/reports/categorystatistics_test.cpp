@@ -196,15 +196,7 @@ TEST_F(CategoryStatisticsTest, MonthByMonthGivesTheTextsOfTheOneStatement)
     run("insert into wxsj (ID, KID, RQ, WGRQ, DQPP, BX, HJJE, YHHJ, CJHJ, CLF, QTF, MDID) values " + orders);
     run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values " + lines);
     const std::vector<const char*> columns = {"F", "COUNT", "HJJE", "YHHJ", "CJHJ", "CLF", "QTF", "TC", "QTTC"};
-    auto texts = [&columns](const RecordList& rows) {
-        std::vector<std::string> out;
-        for (const RecordRow& r : rows) {
-            std::string line;
-            for (const char* c : columns) line += r.get(c) + "|";
-            out.push_back(line);
-        }
-        return out;
-    };
+    auto texts = [&columns](const RecordList& rows) { return rowTexts(rows, columns); };
     for (const char* date : {"RQ", "WGRQ"}) {
         for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
                  {"2025-01-01", "2026-12-31 23:59"}, {"2025-02-01", "2025-03-01 23:59"}, {"1900-01-01", "2100-12-31 23:59"}}) {

@@ -4,13 +4,8 @@
 #include "reportsfixture.h"
 
 #include "data/dbconnection.h"
+#include "otherworkstation.h"
 #include "reports/documentquery.h"
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace documentquerypagetest {
 
@@ -133,44 +128,16 @@ TEST_F(DocumentQueryPage, ASaveOnAnotherWorkstationGoesThroughWhileAPageOverYear
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
         "insert into wxsj (ID, KID, BH, RQ, HJJE, BCJS, SH) select 100000 + i, '1', 'D' || i, "
         "date('2016-01-01', '+' || ((i * 7919) % 3650) || ' days'), i % 97, 1, '0' from n");
-    const std::string db = dir.file("kv_data.wdb");
-    std::atomic<bool> reading{false}, readDone{false};
-    int saves = 0, refused = 0;
-    long long longestSave = 0;
-    // A save every few hundredths of a second, each waiting a tenth of a second at most: far less
-    // than a statement sorting the ten years takes, far more than a month's or a window's read.
-    std::thread otherWorkstation([&] {
-        while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        sqlite3* other = nullptr;
-        sqlite3_open(db.c_str(), &other);
-        sqlite3_busy_timeout(other, 100);
-        while (!readDone) {
-            const auto began = std::chrono::steady_clock::now();
-            const int rc = sqlite3_exec(other, "begin immediate; insert into khsj (MC) values ('other workstation'); commit", nullptr,
-                                        nullptr, nullptr);
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-            if (rc != SQLITE_OK) {
-                sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
-                ++refused;
-            } else {
-                ++saves;
-                longestSave = std::max(longestSave, static_cast<long long>(took));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        sqlite3_close(other);
-    });
+    // The other workstation's saves each wait a tenth of a second at most: far less than a statement
+    // sorting the ten years takes, far more than a part's or a window's read.
+    SavingWorkstation other(dir.file("kv_data.wdb"));
     const Conditions c = range("1900-01-01", "2100-12-31 23:59");
-    reading = true;
+    other.start();
     const documentquery::Found found = documentquery::countDocuments(c);
     std::vector<RecordList> pages;
     for (const long long offset : {0LL, 74900LL, 149950LL}) pages.push_back(documentquery::pageOfDocuments(c, found, offset, 100));
-    readDone = true;
-    otherWorkstation.join();
-    EXPECT_EQ(0, refused) << saves << " saves went through";
-    EXPECT_GE(saves, 3);
-    EXPECT_LT(longestSave, 100);
-    EXPECT_EQ(std::to_string(saves), sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
+    other.stop();
+    expectEverySaveWentThrough(other, sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
     EXPECT_EQ(150000, found.total);
     EXPECT_EQ(150000, found.inRange);
     ASSERT_EQ(3u, pages.size());
