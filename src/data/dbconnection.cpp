@@ -344,8 +344,12 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
     start(st);
     std::vector<std::string_view> values(static_cast<std::size_t>(sqlite3_column_count(st)));
     int rc;
+    // The row's columns under one hold of the connection's mutex, not one each.
+    sqlite3_mutex* const columns = sqlite3_db_mutex(db);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        sqlite3_mutex_enter(columns);
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = columnText(st, static_cast<int>(i));
+        sqlite3_mutex_leave(columns);
         row(values);
     }
     // A busy or damaged file can fail part way.

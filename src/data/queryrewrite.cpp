@@ -327,10 +327,15 @@ std::string withoutShownJoins(std::string_view countSql, const TableLookup& look
         // Quoted names and the join forms that are not plain left joins are left to the engine.
         if (mask.find_first_of("\"`[") != std::string::npos) return text;
         std::vector<Token> tokens = tokensOf(mask);
-        for (const Token& token : tokens)
-            if (token.word == "natural" || token.word == "using" || token.word == "right" || token.word == "full" ||
-                token.word == "union" || token.word == "intersect" || token.word == "except")
-                return text;
+        std::vector<int> depth;
+        if (!depthsOf(tokens, depth)) return text;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const std::string& w = tokens[i].word;
+            if (w == "natural" || w == "using" || w == "right" || w == "full") return text;
+            // A compound inside a subquery of the counted statement (the substring index's candidates)
+            // leaves its rows as they are; one of the counted statement itself is left to the engine.
+            if ((w == "union" || w == "intersect" || w == "except") && depth[i] < 2) return text;
+        }
         bool dropped = false;
         // From the last join back: a later join may name an earlier one's table.
         for (std::size_t i = tokens.size(); i-- > 0 && !dropped;) {

@@ -260,6 +260,12 @@ bool attach(sqlite3* db)
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
 {
+    const std::string ids = candidateIds(columns, fragment);
+    return ids.empty() ? ids : "wxsj.ID in (" + ids + ") and ";
+}
+
+std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
+{
     if (!inService || columns.empty()) return {};
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
@@ -278,10 +284,11 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
             if (upper == ic.name) tag = ic.tag;
         // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
         const std::string low = std::string(1, tag) + key;
-        ranges += (ranges.empty() ? "" : " union all ") + std::string("select ID from wxsj_substrings where S >= ") + quoteSql(low) +
-                  " and S < cast(x'" + hexOf(low) + "FF' as text)";
+        // Qualified, so that a count sees that they name no column of a table the list joins.
+        ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
+                  " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    return "wxsj.ID in (" + ranges + ") and ";
+    return ranges;
 }
 
 }  // namespace searchindex

@@ -33,5 +33,8 @@ void setAvailableForTesting(bool on);
 // spares it the orders that cannot match. "" when a column is not indexed, the fragment is shorter
 // than three characters or holds a wildcard, or the index is not in service.
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment);
+// The select of those orders' IDs (one row a key, so an order may come twice) that the condition
+// above holds; "" where it is "".
+std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment);
 
 }  // namespace searchindex

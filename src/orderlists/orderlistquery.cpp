@@ -24,13 +24,6 @@ std::string likeAnywhere(const std::string& text) { return likeContaining(text);
 
 std::string trimmed(const std::string& text) { return platform::trimBlanks(text); }
 
-// The LIKE of a fragment, preceded by the substring index's candidates where it serves the columns.
-std::string narrowedBySearchIndex(const std::vector<std::string>& columns, const std::string& fragment, const std::string& like)
-{
-    const std::string candidates = searchindex::candidates(columns, fragment);
-    return candidates.empty() ? like : "(" + candidates + like + ")";
-}
-
 }  // namespace
 
 bool isOrderColumn(const std::string& name)
@@ -59,24 +52,20 @@ bool isHeaderCoveredKey(const std::string& key)
 
 std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHXM" : key; }
 
-std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+namespace {
+
+// The search header's conditions (" and ..." each); narrowing gets the select of the candidates'
+// IDs of each condition the substring index serves.
+std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, std::vector<std::string>& narrowing)
 {
-    const std::string plus = use == StatementUse::Page ? "+" : "";
-    std::string where = " where " + plus + "KID ='1'";
-    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
-    // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
-    if (c.dateBoxTicked) {
-        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
-        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
-        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
-    }
-    // The store scope holds whatever the header shows; own orders only, in an imposed store too,
-    // unless the operator picked the store himself.
-    where += storeCondition("wxsj.MDID", c.store);
-    if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
-    std::string states;
-    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
-    if (!states.empty()) where += " and (" + states + ")";
+    auto narrowedBySearchIndex = [&narrowing](const std::vector<std::string>& columns, const std::string& fragment,
+                                              const std::string& like) {
+        const std::string ids = searchindex::candidateIds(columns, fragment);
+        if (ids.empty()) return like;
+        narrowing.push_back(ids);
+        return "(wxsj.ID in (" + ids + ") and " + like + ")";
+    };
+    std::string where;
     if (c.searchBoxShown) {
         if (!c.searchText.empty() && c.searchText != kSearchHint) {
             std::string any;
@@ -103,6 +92,50 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
                 where += " and " + narrowedBySearchIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
         }
     }
+    return where;
+}
+
+// Whether one of the fragments has few candidates. A common one (the area code of every number)
+// with a ticked date range is counted faster through the dates' index than by reading each of its
+// orders; the engine, knowing neither number, would let the candidates lead.
+bool fewCandidates(const std::vector<std::string>& narrowing)
+{
+    for (const std::string& ids : narrowing) {
+        const RecordList rows = genericTables.queryList("select count(*) as n from (" + ids + " limit " +
+                                                        std::to_string(kCandidatesTheCountReads) + ")");
+        if (rows.count() > 0 && readNumber(rows.at(1).get("n")) < kCandidatesTheCountReads) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+{
+    // The page keeps the kind's and the dates' indexes out; so does the count when the substring
+    // index picks the orders, which else would seek each candidate through the kind's index first,
+    // or read every order of the dates ticked.
+    std::vector<std::string> narrowing;
+    const std::string search = searchConditions(c, isColumn, narrowing);
+    const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
+    const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
+    const std::string plus = use == StatementUse::Page || candidatesLead ? "+" : "";
+    std::string where = " where " + plus + "KID ='1'";
+    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
+    // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
+    if (c.dateBoxTicked) {
+        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
+        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
+        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+    }
+    // The store scope holds whatever the header shows; own orders only, in an imposed store too,
+    // unless the operator picked the store himself.
+    where += storeCondition("wxsj.MDID", c.store);
+    if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
+    std::string states;
+    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
+    if (!states.empty()) where += " and (" + states + ")";
+    where += search;
     return where;
 }
 

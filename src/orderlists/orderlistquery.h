@@ -61,8 +61,11 @@ std::string listColumnName(const std::string& key);
 
 // The page's statement keeps the indexes on the kind and the dates out (a unary plus), so that
 // newest first it walks the key and stops after a page rather than sorting every order of the
-// range; the statement that counts them, and sums their totals, uses those indexes.
+// range; the statement that counts them, and sums their totals, uses those indexes, unless the
+// substring index picks the orders of a searched fragment: then it leads both, the count only
+// where no date bound is ticked or a fragment has fewer candidates than kCandidatesTheCountReads.
 enum class StatementUse { Page, Count };
+inline constexpr int kCandidatesTheCountReads = 2000;
 
 // A date the list's range takes: a real calendar day from 1900 to 2100 (time of day allowed).
 bool isSearchableDate(const std::string& text);

@@ -71,3 +71,44 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
 }
 
 }  // namespace queryplantest
+
+namespace queryplantest {
+
+// A phone fragment the substring index serves: its candidates lead the page and the count alike,
+// each order read once by its key, not sought first through the kind's or the dates' index.
+TEST_F(OrderListPlan, ANarrowedSearchReadsOnlyItsCandidatesByTheirKey)
+{
+    OrderListConditions c = lastThirtyDays();
+    c.searchBoxShown = false;
+    c.searchFields.push_back({"GDDH", "8888", ""});
+    const std::string count = orderListStatement({"BH", "WXYXM"}, c, isOrderColumn, StatementUse::Count);
+    ASSERT_NE(std::string::npos, count.find("wxsj_substrings")) << count;
+    for (const std::string& sql : {page(c), "select count(*) from (" + count + ")"}) {
+        const std::string plan = sqliteTool("explain query plan " + sql);
+        EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INTEGER PRIMARY KEY")) << plan;
+        EXPECT_EQ(std::string::npos, plan.find("wxsj_kid_")) << plan;
+    }
+}
+
+// A fragment in very many orders (the area code) with a ticked date range is counted through the
+// dates' index; without a date range its candidates still lead the count.
+TEST_F(OrderListPlan, ACommonFragmentIsCountedThroughTheDatesIndex)
+{
+    run("insert into wxsj (KID, GDDH, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kCandidatesTheCountReads) + ") select '1', '0571-8' || v, '2024-01-01 10:00' from n");
+    OrderListConditions c = lastThirtyDays();
+    c.searchBoxShown = false;
+    c.searchFields.push_back({"GDDH", "0571", ""});
+    auto countPlan = [this, &c] {
+        return sqliteTool("explain query plan select count(*) from (" +
+                          orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count) + ")");
+    };
+    EXPECT_NE(std::string::npos, countPlan().find("wxsj_kid_rq")) << countPlan();
+    c.searchFields = {{"GDDH", "0571-81999", ""}};
+    EXPECT_EQ(std::string::npos, countPlan().find("wxsj_kid_")) << countPlan();
+    c.searchFields = {{"GDDH", "0571", ""}};
+    c.dateBoxTicked = false;
+    EXPECT_EQ(std::string::npos, countPlan().find("wxsj_kid_")) << countPlan();
+}
+
+}  // namespace queryplantest

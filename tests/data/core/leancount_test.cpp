@@ -60,6 +60,12 @@ TEST(QueryRewrite, WithoutShownJoins)
         {" where wxsj.sh='left join khsj on wxsj.dwid=khsj.id' ) as a", "="},
         // right and natural joins are left to the engine
         {" right join khsj on wxsj.dwid=khsj.id ) as a", "="},
+        // a compound in a subquery of the condition keeps the rows; one of the statement itself is left alone
+        {" left join ygsj on wxsj.ygid = ygsj.id where wxsj.id in (select k.id from s k where k.t >= 'a' union all "
+         "select k.id from s k where k.t >= 'b') ) as a",
+         "   where wxsj.id in (select k.id from s k where k.t >= 'a' union all select k.id from s k where k.t >= 'b') ) as a"},
+        {" left join ygsj on wxsj.ygid = ygsj.id where wxsj.id in (select id from s union all select id from t) ) as a", "="},
+        {" left join ygsj on wxsj.ygid = ygsj.id union select wxsj.id from wxsj ) as a", "="},
     };
     for (const Case& c : cases) {
         std::string expected = c.lean == "=" ? head + c.from : head + c.lean;
@@ -162,6 +168,9 @@ TEST_F(LeanCountTest, CountIsTheSameWithoutTheShownJoins)
         // distinct over both items: every pair the list shows (the padded and decimal 5 find the same partner)
         {"select distinct(wxsj.KID),khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.SH<>'x'", 6, false},
         {"select wxsj.ID,khsj.MC from wxsj left join khsj on wxsj.DWID=khsj.ID where wxsj.BZ like '%left join%' order by wxsj.ID desc", 0, true},
+        // candidates of a subquery with a compound, each ID once or twice
+        {"select ygsj.MC as ygmc,wxsj.ID from wxsj left join ygsj on wxsj.YGID = ygsj.ID where wxsj.ID in (select k.ID from khsj k "
+         "union all select k.ID from klb k) order by wxsj.id desc", 4, true},
         // grouped: the groups are counted without their sums, and a join that only fed a sum goes too
         {"select wxsj.KID,sum(wxsj.ID) as n from wxsj group by wxsj.KID", 3, true},
         {"select sum(wxsj.ID),wxsj.KID from wxsj group by wxsj.KID having sum(wxsj.ID) > 7", 2, true},

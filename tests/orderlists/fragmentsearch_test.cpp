@@ -1,0 +1,177 @@
+// A fragment typed into the repair list's search header finds, through the substring index, the
+// very orders and count that reading every order with the LIKE finds, in the same order.
+#include "data/tables/freshdb.h"
+
+#include "data/searchindex.h"
+#include "orderlists/orderlistquery.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fragmentsearchtest {
+
+using namespace orderlists;
+
+struct Found {
+    std::vector<std::string> ids;
+    long long count = 0;
+    bool operator==(const Found& o) const { return ids == o.ids && count == o.count; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f)
+{
+    out << f.count << " counted:";
+    for (const std::string& id : f.ids) out << ' ' << id;
+    return out;
+}
+
+class FragmentSearch : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        ASSERT_TRUE(searchindex::available());
+        // Written through the connection, so its triggers index them as a save does.
+        run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) values "
+            "(1, '1', '', '张三丰', '0571-88886666', '13812345678'),"
+            "(2, '1', null, '日常费用王', '', '13900001111'),"
+            "(3, '1', '', 'abc王五', null, '13612345000'),"
+            "(4, '1', '', '李%四_光', '138_1234%5678', null),"
+            "(5, '1', '1', '张三丰', '', '13812345678'),"
+            "(6, '2', '', '张三丰', '', '13812345678'),"
+            "(7, '1', '', 'Abc王五六七八九十', '13812345678', '13812345678'),"
+            "(8, '1', '', '王五', '', '6666')");
+    }
+    static OrderListConditions searched(const std::string& key, const std::string& text)
+    {
+        OrderListConditions c;
+        c.searchBoxShown = false;
+        c.searchFields.push_back({key, text, ""});
+        return c;
+    }
+    static std::vector<std::string> columns() { return {"BH", "DWID", "GDDH", "YDDH", "HJJE", "ID"}; }
+    // The list's rows (newest first) and its count, as the panel reads them.
+    static Found list(const OrderListConditions& c)
+    {
+        Found f;
+        const std::string page = orderListStatement(columns(), c, isOrderColumn, StatementUse::Page) + orderListSortClause(false, false);
+        for (const RecordRow& r : dbConnection.queryList(page)) f.ids.push_back(r.get("ID"));
+        f.count = dbConnection.countRows(orderListStatement(columns(), c, isOrderColumn, StatementUse::Count));
+        return f;
+    }
+    static Found scanned(const OrderListConditions& c)
+    {
+        searchindex::setAvailableForTesting(false);
+        Found f = list(c);
+        searchindex::setAvailableForTesting(true);
+        return f;
+    }
+    static bool usesIndex(const OrderListConditions& c)
+    {
+        return orderListStatement(columns(), c, isOrderColumn, StatementUse::Count).find("wxsj_substrings") != std::string::npos;
+    }
+    // Every case found alike both ways; the index serves the ones it should, and the answers are those expected.
+    struct Case {
+        std::string key, text;
+        std::vector<std::string> ids;
+        bool indexed;
+    };
+    void expectSameAsScan(const std::vector<Case>& cases)
+    {
+        for (const Case& k : cases) {
+            const OrderListConditions c = searched(k.key, k.text);
+            const Found byIndex = list(c);
+            EXPECT_EQ(scanned(c), byIndex) << k.key << " " << k.text;
+            EXPECT_EQ(k.ids, byIndex.ids) << k.key << " " << k.text;
+            EXPECT_EQ(static_cast<long long>(k.ids.size()), byIndex.count) << k.key << " " << k.text;
+            EXPECT_EQ(k.indexed, usesIndex(c)) << k.key << " " << k.text;
+        }
+    }
+};
+
+TEST_F(FragmentSearch, FindsWhatTheScanFindsAtEveryPlaceOfTheText)
+{
+    expectSameAsScan({
+        // The phone field searches both numbers; the installation order and the other kind stay out.
+        {"GDDH", "138", {"7", "4", "1"}, true},
+        {"GDDH", "5678", {"7", "4", "1"}, true},
+        {"GDDH", "1234", {"7", "4", "3", "1"}, true},
+        {"GDDH", "0571-8888", {"1"}, true},
+        {"GDDH", "6666", {"8", "1"}, true},
+        // Longer than the index's keys: its first characters pick, the LIKE judges the rest.
+        {"GDDH", "13812345678", {"7", "1"}, true},
+        {"GDDH", "1381234599", {}, true},
+        {"GDDH", "0571-888866667", {}, true},
+        // Too short for the index, or a wildcard the operator typed as a character to find.
+        {"GDDH", "78", {"7", "4", "1"}, false},
+        {"GDDH", "_1234%", {"4"}, false},
+        {"GDDH", "8_1", {"4"}, false},
+        // Names: GBK characters, ASCII letters in either case, a name wholly or in part.
+        {"DWID", "张三丰", {"1"}, true},
+        {"DWID", "常费用", {"2"}, true},
+        {"DWID", "ABC王", {"7", "3"}, true},
+        {"DWID", "王五六七八九十", {"7"}, true},
+        {"DWID", "三丰", {"1"}, false},
+        {"DWID", "%四_", {"4"}, false},
+        {"DWID", "丰张三", {}, true},
+    });
+}
+
+TEST_F(FragmentSearch, TheSearchBoxOverSeveralColumnsFindsWhatTheScanFinds)
+{
+    OrderListConditions c;
+    c.searchBoxShown = true;
+    c.searchText = "王五";
+    for (const char* key : {"DWID", "GDDH"}) c.searchFields.push_back({key, "", ""});
+    EXPECT_FALSE(usesIndex(c));
+    EXPECT_EQ(scanned(c), list(c));
+    c.searchText = "abc";
+    EXPECT_TRUE(usesIndex(c));
+    EXPECT_EQ(scanned(c), list(c));
+    EXPECT_EQ((std::vector<std::string>{"7", "3"}), list(c).ids);
+}
+
+// Other header conditions still limit a narrowed search, in its page and its count alike.
+TEST_F(FragmentSearch, ADateRangeAndStatesLimitANarrowedSearch)
+{
+    run("update wxsj set RQ = '2024-03-01 10:00', HHZT = '待修' where ID in (1, 3)");
+    run("update wxsj set RQ = '2024-05-01 10:00', HHZT = '在修' where ID = 7");
+    OrderListConditions c = searched("GDDH", "1234");
+    c.dateBoxTicked = true;
+    c.startDate = "2024-03-01";
+    c.endDate = "2024-03-31";
+    ASSERT_TRUE(usesIndex(c));
+    EXPECT_EQ((Found{{"3", "1"}, 2}), list(c));
+    EXPECT_EQ(scanned(c), list(c));
+    c.dateBoxTicked = false;
+    c.tickedStates = {"在修"};
+    EXPECT_EQ((Found{{"7"}, 1}), list(c));
+    EXPECT_EQ(scanned(c), list(c));
+}
+
+// An order changed after it was indexed: through the connection its keys follow it; changed by
+// another program, which keeps no index, the keys left behind only bring it forward for the LIKE
+// to turn away.
+TEST_F(FragmentSearch, AnOrderChangedAfterIndexingIsFoundByItsNewTextOnly)
+{
+    run("update wxsj set YDDH = '13700009999', KHXM = '赵六合' where ID = 1");
+    run("delete from wxsj where ID = 3");
+    run("insert into wxsj (ID, KID, ZH, KHXM, YDDH) values (9, '1', '', '钱七', '13812340000')");
+    expectSameAsScan({
+        {"GDDH", "12345678", {"7"}, true},
+        {"GDDH", "0000999", {"1"}, true},
+        {"GDDH", "1234", {"9", "7", "4"}, true},
+        {"DWID", "赵六合", {"1"}, true},
+        {"DWID", "张三丰", {}, true},
+        {"DWID", "钱七", {"9"}, false},
+    });
+    writeElsewhere("update wxsj set GDDH = '', YDDH = '13500000000' where ID = 7");
+    expectSameAsScan({
+        {"GDDH", "13812345678", {}, true},
+        {"GDDH", "2345678", {}, true},
+    });
+}
+
+}  // namespace fragmentsearchtest
