@@ -368,6 +368,11 @@ CREATE INDEX wxsj_rq ON wxsj(RQ);
 -- without the kind keeps its own plan.
 CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
+-- The repair list, its statistics and assessments over a range of the other order dates.
+CREATE INDEX wxsj_kid_pgrq ON wxsj(KID,PGRQ) WHERE KID='1' AND PGRQ IS NOT NULL;
+CREATE INDEX wxsj_kid_gjrq ON wxsj(KID,GJRQ) WHERE KID='1' AND GJRQ IS NOT NULL;
+CREATE INDEX wxsj_kid_yyrq ON wxsj(KID,YYRQ) WHERE KID='1' AND YYRQ IS NOT NULL;
+CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
 -- The payroll period: documents by the date column of its basis (RQ above), the month's parts lines of
 -- a kind, and the order takers' repair orders of a payroll month by audit date; SHRQ also serves the
 -- cash-flow reports over an audit-date range.

@@ -66,6 +66,12 @@ const std::vector<ListIndex>& all()
         // alone keep the kind indexes, and a search without the kind keeps its own plan.
         {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
         {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
+        // The repair list, its statistics and assessments over a range of the other order dates the
+        // operator may choose: without these each read every order.
+        {"wxsj_kid_pgrq", "wxsj", "KID,PGRQ", "KID='1' AND PGRQ IS NOT NULL"},
+        {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
+        {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
+        {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
         // The payroll period: documents by the date column of its basis (RQ has its own above), the
         // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
         // serves the cash-flow reports over an audit-date range.

@@ -4,6 +4,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
+#include "reports/periodsums.h"
 
 #include <cmath>
 
@@ -40,7 +41,7 @@ std::string dateMenuCaption(std::string_view code)
     return {};
 }
 
-std::string statement(const Inputs& in)
+std::string statement(const Inputs& in, std::string_view endComparison)
 {
     const std::string f = "wxsj." + in.column, d = "wxsj." + in.dateField;
     // Each order once, beside the sums of its staff lines looked up through their index (compared
@@ -56,8 +57,21 @@ std::string statement(const Inputs& in)
     return "SELECT ifnull(" + f +
            ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(" + kMaterial + ") AS CLF,SUM(QTF) AS QTF,"
            "SUM((select SUM(wxyg.WXYTC)" + lines + ") AS TC,SUM((select SUM(wxyg.WXYQTTC)" + lines + ") AS QTTC FROM wxsj where  " +
-           d + " >=" + quoteSql(in.from) + " and  " + d + " <=" + quoteSql(in.to) + " and exists (select 1" + lines +
-           in.filter + " GROUP BY F order by F desc";
+           d + " >=" + quoteSql(in.from) + " and  " + d + " " + std::string(endComparison) + quoteSql(in.to) + " and exists (select 1" +
+           lines + in.filter + " GROUP BY F order by F desc";
+}
+
+RecordList read(const Inputs& in)
+{
+    return periodsums::read(
+        "wxsj", in.dateField, {in.from, in.to},
+        [&in](const incomestatement::PeriodPart& p) {
+            Inputs part = in;
+            part.from = p.period.start;
+            part.to = p.period.end;
+            return statement(part, p.endComparison);
+        },
+        {{"F"}, {"COUNT", "HJJE", "YHHJ", "CJHJ", "CLF", "QTF", "TC", "QTTC"}, "F"});
 }
 
 std::vector<std::string> rowCells(int n, const RecordRow& group)

@@ -32,7 +32,10 @@ struct Inputs {
 };
 // One row per group, its values in descending order (the empty group last): orders with staff
 // lines, each order's header amounts once and its staff lines' commissions summed.
-std::string statement(const Inputs& in);
+// endComparison "<" for a part of a longer period that ends where the next begins.
+std::string statement(const Inputs& in, std::string_view endComparison = "<=");
+// Its rows, read month by month (periodsums) so that a save on another workstation gets in between.
+RecordList read(const Inputs& in);
 
 // The eleven cells of the group in row n (from 1); the group's value is its column F.
 std::vector<std::string> rowCells(int n, const RecordRow& group);

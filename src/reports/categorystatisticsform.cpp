@@ -122,7 +122,7 @@ void CategoryStatisticsForm::computeCategoryStatistics(const std::string& column
     in.from = formatDate(日期框1.value(), 0);
     in.to = formatDate(日期框2.value(), 1);
     in.filter = categoryStatisticsFilter;
-    const RecordList groups = documentTables.queryList(categorystats::statement(in));
+    const RecordList groups = categorystats::read(in);
     柱状图控件1.setMaximum(10);
     柱状图控件1.setTitle("维修分类统计");
     柱状图控件1.setBarCount(-1);

@@ -1,8 +1,13 @@
 #include "reports/documentquery.h"
 
 #include "common/money.h"
+#include "data/dbconnection.h"
+#include "data/longread.h"
 #include "data/sqltext.h"
+#include "reports/incomestatement.h"
 #include "reports/reportparts.h"
+
+#include <cstdlib>
 
 namespace documentquery {
 
@@ -18,7 +23,10 @@ std::string partnerKindsCondition(const RecordList& kinds)
     return k.empty() ? k : " and (" + k + ")";
 }
 
-std::string condition(const Conditions& c)
+namespace {
+
+// The conditions after the date range.
+std::string filters(const Conditions& c)
 {
     std::string where;
     if (c.kindId > 0) where += " and wxsj.KID = " + quoteSql(std::to_string(c.kindId));
@@ -33,7 +41,15 @@ std::string condition(const Conditions& c)
         if (c.auditIndex == 1) where += " and wxsj.SH = '3'";
         if (c.auditIndex == 2) where += " and wxsj.SH <> '3'";
     }
-    return "wxsj.RQ>=" + quoteSql(c.from) + " and wxsj.RQ<=" + quoteSql(c.to) + where;
+    return where;
+}
+
+}  // namespace
+
+std::string condition(const Conditions& c, bool byDateIndex)
+{
+    const std::string date = byDateIndex ? "wxsj.RQ" : "+wxsj.RQ";
+    return date + ">=" + quoteSql(c.from) + " and " + date + "<=" + quoteSql(c.to) + filters(c);
 }
 
 std::string statement(const std::string& where)
@@ -42,6 +58,42 @@ std::string statement(const std::string& where)
            "BCJS,wxsj.ZDYG,wxsj.KID,ygsj.MC AS ygmc,klb.MC AS kmc,wxsj.BZ from (((wxsj join klb on wxsj.KID=klb.ID) left join ygsj on "
            "wxsj.YGID=ygsj.ID) left join khsj on wxsj.DWID=khsj.ID) where " +
            where + " order by wxsj.ID";
+}
+
+Found countDocuments(const Conditions& c)
+{
+    // The partner and staff joins are on their keys: they neither add rows nor take any away. Every
+    // kind of document counts here, in parts of ten days.
+    Found found;
+    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to}, 3)) {
+        // The part's bounds alone: with the whole range's beside them the engine might walk the index
+        // from the range's start.
+        // The part's documents (M: those listed) and their keys.
+        const RecordRow r = dbConnection.queryFirst(
+            "select count(*) as R, ifnull(sum(M),0) as N, min(case when M then ID end) as A, max(case when M then ID end) as B from "
+            "(select wxsj.ID as ID, (klb.ID is not null" +
+            filters(c) + ") as M from wxsj left join klb on wxsj.KID=klb.ID where wxsj.RQ>=" + quoteSql(part.period.start) +
+            " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end) + ")");
+        if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
+        const long long listed = std::atoll(r.get("N").c_str());
+        found.total += listed;
+        found.inRange += std::atoll(r.get("R").c_str());
+        found.span.take(std::atoll(r.get("A").c_str()), std::atoll(r.get("B").c_str()), listed);
+    }
+    return found;
+}
+
+RecordList pageOfDocuments(const Conditions& c, const Found& found, long long offset, long long count, long long firstWindow,
+                           long long oneStatementRows)
+{
+    // Few documents in the range: the date's index reads them at once, sorted in a moment, while
+    // their keys may lie far apart among the others'.
+    if (found.inRange <= oneStatementRows)
+        return dbConnection.queryList(statement(condition(c)) + " limit " + std::to_string(offset) + "," + std::to_string(count));
+    const keypage::Span& span = found.span;
+    const std::string where = condition(c, false);
+    return keypage::read({[&where](const std::string& keys) { return statement(where + keys); }, "wxsj", "ID"}, span, offset, count,
+                         firstWindow);
 }
 
 std::vector<std::string> rowCells(const RecordRow& r)

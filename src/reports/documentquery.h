@@ -2,6 +2,7 @@
 // The general document query's statement and rows: every document header of a date range,
 // narrowed by kind, counterparty (and the kinds whose counterparty is of the picked sort), store,
 // remark, number, salesman and audit state.
+#include "data/keypage.h"
 #include "data/record.h"
 
 #include <string>
@@ -33,9 +34,28 @@ std::string partnerKindsStatement(int partnerKind);
 // " and (wxsj.KID = '1' or wxsj.KID = '5')" for the kinds read; "" for none.
 std::string partnerKindsCondition(const RecordList& kinds);
 
-// The where clause (without "where"); typed values only as quoted literals.
-std::string condition(const Conditions& c);
+// The where clause (without "where"); typed values only as quoted literals. With byDateIndex false
+// the range on the date takes no index: a statement over a window of keys reads the window's rows.
+std::string condition(const Conditions& c, bool byDateIndex = true);
 std::string statement(const std::string& where);
+
+// What a count by parts of the range found: the documents listed, the keys they lie between and
+// the documents of the range before the other conditions.
+struct Found {
+    long long total = 0;
+    keypage::Span span;
+    long long inRange = 0;
+};
+// Ten days a read of their own, so a save on another workstation gets in between. A failed read has
+// shown its message and left it as the last error; then, and when the operator stopped the reads,
+// nothing is found.
+Found countDocuments(const Conditions& c);
+// Up to this many documents in the range, a page is one statement.
+inline constexpr long long kOneStatementRows = 20000;
+// The documents "statement limit offset,count" lists: with more in the range than oneStatementRows,
+// read in windows of the key within the span.
+RecordList pageOfDocuments(const Conditions& c, const Found& found, long long offset, long long count,
+                           long long firstWindow = keypage::kFirstWindow, long long oneStatementRows = kOneStatementRows);
 
 // The cells of a grid row, 审核 to the hidden row key.
 std::vector<std::string> rowCells(const RecordRow& r);

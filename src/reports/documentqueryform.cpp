@@ -28,7 +28,6 @@
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "reports/documentquery.h"
-#include "reports/incomestatement.h"
 #include "platform/forms/keys.h"
 
 #include <algorithm>
@@ -187,35 +186,25 @@ void DocumentQueryForm::searchDocuments()
     renderDocumentList(0);
 }
 
-long long DocumentQueryForm::countDocuments() const
-{
-    // Month by month: a count over years holds the file's shared lock for seconds, and a save on
-    // another workstation would wait it out.
-    long long total = 0;
-    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {conditions_.from, conditions_.to})) {
-        const std::string where = documentquery::condition(conditions_) + " and wxsj.RQ>=" + quoteSql(part.period.start) +
-                                  " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end);
-        total += dbConnection.countRows(documentquery::statement(where));
-        if (!genericTables.getLastError().empty()) return 0;
-    }
-    return total;
-}
-
 void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
 {
     showWaitWindow(nullptr);
-    // The page and its count are one wait, with one 取消.
+    // The page and its count are one wait, with one 取消; each of their reads is short, so a save on
+    // another workstation goes through meanwhile.
     const longread::Scope read;
     documentQueryPageQuery.setPage(page);
     const bool kept = pageTurn && countedSql_ == documentQueryPageQuery.getSql();
-    Pager pager = documentTables.queryPageOfTotal(documentQueryPageQuery, kept ? countedTotal_ : 0);
-    if (!kept) {
-        const long long total = countDocuments();
-        pager.setTotal(static_cast<int>(std::min<long long>(total, INT_MAX)));
-    }
-    if (reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
-    countedSql_ = pager.getTotal() > 0 ? documentQueryPageQuery.getSql() : std::string();
-    countedTotal_ = pager.getTotal();
+    const documentquery::Found found = kept ? counted_ : documentquery::countDocuments(conditions_);
+    if (reports::failedPartsRead(高级表格1)) return hideWaitWindow();
+    Pager pager;
+    pager.setCurrentPage(documentQueryPageQuery.getPage());
+    pager.setPageSize(documentQueryPageQuery.getPageSize());
+    pager.setTotal(static_cast<int>(std::min<long long>(found.total, INT_MAX)));
+    pager.setRows(documentquery::pageOfDocuments(conditions_, found, documentQueryPageQuery.getOffset(),
+                                                 documentQueryPageQuery.getPageSize()));
+    if (reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
+    countedSql_ = found.total > 0 ? documentQueryPageQuery.getSql() : std::string();
+    counted_ = found;
     double amount = 0, settled = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {

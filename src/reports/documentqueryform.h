@@ -84,8 +84,7 @@ private:
     void pickPartner(const char* table, const char* filter, bool clearFirst, int kind);
     reports::StoreChoice store_;
     std::string countedSql_;
-    int countedTotal_ = 0;
-    // The conditions of the last search, counted month by month.
+    documentquery::Found counted_;
+    // The conditions of the last search, counted month by month and read in windows of the key.
     documentquery::Conditions conditions_;
-    long long countDocuments() const;
 };

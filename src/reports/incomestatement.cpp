@@ -76,7 +76,7 @@ std::array<std::string, 5> figureStatements(std::string_view dateColumn, const P
     };
 }
 
-std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period)
+std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period, int partsPerMonth)
 {
     const std::string t(table), d(dateColumn);
     const std::string upper = platform::upperAsciiGbk(d);
@@ -90,13 +90,18 @@ std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dat
     int year = std::atoi(first.substr(0, 4).c_str()), month = std::atoi(first.substr(5, 2).c_str());
     const int lastYear = std::atoi(last.substr(0, 4).c_str()), lastMonth = std::atoi(last.substr(5, 2).c_str());
     if (year < 1 || month < 1 || month > 12 || lastYear * 12 + lastMonth - year * 12 - month > 12 * 200) return {{period, "<="}};
+    static constexpr int kPartDays[] = {1, 11, 21};
+    const int perMonth = std::clamp(partsPerMonth, 1, 3);
     std::string start = period.start;
-    while (year * 12 + month < lastYear * 12 + lastMonth) {
-        if (++month > 12) month = 1, ++year;
-        char next[16];
-        std::snprintf(next, sizeof next, "%04d-%02d-01", year, month);
-        parts.push_back({{start, next}, "<"});
-        start = next;
+    for (; year * 12 + month <= lastYear * 12 + lastMonth; month == 12 ? (month = 1, ++year) : ++month) {
+        for (int k = 0; k < perMonth; ++k) {
+            char edge[16];
+            std::snprintf(edge, sizeof edge, "%04d-%02d-%02d", year % 10000, month, kPartDays[k]);
+            // Only edges inside the values: no part is empty at the front or reaches past the period's end.
+            if (edge <= first || edge > last) continue;
+            parts.push_back({{start, edge}, "<"});
+            start = edge;
+        }
     }
     parts.push_back({{start, period.end}, "<="});
     return parts;

@@ -68,11 +68,13 @@ std::array<std::string, 5> figureStatements(std::string_view dateColumn, const P
 // the column holds values, each ending where the next begins (the last at the period's end), so that
 // each read holds the file's shared lock a moment and a save on another workstation gets in between.
 // A column without an index is read in one part: a part of it would cost a whole table's scan.
+// partsPerMonth (up to 3) cuts each month at its 11th and 21st as well, for tables that hold many
+// rows a month.
 struct PeriodPart {
     Period period;
     const char* endComparison;
 };
-std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period);
+std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period, int partsPerMonth = 1);
 // Runs the statements, part by part; a failed one is shown with the engine's text, its figures stay
 // 0 and the rest still run. When the operator stops the reads, nothing more runs and stopped, when
 // given, is set: the figures are then no answer.

@@ -59,9 +59,9 @@ void OrderStateStatisticsForm::computeOrderStateStatistics()
 {
     forms::showWaitCursor();
     orderStateStatisticsCondition = " and KID ='1'" + store_.condition("MDID", 门店组合框);
-    const RecordList rows = documentTables.queryList(repairstats::stateStatement(
+    const RecordList rows = repairstats::readStates(
         orderStateStatisticsDateField, formatDate(日期框1.value(), 0), formatDate(日期框2.value(), 1),
-        orderStateStatisticsCondition));
+        orderStateStatisticsCondition);
     reports::showBarChart(柱状图控件1, repairstats::stateChart(rows));
     forms::restoreCursor();
 }

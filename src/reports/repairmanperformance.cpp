@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "reports/periodsums.h"
 #include "staff/assessment.h"
 
 namespace repairmanperf {
@@ -19,13 +20,14 @@ std::string filter(bool ownRowsOnly, const std::string& operatorId, const std::s
     return out + storeCondition;
 }
 
-std::string statement(const std::string& dateField, const std::string& from, const std::string& to, const std::string& filter)
+std::string statement(const std::string& dateField, const std::string& from, const std::string& to, const std::string& filter,
+                      std::string_view endComparison)
 {
     const std::string h = "(julianday(wxsj.WGRQ)-julianday(wxsj.PGRQ))*24";
     const std::string d = "wxsj." + dateField;
     // A commission left empty counts as 0 rather than dropping the line's other commission. The
     // join compares as text so that an order's staff lines are reached through their index.
-    return "SELECT ygsj.ID, ygsj.MC,SUM(ifnull(wxyg.wxytc,0)+ifnull(wxyg.wxyqttc,0)) as TC,COUNT(*) AS COUNT,"
+    return "SELECT wxyg.ygid AS YG,ygsj.ID, ygsj.MC,SUM(ifnull(wxyg.wxytc,0)+ifnull(wxyg.wxyqttc,0)) as TC,COUNT(*) AS COUNT,"
            "SUM(CASE wxsj.hhzt='在修'  WHEN 1 THEN 1 ELSE 0 END) AS 在修量,"
            "SUM(CASE (julianday(wxsj.WGRQ)-julianday('2000-01-01'))*24>0  WHEN 1 THEN 1 ELSE 0 END) AS 修复量,SUM(CASE " +
            h + "<=12 WHEN 1 THEN 1 ELSE 0 END) AS fin12h ,SUM(CASE " + h + ">12 AND " + h +
@@ -33,7 +35,15 @@ std::string statement(const std::string& dateField, const std::string& from, con
            "<=48  WHEN 1 THEN 1 ELSE 0 END) AS fin2448h,SUM(CASE " + h + ">48 AND " + h +
            "<=72 WHEN 1 THEN 1 ELSE 0 END) AS fin4872h,SUM(CASE " + h +
            ">72  WHEN 1 THEN 1 ELSE 0 END) AS fin72h" + kPerformanceFrom + " WHERE " +
-           d + " >=" + quoteSql(from) + " and  " + d + " <=" + quoteSql(to) + filter + " GROUP BY wxyg.ygid";
+           d + " >=" + quoteSql(from) + " and  " + d + " " + std::string(endComparison) + quoteSql(to) + filter + " GROUP BY wxyg.ygid";
+}
+
+RecordList readAll(const std::string& dateField, const std::string& from, const std::string& to, const std::string& filter)
+{
+    return periodsums::read(
+        "wxsj", dateField, {from, to},
+        [&](const incomestatement::PeriodPart& p) { return statement(dateField, p.period.start, p.period.end, filter, p.endComparison); },
+        {{"YG"}, {"TC", "COUNT", "在修量", "修复量", "fin12h", "fin1224h", "fin2448h", "fin4872h", "fin72h"}, ""});
 }
 
 std::string completionRate(std::string_view completed, std::string_view assigned)

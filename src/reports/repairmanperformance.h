@@ -4,6 +4,7 @@
 #include "data/record.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace repairmanperf {
@@ -12,9 +13,13 @@ namespace repairmanperf {
 // else the store condition.
 std::string filter(bool ownRowsOnly, const std::string& operatorId, const std::string& storeCondition);
 
-// The statement of one row per repairer over the range on the order date column.
+// The statement of one row per repairer (his staff lines' YGID as YG) over the range on the order
+// date column; endComparison "<" for a part of a longer period that ends where the next begins.
 std::string statement(const std::string& dateField, const std::string& from, const std::string& to,
-                      const std::string& filter);
+                      const std::string& filter, std::string_view endComparison = "<=");
+// Its rows, read month by month (periodsums) so that a save on another workstation gets in between,
+// in the engine's order of the groups.
+RecordList readAll(const std::string& dateField, const std::string& from, const std::string& to, const std::string& filter);
 
 // The twelve cells of a result row: name, commission, counts, the five speed classes with their
 // shares of the completed orders, the completion rate and the hidden employee ID.

@@ -7,7 +7,6 @@
 #include "common/pagerbar.h"
 #include "common/repairmanhelp.h"
 #include "common/session.h"
-#include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
@@ -120,8 +119,10 @@ void RepairmanPerformanceForm::queryRepairmanPerformance()
     // The own-rows restriction of a repairer stands in place of any store.
     repairmanPerformanceFilter =
         repairmanperf::filter(checkModuleRight("90010"), currentOperatorId, store_.condition("wxsj.MDID", 门店组合框));
-    repairmanPerformanceQuery.setSql(repairmanperf::statement(repairmanPerformanceDateField, formatDate(日期框1.value(), 0),
-                                                              formatDate(日期框2.value(), 1), repairmanPerformanceFilter));
+    searchedDateField_ = repairmanPerformanceDateField;
+    searchedFrom_ = formatDate(日期框1.value(), 0);
+    searchedTo_ = formatDate(日期框2.value(), 1);
+    repairmanPerformanceQuery.setSql(repairmanperf::statement(searchedDateField_, searchedFrom_, searchedTo_, repairmanPerformanceFilter));
     computeRepairmanPerformance(0);
 }
 
@@ -132,8 +133,17 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     forms::pumpEvents();
     高级表格1.setRowCount(1);
     repairmanPerformanceQuery.setPage(page);
-    Pager pager = documentTables.queryPage(repairmanPerformanceQuery);
-    const bool failed = reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1);
+    // Every repairer's row, month by month; the page is a part of them.
+    const RecordList all = repairmanperf::readAll(searchedDateField_, searchedFrom_, searchedTo_, repairmanPerformanceFilter);
+    Pager pager;
+    pager.setCurrentPage(repairmanPerformanceQuery.getPage());
+    pager.setPageSize(repairmanPerformanceQuery.getPageSize());
+    pager.setTotal(static_cast<int>(all.count()));
+    RecordList rows;
+    const long long offset = repairmanPerformanceQuery.getOffset();
+    for (long long i = offset + 1; i <= all.count() && i <= offset + repairmanPerformanceQuery.getPageSize(); ++i) rows.add(all.at(i));
+    pager.setRows(std::move(rows));
+    const bool failed = reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1);
     if (!failed) {
         for (const RecordRow& r : pager.rows()) {
             const std::vector<std::string> cells = repairmanperf::rowCells(r);

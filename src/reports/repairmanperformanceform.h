@@ -53,4 +53,6 @@ public:
 
 private:
     reports::StoreChoice store_;
+    // The date column and range of the last search, read month by month.
+    std::string searchedDateField_, searchedFrom_, searchedTo_;
 };

@@ -83,9 +83,9 @@ void RepairOrderStatisticsForm::computeOrderStatistics()
     const repairstats::Grouping grouping = repairstats::groupingOf(选择框2.checked(), 选择框3.checked());
     高级表格1.setColumnWidth(1, repairstats::groupsByBrand(grouping) ? 140 : 0);
     高级表格1.setColumnWidth(2, repairstats::groupsByWarranty(grouping) ? 140 : 0);
-    const RecordList rows = documentTables.queryList(repairstats::statisticsStatement(
+    const RecordList rows = repairstats::readStatistics(
         orderStatisticsDateField, formatDate(日期框1.value(), 0), formatDate(日期框2.value(), 1), orderStatisticsCondition,
-        grouping));
+        grouping);
     std::array<double, 7> totals{};
     // The groups and, when there are any, their red total row as one fill of the grid's rows.
     const int groups = static_cast<int>(rows.count());

@@ -6,6 +6,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "reports/orderdatecolumn.h"
+#include "reports/periodsums.h"
 
 #include <iterator>
 
@@ -23,14 +24,14 @@ Grouping groupingOf(bool byBrand, bool byWarranty)
 bool groupsByBrand(Grouping g) { return g == Grouping::Brand || g == Grouping::BrandAndWarranty; }
 bool groupsByWarranty(Grouping g) { return g == Grouping::Warranty || g == Grouping::BrandAndWarranty; }
 
-std::string rangeCondition(std::string_view dateField, std::string_view first, std::string_view last)
+std::string rangeCondition(std::string_view dateField, std::string_view first, std::string_view last, std::string_view endComparison)
 {
     const std::string f = reports::orderDateColumn(dateField);
-    return f + " >=" + quoteSql(first) + " and  " + f + " <=" + quoteSql(last);
+    return f + " >=" + quoteSql(first) + " and  " + f + " " + std::string(endComparison) + quoteSql(last);
 }
 
 std::string statisticsStatement(std::string_view dateField, std::string_view first, std::string_view last,
-                                std::string_view condition, Grouping grouping)
+                                std::string_view condition, Grouping grouping, std::string_view endComparison)
 {
     static constexpr const char* kBrand = "ifnull(DQPP,'')";
     static constexpr const char* kWarranty = "ifnull(BX,'')";
@@ -44,7 +45,23 @@ std::string statisticsStatement(std::string_view dateField, std::string_view fir
     return std::string("select count(*) as sl ,") + kWarranty + " as BX," + kBrand +
            " as DQPP,  sum(HJJE) as je , sum(CLF)as cl, sum(QTF) as qt, sum(JCF) as jcf,sum(BCJS)as cjjs, "
            "sum(YHJS) as yhjs from wxsj where  " +
-           rangeCondition(dateField, first, last) + std::string(condition) + " group by " + groups + " order by DQPP desc";
+           rangeCondition(dateField, first, last, endComparison) + std::string(condition) + " group by " + groups +
+           " order by DQPP desc";
+}
+
+RecordList readStatistics(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition,
+                          Grouping grouping)
+{
+    // Without a grouping the condition holds the one kind: the months' rows make one group.
+    std::vector<std::string> keys;
+    if (groupsByBrand(grouping)) keys.push_back("DQPP");
+    if (groupsByWarranty(grouping)) keys.push_back("BX");
+    return periodsums::read(
+        "wxsj", reports::orderDateColumn(dateField), {std::string(first), std::string(last)},
+        [&](const incomestatement::PeriodPart& p) {
+            return statisticsStatement(dateField, p.period.start, p.period.end, condition, grouping, p.endComparison);
+        },
+        {keys, {kSumFields.begin(), kSumFields.end()}, "DQPP"});
 }
 
 std::vector<std::string> groupRowCells(const RecordRow& row, int n, std::array<double, 7>& totals)
@@ -101,10 +118,20 @@ std::vector<std::string> detailRowCells(const std::vector<std::string_view>& val
 }
 
 std::string stateStatement(std::string_view dateField, std::string_view first, std::string_view last,
-                           std::string_view condition)
+                           std::string_view condition, std::string_view endComparison)
 {
-    return "select count(*) as sl ,ifnull(HHZT,'') as HHZT from wxsj where  " + rangeCondition(dateField, first, last) +
+    return "select count(*) as sl ,ifnull(HHZT,'') as HHZT from wxsj where  " + rangeCondition(dateField, first, last, endComparison) +
            std::string(condition) + " group by ifnull(HHZT,'') order by HHZT desc";
+}
+
+RecordList readStates(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition)
+{
+    return periodsums::read(
+        "wxsj", reports::orderDateColumn(dateField), {std::string(first), std::string(last)},
+        [&](const incomestatement::PeriodPart& p) {
+            return stateStatement(dateField, p.period.start, p.period.end, condition, p.endComparison);
+        },
+        {{"HHZT"}, {"sl"}, "HHZT"});
 }
 
 forms::BarChartModel stateChart(const RecordList& rows)

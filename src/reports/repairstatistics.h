@@ -27,13 +27,18 @@ Grouping groupingOf(bool byBrand, bool byWarranty);
 bool groupsByBrand(Grouping g);
 bool groupsByWarranty(Grouping g);
 
-// The range on a date column: " and  F >='first' and  F <='last'" without the leading " and  ".
-std::string rangeCondition(std::string_view dateField, std::string_view first, std::string_view last);
+// The range on a date column: " and  F >='first' and  F <='last'" without the leading " and  ";
+// endComparison "<" for a part of a longer period that ends where the next begins.
+std::string rangeCondition(std::string_view dateField, std::string_view first, std::string_view last,
+                           std::string_view endComparison = "<=");
 
 // One row per group (sl, BX, DQPP, je, cl, qt, jcf, cjjs, yhjs), brands descending. A missing
 // brand or warranty groups with an empty one, as the drill-down finds them.
 std::string statisticsStatement(std::string_view dateField, std::string_view first, std::string_view last,
-                                std::string_view condition, Grouping grouping);
+                                std::string_view condition, Grouping grouping, std::string_view endComparison = "<=");
+// Its rows, read month by month (periodsums) so that a save on another workstation gets in between.
+RecordList readStatistics(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition,
+                          Grouping grouping);
 
 // The statement's fields of a result row in the grid's order from 数量 on.
 inline constexpr std::array<const char*, 7> kSumFields = {"sl", "je", "cl", "qt", "jcf", "cjjs", "yhjs"};
@@ -60,7 +65,9 @@ std::vector<std::string> detailRowCells(const std::vector<std::string_view>& val
 
 // One row per state (sl, HHZT), states descending; a missing state counts with the empty one.
 std::string stateStatement(std::string_view dateField, std::string_view first, std::string_view last,
-                           std::string_view condition);
+                           std::string_view condition, std::string_view endComparison = "<=");
+// Its rows, read month by month.
+RecordList readStates(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition);
 // 总数 first, then one bar per state row; the scale reaches the total, at least 10.
 forms::BarChartModel stateChart(const RecordList& rows);
 

@@ -41,6 +41,15 @@ bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid)
     return true;
 }
 
+bool failedPartsRead(forms::EGrid& grid)
+{
+    const std::string error = genericTables.getLastError();
+    if (error.empty()) return false;
+    grid.setRowCount(1);
+    if (error != longread::kStoppedText) showMessageBox(kPageReadFailedText, 0);
+    return true;
+}
+
 std::string spliceIntoPagerRow(const std::string& pagerHtml, const std::string& cells)
 {
     return platform::replaceGbkText(pagerHtml, "</tr></table>", cells + "</tr></table>");

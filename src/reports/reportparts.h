@@ -41,6 +41,10 @@ private:
 // although the count holds rows. A failed page leaves the grid with its header row alone and is
 // told, in the engine's text or else a text of its own; the pager bar is left as it was.
 bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid);
+// After the reads of a page in parts, each of which has told its own failure: whether one failed
+// (or the operator stopped them). The grid keeps its header row alone and the window says what
+// became of the page, after the engine's text; the pager bar is left as it was.
+bool failedPartsRead(forms::EGrid& grid);
 inline constexpr const char* kPageReadFailedText = "读取数据失败，请重新统计！";
 
 // The pager bar with the cells put before the closing of its row: every "</tr></table>" of the

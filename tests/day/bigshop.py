@@ -40,29 +40,40 @@ def outside_save(db):
     return time.monotonic() - t, r.returncode == 0 and not r.stderr
 
 
-def main():
+def staged(prefix):
+    """The arguments of a big-shop driver, and its stage: a copy of the run folder beside a copy of
+    the shop (its folder, the run folder and the shop's copy)."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--shop", required=True)
     ap.add_argument("--renderings", required=True)
     ap.add_argument("--explore", action="store_true", help="shots of the page only")
     args = ap.parse_args()
-    stage = tempfile.mkdtemp(prefix="korvel-bigshop-")
+    stage = tempfile.mkdtemp(prefix=prefix)
     run = os.path.join(stage, "run")
     shutil.copytree(args.run, run, symlinks=True, ignore=shutil.ignore_patterns("kv_data.wdb*"))
     copy = os.path.join(stage, "kv_data.wdb")
     shutil.copyfile(args.shop, copy)
     os.symlink(copy, os.path.join(run, "kv_data.wdb"))
+    return args, stage, run, copy
+
+
+def opened(d, shot, *entries):
+    """The program started and logged into, the page of the menu entries opened and shot."""
+    d.step_no = 1
+    d.start()
+    d.relogin()
+    dayrun.menu(d, *entries)
+    time.sleep(1)
+    d.settle()
+    d.shot(shot)
+
+
+def main():
+    args, stage, run, copy = staged("korvel-bigshop-")
     d = dayrun.Day(run, args.renderings)
     try:
-        d.step_no = 1
-        d.start()
-        d.relogin()
-        d.shot("main")
-        dayrun.menu(d, "&T 统计查询", "财务统计", "经营情况报表")
-        time.sleep(1)
-        d.settle()
-        d.shot("statement-today")
+        opened(d, "statement-today", "&T 统计查询", "财务统计", "经营情况报表")
         if args.explore:
             return
         d.main.click(*CUSTOM_TAB)

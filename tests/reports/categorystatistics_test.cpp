@@ -7,6 +7,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
+#include "data/documenttables.h"
 #include "reports/categorystatistics.h"
 #include "reports/categorystatisticsform.h"
 #include "reports/reportwindows.h"
@@ -174,6 +175,44 @@ TEST_F(CategoryStatisticsTest, EachGroupingGroupsByItsColumnAndEqualsSqlite)
     count(*f);
     EXPECT_EQ(1, f->高级表格1.rowCount());
     f->close();
+}
+
+// Over a long period the groups are counted month by month and added up: orders on the edges of
+// months (a date alone among them begins the next month's part) count once, and every grouping and
+// date column gives the texts of the one statement, which the grid shows as they are.
+TEST_F(CategoryStatisticsTest, MonthByMonthGivesTheTextsOfTheOneStatement)
+{
+    const char* dates[] = {"2025-01-31 23:59:59", "2025-02-01", "2025-02-01 00:00", "2025-02-28 12:00", "2025-03-01",
+                           "2025-12-31 23:59",    "2026-01-01", "2026-06-15 08:00", "2024-12-31 23:59"};
+    const char* brands[] = {"'格力'", "'美的'", "NULL", "''"};
+    std::string orders, lines;
+    for (int i = 0; i < 90; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        orders += std::string(orders.empty() ? "" : ",") + "(" + id + ", '1', '" + dates[i % 9] + "', '" + dates[(i + 4) % 9] + "', " +
+                  brands[i % 4] + ", '" + (i % 3 ? "保内" : "保外") + "', " + (i % 2 ? std::to_string(i) + ".1" : std::to_string(i)) +
+                  ", " + (i % 5 ? "0.2" : "NULL") + ", " + std::to_string(i % 4) + ", " + (i % 6 ? "1.05" : "0") + ", 0.3, '1')";
+        if (i % 7) lines += std::string(lines.empty() ? "" : ",") + "('" + id + "', '11', " + std::to_string(i % 3) + ".5, 0.1)";
+    }
+    run("insert into wxsj (ID, KID, RQ, WGRQ, DQPP, BX, HJJE, YHHJ, CJHJ, CLF, QTF, MDID) values " + orders);
+    run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values " + lines);
+    const std::vector<const char*> columns = {"F", "COUNT", "HJJE", "YHHJ", "CJHJ", "CLF", "QTF", "TC", "QTTC"};
+    auto texts = [&columns](const RecordList& rows) { return rowTexts(rows, columns); };
+    for (const char* date : {"RQ", "WGRQ"}) {
+        for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
+                 {"2025-01-01", "2026-12-31 23:59"}, {"2025-02-01", "2025-03-01 23:59"}, {"1900-01-01", "2100-12-31 23:59"}}) {
+            for (const char* column : {"DQPP", "BX"}) {
+                categorystats::Inputs in;
+                in.column = column;
+                in.dateField = date;
+                in.from = from;
+                in.to = to;
+                in.filter = " and KID ='1'";
+                const RecordList one = documentTables.queryList(categorystats::statement(in));
+                ASSERT_GT(one.count(), 0) << date << from << column;
+                EXPECT_EQ(texts(one), texts(categorystats::read(in))) << date << " " << from << " " << column;
+            }
+        }
+    }
 }
 
 TEST_F(CategoryStatisticsTest, TheScaleGrowsToTheLargestCountAndStaysTenBelow)

@@ -10,6 +10,7 @@
 #include "data/dbconnection.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
+#include "reports/documentquery.h"
 #include "reports/documentqueryform.h"
 #include "reports/reportwindows.h"
 #include "support/pagertext.h"
@@ -581,14 +582,27 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
     sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
     int checked = 0;
     for (const std::string& sql : ran) {
-        // The count comes in lower case.
-        if (sql.find("wxsj.RQ>=") == std::string::npos && sql.find("wxsj.rq>=") == std::string::npos) continue;
+        if (sql.find("wxsj.RQ>=") == std::string::npos) continue;
         ++checked;
+        // The count goes in parts of the range where documents are, by the date; a page of a range
+        // with few documents by the date too.
         const std::string plan = sqliteTool("explain query plan " + sql);
         EXPECT_NE(std::string::npos, plan.find("wxsj USING INDEX wxsj_rq")) << sql << "\n" << plan;
     }
-    // The count runs month by month where documents are.
-    EXPECT_GE(checked, 2) << "the page and its count";
+    EXPECT_GE(checked, 2);
+    // A page of a range of many documents goes in windows of the key, by the key.
+    documentquery::Conditions c;
+    c.from = "1900-01-01";
+    c.to = "2100-12-31 23:59";
+    c.kindId = 2;
+    for (const documentquery::Conditions& window : {c, documentquery::Conditions{c.from, c.to}}) {
+        const std::string plan =
+            sqliteTool("explain query plan " + documentquery::statement(documentquery::condition(window, false) +
+                                                                        " and wxsj.ID>=1 and wxsj.ID<=16384"));
+        const bool byKey = plan.find("AND ID>? AND ID<?)") != std::string::npos || plan.find("(rowid>? AND rowid<?)") != std::string::npos;
+        EXPECT_TRUE(byKey) << plan;
+        EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << plan;
+    }
     f->close();
 }
 

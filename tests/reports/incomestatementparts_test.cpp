@@ -3,13 +3,8 @@
 #include "reportsfixture.h"
 
 #include "data/busytimeout.h"
+#include "otherworkstation.h"
 #include "reports/incomestatement.h"
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace incomestatementpartstest {
 
@@ -70,6 +65,13 @@ TEST_F(IncomeStatementParts, EveryOrderOnAMonthsEdgeIsCountedOnce)
     EXPECT_EQ("2025-02-01", parts[1].period.start);
     EXPECT_EQ("2025-03-31 23:59", parts[1].period.end);
     EXPECT_STREQ("<=", parts[1].endComparison);
+    // In ten-day parts the month is cut at its 11th and 21st too, within the values alone.
+    std::vector<std::string> edges;
+    for (const incomestatement::PeriodPart& p : incomestatement::periodParts("wxsj", "RQ", {"2025-01-15", "2025-03-31 23:59"}, 3))
+        edges.push_back(p.period.start + "|" + p.period.end + "|" + p.endComparison);
+    EXPECT_EQ((std::vector<std::string>{"2025-01-15|2025-02-01|<", "2025-02-01|2025-02-11|<", "2025-02-11|2025-02-21|<",
+                                        "2025-02-21|2025-03-31 23:59|<="}),
+              edges);
 }
 
 // Ten years of a busy shop's repair orders; another workstation saves a customer while the report
@@ -83,42 +85,13 @@ TEST_F(IncomeStatementParts, ASaveOnAnotherWorkstationGoesThroughWhileTheReportR
         "date('2016-01-01', '+' || (i % 3650) || ' days'), date('2016-01-01', '+' || (i % 3650) || ' days'), i % 97, 1, '0' from n");
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
         "insert into wxmx (DJID, KID, CBDJ, SL) select cast(100000 + i as text), '1', 2, 1 from n");
-    const std::string db = dir.file("kv_data.wdb");
-    std::atomic<bool> reading{false}, reportDone{false};
-    int saves = 0, refused = 0;
-    long long longestSave = 0;
-    // The other workstation saves a customer every few hundredths of a second while the report
-    // reads, each save waiting a tenth of a second at most: far less than one statement over the
-    // whole ten years takes, far more than one month's.
-    std::thread otherWorkstation([&] {
-        while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        sqlite3* other = nullptr;
-        sqlite3_open(db.c_str(), &other);
-        sqlite3_busy_timeout(other, 100);
-        while (!reportDone) {
-            const auto began = std::chrono::steady_clock::now();
-            const int rc = sqlite3_exec(other, "begin immediate; insert into khsj (MC) values ('other workstation'); commit", nullptr,
-                                        nullptr, nullptr);
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-            if (rc != SQLITE_OK) {
-                sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
-                ++refused;
-            } else {
-                ++saves;
-                longestSave = std::max(longestSave, static_cast<long long>(took));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        sqlite3_close(other);
-    });
-    reading = true;
+    // The other workstation's saves each wait a tenth of a second at most: far less than one
+    // statement over the whole ten years takes, far more than one month's.
+    SavingWorkstation other(dir.file("kv_data.wdb"));
+    other.start();
     const Figures f = incomestatement::computeFigures("RQ", {"1900-01-01", "2100-12-31 23:59"}, "", "");
-    reportDone = true;
-    otherWorkstation.join();
-    EXPECT_EQ(0, refused) << saves << " saves went through";
-    EXPECT_GE(saves, 3);
-    EXPECT_LT(longestSave, 100);
-    EXPECT_EQ(std::to_string(saves), sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
+    other.stop();
+    expectEverySaveWentThrough(other, sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
     EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='1'"), f.repairIncome);
     EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='1'"), f.repairPartsCost);
 }

@@ -8,6 +8,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/repairmanhelp.h"
+#include "data/documenttables.h"
 #include "reports/repairmanperformance.h"
 #include "reports/repairmanperformanceform.h"
 #include "reports/reportwindows.h"
@@ -285,6 +286,37 @@ TEST_F(RepairmanPerformanceTest, AFailedQueryIsToldAndTheWindowStaysUsable)
     count(*f);
     EXPECT_EQ(4, f->高级表格1.rowCount());
     f->close();
+}
+
+// Over a long period each repairer's row is read month by month and added up: orders on the edges
+// of months count once, and every figure has the text of the one statement, which the grid shows.
+TEST_F(RepairmanPerformanceTest, MonthByMonthGivesTheTextsOfTheOneStatement)
+{
+    const char* dates[] = {"2025-01-31 23:59:59", "2025-02-01", "2025-02-01 00:00", "2025-02-28 12:00", "2025-03-01",
+                           "2025-12-31 23:59",    "2026-01-01", "2026-06-15 08:00", "2024-12-31 23:59"};
+    const char* states[] = {"'在修'", "'已完成'", "NULL"};
+    std::string orders, lines;
+    for (int i = 0; i < 90; ++i) {
+        const std::string id = std::to_string(5000 + i);
+        orders += std::string(orders.empty() ? "" : ",") + "(" + id + ", '1', '" + dates[i % 9] + "', '" + dates[(i + 1) % 9] + "', " +
+                  (i % 4 ? "'" + std::string(dates[(i + 2) % 9]) + "'" : "NULL") + ", " + states[i % 3] + ", '1')";
+        lines += std::string(lines.empty() ? "" : ",") + "('" + id + "', '" + std::to_string(11 + i % 3) + "', " +
+                 (i % 5 ? std::to_string(i % 4) + ".5" : "NULL") + ", " + (i % 2 ? "1" : "0.1") + ")";
+        if (i % 6 == 0) lines += ",('" + id + "', '12', 2, NULL)";
+    }
+    run("insert into wxsj (ID, KID, RQ, PGRQ, WGRQ, HHZT, MDID) values " + orders);
+    run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values " + lines);
+    const std::vector<const char*> columns = {"YG", "ID", "MC", "TC", "COUNT", "在修量", "修复量", "fin12h", "fin1224h", "fin2448h",
+                                              "fin4872h", "fin72h"};
+    auto texts = [&columns](const RecordList& rows) { return rowTexts(rows, columns); };
+    for (const char* date : {"RQ", "WGRQ", "PGRQ"}) {
+        for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
+                 {"2025-01-01", "2026-12-31 23:59"}, {"2025-02-01", "2025-03-01 23:59"}, {"1900-01-01", "2100-12-31 23:59"}}) {
+            const RecordList one = documentTables.queryList(repairmanperf::statement(date, from, to, " and KID ='1'"));
+            ASSERT_GE(one.count(), 3) << date << " " << from;
+            EXPECT_EQ(texts(one), texts(repairmanperf::readAll(date, from, to, " and KID ='1'"))) << date << " " << from;
+        }
+    }
 }
 
 TEST_F(RepairmanPerformanceTest, TheStatementReachesOrdersAndStaffLinesThroughIndexes)

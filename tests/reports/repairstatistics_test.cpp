@@ -5,6 +5,9 @@
 #include "reportsfixture.h"
 
 #include "common/dialogs/balloon.h"
+#include "common/money.h"
+#include "data/documenttables.h"
+#include "data/tablepatterns.h"
 #include "common/modules/windowregistry.h"
 #include "common/modules/windowinputs.h"
 #include "platform/forms/barchart.h"
@@ -429,6 +432,61 @@ TEST_F(RepairStatisticsTest, ExportPrintAndRendering)
 }
 
 // The detail on its own: batches of 500 numbered on, 下一页 enabled exactly when more follow.
+// Over a long period the statistics and the state counts go month by month: orders on the edges
+// of months (a date alone among them, as it begins the next month's part) count once each, and
+// every grouping, date column and store gives the rows of the one statement.
+TEST_F(RepairStatisticsTest, MonthByMonthGivesTheRowsOfTheOneStatement)
+{
+    const char* dates[] = {"2025-01-31 23:59:59", "2025-02-01", "2025-02-01 00:00", "2025-02-28 12:00", "2025-03-01",
+                           "2025-12-31 23:59",    "2026-01-01", "2026-06-15 08:00", "2024-12-31 23:59"};
+    const char* brands[] = {"'格力'", "'美的'", "NULL", "''"};
+    const char* states[] = {"'待修'", "'在修'", "NULL", "'已完成'"};
+    std::string rows;
+    for (int i = 0; i < 90; ++i)
+        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(1000 + i) + ", '1', '" + dates[i % 9] + "', '" +
+                dates[(i + 4) % 9] + "', " + brands[i % 4] + ", '" + (i % 3 ? "保内" : "保外") + "', " + states[i % 4] + ", " +
+                std::to_string(i) + ".25, " + (i % 5 ? std::to_string(i % 7) : "NULL") + ", 0.1, 1, 2, 3, '" + (i % 2 ? "1" : "2") + "')";
+    run("insert into wxsj (ID, KID, RQ, WGRQ, DQPP, BX, HHZT, HJJE, CLF, QTF, JCF, BCJS, YHJS, MDID) values " + rows);
+    auto text = [](const RecordList& list, const std::vector<const char*>& columns, bool sorted) {
+        std::vector<std::string> lines;
+        for (const RecordRow& r : list) {
+            std::string line;
+            for (const char* c : columns) {
+                const std::string v = r.get(c);
+                // Sums to the cent, as the grid shows them.
+                line += (line.empty() ? "" : "|") + (std::string(c) == "sl" || v.empty() ? v : twoDecimalText(readNumber(v)));
+            }
+            lines.push_back(line);
+        }
+        if (sorted) std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<const char*> all = {"DQPP", "BX", "sl", "je", "cl", "qt", "jcf", "cjjs", "yhjs"};
+    for (const char* column : {"RQ", "WGRQ", "PGRQ"}) {
+        for (const auto& [first, last] : std::vector<std::pair<const char*, const char*>>{
+                 {"2025-01-01", "2026-12-31 23:59"}, {"2025-02-01", "2025-03-01 23:59"}, {"1900-01-01", "2100-12-31 23:59"}}) {
+            for (const char* store : {"", " and MDID='1'"}) {
+                const std::string condition = std::string(" and KID ='1'") + store;
+                const std::string where = std::string(column) + " " + first + " " + store;
+                for (const auto g : {repairstats::Grouping::Brand, repairstats::Grouping::BrandAndWarranty, repairstats::Grouping::Warranty,
+                                     repairstats::Grouping::None}) {
+                    const RecordList one =
+                        documentTables.queryList(repairstats::statisticsStatement(column, first, last, condition, g));
+                    const RecordList parts = repairstats::readStatistics(column, first, last, condition, g);
+                    // The brand of a group by warranty alone, or of the one group, is any order's.
+                    const bool brandGroups = repairstats::groupsByBrand(g);
+                    std::vector<const char*> shown = all;
+                    if (!brandGroups) shown.erase(shown.begin());
+                    EXPECT_EQ(text(one, shown, !brandGroups), text(parts, shown, !brandGroups)) << where << static_cast<int>(g);
+                }
+                const RecordList states = documentTables.queryList(repairstats::stateStatement(column, first, last, condition));
+                EXPECT_EQ(text(states, {"HHZT", "sl"}, false), text(repairstats::readStates(column, first, last, condition), {"HHZT", "sl"}, false))
+                    << where;
+            }
+        }
+    }
+}
+
 class RepairDetailTest : public RepairStatisticsTest {
 protected:
     // n repair orders of brand 松下 in January 2027, their order dates (PGRQ) running backwards.

@@ -12,6 +12,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
+#include "data/record.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -153,6 +154,17 @@ protected:
             at = end + 1;
         }
         return rows;
+    }
+    // Each row's values in the columns, every one followed by "|": rows to compare text for text.
+    static std::vector<std::string> rowTexts(const RecordList& rows, const std::vector<const char*>& columns)
+    {
+        std::vector<std::string> out;
+        for (const RecordRow& r : rows) {
+            std::string line;
+            for (const char* c : columns) line += r.get(c) + "|";
+            out.push_back(line);
+        }
+        return out;
     }
     // The grid that the click hands to the print preview (a stand-in preview window).
     static forms::EGrid* gridPrintedBy(forms::Control& button)

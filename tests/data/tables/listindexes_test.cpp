@@ -101,6 +101,24 @@ TEST_F(ListIndexTest, WholeKindIsReadInTableOrder)
     EXPECT_NE(std::string::npos, join(plan(sql)).find("SEARCH wxsj USING INDEX wxsj_kid_id (KID=?)")) << join(plan(sql));
 }
 
+// The repair list's count over a range of any order date the operator may choose, alone, with a store,
+// and an assessment's open-ended period: the range is a range of an index, not a reading of every order.
+TEST_F(ListIndexTest, ARangeOfEveryChoosableOrderDateIsReadThroughAnIndex)
+{
+    for (const char* column : {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"}) {
+        const std::string c = std::string("wxsj.") + column;
+        const std::string range = " and " + c + ">= '2024-01-01' and " + c + "<= '2024-01-31 23:59'";
+        const std::string kind = " where KID ='1' and (ZH is null or ZH<>'1')";
+        for (const std::string& sql : {"select count(*) from wxsj" + kind + range,
+                                       "select count(*) from wxsj" + kind + range + " and wxsj.MDID = '2'",
+                                       "select count(*) from wxsj where " + c + ">='2024-01-01' and ifnull(wxsj.WGRQ,'')<='2024-01-31 "
+                                       "23:59' and wxsj.KID ='1'"}) {
+            const std::string steps = join(plan(sql));
+            EXPECT_NE(std::string::npos, steps.find(std::string("KID=? AND ") + column + ">?")) << sql << "\n" << steps;
+        }
+    }
+}
+
 TEST_F(ListIndexTest, BlankDatabaseHasEveryListIndexAsWritten)
 {
     std::set<std::string> statements;
