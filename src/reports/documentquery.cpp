@@ -65,7 +65,9 @@ Found countDocuments(const Conditions& c)
     // The partner and staff joins are on their keys: they neither add rows nor take any away. Every
     // kind of document counts here, in parts of ten days.
     Found found;
-    for (const incomestatement::PeriodPart& part : incomestatement::periodParts("wxsj", "RQ", {c.from, c.to}, 3)) {
+    const std::vector<incomestatement::PeriodPart> parts = incomestatement::periodParts("wxsj", "RQ", {c.from, c.to}, 3);
+    incomestatement::PartsProgress progress(parts.size());
+    for (const incomestatement::PeriodPart& part : parts) {
         // The part's bounds alone: with the whole range's beside them the engine might walk the index
         // from the range's start.
         // The part's documents (M: those listed) and their keys.
@@ -79,6 +81,7 @@ Found countDocuments(const Conditions& c)
         found.total += listed;
         found.inRange += std::atoll(r.get("R").c_str());
         found.span.take(std::atoll(r.get("A").c_str()), std::atoll(r.get("B").c_str()), listed);
+        progress.partDone();
     }
     return found;
 }

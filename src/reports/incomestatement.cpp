@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 #include "platform/ini.h"
+#include "platform/waitwindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -107,6 +108,15 @@ std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dat
     return parts;
 }
 
+void PartsProgress::partDone()
+{
+    if (total_ < 2 || done_ >= total_) return;
+    const int percent = static_cast<int>(++done_ * 100 / total_);
+    if (percent == shown_) return;
+    shown_ = percent;
+    platform::showWaitProgress(percent);
+}
+
 Figures computeFigures(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
                        std::string_view penaltyStoreCondition, bool* stopped)
 {
@@ -119,6 +129,7 @@ Figures computeFigures(std::string_view dateColumn, const Period& period, std::s
     const std::vector<PeriodPart> byColumn = periodParts("wxsj", dateColumn, period);
     const std::vector<PeriodPart> byDate = platform::upperAsciiGbk(dateColumn) == "RQ" ? byColumn : periodParts("wxsj", "RQ", period);
     const std::vector<PeriodPart> byPenalty = periodParts("ts", "RQ", period);
+    PartsProgress progress(2 * byColumn.size() + 2 * byDate.size() + byPenalty.size());
     for (std::size_t q = 0; q < 5 && !longread::Scope::stopped(); ++q) {
         const std::vector<PeriodPart>& parts = q < 2 ? byColumn : q < 4 ? byDate : byPenalty;
         // A statement that fails in one of its parts adds nothing of the others.
@@ -129,6 +140,7 @@ Figures computeFigures(std::string_view dateColumn, const Period& period, std::s
                 figureStatements(dateColumn, part.period, storeCondition, penaltyStoreCondition, part.endComparison)[q];
             const RecordList rows = documentTables.queryList(statement);
             if (longread::Scope::stopped()) break;
+            progress.partDone();
             const std::string error = genericTables.getLastError();
             if (!error.empty()) {
                 showMessageBox(error, 0);

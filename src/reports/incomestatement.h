@@ -5,6 +5,7 @@
 #include "platform/datetime.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,16 @@ struct PeriodPart {
     const char* endComparison;
 };
 std::vector<PeriodPart> periodParts(std::string_view table, std::string_view dateColumn, const Period& period, int partsPerMonth = 1);
+// Tells the wait sheet's bar how many of a read's parts are done; a read of one part shows none.
+class PartsProgress {
+public:
+    explicit PartsProgress(std::size_t total) : total_(total) {}
+    void partDone();
+
+private:
+    std::size_t total_, done_ = 0;
+    int shown_ = -1;
+};
 // Runs the statements, part by part; a failed one is shown with the engine's text, its figures stay
 // 0 and the rest still run. When the operator stops the reads, nothing more runs and stopped, when
 // given, is set: the figures are then no answer.

@@ -45,9 +45,12 @@ RecordList read(std::string_view table, std::string_view dateColumn, const incom
     const longread::Scope reading;
     std::vector<RecordRow> rows;
     std::map<std::vector<std::string>, std::size_t> groups;
-    for (const incomestatement::PeriodPart& part : incomestatement::periodParts(table, dateColumn, period)) {
+    const std::vector<incomestatement::PeriodPart> parts = incomestatement::periodParts(table, dateColumn, period);
+    incomestatement::PartsProgress progress(parts.size());
+    for (const incomestatement::PeriodPart& part : parts) {
         const RecordList partRows = dbConnection.queryList(statementOf(part));
         if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
+        progress.partDone();
         for (const RecordRow& r : partRows) {
             std::vector<std::string> key;
             for (const std::string& k : shape.keys) key.push_back(r.get(k));

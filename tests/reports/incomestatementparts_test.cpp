@@ -4,7 +4,11 @@
 
 #include "data/busytimeout.h"
 #include "otherworkstation.h"
+#include "platform/waitwindow.h"
 #include "reports/incomestatement.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace incomestatementpartstest {
 
@@ -72,6 +76,25 @@ TEST_F(IncomeStatementParts, EveryOrderOnAMonthsEdgeIsCountedOnce)
     EXPECT_EQ((std::vector<std::string>{"2025-01-15|2025-02-01|<", "2025-02-01|2025-02-11|<", "2025-02-11|2025-02-21|<",
                                         "2025-02-21|2025-03-31 23:59|<="}),
               edges);
+}
+
+// A read in parts moves the wait sheet's bar forward part by part, up to full at the last.
+TEST_F(IncomeStatementParts, TheWaitSheetsBarFollowsThePartsRead)
+{
+    seedEdges();
+    std::vector<int> shown;
+    platform::setWaitProgressHandler([&shown](int percent) { shown.push_back(percent); });
+    incomestatement::computeFigures("RQ", {"2024-12-15", "2026-03-31 23:59"}, "", "");
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "each step once";
+    EXPECT_GT(shown.front(), 0);
+    EXPECT_EQ(100, shown.back());
+    shown.clear();
+    // A month: its five statements, one part each.
+    incomestatement::computeFigures("RQ", {"2025-02-01", "2025-02-28 23:59"}, "", "");
+    EXPECT_EQ((std::vector<int>{20, 40, 60, 80, 100}), shown);
+    platform::setWaitProgressHandler(nullptr);
 }
 
 // Ten years of a busy shop's repair orders; another workstation saves a customer while the report

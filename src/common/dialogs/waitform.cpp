@@ -177,7 +177,8 @@ void installWaitWindow()
         if (!form) return;
         form->progress.setVisible(true);
         form->progress.setPosition(percent);
-        forms::pumpEvents();
+        // The work goes on after this: only the sheet takes the operator's input meanwhile.
+        forms::pumpEventsOnlyFor(*form);
     });
     static bool shownByScope = false;
     platform::setWaitWindowHandlers(

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include "common/dialogs/waitform.h"
 #include "support/testsupport.h"
@@ -142,6 +145,32 @@ TEST_F(WaitWindow, WorkBelowTheWindowsShowsTheSheetForItsScopeAndLeavesASheetAlr
     EXPECT_EQ(outer, currentWaitForm());
     hideWaitWindow();
     platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
+// Work that tells its progress goes on after telling it: the bar moves, and a click meant for the
+// main window meanwhile is dropped rather than run in the middle of the work.
+TEST_F(WaitWindow, ProgressMovesTheBarAndLetsNoOtherWindowTakeInput)
+{
+    installWaitWindow();
+    forms::Button& button = main.add<forms::Button>("按钮", 10, 10, 80, 26);
+    button.setVisible(true);
+    int clicks = 0;
+    button.on(forms::ev::Clicked, [&clicks](const forms::Event&) { return ++clicks, 0; });
+    showWaitWindow(&main);
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    ASSERT_EQ(1, clicks) << "delivered while nothing works";
+    QMouseEvent* press = new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent* release = new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::postEvent(button.widget(), press);
+    QCoreApplication::postEvent(button.widget(), release);
+    platform::showWaitProgress(40);
+    EXPECT_TRUE(currentWaitForm()->progress.visible());
+    EXPECT_EQ(40, currentWaitForm()->progress.position());
+    forms::pumpEvents();
+    EXPECT_EQ(1, clicks);
+    hideWaitWindow();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
 }
 
 TEST_F(WaitWindow, TheSheetOverAMainWindowLargerThanTheScreenStaysWithinTheScreen)
