@@ -119,6 +119,8 @@ Scope::~Scope()
 
 bool Scope::stopped() { return scope.depth > 0 && scope.stopped; }
 
+bool Scope::open() { return scope.depth > 0; }
+
 void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader)
 {
     Reader& r = reader();

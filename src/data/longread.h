@@ -38,6 +38,8 @@ public:
 
     // True once the operator stopped a read of the thread's outermost scope.
     static bool stopped();
+    // True while a scope is open on the thread: its reads are under way.
+    static bool open();
 };
 
 // The second connection of the program's handle: opened on first use by the opener (with the

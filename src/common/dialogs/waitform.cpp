@@ -113,6 +113,7 @@ void dropWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
     if (sheet) sheet->close();
+    forms::releaseHeldKeys();
 }
 
 void hideWaitWindow()
@@ -120,6 +121,8 @@ void hideWaitWindow()
     if (forms::waitCursorShown()) forms::restoreCursor();
     forms::pumpEvents();
     if (sheet) sheet->close();
+    // What the operator typed meanwhile follows once the handler that waited is done.
+    forms::releaseHeldKeys();
     if (mainWindow() && host.statusText && host.setStatusText) {
         const double seconds = (tickCount() - waitStartTime) / 1000;
         host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());
@@ -177,8 +180,13 @@ void installWaitWindow()
         if (!form) return;
         form->progress.setVisible(true);
         form->progress.setPosition(percent);
-        // The work goes on after this: only the sheet takes the operator's input meanwhile.
-        forms::pumpEventsOnlyFor(*form);
+        // Between a report's reads only the sheet takes input: a click meant for the page would run
+        // in the middle of its work. Other long work (a backup, the index at opening) lets the
+        // windows take input as before.
+        if (longread::Scope::open())
+            forms::pumpEventsOnlyFor(*form);
+        else
+            forms::pumpEvents();
     });
     static bool shownByScope = false;
     platform::setWaitWindowHandlers(

@@ -20,8 +20,10 @@ void pumpEvents();
 void pumpEventsFor(int milliseconds);
 class Window;
 // pumpEvents with key and mouse input reaching only the window: the others are kept from being
-// worked on while the window thread waits inside a handler.
+// worked on while the window thread waits inside a handler. Their clicks go nowhere; keys typed for
+// them are held until releaseHeldKeys, when the wait is over.
 void pumpEventsOnlyFor(const Window& window);
+void releaseHeldKeys();
 
 // The system's default beep.
 void beep();

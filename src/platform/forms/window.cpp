@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 #include <QApplication>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -618,31 +620,48 @@ bool Window::savePng(const std::string& nativePath) const
 
 namespace {
 
+// Keys typed for another window while the window thread waits reach it once the wait is over, in
+// order, as keys typed ahead of a busy window do; clicks and the wheel meant for it go nowhere.
+struct HeldKey {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+};
+std::vector<HeldKey>& heldKeys()
+{
+    static auto* held = new std::vector<HeldKey>;
+    return *held;
+}
+
 class InputOnlyFor : public QObject {
 public:
     explicit InputOnlyFor(const QWidget* window) : window_(window) {}
     bool eventFilter(QObject* target, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (forTheWindow(target)) return false;
+            heldKeys().push_back({target, std::unique_ptr<QEvent>(event->clone())});
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::Wheel:
-        case QEvent::ShortcutOverride: {
-            // Input meant for any other window is dropped, not kept for later.
-            if (!window_) return true;
-            if (const QWidget* w = qobject_cast<const QWidget*>(target)) return !(w == window_ || window_->isAncestorOf(w));
-            if (target->isWindowType()) return target != window_->windowHandle();
-            return false;
-        }
+        case QEvent::ShortcutOverride:
+            return !forTheWindow(target);
         default:
             return false;
         }
     }
 
 private:
+    bool forTheWindow(const QObject* target) const
+    {
+        if (!window_) return false;
+        if (const auto* w = qobject_cast<const QWidget*>(target)) return w == window_ || window_->isAncestorOf(w);
+        if (target->isWindowType()) return target == window_->windowHandle();
+        return true;
+    }
     const QWidget* window_;
 };
 
@@ -654,6 +673,14 @@ void pumpEventsOnlyFor(const Window& window)
     qApp->installEventFilter(&filter);
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     qApp->removeEventFilter(&filter);
+}
+
+void releaseHeldKeys()
+{
+    std::vector<HeldKey> held;
+    held.swap(heldKeys());
+    for (HeldKey& key : held)
+        if (key.target) QCoreApplication::postEvent(key.target, key.event.release());
 }
 
 }  // namespace forms

@@ -26,6 +26,7 @@ constexpr const char* kEndlessRead = "with recursive n(i) as (select 1 union all
 struct StandInMain : forms::Window {
     forms::StatusBar& status = add<forms::StatusBar>("状态条", 0, 500, 794, 22);
     forms::Button& other = add<forms::Button>("其它按钮", 10, 10, 80, 26);
+    forms::EditBox& box = add<forms::EditBox>("编辑框", 10, 50, 200, 24);
     int otherClicks = 0;
     StandInMain() : forms::Window("MainForm", 800, 600, "主窗口")
     {
@@ -41,6 +42,7 @@ protected:
     StandInMain main;
     int ticks = 0;
     QTimer ticker;
+    std::string typedMeanwhile = "-";
 
     void SetUp() override
     {
@@ -79,8 +81,11 @@ protected:
             if (!sheet || !sheet->stop.visible() || ticks < afterTicks) return;
             offered = true;
             clicker.stop();
-            // Input meant for the window under the sheet goes nowhere meanwhile.
+            // A click meant for the window under the sheet goes nowhere meanwhile; keys typed for it
+            // wait for the read to end.
             QTest::mouseClick(main.other.widget(), Qt::LeftButton);
+            QTest::keyClicks(main.box.widget(), QStringLiteral("138"));
+            typedMeanwhile = main.box.text();
             QTest::mouseClick(sheet->stop.widget(), Qt::LeftButton);
         });
         clicker.start(30);
@@ -102,6 +107,9 @@ TEST_F(LongRead, TheSheetsCancelStopsALongReadWithAShortWordAndTheWindowGoesOnMe
     EXPECT_EQ(nullptr, currentWaitForm());
     EXPECT_EQ(0u, main.status.partText(3).find(kReadStoppedStatus));
     EXPECT_EQ(0, main.otherClicks);
+    EXPECT_EQ("", typedMeanwhile);
+    forms::pumpEvents();
+    EXPECT_EQ("138", main.box.text()) << "the keys typed ahead, in order, once the read is over";
     // The next read runs as ever.
     EXPECT_EQ(2, dbConnection.query("select * from t").count());
     EXPECT_EQ("", dbConnection.getLastError());

@@ -7,6 +7,7 @@
 
 #include "common/dialogs/waitform.h"
 #include "support/testsupport.h"
+#include "data/longread.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placement.h"
 #include "platform/waitwindow.h"
@@ -147,9 +148,10 @@ TEST_F(WaitWindow, WorkBelowTheWindowsShowsTheSheetForItsScopeAndLeavesASheetAlr
     platform::setWaitWindowHandlers(nullptr, nullptr);
 }
 
-// Work that tells its progress goes on after telling it: the bar moves, and a click meant for the
-// main window meanwhile is dropped rather than run in the middle of the work.
-TEST_F(WaitWindow, ProgressMovesTheBarAndLetsNoOtherWindowTakeInput)
+// Reads in parts tell their progress between their reads: the bar moves, and a click meant for the
+// main window meanwhile is dropped rather than run in the middle of the report. Other long work (a
+// backup, the index at opening) leaves the windows their input, the login window's typing among it.
+TEST_F(WaitWindow, ProgressMovesTheBarAndBetweenReadsLetsNoOtherWindowTakeInput)
 {
     installWaitWindow();
     forms::Button& button = main.add<forms::Button>("按钮", 10, 10, 80, 26);
@@ -159,15 +161,24 @@ TEST_F(WaitWindow, ProgressMovesTheBarAndLetsNoOtherWindowTakeInput)
     showWaitWindow(&main);
     QTest::mouseClick(button.widget(), Qt::LeftButton);
     ASSERT_EQ(1, clicks) << "delivered while nothing works";
-    QMouseEvent* press = new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent* release = new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::postEvent(button.widget(), press);
-    QCoreApplication::postEvent(button.widget(), release);
-    platform::showWaitProgress(40);
+    const auto postClick = [&button] {
+        QCoreApplication::postEvent(button.widget(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button.widget(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+                                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    postClick();
+    {
+        const longread::Scope reading;
+        platform::showWaitProgress(40);
+    }
     EXPECT_TRUE(currentWaitForm()->progress.visible());
     EXPECT_EQ(40, currentWaitForm()->progress.position());
     forms::pumpEvents();
     EXPECT_EQ(1, clicks);
+    postClick();
+    platform::showWaitProgress(60);
+    EXPECT_EQ(2, clicks) << "outside a read";
     hideWaitWindow();
     platform::setWaitWindowHandlers(nullptr, nullptr);
     platform::setWaitProgressHandler(nullptr);
