@@ -256,6 +256,8 @@ std::string DbConnection::getLastError() const
     return lastError_;
 }
 
+bool DbConnection::readFailedOrStopped() const { return longread::Scope::stopped() || !getLastError().empty(); }
+
 namespace {
 
 // A file that is there but whose header or schema cannot be read is damaged, and is told so.

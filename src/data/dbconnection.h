@@ -151,6 +151,9 @@ public:
     std::string downloadFile(std::string_view fileName);
 
     std::string getLastError() const;
+    // The last read failed, or the operator stopped the reads it belongs to: a read in parts goes
+    // no further.
+    bool readFailedOrStopped() const;
 
 private:
     void setLastError(std::string text);

@@ -1,7 +1,6 @@
 #include "data/keypage.h"
 
 #include "data/dbconnection.h"
-#include "data/longread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +15,6 @@ using Clock = std::chrono::steady_clock;
 // waits for one window at most, and a sparse list is not read in thousands of tiny steps.
 constexpr long long kQuickMs = 8, kSlowMs = 30;
 constexpr long long kWidestWindow = 1LL << 40, kNarrowestWindow = 1024;
-
-bool failed() { return longread::Scope::stopped() || !dbConnection.getLastError().empty(); }
 
 }  // namespace
 
@@ -47,11 +44,11 @@ RecordList read(const List& list, const Span& span, long long offset, long long 
         const Clock::time_point began = Clock::now();
         long long found = 0;
         if (skip > 0) found = dbConnection.countRows(statement);
-        if (failed()) return {};
+        if (dbConnection.readFailedOrStopped()) return {};
         if (found > skip || skip == 0) {
             const long long wanted = count - page.count();
             const RecordList rows = dbConnection.queryList(statement + " limit " + std::to_string(skip) + "," + std::to_string(wanted));
-            if (failed()) return {};
+            if (dbConnection.readFailedOrStopped()) return {};
             for (const RecordRow& r : rows) page.add(r);
             if (skip == 0) found = rows.count();
             skip = 0;
@@ -65,7 +62,7 @@ RecordList read(const List& list, const Span& span, long long offset, long long 
             const std::string next = dbConnection.queryFirst("select min(" + list.key + ") as K from " + list.table + " where " +
                                                              list.key + ">=" + std::to_string(low))
                                          .get("K");
-            if (failed()) return {};
+            if (dbConnection.readFailedOrStopped()) return {};
             if (next.empty()) break;
             low = std::max(low, std::atoll(next.c_str()));
             if (low > span.last) break;

@@ -2,7 +2,6 @@
 
 #include "common/money.h"
 #include "data/dbconnection.h"
-#include "data/longread.h"
 #include "data/sqltext.h"
 #include "reports/incomestatement.h"
 #include "reports/reportparts.h"
@@ -76,7 +75,7 @@ Found countDocuments(const Conditions& c)
             "(select wxsj.ID as ID, (klb.ID is not null" +
             filters(c) + ") as M from wxsj left join klb on wxsj.KID=klb.ID where wxsj.RQ>=" + quoteSql(part.period.start) +
             " and wxsj.RQ" + part.endComparison + quoteSql(part.period.end) + ")");
-        if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
+        if (dbConnection.readFailedOrStopped()) return {};
         const long long listed = std::atoll(r.get("N").c_str());
         found.total += listed;
         found.inRange += std::atoll(r.get("R").c_str());

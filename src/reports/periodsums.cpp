@@ -2,9 +2,9 @@
 
 #include "data/dbconnection.h"
 #include "data/longread.h"
+#include "data/tablepatterns.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -31,9 +31,7 @@ std::string addNumberTexts(std::string_view a, std::string_view b)
     long long x = 0, y = 0;
     if (wholeNumber(a, x) && wholeNumber(b, y)) return std::to_string(x + y);
     // As the engine writes a real: fifteen digits, a whole one with ".0".
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", std::strtod(std::string(a).c_str(), nullptr) + std::strtod(std::string(b).c_str(), nullptr));
-    std::string sum = text;
+    std::string sum = storedNumberText(std::strtod(std::string(a).c_str(), nullptr) + std::strtod(std::string(b).c_str(), nullptr));
     if (sum.find_first_not_of("-0123456789") == std::string::npos) sum += ".0";
     return sum;
 }
@@ -49,7 +47,7 @@ RecordList read(std::string_view table, std::string_view dateColumn, const incom
     incomestatement::PartsProgress progress(parts.size());
     for (const incomestatement::PeriodPart& part : parts) {
         const RecordList partRows = dbConnection.queryList(statementOf(part));
-        if (longread::Scope::stopped() || !dbConnection.getLastError().empty()) return {};
+        if (dbConnection.readFailedOrStopped()) return {};
         progress.partDone();
         for (const RecordRow& r : partRows) {
             std::vector<std::string> key;

@@ -34,6 +34,12 @@ double tickCount()
 
 forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
 
+// Puts the text in front of the main window's list of wait times, while it is open.
+void putInFrontOfWaitTimes(const std::string& text)
+{
+    if (mainWindow() && host.statusText && host.setStatusText) host.setStatusText(text + "," + host.statusText());
+}
+
 // The read the sheet's 取消 stops, while one is watched.
 struct ReadWatch {
     bool active = false;
@@ -123,10 +129,7 @@ void hideWaitWindow()
     if (sheet) sheet->close();
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
-    if (mainWindow() && host.statusText && host.setStatusText) {
-        const double seconds = (tickCount() - waitStartTime) / 1000;
-        host.setStatusText(formatWaitSeconds(seconds) + "," + host.statusText());
-    }
+    putInFrontOfWaitTimes(formatWaitSeconds((tickCount() - waitStartTime) / 1000));
 }
 
 namespace {
@@ -166,8 +169,7 @@ void readEnded(bool stopped)
         }
     }
     if (sheetShown) hideWaitWindow();
-    if (stopped && mainWindow() && host.statusText && host.setStatusText)
-        host.setStatusText(std::string(kReadStoppedStatus) + "," + host.statusText());
+    if (stopped) putInFrontOfWaitTimes(kReadStoppedStatus);
 }
 
 }  // namespace
