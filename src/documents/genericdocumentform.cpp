@@ -330,10 +330,7 @@ std::string GenericDocumentForm::shownDocumentValues() const
 bool GenericDocumentForm::confirmClose()
 {
     // The field being typed in counts as typed; a date it refuses keeps the window open.
-    if (const std::string refused = doc.fieldPanel.commitOpenField(); !refused.empty()) {
-        showMessageBox(refused, 0, "提示");
-        return false;
-    }
+    if (!doc.fieldPanel.commitOpenFieldOrTell()) return false;
     if (shownDocumentValues() == loadedValues_) return true;
     return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes;
 }

@@ -164,10 +164,7 @@ void ReportPage::search()
     const reports::ReportEntry* entry = reports::reportEntry(reportKey_);
     if (!entry) return;
     // A value still open in the editor counts: the operator typed it before asking.
-    if (const std::string refused = panel_.commitOpenField(); !refused.empty()) {
-        showMessageBox(refused, 0, "提示");
-        return;
-    }
+    if (!panel_.commitOpenFieldOrTell()) return;
     showWaitWindow(nullptr);
     std::vector<reports::ReportFilterField> fields;
     for (int i = 1; i <= panel_.getFieldCount(); ++i)
@@ -231,10 +228,7 @@ void ReportPage::drillDown()
         showMessageBox("请选择条目信息！", 0);
         return;
     }
-    if (const std::string refused = panel_.commitOpenField(); !refused.empty()) {
-        showMessageBox(refused, 0, "提示");
-        return;
-    }
+    if (!panel_.commitOpenFieldOrTell()) return;
     const std::string keyCell = grid->cellText(row, grid->colCount() - 1);
     ReportFilter values;
     for (int i = 1; i <= panel_.getFieldCount(); ++i) {

@@ -98,6 +98,9 @@ public:
     // back as the message to show (the field keeps its value) rather than telling it: a save or a
     // search stops there with that one message. "" when the value was taken.
     std::string commitOpenField();
+    // commitOpenField for a window that tells the refusal itself, in a box titled 提示, and stops:
+    // false when the value was refused.
+    bool commitOpenFieldOrTell();
     // The message for a typed date refused in field i (the reason as readTypedDate gives it); by
     // default the field's caption, the reason and the typed text.
     using DateRefusal = std::function<std::string(int i, const std::string& typed, const std::string& problem)>;

@@ -322,6 +322,14 @@ std::string FieldPanel::commitOpenField()
     return isValidField(i) ? commitField(i) : std::string();
 }
 
+bool FieldPanel::commitOpenFieldOrTell()
+{
+    const std::string refused = commitOpenField();
+    if (refused.empty()) return true;
+    showMessageBox(refused, 0, "提示");
+    return false;
+}
+
 void FieldPanel::cancelFieldEdit()
 {
     for (int i = 1; i <= getFieldCount(); ++i) {
