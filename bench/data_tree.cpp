@@ -62,7 +62,7 @@ std::string treeDatabase()
     fs::path folder = build / "benchdata" / "trees";
     fs::path file = folder / "kv_data.wdb";
     fs::create_directories(folder);
-    fs::copy_file(build / "run" / "kv_data.wdb", file, fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "db" / "kv_data.wdb", file, fs::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
     sqlite3_open(file.string().c_str(), &db);
     fillCategories(db, "khlbsj", 1000, 1);

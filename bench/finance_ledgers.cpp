@@ -86,7 +86,7 @@ std::string shopFile()
     if (fs::exists(file)) return file.string();
     fs::create_directories(folder);
     fs::path part = folder / "kv_data.wdb.part";
-    fs::copy_file(build / "run" / "kv_data.wdb", part, fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "db" / "kv_data.wdb", part, fs::copy_options::overwrite_existing);
     std::fprintf(stderr, "making a shop of %ld partners and %ld documents ...\n", kPartners, kDocuments);
     fill(part.string());
     fs::rename(part, file);

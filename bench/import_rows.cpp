@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     const fs::path build = shopdata::executableFolder().parent_path();
     const fs::path folder = build / "benchdata" / "import";
     fs::create_directories(folder);
-    fs::copy_file(build / "run" / "kv_data.wdb", folder / "kv_data.wdb", fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "db" / "kv_data.wdb", folder / "kv_data.wdb", fs::copy_options::overwrite_existing);
     sheetFile = (folder / "partners.xlsx").string();
     writeSheet(sheetFile);
     platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));

@@ -26,7 +26,7 @@ inline fs::path partsShop()
     if (fs::exists(file)) return file;
     fs::create_directories(folder);
     fs::path part = folder / "kv_data.wdb.part";
-    fs::copy_file(build / "run" / "kv_data.wdb", part, fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "db" / "kv_data.wdb", part, fs::copy_options::overwrite_existing);
     std::fprintf(stderr, "making a shop of %ld parts in %s ...\n", kParts, file.string().c_str());
     sqlite3* db = nullptr;
     if (sqlite3_open(part.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open the shop");

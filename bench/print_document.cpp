@@ -40,7 +40,7 @@ std::string nativePdfPath;
 bool makeDatabase(const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(folder);
-    const std::filesystem::path blank = shopdata::executableFolder().parent_path() / "run" / "kv_data.wdb";
+    const std::filesystem::path blank = shopdata::executableFolder().parent_path() / "db" / "kv_data.wdb";
     std::filesystem::copy_file(blank, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
     if (sqlite3_open((folder / "kv_data.wdb").string().c_str(), &db) != SQLITE_OK) return false;

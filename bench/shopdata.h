@@ -319,7 +319,7 @@ inline long takeOrdersArgument(int& argc, char** argv)
 inline std::string shopDatabase(long orders)
 {
     fs::path build = executableFolder().parent_path();
-    fs::path blank = build / "run" / "kv_data.wdb";
+    fs::path blank = build / "db" / "kv_data.wdb";
     // Older generators' shops lived in "shop<N>" (before the rising intake dates and the stores)
     // "shop2-<N>" (before the staff lines), "shop3-<N>" (before the report documents and the
     // payroll's rows), "shop4-<N>" (one of the two) and "shop5-<N>" (before the goods documents' lines).

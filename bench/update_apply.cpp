@@ -119,7 +119,7 @@ int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
     const fs::path build = shopdata::executableFolder().parent_path();
-    blankDatabase = build / "run" / "kv_data.wdb";
+    blankDatabase = build / "db" / "kv_data.wdb";
     runFolder = build / "benchdata" / "update_apply";
     fs::create_directories(runFolder);
     if (!fs::exists(blankDatabase)) {

@@ -53,7 +53,7 @@ def shown(times):
 
 def main():
     args, stage, run, copy = staged("korvel-bigquery-")
-    d = dayrun.Day(run, args.renderings)
+    d = dayrun.Day(run, args.renderings, database=copy)
     try:
         opened(d, "query-opened", "&T 统计查询", "单据查询")
         if args.explore:

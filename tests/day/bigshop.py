@@ -41,8 +41,8 @@ def outside_save(db):
 
 
 def staged(prefix):
-    """The arguments of a big-shop driver, and its stage: a copy of the run folder beside a copy of
-    the shop (its folder, the run folder and the shop's copy)."""
+    """The arguments of a big-shop driver, and its stage: a folder with a copy of the shop, which the
+    day's run folder links to (the stage, the build's run folder and the shop's copy)."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--shop", required=True)
@@ -50,12 +50,9 @@ def staged(prefix):
     ap.add_argument("--explore", action="store_true", help="shots of the page only")
     args = ap.parse_args()
     stage = tempfile.mkdtemp(prefix=prefix)
-    run = os.path.join(stage, "run")
-    shutil.copytree(args.run, run, symlinks=True, ignore=shutil.ignore_patterns("kv_data.wdb*"))
     copy = os.path.join(stage, "kv_data.wdb")
     shutil.copyfile(args.shop, copy)
-    os.symlink(copy, os.path.join(run, "kv_data.wdb"))
-    return args, stage, run, copy
+    return args, stage, args.run, copy
 
 
 def opened(d, shot, *entries):
@@ -71,7 +68,7 @@ def opened(d, shot, *entries):
 
 def main():
     args, stage, run, copy = staged("korvel-bigshop-")
-    d = dayrun.Day(run, args.renderings)
+    d = dayrun.Day(run, args.renderings, database=copy)
     try:
         opened(d, "statement-today", "&T 统计查询", "财务统计", "经营情况报表")
         if args.explore:

@@ -39,17 +39,37 @@ VISIT_NOTE, COMPLAINT, CARD_NOTE = "客户满意", "上门迟到", "下周回访
 TYPED = [COMPANY, STAFF, CATEGORY, PART, SUPPLIER, CUSTOMER, FAULT, VISIT_NOTE, COMPLAINT, CARD_NOTE]
 
 
+def assemble_run_folder(run_source, run_dir, database, db):
+    """The day's own run folder: the programs the build put in run_source, and a database only the
+    build wrote (build/db beside it), never what an operator left in run_source (his kv_data.wdb,
+    sys.ini, backups, pictures). A driver's big shop (database) is linked rather than copied."""
+    os.makedirs(run_dir)
+    for name in os.listdir(run_source):
+        path = os.path.join(run_source, name)
+        if name.startswith("kv_data.wdb") or os.path.islink(path) or not os.path.isfile(path):
+            continue
+        if os.access(path, os.X_OK) or name.endswith(".so"):
+            shutil.copy2(path, os.path.join(run_dir, name))
+    if database:
+        os.symlink(os.path.abspath(database), db)
+    else:
+        blank = os.path.join(os.path.dirname(os.path.abspath(run_source)), "db", "kv_data.wdb")
+        if not os.path.isfile(blank):
+            raise SystemExit("the build's blank database is missing: " + blank)
+        shutil.copyfile(blank, db)
+
+
 class Day:
-    def __init__(self, run_source, renderings):
+    def __init__(self, run_source, renderings, database=None):
         self.renderings = renderings
         os.makedirs(renderings, exist_ok=True)
         for old in os.listdir(renderings):
-            if old.endswith(".png"):
+            if old.endswith((".png", ".log")):
                 os.remove(os.path.join(renderings, old))
         self.tmp = tempfile.mkdtemp(prefix="korvel-day-")
         self.run_dir = os.path.join(self.tmp, "run")
-        shutil.copytree(run_source, self.run_dir, symlinks=True)
         self.db = os.path.join(self.run_dir, "kv_data.wdb")
+        assemble_run_folder(run_source, self.run_dir, database, self.db)
         # DAY_SCREEN=1440x900 runs the day on another screen size (the steps' positions are those of
         # the default one, 1366x768).
         size = os.environ.get("DAY_SCREEN")
@@ -57,6 +77,7 @@ class Day:
         self.hands = Hands(self.x)
         self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED)
         self.program = None
+        self.log = None
         self.password = ADMIN_PASSWORD
         self.main = None
         self.step_no = 0
@@ -155,6 +176,16 @@ class Day:
         if text is None:
             raise StepFailed("the message box's text could not be copied")
         return box, text.replace("\r\n", "\n").replace("\u2029", "\n")
+
+    def keep_log(self, what):
+        """The program's log so far, beside the step's screenshot in the build folder."""
+        name = "%02d-%s.log" % (self.step_no, what)
+        try:
+            if self.log:
+                self.log.flush()
+            shutil.copyfile(os.path.join(self.tmp, "program.log"), os.path.join(self.renderings, name))
+        except Exception as e:  # keeping the log never decides a step
+            print("log %s not kept: %s" % (name, e))
 
     def shot(self, what):
         name = "%02d-%s.png" % (self.step_no, what)
@@ -1173,7 +1204,7 @@ STEPS = [
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--run", required=True, help="the build's run folder (copied, never changed)")
+    ap.add_argument("--run", required=True, help="the build's run folder: its programs are copied, never its data")
     ap.add_argument("--renderings", required=True)
     ap.add_argument("--until", help="stop after this step (and leave the program running)")
     ap.add_argument("--only", help="run only these steps, named with commas (a developer's run of a few steps)")
@@ -1195,6 +1226,7 @@ def main():
                     print("  step %s is listed as known-failing but passed: take it off the list" % name)
             except (StepFailed, subprocess.SubprocessError, OSError) as e:
                 day.shot(name + "-FAILED")
+                day.keep_log(name + "-FAILED")
                 known = name in KNOWN_FAILING
                 print("day step %02d %-12s FAILED%s: %s" % (no, name, " (known fault)" if known else "", e))
                 (expected if known else failed).append(name)

@@ -266,7 +266,7 @@ def run(day, wm):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--run", required=True, help="the build's run folder (copied, never changed)")
+    ap.add_argument("--run", required=True, help="the build's run folder: its programs are copied, never its data")
     ap.add_argument("--renderings", required=True)
     args = ap.parse_args()
     began = time.monotonic()
@@ -277,6 +277,7 @@ def main():
         seen = run(day, wm)
     except (StepFailed, subprocess.SubprocessError, OSError) as e:
         day.shot("wm-FAILED")
+        day.keep_log("wm-FAILED")
         print("window manager run FAILED: %s" % e)
         return 1
     finally:

@@ -10,7 +10,8 @@ namespace testsupport {
 
 std::string freshDatabase(const TempDir& dir)
 {
-    fs::path source = fs::path(binaryDir()) / "run" / "kv_data.wdb";
+    // The build's own blank copy, which no program opens: never the run folder's, where an operator works.
+    fs::path source = fs::path(binaryDir()) / "db" / "kv_data.wdb";
     std::string target = dir.file("kv_data.wdb");
     std::error_code ec;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
