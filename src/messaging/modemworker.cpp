@@ -21,15 +21,26 @@ std::chrono::milliseconds ModemClock::scaled(int ms) const
     return std::chrono::milliseconds(std::max(shortened, static_cast<long long>(std::min(ms, floorMs_))));
 }
 
-bool ModemClock::wait(int ms, const std::atomic<bool>& stop) const
+bool ModemClock::waitUntil(std::chrono::steady_clock::time_point end, const std::atomic<bool>& stop,
+                           const std::function<bool()>& arrived) const
 {
-    const auto end = std::chrono::steady_clock::now() + scaled(ms);
     while (!stop) {
         const auto now = std::chrono::steady_clock::now();
-        if (now >= end) return true;
+        if (now >= end || (arrived && arrived())) return true;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
     }
     return false;
+}
+
+bool ModemClock::wait(int ms, const std::atomic<bool>& stop) const
+{
+    return waitUntil(std::chrono::steady_clock::now() + scaled(ms), stop, {});
+}
+
+bool ModemClock::waitForReply(int ms, int looks, const std::atomic<bool>& stop, const std::function<bool()>& arrived) const
+{
+    const auto look = std::max(scaled(ms), std::chrono::milliseconds((replyFloorMs_ + looks - 1) / std::max(looks, 1)));
+    return waitUntil(std::chrono::steady_clock::now() + look, stop, arrived);
 }
 
 ModemWorker::ModemWorker(Post post, std::string sysIniPath, ModemClock clock)
@@ -81,8 +92,12 @@ void ModemWorker::readLoop()
 std::string ModemWorker::poll(std::string ModemWorker::*text, int polls, int ms, const std::atomic<bool>& stop,
                               const char* timeoutLine)
 {
+    const auto arrived = [this, text] {
+        std::lock_guard lock(mutex_);
+        return !(this->*text).empty();
+    };
     for (int i = 1; i <= polls; ++i) {
-        if (!wait(ms, stop)) break;
+        if (!clock_.waitForReply(ms, polls, stop, arrived)) break;
         std::lock_guard lock(mutex_);
         if (i < polls && !(this->*text).empty()) break;
         if (i == polls && timeoutLine) modemLog_ += std::string(timeoutLine) + "\r\n";

@@ -25,18 +25,27 @@ class SerialPort;
 namespace messaging {
 
 // Every wait of the modem goes through here; tests shorten them by a factor, no wait below
-// `floorMs` (or its own length when shorter), so that a reply still has time to arrive on a busy
-// machine.
+// `floorMs` (or its own length when shorter). The looks for one reply last `replyFloorMs` in all
+// at least, and each ends as soon as the reply is there: a test's short pauses still give a reply
+// on a busy machine the time it needs, and a reply that came costs no more than its arrival.
 class ModemClock {
 public:
-    explicit ModemClock(double scale = 1.0, int floorMs = 0) : scale_(scale), floorMs_(floorMs) {}
+    explicit ModemClock(double scale = 1.0, int floorMs = 0, int replyFloorMs = 0)
+        : scale_(scale), floorMs_(floorMs), replyFloorMs_(replyFloorMs) {}
     // Waits ms (scaled); false when stopped meanwhile.
     bool wait(int ms, const std::atomic<bool>& stop) const;
+    // One of `looks` looks of ms (scaled) for a reply; ends early once arrived() holds. False when
+    // stopped meanwhile.
+    bool waitForReply(int ms, int looks, const std::atomic<bool>& stop, const std::function<bool()>& arrived) const;
     std::chrono::milliseconds scaled(int ms) const;
 
 private:
+    bool waitUntil(std::chrono::steady_clock::time_point end, const std::atomic<bool>& stop,
+                   const std::function<bool()>& arrived) const;
+
     double scale_;
     int floorMs_;
+    int replyFloorMs_;
 };
 
 class ModemWorker {

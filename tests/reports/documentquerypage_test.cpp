@@ -128,8 +128,8 @@ TEST_F(DocumentQueryPage, ASaveOnAnotherWorkstationGoesThroughWhileAPageOverYear
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
         "insert into wxsj (ID, KID, BH, RQ, HJJE, BCJS, SH) select 100000 + i, '1', 'D' || i, "
         "date('2016-01-01', '+' || ((i * 7919) % 3650) || ' days'), i % 97, 1, '0' from n");
-    // The other workstation's saves each wait a tenth of a second at most: far less than a statement
-    // sorting the ten years takes, far more than a part's or a window's read.
+    // The other workstation's saves each wait for a part's or a window's read at most, far less than
+    // a statement sorting the ten years takes.
     SavingWorkstation other(dir.file("kv_data.wdb"));
     const Conditions c = range("1900-01-01", "2100-12-31 23:59");
     other.start();

@@ -108,8 +108,8 @@ TEST_F(IncomeStatementParts, ASaveOnAnotherWorkstationGoesThroughWhileTheReportR
         "date('2016-01-01', '+' || (i % 3650) || ' days'), date('2016-01-01', '+' || (i % 3650) || ' days'), i % 97, 1, '0' from n");
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
         "insert into wxmx (DJID, KID, CBDJ, SL) select cast(100000 + i as text), '1', 2, 1 from n");
-    // The other workstation's saves each wait a tenth of a second at most: far less than one
-    // statement over the whole ten years takes, far more than one month's.
+    // The other workstation's saves each wait for one month's read at most, far less than one
+    // statement over the whole ten years takes.
     SavingWorkstation other(dir.file("kv_data.wdb"));
     other.start();
     const Figures f = incomestatement::computeFigures("RQ", {"1900-01-01", "2100-12-31 23:59"}, "", "");

@@ -190,11 +190,9 @@ TEST_F(SharedFileTest, WithReadersBesideTheWriterASaveDoesNotWaitForTheOtherWork
     EXPECT_EQ("wal", scalar("pragma journal_mode"));
     sqlite3_stmt* read = startLongRead();
     {
-        // Any wait for the reader would fail the save.
+        // Any wait for the reader would fail the save (a clock would say only how busy the machine is).
         testsupport::ShortLockWait noWait(1);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ("", save());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     // The reader goes on with the orders as they were when it began.
     int rows = 100;

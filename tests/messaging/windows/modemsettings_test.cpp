@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         MessagingTest::SetUp();
-        // The modem's pauses shortened fifty times; every wait for a reply keeps at least 50 ms a look.
-        setSharedModemClock(messaging::ModemClock(0.02, 50));
+        // The modem's pauses shortened fifty times; a wait keeps at least 50 ms, a reply 1.5 s in all.
+        setSharedModemClock(messaging::ModemClock(0.02, 50, 1500));
         // The modem sits on the third port; the first two name no device.
         platform::writePrivateProfileString("串口", "com1", "/nonexistent/ttyUSB8", sysIniPath);
         platform::writePrivateProfileString("串口", "com2", "/nonexistent/ttyUSB9", sysIniPath);

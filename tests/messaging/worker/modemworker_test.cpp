@@ -59,9 +59,9 @@ private:
 
 class ModemWorkerTest : public ::testing::Test {
 protected:
-    // The modem's pauses (up to five seconds) shortened fifty times; every wait for a reply keeps
-    // at least 50 ms a look, as many looks as the modem's own.
-    ModemWorkerTest() : worker(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50))
+    // The modem's pauses (up to five seconds) shortened fifty times; every wait keeps at least
+    // 50 ms, and a reply 1.5 s in all over as many looks as the modem's own, for a busy machine.
+    ModemWorkerTest() : worker(window.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50, 1500))
     {
         worker.storeReceived = [this](const std::vector<SmsRecord>& messages) {
             stores.push_back({messages, count("AT+CMGD=")});
@@ -164,8 +164,9 @@ TEST_F(ModemWorkerTest, Exchanges)
     EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CSMS?"));
     EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CPIN?"));
     // A reply that comes after its exchange gave up is no answer to the next one.
-    modem.script("AT+CGSN", "\r\n" + std::string(120, '1') + "\r\n\r\nOK\r\n");
-    modem.setByteDelay(std::chrono::milliseconds(4));
+    // Its bytes take 2.5 s at the least, beyond the whole wait for a reply however busy the machine.
+    modem.script("AT+CGSN", "\r\n" + std::string(250, '1') + "\r\n\r\nOK\r\n");
+    modem.setByteDelay(std::chrono::milliseconds(10));
     EXPECT_EQ("ERROR/获取数据超时5", ask("AT+CGSN"));
     modem.setByteDelay(std::chrono::milliseconds(0));
     EXPECT_EQ("SIEMENS", ask("AT+CGMI"));
@@ -334,7 +335,7 @@ TEST_F(ModemWorkerTest, AStopDuringAListingsStoreLeavesTheMessageOnTheModem)
                                "04004F004B\r\n\r\nOK\r\n");
     // The window thread is busy elsewhere: the listing waits for its store while the window closes.
     WindowThread idle;
-    ModemWorker waiting(idle.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50));
+    ModemWorker waiting(idle.post(), dir.gbkPath() + "/sys.ini", ModemClock(0.02, 50, 1500));
     int stored = 0;
     waiting.storeReceived = [&](const std::vector<SmsRecord>&) { return ++stored, std::string(); };
     waiting.openModemPort(1, "9600", [](const std::string&) {});
