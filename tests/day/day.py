@@ -534,7 +534,10 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
         m.click(457, 562)  # 财务管理
         day.settle()
         m.type_at(FEE_BOX[0], FEE_BOX[1], inspection_fee, clear=True)  # 检查费
-        time.sleep(1.3)  # the charges are worked out once typing has paused for a second
+        # The charges are worked out once typing has paused for a second: the second counts from
+        # the last key the program took, which a busy machine hands over late.
+        day.settle()
+        time.sleep(1.3)
         day.settle()
     if before_save:
         before_save(m)
