@@ -148,6 +148,9 @@ class Day:
     def window(self, title, timeout=20.0):
         """A visible window whose title is exactly title, and its geometry."""
         wid = self.hands.wait_window("^%s$" % title, timeout)
+        # Its place once the program has shown and placed it: a busy machine maps a window a while
+        # before the program moves it over its owner and lays it out.
+        self.hands.settle(wid)
         geometry = wait_for("the geometry of " + title, lambda: self.hands.geometry(wid), 5)
         return Win(self, wid, geometry, title)
 
