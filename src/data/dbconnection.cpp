@@ -2,9 +2,9 @@
 
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "data/gbklike.h"
-#include "data/journalmode.h"
+#include "platform/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/longread.h"
@@ -146,21 +146,21 @@ bool ProgramDatabase::open(const std::string& nativePath)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     close();
-    sqlite3* db = nullptr;
     // Read-write only: a missing file must stay missing rather than become an empty database.
-    int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    // Workstations and stores share the file: a lock held by another one is waited for a while
-    // before its statement fails with the engine's message.
-    if (rc == SQLITE_OK) rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
-    if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    openFailure_ = rc == SQLITE_OK ? 0 : (db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc);
-    if (rc == SQLITE_OK && !journalmode::apply(db, nativePath)) rc = openFailure_ = SQLITE_CANTOPEN;
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
+    const journalmode::Opening opening =
+        journalmode::openDatabase(nativePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, presence_, [](sqlite3* db) {
+            // Workstations and stores share the file: a lock held by another one is waited for a while
+            // before its statement fails with the engine's message.
+            int rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
+            if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
+            if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            return rc;
+        });
+    openFailure_ = opening.code;
+    openRefusal_ = opening.refusal;
+    if (!opening.db) return false;
+    sqlite3* db = opening.db;
     searchindex::attach(db);
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
@@ -176,6 +176,7 @@ void ProgramDatabase::close()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    presence_.release();
 }
 
 WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())
@@ -261,8 +262,9 @@ bool DbConnection::readFailedOrStopped() const { return longread::Scope::stopped
 namespace {
 
 // A file that is there but whose header or schema cannot be read is damaged, and is told so.
-std::string openFailureText(int code)
+std::string openFailureText(int code, const std::string& refusal)
 {
+    if (!refusal.empty()) return "数据连接失败！\r\n\r\n" + refusal;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return std::string("数据连接失败！") + kDamagedFileAtOpenText;
     return "数据连接失败！";
@@ -289,7 +291,7 @@ bool DbConnection::open()
         storelessrows::fill(programDatabase.handle());
         return true;
     }
-    showMessageBox(openFailureText(programDatabase.openFailureCode()), 0, kInfoTitle);
+    showMessageBox(openFailureText(programDatabase.openFailureCode(), programDatabase.openRefusal()), 0, kInfoTitle);
     return false;
 }
 

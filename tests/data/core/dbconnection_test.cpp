@@ -1,6 +1,6 @@
 #include "dbfixture.h"
 
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
 
