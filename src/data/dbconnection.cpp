@@ -3,6 +3,7 @@
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
 #include "platform/enginefailure.h"
+#include "data/filecheck.h"
 #include "data/gbklike.h"
 #include "platform/journalmode.h"
 #include "data/leancount.h"
@@ -161,6 +162,15 @@ bool ProgramDatabase::open(const std::string& nativePath)
     openRefusal_ = opening.refusal;
     if (!opening.db) return false;
     sqlite3* db = opening.db;
+    // Nothing is written into a file found empty or damaged.
+    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
+    if (problem.code != 0) {
+        sqlite3_close(db);
+        presence_.release();
+        openFailure_ = problem.code;
+        openRefusal_ = problem.text;
+        return false;
+    }
     searchindex::attach(db);
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
@@ -272,7 +282,11 @@ std::string openFailureText(int code, const std::string& refusal)
 
 }  // namespace
 
-bool DbConnection::open()
+bool DbConnection::open() { return openFile(false); }
+
+bool DbConnection::openForLogin() { return openFile(true); }
+
+bool DbConnection::openFile(bool programTables)
 {
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
@@ -284,6 +298,16 @@ bool DbConnection::open()
         const platform::WaitWindowScope wait;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
+    }
+    filecheck::Problem missing;
+    if (opened && programTables) {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        missing = filecheck::missingProgramTables(programDatabase.handle());
+        if (missing.code != 0) programDatabase.close();
+    }
+    if (missing.code != 0) {
+        showMessageBox(openFailureText(missing.code, missing.text), 0, kInfoTitle);
+        return false;
     }
     if (opened) {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());

@@ -104,8 +104,11 @@ private:
 
 class DbConnection {
 public:
-    // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" and answers false.
+    // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" with what is wrong with
+    // the file, when that is known, and answers false.
     bool open();
+    // The same for the login, which also refuses a file without the program's own tables.
+    bool openForLogin();
     // The file stays open until the program ends.
     void close() {}
 
@@ -161,6 +164,7 @@ public:
     bool readFailedOrStopped() const;
 
 private:
+    bool openFile(bool programTables);
     void setLastError(std::string text);
     // Keeps a read's failure as the last error and shows it, unless a QuietReads scope keeps it.
     void reportReadFailure(const std::string& failure);
