@@ -4,6 +4,7 @@
 // may take at most twice the backup's CPU time. Each side reads the whole file, so a run takes some
 // minutes on the big shop.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
+#include "enginebackup.h"
 #include "platform/dbbackup.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -19,23 +20,13 @@ namespace {
 
 std::string shop, target;
 
-bool engineBackup(const std::string& from, const std::string& file)
+// The engine's backup of the shop file, read through a connection of its own.
+bool engineBackupOf(const std::string& from, const std::string& file)
 {
-    std::remove(file.c_str());
     sqlite3* source = nullptr;
-    sqlite3* dest = nullptr;
-    bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_open(file.c_str(), &dest) == SQLITE_OK;
-    sqlite3_backup* backup = ok ? sqlite3_backup_init(dest, "main", source, "main") : nullptr;
-    int rc = SQLITE_ERROR;
-    if (backup) {
-        while ((rc = sqlite3_backup_step(backup, 100)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        }
-        sqlite3_backup_finish(backup);
-    }
-    sqlite3_close(dest);
+    const bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && engineBackup(source, file);
     sqlite3_close(source);
-    return rc == SQLITE_DONE;
+    return ok;
 }
 
 void BM_Restore(benchmark::State& state)
@@ -48,7 +39,7 @@ void BM_Restore(benchmark::State& state)
                 state.SkipWithError("restore copy failed");
         },
         [&] {
-            if (!engineBackup(shop, target)) state.SkipWithError(".backup failed");
+            if (!engineBackupOf(shop, target)) state.SkipWithError(".backup failed");
         },
         [] { std::remove(target.c_str()); });
     state.counters["progress_steps"] = steps / static_cast<double>(state.iterations());
@@ -64,9 +55,7 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     double seconds = -1;
     shop = shopdata::indexedShopDatabase(orders, seconds);
-    const fs::path scratch = fs::path(shop).parent_path().parent_path() / "backup";
-    fs::create_directories(scratch);
-    target = (scratch / "restore.wdb").string();
+    target = scratchFile(shop, "restore.wdb");
     std::printf("shop: %ld orders, %.1f MB\n", orders, fs::file_size(shop) / 1e6);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

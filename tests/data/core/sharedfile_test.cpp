@@ -157,12 +157,22 @@ protected:
         run("insert into wxsj (KID, KHXM) with recursive n(v) as (select 1 union all select v + 1 from n where v < 500) "
             "select '1', '客户' || v from n");
     }
+    void setting(bool readersBesideWriter)
+    {
+        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, readersBesideWriter ? "真" : "假",
+                                            dir.gbkPath() + "\\sys.ini");
+    }
     void reopen(bool readersBesideWriter)
     {
         programDatabase.close();
-        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, readersBesideWriter ? "真" : "假",
-                                            dir.gbkPath() + "\\sys.ini");
+        setting(readersBesideWriter);
         ASSERT_TRUE(dbConnection.open());
+    }
+    // Another program's opening of the file with the setting, as both programs open it.
+    journalmode::Opening openElsewhere(bool readersBesideWriter, journalmode::Presence& presence)
+    {
+        setting(readersBesideWriter);
+        return journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {});
     }
     // The other workstation's long read, stopped in the middle of its orders.
     sqlite3_stmt* startLongRead()
@@ -284,10 +294,9 @@ TEST_F(SharedFileTest, AnOpeningThatAsksForTheLogLeavesAnotherInTheRollbackJourn
 {
     reopen(false);
     EXPECT_EQ("delete", scalar("pragma journal_mode"));
-    platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, "真", dir.gbkPath() + "\\sys.ini");
     {
         journalmode::Presence presence;
-        const journalmode::Opening second = journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {});
+        const journalmode::Opening second = openElsewhere(true, presence);
         ASSERT_NE(nullptr, second.db);
         EXPECT_EQ("delete", journalOf(second.db));
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(second.db, "update wxsj set KHXM = '另一台' where ID = 2", nullptr, nullptr, nullptr));
@@ -301,9 +310,8 @@ TEST_F(SharedFileTest, AnOpeningThatAsksForTheLogLeavesAnotherInTheRollbackJourn
     reopen(true);
     EXPECT_EQ("wal", scalar("pragma journal_mode"));
     // One that opens meanwhile without the setting joins it there rather than take it back.
-    platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, "假", dir.gbkPath() + "\\sys.ini");
     journalmode::Presence presence;
-    const journalmode::Opening third = journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {});
+    const journalmode::Opening third = openElsewhere(false, presence);
     ASSERT_NE(nullptr, third.db);
     EXPECT_EQ("wal", journalOf(third.db));
     sqlite3_close(third.db);
@@ -314,9 +322,8 @@ TEST_F(SharedFileTest, AnOpeningThatAsksForTheLogLeavesAnotherInTheRollbackJourn
 TEST_F(SharedFileTest, AWorkstationOnAShareRefusesTheLogOfAnotherAndSaysWhy)
 {
     programDatabase.close();
-    platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, "真", dir.gbkPath() + "\\sys.ini");
     journalmode::Presence hostPresence;
-    const journalmode::Opening host = journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, hostPresence, {});
+    const journalmode::Opening host = openElsewhere(true, hostPresence);
     ASSERT_NE(nullptr, host.db);
     ASSERT_EQ("wal", journalOf(host.db));
     {
