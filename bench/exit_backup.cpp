@@ -4,6 +4,7 @@
 // scratch folder beside it. Each side copies the whole file, so a run takes some minutes on the big shop.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "data/dbconnection.h"
+#include "enginebackup.h"
 #include "platform/dbbackup.h"
 #include "platform/files.h"
 #include "ratioreporter.h"
@@ -20,22 +21,6 @@ namespace {
 
 std::string shop, target;
 
-bool shellBackup(sqlite3* source, const std::string& file)
-{
-    std::remove(file.c_str());
-    sqlite3* dest = nullptr;
-    bool ok = sqlite3_open(file.c_str(), &dest) == SQLITE_OK;
-    sqlite3_backup* backup = ok ? sqlite3_backup_init(dest, "main", source, "main") : nullptr;
-    int rc = SQLITE_ERROR;
-    if (backup) {
-        while ((rc = sqlite3_backup_step(backup, 100)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        }
-        sqlite3_backup_finish(backup);
-    }
-    sqlite3_close(dest);
-    return rc == SQLITE_DONE;
-}
-
 void BM_ExitBackup(benchmark::State& state)
 {
     int steps = 0;
@@ -47,7 +32,7 @@ void BM_ExitBackup(benchmark::State& state)
         },
         [&] {
             std::lock_guard lock(programDatabase.mutex());
-            if (!shellBackup(programDatabase.handle(), target)) state.SkipWithError(".backup failed");
+            if (!engineBackup(programDatabase.handle(), target)) state.SkipWithError(".backup failed");
         },
         [] { std::remove(target.c_str()); });
     state.counters["progress_steps"] = steps / static_cast<double>(state.iterations());
@@ -63,9 +48,7 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     double seconds = -1;
     shop = shopdata::indexedShopDatabase(orders, seconds);
-    const fs::path scratch = fs::path(shop).parent_path().parent_path() / "backup";
-    fs::create_directories(scratch);
-    target = (scratch / "exit.qvk").string();
+    target = scratchFile(shop, "exit.qvk");
     platform::setRunFolderForTesting(platform::fromNativePath(fs::path(shop).parent_path().string()));
     if (!dbConnection.open()) return 1;
     std::printf("shop: %ld orders, %.1f MB\n", orders, fs::file_size(shop) / 1e6);

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,14 @@ public:
         const double r = median(benchmark, &Samples::inTurnCpu);
         printFigure(name, r, target, median(benchmark, &Samples::inTurnWall));
         return r;
+    }
+    // The lowest and highest of the repetitions' CPU ratios of a benchmark that ran runInTurn.
+    std::pair<double, double> inTurnRange(const std::string& benchmark) const
+    {
+        auto it = samples.find(benchmark);
+        if (it == samples.end() || it->second.inTurnCpu.empty()) return {0, 0};
+        const auto [low, high] = std::minmax_element(it->second.inTurnCpu.begin(), it->second.inTurnCpu.end());
+        return {*low, *high};
     }
     // Median CPU milliseconds per iteration of side a (or b) of a benchmark that ran runInTurn; 0 when it did not run.
     double inTurnSideMilliseconds(const std::string& benchmark, bool sideA) const

@@ -18,6 +18,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kBackupFailed = "备份失败！请重新起动再试。";
 constexpr const char* kDatabaseError = "数据库错误！";
+constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -83,33 +85,10 @@ bool readBackupBuild(const std::string& nativePath, std::string& build)
     return ok;
 }
 
-// True when the engine finds every page of the backup file sound.
-bool backupIsWhole(const std::string& nativePath)
-{
-    sqlite3* db = nullptr;
-    const bool ok = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && platform::sqliteIntegrityOk(db);
-    sqlite3_close(db);
-    return ok;
-}
-
 std::string folderOf(const std::string& nativePath)
 {
     const std::string folder = std::filesystem::path(nativePath).parent_path().string();
     return folder.empty() ? std::string(".") : folder;
-}
-
-// A file copy whose result the engine has checked whole, on the disk with its name before it may
-// take the database's place.
-bool copyCheckedDatabase(const std::string& fromNative, const std::string& toNative)
-{
-    std::remove(toNative.c_str());
-    if (!platform::copyFile(platform::fromNativePath(fromNative), platform::fromNativePath(toNative), false)) return false;
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(toNative.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && platform::sqliteIntegrityOk(db);
-    sqlite3_close(db);
-    ok = ok && platform::syncFile(toNative) && platform::syncFolder(folderOf(toNative));
-    if (!ok) std::remove(toNative.c_str());
-    return ok;
 }
 
 bool exists(const std::string& nativePath)
@@ -217,6 +196,12 @@ bool backupDatabase(const std::string& target)
 
 std::string programBackupFolder() { return platform::runFolder() + "\\backup"; }
 
+void removeStaleBackupCopies(const std::string& exitBackupFolder)
+{
+    for (const std::string& folder : {platform::runFolder(), programBackupFolder(), exitBackupFolder})
+        if (!folder.empty()) platform::removeStaleTemporaryCopies(platform::toNativePath(folder));
+}
+
 std::string backupDatabaseToNewName(const std::string& folder)
 {
     BusyCursor busy;
@@ -296,22 +281,32 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox("数据库版本错误！");
         return RestoreOutcome::NotDone;
     }
-    // Found before the database is closed: a damaged backup is the file's fault, and no restart
-    // mends it.
-    if (!backupIsWhole(chosen)) {
+    // Copied beside the database and checked there, with the bar, while the database stays open: a
+    // damaged backup is the file's fault, and no restart mends it.
+    const std::string dbNative = platform::toNativePath(databasePath());
+    const std::string copy = platform::temporaryNameBeside(dbNative);
+    platform::CheckedCopy copied;
+    {
+        // Only the wait window takes input meanwhile.
+        longread::Scope sheetOnly;
+        copied = platform::copyCheckedDatabaseFile(chosen, copy, platform::showWaitProgress);
+    }
+    if (copied == platform::CheckedCopy::Damaged) {
         showMessageBox(kDamagedBackupText);
         return RestoreOutcome::NotDone;
     }
-    const std::string dbNative = platform::toNativePath(databasePath());
-    const std::string copy = platform::temporaryNameBeside(dbNative);
+    if (copied == platform::CheckedCopy::Failed) {
+        showMessageBox(kRestoreFailedText);
+        return RestoreOutcome::NotDone;
+    }
     {
         std::lock_guard lock(programDatabase.mutex());
         programDatabase.close();
     }
-    bool ok = copyCheckedDatabase(chosen, copy) && replaceDatabase(copy, dbNative);
+    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative);
     std::remove(copy.c_str());
     if (!ok) {
-        showMessageBox("恢复文件失败，请重起后再试");
+        showMessageBox(kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
     }
     showMessageBox("恢复成功！");

@@ -23,6 +23,10 @@ std::string backupDatabaseToNewName(const std::string& folder);
 // The folder of those backups: run folder\backup.
 std::string programBackupFolder();
 
+// At the program's start: removes the temporary copies a killed backup or restore left in the run
+// folder, its backup folder and the exit backup's folder (exitBackupFolder, GBK, may be empty).
+void removeStaleBackupCopies(const std::string& exitBackupFolder);
+
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
 void backupDatabaseDialog(forms::CommonDlg& dialog);
 

@@ -3,7 +3,7 @@
 #include "data/queryrewrite.h"
 
 #include "data/dbconnection.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"

@@ -2,9 +2,10 @@
 
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
+#include "data/filecheck.h"
 #include "data/gbklike.h"
-#include "data/journalmode.h"
+#include "platform/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/longread.h"
@@ -146,19 +147,28 @@ bool ProgramDatabase::open(const std::string& nativePath)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     close();
-    sqlite3* db = nullptr;
     // Read-write only: a missing file must stay missing rather than become an empty database.
-    int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    // Workstations and stores share the file: a lock held by another one is waited for a while
-    // before its statement fails with the engine's message.
-    if (rc == SQLITE_OK) rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
-    if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    openFailure_ = rc == SQLITE_OK ? 0 : (db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc);
-    if (rc == SQLITE_OK && !journalmode::apply(db, nativePath)) rc = openFailure_ = SQLITE_CANTOPEN;
-    if (rc != SQLITE_OK) {
+    const journalmode::Opening opening =
+        journalmode::openDatabase(nativePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, presence_, [](sqlite3* db) {
+            // Workstations and stores share the file: a lock held by another one is waited for a while
+            // before its statement fails with the engine's message.
+            int rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
+            if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
+            if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            return rc;
+        });
+    openFailure_ = opening.code;
+    openRefusal_ = opening.refusal;
+    if (!opening.db) return false;
+    sqlite3* db = opening.db;
+    // Nothing is written into a file found empty or damaged.
+    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
+    if (problem.code != 0) {
         sqlite3_close(db);
+        presence_.release();
+        openFailure_ = problem.code;
+        openRefusal_ = problem.text;
         return false;
     }
     searchindex::attach(db);
@@ -176,6 +186,7 @@ void ProgramDatabase::close()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    presence_.release();
 }
 
 WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())
@@ -261,8 +272,9 @@ bool DbConnection::readFailedOrStopped() const { return longread::Scope::stopped
 namespace {
 
 // A file that is there but whose header or schema cannot be read is damaged, and is told so.
-std::string openFailureText(int code)
+std::string openFailureText(int code, const std::string& refusal)
 {
+    if (!refusal.empty()) return "数据连接失败！\r\n\r\n" + refusal;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return std::string("数据连接失败！") + kDamagedFileAtOpenText;
     return "数据连接失败！";
@@ -270,7 +282,11 @@ std::string openFailureText(int code)
 
 }  // namespace
 
-bool DbConnection::open()
+bool DbConnection::open() { return openFile(false); }
+
+bool DbConnection::openForLogin() { return openFile(true); }
+
+bool DbConnection::openFile(bool programTables)
 {
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
@@ -283,13 +299,23 @@ bool DbConnection::open()
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
     }
+    filecheck::Problem missing;
+    if (opened && programTables) {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        missing = filecheck::missingProgramTables(programDatabase.handle());
+        if (missing.code != 0) programDatabase.close();
+    }
+    if (missing.code != 0) {
+        showMessageBox(openFailureText(missing.code, missing.text), 0, kInfoTitle);
+        return false;
+    }
     if (opened) {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         listindexes::createMissing(programDatabase.handle());
         storelessrows::fill(programDatabase.handle());
         return true;
     }
-    showMessageBox(openFailureText(programDatabase.openFailureCode()), 0, kInfoTitle);
+    showMessageBox(openFailureText(programDatabase.openFailureCode(), programDatabase.openRefusal()), 0, kInfoTitle);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // The program's one gate to its database file kv_data.wdb: single statements, queries into rows
 // of text, one value as bytes, row counts, and the text of the last failure.
 #include "data/record.h"
+#include "platform/journalmode.h"
 
 #include <functional>
 #include <mutex>
@@ -28,6 +29,8 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     // The engine's result code of the last open that failed (0 after one that worked).
     int openFailureCode() const { return openFailure_; }
+    // Why the last open was refused, in Chinese, when the engine's code does not say it ("" else).
+    const std::string& openRefusal() const { return openRefusal_; }
     sqlite3* handle() const { return db_; }
     // Held around every use of the handle: the window thread and the account list's balance
     // worker share it. The window thread's reads run on a second connection (data/longread.h).
@@ -36,6 +39,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     int openFailure_ = 0;
+    std::string openRefusal_;
+    journalmode::Presence presence_;
     std::recursive_mutex mutex_;
 };
 
@@ -99,8 +104,11 @@ private:
 
 class DbConnection {
 public:
-    // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" and answers false.
+    // Opens the run folder's kv_data.wdb; on failure shows "数据连接失败！" with what is wrong with
+    // the file, when that is known, and answers false.
     bool open();
+    // The same for the login, which also refuses a file without the program's own tables.
+    bool openForLogin();
     // The file stays open until the program ends.
     void close() {}
 
@@ -156,6 +164,7 @@ public:
     bool readFailedOrStopped() const;
 
 private:
+    bool openFile(bool programTables);
     void setLastError(std::string text);
     // Keeps a read's failure as the last error and shows it, unless a QuietReads scope keeps it.
     void reportReadFailure(const std::string& failure);

@@ -54,6 +54,8 @@ int GenericTables::saveUniqueCode(std::string_view kindKey, std::string_view cod
     std::string key(kindKey);
     std::string kindCondition = (isAboveZero(key) ? "ID=" : "KMC=") + quoteSql(key);
     RecordList kinds = masterTables.listDocumentKinds(" where " + kindCondition);
+    // A read that failed (another workstation's lock) has told its failure: the save stops there.
+    if (dbConnection.readFailedOrStopped()) return 1;
     if (kinds.count() == 0) {
         showMessageBox("取库名称失败！", 0, "");
         return 0;

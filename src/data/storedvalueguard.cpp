@@ -235,11 +235,12 @@ bool registerStoredValueGuard(sqlite3* db)
         if (!table.columns.empty()) tables->emplace(name, std::move(table));
     }
     openedColumns() = std::move(opened);
-    GuardedTables* shared = tables.get();
+    // The engine owns the list from here: it frees it when the function goes, or at once when the
+    // function cannot be registered.
+    GuardedTables* shared = tables.release();
     if (sqlite3_create_function_v2(db, "kv_stored", -1, SQLITE_UTF8, shared, storedFunction, nullptr, nullptr,
                                    [](void* p) { delete static_cast<GuardedTables*>(p); }) != SQLITE_OK)
         return false;
-    tables.release();
 
     std::string script;
     for (const auto& [name, table] : *shared) {

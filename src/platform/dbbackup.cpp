@@ -1,12 +1,20 @@
 #include "platform/dbbackup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <regex>
 #include <string_view>
 
 #include "platform/datetime.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/sqliteinteger.h"
 
@@ -28,14 +36,163 @@ namespace {
 
 long long pageCount(sqlite3* db) { return sqliteInteger(db, "pragma page_count"); }
 
+// A copy being written is held, so that a later start of any workstation leaves it alone; the lock
+// goes with the last descriptor, after the engine has closed the file.
+bool holdNewFile(platform::FileLock& lock, const std::string& nativePath)
+{
+    return lock.open(nativePath, true) && lock.exclusive() != platform::FileLock::Result::HeldElsewhere;
+}
+
+// Tells progress when the share changes, and at least every tenth of a second so that the window
+// keeps painting through a long step.
+class ProgressTeller {
+public:
+    explicit ProgressTeller(const CopyProgress& progress) : progress_(progress) {}
+    void operator()(int percent)
+    {
+        if (!progress_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (percent == last_ && now - told_ < std::chrono::milliseconds(100)) return;
+        last_ = percent;
+        told_ = now;
+        progress_(percent);
+    }
+
+private:
+    const CopyProgress& progress_;
+    int last_ = -1;
+    std::chrono::steady_clock::time_point told_{};
+};
+
+// The file's bytes into the other file, in parts of 16 MB; the kernel copies them where it can.
+bool copyBytes(const std::string& fromNative, const std::string& toNative, ProgressTeller& tell, int percentAtEnd)
+{
+    const int in = ::open(fromNative.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : ::open(toNative.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    struct stat st {};
+    bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+    const long long total = ok ? static_cast<long long>(st.st_size) : 0;
+    constexpr std::size_t kPart = 16 << 20;
+    bool kernelCopy = true;
+    std::string buffer;
+    for (long long done = 0; ok && done < total;) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, kPart, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(kPart);
+            n = ::read(in, buffer.data(), kPart);
+            for (ssize_t written = 0, w = 0; n > 0 && written < n; written += w)
+                if ((w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written))) <= 0) n = -1;
+        }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += n;
+        tell(static_cast<int>(percentAtEnd * done / total));
+    }
+    if (in >= 0) ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    return ok;
+}
+
+// A file the engine finds no sound database in, against one it could not read at all.
+CheckedCopy failureOf(sqlite3* db, int rc)
+{
+    const int primary = (db ? sqlite3_extended_errcode(db) : rc) & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? CheckedCopy::Damaged : CheckedCopy::Failed;
+}
+
+// The engine's quick check of the file, telling progress by the pages it has read so far.
+CheckedCopy quickCheck(const std::string& nativePath, ProgressTeller& tell, int percentAtStart)
+{
+    sqlite3* db = nullptr;
+    if (const int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK) {
+        const CheckedCopy failure = failureOf(db, rc);
+        sqlite3_close(db);
+        return failure;
+    }
+    const long long pages = std::max(1LL, pageCount(db));
+    struct Watch {
+        sqlite3* db;
+        long long pages;
+        ProgressTeller& tell;
+        int from;
+    } watch{db, pages, tell, percentAtStart};
+    sqlite3_progress_handler(
+        db, 20000,
+        [](void* p) {
+            auto* w = static_cast<Watch*>(p);
+            int read = 0, highest = 0;
+            sqlite3_db_status(w->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+            w->tell(w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages)));
+            return 0;
+        },
+        &watch);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    CheckedCopy result = CheckedCopy::Damaged;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (text && std::string_view(text) == "ok") result = CheckedCopy::Copied;
+    } else {
+        result = failureOf(db, rc);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
+}
+
 }  // namespace
+
+CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress)
+{
+    // The copy takes about a sixth of the check's time.
+    constexpr int kCopied = 15;
+    ProgressTeller tell(progress);
+    tell(0);
+    std::remove(toNative.c_str());
+    platform::FileLock held;
+    CheckedCopy result = holdNewFile(held, toNative) && copyBytes(fromNative, toNative, tell, kCopied)
+                             ? quickCheck(toNative, tell, kCopied)
+                             : CheckedCopy::Failed;
+    if (result == CheckedCopy::Copied && !syncFile(toNative)) result = CheckedCopy::Failed;
+    if (result != CheckedCopy::Copied) std::remove(toNative.c_str());
+    else if (progress) progress(100);
+    return result;
+}
+
+int removeStaleTemporaryCopies(const std::string& nativeFolder)
+{
+    namespace fs = std::filesystem;
+    static const std::regex own(R"(.*\.(qvk|wak|wdb)\.tmp[0-9]+)", std::regex::icase);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || !std::regex_match(it->path().filename().string(), own)) continue;
+        const auto changed = fs::last_write_time(it->path(), fileError);
+        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1)) continue;
+        platform::FileLock lock;
+        if (!lock.open(it->path().string(), false) || lock.exclusive() != platform::FileLock::Result::Taken) continue;
+        if (fs::remove(it->path(), fileError)) ++removed;
+    }
+    return removed;
+}
 
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress)
 {
     std::remove(nativePath.c_str());
+    platform::FileLock held;
     sqlite3* dest = nullptr;
     long long copied = -1;
-    bool ok = source && sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool ok = source && holdNewFile(held, nativePath) && sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     // A new file that is thrown away on any failure: no journal and no waits for the disk while it is
     // written, one flush at the end.
     ok = ok && sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr) == SQLITE_OK;

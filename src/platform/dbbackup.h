@@ -14,6 +14,27 @@ bool sqliteIntegrityOk(sqlite3* db);
 // The share of the pages copied so far, 0 to 100, after each step of a copy.
 using CopyProgress = std::function<void(int percent)>;
 
+// What a checked copy of a database file came to.
+enum class CheckedCopy {
+    Copied,   // a sound database, on the disk at the new path
+    Damaged,  // the copy is no sound database: the file it came from is damaged
+    Failed,   // the copy could not be made (a missing file, a full disk)
+};
+
+// Copies the database file fromNative byte for byte to toNative (what stood there is replaced), has
+// the engine check every page of the copy (its quick check: each table's and index's pages and
+// rows, not whether an index agrees with its table) and puts the copy on the disk. Tells progress
+// through the copy (the first fifth) and the check, at least every tenth of a second. Nothing is
+// left at toNative unless Copied.
+CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress = {});
+
+// The temporary files of the program's copies of the database (a backup's "….qvk.tmp1234", a
+// restore's "kv_data.wdb.tmp1234"), made beside their final name and renamed there once whole, are
+// held (a lock of the file) for as long as they are written. One that no program holds and that
+// has not changed for a minute was left by a program that was killed: it is removed from the
+// folder (native path). Answers how many were removed.
+int removeStaleTemporaryCopies(const std::string& nativeFolder);
+
 // Copies the main database of source into a new file at nativePath (whatever was there is
 // removed first), checks that the copy opens with every page and leaves it on the disk as one plain
 // file without a journal. False after any failure, with nothing left at the path. The caller keeps

@@ -207,7 +207,7 @@ int LoginForm::showLoginStatus()
     超级按钮登录.setStateColours(forms::SuperBtn::HighlightedState, kGrey, kGrey);
     简单超文本框1.setContent(statusLine(" <middle><image index=1>  正在连接数据库，请稍候....</middle>", 44));
     forms::pumpEvents();
-    dbConnected = dbConnection.open() ? 1 : 0;
+    dbConnected = dbConnection.openForLogin() ? 1 : 0;
     const int blank = std::max(1, 画板3.textWidth(" "));
     const int n = (简单超文本框1.width() - 60) / blank;
     const std::string message = dbConnected != 0 ? "<middle><image index=1>  连接服务器成功！</middle>"

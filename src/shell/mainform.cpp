@@ -1,5 +1,7 @@
 #include "shell/mainform.h"
 
+#include "admin/backup.h"
+
 #include <QImage>
 #include <QMenuBar>
 #include <QWidget>
@@ -213,6 +215,7 @@ void MainForm::onMainFormCreated()
     if (isWindowRegistered("CallerIdForm")) openWindow("CallerIdForm", {WindowPlacement::Owned, this, std::string()});
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
     for (const char* folder : {"\\backup", "\\temp"}) ensureDirectoryPath(platform::runFolder() + folder);
+    removeStaleBackupCopies(systemSettings.getBackupFolder());
     ensureDirectoryPath(reportFolder());
     ensureDirectoryPath(platform::runFolder() + "\\pic");
     图片框广告.setPicture(advertBannerPicture());

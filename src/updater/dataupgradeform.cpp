@@ -102,8 +102,9 @@ void DataUpgradeForm::onDataUpgradeFormCreated()
 {
     setOuterSize(outerWidth(), kRunningHeight);
     upgradeState.showProgress = [this](const std::string& text) { showProgress(text); };
-    if (!openUpgradeDatabase()) {
-        showMessageBox("数据库连接失败！\r\n程序将退出！", 0, "升级失败");
+    std::string refusal;
+    if (!openUpgradeDatabase(&refusal)) {
+        showMessageBox("数据库连接失败！\r\n程序将退出！" + (refusal.empty() ? std::string() : "\r\n\r\n" + refusal), 0, "升级失败");
         platform::removeFile(upgradeState.updateMsgIniPath);
         closable_ = true;
         forms::exitProgram(1);

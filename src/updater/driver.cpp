@@ -93,19 +93,19 @@ UpgradeOutcome fail()
 
 const std::string& upgradeBackupPath() { return backupPath; }
 
-bool openUpgradeDatabase()
+bool openUpgradeDatabase(std::string* refusal)
 {
     const std::string path = platform::toNativePath(upgradeState.runFolder + "\\kv_data.wdb");
-    sqlite3* db = nullptr;
     // Only the program's one thread uses the connection: no locking at every call of the steps.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    // Another workstation's write finishes first rather than failing the upgrade.
-    sqlite3_busy_timeout(db, 10000);
-    upgradeState.upgradeDatabase = db;
-    return true;
+    const journalmode::Opening opening =
+        journalmode::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, upgradeDatabasePresence, [](sqlite3* db) {
+            // Another workstation's write finishes first rather than failing the upgrade.
+            sqlite3_busy_timeout(db, 10000);
+            return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        });
+    if (refusal) *refusal = opening.refusal;
+    upgradeState.upgradeDatabase = opening.db;
+    return opening.db != nullptr;
 }
 
 UpgradeOutcome applyUpgrade()

@@ -12,8 +12,9 @@ enum class UpgradeOutcome {
     Succeeded,  // every step, the version stamp and the program files are in place
 };
 
-// Opens run folder\kv_data.wdb, which must exist, as upgradeState.upgradeDatabase.
-bool openUpgradeDatabase();
+// Opens run folder\kv_data.wdb, which must exist, as upgradeState.upgradeDatabase, as the main
+// program opens it; refusal, when given, gets why it was refused when the engine's failure does not say.
+bool openUpgradeDatabase(std::string* refusal = nullptr);
 
 // The steps of the list: reads it, checks the package, backs the database up, applies every step
 // and the version stamp in one transaction and installs the copied files, or takes it all back.

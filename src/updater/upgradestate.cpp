@@ -1,5 +1,7 @@
 #include "updater/upgradestate.h"
 
+#include "platform/enginefailure.h"
+
 #include <sqlite3.h>
 
 #include "platform/dialogs.h"
@@ -7,6 +9,7 @@
 #include "platform/upgradepackage.h"
 
 UpgradeGlobals upgradeState;
+journalmode::Presence upgradeDatabasePresence;
 
 void initUpgradeGlobals(const std::string& runFolder)
 {
@@ -28,6 +31,7 @@ void freeUpgradeGlobals()
     finishRowInsert();
     if (upgradeState.upgradeDatabase) sqlite3_close(upgradeState.upgradeDatabase);
     upgradeState.upgradeDatabase = nullptr;
+    upgradeDatabasePresence.release();
 }
 
 void showUpgradeProgress(const std::string& text)
@@ -108,7 +112,8 @@ std::string sqliteErrorText()
 {
     sqlite3* db = upgradeState.upgradeDatabase;
     if (!db || sqlite3_errcode(db) == SQLITE_OK) return {};
-    return sqlite3_errmsg(db);
+    // A lock, a full disk, a damaged file: said in Chinese, the engine's words to the log.
+    return engineFailureText(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
 std::vector<std::string> splitStepValue(std::string_view value)

@@ -8,6 +8,7 @@
 
 #include "platform/datetime.h"
 #include "platform/ini.h"
+#include "platform/journalmode.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +37,8 @@ struct UpgradeGlobals {
 };
 
 extern UpgradeGlobals upgradeState;
+// The run's mark on the database file while upgradeDatabase is open (see journalmode::Presence).
+extern journalmode::Presence upgradeDatabasePresence;
 
 // A fresh state for the run folder (GBK); freeUpgradeGlobals closes the database.
 void initUpgradeGlobals(const std::string& runFolder);

@@ -15,6 +15,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
 #include "platform/ini.h"
+#include "platform/waitwindow.h"
 #include "support/enginefaults.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,13 @@ protected:
     {
         struct stat st {};
         return ::stat(nativePath.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    // What a folder holds after a restore: the database, and the mark of the workstations that open it.
+    static std::vector<std::string> databaseAndMark() { return {"kv_data.wdb", "kv_data.wdb-users"}; }
+    static std::vector<std::string> sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
     }
     std::string prompt;
 
@@ -179,6 +188,8 @@ TEST_F(BackupTest, RestoreRoundTripPutsTheBackupBack)
 {
     const std::string backup = dir.gbkPath() + "\\round.wak";
     ASSERT_TRUE(backupDatabase(backup));
+    std::vector<int> progress;
+    platform::setWaitProgressHandler([&](int percent) { progress.push_back(percent); });
     run("insert into jcxx (MC, LBBM) values ('after', '1')");
     typeCode("846");
     platform::scriptedFileChoices().push_back(backup);
@@ -188,12 +199,38 @@ TEST_F(BackupTest, RestoreRoundTripPutsTheBackupBack)
     const std::string db = dir.file("kv_data.wdb");
     EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
     EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
-    // Only the database is left: no kept copy, no journal, no temporary file.
-    for (const std::string& name : platform::listFiles(dir.gbkPath(), "kv_data*")) EXPECT_EQ("kv_data.wdb", name);
+    // Only the database is left (with the workstations' mark beside it): no kept copy, no journal,
+    // no temporary file.
+    EXPECT_EQ(databaseAndMark(), sorted(platform::listFiles(dir.gbkPath(), "kv_data*")));
+    // The wait window's bar went through the copy and the check to its end.
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }));
+    EXPECT_EQ(100, progress.back());
     // The prompt asks for the code without giving it away.
     ASSERT_FALSE(platform::shownModals().empty());
     EXPECT_EQ("恢复数据", platform::shownModals()[0].caption);
     EXPECT_EQ("请输入恢复密码：", prompt);
+    platform::setWaitProgressHandler({});
+}
+
+// A backup or restore killed in the middle left its temporary copy: the next start removes it from
+// the run folder, the backup folder and the exit backup's folder; another program's file stays.
+TEST_F(BackupTest, TheNextStartRemovesTheCopiesAKilledBackupOrRestoreLeft)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\backup"));
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\exit"));
+    const std::string left[] = {dir.file("kv_data.wdb.tmp4242"), dir.file("backup/2019-06-18 14-05-33.qvk.tmp4243"),
+                                dir.file("exit/_2019年6月18日tqmr.qvk.tmp4244")};
+    const std::string kept = dir.file("backup/report.xls.tmp4245");
+    for (const std::string& file : {left[0], left[1], left[2], kept}) {
+        testsupport::writeFile(file, "left by a killed program");
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    removeStaleBackupCopies(dir.gbkPath() + "\\exit");
+    for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(programDatabase.isOpen());
 }
 
 TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDropsTheOldFileAfter)
@@ -235,7 +272,7 @@ TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDrop
 
     EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
     EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
-    for (const std::string& name : platform::listFiles(dir.gbkPath(), "kv_data*")) EXPECT_EQ("kv_data.wdb", name);
+    EXPECT_EQ(databaseAndMark(), sorted(platform::listFiles(dir.gbkPath(), "kv_data*")));
 }
 
 TEST_F(BackupTest, ABackupOntoTheDatabaseItselfIsRefusedByAnySpelling)

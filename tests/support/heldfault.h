@@ -4,7 +4,7 @@
 // file the program may only read, a damaged page of wxsj-like tables. The connection is opened again
 // over the fault layer when the fault needs it, and again when a read-only file is lifted.
 #include "data/dbconnection.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "support/enginefaults.h"
 #include "support/shortlockwait.h"
 

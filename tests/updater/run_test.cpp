@@ -2,11 +2,13 @@
 // clean-up and the start of the main program.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/dialogs.h"
+#include "platform/enginefailure.h"
 #include "platform/forms/app.h"
 #include "support/renderingcheck.h"
 #include "updater/dataupgradeform.h"
@@ -191,6 +193,24 @@ TEST(UpgradeRun, RefusedPackagesChangeNothing)
         EXPECT_TRUE(run.mainStarted()) << c.what;
         forms::setEndWhenNoWindowLeft(false);
     }
+}
+
+// Another workstation holds the write lock: the refusal says so in Chinese, the engine's words go to the log.
+TEST(UpgradeRun, AnotherWorkstationsLockIsToldInChinese)
+{
+    UpgradeFolder run;
+    writeGoodPackage(run);
+    ASSERT_TRUE(openUpgradeDatabase());
+    sqlite3_busy_timeout(upgradeState.upgradeDatabase, 50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(run.database.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr));
+    EXPECT_EQ(UpgradeOutcome::Refused, applyCheckedSteps({}));
+    sqlite3_close(other);
+    ASSERT_EQ(platform::shownMessages().size(), 1u);
+    const std::string& text = platform::shownMessages()[0].text;
+    EXPECT_EQ(text.rfind(std::string("\r\n数据库正在被使用，无法开始升级：") + kDatabaseBusyText + "\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("locked"), std::string::npos) << text;
 }
 
 TEST(UpgradeRun, ThePackageAppliedAgainChangesNothingAndSaysSo)

@@ -1,6 +1,9 @@
 #include "batchfixture.h"
 
 #include "data/generictables.h"
+#include "platform/enginefailure.h"
+#include "support/enginefaults.h"
+#include "support/shortlockwait.h"
 #include "support/targets.h"
 
 using platform::shownMessages;
@@ -62,6 +65,18 @@ TEST_F(GenericTablesTest, SaveUniqueCodeFindsAnotherDocumentWithTheNumber)
     EXPECT_EQ(0, unique("1", "A' or '1'='1", "0"));
     EXPECT_EQ(Messages(), messages());
     EXPECT_EQ("", dbConnection.getLastError());
+}
+
+// Another workstation holds the file: the read of the kind fails and tells so; the save stops
+// without a second box about the kind.
+TEST_F(GenericTablesTest, SaveUniqueCodeUnderALockToldOnce)
+{
+    testsupport::ShortLockWait shortWait;
+    testsupport::OtherWorkstationLock lock(dir.file("kv_data.wdb"));
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(1, unique("1", "WX-9", "0"));
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ(kDatabaseBusyText, shownMessages()[0].text);
 }
 
 TEST_F(GenericTablesTest, SaveUniqueCodePutsTheFocusIntoTheCodeBox)

@@ -1,11 +1,16 @@
 #include "dbfixture.h"
 
-#include "data/enginefailure.h"
+#include "data/filecheck.h"
+#include "support/testdb.h"
+
+#include "platform/enginefailure.h"
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +41,45 @@ TEST(DbConnectionOpen, FileThatIsNoDatabaseFails)
     EXPECT_FALSE(programDatabase.isOpen());
     EXPECT_EQ(1u, shownMessages().size());
     platform::clearShownMessages();
+}
+
+// An empty file, a file without the program's tables and a file whose index pages are damaged are
+// told at the opening in Chinese, once, and nothing is written into them.
+TEST(DbConnectionOpen, AnEmptyForeignOrDamagedFileIsToldInChineseAndNotWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        bool login;
+        std::string told;
+    } cases[] = {
+        {"empty", [](const std::string& path) { testsupport::writeFile(path, ""); }, true,
+         std::string("数据连接失败！\r\n\r\n") + filecheck::kEmptyFileText},
+        {"another program's", [](const std::string& path) { testsupport::sqlite3Says(path, "create table t (a)"); }, true,
+         "数据连接失败！\r\n\r\n数据库文件 kv_data.wdb 里没有本系统的数据表（缺少 ygsj），它不是本系统的数据库。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。"},
+        {"damaged index", [](const std::string& path) {
+             const long long root = std::stoll(testsupport::sqlite3Says(path, "select rootpage from sqlite_master where type='index' and tbl_name='wxsj' order by name limit 1"));
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp((root - 1) * 4096);
+             file.write(std::string(4096, '\x37').data(), 4096);
+         }, false, std::string("数据连接失败！") + kDamagedFileAtOpenText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        platform::clearShownMessages();
+        platform::setRunFolderForTesting(dir.gbkPath());
+        if (std::string(c.what) == "damaged index") testsupport::freshDatabase(dir);
+        const std::string path = dir.file("kv_data.wdb");
+        c.make(path);
+        const std::string before = testsupport::readFile(path);
+        EXPECT_FALSE(c.login ? dbConnection.openForLogin() : dbConnection.open());
+        EXPECT_FALSE(programDatabase.isOpen());
+        ASSERT_EQ(1u, shownMessages().size());
+        EXPECT_EQ(c.told, shownMessages()[0].text);
+        EXPECT_TRUE(testsupport::readFile(path) == before);
+        platform::clearShownMessages();
+    }
 }
 
 class DbConnectionTest : public DbTest {

@@ -19,6 +19,8 @@ protected:
         platform::setRunFolderForTesting(dir.gbkPath());
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+        // A database without tables, but with its header: an empty file is refused at opening.
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "create table kv_seed (x); drop table kv_seed", nullptr, nullptr, nullptr));
         sqlite3_close(db);
         ASSERT_TRUE(dbConnection.open());
     }

@@ -4,7 +4,7 @@
 // engine's own words are kept for the log.
 #include "dbfixture.h"
 
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "support/heldfault.h"
 
 #include <fstream>

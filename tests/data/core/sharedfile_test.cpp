@@ -1,11 +1,15 @@
 #include "dbfixture.h"
 
-#include "data/journalmode.h"
+#include "platform/journalmode.h"
 #include "data/searchindex.h"
 #include "platform/ini.h"
 #include "support/shortlockwait.h"
 
+#include <sys/vfs.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,12 +157,22 @@ protected:
         run("insert into wxsj (KID, KHXM) with recursive n(v) as (select 1 union all select v + 1 from n where v < 500) "
             "select '1', '客户' || v from n");
     }
+    void setting(bool readersBesideWriter)
+    {
+        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, readersBesideWriter ? "真" : "假",
+                                            dir.gbkPath() + "\\sys.ini");
+    }
     void reopen(bool readersBesideWriter)
     {
         programDatabase.close();
-        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, readersBesideWriter ? "真" : "假",
-                                            dir.gbkPath() + "\\sys.ini");
+        setting(readersBesideWriter);
         ASSERT_TRUE(dbConnection.open());
+    }
+    // Another program's opening of the file with the setting, as both programs open it.
+    journalmode::Opening openElsewhere(bool readersBesideWriter, journalmode::Presence& presence)
+    {
+        setting(readersBesideWriter);
+        return journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {});
     }
     // The other workstation's long read, stopped in the middle of its orders.
     sqlite3_stmt* startLongRead()
@@ -240,4 +254,108 @@ TEST_F(SharedFileTest, OpeningOutwaitsAnotherWorkstationsLongWrite)
     writer.join();
     EXPECT_TRUE(opened);
     EXPECT_EQ("客户2", scalar("select KHXM from wxsj where ID = 2"));
+}
+
+namespace {
+
+std::string journalOf(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, "pragma journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return mode;
+}
+
+// The file format bytes of the header, as a reader past the engine finds them: 1 rollback journal, 2 log.
+int headerJournal(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    in.read(header, sizeof header);
+    return header[18];
+}
+
+// Every program that opens the file judges it as on a network share (or as it is, after).
+struct OnTheShare {
+    OnTheShare() { journalmode::setNetworkForTesting(true); }
+    ~OnTheShare() { journalmode::setNetworkForTesting(std::nullopt); }
+};
+
+}  // namespace
+
+// Another program (the upgrade program, a second workstation on the same machine) opens the file
+// with the setting while this one has it open in the rollback journal: it must not switch the file
+// into the log under this one, which would follow into it at its next read.
+TEST_F(SharedFileTest, AnOpeningThatAsksForTheLogLeavesAnotherInTheRollbackJournal)
+{
+    reopen(false);
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+    {
+        journalmode::Presence presence;
+        const journalmode::Opening second = openElsewhere(true, presence);
+        ASSERT_NE(nullptr, second.db);
+        EXPECT_EQ("delete", journalOf(second.db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(second.db, "update wxsj set KHXM = '另一台' where ID = 2", nullptr, nullptr, nullptr));
+        sqlite3_close(second.db);
+    }
+    EXPECT_EQ(1, headerJournal(dir.file("kv_data.wdb")));
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+    EXPECT_EQ("另一台", scalar("select KHXM from wxsj where ID = 2"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("kv_data.wdb-wal")));
+    // Alone with the file, an opening with the setting puts it in the log.
+    reopen(true);
+    EXPECT_EQ("wal", scalar("pragma journal_mode"));
+    // One that opens meanwhile without the setting joins it there rather than take it back.
+    journalmode::Presence presence;
+    const journalmode::Opening third = openElsewhere(false, presence);
+    ASSERT_NE(nullptr, third.db);
+    EXPECT_EQ("wal", journalOf(third.db));
+    sqlite3_close(third.db);
+}
+
+// A workstation on a network share meets the file in another workstation's log: it does not open it,
+// and says why; once the other has closed it, it puts the file back to the rollback journal and works.
+TEST_F(SharedFileTest, AWorkstationOnAShareRefusesTheLogOfAnotherAndSaysWhy)
+{
+    programDatabase.close();
+    journalmode::Presence hostPresence;
+    const journalmode::Opening host = openElsewhere(true, hostPresence);
+    ASSERT_NE(nullptr, host.db);
+    ASSERT_EQ("wal", journalOf(host.db));
+    {
+        OnTheShare share;
+        platform::clearShownMessages();
+        EXPECT_FALSE(dbConnection.open());
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(std::string("数据连接失败！\r\n\r\n") + journalmode::kNetworkWalRefusal, platform::shownMessages()[0].text);
+        platform::clearShownMessages();
+    }
+    EXPECT_EQ("wal", journalOf(host.db));
+    sqlite3_close(host.db);
+    hostPresence.release();
+    OnTheShare share;
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+    EXPECT_EQ(1, headerJournal(dir.file("kv_data.wdb")));
+}
+
+// A place that cannot be shown local counts as a share: a folder statfs cannot read, and a link is
+// judged where it leads.
+TEST(JournalModePlace, AFileThatCannotBeShownLocalCountsAsShared)
+{
+    EXPECT_TRUE(journalmode::onNetworkFileSystem("/no/such/folder/kv_data.wdb"));
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("kv_data.wdb"), "x");
+    EXPECT_FALSE(journalmode::onNetworkFileSystem(dir.file("kv_data.wdb")));
+
+    struct statfs here {}, shm {};
+    if (statfs(dir.file("").c_str(), &here) != 0 || statfs("/dev/shm", &shm) != 0 || here.f_type == shm.f_type)
+        GTEST_SKIP() << "no second file system to link into";
+    const std::string target = "/dev/shm/korvel-journal-" + std::to_string(::getpid());
+    testsupport::writeFile(target, "x");
+    std::filesystem::create_symlink(target, dir.file("linked.wdb"));
+    EXPECT_EQ(static_cast<long>(shm.f_type), journalmode::fileSystemType(dir.file("linked.wdb")));
+    std::filesystem::remove(target);
 }

@@ -135,3 +135,21 @@ TEST_F(StoredValueGuardTest, ColumnRulesAreNotReadAgainUnderAnotherWorkstationsL
 }
 
 }  // namespace
+
+// The engine refuses the function while one of the connection's statements runs; the guard answers
+// false and the table list it handed over is freed once, by the engine.
+TEST_F(StoredValueGuardTest, ARefusedRegistrationFreesItsTablesOnce)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+    ASSERT_TRUE(registerStoredValueGuard(db));
+    sqlite3_stmt* running = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "select ID from wxmx union all select 0", -1, &running, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(running));
+    EXPECT_FALSE(registerStoredValueGuard(db));
+    sqlite3_finalize(running);
+    // The first registration still guards the connection.
+    EXPECT_NE(SQLITE_OK, sqlite3_exec(db, "update wxmx set SL = 'x' where ID = 7", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    EXPECT_EQ("2.0", stored("select SL from wxmx where ID = 7"));
+}

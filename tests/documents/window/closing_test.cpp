@@ -2,7 +2,7 @@
 // going with it, and the total shown with the amount column's decimals.
 #include "common/dialogs/messagebox.h"
 #include "common/fieldpanel/calendarform.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "documents/genericdocumentform.h"
 #include "documents/genericdocumentstate.h"
 #include "documents/window/windowfixture.h"

@@ -1,4 +1,4 @@
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 
 #include "platform/dialogs.h"
 

@@ -1,0 +1,84 @@
+#include "data/filecheck.h"
+
+#include "platform/sqliteinteger.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace filecheck {
+
+namespace {
+
+std::string textOf(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        text = value ? value : "";
+    }
+    sqlite3_finalize(st);
+    return text;
+}
+
+// The kind byte of a b-tree page: 2 and 10 an index's (or a table's without row IDs), 5 and 13 a table's.
+bool isTreePage(unsigned char kind) { return kind == 2 || kind == 5 || kind == 10 || kind == 13; }
+
+// Read past the engine, under its shared lock: in the rollback journal no writer changes the file
+// meanwhile. The log keeps newer pages elsewhere, so a file in it is left to the engine.
+bool pagesSound(sqlite3* db, const std::string& nativePath)
+{
+    const long long pageSize = platform::sqliteInteger(db, "pragma page_size");
+    const long long pages = platform::sqliteInteger(db, "pragma page_count");
+    std::error_code ec;
+    const auto size = static_cast<long long>(std::filesystem::file_size(nativePath, ec));
+    if (ec || pageSize <= 0 || size < pages * pageSize) return false;
+    std::ifstream file(nativePath, std::ios::binary);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select rootpage from main.sqlite_master where rootpage > 0", -1, &st, nullptr) != SQLITE_OK) return false;
+    bool sound = true;
+    while (sound && sqlite3_step(st) == SQLITE_ROW) {
+        const long long root = sqlite3_column_int64(st, 0);
+        char kind = 0;
+        sound = root <= pages && file.seekg((root - 1) * pageSize + (root == 1 ? 100 : 0)) && file.get(kind) &&
+                isTreePage(static_cast<unsigned char>(kind));
+    }
+    sqlite3_finalize(st);
+    return sound;
+}
+
+}  // namespace
+
+Problem fileProblem(sqlite3* db, const std::string& nativePath)
+{
+    std::error_code ec;
+    if (std::filesystem::file_size(nativePath, ec) == 0 && !ec) return {SQLITE_NOTADB, kEmptyFileText};
+    if (textOf(db, "pragma journal_mode") == "wal") return {};
+    if (sqlite3_exec(db, "begin; select count(*) from main.sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        return {code == SQLITE_OK ? SQLITE_ERROR : code, {}};
+    }
+    const bool sound = pagesSound(db, nativePath);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    return sound ? Problem{} : Problem{SQLITE_CORRUPT, {}};
+}
+
+Problem missingProgramTables(sqlite3* db)
+{
+    for (const char* table : {"ygsj", "xt"}) {
+        const std::string sql = std::string("select count(*) from main.sqlite_master where type='table' and name='") + table + "'";
+        if (platform::sqliteInteger(db, sql.c_str()) > 0) continue;
+        char text[512];
+        std::snprintf(text, sizeof text, kNotProgramFileText, table);
+        return {SQLITE_NOTADB, text};
+    }
+    return {};
+}
+
+}  // namespace filecheck

@@ -1,0 +1,156 @@
+#include "platform/journalmode.h"
+
+#include "platform/files.h"
+#include "platform/ini.h"
+
+#include <sqlite3.h>
+#include <sys/vfs.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace journalmode {
+
+namespace {
+
+std::optional<bool> networkForTesting;
+
+std::string currentMode(sqlite3* db, const char* statement)
+{
+    std::string mode;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, statement, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        mode = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(st);
+    return mode;
+}
+
+// Where the path really leads: a link into a network mount is judged, and marked, as the mount.
+std::string realPath(const std::string& nativePath)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(nativePath, ec);
+    return ec ? nativePath : real.string();
+}
+
+// The file's header says write-ahead log (bytes 18 and 19 both 2), read past the engine, which
+// would join the log's shared memory over the share as soon as it read the file.
+bool headerSaysLog(const std::string& nativePath)
+{
+    std::ifstream file(nativePath, std::ios::binary);
+    char header[20] = {};
+    return file.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
+}  // namespace
+
+std::optional<long> fileSystemType(const std::string& nativePath)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(nativePath, ec);
+    struct statfs fs {};
+    if (ec || statfs(real.c_str(), &fs) != 0) return std::nullopt;
+    return static_cast<long>(fs.f_type);
+}
+
+bool onNetworkFileSystem(const std::string& nativePath)
+{
+    if (networkForTesting) return *networkForTesting;
+    const std::optional<long> type = fileSystemType(nativePath);
+    if (!type) return true;
+    switch (static_cast<std::uint32_t>(*type)) {
+    case 0x6969u:      // NFS
+    case 0x517Bu:      // SMB
+    case 0xFF534D42u:  // CIFS
+    case 0xFE534D42u:  // SMB2
+    case 0x65735546u:  // FUSE (sshfs and the like)
+    case 0x01021997u:  // 9P
+    case 0x00C36400u:  // Ceph
+    case 0x564Cu:      // NCP
+    case 0x5346414Fu:  // AFS
+    case 0x73757245u:  // Coda
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setNetworkForTesting(std::optional<bool> network) { networkForTesting = network; }
+
+bool Presence::take(const std::string& nativePath)
+{
+    marked_ = false;
+    std::error_code ec;
+    // A missing database stays missing, without a mark beside it.
+    if (!std::filesystem::is_regular_file(nativePath, ec) || !lock_.open(realPath(nativePath) + "-users", true)) return false;
+    // An exclusive mark stands only while another program changes the journal, a moment.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const platform::FileLock::Result result = lock_.shared();
+        if (result == platform::FileLock::Result::Taken) return marked_ = true;
+        if (result == platform::FileLock::Result::Unsupported || std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool Presence::holdAlone() { return marked_ && lock_.exclusive() == platform::FileLock::Result::Taken; }
+
+void Presence::share()
+{
+    if (marked_) lock_.shared();
+}
+
+Opening openDatabase(const std::string& nativePath, int flags, Presence& presence, const std::function<int(sqlite3*)>& prepare)
+{
+    Opening out;
+    const bool network = onNetworkFileSystem(nativePath);
+    presence.take(nativePath);
+    // A workstation on the share must not even read a file another one keeps in the log.
+    bool alone = false;
+    if (network && headerSaysLog(nativePath) && !(alone = presence.holdAlone())) {
+        presence.release();
+        out.code = SQLITE_CANTOPEN;
+        out.refusal = kNetworkWalRefusal;
+        return out;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(nativePath.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && prepare) rc = prepare(db);
+    if (rc != SQLITE_OK) {
+        out.code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close(db);
+        presence.release();
+        return out;
+    }
+    const std::string ini = platform::fromNativePath((std::filesystem::path(nativePath).parent_path() / "sys.ini").string());
+    const bool wanted = !network && platform::getPrivateProfileString(kSection, kKey, "", ini) == "真";
+    const std::string mode = currentMode(db, "pragma journal_mode");
+    bool refused = false;
+    if (wanted && mode != "wal") {
+        // Another program that has the file open in the rollback journal would follow into the log
+        // at its next read, over a share too: the log waits until the file is free.
+        if (alone || presence.holdAlone()) currentMode(db, "pragma journal_mode = wal");
+    } else if (!wanted && mode == "wal") {
+        // Back to the rollback journal once no one else has it open; until then a local one keeps to
+        // the log with the others, a networked one stays away.
+        const bool back = (alone || presence.holdAlone()) && currentMode(db, "pragma journal_mode = delete") == "delete";
+        refused = !back && network;
+    }
+    presence.share();
+    if (refused) {
+        sqlite3_close(db);
+        presence.release();
+        out.code = SQLITE_CANTOPEN;
+        out.refusal = kNetworkWalRefusal;
+        return out;
+    }
+    out.db = db;
+    return out;
+}
+
+}  // namespace journalmode

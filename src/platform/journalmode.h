@@ -1,0 +1,75 @@
+#pragma once
+// How workstations share the database file's journal. With the engine's rollback journal (its
+// default, "delete") a long read keeps every writer out until it ends; the write-ahead log ("wal")
+// lets readers and one writer work at once, but it keeps its index in memory shared between the
+// processes, which works only when every workstation runs on the machine that holds the file. A
+// file reached over a network share must never be used with it.
+//
+// Every program that opens the file (the main program, the upgrade program) opens it through
+// openDatabase, which takes the one decision: the journal changes only while no other program has
+// the file open, so no workstation is ever switched into the log under its feet.
+#include "platform/filelock.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace journalmode {
+
+// sys.ini, beside the database file: [数据库] 读写并行=真 when every workstation opens the file on
+// the machine that holds it (one computer, or remote desktop sessions on it).
+inline constexpr const char* kSection = "数据库";
+inline constexpr const char* kKey = "读写并行";
+
+// Whether the file lies on a network file system (SMB/CIFS, NFS, a user-space one such as sshfs),
+// judged where its path really leads (a link into a network mount counts as the mount). A file
+// whose place cannot be found out counts as on the network.
+bool onNetworkFileSystem(const std::string& nativePath);
+// The file system type (statfs) of the file the path really leads to; nullopt when unknown.
+std::optional<long> fileSystemType(const std::string& nativePath);
+// For tests: every file counts as on the network (true), local (false), or as it is (nullopt).
+void setNetworkForTesting(std::optional<bool> network);
+
+// The sign a program leaves while it has the file open: a shared lock on the file "-users" beside
+// the real database file, which it never removes. Held as long as the connection lives.
+class Presence {
+public:
+    // Marks the file as open here; waits a few seconds while another program changes its journal.
+    // False when the mark cannot be made (the folder may not be written, locks unknown to the share).
+    bool take(const std::string& nativePath);
+    void release() { lock_.close(); }
+
+    // True when no other program has the file marked: then this one holds it alone until share().
+    bool holdAlone();
+    void share();
+
+private:
+    platform::FileLock lock_;
+    bool marked_ = false;
+};
+
+// What an opening came to.
+struct Opening {
+    sqlite3* db = nullptr;  // open, in the journal its place allows; nullptr after a failure
+    int code = 0;           // the engine's result code of a failure (0 when opened)
+    std::string refusal;    // why the file was not opened, for the operator in Chinese ("" when the engine's code says it)
+};
+
+// Opens the database file (native path, the engine's open flags; never created) for a program of
+// the shop: marks it (presence), refuses a file on a network share that another program keeps in the
+// write-ahead log before the engine reads it, runs prepare (busy handler, functions, the first read;
+// answering the engine's code), then puts the file in the journal mode the setting and its place
+// allow, changing it only while no other program has it open.
+Opening openDatabase(const std::string& nativePath, int flags, Presence& presence,
+                     const std::function<int(sqlite3*)>& prepare);
+
+// Told after "数据连接失败！" when a workstation on a network share finds the file in the
+// write-ahead log of another workstation.
+inline constexpr const char* kNetworkWalRefusal =
+    "数据库文件 kv_data.wdb 在网络共享上，而另一台电脑正以“读写并行”方式（sys.ini [数据库] 读写并行=真）使用它。"
+    "这种方式只能在存放数据库文件的电脑上使用，从网络共享同时打开会损坏数据库，所以本工作站没有打开它。\r\n"
+    "请在存放数据库的电脑上把 sys.ini 中的 读写并行 改为 假，关闭所有工作站的程序后再重新打开。";
+
+}  // namespace journalmode

@@ -1,0 +1,149 @@
+// The copies of the database file: the checked copy a restore makes, and the temporary files that
+// a killed backup or restore leaves behind.
+#include "platform/dbbackup.h"
+#include "platform/filelock.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A database of some megabytes, so that a copy takes several steps.
+std::string makeDatabase(const testsupport::TempDir& dir, const std::string& name)
+{
+    const std::string path = dir.file(name);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "create table t (ID INTEGER PRIMARY KEY, A TEXT); create index t_a on t(A);"
+                                      "insert into t (A) with recursive n(v) as (select 1 union all select v + 1 from n where v < 20000) "
+                                      "select printf('%0200d', v * 7919 % 20000) from n",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    return path;
+}
+
+// The file as if it had last changed two minutes ago: a killed program's file, found at the next start.
+void ageFile(const std::string& path)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+}
+
+// Runs work in a child process that kills itself (as kill -9 would) when work calls the given
+// function; answers whether it died so.
+template <class Work>
+bool killedWhile(Work work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work([] { ::kill(::getpid(), SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
+
+TEST(CheckedCopy, ASoundFileIsCopiedWholeWithItsProgressToTheEnd)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeDatabase(dir, "source.wak");
+    std::vector<int> told;
+    EXPECT_EQ(platform::CheckedCopy::Copied,
+              platform::copyCheckedDatabaseFile(source, dir.file("copy.wdb"), [&](int percent) { told.push_back(percent); }));
+    EXPECT_EQ(testsupport::readFile(source), testsupport::readFile(dir.file("copy.wdb")));
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(0, told.front());
+    EXPECT_EQ(100, told.back());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    // Through the copy and into the check, not only at its ends.
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](int p) { return p > 0 && p < 100; }));
+}
+
+TEST(CheckedCopy, ADamagedOrMissingFileLeavesNothing)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeDatabase(dir, "source.wak");
+    // An index page overwritten in the middle of the file.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(source.c_str(), &db));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name='t_a'", -1, &st, nullptr));
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+        const long long root = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        std::fstream file(source, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((root - 1) * 4096 + 8);
+        const std::string noise(4000, '\x5a');
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    EXPECT_EQ(platform::CheckedCopy::Damaged, platform::copyCheckedDatabaseFile(source, dir.file("copy.wdb")));
+    EXPECT_FALSE(fs::exists(dir.file("copy.wdb")));
+    testsupport::writeFile(dir.file("text.wak"), std::string(8192, 'z'));
+    EXPECT_EQ(platform::CheckedCopy::Damaged, platform::copyCheckedDatabaseFile(dir.file("text.wak"), dir.file("copy.wdb")));
+    EXPECT_FALSE(fs::exists(dir.file("copy.wdb")));
+    EXPECT_EQ(platform::CheckedCopy::Failed, platform::copyCheckedDatabaseFile(dir.file("none.wak"), dir.file("copy.wdb")));
+    EXPECT_FALSE(fs::exists(dir.file("copy.wdb")));
+}
+
+// A backup and a restore killed in the middle leave their temporary files; the next start removes
+// them, and only them: not another workstation's copy still being written, not one just begun, not
+// another program's file.
+TEST(StaleTemporaryCopies, AKilledBackupsAndRestoresFilesGoOthersStay)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeDatabase(dir, "kv_data.wdb");
+    fs::create_directories(dir.file("backup"));
+    const std::string backupCopy = dir.file("backup/2019-06-18 14-05-33.qvk.tmp4242");
+    const std::string restoreCopy = dir.file("kv_data.wdb.tmp4243");
+    ASSERT_TRUE(killedWhile([&](auto die) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        platform::copySqliteDatabase(db, backupCopy, [&](int) { die(); });
+    }));
+    ASSERT_TRUE(killedWhile([&](auto die) {
+        platform::copyCheckedDatabaseFile(dir.file("kv_data.wdb"), restoreCopy, [&](int percent) {
+            if (percent >= 15) die();
+        });
+    }));
+    ASSERT_TRUE(fs::exists(backupCopy));
+    ASSERT_EQ(fs::file_size(source), fs::file_size(restoreCopy));
+
+    const std::string running = dir.file("backup/_2019年6月18日tqmr.qvk.tmp77");
+    testsupport::writeFile(running, "being written");
+    platform::FileLock otherWorkstation;
+    ASSERT_TRUE(otherWorkstation.open(running, false));
+    ASSERT_EQ(platform::FileLock::Result::Taken, otherWorkstation.exclusive());
+    const std::string justBegun = dir.file("backup/menu.wak.tmp78");
+    testsupport::writeFile(justBegun, "");
+    const std::string notOurs = dir.file("backup/report.xls.tmp79");
+    testsupport::writeFile(notOurs, "");
+    for (const std::string& file : {backupCopy, restoreCopy, running, notOurs}) ageFile(file);
+
+    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
+    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.path()));
+    EXPECT_FALSE(fs::exists(backupCopy));
+    EXPECT_FALSE(fs::exists(restoreCopy));
+    for (const std::string& file : {running, justBegun, notOurs, source}) EXPECT_TRUE(fs::exists(file)) << file;
+    // Once the other workstation has finished with it (or was killed), it goes too.
+    otherWorkstation.close();
+    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
+    EXPECT_FALSE(fs::exists(running));
+}
