@@ -132,6 +132,31 @@ TEST_F(PartnerTest, SecondTemporaryCustomerIsRefusedButTheOneMayBeEdited)
     EXPECT_EQ("临时客户（门店）", stored("select MC from khsj where ID = 1"));
 }
 
+// A branch clerk's new customer is the branch's, as another program reads the file; one whose
+// window named a store keeps it; saving it again elsewhere does not move it.
+TEST_F(PartnerTest, ANewPartnerIsItsMakersStoresAndStaysThere)
+{
+    const std::string before = currentStoreId;
+    currentStoreId = "2";
+    RecordRow made;
+    made.set("MC", "分店客户");
+    made.set("BH", "DW-77");
+    EXPECT_EQ("", storePartner(made, "", {"BH", "MC"}));
+    RecordRow named;
+    named.set("MC", "指定门店客户");
+    named.set("BH", "DW-78");
+    named.set("MDID", "3");
+    EXPECT_EQ("", storePartner(named, "", {"BH", "MC"}));
+    EXPECT_EQ("2|3", sqliteTool("select group_concat(MDID, '|') from (select MDID from khsj where BH in ('DW-77', 'DW-78') order by BH)"));
+
+    currentStoreId = "1";
+    RecordRow again = genericTables.queryFirst("select * from khsj where BH = 'DW-77'");
+    again.set("MC", "分店客户 改");
+    EXPECT_EQ("", storePartner(again, std::to_string(again.getId()), {"BH", "MC"}));
+    EXPECT_EQ("2", sqliteTool("select MDID from khsj where BH = 'DW-77'"));
+    currentStoreId = before;
+}
+
 TEST_F(PartnerTest, UpdateWritesOnlyTheEditorsColumns)
 {
     partner("20", "DW-01", "甲", "00000003#", "YE = 100, MDID = '4', GXRQ = '2024-01-01'");
