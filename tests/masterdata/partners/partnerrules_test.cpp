@@ -10,6 +10,7 @@
 #include "support/messageanswers.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -138,15 +139,14 @@ TEST_F(PartnerTest, ANewPartnerIsItsMakersStoresAndStaysThere)
 {
     const std::string before = currentStoreId;
     currentStoreId = "2";
-    RecordRow made;
-    made.set("MC", "分店客户");
-    made.set("BH", "DW-77");
-    EXPECT_EQ("", storePartner(made, "", {"BH", "MC"}));
-    RecordRow named;
-    named.set("MC", "指定门店客户");
-    named.set("BH", "DW-78");
-    named.set("MDID", "3");
-    EXPECT_EQ("", storePartner(named, "", {"BH", "MC"}));
+    // Code, name and the store the window named ("" for none).
+    for (const auto& [code, name, store] : {std::tuple{"DW-77", "分店客户", ""}, std::tuple{"DW-78", "指定门店客户", "3"}}) {
+        RecordRow made;
+        made.set("BH", code);
+        made.set("MC", name);
+        if (*store) made.set("MDID", store);
+        EXPECT_EQ("", storePartner(made, "", {"BH", "MC"})) << code;
+    }
     EXPECT_EQ("2|3", sqliteTool("select group_concat(MDID, '|') from (select MDID from khsj where BH in ('DW-77', 'DW-78') order by BH)"));
 
     currentStoreId = "1";

@@ -20,7 +20,7 @@ protected:
         // 王五's own store holds 3 lent at 80; the head office's warehouse 5 at 100.
         run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (3, 'KF-3', '王五库', '1', '0', '假', '9')");
         run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '1', 5, 100), ('12', '3', 3, 80)");
-        run("update khsj set GDDH = '13800000000', LXDZ = '北京路1号' where ID = 7");
+        run("update khsj set GDDH = '13800000000' where ID = 7");
         systemSettings.setDuplicateOrderRule(0);
         systemSettings.setDuplicateOrderAction(0);
     }
@@ -37,7 +37,6 @@ protected:
         form.useEditPauseTimer(std::make_unique<workordertest::HeldPause>());
         setField("DWID", "李四家电", "7");
         setField("GDDH", "13800000000");
-        setField("LXDZ", "北京路1号");
         setField("BX", "保外");
         setField("HHZT", "在修");
         forms::EGrid& repairers = form.高级表格维修员;
