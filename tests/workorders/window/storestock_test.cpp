@@ -89,6 +89,7 @@ TEST_F(WorkOrderStoreStock, ThePartsLeaveTheWarehouseShownAtItsCostAndItsStockIs
         form.loadWorkOrder();
         EXPECT_EQ("王五库", form.库房组合框.text());
         form.高级选择夹返馈.clickItem(2);
+        form.savePng(renderingPath("order-from-staff-store"));
         typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "3");
         ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
         EXPECT_EQ("1|5.0\n3|0.0", stockRows());
