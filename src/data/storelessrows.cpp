@@ -51,6 +51,13 @@ int fill(sqlite3* db)
     if (filledBefore(db) || firstStore(db).empty()) return 0;
 
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+    // The record's insert leaves no trace on the connection: a batch's capture of a statement
+    // that inserts nothing reads the last inserted row.
+    struct KeepLastRow {
+        sqlite3* db;
+        sqlite3_int64 row = sqlite3_last_insert_rowid(db);
+        ~KeepLastRow() { sqlite3_set_last_insert_rowid(db, row); }
+    } keep{db};
     // Read again under the write lock: another workstation may have filled them meanwhile.
     const std::string store = firstStore(db);
     auto giveUp = [db] {

@@ -94,8 +94,10 @@ TEST_F(OpeningPostingTest, AnAccountTakesItsAmountAsBalanceAndOneOpeningSettleme
 // the store of the editor's row, as the cash reports and ledgers of that store read them.
 TEST_F(OpeningPostingTest, OpeningRowsCarryTheStoreTheyWerePostedIn)
 {
-    EXPECT_EQ("", post(record({{"ZHID", "2"}, {"SL", "300"}, {"MDID", "2"}})));
-    EXPECT_EQ("", post(record({{"DWID", "30"}, {"SL", "250"}, {"MDID", "2"}})));
+    for (RecordRow r : {record({{"ZHID", "2"}, {"SL", "300"}}), record({{"DWID", "30"}, {"SL", "250"}})}) {
+        r.set("MDID", "2");
+        EXPECT_EQ("", post(r));
+    }
     EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from sfkmx where KID = '25'"));
     EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from djfygl where KID = '25'"));
 }
