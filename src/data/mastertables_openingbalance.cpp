@@ -58,6 +58,8 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
     if (used) return std::string(kOpeningUsedText);
 
     const std::string today = tablepattern::counterDateText();
+    // The opening rows are the store's of whoever posts them, as the qc row is.
+    const std::string store = ",MDID=" + quoteSql(record.get("MDID"));
     std::vector<std::string> batch;
     if (item == Item::Part) {
         const std::string keys = "PJID =" + quoteSql(partId) + " AND KFID =" + quoteSql(warehouseId);
@@ -83,7 +85,7 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
         batch.push_back("delete from sfkmx where ZHID =" + quoteSql(accountId) + std::string(kOpeningRow));
         const char* type = readNumber(amount) > kTolerance ? "进" : "出";
         batch.push_back("insert into sfkmx " + builder_.buildValues(" ZHID =" + quoteSql(accountId) + " , KID='25',JE =" + quoteSql(amount) +
-                                                                    ",RQ =" + quoteSql(today) + ",DJID='qc',TYPE='" + type + "',JSLB='2'"));
+                                                                    ",RQ =" + quoteSql(today) + ",DJID='qc',TYPE='" + type + "',JSLB='2'" + store));
     } else {
         batch.push_back("update khsj set  YE = " + quoteSql(amount) + " where ID = " + quoteSql(partnerId));
         batch.push_back("delete from qc where DWID =" + quoteSql(partnerId));
@@ -94,9 +96,9 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
         batch.push_back("insert into djfygl " +
                         builder_.buildValues(balance > kTolerance
                                                  ? " ZHID ='19' , KID='25',JE =" + quoteSql(amount) + ",RQ =" + quoteSql(today) +
-                                                       ",DJID='qc',DWID=" + quoteSql(partnerId)
+                                                       ",DJID='qc',DWID=" + quoteSql(partnerId) + store
                                                  : " ZHID ='101' , KID='25',JE =" + quoteSql(storedNumberText(balance == 0 ? 0 : -balance)) +
-                                                       ",RQ ='2000-01-01',DJID='qc',DWID=" + quoteSql(partnerId)));
+                                                       ",RQ ='2000-01-01',DJID='qc',DWID=" + quoteSql(partnerId) + store));
     }
     // Always a new qc row: one loaded from an earlier row still carries that row's ID.
     RecordRow opening = record;

@@ -1,9 +1,10 @@
 #pragma once
-// Rows of an older file that carry no store: documents, postings, money lines and complaints entered,
-// and staff and partners made, before the shop had its stores or by an operator who had none. They
-// are the first store's (the lowest mdxx ID, the head office a new database ships): the program
-// writes that store into them when it opens the file, so every store condition, index and store
-// name reads them as that store's.
+// Rows of an older file that carry no store: documents, postings, money lines, complaints and
+// partners entered before the shop had its stores. They are the first store's (the lowest mdxx ID,
+// the head office a new database ships): the first opening of the file that finds a store writes
+// that store into them and records in the file that it did, so that it happens once per file. Rows
+// written later without a store (by an operator kept without one) stay as they are, and a staff
+// member's store is his setting: staff rows are never filled.
 #include <vector>
 
 struct sqlite3;
@@ -14,13 +15,17 @@ namespace storelessrows {
 // rows left to fill are found without reading a table.
 inline constexpr const char* kCondition = "ifnull(MDID,'') IN ('','0')";
 
-// The tables whose rows the store rule keeps to a store.
+// The sysinfo key of the row that records the fill done.
+inline constexpr const char* kDoneKey = "mdid_filled";
+
+// The tables whose rows the fill gives the first store.
 const std::vector<const char*>& tables();
 
-// Writes the first store into every row without one, all tables in one transaction. Nothing is
-// written while the file has no store (its rows wait for the first) or when another workstation
-// holds the file past the lock wait (they wait for the next open); a workstation that opens the
-// file at the same time finds nothing left. Answers the number of rows filled.
+// Once per file: writes the first store into every row without one, all tables and the record of
+// the fill in one transaction. Nothing is written once the file records the fill, while the file
+// has no store (its rows wait for the first) or when another workstation holds the file past the
+// lock wait (they wait for the next open); a workstation that opens the file at the same time finds
+// it done. Answers the number of rows filled.
 int fill(sqlite3* db);
 
 }  // namespace storelessrows

@@ -13,6 +13,7 @@
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
 #include "documents/engineparts.h"
+#include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/gbktext.h"
@@ -100,6 +101,33 @@ std::string readStockPosting(const RecordRow& header, bool& moved, std::string& 
     return reads.failure();
 }
 
+// The state an order takes back when its audit is cancelled, "" to leave its state alone: only an
+// order that reads the audit's state changes, to the state of its latest date that sets one (on
+// one day the later step: sent, completed, dispatched), or 待修 when none does.
+std::string stateBeforeAudit(const RecordRow& header, std::string& failure)
+{
+    QuietReads reads;
+    auto stateOf = [&](const char* caption) {
+        return masterTables.findOrderStatus(" where ZHSJ=" + quoteSql(caption)).get("MC");
+    };
+    const std::string audited = stateOf("审核日期");
+    failure = reads.failure();
+    if (!failure.empty() || audited.empty() || header.view("HHZT") != audited) return {};
+    const std::pair<const char*, const char*> dated[] = {{"FJRQ", "发件日期"}, {"WGRQ", "完工日期"}, {"PGRQ", "派工日期"}};
+    std::string state = "待修";
+    double latest = 0;
+    for (const auto& [key, caption] : dated) {
+        const platform::DateTime day = platform::textToDateTime(header.view(key));
+        if (platform::isEmptyDate(day) || platform::dateTimeToSerial(day) <= latest) continue;
+        const std::string dateState = stateOf(caption);
+        if (dateState.empty()) continue;
+        latest = platform::dateTimeToSerial(day);
+        state = dateState;
+    }
+    failure = reads.failure();
+    return state;
+}
+
 }  // namespace
 
 std::string DocumentEngine::adjustCustomerBalance(std::string_view partnerId, double change)
@@ -150,17 +178,19 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     const std::string idText = std::to_string(stored.getId());
     const std::string_view documentId = idText;
     const std::string stamp = nowStamp();
+    // The document's rows are the document's store's, whoever audits it.
+    const std::string store = stored.get("MDID");
     auto receiptLine = [&](std::string_view party, double value, std::string_view party2) {
         InsertPairs row("sfkmx");
         row("DJID", documentId)("ZHID", accountId)("DWID", party)("KID", kindId)("RQ", stamp)("SFKDID", documentId);
-        row("SFKDKID", kindId)("JE", moneyNumber(value))("BZ", "")("MDID", currentStoreId)("JSLB", party2);
+        row("SFKDKID", kindId)("JE", moneyNumber(value))("BZ", "")("MDID", store)("JSLB", party2);
         row("TYPE", rules.getStep1Direction().substr(0, 1) == "i" ? "出" : "进");
         batch.push_back(row.statement());
     };
     auto posting = [&](std::string_view account, std::string_view party, double value) {
         InsertPairs row("djfygl");
         row("DJID", documentId)("ZHID", account)("DWID", party)("YGID", staffId)("KFID", warehouseId)("KID", kindId);
-        row("RQ", stamp)("JE", moneyNumber(value))("MDID", currentStoreId);
+        row("RQ", stamp)("JE", moneyNumber(value))("MDID", store);
         batch.push_back(row.statement());
     };
     auto addBalance = [&](std::string_view party, double change) {
@@ -265,9 +295,12 @@ std::string DocumentEngine::unauditDocument(std::string_view documentId, bool si
         std::string statement = adjustCustomerBalance(row.view("DWID"), row.view("ZHID") == "19" ? -value : value);
         if (!statement.empty()) batch.push_back(std::move(statement));
     }
+    const std::string state = stateBeforeAudit(header, failure);
+    if (!failure.empty()) return failure;
     batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
     batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
-    batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1' where ID=" + quoteSql(id));
+    batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1'" + (state.empty() ? std::string() : ",HHZT=" + quoteSql(state)) +
+                    " where ID=" + quoteSql(id));
     if (kindId == "7" || kindId == "21" || kindId == "38") {
         for (const RecordRow& row : postings)
             batch.push_back("insert into cg_djfygl " + sqlBuilder.buildPendingDocumentFeeText(documentTables.copyDocumentFee(row)));

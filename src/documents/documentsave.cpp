@@ -36,12 +36,13 @@ void StockDemand::add(std::string_view partId, int row, std::string_view stock, 
     it->requested += amount(quantity);
 }
 
-std::string StockDemand::shortage(const RecordList& storedLines) const
+std::string StockDemand::shortage(const RecordList& storedLines, std::string_view warehouse) const
 {
     for (const Part& d : parts_) {
         double held = 0;
         for (const RecordRow& stored : storedLines)
-            if (partKey(stored.view("PJID")) == d.key) held += std::fabs(amount(stored.view("SL")));
+            if (partKey(stored.view("PJID")) == d.key && (warehouse.empty() || stored.view("KFID") == warehouse))
+                held += std::fabs(amount(stored.view("SL")));
         if (d.stock + held - d.requested < -engine::kTolerance) return "第 " + std::to_string(d.firstRow) + " 行，库存不足！";
     }
     return {};

@@ -43,8 +43,9 @@ class StockDemand {
 public:
     // Grid row `row` asks for quantity of the part, whose stock (Qty) reads stock.
     void add(std::string_view partId, int row, std::string_view stock, std::string_view quantity);
-    // "" or "第 n 行，库存不足！", n the first row of the first part that is short.
-    std::string shortage(const RecordList& storedLines) const;
+    // "" or "第 n 行，库存不足！", n the first row of the first part that is short. Only stored lines
+    // of the warehouse (any, when empty) give their quantity back there.
+    std::string shortage(const RecordList& storedLines, std::string_view warehouse = {}) const;
 
 private:
     struct Part {

@@ -99,6 +99,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     if (stored) {
         RecordRow storedHeader;
         if (std::string refusal = checkStoredHeader(id, loaded, storedHeader); !refusal.empty()) return refusal;
+        keepStoredStore(header, storedHeader);
     }
     const bool hasLines = isAboveZero(header.view("KID"));
     const bool tracksStock = ruleIsSet(rules.getTracksStockQuantity());
@@ -154,6 +155,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
         for (const RecordRow& given : lines) {
             RecordRow line = given;
             line.set("DJID", reference);
+            line.set("MDID", header.get("MDID"));
             double quantity = amount(line.view("SL"));
             if (tracksStock && !isZeroAmount(quantity)) {
                 if (!addStock(batch, failure,
@@ -193,7 +195,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
                 {"BH", "[自动]"}, {"NO", "0"}, {"KID", "37"}, {"ZDYGID", id}, {"KFID", oldPartsWarehouse}, {"DWID", ""},
                 {"RQ", header.get("RQ")}, {"YGID", currentOperatorId}, {"BZ", "维修单自动建旧件入库单"}, {"GDID", id},
                 {"GDBH", header.get("BH")}, {"ZDYG", currentOperatorName}, {"ZDRQ", stamp}, {"SHYG", currentOperatorName},
-                {"SHRQ", stamp}, {"SH", "3"}, {"HHZT", ""}, {"ID", "0"}};
+                {"SHRQ", stamp}, {"SH", "3"}, {"HHZT", ""}, {"MDID", header.get("MDID")}, {"ID", "0"}};
             for (const auto& [name, value] : fields) receipt.set(name, value);
             batch.push_back("_jjdid_ insert into wxsj " + sqlBuilder.buildDocumentText(receipt));
             batch.push_back(numberingStatement("_jjdid_", "[自动]", "37"));

@@ -67,6 +67,15 @@ std::string auditRefusal(const RecordRow& header)
     if (header.getId() <= 0) return "获取主单数据失败！";
     // Posting twice would book the money and the partner's balance twice.
     if (header.view("SH") == "3") return "当前单据已审核，不能重复审核！";
+    // The settlement's audit posts the order's parts and marks it: audited here as well, the
+    // inventory account would move twice.
+    if (!header.view("JSBH").empty()) {
+        std::string failure;
+        const RecordList settlement = readRows("select BH from wxsj where ID =" + quoteSql(header.view("JSBH")), failure);
+        if (!failure.empty()) return failure;
+        const std::string number = settlement.count() > 0 ? settlement.at(1).get("BH") : header.get("JSBH");
+        return "此单已由厂家结算单(" + number + ")结算，需审核厂家结算单，不能直接审核此单！";
+    }
     return {};
 }
 
@@ -91,13 +100,11 @@ char directionLetter(const DocumentKindRules& rules)
     return direction.empty() ? '\0' : direction[0];
 }
 
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
-                    bool withStore)
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value)
 {
     InsertPairs row("djfygl");
     row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", "");
-    row("KID", header.view("KID"))("RQ", nowStamp())("JE", moneyNumber(value));
-    if (withStore) row("MDID", currentStoreId);
+    row("KID", header.view("KID"))("RQ", nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
     return row.statement();
 }
 
@@ -106,7 +113,7 @@ std::string receiptLine(const RecordRow& header, std::string_view reference, con
     InsertPairs row("sfkmx");
     row("DJID", reference)("ZHID", line.account)("DWID", header.view("DWID"))("KID", header.view("KID"));
     row("RQ", nowStamp())("SFKDID", reference)("SFKDKID", line.settledKind)("JE", line.value)("BZ", line.remark);
-    row("MDID", currentStoreId)("JSLB", "1")("TYPE", line.type);
+    row("MDID", header.view("MDID"))("JSLB", "1")("TYPE", line.type);
     return row.statement();
 }
 
@@ -121,12 +128,16 @@ std::string addNewHeader(RecordRow& header, std::vector<std::string>& batch)
     // over as the kind, numbering the document in another kind's series.
     if (header.view("BH").find(',') != std::string_view::npos) return "单据编号中不能含有逗号！";
     header.set("NO", "0");
+    // A document is made in the store of whoever makes it, unless its window named one.
+    if (header.view("MDID").empty()) header.set("MDID", currentStoreId);
     batch.push_back("_invoiceid_ insert into wxsj " + sqlBuilder.buildDocumentText(header));
     batch.push_back(numberingStatement("_invoiceid_", header.view("BH"), header.view("KID")));
     return {};
 }
 
 bool isAccount(std::string_view accountId) { return std::fabs(amount(accountId) + 1) > kTolerance; }
+
+void keepStoredStore(RecordRow& header, const RecordRow& stored) { header.set("MDID", stored.get("MDID")); }
 
 std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
                       const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack)
@@ -140,6 +151,7 @@ std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::s
     RecordRow stored = readDocument(id, failure);
     if (!failure.empty()) return failure;
     if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+    keepStoredStore(header, stored);
     takeBack(stored, id);
     batch.push_back("update wxsj set " + sqlBuilder.buildDocumentText(header) + " where ID =" + quoteSql(id));
     reference = id;

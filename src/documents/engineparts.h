@@ -41,7 +41,8 @@ RecordRow readDocument(std::string_view id, std::string& failure);
 // "获取主单数据失败！" when it is gone, "当前单据已审核，不能重复审核！" when it is audited already.
 std::string readDocumentToAudit(std::string_view id, RecordRow& header);
 // The refusal of a header read to audit: "获取主单数据失败！" when it is gone (empty), the audit
-// refusal when it is audited already; "" when it may be audited.
+// refusal when it is audited already, and for an order a manufacturer settlement links, the
+// refusal naming the settlement, whose audit audits the order; "" when it may be audited.
 std::string auditRefusal(const RecordRow& header);
 
 // "insert into T (names) values (...);" from name=value pairs, each value quoted.
@@ -60,11 +61,12 @@ private:
 // The first letter of the kind's step-1 direction, which decides the money direction.
 char directionLetter(const DocumentKindRules& rules);
 
-// A djfygl posting of the document on the account: DWID, YGID and KID from the header, KFID
-// empty, stamped now, and with the current store unless withStore is false.
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
-                    bool withStore = true);
-// An sfkmx receipt or payment line of the document (JSLB "1", stamped now, in the current store):
+// A djfygl posting of the document on the account: DWID, YGID, KID and the store from the header,
+// KFID empty, stamped now.
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value);
+// A document keeps the store it was made in, whoever saves it again.
+void keepStoredStore(RecordRow& header, const RecordRow& stored);
+// An sfkmx receipt or payment line of the document (JSLB "1", stamped now, in the document's store):
 // DWID and KID from the header; it settles the document itself, as the kind settledKind.
 struct ReceiptLine {
     std::string_view account;
@@ -79,16 +81,16 @@ inline const char* ownLineType(char directionLetter) { return directionLetter ==
 
 // The numbering run of the batch executor: "clBH," name "," number "," kind ",".
 std::string numberingStatement(std::string_view captureName, std::string_view number, std::string_view kindId);
-// A new document's header: NO set to "0", then the insert that captures "_invoiceid_" and its
-// numbering run. "" or the refusal of a typed number that the numbering run cannot carry.
+// A new document's header: NO set to "0", the operator's store where the header names none, then
+// the insert that captures "_invoiceid_" and its numbering run. "" or the refusal of a typed number that the numbering run cannot carry.
 std::string addNewHeader(RecordRow& header, std::vector<std::string>& batch);
 
 // Whether the account ID names an account: -1 stands for none.
 bool isAccount(std::string_view accountId);
 
 // The header statements of a document. A stored one is read back first ("更新数据时获取原数据失败！"
-// when it is gone); takeBack adds what undoes its stored rows, then the header is updated in
-// place. A new one is inserted and numbered. reference receives the document key.
+// when it is gone) and keeps its store; takeBack adds what undoes its stored rows, then the header
+// is updated in place. A new one is inserted and numbered. reference receives the document key.
 std::string addHeader(RecordRow& header, std::vector<std::string>& batch, std::string& reference,
                       const std::function<void(const RecordRow& stored, const std::string& id)>& takeBack);
 

@@ -61,6 +61,7 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
     for (const RecordRow& given : lines) {
         RecordRow line = given;
         line.set("DJID", reference);
+        line.set("MDID", header.get("MDID"));
         if (pending == 1)
             batch.push_back(" insert into cg_sfkmx " + sqlBuilder.buildPendingPaymentDetailText(line));
         else
@@ -76,9 +77,9 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
         double remainder = signedTotal - allocated;
         if (!isZeroAmount(remainder)) batch.push_back(ownSettlement(header, reference, remainder, "", letter));
         if (isAccount(header.view("ZHID")) && !isZeroAmount(signedTotal))
-            batch.push_back(posting(header, reference, header.view("ZHID"), signedTotal, true));
-        if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount, true));
-        batch.push_back(posting(header, reference, incoming ? "19" : "101", -(total + discount), true));
+            batch.push_back(posting(header, reference, header.view("ZHID"), signedTotal));
+        if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount));
+        batch.push_back(posting(header, reference, incoming ? "19" : "101", -(total + discount)));
     }
     return finishWrite(transaction, batch, header);
 }
@@ -115,6 +116,7 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
     for (const RecordRow& given : lines) {
         RecordRow line = given;
         line.set("DJID", reference);
+        line.set("MDID", header.get("MDID"));
         batch.push_back((pending == 1 ? "insert into cg_djfygl " : "insert into djfygl ") + sqlBuilder.buildDocumentFeeText(line));
     }
 
@@ -126,13 +128,13 @@ std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const 
         const double signedDiscount = incoming ? discount : -discount;
         addBalance(batch, header.view("DWID"), open);
         if (isAccount(header.view("ZHID")) && !isZeroAmount(signedSettled)) {
-            batch.push_back(posting(header, reference, header.view("ZHID"), signedSettled, false));
+            batch.push_back(posting(header, reference, header.view("ZHID"), signedSettled));
             batch.push_back(ownSettlement(header, reference, signedSettled, header.view("BZ"), letter));
         }
-        if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount, false));
+        if (!isZeroAmount(signedDiscount)) batch.push_back(posting(header, reference, "231", signedDiscount));
         // The ledger row carries the open part with the sign of the balance change on 19 (and the
         // opposite on 101), so that cancelling the audit restores the balance exactly.
-        if (!isZeroAmount(open)) batch.push_back(posting(header, reference, incoming ? "19" : "101", incoming ? open : -open, false));
+        if (!isZeroAmount(open)) batch.push_back(posting(header, reference, incoming ? "19" : "101", incoming ? open : -open));
     }
     return finishWrite(transaction, batch, header);
 }

@@ -75,6 +75,7 @@ std::string DocumentEngine::writeTransferDocument(RecordRow& header, const Recor
         RecordRow line = given;
         line.set("ID", "0");
         line.set("DJID", reference);
+        line.set("MDID", header.get("MDID"));
         batch.push_back("insert into djfygl " + sqlBuilder.buildDocumentFeeText(line));
         batch.push_back(receiptLine(header, reference, {line.view("ZHID"), line.view("JE"), line.view("BZ"), receivingType, kindId}));
     }
@@ -104,6 +105,7 @@ std::string DocumentEngine::writeSettlementDocument(RecordRow& header, const std
         reference = header.get("ID");
         failure = checkStoredHeader(reference, loaded, stored);
         if (!failure.empty()) return failure;
+        keepStoredStore(header, stored);
         unlink(reference);
         std::string update = storedHeaderUpdate(header, loaded);
         if (!update.empty()) batch.push_back(std::move(update));
@@ -125,9 +127,10 @@ std::string DocumentEngine::writeSettlementDocument(RecordRow& header, const std
     return finishWrite(transaction, batch, header);
 }
 
-std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, const RecordList& lines,
+std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, const RecordList& lines,
                                                     const DocumentKindRules& rules)
 {
+    RecordRow header = given;
     const double settledNow = amount(header.view("BCJS")), discount = amount(header.view("YHJE"));
     const double total = amount(header.view("HJJE"));
     if (settledNow + discount - total > kTolerance) return "本次结算+优惠 金额大于合计金额，不能结算！";
@@ -138,10 +141,13 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& header, con
     RecordRow stored;
     std::string failure = readDocumentToAudit(id, stored);
     if (!failure.empty()) return failure;
+    keepStoredStore(header, stored);
 
     std::vector<std::string> batch;
     std::vector<std::string> orderIds;
-    for (const RecordRow& line : lines) {
+    for (const RecordRow& given : lines) {
+        RecordRow line = given;
+        line.set("MDID", header.get("MDID"));
         batch.push_back("insert into sfkmx " + sqlBuilder.buildPaymentDetailText(line));
         orderIds.push_back(line.get("SFKDID"));
     }

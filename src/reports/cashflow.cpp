@@ -62,11 +62,16 @@ std::string detailStatement(const Range& range, long long accountId, std::string
            fromWhere + " order by wxsj." + range.column + ",wxsj.ID,sfkmx.ID";
 }
 
-std::string openingStatement(long long accountId, std::string_view scope)
+std::string openingStatement(const Range& range, long long accountId, std::string_view scope)
 {
-    std::string sql = "select sum(JE) as je from sfkmx where sfkmx.KID='25'";
-    if (accountId > 0) sql += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
-    return sql + std::string(scope);
+    std::string lines;
+    if (accountId > 0) lines += " and sfkmx.ZHID = " + quoteSql(std::to_string(accountId));
+    lines += std::string(scope);
+    // What the accounts held when the range begins: the opening rows, and the money of every
+    // document whose date (a real one: an empty or zero date never lists) lies before the range.
+    return "select sum(JE) as je from (select sfkmx.JE from sfkmx where sfkmx.KID='25'" + lines +
+           " union all select sfkmx.JE from wxsj JOIN sfkmx ON " + kLinesOfDocument + " where wxsj." + range.column +
+           ">'1900' and wxsj." + range.column + "<" + quoteSql(range.from) + " and sfkmx.KID<>'25' and sfkmx.JE<>0" + lines + ")";
 }
 
 std::string refusedAccountsCondition(std::string_view column)

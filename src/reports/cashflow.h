@@ -37,9 +37,10 @@ struct Range {
 // The lines of the documents in range, amount not zero, on the account (when above 0) and under
 // the scope (the store and account conditions on sfkmx), in a stable order: date column, document, line.
 std::string detailStatement(const Range& range, long long accountId, std::string_view scope);
-// The sum of the opening-balance lines (kind 25) of the account (all accounts when 0 or less) under
-// the same scope.
-std::string openingStatement(long long accountId, std::string_view scope);
+// The balance of the account (all accounts when 0 or less) under the same scope when the range
+// begins: the opening-balance lines (kind 25) and the lines of the documents dated before the
+// range by its date column, so that the opening plus the lines listed is the balance at its end.
+std::string openingStatement(const Range& range, long long accountId, std::string_view scope);
 // " and <column> not in (...)": the accounts whose right (912 + ID) the operator lacks; "" for none.
 std::string refusedAccountsCondition(std::string_view column);
 

@@ -206,7 +206,7 @@ void CashFlowDetailForm::queryCashFlowDetail()
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const std::string scope = store_.condition("sfkmx.MDID", 组合框门店) + cashflow::refusedAccountsCondition("sfkmx.ZHID");
-    const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account, scope));
+    const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(range, account, scope));
     const std::string amount = opening.get("je");
     标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
     标签1.tag = amount;

@@ -76,7 +76,10 @@ std::string stockSearchStatement(const std::string& storeKind, const std::vector
     std::string having;
     if (displayIndex == 1) having = " having sum(pjkc.qty)  = 0";
     if (displayIndex == 2) having = " having sum(pjkc.qty) <> 0";
-    return " select pjsj.*,sum(pjkc.Qty) as Qty,sum(pjkc.JJSL) as JJSL,avg(Price) as Price from ((pjkc join pjsj on "
+    // Each warehouse's quantity at that warehouse's cost: the price that makes quantity times price
+    // the stock at cost. A part with no quantity left shows the plain average.
+    return " select pjsj.*,sum(pjkc.Qty) as Qty,sum(pjkc.JJSL) as JJSL,case when sum(pjkc.Qty) <> 0 then "
+           "sum(pjkc.Qty*ifnull(pjkc.Price,0))/sum(pjkc.Qty) else avg(Price) end as Price from ((pjkc join pjsj on "
            "pjkc.PJID=pjsj.ID) join kfsj on pjkc.KFID=kfsj.ID) " +
            where + " group by pjkc.pjid" + having;
 }

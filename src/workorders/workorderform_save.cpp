@@ -107,6 +107,7 @@ std::string WorkOrderForm::saveWorkOrder()
     }
 
     WorkOrderFormValues values;
+    values.warehouseId = selectedWarehouseId("1");
     const int oldParts = 废品库房组合框.currentIndex();
     values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
     values.inspectionFeeByManufacturer = 选择框检查费结算方式.checked();

@@ -137,7 +137,7 @@ WorkOrderRows assembleWorkOrderRows(const WorkOrderGridCells& grids, const std::
         out.lines.add(std::move(line));
     }
     if (checkStock) {
-        out.refusal = demand.shortage(loadedWorkOrderLines);
+        out.refusal = demand.shortage(loadedWorkOrderLines, warehouse);
         if (!out.refusal.empty()) {
             out.lines = RecordList();
             return out;

@@ -65,7 +65,7 @@ std::string checkDuplicateOrder(const RecordRow& header, int rule, int action)
 
 std::string completeWorkOrderHeader(RecordRow& header, const WorkOrderFormValues& values)
 {
-    header.set("KFID", "1");
+    header.set("KFID", values.warehouseId.empty() ? std::string("1") : values.warehouseId);
     header.set("FPKFID", values.oldPartsWarehouseId);
     header.set("JCFJSLX", flag(values.inspectionFeeByManufacturer));
     header.set("QJRQ", header.view("HHZT") == "取消" ? formatDate(lastCurrentTime, 2) : std::string());

@@ -31,6 +31,7 @@ std::string checkDuplicateOrder(const RecordRow& header, int rule, int action);
 
 // What the save takes from the window besides the header panel.
 struct WorkOrderFormValues {
+    std::string warehouseId = "1";    // item data of the warehouse 库房组合框 shows, "1" when none is
     std::string oldPartsWarehouseId;  // item data of the chosen old-parts warehouse, "-1" for none
     bool inspectionFeeByManufacturer = false;  // 选择框检查费结算方式
     std::string remark;
@@ -45,7 +46,8 @@ struct WorkOrderFormValues {
     std::vector<std::pair<std::string, std::string>> finance;
 };
 
-// Completes the header before its rows are assembled: the stock moves in warehouse 1, the values
+// Completes the header before its rows are assembled: the stock moves in the warehouse the window
+// shows (warehouse 1 when none is chosen), the values
 // of the window, a new order's group, maker, date and kind (workOrderOpenMode, the operator, now,
 // workOrderKind). The remark is kept as typed: it is quoted where it enters SQL, so that saving an
 // order again stores the same text. Answers the completion date (the feedback field WGRQ, "" when

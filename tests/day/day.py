@@ -20,6 +20,7 @@ import books  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
 import refusedsave  # noqa: E402
+import stores  # noqa: E402
 import typedinput  # noqa: E402
 import week  # noqa: E402
 
@@ -75,7 +76,7 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + stores.TYPED)
         self.program = None
         self.log = None
         self.password = ADMIN_PASSWORD
@@ -1205,7 +1206,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + stores.STEPS
 
 
 def main():

@@ -75,13 +75,44 @@ TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTot
     EXPECT_EQ(detailBySqlite(" and s.MDID = '2'", " and MDID = '2'"), total(*f));
     EXPECT_EQ("475.00", total(*f));
 
-    // An empty range: the total row alone with the opening amount, and no records.
+    // An empty range: the total row alone with the opening amount, which is all the money held
+    // when it begins (the line stamped past 23:59 of the 14th included), and no records.
     f->组合框门店.choose(0);
     f->日期框1.setValue(platform::makeDateTime(2027, 1, 1));
     search(*f);
     EXPECT_EQ(2, f->高级表格1.rowCount());
-    EXPECT_EQ("1500.00", total(*f));
+    EXPECT_EQ("期初金额 ：1595.00", f->标签1.text());
+    EXPECT_EQ("1595.00", total(*f));
     EXPECT_EQ("共[0]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    f->close();
+}
+
+// The opening amount is what the accounts held on the range's first day: the opening rows and the
+// money of every document dated before it, so that the opening plus the lines listed is what they
+// hold at its end, as the sqlite3 program adds them up.
+TEST_F(CashFlowTest, TheOpeningAmountIsTheBalanceWhenTheRangeBegins)
+{
+    auto f = openForm<CashFlowDetailForm>();
+    // The condition is on the lines, written for the alias s.
+    auto heldBefore = [&](const std::string& day, const std::string& condition) {
+        return sqliteTool("select printf('%.2f', (select total(s.JE) from sfkmx s where s.KID = '25'" + condition +
+                          ") + (select total(s.JE) from sfkmx s join wxsj w on w.ID = s.DJID where s.KID <> '25' and w.SHRQ <> '' and"
+                          " w.SHRQ < '" + day + "'" + condition + "))");
+    };
+    f->日期框1.setValue(platform::makeDateTime(2026, 12, 3));
+    search(*f);
+    EXPECT_EQ((std::vector<std::string>{"3|21", "4|2", "7|3"}), keys(f->高级表格1));
+    EXPECT_EQ("期初金额 ：" + heldBefore("2026-12-03", ""), f->标签1.text());
+    EXPECT_EQ("期初金额 ：1600.00", f->标签1.text());
+    EXPECT_EQ(heldBefore("2026-12-14 23:59:01", ""), total(*f));
+
+    // On one account and in one store alike.
+    chooseText(f->组合框帐户, "基本存款户");
+    chooseText(f->组合框门店, "二店");
+    f->日期框1.setValue(platform::makeDateTime(2026, 12, 4));
+    search(*f);
+    EXPECT_EQ("期初金额 ：" + heldBefore("2026-12-04", " and s.ZHID = '4' and s.MDID = '2'"), f->标签1.text());
+    EXPECT_EQ("期初金额 ：470.00", f->标签1.text());
     f->close();
 }
 

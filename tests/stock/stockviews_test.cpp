@@ -162,8 +162,8 @@ TEST_F(StockViewsTest, PriceModesAndPageTotals)
     setField(f, "MC", "铜管", "");
     searchClick(f);
     ASSERT_EQ(2, f.高级表格1.rowCount());
-    // No mode stored: the list starts at the stock cost, the average over the part's company
-    // rows, new and old stores alike: (10 + 20 + 0) / 3; the menu marks it.
+    // No mode stored: the list starts at the stock cost, each company store's quantity at its own
+    // cost (5 at 10, none at 20 or in the old-part store); the menu marks it.
     EXPECT_EQ("10.00", f.高级表格1.cellText(1, 12));
     EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("<td>   </td><td>新件合计：5.00</td><td>旧件合计：2.00</td><td>金额合计：50.00</td></tr>"));
     f.savePng(testsupport::renderingPath("stock", "bookstock-first-fill"));
@@ -190,10 +190,29 @@ TEST_F(StockViewsTest, PriceModesAndPageTotals)
     testsupport::click(price->widget());
     forms::pumpEvents();
     EXPECT_NE(std::string::npos, f.气球提示框1.text().find("<a event=jgfs_xsj>→  预售销售价</a>"));
-    // The average cost over the part's company rows, new and old stores alike: (10 + 20 + 0) / 3.
     f.panel.setPriceMode("jgfs_cb");
     searchClick(f);
     EXPECT_EQ("10.00", f.高级表格1.cellText(1, 12));
+}
+
+// A part held in two stores at different costs is worth each store's quantity at that store's
+// cost, as the stock at cost reads in the file; not the plain average of the two costs.
+TEST_F(StockViewsTest, TheStockCostWeighsEachStoresQuantityAtItsCost)
+{
+    stock(21, 4, 1, 0, 8);
+    BookStockForm f;
+    f.load();
+    f.panel.setPriceMode("jgfs_cb");
+    setField(f, "MC", "", "");
+    searchClick(f);
+    int row = 0;
+    for (int r = 1; r < f.高级表格1.rowCount(); ++r)
+        if (f.高级表格1.cellText(r, f.高级表格1.colCount() - 1) == "21") row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(4, readNumber(f.高级表格1.cellText(row, 8)));
+    EXPECT_EQ("20.00", sqliteTool("select printf('%.2f', sum(Qty * Price)) from pjkc join kfsj on pjkc.KFID = kfsj.ID"
+                                  " where PJID = '21' and SX1 = '0'"));
+    EXPECT_EQ("5.00", f.高级表格1.cellText(row, 12));
 }
 
 TEST_F(StockViewsTest, TotalsCoverThePageShown)

@@ -51,11 +51,12 @@ protected:
     {
         grids.parts.push_back({"", "P" + id, "件" + id, quantity, price, takeOld, id});
     }
-    void loaded(const std::string& id, const std::string& storedQuantity)
+    void loaded(const std::string& id, const std::string& storedQuantity, const std::string& warehouse = "1")
     {
         RecordRow line;
         line.set("PJID", id);
         line.set("SL", storedQuantity);
+        line.set("KFID", warehouse);
         loadedWorkOrderLines.add(line);
     }
     void repairer(const std::string& id, const std::string& commission = "10", const std::string& other = "0")
@@ -110,7 +111,7 @@ TEST_F(WorkOrderRowsTest, TheStockTestCountsWhatTheOrderHeldBefore)
         const char* what;
         const char* forbidNegative;
         const char* stock;                       // "" for no pjkc row
-        std::vector<const char*> storedQuantities;  // loaded lines of part 12, stored negative
+        std::vector<const char*> storedQuantities;  // loaded lines of part 12, stored negative; "3:" in warehouse 3
         std::vector<const char*> gridQuantities;    // rows of part 12
         const char* refusal;
     };
@@ -122,6 +123,9 @@ TEST_F(WorkOrderRowsTest, TheStockTestCountsWhatTheOrderHeldBefore)
         {"two rows of one part together", "1", "5", {}, {"3", "3"}, "第 2 行，库存不足！"},
         {"two stored lines both given back", "1", "0", {"-1", "-1"}, {"2"}, ""},
         {"negative stock allowed", "0", "0", {}, {"9"}, ""},
+        // Taken from another warehouse before: that one gets them back, not the order's.
+        {"2 held in warehouse 3, 3 asked of 1 left", "1", "1", {"3:-2"}, {"3"}, "第 2 行，库存不足！"},
+        {"2 held in warehouse 3, 1 asked of 1 left", "1", "1", {"3:-2"}, {"1"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +133,8 @@ TEST_F(WorkOrderRowsTest, TheStockTestCountsWhatTheOrderHeldBefore)
         if (*c.stock) run(std::string("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '1', ") + c.stock + ", 3)");
         workOrderKindRules.setForbidNegativeStock(c.forbidNegative);
         loadedWorkOrderLines.clear();
-        for (const char* q : c.storedQuantities) loaded("12", q);
+        for (const std::string q : c.storedQuantities)
+            q.rfind("3:", 0) == 0 ? loaded("12", q.substr(2), "3") : loaded("12", q);
         grids.parts.resize(1);
         part("15", "0");  // row 1: another part, so the shortage names the grid row
         for (const char* q : c.gridQuantities) part("12", q);

@@ -1,5 +1,6 @@
 #include "masterdata/partners/partnerrules.h"
 
+#include "common/session.h"
 #include "common/treeorder.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -122,7 +123,11 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
         r.set("KFBZ", "$临时");
         r.set("WLBZ", "$临时");
     }
-    if (!existing) return masterTables.createCustomer(r);
+    if (!existing) {
+        // A partner is his maker's store's, so that a branch's customer stays in the branch's lists.
+        if (r.view("MDID").empty()) r.set("MDID", currentStoreId);
+        return masterTables.createCustomer(r);
+    }
 
     // Only the columns the editor owns: the balance and the other columns that documents keep
     // may have changed on another workstation since the editor read the row.

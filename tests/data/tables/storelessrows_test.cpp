@@ -1,6 +1,7 @@
 // An older file's rows without a store become the first store's when the program opens the file:
-// once, in one transaction, and only where a store exists; a workstation that holds the file or
-// opens it at the same time neither blocks the open nor fills anything twice.
+// once per file, recorded in it, in one transaction, and only where a store exists; staff keep the
+// store they were given, none included; a workstation that holds the file or opens it at the same
+// time neither blocks the open nor fills anything twice.
 #include "freshdb.h"
 
 #include "data/listindexes.h"
@@ -13,15 +14,16 @@
 
 namespace {
 
-// The blank database as an older file holds it: without the indexes of the rows without a store,
-// the administrator without his store, and in every table the store rule keeps, a row without a
-// store written three ways and one row of store 2.
+// The blank database as an older file holds it: without the record of the fill and the indexes of
+// the rows without a store, the administrator without his store, and in every table the fill
+// keeps, a row without a store written three ways and one row of store 2.
 class StorelessFileTest : public FreshDbTest {
 protected:
     void SetUp() override
     {
         FreshDbTest::SetUp();
-        for (const char* table : storelessrows::tables()) run(std::string("drop index ") + table + "_nostore");
+        run(std::string("delete from sysinfo where BH = '") + storelessrows::kDoneKey + "'");
+        for (const char* table : {"wxsj", "djfygl", "sfkmx", "ts", "khsj", "ygsj"}) run(std::string("drop index ") + table + "_nostore");
         run("insert into mdxx (ID, BH, MC) values (2, '002', '城东店')");
         run("update ygsj set MDID = null where BH = '000'");
         run("insert into ygsj (ID, BH, MC, MDID) values (21, '021', '甲', ''), (22, '022', '乙', '0'), (23, '023', '丙', '2')");
@@ -33,7 +35,7 @@ protected:
     std::string stores()
     {
         std::string all;
-        for (const std::string table : storelessrows::tables()) {
+        for (const std::string table : {"wxsj", "djfygl", "sfkmx", "ts", "khsj", "ygsj"}) {
             const std::string rows = table == "ygsj" ? "BH in ('000', '021', '022', '023')" : "ID > 100";
             all += sqliteTool("select '" + table + ":' || group_concat(ifnull(MDID, '-'), ',') from (select MDID from " + table +
                               " where " + rows + " order by ID)") +
@@ -42,14 +44,18 @@ protected:
         return all;
     }
     static constexpr const char* kUnfilled = "wxsj:-,,0,2\ndjfygl:-,,0,2\nsfkmx:-,,0,2\nts:-,,0,2\nkhsj:-,,0,2\nygsj:-,,0,2\n";
-    static constexpr const char* kFilled = "wxsj:1,1,1,2\ndjfygl:1,1,1,2\nsfkmx:1,1,1,2\nts:1,1,1,2\nkhsj:1,1,1,2\nygsj:1,1,1,2\n";
+    // Staff keep what they were given: a head-office manager kept without a store stays so.
+    static constexpr const char* kFilled = "wxsj:1,1,1,2\ndjfygl:1,1,1,2\nsfkmx:1,1,1,2\nts:1,1,1,2\nkhsj:1,1,1,2\nygsj:-,,0,2\n";
+    std::string doneRecords() { return sqliteTool(std::string("select count(*) from sysinfo where BH = '") + storelessrows::kDoneKey + "'"); }
 };
 
 TEST_F(StorelessFileTest, OpeningGivesEveryRowWithoutAStoreTheFirstStoreOnce)
 {
     ASSERT_EQ(kUnfilled, stores());
+    ASSERT_EQ("0", doneRecords());
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ(kFilled, stores());
+    EXPECT_EQ("1", doneRecords());
     EXPECT_TRUE(platform::shownMessages().empty());
     EXPECT_EQ("ok", sqliteTool("pragma integrity_check"));
 
@@ -57,12 +63,26 @@ TEST_F(StorelessFileTest, OpeningGivesEveryRowWithoutAStoreTheFirstStoreOnce)
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ(0, storelessrows::fill(programDatabase.handle()));
-    for (const char* table : storelessrows::tables()) {
-        const std::string plan =
-            sqliteTool(std::string("explain query plan select 1 from ") + table + " where " + storelessrows::kCondition + " limit 1");
-        EXPECT_NE(std::string::npos, plan.find(std::string("INDEX ") + table + "_nostore")) << plan;
-    }
     EXPECT_EQ(kFilled, stores());
+    EXPECT_EQ("1", doneRecords());
+}
+
+// Once done, never again: a row written later without a store (a branch's customer, an expense's
+// posting by an operator kept without one) is not handed to the head office at the next start.
+TEST_F(StorelessFileTest, RowsWrittenAfterTheFillKeepTheirStoreOrNoneAtEveryLaterOpening)
+{
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ(kFilled, stores());
+    programDatabase.close();
+    writeElsewhere("insert into khsj (ID, MDID) values (201, ''); insert into djfygl (ID, MDID) values (201, null);"
+                   " update ygsj set MDID = '' where BH = '023'");
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(dbConnection.open());
+        programDatabase.close();
+    }
+    EXPECT_EQ("|-|", sqliteTool("select (select MDID from khsj where ID = 201), (select ifnull(MDID, '-') from djfygl where ID = 201),"
+                                " (select MDID from ygsj where BH = '023')"));
+    EXPECT_EQ("1", doneRecords());
 }
 
 // A shop that made its stores later: its rows wait for the first store, and then are the lowest
@@ -76,7 +96,7 @@ TEST_F(StorelessFileTest, AFileWithoutAStoreKeepsItsRowsUntilItHasOne)
 
     writeElsewhere("insert into mdxx (ID, BH, MC) values (7, '007', '城西店'), (5, '005', '总店')");
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ("wxsj:5,5,5,2\ndjfygl:5,5,5,2\nsfkmx:5,5,5,2\nts:5,5,5,2\nkhsj:5,5,5,2\nygsj:5,5,5,2\n", stores());
+    EXPECT_EQ("wxsj:5,5,5,2\ndjfygl:5,5,5,2\nsfkmx:5,5,5,2\nts:5,5,5,2\nkhsj:5,5,5,2\nygsj:-,,0,2\n", stores());
 }
 
 TEST_F(StorelessFileTest, AFileHeldByAnotherWorkstationOpensAndIsFilledAtTheNextOpen)
@@ -111,6 +131,7 @@ TEST_F(StorelessFileTest, TwoWorkstationsOpeningAtOnceFillTheRowsOnce)
     std::string filling = "begin immediate;";
     for (const char* table : storelessrows::tables())
         filling += std::string(" update ") + table + " set MDID = '1' where " + storelessrows::kCondition + ";";
+    filling += std::string(" insert into sysinfo (BH) values ('") + storelessrows::kDoneKey + "');";
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(first, filling.c_str(), nullptr, nullptr, nullptr));
     int filledBySecond = -1;
     std::thread opening([&] { filledBySecond = storelessrows::fill(second); });
@@ -122,6 +143,7 @@ TEST_F(StorelessFileTest, TwoWorkstationsOpeningAtOnceFillTheRowsOnce)
     sqlite3_close(first);
     sqlite3_close(second);
     EXPECT_EQ(kFilled, stores());
+    EXPECT_EQ("1", doneRecords());
 }
 
 // One transaction: a table that refuses the change leaves every table as it was.
@@ -130,6 +152,7 @@ TEST_F(StorelessFileTest, ATableThatRefusesLeavesEveryTableUnfilled)
     writeElsewhere("create trigger ts_refuses before update on ts begin select raise(abort, 'refused'); end");
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ(kUnfilled, stores());
+    EXPECT_EQ("0", doneRecords());
     EXPECT_TRUE(platform::shownMessages().empty());
 
     writeElsewhere("drop trigger ts_refuses");

@@ -137,7 +137,8 @@ TEST_F(IncomeExpenseTest, IncomeAndExpensePostTheirOpenPartAndSettledAmount)
         EXPECT_EQ(c.postings, rows("djfygl", id));
         EXPECT_EQ(c.settlement, committed("select JE,TYPE,BZ from sfkmx where DJID='" + id + "'"));
         EXPECT_EQ(c.balance, balance("7"));
-        EXPECT_EQ("", committed("select MDID from djfygl where DJID='" + id + "' and MDID<>''"));
+        // Every posting, the account's money included, is the document's store's (the operator's, 2).
+        EXPECT_EQ("2", committed("select group_concat(distinct ifnull(MDID,'-')) from djfygl where DJID='" + id + "'"));
         // Cancelling takes the balance back exactly.
         ASSERT_EQ("", documentEngine.unauditDocument(id, true));
         EXPECT_EQ("0.0", balance("7"));

@@ -176,6 +176,36 @@ TEST_F(SettlementTest, AuditPostsTheOrdersTheMoneyTheCostAndTheBalanceAndMarksTh
     EXPECT_EQ("0/0/0.0/101|1||\n102|1||\n103|1||\n" + id + "|1||", everything());
 }
 
+// An order a saved settlement links is audited by the settlement's audit: its own audit is refused,
+// naming the settlement, so that its parts leave the inventory account once. Cancelling the
+// settlement's audit leaves exactly what was there before it.
+TEST_F(SettlementTest, ALinkedOrdersOwnAuditIsRefusedSoThePartsLeaveTheInventoryAccountOnce)
+{
+    RecordRow h = saved({"101", "102"});
+    const std::string id = h.get("ID");
+    const std::string number = committed("select BH from wxsj where ID=" + id);
+    // The postings, the money lines, the manufacturer's balance and the orders' marks.
+    auto books = [&] {
+        return committed("select count(*) from sfkmx") + "/" + committed("select count(*) from djfygl") + "/" + balance("5") + "/" +
+               committed("select ID,SH,SHYG,SHRQ from wxsj where KID='1' order by ID");
+    };
+    const std::string before = books();
+    const RecordList orderLines = documentTables.listDocumentLinesBySql(" select * from wxmx where DJID='101'");
+    EXPECT_EQ("此单已由厂家结算单(" + number + ")结算，需审核厂家结算单，不能直接审核此单！",
+              documentEngine.auditDocument(orderLines, "101", "", "1", "7", "3", "2", "1", "100", "100", "0", rulesOf("wxsj"), "", "",
+                                           "", nullptr, ""));
+    EXPECT_EQ(before, books());
+
+    ASSERT_EQ("", documentEngine.auditSettlementDocument(stored(id), lines(id, {{"101", "80"}, {"102", "40"}}), rulesOf("cjjs")));
+    EXPECT_EQ("-70.0", sqliteTool("select total(JE) from djfygl where ZHID='39'"));
+    // Audited now, the order is refused as audited.
+    EXPECT_EQ("当前单据已审核，不能重复审核！",
+              documentEngine.auditDocument(orderLines, "101", "", "1", "7", "3", "2", "1", "100", "100", "0", rulesOf("wxsj"), "", "",
+                                           "", nullptr, ""));
+    ASSERT_EQ("", documentEngine.unauditDocument(id, true));
+    EXPECT_EQ(before, books());
+}
+
 TEST_F(SettlementTest, ASecondAuditIsRefused)
 {
     RecordRow h = saved({"101"});

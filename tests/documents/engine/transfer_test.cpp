@@ -38,8 +38,9 @@ TEST_F(TransferTest, ANewTransferPostsEachReceivingAccountAndThePayingOneOpposit
               "14|200.0|进|" + id + "|38|1|2|转入14\n"
               "12|-300.0|出|" + id + "|38|1|2|调拨",
               sqliteTool("select ZHID,JE,TYPE,SFKDID,SFKDKID,JSLB,MDID,BZ from sfkmx where DJID='" + id + "' order by ID"));
-    // The receiving postings are the lines as the window filled them; the paying one is stamped.
-    EXPECT_EQ("13|100.0|3|38|\n14|200.0|3|38|\n12|-300.0|3|38|2", postings(id));
+    // The receiving postings are the lines as the window filled them, in the transfer's store; the
+    // paying one is stamped.
+    EXPECT_EQ("13|100.0|3|38|2\n14|200.0|3|38|2\n12|-300.0|3|38|2", postings(id));
     EXPECT_EQ("2024-03-05 10:00", committed("select distinct RQ from sfkmx"));
     EXPECT_EQ("0", count("cg_djfygl"));
 }
@@ -74,7 +75,7 @@ TEST_F(TransferTest, SavingAnAuditedTransferAgainReplacesItsRows)
     again.set("HJJE", "-200");
     ASSERT_EQ("", documentEngine.writeTransferDocument(again, kept, rulesOf("zz")));
     EXPECT_EQ(id, again.get("ID"));
-    EXPECT_EQ("14|200.0|3|38|\n12|-200.0|3|38|2", postings(id));
+    EXPECT_EQ("14|200.0|3|38|2\n12|-200.0|3|38|2", postings(id));
     EXPECT_EQ("14|200.0|进\n12|-200.0|出", committed("select ZHID,JE,TYPE from sfkmx where DJID='" + id + "' order by ID"));
     EXPECT_EQ("1", count("wxsj", "KID='38'"));
 }
@@ -96,7 +97,7 @@ TEST_F(TransferTest, SavingAfterACancelledAuditLeavesNoPendingRowsBehind)
     }
     EXPECT_EQ("0", count("cg_djfygl"));
     EXPECT_EQ("0", count("cg_sfkmx"));
-    EXPECT_EQ("13|100.0|3|38|\n12|-100.0|3|38|2", postings(id));
+    EXPECT_EQ("13|100.0|3|38|2\n12|-100.0|3|38|2", postings(id));
     EXPECT_EQ("13|100.0|进\n12|-100.0|出", committed("select ZHID,JE,TYPE from sfkmx where DJID='" + id + "' order by ID"));
 }
 

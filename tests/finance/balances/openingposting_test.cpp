@@ -90,6 +90,18 @@ TEST_F(OpeningPostingTest, AnAccountTakesItsAmountAsBalanceAndOneOpeningSettleme
     }
 }
 
+// A branch's openings are the branch's: the account's money row and the partner's ledger row carry
+// the store of the editor's row, as the cash reports and ledgers of that store read them.
+TEST_F(OpeningPostingTest, OpeningRowsCarryTheStoreTheyWerePostedIn)
+{
+    for (RecordRow r : {record({{"ZHID", "2"}, {"SL", "300"}}), record({{"DWID", "30"}, {"SL", "250"}})}) {
+        r.set("MDID", "2");
+        EXPECT_EQ("", post(r));
+    }
+    EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from sfkmx where KID = '25'"));
+    EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from djfygl where KID = '25'"));
+}
+
 TEST_F(OpeningPostingTest, APartnerReceivableAndPayableFollowTheBalanceRuleAlsoWhenPostedAgain)
 {
     EXPECT_EQ("", post(record({{"DWID", "30"}, {"SL", "250"}})));

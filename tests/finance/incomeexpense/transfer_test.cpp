@@ -114,7 +114,8 @@ TEST_F(TransferTest, ATransferIsStoredAuditedWithBothSidesOfItsPostings)
     const std::string today = formatDate(getCurrentDateTime(), 0);
     EXPECT_EQ("-500.0|-500.0|3|管理员|" + today + "|7|2|38|1|F", sqliteTool("select HJJE,BCJS,SH,SHYG,SHRQ,YGID,ZHID,KID,MDID,BY1 from wxsj where ID=" + id));
     EXPECT_NE("[自动]", sqliteTool("select BH from wxsj where ID=" + id));
-    EXPECT_EQ("4|300.0|" + today + "|38|7|备用金|\n5|200.0|" + today + "|38|7||",
+    // Each side is the transfer's store's.
+    EXPECT_EQ("4|300.0|" + today + "|38|7|备用金|1\n5|200.0|" + today + "|38|7||1",
               sqliteTool("select ZHID,JE,RQ,KID,YGID,BZ,MDID from djfygl where DJID='" + id + "' and ZHID<>'2' order by ID"));
     EXPECT_EQ("-500.0|7|1", sqliteTool("select JE,YGID,MDID from djfygl where DJID='" + id + "' and ZHID='2'"));
     EXPECT_EQ("4|300.0|进|" + id + "|38|1|备用金\n5|200.0|进|" + id + "|38|1|\n2|-500.0|出|" + id + "|38|1|月初调拨",

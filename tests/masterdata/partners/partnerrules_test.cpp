@@ -10,6 +10,7 @@
 #include "support/messageanswers.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -130,6 +131,30 @@ TEST_F(PartnerTest, SecondTemporaryCustomerIsRefusedButTheOneMayBeEdited)
     EXPECT_EQ("", storePartner(one, "1", {"MC", "DJ"}));
     EXPECT_EQ("$临时", stored("select KFBZ from khsj where ID = 1"));
     EXPECT_EQ("临时客户（门店）", stored("select MC from khsj where ID = 1"));
+}
+
+// A branch clerk's new customer is the branch's, as another program reads the file; one whose
+// window named a store keeps it; saving it again elsewhere does not move it.
+TEST_F(PartnerTest, ANewPartnerIsItsMakersStoresAndStaysThere)
+{
+    const std::string before = currentStoreId;
+    currentStoreId = "2";
+    // Code, name and the store the window named ("" for none).
+    for (const auto& [code, name, store] : {std::tuple{"DW-77", "分店客户", ""}, std::tuple{"DW-78", "指定门店客户", "3"}}) {
+        RecordRow made;
+        made.set("BH", code);
+        made.set("MC", name);
+        if (*store) made.set("MDID", store);
+        EXPECT_EQ("", storePartner(made, "", {"BH", "MC"})) << code;
+    }
+    EXPECT_EQ("2|3", sqliteTool("select group_concat(MDID, '|') from (select MDID from khsj where BH in ('DW-77', 'DW-78') order by BH)"));
+
+    currentStoreId = "1";
+    RecordRow again = genericTables.queryFirst("select * from khsj where BH = 'DW-77'");
+    again.set("MC", "分店客户 改");
+    EXPECT_EQ("", storePartner(again, std::to_string(again.getId()), {"BH", "MC"}));
+    EXPECT_EQ("2", sqliteTool("select MDID from khsj where BH = 'DW-77'"));
+    currentStoreId = before;
 }
 
 TEST_F(PartnerTest, UpdateWritesOnlyTheEditorsColumns)

@@ -1,6 +1,7 @@
 // An older file whose orders, and whose administrator and clerks, carry no store: opened by the
-// program, they are the first store's, so a clerk kept to the head office lists the orders entered
-// before the shop had stores, and a branch clerk still lists his own store's alone.
+// program, the orders are the first store's, so a clerk of the head office lists the orders entered
+// before the shop had stores, and a branch clerk still lists his own store's alone. Staff keep the
+// store they were given: a clerk kept without one lists nothing until he is given one.
 #include "orderlists/window/orderlistfixture.h"
 
 #include "data/listindexes.h"
@@ -13,13 +14,15 @@ protected:
     void SetUp() override
     {
         OrderListTest::SetUp();
-        for (const char* table : storelessrows::tables()) run(std::string("drop index ") + table + "_nostore");
+        run(std::string("delete from sysinfo where BH = '") + storelessrows::kDoneKey + "'");
+        for (const char* table : {"wxsj", "djfygl", "sfkmx", "ts", "khsj", "ygsj"}) run(std::string("drop index ") + table + "_nostore");
         // Orders 2 and 3 were entered before the stores, 1 and 4 at the branch; the administrator
-        // and an old clerk have no store, a newer clerk is the branch's.
+        // and an old clerk have no store, a head-office clerk is store 1's, a newer clerk the branch's.
         run("update wxsj set MDID = '' where ID = 2");
         run("update wxsj set MDID = null where ID = 3");
         run("update ygsj set MDID = null where BH = '000'");
-        run("insert into ygsj (ID, BH, MC, MDID) values (21, '021', '老店员', null), (22, '022', '分店员', '2')");
+        run("insert into ygsj (ID, BH, MC, MDID) values (21, '021', '老店员', null), (22, '022', '分店员', '2'),"
+            " (23, '023', '总店员', '1')");
         programDatabase.close();
         ASSERT_TRUE(dbConnection.open());
     }
@@ -40,13 +43,14 @@ TEST_F(StorelessOrders, AClerkOfTheFirstStoreListsTheOrdersEnteredBeforeTheStore
 {
     // What another program reads in the file.
     EXPECT_EQ("1|2\n2|1\n3|1\n4|2\n5|2\n6|3", sqliteTool("select ID, MDID from wxsj order by ID"));
-    EXPECT_EQ("000|1\n021|1\n022|2", sqliteTool("select BH, MDID from ygsj where BH in ('000', '021', '022') order by BH"));
+    EXPECT_EQ("000|\n021|\n022|2\n023|1", sqliteTool("select BH, MDID from ygsj where BH in ('000', '021', '022', '023') order by BH"));
     struct Case {
         const char* staff;
         std::vector<std::string> repairs;
     } cases[] = {
-        {"21", {"3", "2"}},  // the old clerk: the head office, with the orders from before the stores
+        {"23", {"3", "2"}},  // the head office, with the orders from before the stores
         {"22", {"4", "1"}},  // the branch clerk: his store's alone
+        {"21", {}},          // kept without a store
     };
     for (const Case& c : cases) {
         logInAs(c.staff);

@@ -1,0 +1,137 @@
+// The parts of a work order leave the warehouse its 库房 shows: the repairer's own stock (lent to
+// him by a 员工借件单) or a second store's, tested against that warehouse's stock, priced at its cost
+// and posted to the inventory account at that cost; warehouse 1 only when none is chosen. Read
+// back by the sqlite3 program.
+#include "workorders/window/heldpause.h"
+#include "workorders/window/workorderfixture.h"
+
+#include "documents/documentengine.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace storestocktest {
+
+class WorkOrderStoreStock : public WorkOrderWindowTest {
+protected:
+    void SetUp() override
+    {
+        WorkOrderWindowTest::SetUp();
+        // 王五's own store holds 3 lent at 80; the head office's warehouse 5 at 100.
+        run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (3, 'KF-3', '王五库', '1', '0', '假', '9')");
+        run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '1', 5, 100), ('12', '3', 3, 80)");
+        run("update khsj set GDDH = '13800000000' where ID = 7");
+        systemSettings.setDuplicateOrderRule(0);
+        systemSettings.setDuplicateOrderAction(0);
+    }
+
+    static int partColumn(const std::string& key)
+    {
+        for (long long j = 1; j <= workOrderPartColumns.count(); ++j)
+            if (workOrderPartColumns.at(j).get("LM") == key) return static_cast<int>(j);
+        return 0;
+    }
+    // A new order for 李四家电 with 王五 on it and the part typed into line 1.
+    void fillOrder(WorkOrderForm& form, const std::string& quantity)
+    {
+        form.useEditPauseTimer(std::make_unique<workordertest::HeldPause>());
+        setField("DWID", "李四家电", "7");
+        setField("GDDH", "13800000000");
+        setField("BX", "保外");
+        setField("HHZT", "在修");
+        forms::EGrid& repairers = form.高级表格维修员;
+        if (repairers.rowCount() < 2) repairers.setRowCount(2);
+        const std::vector<std::string> repairer = {"YG-0009", "王五", "20", "0", "9"};
+        for (std::size_t c = 0; c < repairer.size(); ++c) repairers.setCellText(1, static_cast<int>(c), repairer[c]);
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        if (grid.rowCount() < 3) grid.setRowCount(3);
+        grid.setCellText(1, partColumn("BH"), "PJ-0012");
+        grid.setCellText(1, partColumn("MC"), "压缩机");
+        grid.setCellText(1, partColumn("ZT"), "用户结算");
+        grid.setCellText(1, grid.colCount() - 1, "12");
+        typeIntoCell(grid, 1, partColumn("SL"), quantity);
+        typeIntoCell(grid, 1, partColumn("DJ"), "150");
+    }
+    // The operator drops 库房 down (it offers the stores of the order's repairers) and picks one.
+    static void chooseWarehouse(WorkOrderForm& form, const std::string& name)
+    {
+        forms::ComboBox& box = form.库房组合框;
+        box.dropDown();
+        int entry = -1;
+        for (int i = 0; i < box.count(); ++i)
+            if (box.itemText(i) == name) entry = i;
+        box.closePopup();
+        ASSERT_GE(entry, 0) << name;
+        box.choose(entry);
+    }
+    std::string stockRows() { return sqliteTool("select KFID, Qty from pjkc where PJID = '12' order by KFID"); }
+};
+
+TEST_F(WorkOrderStoreStock, ThePartsLeaveTheWarehouseShownAtItsCostAndItsStockIsTheTest)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillOrder(form, "4");
+        chooseWarehouse(form, "王五库");
+        // 4 is more than his 3, though the head office holds 5: refused, nothing written.
+        EXPECT_EQ("第 1 行，库存不足！", form.saveWorkOrder());
+        EXPECT_EQ("1|5.0\n3|3.0", stockRows());
+        EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID = '1'"));
+
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "2");
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        const std::string id = workOrderId;
+        EXPECT_EQ("3", sqliteTool("select KFID from wxsj where ID = " + id));
+        EXPECT_EQ("12|-2.0|80.0|3", sqliteTool("select PJID, SL, CBDJ, KFID from wxmx where DJID = '" + id + "'"));
+        EXPECT_EQ("1|5.0\n3|1.0", stockRows());
+
+        // Saved again with 3: his 1 left and the 2 the order holds are enough.
+        form.loadWorkOrder();
+        EXPECT_EQ("王五库", form.库房组合框.text());
+        form.高级选择夹返馈.clickItem(2);
+        form.savePng(renderingPath("order-from-staff-store"));
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "3");
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        EXPECT_EQ("1|5.0\n3|0.0", stockRows());
+
+        // Audited: the parts leave the inventory account at his store's cost, 3 × 80.
+        DocumentKindRules rules = workOrderKindRules;
+        ASSERT_EQ("", documentEngine.auditDocument(loadedWorkOrderLines, id, "", "1", "7", "9", "-1", "3", "450", "0", "0", rules, "",
+                                                   "", "", nullptr, ""));
+        EXPECT_EQ("-240.0", sqliteTool("select total(JE) from djfygl where ZHID = '39' and DJID = '" + id + "'"));
+        EXPECT_EQ(sqliteTool("select -sum(80 * 3.0)"), sqliteTool("select total(JE) from djfygl where ZHID = '39'"));
+    });
+}
+
+TEST_F(WorkOrderStoreStock, WithNoWarehouseChosenThePartsLeaveWarehouseOne)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillOrder(form, "2");
+        ASSERT_EQ(-1, form.库房组合框.currentIndex());
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        EXPECT_EQ("1", sqliteTool("select KFID from wxsj where ID = " + workOrderId));
+        EXPECT_EQ("12|-2.0|100.0|1", sqliteTool("select PJID, SL, CBDJ, KFID from wxmx where DJID = '" + workOrderId + "'"));
+        EXPECT_EQ("1|3.0\n3|3.0", stockRows());
+    });
+}
+
+// The order's earlier lines give their quantity back only to the warehouse they left: moved to
+// another warehouse, the order is tested against that one's stock alone.
+TEST_F(WorkOrderStoreStock, AnOrderMovedToAnotherWarehouseIsTestedAgainstThatOnesStock)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillOrder(form, "4");
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        EXPECT_EQ("1|1.0\n3|3.0", stockRows());
+        form.loadWorkOrder();
+        chooseWarehouse(form, "王五库");
+        EXPECT_EQ("第 1 行，库存不足！", form.saveWorkOrder());
+        EXPECT_EQ("1|1.0\n3|3.0", stockRows());
+        form.高级选择夹返馈.clickItem(2);
+        typeIntoCell(form.高级表格配件, 1, partColumn("SL"), "3");
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        EXPECT_EQ("1|5.0\n3|0.0", stockRows());
+    });
+}
+
+}  // namespace storestocktest
