@@ -4,7 +4,7 @@
 #include "data/storedvalueguard.h"
 #include "platform/typedinput.h"
 
-std::string checkPanelValues(FieldPanel& panel, std::string_view table)
+std::string checkPanelValues(FieldPanel& panel, std::string_view table, const ShownColumns& shownIn)
 {
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i);
@@ -12,7 +12,9 @@ std::string checkPanelValues(FieldPanel& panel, std::string_view table)
         if (key.empty() || key == "-" || panel.getFieldP(i) != 0 || type == "0" || type == "2" || type == "-1" ||
             panel.idBoundKeys().find("'" + key + "'") != std::string::npos)
             continue;
-        const StoredColumnRule rule = storedColumnRule(table, key);
+        const auto shown = shownIn.find(key);
+        if (shown != shownIn.end() && shown->second.empty()) continue;
+        const StoredColumnRule rule = storedColumnRule(table, shown != shownIn.end() ? shown->second : key);
         if (!rule.known) continue;
         const std::string text = panel.getFieldText(i);
         if (rule.number) {
