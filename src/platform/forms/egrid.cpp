@@ -60,6 +60,8 @@ public:
     std::vector<int> kinds{column::Text};
     // Decimals of a numeric column's shown number; -1 shows the text as it is.
     std::vector<int> decimals{-1};
+    // Whether a numeric column takes a number below 0.
+    std::vector<bool> negatives{true};
     // The entries a Choice column's drop-down offers.
     std::vector<std::vector<std::string>> choices{{}};
     int rowHeight = 20;
@@ -200,7 +202,8 @@ public:
     {
         if (text.find_first_not_of(" \t") == std::string::npos) return true;
         const int shown = decimals[static_cast<std::size_t>(c)];
-        const platform::TypedNumber number = platform::readTypedNumber(text, {.negative = true, .decimals = shown});
+        const platform::TypedNumber number =
+            platform::readTypedNumber(text, {.negative = negatives[static_cast<std::size_t>(c)], .decimals = shown});
         if (number.problem.empty()) {
             // A plain decimal stays as typed ("12.50"); separators and full-width digits do not.
             if (text.find_first_not_of("0123456789.-") != std::string::npos) text = number.text;
@@ -220,6 +223,7 @@ public:
         widths.resize(n, defaultWidth);
         kinds.resize(n, column::Text);
         decimals.resize(n, -1);
+        negatives.resize(n, true);
         choices.resize(n);
         endResetModel();
     }
@@ -400,6 +404,8 @@ std::string shownNumber(const std::string& text, int decimals)
     if (*end != '\0') return text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    // "-0" or a negative rounded to nothing shows as 0.
+    if (buffer[0] == '-' && std::string_view(buffer + 1).find_first_not_of("0.") == std::string_view::npos) return buffer + 1;
     return buffer;
 }
 
@@ -560,6 +566,15 @@ void EGrid::setColumnDecimals(int col, int decimals)
     if (col < 0 || col >= colCount() || decimals < 0 || decimals > 9) return;
     model_->decimals[static_cast<std::size_t>(col)] = decimals;
     model_->changed(0, col, rowCount() - 1, col);
+}
+
+bool EGrid::columnTakesNegative(int col) const
+{
+    return col < 0 || col >= colCount() || model_->negatives[static_cast<std::size_t>(col)];
+}
+void EGrid::setColumnTakesNegative(int col, bool takes)
+{
+    if (col >= 0 && col < colCount()) model_->negatives[static_cast<std::size_t>(col)] = takes;
 }
 
 bool EGrid::editable() const { return model_->editable; }
