@@ -40,10 +40,9 @@ bool PaymentDocumentForm::checkEntries()
         return false;
     }
     // What is saved is what the boxes show: "1,000" becomes 1000 there.
-    if (amountText != 收款金额编辑框.text()) 收款金额编辑框.setText(amountText);
-    if (discountText != 优惠编辑框.text()) 优惠编辑框.setText(discountText);
-    for (std::size_t r = 0; r < settled.size(); ++r)
-        if (settled[r] != 高级表格1.cellText(static_cast<int>(r) + 1, 6)) 高级表格1.setCellText(static_cast<int>(r) + 1, 6, settled[r]);
+    moneydoc::showPlainFigure(收款金额编辑框, amountText);
+    moneydoc::showPlainFigure(优惠编辑框, discountText);
+    moneydoc::showPlainCells(高级表格1, 6, settled);
     if (帐户组合框.text().empty() && !engine::isZeroAmount(engine::amount(amountText))) {
         showBalloonTip(帐户组合框, 气球提示框1, kPaymentRequired);
         return false;

@@ -390,11 +390,11 @@ TEST_F(PaymentWindowTest, RefusalsWriteNothing)
         {"blank amount", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "　"); }, "收款金额编辑框", ""},
         {"no account", [](PaymentDocumentForm& f) { f.帐户组合框.setCurrentIndex(-1); }, "帐户组合框", ""},
         {"over-allocated", [](PaymentDocumentForm& f) { f.高级表格1.setCellText(3, 6, "1"); }, "", "本次结算金额超过了可分配的总金额"},
-        {"amount not a number", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "1OO"); }, "", "收款金额必须是数字，请重新输入！"},
+        {"amount not a number", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "1OO"); }, "", "收款金额：不是数字"},
         {"cell not a number", [](PaymentDocumentForm& f) {
              clickButton(f.选择框自动分配);
              f.高级表格1.setCellText(2, 6, "五十");
-         }, "", "第 2 行的本次结算必须是数字，请重新输入！"},
+         }, "", "第 2 行的本次结算：不是数字"},
         {"no right to add", [](PaymentDocumentForm&) { currentOperatorRow.set("QX", "#0000=1#913401=0#"); }, "", "对不起，你无权新增单据！"},
     };
     for (const Case& c : cases) {
