@@ -330,7 +330,7 @@ TEST(EGrid, ANumericColumnReadsTypedNumbersByItsRule)
     const Case cases[] = {{1, "1,000", "1000"}, {1, "-3", "1000"}, {1, "１２３", "123"}, {1, "1e308", "123"},
                           {1, "80.125", "80.125"}, {2, "80.125", ""}, {2, "-3", "-3"}, {2, "99999999999999.99", "-3"}};
     for (const Case& c : cases) {
-        m->setData(m->index(0, c.col), QString::fromUtf8(c.typed), Qt::EditRole);
+        m->setData(m->index(0, c.col), forms::toQ(c.typed), Qt::EditRole);
         EXPECT_EQ(c.kept, g.cellText(1, c.col)) << c.typed;
     }
     g.setCellText(1, 2, "-0");
