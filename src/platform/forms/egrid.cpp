@@ -205,8 +205,9 @@ public:
         const platform::TypedNumber number =
             platform::readTypedNumber(text, {.negative = negatives[static_cast<std::size_t>(c)], .decimals = shown});
         if (number.problem.empty()) {
-            // A plain decimal stays as typed ("12.50"); separators and full-width digits do not.
-            if (text.find_first_not_of("0123456789.-") != std::string::npos) text = number.text;
+            // A plain decimal stays as typed ("12.50"); separators, full-width digits and "-0" do not.
+            if (text.find_first_not_of("0123456789.-") != std::string::npos || (number.value == 0 && text.find('-') != std::string::npos))
+                text = number.text;
             return true;
         }
         const std::string caption = at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text;
