@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QTableView>
 
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
@@ -337,6 +339,29 @@ TEST(EGrid, ANumericColumnReadsTypedNumbersByItsRule)
     EXPECT_EQ("0.00", forms::fromQ(m->data(m->index(0, 2), Qt::DisplayRole).toString()));
     EXPECT_EQ("0.00", shownNumber("-0.001", 2));
     EXPECT_EQ("-0.01", shownNumber("-0.009", 2));
+}
+
+// A character GBK cannot hold is not dropped from a text cell without a word: the cell keeps what
+// it held and the operator is told, naming the row and the column.
+TEST(EGrid, ATextCellRefusesWhatGbkCannotHold)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCellText(0, 1, "备注");
+    g.setCellText(1, 1, "加班");
+    int ended = 0;
+    g.on(ev::CellEditEnded, [&](const Event&) { return ++ended, 0; });
+    forms::pumpEvents();
+    platform::clearShownMessages();
+    QAbstractItemModel* m = view(g)->model();
+    EXPECT_FALSE(m->setData(m->index(0, 1), forms::toQ("加班") + QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::EditRole));
+    forms::pumpEvents();
+    EXPECT_EQ("加班", g.cellText(1, 1));
+    EXPECT_EQ(0, ended);
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ("第1行 备注未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", platform::shownMessages()[0].text);
 }
 
 TEST(EGrid, OpeningAnEditorRaisesItsCellFirst)

@@ -183,7 +183,14 @@ public:
             at(r, c).checked = value.toInt() == Qt::Checked;
         } else if (role == Qt::EditRole) {
             // An editor closed without a change is no edit: its cell's handlers do not run again.
-            std::string text = fromQ(value.toString());
+            std::string outside;
+            std::string text = fromQ(value.toString(), outside);
+            // A character GBK cannot hold would be lost without a word: the cell keeps what it held.
+            if (!outside.empty()) {
+                const std::string message = "第" + std::to_string(r) + "行 " + platform::outsideGbkRefusal(columnCaption(c), outside);
+                postToLoop([message] { showMessageBox(message, 0, "提示"); });
+                return false;
+            }
             if (text == at(r, c).text) return true;
             if ((kind(c) == column::Number || kind(c) == column::Money) && !checkNumber(r, c, text)) return false;
             at(r, c).text = std::move(text);
@@ -210,12 +217,14 @@ public:
                 text = number.text;
             return true;
         }
-        const std::string caption = at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text;
         const std::string message =
-            "第" + std::to_string(r) + "行 " + platform::fieldProblem(caption, number.problem) + "，未修改";
+            "第" + std::to_string(r) + "行 " + platform::fieldProblem(columnCaption(c), number.problem) + "，未修改";
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
         return false;
     }
+
+    // The column as its header captions it.
+    std::string columnCaption(int c) const { return at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text; }
 
     void resizeColumns(std::size_t n)
     {
