@@ -4,6 +4,14 @@
 #include "data/storedvalueguard.h"
 #include "platform/typedinput.h"
 
+std::string checkStoredWidth(std::string_view table, std::string_view column, std::string_view caption, std::string_view text)
+{
+    const StoredColumnRule rule = storedColumnRule(table, column);
+    if (!rule.known || rule.number) return std::string();
+    const std::string problem = platform::widthProblem(text, rule.width);
+    return problem.empty() ? problem : platform::fieldProblem(caption, problem);
+}
+
 std::string checkPanelValues(FieldPanel& panel, std::string_view table, const ShownColumns& shownIn)
 {
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
@@ -22,9 +30,10 @@ std::string checkPanelValues(FieldPanel& panel, std::string_view table, const Sh
             const platform::TypedNumber number = platform::readTypedNumber(text, {.negative = rule.negative});
             if (!number.problem.empty()) return platform::fieldProblem(panel.getFieldCaption(i), number.problem);
             if (text.find_first_not_of("0123456789.-") != std::string::npos) panel.setFieldText(i, number.text);
-        } else {
-            const std::string problem = platform::widthProblem(text, rule.width);
-            if (!problem.empty()) return platform::fieldProblem(panel.getFieldCaption(i), problem);
+        } else if (std::string refused = checkStoredWidth(table, shown != shownIn.end() ? shown->second : key,
+                                                            panel.getFieldCaption(i), text);
+                   !refused.empty()) {
+            return refused;
         }
     }
     return std::string();
