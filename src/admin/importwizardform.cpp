@@ -182,7 +182,12 @@ void ImportWizardForm::onImportWizardNext()
         组合框1.setCurrentIndex(0);
         超级列表框配对.clear();
         setUpImportTarget();
-        readSheetColumns();
+        // A sheet without rows has nothing to pair or import: said here rather than by nothing
+        // happening at 导入.
+        if (readSheetColumns() && 超级列表框配对.count() == 0) {
+            showMessageBox("工作表“" + 组合框1.text() + "”第" + 编辑框开始行.text() + "行没有数据，没有可导入的列！");
+            return;
+        }
         按钮导入.move(按钮下一步.left(), 按钮下一步.top(), 按钮下一步.width(), 按钮下一步.height());
         按钮导入.setVisible(true);
         按钮导入.bringToFront();
@@ -264,12 +269,12 @@ void ImportWizardForm::fillBrandCategoryTree()
     树型框1.expand(0);
 }
 
-void ImportWizardForm::readSheetColumns()
+bool ImportWizardForm::readSheetColumns()
 {
     hideFieldPopup();
     // A new column list starts unpaired: every field is offered again.
     for (int row = 0; row < 超级列表框配对.count(); ++row) unpairImportRow(row);
-    excelExchange.loadSheet(编辑框文件名.text(), 组合框1.text(), 超级列表框配对,
+    return excelExchange.loadSheet(编辑框文件名.text(), 组合框1.text(), 超级列表框配对,
                             static_cast<int>(readNumber(编辑框开始行.text())));
 }
 

@@ -60,7 +60,8 @@ public:
     void onImportWizardBack();
     void onImportTargetChecked(int row, int state);
     void setUpImportTarget();
-    void readSheetColumns();
+    // False when the sheet could not be read (the reason has been shown).
+    bool readSheetColumns();
     void pairSameNamedColumns();
     void pairImportColumn();
     void onPopupFieldChosen(int entry);

@@ -6,6 +6,7 @@
 
 #include "platform/forms/placing.h"
 #include "admin/messageedit.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/dates.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -136,6 +137,10 @@ bool MessageEditForm::saveMessage()
 {
     if (编辑框1.text().empty()) {
         showMessageBox(kNoticeTitleEmptyText);
+        return false;
+    }
+    if (const std::string refused = checkStoredWidth("xx", "MC", "主题", 编辑框1.text()); !refused.empty()) {
+        showMessageBox(refused);
         return false;
     }
     std::vector<long long> recipients;

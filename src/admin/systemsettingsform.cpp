@@ -1,5 +1,7 @@
 #include "admin/systemsettingsform.h"
 
+#include "documents/unsavedchanges.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -253,6 +255,9 @@ SystemSettingsForm::SystemSettingsForm()
     setClosesOnEscape(true);
 
     on(forms::ev::Created, [this](const forms::Event&) { return loadSystemSettings(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return !saveRefused_ || showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
+    });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutSystemSettingsForm(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) { return systemSettingsTab = 0, 0; });
     卷帘式菜单左.on(forms::ev::SelectionChanged, [this](const forms::Event& e) {
@@ -649,7 +654,8 @@ void SystemSettingsForm::saveSystemSettings()
     showWaitWindow(nullptr);
     const std::string error = saveSettings(collectSave(), sysIniPath);
     hideWaitWindow();
-    if (!error.empty()) {
+    saveRefused_ = !error.empty();
+    if (saveRefused_) {
         showMessageBox(error);
         return;
     }

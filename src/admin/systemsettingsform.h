@@ -131,6 +131,8 @@ private:
     SystemSettings shownSettings_;
     std::vector<OrderStateRow> shownStates_;
     std::vector<DocumentKindRow> shownKinds_;
+    // The last save was refused: nothing is stored, and closing asks.
+    bool saveRefused_ = false;
 };
 
 void registerSystemSettingsForm();

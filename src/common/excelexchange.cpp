@@ -147,7 +147,7 @@ void ExcelExchange::listSheets(const std::string& fileName, std::vector<std::str
     connection.close();
 }
 
-void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow)
+bool ExcelExchange::loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow)
 {
     AdoConnection connection;
     AdoRecordset records;
@@ -155,7 +155,7 @@ void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sh
     connection.setConnectionString(importTemplate + fileName);
     if (!connection.open()) {
         showMessageBox("连接到数据源失败。", kIconError, "提示");
-        return;
+        return false;
     }
     records.setActiveConnection(connection.getComObject());
     records.setSource("Select * From [" + sheetName + "]");
@@ -163,7 +163,7 @@ void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sh
         const std::string why = connection.lastError();
         showMessageBox(!platform::isTooLargeMessage(why) ? "打开记录集失败。" + std::to_string(records.getStatus()) : why, kIconError, "提示");
         connection.close();
-        return;
+        return false;
     }
     list.setVisible(false);
     for (int row = 1; !records.isEof(); ++row) {
@@ -179,4 +179,5 @@ void ExcelExchange::loadSheet(const std::string& fileName, const std::string& sh
     list.setVisible(true);
     records.close();
     connection.close();
+    return true;
 }

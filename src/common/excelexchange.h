@@ -28,8 +28,9 @@ public:
     // refusal when the file is past its bounds.
     void listSheets(const std::string& fileName, std::vector<std::string>& sheets);
     const std::string& error() const { return error_; }
-    // Fills the list with the cells of one row (from 1) of the sheet, each with " -> " beside it.
-    void loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow);
+    // Fills the list with the cells of one row (from 1) of the sheet, each with " -> " beside it;
+    // false when the sheet could not be read (the reason has been shown).
+    bool loadSheet(const std::string& fileName, const std::string& sheetName, forms::ListView& list, int headerRow);
     std::string getConnectionPrefix() const { return importTemplate; }
 
 private:

@@ -172,6 +172,8 @@ bool readColumns(sqlite3* db, const std::string& table, std::vector<GuardedColum
         // shift's clock times ("08:30") in kqsz's INTEGER columns, a password's sealed hash, which
         // is longer than ygsj.MM's declared width. Nobody types either as it is stored.
         if (table == "kqsz" && (c.name == "RQ" || c.name == "RQ1")) c.number = false;
+        // An order state's 报警 is free text read by its leading number ("3天").
+        if (table == "ztk" && c.name == "BJSJ") c.number = false;
         if (table == "ygsj" && c.name == "MM") c.width = 0;
         // The row ID is the engine's own; a column without a rule needs no check.
         if (!key && (c.number || c.width > 0)) columns.push_back(std::move(c));

@@ -217,6 +217,11 @@ void GenericDocumentForm::loadGenericDocumentForm()
 
     doc.rowSourceLineIds.clear();
     doc.gridColumns = buildDocumentGrid(高级表格配件, doc.layout);
+    // A kind that takes no negative quantity or price refuses one as it is typed, the cell keeping
+    // what it held.
+    if (!acceptsNegativeLines(doc.kind.view("KMC")))
+        for (const char* key : {"SL", "DJ"})
+            if (const int col = documentGridColumn(doc.gridColumns, key); col > 0) 高级表格配件.setColumnTakesNegative(col, false);
     appendDocumentGridRow(高级表格配件, doc.rowSourceLineIds);
 
     const bool postsFinance = doc.rules.getPostsFinance() == "1";

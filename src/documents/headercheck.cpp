@@ -82,7 +82,10 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
                                              std::vector<std::string>& registration)
 {
     registration.clear();
-    if (std::string refused = checkPanelValues(panel, "wxsj"); !refused.empty()) return refused;
+    // A customer's name is stored beside its ID; the names of a picked warehouse or staff member
+    // are not stored with the document at all.
+    static const ShownColumns shownIn = {{"DWID", "KHXM"}, {"KFID", ""}, {"TOKFID", ""}, {"YGID", ""}, {"YJYGID", ""}};
+    if (std::string refused = checkPanelValues(panel, "wxsj", shownIn); !refused.empty()) return refused;
     std::string faults, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);

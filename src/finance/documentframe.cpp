@@ -270,6 +270,19 @@ bool requireAccount(forms::QTip& balloon, forms::ComboBox& account, const std::s
     return false;
 }
 
+void moneyColumn(forms::EGrid& grid, int col, bool takesNegative)
+{
+    grid.setColumnKind(col, forms::column::Number);
+    grid.setColumnDecimals(col, 2);
+    grid.setColumnTakesNegative(col, takesNegative);
+}
+
+void showPlainCells(forms::EGrid& grid, int col, const std::vector<std::string>& plain)
+{
+    for (std::size_t r = 0; r < plain.size() && static_cast<int>(r) + 1 < grid.rowCount(); ++r)
+        if (grid.cellText(static_cast<int>(r) + 1, col) != plain[r]) grid.setCellText(static_cast<int>(r) + 1, col, plain[r]);
+}
+
 bool clearOnDelete(forms::ComboBox& box, int keyCode)
 {
     if (keyCode != 46) return false;

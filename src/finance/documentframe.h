@@ -227,6 +227,18 @@ std::vector<Row> gridLines(const forms::EGrid& grid, int first)
         rows.push_back({grid.cellText(r, first), grid.cellText(r, kLineAmountColumn), grid.cellText(r, 4), grid.cellText(r, kLineIdColumn)});
     return rows;
 }
+// A column of amounts of money: a number typed there is read when typed, in cents, and below 0
+// only where takesNegative (a credit settled).
+void moneyColumn(forms::EGrid& grid, int col, bool takesNegative);
+// Figures a check put in their plain form ("1,000" as 1000) go back where they were typed, so
+// that what is saved is what the window shows: into the box, or into the column's data rows from
+// row 1 on.
+template <class Box>
+void showPlainFigure(Box& box, const std::string& plain)
+{
+    if (box.text() != plain) box.setText(plain);
+}
+void showPlainCells(forms::EGrid& grid, int col, const std::vector<std::string>& plain);
 // The settle-now box's choice "＝货款合计" copies the total, "＝零" writes 0.
 void applySettleChoice(forms::ComboBox& settleNow, const forms::EditBox& total);
 

@@ -1,4 +1,5 @@
 #include "finance/incomeexpense.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,18 +53,22 @@ std::string checkRows(const std::vector<Row>& rows)
     return {};
 }
 
-std::string checkAmounts(const std::vector<Row>& rows)
+std::string checkAmounts(std::vector<Row>& rows)
 {
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (!payment::isBlankText(rows[r].amount) && !payment::isNumberText(rows[r].amount))
-            return "第" + std::to_string(r + 1) + "行：金额必须是数字，收支失败";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (payment::isBlankText(rows[r].amount)) continue;
+        const std::string field = "第" + std::to_string(r + 1) + "行 金额";
+        // A line may correct another with its sign; the total is what moves.
+        if (std::string refused = platform::readTypedFigure(field, rows[r].amount, platform::signedMoneyFigure); !refused.empty())
+            return refused;
+    }
     return {};
 }
 
-std::string checkSettleNow(const std::string& text)
+std::string checkSettleNow(std::string& text)
 {
-    if (payment::isBlankText(text) || payment::isNumberText(text)) return {};
-    return "结算金额必须是数字，请重新输入！";
+    if (payment::isBlankText(text)) return {};
+    return platform::readTypedFigure("结算金额", text, platform::moneyFigure);
 }
 
 void fillHeader(RecordRow& header, const Entries& e)

@@ -30,11 +30,12 @@ struct Row {
 // The refusal of the rows ("" when none): a subject without a name or without an amount, naming
 // the row.
 std::string checkRows(const std::vector<Row>& rows);
-// The refusal of an amount that is not a number, naming the row: it would count 0 in the total
-// but be stored as typed.
-std::string checkAmounts(const std::vector<Row>& rows);
-// The refusal of a settle-now amount that is not a number ("" when blank or a number).
-std::string checkSettleNow(const std::string& text);
+// The refusal of an amount that is no amount of money, naming the row ("第2行 金额：不是数字");
+// "" when all read, each then in its plain form ("1,000" as 1000).
+std::string checkAmounts(std::vector<Row>& rows);
+// The refusal of a settle-now amount that is no amount of money ("" when blank or one, then in
+// its plain form).
+std::string checkSettleNow(std::string& text);
 
 // What the operator entered, as the save reads it from the window.
 struct Entries {

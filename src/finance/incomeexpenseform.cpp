@@ -151,6 +151,7 @@ void IncomeExpenseForm::initIncomeExpenseForm()
 
     if (!frame.loadKind(incomeExpenseKindId, incomeExpenseKindRules)) return;
     setupGridColumns(高级表格1, 22, 1, {40, 100, 220, 70, 300, 0}, {"No", "编号", "收支名称", "金额", "备注", "ID"});
+    moneydoc::moneyColumn(高级表格1, kIncomeAmountColumn, true);
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
 
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");

@@ -15,13 +15,18 @@
 bool IncomeExpenseForm::checkHeader()
 {
     if (!moneydoc::requireChosen(气球提示框1, {&往来单位组合框, &经手人组合框})) return false;
-    const std::string settleNow = 本次结算编辑框.text();
+    std::string settleNow = 本次结算编辑框.text();
+    std::vector<incomeexpense::Row> rows = gridRows();
     std::string notANumber = incomeexpense::checkSettleNow(settleNow);
-    if (notANumber.empty()) notANumber = incomeexpense::checkAmounts(gridRows());
+    if (notANumber.empty()) notANumber = incomeexpense::checkAmounts(rows);
     if (!notANumber.empty()) {
         tell(notANumber);
         return false;
     }
+    moneydoc::showPlainFigure(本次结算编辑框, settleNow);
+    std::vector<std::string> amounts;
+    for (const incomeexpense::Row& row : rows) amounts.push_back(row.amount);
+    moneydoc::showPlainCells(高级表格1, moneydoc::kLineAmountColumn, amounts);
     if (!moneydoc::requireAccount(气球提示框1, 帐户组合框, settleNow)) return false;
     if (engine::amount(settleNow) - engine::amount(应付金额编辑框.text()) > engine::kTolerance) {
         tell("结算金额不能大于合计金额！");

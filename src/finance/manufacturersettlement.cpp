@@ -1,4 +1,5 @@
 #include "finance/manufacturersettlement.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -170,10 +171,10 @@ Totals totals(const std::vector<std::vector<std::string>>& rows, const FeeTicks&
     return result;
 }
 
-std::string checkSettleNow(const std::string& text)
+std::string checkSettleNow(std::string& text)
 {
-    if (payment::isBlankText(text) || payment::isNumberText(text)) return {};
-    return "本次结算必须是数字，请重新输入！";
+    if (payment::isBlankText(text)) return {};
+    return platform::readTypedFigure("本次结算", text, platform::moneyFigure);
 }
 
 bool numberTaken(const std::string& kindId, const std::string& number, const std::string& documentId)

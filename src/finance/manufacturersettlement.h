@@ -62,8 +62,9 @@ struct Totals {
 };
 Totals totals(const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks);
 
-// A non-blank 本次结算 that is not a number: the refusal naming the field; else "".
-std::string checkSettleNow(const std::string& text);
+// A non-blank 本次结算 that is no amount of money: the refusal naming the field; else "", the
+// text then in its plain form.
+std::string checkSettleNow(std::string& text);
 // True when another settlement of the kind carries the number (the kind's own wxsj rows).
 bool numberTaken(const std::string& kindId, const std::string& number, const std::string& documentId);
 

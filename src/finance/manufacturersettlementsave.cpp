@@ -89,9 +89,10 @@ std::string ManufacturerSettlementForm::checkSettlementEntries()
         showBalloonTip(经手人组合框, 气球提示框1, kSettlementRequired);
         return "取消";
     }
-    const std::string settledNow = 本次结算编辑框.text();
+    std::string settledNow = 本次结算编辑框.text();
     std::string notANumber = settlement::checkSettleNow(settledNow);
     if (!notANumber.empty()) return notANumber;
+    moneydoc::showPlainFigure(本次结算编辑框, settledNow);
     if (moneydoc::selectedData(帐户组合框) <= 0 && !engine::isZeroAmount(engine::amount(settledNow))) {
         showBalloonTip(帐户组合框, 气球提示框1, kSettlementRequired);
         return "取消";

@@ -4,6 +4,7 @@
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "finance/paymentdocument.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 #include <string>
@@ -15,11 +16,12 @@ namespace {
 
 std::string like(const std::string& text) { return likeContaining(text); }
 
-// The number in a box: "" for a blank or numeric box, else the refusal naming its caption.
-std::string notANumber(const std::string& caption, const std::string& text)
+// Reads the figure of a box into its plain form: "" when it is fit, else the refusal naming its
+// caption. The sign is left to the checks after it, which word their own refusal.
+std::string readFigure(const std::string& caption, std::string& text, platform::NumberRule rule)
 {
-    if (payment::isBlankText(text) || payment::isNumberText(text)) return {};
-    return caption + "必须是数字，请重新输入！";
+    rule.negative = true;
+    return platform::readTypedFigure(caption, text, rule);
 }
 
 }  // namespace
@@ -114,22 +116,22 @@ bool itemUsed(const std::string& keyColumn, const std::string& itemId)
            documentTables.listDocumentFeesBySql("select * from sfkmx" + condition).count() > 0;
 }
 
-std::string checkPartFigures(const std::string& newQuantity, const std::string& oldQuantity, const std::string& cost,
-                             bool warehouseChosen)
+std::string checkPartFigures(std::string& newQuantity, std::string& oldQuantity, std::string& cost, bool warehouseChosen)
 {
-    for (const auto& [caption, text] : {std::pair<std::string, std::string>{"期初新件数量", newQuantity},
-                                        {"期初旧件数量", oldQuantity}, {"期初成本单价", cost}})
-        if (std::string refused = notANumber(caption, text); !refused.empty()) return refused;
+    for (auto [caption, text] : {std::pair<const char*, std::string*>{"期初新件数量", &newQuantity}, {"期初旧件数量", &oldQuantity}})
+        if (std::string refused = readFigure(caption, *text, platform::quantityFigure); !refused.empty()) return refused;
+    if (std::string refused = platform::readTypedFigure("期初成本单价", cost, platform::priceFigure); !refused.empty())
+        return refused;
     if (engine::amount(newQuantity) < -engine::kTolerance || engine::amount(oldQuantity) < -engine::kTolerance)
         return "请输入库存数量,库存不能为负数！";
     if (!warehouseChosen) return "请选择库房名称！";
     return {};
 }
 
-std::string checkPartnerFigures(const std::string& receivable, const std::string& payable, std::string& balance)
+std::string checkPartnerFigures(std::string& receivable, std::string& payable, std::string& balance)
 {
-    if (std::string refused = notANumber("期初应收款", receivable); !refused.empty()) return refused;
-    if (std::string refused = notANumber("期初应付款", payable); !refused.empty()) return refused;
+    if (std::string refused = readFigure("期初应收款", receivable, platform::moneyFigure); !refused.empty()) return refused;
+    if (std::string refused = readFigure("期初应付款", payable, platform::moneyFigure); !refused.empty()) return refused;
     const double in = engine::amount(receivable), out = engine::amount(payable);
     if (in < -engine::kTolerance || out < -engine::kTolerance) return "［应收款］和［应付款］未通过检测！\r\n  应收款和应付款不能为负值！";
     if (!engine::isZeroAmount(in) && !engine::isZeroAmount(out)) return "［应收款］和［应付款］不能同时为非零值！";
@@ -137,9 +139,10 @@ std::string checkPartnerFigures(const std::string& receivable, const std::string
     return {};
 }
 
-std::string checkAccountFigure(const std::string& amount)
+std::string checkAccountFigure(std::string& amount)
 {
-    if (std::string refused = notANumber("期初金额", amount); !refused.empty()) return refused;
+    if (std::string refused = platform::readTypedFigure("期初金额", amount, platform::signedMoneyFigure); !refused.empty())
+        return refused;
     if (engine::isZeroAmount(engine::amount(amount))) return "您还没有输入期初金额！";
     return {};
 }

@@ -31,12 +31,12 @@ int postedFigureColumn(int kind, const std::string& figure);
 bool partUsedIn(const std::string& partId, const std::string& warehouseId);
 bool itemUsed(const std::string& keyColumn, const std::string& itemId);
 
-// The save's checks of the typed figures; "" lets the save go on, else the message. An empty box
-// counts 0; a box that holds anything but a number is refused by its caption.
-std::string checkPartFigures(const std::string& newQuantity, const std::string& oldQuantity, const std::string& cost,
-                             bool warehouseChosen);
-// Also gives the signed balance SL: the receivable as typed, else the payable negated.
-std::string checkPartnerFigures(const std::string& receivable, const std::string& payable, std::string& balance);
-std::string checkAccountFigure(const std::string& amount);
+// The save's checks of the typed figures; "" lets the save go on, each figure then in its plain
+// form ("1,000" as 1000), else the message. An empty box counts 0; a box that holds anything but a
+// number its meaning allows (money in cents, a quantity) is refused by its caption.
+std::string checkPartFigures(std::string& newQuantity, std::string& oldQuantity, std::string& cost, bool warehouseChosen);
+// Also gives the signed balance SL: the receivable, else the payable negated.
+std::string checkPartnerFigures(std::string& receivable, std::string& payable, std::string& balance);
+std::string checkAccountFigure(std::string& amount);
 
 }  // namespace opening

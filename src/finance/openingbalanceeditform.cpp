@@ -180,21 +180,22 @@ void OpeningBalanceEditForm::saveOpeningBalance()
     std::string refused;
     if (kind == opening::kPart) {
         const int index = warehouseBox.currentIndex();
-        refused = opening::checkPartFigures(newQuantityBox.text(), oldQuantityBox.text(), costBox.text(),
-                                            index >= 0 && warehouseBox.itemData(index) > 0);
+        std::string fresh = newQuantityBox.text(), old = oldQuantityBox.text(), cost = costBox.text();
+        refused = opening::checkPartFigures(fresh, old, cost, index >= 0 && warehouseBox.itemData(index) > 0);
         if (refused.empty()) {
-            record.set("SL", newQuantityBox.text());
-            record.set("JE", oldQuantityBox.text());
-            record.set("DJ", costBox.text());
+            record.set("SL", fresh);
+            record.set("JE", old);
+            record.set("DJ", cost);
             record.set("KFID", std::to_string(warehouseBox.itemData(index)));
         }
     } else if (kind == opening::kPartner) {
-        std::string balance;
-        refused = opening::checkPartnerFigures(receivableBox.text(), payableBox.text(), balance);
+        std::string balance, receivable = receivableBox.text(), payable = payableBox.text();
+        refused = opening::checkPartnerFigures(receivable, payable, balance);
         record.set("SL", balance);
     } else {
-        refused = opening::checkAccountFigure(amountBox.text());
-        record.set("SL", amountBox.text());
+        std::string amount = amountBox.text();
+        refused = opening::checkAccountFigure(amount);
+        record.set("SL", amount);
     }
     if (!refused.empty()) {
         showMessageBox(refused, 0);

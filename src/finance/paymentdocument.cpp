@@ -8,8 +8,10 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "documents/engineparts.h"
+#include "platform/typedinput.h"
 
 using engine::amount;
+using engine::isZeroAmount;
 using engine::plainNumber;
 
 namespace payment {
@@ -96,14 +98,23 @@ bool isBlankText(const std::string& text)
 
 bool isNumberText(const std::string& text) { return isPlainAmountText(text); }
 
-std::string checkTypedNumbers(const std::string& amountCaption, const std::string& amountText,
-                              const std::string& discountText, const std::vector<std::string>& settled)
+std::string checkTypedNumbers(const std::string& amountCaption, std::string& amountText, std::string& discountText,
+                              std::vector<std::string>& settled)
 {
-    if (!isBlankText(amountText) && !isNumberText(amountText)) return amountCaption + "必须是数字，请重新输入！";
-    if (!isBlankText(discountText) && !isNumberText(discountText)) return "优惠必须是数字，请重新输入！";
-    for (std::size_t r = 0; r < settled.size(); ++r)
-        if (!isBlankText(settled[r]) && !isNumberText(settled[r]))
-            return "第 " + std::to_string(r + 1) + " 行的本次结算必须是数字，请重新输入！";
+    if (std::string refused = platform::readTypedFigure(amountCaption, amountText, platform::moneyFigure); !refused.empty())
+        return refused;
+    if (std::string refused = platform::readTypedFigure("优惠", discountText, platform::moneyFigure); !refused.empty())
+        return refused;
+    // A credit row is settled with its negative amount.
+    for (std::size_t r = 0; r < settled.size(); ++r) {
+        if (isBlankText(settled[r])) continue;
+        const std::string field = "第 " + std::to_string(r + 1) + " 行的本次结算";
+        if (std::string refused = platform::readTypedFigure(field, settled[r], platform::signedMoneyFigure); !refused.empty())
+            return refused;
+    }
+    // "-0" is 0 too: a document of nothing received, nothing given off, is no receipt.
+    if (isZeroAmount(amount(amountText)) && isZeroAmount(amount(discountText)))
+        return platform::fieldProblem(amountCaption, "为0（优惠也为0），没有可保存的款项");
     return {};
 }
 

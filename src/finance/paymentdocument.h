@@ -37,10 +37,11 @@ bool isNumberText(const std::string& text);
 // Blank, or only half- and full-width blanks.
 bool isBlankText(const std::string& text);
 
-// The refusal of a non-empty amount, discount or settled cell that is not a number ("" when all
-// read): it names the field, or the grid row.
-std::string checkTypedNumbers(const std::string& amountCaption, const std::string& amountText,
-                              const std::string& discountText, const std::vector<std::string>& settled);
+// The refusal of an amount, discount or settled cell that is no amount of money its field can
+// hold, or of a document of nothing ("" when all read, each then in its plain form): it names the
+// field, or the grid row.
+std::string checkTypedNumbers(const std::string& amountCaption, std::string& amountText, std::string& discountText,
+                              std::vector<std::string>& settled);
 // True when the settled cells exceed amount plus discount by more than the tolerance.
 bool overAllocated(const std::string& amountText, const std::string& discountText, const std::vector<std::string>& settled);
 

@@ -160,6 +160,8 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     setupGridColumns(高级表格1, 22, 1, {25, 120, 110, 240, 80, 80, 80, 0},
                      {"No", "单据编号", "单据日期", "备注", "开单金额", "未结算金额", "本次结算", "ID"});
     高级表格1.setReadOnly(0, 1, 0, 4, true);
+    // A credit's row is settled with its negative amount.
+    moneydoc::moneyColumn(高级表格1, 6, true);
     菜单保存.setChecked(kSaveHabitItem, moneydoc::saveHabitOn("收付新增"));
 
     const bool receipt = receiptSide();

@@ -27,18 +27,22 @@ const char* const kPaymentRequired = "此信息不能为空,请输入或选择�
 bool PaymentDocumentForm::checkEntries()
 {
     if (!moneydoc::requireChosen(气球提示框1, {&组合框_往来单位_收付, &经手人组合框})) return false;
-    const std::string amountText = 收款金额编辑框.text(), discountText = 优惠编辑框.text();
+    std::string amountText = 收款金额编辑框.text(), discountText = 优惠编辑框.text();
     if (payment::isBlankText(amountText)) {
         showBalloonTip(收款金额编辑框, 气球提示框1, kPaymentRequired);
         收款金额编辑框.setFocus();
         return false;
     }
-    const std::vector<std::string> settled = gridColumn(6);
+    std::vector<std::string> settled = gridColumn(6);
     const std::string notANumber = payment::checkTypedNumbers(标签8.text(), amountText, discountText, settled);
     if (!notANumber.empty()) {
         tell(notANumber);
         return false;
     }
+    // What is saved is what the boxes show: "1,000" becomes 1000 there.
+    moneydoc::showPlainFigure(收款金额编辑框, amountText);
+    moneydoc::showPlainFigure(优惠编辑框, discountText);
+    moneydoc::showPlainCells(高级表格1, 6, settled);
     if (帐户组合框.text().empty() && !engine::isZeroAmount(engine::amount(amountText))) {
         showBalloonTip(帐户组合框, 气球提示框1, kPaymentRequired);
         return false;

@@ -1,4 +1,5 @@
 #include "finance/transferdocument.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -21,17 +22,18 @@ std::string linesSql(const std::string& documentId, bool audited)
            " and ( kjkm.BH like '1001%' or  kjkm.BH like '1002%') and JE >'0'";
 }
 
-std::string checkRows(const std::vector<Row>& rows, int payingAccountId, const std::string& settledText, double& sum)
+std::string checkRows(std::vector<Row>& rows, int payingAccountId, const std::string& settledText, double& sum)
 {
     sum = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+        Row& row = rows[r];
         if (row.accountId.empty()) continue;
         const std::string n = std::to_string(r + 1);
         if (row.code.empty()) return "第" + n + "行：帐户编号不能为空！";
         if (row.amount.empty()) return "第" + n + "行：金额不能为空！";
         // A text that is no number would count 0 here but be posted as typed.
-        if (!payment::isNumberText(row.amount)) return "第" + n + "行：金额必须是数字！";
+        if (std::string refused = platform::readTypedFigure("第" + n + "行 金额", row.amount, platform::signedMoneyFigure); !refused.empty())
+            return refused;
         if (std::fabs(amount(row.accountId) - payingAccountId) <= engine::kTolerance)
             return "第" + n + "行：帐户名称和付款帐户名称不能相同！";
         sum += amount(row.amount);

@@ -20,7 +20,8 @@ struct Row {
 // The refusal of the lines ("" when none), in the order of the checks: a line without account
 // code or amount, an amount that is no number, a line on the paying account, no lines at all, a
 // sum that differs from the settled amount. sum receives the lines' sum once they pass.
-std::string checkRows(const std::vector<Row>& rows, int payingAccountId, const std::string& settledText, double& sum);
+// Each amount is then in its plain form ("1,000" as 1000).
+std::string checkRows(std::vector<Row>& rows, int payingAccountId, const std::string& settledText, double& sum);
 
 // What the operator entered, as the save reads it from the window.
 struct Entries {

@@ -135,6 +135,7 @@ void TransferDocumentForm::initTransferDocumentForm()
 
     if (!frame.loadKind(transferKindId, transferKindRules)) return;
     setupGridColumns(高级表格1, 22, 1, {30, 110, 210, 100, 180, 0}, {"No", "帐户编号", "帐户名称", "收款金额", "备注", "ID"});
+    moneydoc::moneyColumn(高级表格1, kTransferAmountColumn, true);
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("转账新增"));
 

@@ -24,21 +24,25 @@ bool TransferDocumentForm::saveTransferDocument()
         return false;
     }
     if (!moneydoc::requireChosen(气球提示框1, {&经手人组合框})) return false;
-    const std::string settled = 本次结算编辑框.text();
+    std::string settled = 本次结算编辑框.text();
     const std::string notANumber = incomeexpense::checkSettleNow(settled);
     if (!notANumber.empty()) {
         tell(notANumber);
         return false;
     }
+    moneydoc::showPlainFigure(本次结算编辑框, settled);
     if (!moneydoc::requireAccount(气球提示框1, 帐户组合框, settled)) return false;
     const int paying = moneydoc::selectedData(帐户组合框);
-    const std::vector<transfer::Row> rows = gridRows();
+    std::vector<transfer::Row> rows = gridRows();
     double sum = 0;
     const std::string lineRefusal = transfer::checkRows(rows, paying, settled, sum);
     if (!lineRefusal.empty()) {
         tell(lineRefusal);
         return false;
     }
+    std::vector<std::string> amounts;
+    for (const transfer::Row& row : rows) amounts.push_back(row.amount);
+    moneydoc::showPlainCells(高级表格1, moneydoc::kLineAmountColumn, amounts);
     应付金额编辑框.setText(incomeexpense::amountText(sum));
     if (genericTables.saveUniqueCode(kindId, "BH", 单号编辑框, transferDocumentId) != 0) return false;
 

@@ -125,6 +125,14 @@ TypedNumber readTypedNumber(std::string_view gbk, const NumberRule& rule)
     return result;
 }
 
+std::string readTypedFigure(std::string_view field, std::string& text, const NumberRule& rule)
+{
+    const TypedNumber number = readTypedNumber(text, rule);
+    if (!number.problem.empty()) return fieldProblem(field, number.problem);
+    text = number.text;
+    return std::string();
+}
+
 TypedDate readTypedDate(std::string_view text)
 {
     TypedDate result;

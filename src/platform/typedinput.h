@@ -31,6 +31,20 @@ struct TypedNumber {
 // thousands separators between groups of three digits. An empty text reads as 0.
 TypedNumber readTypedNumber(std::string_view gbk, const NumberRule& rule = {});
 
+// What a typed figure means decides its sign and decimals, the same in every box and cell:
+// an amount of money is counted in cents, and never below 0 where the window gives its direction
+// (a receipt, a receivable); an account's balance carries its sign; a unit price, a quantity and a
+// count are never below 0 and keep what decimals the digits allow (0.125 a screw, 2.5 metres).
+inline constexpr NumberRule moneyFigure{.negative = false, .decimals = 2};
+inline constexpr NumberRule signedMoneyFigure{.negative = true, .decimals = 2};
+inline constexpr NumberRule priceFigure{.negative = false, .decimals = -1};
+inline constexpr NumberRule quantityFigure{.negative = false, .decimals = -1};
+
+// Reads the figure typed into the field named: "" when it is fit, text then being its plain form
+// ("1,000" becomes "1000", "-0" "0"); else the refusal naming the field ("收款金额：最多2位小数"),
+// text unchanged. A blank text reads as 0.
+std::string readTypedFigure(std::string_view field, std::string& text, const NumberRule& rule);
+
 // Earliest and latest years a typed date may have.
 inline constexpr int typedDateFirstYear = 1900;
 inline constexpr int typedDateLastYear = 2100;

@@ -1,5 +1,7 @@
 #include "staff/payrollcalcform.h"
 
+#include "documents/unsavedchanges.h"
+
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
@@ -79,7 +81,10 @@ PayrollCalcForm::PayrollCalcForm()
     calculateButton.on(forms::ev::Clicked, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { savePayroll(); return 0; });
     closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { askToClose(); return 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return mayDropRemarks() ? 1 : 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        if (saveRefused_) return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
+        return mayDropRemarks() ? 1 : 0;
+    });
     grid.on(forms::ev::CellEditEnded, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     grid.on(forms::ev::KeyUp, [this](const forms::Event& e) { onPayrollGridKeyUp(e.a); return 0; });
 }
@@ -257,6 +262,7 @@ void PayrollCalcForm::savePayroll()
             if (!line[payrollcol::Remark].empty()) keptRemarks_[line[payrollcol::StaffId]] = line[payrollcol::Remark];
         keptRemarksBasis_ = calculatedBasis_;
     }
+    saveRefused_ = !result.empty() && result != "取消";
     if (result.empty()) {
         showMessageBox("保存成功！", 0);
         // The remarks typed are saved now: the window closes without asking about them.

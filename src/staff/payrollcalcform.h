@@ -65,4 +65,6 @@ private:
     // The remarks of a save refused for changed lines, by staff ID, for the next 加入 of that month.
     std::map<std::string, std::string> keptRemarks_;
     PayrollBasis keptRemarksBasis_;
+    // The last save was refused: the lines are not stored, and closing asks.
+    bool saveRefused_ = false;
 };

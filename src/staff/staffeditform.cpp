@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/layouts/layoutdefaults.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
@@ -175,6 +176,10 @@ void StaffEditForm::changeStaffPassword()
 std::string StaffEditForm::saveStaffMember()
 {
     if (std::string refused = staffFieldPanel.commitOpenField(); !refused.empty()) return refused;
+    // Refused by the field's caption here, before the save seam could only name its column. The
+    // commission scheme and the store are picked: their names are not stored with the member.
+    static const ShownColumns shownIn = {{"TCID", ""}, {"MDID", ""}, {"MM", ""}, {"QX", ""}, {"XT", ""}};
+    if (std::string refused = checkPanelValues(staffFieldPanel, "ygsj", shownIn); !refused.empty()) return refused;
     std::vector<std::string> keys;
     for (int i = 1; i <= staffFieldPanel.getFieldCount(); ++i) {
         const std::string key = staffFieldPanel.getFieldKey(i);

@@ -1,5 +1,9 @@
 #include "stock/parteditform.h"
 
+#include "common/dialogs/messagebox.h"
+#include "documents/unsavedchanges.h"
+#include "platform/messageanswers.h"
+
 #include "common/layouts/layoutdefaults.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
@@ -78,7 +82,10 @@ PartEditForm::PartEditForm()
     on(forms::ev::Created, [this](const forms::Event&) { return initPartEditForm(), 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutPartEditForm(), 0; });
     // No close while a save runs and window events are let through.
-    on(forms::ev::CloseQuery, [this](const forms::Event&) { return saveButton.enabled() ? 1 : 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        if (!saveButton.enabled()) return 0;
+        return !saveRefused_ || showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
+    });
     saveAndNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onPartSaveNewButton(), 0; });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onPartSaveButton(), 0; });
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
@@ -166,12 +173,14 @@ std::string PartEditForm::savePart()
 
 void PartEditForm::onPartSaveButton()
 {
-    if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); })) close();
+    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); });
+    if (!saveRefused_) close();
 }
 
 void PartEditForm::onPartSaveNewButton()
 {
-    if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); })) return;
+    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); });
+    if (saveRefused_) return;
     partEditId = "-1";
     initPartEditForm();
 }

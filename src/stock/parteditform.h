@@ -45,4 +45,8 @@ public:
     void onPartEditorTabChanged();
     void setPartPicture();
     void openPartPicture();
+
+private:
+    // The last save was refused: what was typed is not stored, and closing asks.
+    bool saveRefused_ = false;
 };

@@ -124,6 +124,9 @@ void StocktakingForm::initStocktakingForm()
 {
     setupGridColumns(grid, 22, 1, {40, 90, 90, 120, 90, 80, 70, 70, 70, 50, 0},
                      {"厂家", "配件编号", "厂家编号", "配件名称", "型号", "单价", "库存数量", "盘点数量", "盈亏数量", "选中", ""});
+    // A count is read when typed, as every quantity is, and is never below 0.
+    grid.setColumnKind(kCountedColumn, forms::column::Number);
+    grid.setColumnTakesNegative(kCountedColumn, false);
     genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真' and SX1 = '0' and SX2 = '0'");
     if (warehouseBox.count() > 0) warehouseBox.setCurrentIndex(0);
     genericTables.fillCombo("klb", kindBox, "MC", "ID ='6'order by PX");
@@ -345,7 +348,11 @@ void StocktakingForm::onStocktakingCellEdited()
 {
     const int r = grid.focusRow(), c = grid.focusCol();
     if (r < 1) return;
-    if (c == kCountedColumn && !grid.cellText(r, c).empty()) {
+    if (c == kCountedColumn && grid.cellText(r, c).find_first_not_of(" \t") == std::string::npos) {
+        // An emptied count has no difference left to adjust.
+        grid.setCellText(r, kDifferenceColumn, std::string());
+        grid.setCellChecked(r, kTickColumn, false);
+    } else if (c == kCountedColumn) {
         const std::string difference = countDifference(grid.cellText(r, c), grid.cellText(r, kBookColumn));
         grid.setCellText(r, kDifferenceColumn, difference);
         if (std::fabs(readNumber(difference)) > 0.0000001)

@@ -64,6 +64,10 @@ void WorkOrderForm::onWorkOrderFormCreated()
     setupWorkOrderPanels();
 
     workOrderPartColumns = buildDocumentGrid(高级表格配件, workOrderLayout);
+    // A part used in a repair is never a negative quantity or price, as in every document but a
+    // stock adjustment.
+    for (const char* key : {"SL", "DJ"})
+        if (const int col = documentGridColumn(workOrderPartColumns, key); col > 0) 高级表格配件.setColumnTakesNegative(col, false);
     masterTables.fillWarehouseList(废品库房组合框, " where SX1 ='0' and SX2 ='1' and XS <> '真' order by SX2 desc");
     blankPartRow.clear();
     insertGridRowAfter(高级表格配件, nullptr, 0);
@@ -123,6 +127,8 @@ void WorkOrderForm::setupWorkOrderGrids()
     markReadOnlyColumns(高级表格其它费, {3});
     高级表格其它费.setColumnKind(1, forms::column::Choice);
     高级表格其它费.setColumnKind(2, forms::column::Number);
+    // A fee is money as every 金额 column is: typed in cents.
+    高级表格其它费.setColumnDecimals(2, 2);
     std::vector<std::string> feeNames;
     for (const RecordRow& entry : masterTables.listDictionaryEntries(" where LBBM = '2030'")) feeNames.push_back(entry.get("MC"));
     高级表格其它费.setColumnChoices(1, std::move(feeNames));

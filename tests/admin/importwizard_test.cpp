@@ -236,6 +236,14 @@ TEST_F(ImportWizardTest, PageOneRefusesUntilFileTargetAndSheetAreThere)
     EXPECT_TRUE(w->按钮下一步.visible());
     EXPECT_TRUE(w->savePng(testsupport::renderingPath("admin", "import_target")));
 
+    // A sheet without rows stops here, told, rather than going on to 字段配对 with nothing to pair.
+    platform::clearShownMessages();
+    typeInto(w->编辑框文件名, oneSheet("empty.xlsx", {}));
+    clickButton(w->按钮下一步);
+    EXPECT_EQ(messages(), std::vector<std::string>{"工作表“Sheet1”第" + w->编辑框开始行.text() + "行没有数据，没有可导入的列！"});
+    EXPECT_EQ(0, w->高级选择夹1.currentItem());
+    EXPECT_FALSE(w->按钮导入.visible());
+
     typeInto(w->编辑框文件名, good);
     clickButton(w->按钮下一步);
     EXPECT_EQ(1, w->高级选择夹1.currentItem());

@@ -122,6 +122,21 @@ TEST_F(MessageEditTest, ANewNoticeStoresItsRecipientsTimeAndTextsAsTyped)
         testsupport::click(w.按钮保存.widget());
     });
     EXPECT_EQ(said("select SYGID, XS from xx where MC = '无人'"), "|假");
+
+    // The subject holds what its column holds, whole; a byte more is refused by the window's caption.
+    std::string widest;
+    for (int i = 0; i < 50; ++i) widest += "停";
+    platform::clearShownMessages();
+    EXPECT_TRUE(openAndRun("新增", [&](MessageEditForm& w) {
+        typeInto(w.编辑框1, widest + "x");
+        testsupport::click(w.按钮保存.widget());
+    }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"主题：过长（最多100字节，汉字占2字节；现有101字节）"});
+    EXPECT_FALSE(openAndRun("新增", [&](MessageEditForm& w) {
+        typeInto(w.编辑框1, widest);
+        testsupport::click(w.按钮保存.widget());
+    }));
+    EXPECT_EQ(said("select count(*) from xx where MC = '" + widest + "'"), "1");
 }
 
 TEST_F(MessageEditTest, AnotherPublishersNoticeCanBeNeitherSavedNorGivenAFile)

@@ -2,6 +2,7 @@
 // keys: what each page loads, what 确定 writes (one batch, then sys.ini and the settings in memory),
 // the folder questions, the option catalogue, the order states with their immediate rename, the
 // document kinds, and a batch that fails changing nothing.
+#include "documents/unsavedchanges.h"
 #include "admin/adminwindows.h"
 #include "admin/systemsettingsdata.h"
 #include "admin/systemsettingsform.h"
@@ -641,6 +642,13 @@ TEST_F(SystemSettingsTest, AFailingBatchChangesNeitherDatabaseNorSysIniNorSettin
     EXPECT_EQ("假", stored("select SZ from sysinfo where BH='9997_60'"));
     EXPECT_EQ("5", iniValue("其它", "键鼠无动作"));
     EXPECT_TRUE(kept == systemSettings);
+    // What was typed is not stored: closing asks, and 否 keeps the window with it.
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(7);
+    EXPECT_FALSE(form->askToClose());
+    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+    EXPECT_TRUE(form->loaded());
+    EXPECT_EQ("新店", form->单位名称编辑框.text());
 
     // Once the cause is gone, a second OK saves everything.
     run("drop trigger refuse");

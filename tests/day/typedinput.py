@@ -3,7 +3,10 @@ list's search: numbers no column can hold or written with separators, a day the 
 have, characters GBK has no form for and a LIKE wildcard. Each is refused in Chinese or read as the
 number it means; what the window shows stays, and sqlite3 finds nothing stored wrongly.
 A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it.
-The step takes the Day of day.py."""
+A company name of 13 characters, wider than a partner's ID, is taken in a repair order's 客户名称 and a
+purchase's 往来单位; a new order's 完工日期 typed by keys after one click is stored, and so is a
+receipt of 1,000.
+The steps take the Day of day.py."""
 import datetime
 import sys
 import time
@@ -13,7 +16,8 @@ from xsession import StepFailed, wait_for
 
 EMOJI_NAME = "王先生😀"
 PART_NAME = "压缩机"  # a part of its own, typed with the emoji first
-TYPED = [EMOJI_NAME, PART_NAME + "😀"]
+COMPANY = "北京市海淀区华信电器维修部"  # 13 characters, 26 bytes: wider than wxsj.DWID
+TYPED = [EMOJI_NAME, PART_NAME + "😀", COMPANY]
 MESSAGE = "^(信息|提示|询问|警告|错误)$"
 OUTSIDE_GBK = "输入未被接受：含有无法保存的字符 U+1F600"
 
@@ -243,4 +247,102 @@ def step_typed_input(day):
              "repair order %s GJRQ 2025-06-01" % ("; ".join(notes), bought[1], PART_NAME, prices[0], prices[2], prices[4], dated[1]))
 
 
-STEPS = [("typed_input", step_typed_input)]
+FINISHED_BOX = (850, 601)  # 完工日期 of 服务反馈, left of its calendar button
+
+
+def company_order(day, d, notes):
+    """A repair order for the company: its name typed into 客户名称, 完工日期 typed by keys after one
+    click into the field, no arrow first; sqlite3 reads both back whole."""
+    finished = datetime.date.today().strftime("%Y%m%d") + "1030"
+
+    def finished_by_keys(m):
+        m.click(36, 562)  # 服务反馈
+        day.settle()
+        m.click(*FINISHED_BOX)
+        day.settle()
+        day.hands.type(finished)
+        m.click(*HEADER_SPACE)
+        day.settle()
+        day.shot("order-finished-typed")
+        no_message(day, "完工日期 " + finished)
+    order = d.enter_repair_order(day, customer=(COMPANY, "010-62881234"), finished_today=False,
+                                 before_save=finished_by_keys, shot="company-order")
+    row = day.one("SELECT KHXM, WGRQ FROM wxsj WHERE ID=%s" % order[0])
+    want = "%s-%s-%s 10:30" % (finished[:4], finished[4:6], finished[6:8])
+    day.expect("the company's order: its customer and 完工日期, by sqlite3", row, [COMPANY, want])
+    notes.append("order %s for %s, 完工日期 %s" % (order[1], COMPANY, want))
+    return order
+
+
+def company_purchase(day, d, notes):
+    """A purchase from the company: its name typed into 往来单位 is taken whole."""
+    d.menu(day, "&C 备件业务", "进货单")
+    w = day.window("进货单")
+    day.settle()
+    last = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.type_at(119, 100, COMPANY, clear=True)
+    d.pick_from_dropdown(day, w, (185, 129), 1)  # 业务员
+    d.pick_from_dropdown(day, w, (370, 129), 1)  # 结算方式: 现金
+    d.pick_part(day, w, (207, 206))
+    d.type_cell(day, w, (549, 206), "2")  # 数量
+    d.type_cell(day, w, (629, 206), "15")  # 单价
+    w.click(400, 400)
+    day.settle()
+    w.click(246, 21)  # 保存
+    try:
+        row = wait_for("the company's purchase saved", lambda: day.one(SAVED % last), 3)
+    except StepFailed:
+        # The company the order registered is offered: the list's one row, taken by 确定.
+        day.shot("company-purchase-partner-question")
+        w.click(177, 183)
+        day.settle()
+        w.click(745, 465)
+        row = wait_for("the company's purchase saved", lambda: day.one(SAVED % last), 15)
+    day.shot("company-purchase-saved")
+    partner = day.one("SELECT KHXM FROM wxsj WHERE ID=%s" % row[0])
+    day.expect("the purchase's 往来单位, by sqlite3", partner, [COMPANY])
+    notes.append("purchase %s from %s" % (row[1], COMPANY))
+    w.close()
+    return row
+
+
+def receipt_of_thousand(day, d, notes):
+    """A receipt of 1,000 from the walk-in customer: read as 1000 and stored so."""
+    d.menu(day, "&B 财务管理", "应收款单")
+    w = day.window("应收款单")
+    day.settle()
+    before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
+    w.click(734, 50)  # the customer picker
+    picker = day.window("请选择.*")
+    day.settle()
+    picker.click(160, 123, double=True)
+    day.gone("请选择.*")
+    day.settle()
+    d.choose_in_combo(day, w, (155, 80))  # 业务员
+    d.choose_in_combo(day, w, (378, 80))  # 方式: 现金
+    d.choose_in_combo(day, w, (633, 79))  # 结算帐户: 现金
+    w.type_at(154, 110, "1,000")  # 收款金额
+    day.hands.key("Tab")
+    day.settle()
+    day.shot("receipt-of-1,000")
+    w.click(636, 16)  # 保存
+    row = wait_for("the receipt of 1,000 saved", lambda: day.one(
+        "SELECT ID, BH, HJJE, typeof(HJJE) FROM wxsj WHERE KID=4 AND ID>%s" % before), 15)
+    day.expect("the receipt's amount, by sqlite3", row[2:], ["1000.0", "real"])
+    notes.append("receipt %s of 1,000 stored %s" % (row[1], row[2]))
+    if day.hands.windows("^应收款单$"):
+        w.close()
+    return row
+
+
+def step_typed_names(day):
+    d = day_steps()
+    notes = []
+    company_order(day, d, notes)
+    company_purchase(day, d, notes)
+    receipt_of_thousand(day, d, notes)
+    day.expect("stored text with a '?'", question_marks(day), [])
+    day.note("typed names: " + "; ".join(notes))
+
+
+STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names)]

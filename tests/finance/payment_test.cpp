@@ -149,13 +149,53 @@ TEST(PaymentAllocation, ServesRowsGreedilyOrOnlyRecomputesTheLabel)
     }
 }
 
+// Amount and discount are money counted in cents and never below 0; a settled cell may be a
+// credit's negative amount. Each is taken in its plain form or refused by its name.
 TEST(PaymentAllocation, NumberChecksNameTheFieldOrRow)
 {
-    EXPECT_EQ("", payment::checkTypedNumbers("收款金额", " 100.00 ", "", {"", "60", "-5.5"}));
-    EXPECT_EQ("收款金额必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "1e2", "", {}));
-    EXPECT_EQ("收款金额必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "1OO", "", {}));
-    EXPECT_EQ("优惠必须是数字，请重新输入！", payment::checkTypedNumbers("付款金额", "5", "x", {}));
-    EXPECT_EQ("第 2 行的本次结算必须是数字，请重新输入！", payment::checkTypedNumbers("收款金额", "5", "", {"1", "6元"}));
+    struct Case {
+        const char* typed;
+        const char* taken;    // the plain form, when taken
+        const char* problem;  // why it is refused, when refused
+    };
+    const Case cases[] = {
+        {" 100.00 ", "100", ""},
+        {"1,000", "1000", ""},
+        {"１２３", "123", ""},
+        {"80.12", "80.12", ""},
+        {"1e308", "", "不是数字"},
+        {"inf", "", "不是数字"},
+        {"1OO", "", "不是数字"},
+        {"99999999999999.99", "", "超出范围（绝对值须小于10000000000）"},
+        {"80.125", "", "最多2位小数"},
+        {"-3", "", "不能为负数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = *c.problem != 0;
+        std::string amount = c.typed, discount;
+        std::vector<std::string> settled;
+        EXPECT_EQ(refused ? std::string("收款金额：") + c.problem : "", payment::checkTypedNumbers("收款金额", amount, discount, settled));
+        EXPECT_EQ(refused ? c.typed : c.taken, amount);
+        // The same in the discount box, beside an amount of 0 (a pure discount).
+        amount = "0";
+        discount = c.typed;
+        EXPECT_EQ(refused ? std::string("优惠：") + c.problem : "", payment::checkTypedNumbers("收款金额", amount, discount, settled));
+        EXPECT_EQ(refused ? c.typed : c.taken, discount);
+    }
+    // "-0" is 0: with no discount there is nothing to save.
+    std::string minusZero = "-0", noDiscount;
+    std::vector<std::string> noRows;
+    EXPECT_EQ("收款金额：为0（优惠也为0），没有可保存的款项", payment::checkTypedNumbers("收款金额", minusZero, noDiscount, noRows));
+    std::string amount = "5", discount = "";
+    std::vector<std::string> settled = {"", "60", "-5.5", "1,000"};
+    EXPECT_EQ("", payment::checkTypedNumbers("付款金额", amount, discount, settled));
+    EXPECT_EQ((std::vector<std::string>{"", "60", "-5.5", "1000"}), settled);
+    EXPECT_EQ("0", discount);
+    settled = {"1", "6元"};
+    EXPECT_EQ("第 2 行的本次结算：不是数字", payment::checkTypedNumbers("收款金额", amount, discount, settled));
+    settled = {"0.001"};
+    EXPECT_EQ("第 1 行的本次结算：最多2位小数", payment::checkTypedNumbers("收款金额", amount, discount, settled));
     EXPECT_TRUE(payment::isBlankText(" 　 "));
     EXPECT_FALSE(payment::overAllocated("100", "10", {"60", "50"}));
     EXPECT_TRUE(payment::overAllocated("100", "10", {"60", "51"}));
@@ -350,11 +390,11 @@ TEST_F(PaymentWindowTest, RefusalsWriteNothing)
         {"blank amount", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "　"); }, "收款金额编辑框", ""},
         {"no account", [](PaymentDocumentForm& f) { f.帐户组合框.setCurrentIndex(-1); }, "帐户组合框", ""},
         {"over-allocated", [](PaymentDocumentForm& f) { f.高级表格1.setCellText(3, 6, "1"); }, "", "本次结算金额超过了可分配的总金额"},
-        {"amount not a number", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "1OO"); }, "", "收款金额必须是数字，请重新输入！"},
+        {"amount not a number", [](PaymentDocumentForm& f) { typeInto(f.收款金额编辑框, "1OO"); }, "", "收款金额：不是数字"},
         {"cell not a number", [](PaymentDocumentForm& f) {
              clickButton(f.选择框自动分配);
              f.高级表格1.setCellText(2, 6, "五十");
-         }, "", "第 2 行的本次结算必须是数字，请重新输入！"},
+         }, "", "第 2 行的本次结算：不是数字"},
         {"no right to add", [](PaymentDocumentForm&) { currentOperatorRow.set("QX", "#0000=1#913401=0#"); }, "", "对不起，你无权新增单据！"},
     };
     for (const Case& c : cases) {

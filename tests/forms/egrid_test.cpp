@@ -9,7 +9,10 @@
 #include <QPixmap>
 #include <QTableView>
 
+#include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/egrid.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "support/gridinput.h"
 
@@ -305,6 +308,60 @@ TEST(EGrid, AnEditThatChangesNothingRaisesNoEvent)
     EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("PJ-0015"), Qt::EditRole));
     EXPECT_EQ(1, ended);
     EXPECT_EQ("PJ-0015", g.cellText(1, 1));
+}
+
+// A numeric cell reads what is typed as every number box does; a column that takes nothing below 0
+// (a count) refuses -3 and keeps what it held, and -0 shows as 0.
+TEST(EGrid, ANumericColumnReadsTypedNumbersByItsRule)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(2);
+    for (int c : {1, 2}) g.setColumnKind(c, column::Number);
+    g.setColumnDecimals(2, 2);
+    g.setColumnTakesNegative(1, false);
+    EXPECT_FALSE(g.columnTakesNegative(1));
+    EXPECT_TRUE(g.columnTakesNegative(2));
+    QAbstractItemModel* m = view(g)->model();
+    struct Case {
+        int col;
+        const char* typed;
+        const char* kept;  // the cell's text after it
+    };
+    const Case cases[] = {{1, "1,000", "1000"}, {1, "-3", "1000"}, {1, "１２３", "123"}, {1, "1e308", "123"},
+                          {1, "80.125", "80.125"}, {2, "80.125", ""}, {2, "-3", "-3"}, {2, "99999999999999.99", "-3"}};
+    for (const Case& c : cases) {
+        m->setData(m->index(0, c.col), forms::toQ(c.typed), Qt::EditRole);
+        EXPECT_EQ(c.kept, g.cellText(1, c.col)) << c.typed;
+    }
+    g.setCellText(1, 2, "-0");
+    EXPECT_EQ("0.00", forms::fromQ(m->data(m->index(0, 2), Qt::DisplayRole).toString()));
+    EXPECT_EQ("0.00", shownNumber("-0.001", 2));
+    EXPECT_EQ("-0.01", shownNumber("-0.009", 2));
+}
+
+// A character GBK cannot hold is not dropped from a text cell without a word: the cell keeps what
+// it held and the operator is told, naming the row and the column.
+TEST(EGrid, ATextCellRefusesWhatGbkCannotHold)
+{
+    GridForm f;
+    EGrid& g = f.grid;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCellText(0, 1, "备注");
+    g.setCellText(1, 1, "加班");
+    int ended = 0;
+    g.on(ev::CellEditEnded, [&](const Event&) { return ++ended, 0; });
+    forms::pumpEvents();
+    platform::clearShownMessages();
+    QAbstractItemModel* m = view(g)->model();
+    EXPECT_FALSE(m->setData(m->index(0, 1), forms::toQ("加班") + QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::EditRole));
+    forms::pumpEvents();
+    EXPECT_EQ("加班", g.cellText(1, 1));
+    EXPECT_EQ(0, ended);
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ("第1行 备注未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", platform::shownMessages()[0].text);
 }
 
 TEST(EGrid, OpeningAnEditorRaisesItsCellFirst)

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -259,6 +260,46 @@ TEST(DatePicker, ATypedDateIsReadWholeAndAnImpossibleOneIsRefused)
             }
             EXPECT_EQ(c.after, d.value());
         }
+    }
+}
+
+// A click on the year, month or day of the box and digits typed there go over that part, as in the
+// date boxes of every report; the date is taken as the focus leaves.
+TEST(DatePicker, DigitsTypedAfterAClickOnAPartGoOverThatPart)
+{
+    struct Case {
+        int character;  // where the click falls: the middle of the year, month or day
+        const char* typed;
+        platform::DateTime after;
+    };
+    const Case cases[] = {
+        {2, "2025", platform::makeDateTime(2025, 12, 15, 9, 30)},
+        {6, "06", platform::makeDateTime(2026, 6, 15, 9, 30)},
+        {9, "03", platform::makeDateTime(2026, 12, 3, 9, 30)},
+        {1, "20250601", platform::makeDateTime(2025, 6, 1, 9, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Window w("W", 300, 200);
+        auto& d = w.add<DatePicker>("日期框", 0, 0, 120, 20);
+        d.setValue(platform::makeDateTime(2026, 12, 15, 9, 30));
+        w.load();
+        auto* edit = static_cast<QDateEdit*>(d.widget());
+        QLineEdit* line = edit->findChild<QLineEdit*>();
+        ASSERT_NE(nullptr, line);
+        // Where the character's left edge is drawn; the caret is put back at the end before the click.
+        line->setCursorPosition(c.character);
+        const QPoint at = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(2, 0);
+        line->setCursorPosition(static_cast<int>(line->text().size()));
+        testsupport::click(line, at);
+        forms::pumpEvents();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        platform::clearShownMessages();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+        forms::pumpEvents();
+        EXPECT_TRUE(platform::shownMessages().empty());
+        EXPECT_EQ(c.after, d.value()) << edit->text().toStdString();
     }
 }
 

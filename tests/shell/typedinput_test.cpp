@@ -27,6 +27,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct Tally {
     int numberCells = 0;
     int dateBoxes = 0;
     std::set<std::string> panelDates;  // "window caption(key)"
+    // Each numeric column's caption with the rules it was met with ("2± window grid column 3").
+    std::map<std::string, std::set<std::string>> numberRules;
 };
 
 bool messageShown(const std::string& part)
@@ -93,6 +96,28 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
     }
 }
 
+// The number cases every numeric cell meets, with what its column's rule makes of each: what no
+// column holds is refused; separators and full-width digits read as the number; a fraction of a
+// cent is refused where the column keeps two decimals or fewer; -0 is 0; -3 only where the column
+// takes a number below 0.
+struct NumberCase {
+    const char* typed;
+    const char* taken;  // the cell's text when taken; nullptr when refused
+};
+std::vector<NumberCase> numberCases(int decimals, bool negative)
+{
+    const bool cents = decimals < 0 || decimals >= 3;
+    return {{"1e308", nullptr},
+            {"inf", nullptr},
+            {"99999999999999.99", nullptr},
+            {"1,000", "1000"},
+            {"１２３", "123"},
+            {"80.125", cents ? "80.125" : nullptr},
+            {"-0", "0"},
+            {"-3", negative ? "-3" : nullptr},
+            {"12abc", nullptr}};
+}
+
 void checkNumberCells(forms::Window& window, const std::string& where, Tally& tally)
 {
     for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
@@ -104,14 +129,28 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
             if (grid->rowCount() < 2) grid->setRowCount(2);
             if (grid->cellReadOnly(1, c)) continue;
             ++tally.numberCells;
-            const std::string before = grid->cellText(1, c);
             const std::string place = where + " " + grid->name() + " column " + std::to_string(c);
-            for (const char* typed : {"1e308", "inf", "1,00", "12abc", "99999999999999.99"}) {
+            const int decimals = grid->columnDecimals(c);
+            const bool negative = grid->columnTakesNegative(c);
+            // The same caption means the same figure: one rule for it in every window. A stock
+            // adjustment's lines carry the sign of the change: their figures mean another thing.
+            std::string caption = grid->cellText(0, c);
+            if (where == "GenericDocumentForm6") caption += "（调整）";
+            if (!caption.empty()) tally.numberRules[caption].insert(std::to_string(decimals) + (negative ? "±" : "+") + " " + place);
+            for (const NumberCase& n : numberCases(decimals, negative)) {
+                // Each case over a cell holding 7, so that a taken text shows.
+                grid->setCellText(1, c, "7");
                 platform::clearShownMessages();
-                view->model()->setData(view->model()->index(0, c), QString::fromUtf8(typed), Qt::EditRole);
-                if (grid->cellText(1, c) != before) tally.faults.insert(place + ": took " + typed);
-                if (!messageShown("第1行 ")) tally.faults.insert(place + ": no message for " + typed);
+                view->model()->setData(view->model()->index(0, c), forms::toQ(n.typed), Qt::EditRole);
+                const std::string after = grid->cellText(1, c);
+                // A taken number is kept in its plain form, unless the window works the cell out
+                // again from the row (an amount from a row without quantity is 0).
+                if (n.taken && (messageShown("第1行 ") || (after == n.typed && after != n.taken)))
+                    tally.faults.insert(place + ": " + n.typed + " gave " + after);
+                if (!n.taken && after != "7") tally.faults.insert(place + ": took " + n.typed);
+                if (!n.taken && !messageShown("第1行 ")) tally.faults.insert(place + ": no message for " + n.typed);
             }
+            grid->setCellText(1, c, std::string());
         }
     }
 }
@@ -297,6 +336,11 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n", checked.size(),
                 tally.editBoxes, tally.numberCells, tally.dateBoxes, tally.panelDates.size());
     std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
+    for (const auto& [caption, met] : tally.numberRules) {
+        std::set<std::string> rules;
+        for (const std::string& m : met) rules.insert(m.substr(0, m.find(' ')));
+        if (rules.size() > 1) tally.faults.insert("column " + caption + " read by different rules:\n" + faultLines(met));
+    }
     EXPECT_GT(checked.size(), 50u);
     EXPECT_GT(tally.editBoxes, 200);
     EXPECT_GT(tally.numberCells, 40);

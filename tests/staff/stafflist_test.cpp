@@ -171,6 +171,27 @@ TEST_F(StaffListTest, EditorRefusesAndKeepsWhatWasTyped)
     EXPECT_EQ("李四", e.staffFieldPanel.getFieldText(e.staffFieldPanel.findField("MC")));
 }
 
+// A field holds what its column holds, the widest value whole; a byte more is refused by the field's
+// caption, not by the column's code.
+TEST_F(StaffListTest, TheAddressTakesItsColumnsWidthAndAByteMoreIsRefusedByItsCaption)
+{
+    StaffEditForm e;
+    e.load();
+    typeName(e, "李四");
+    const int address = e.staffFieldPanel.findField("DZ");
+    ASSERT_GT(address, 0);
+    std::string widest;
+    for (int i = 0; i < 100; ++i) widest += "路";
+    testsupport::typeAndEnter(e.staffFieldPanel, "DZ", widest + "x");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ(e.staffFieldPanel.getFieldCaption(address) + "：过长（最多200字节，汉字占2字节；现有201字节）", lastMessage());
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj"));
+    testsupport::typeAndEnter(e.staffFieldPanel, "DZ", widest);
+    testsupport::click(e.saveButton.widget());
+    EXPECT_FALSE(e.loaded());
+    EXPECT_EQ(widest, sqliteTool("select DZ from ygsj where MC = '李四'"));
+}
+
 TEST_F(StaffListTest, OperatorMadeWithAPasswordLogsIn)
 {
     StaffEditForm e;

@@ -3,6 +3,7 @@
 #include "stockfixture.h"
 
 #include "stock/goodslistform.h"
+#include "documents/unsavedchanges.h"
 #include "stock/parteditform.h"
 #include "support/gridinput.h"
 #include "support/pagertext.h"
@@ -142,6 +143,31 @@ TEST_F(PartEditTest, TheSaveRefusesAMissingNameADuplicateCodeAndUnderTheOptionAM
     testsupport::click(e.saveButton.widget());
     EXPECT_FALSE(e.loaded());
     EXPECT_EQ("新件|X-1|000000-1#", sqliteTool("select MC, PJCB, LBBM from pjsj where BH = 'PJ-0101'"));
+}
+
+// After a refused save what was typed is not stored: closing asks, 否 keeps the window, and a save
+// that goes through closes it without a question.
+TEST_F(PartEditTest, AfterARefusedSaveClosingAsks)
+{
+    PartEditForm e;
+    e.load();
+    QApplication::setActiveWindow(e.widget());
+    testsupport::typeAndEnter(e.partFieldPanel, "BH", "PJ-0001");
+    testsupport::typeAndEnter(e.partFieldPanel, "MC", "新件");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("编号不能重复，请修改！", messages().back());
+    platform::clearShownMessages();
+    answer("否");
+    EXPECT_FALSE(e.askToClose());
+    EXPECT_EQ(std::vector<std::string>{kUnsavedChangesQuestion}, messages());
+    EXPECT_TRUE(e.loaded());
+    EXPECT_EQ("新件", field(e, "MC"));
+    testsupport::typeAndEnter(e.partFieldPanel, "BH", "PJ-0102");
+    platform::clearShownMessages();
+    testsupport::click(e.saveButton.widget());
+    EXPECT_FALSE(e.loaded());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ("新件", sqliteTool("select MC from pjsj where BH = 'PJ-0102'"));
 }
 
 TEST_F(PartEditTest, CategoriesAreTickedFromTheCodesAndStoredLowestFirst)

@@ -256,6 +256,50 @@ TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)
     EXPECT_EQ(2, f.grid.rowCount());
 }
 
+// A count is read when typed: what is no count is refused then by the column's caption, the cell
+// keeping its count; an emptied count has no difference, and 未盘转已盘 goes on without it.
+TEST_F(StocktakingTest, ACountIsCheckedWhenTypedAndEmptyingItClearsItsDifference)
+{
+    StocktakingForm f;
+    start(f);
+    f.tabs.clickItem(0);
+    forms::pumpEvents();
+    const int copper = rowOf(f.grid, "PJ-0001");
+    typeCount(f.grid, copper, "1,000");
+    EXPECT_EQ("1000", f.grid.cellText(copper, 7));
+    EXPECT_EQ("990", f.grid.cellText(copper, 8));
+    struct Case {
+        const char* typed;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"1e308", "不是数字"}, Case{"inf", "不是数字"}, Case{"-3", "不能为负数"},
+                          Case{"99999999999999.99", "超出范围（绝对值须小于10000000000）"}}) {
+        platform::clearShownMessages();
+        typeCount(f.grid, copper, c.typed);
+        EXPECT_EQ("1000", f.grid.cellText(copper, 7)) << c.typed;
+        EXPECT_EQ("990", f.grid.cellText(copper, 8)) << c.typed;
+        EXPECT_EQ(std::vector<std::string>{"第" + std::to_string(copper) + "行 盘点数量：" + c.problem + "，未修改"}, messages());
+    }
+    // Emptied: no difference, no tick.
+    testsupport::clickCell(f.grid, copper, 7);
+    QWidget* view = testsupport::gridView(f.grid);
+    testsupport::key(view, Qt::Key_F2);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ("", f.grid.cellText(copper, 7));
+    EXPECT_EQ("", f.grid.cellText(copper, 8));
+    EXPECT_FALSE(f.grid.cellChecked(copper, 9));
+    const int screw = rowOf(f.grid, "PJ-0005");
+    typeCount(f.grid, screw, "2.5");
+    answer("是");
+    testsupport::click(f.countButton.widget());
+    EXPECT_EQ("24|2.5|2.5", sqliteTool("select PJID, SL, JE from kctzmx order by PJID"));
+}
+
 TEST_F(StocktakingTest, SearchTextIsQuotedAndPagesHoldAHundredRows)
 {
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 130)"

@@ -243,7 +243,9 @@ void FieldPanel::openField(int i)
         if (f->type == "0" || f->type == "2") editor->setEnabled(false);
     }
     editor->setFocus();
-    editor->setSelStart(static_cast<int>(editor->text().size()));
+    // A date is typed over its shape digit by digit: the caret waits at its first digit, where
+    // the operator's first key goes (after the date every key would be eaten).
+    editor->setSelStart(isDateType(f->type) ? 0 : static_cast<int>(editor->text().size()));
 }
 
 int FieldPanel::beginFieldEdit(int x, int y)

@@ -1,6 +1,7 @@
 #pragma once
 // The editors' check of what was typed into their field panel, against the columns of the table
 // it is saved into, before anything is written.
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -9,4 +10,11 @@ class FieldPanel;
 // "" when every typed field holds what its column can store; a number is put in its plain form
 // ("1,000" and "１２３" become 1000 and 123). Otherwise the first refusal, naming the field's caption.
 // Fields that are read-only, picked (their id is stored) or not columns of the table are left alone.
-std::string checkPanelValues(FieldPanel& panel, std::string_view table);
+// A field whose shown text is stored in another column than its key (a partner's name beside its
+// ID) names that column in shownIn; an empty name there: the text is not stored (a picked name).
+// "" when the text of the box captioned caption fits the table's column it is stored in, else the
+// refusal naming the caption ("主题：过长（最多100字节…）").
+std::string checkStoredWidth(std::string_view table, std::string_view column, std::string_view caption, std::string_view text);
+
+using ShownColumns = std::map<std::string, std::string, std::less<>>;
+std::string checkPanelValues(FieldPanel& panel, std::string_view table, const ShownColumns& shownIn = {});

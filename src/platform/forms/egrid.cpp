@@ -60,6 +60,8 @@ public:
     std::vector<int> kinds{column::Text};
     // Decimals of a numeric column's shown number; -1 shows the text as it is.
     std::vector<int> decimals{-1};
+    // Whether a numeric column takes a number below 0.
+    std::vector<bool> negatives{true};
     // The entries a Choice column's drop-down offers.
     std::vector<std::vector<std::string>> choices{{}};
     int rowHeight = 20;
@@ -181,7 +183,14 @@ public:
             at(r, c).checked = value.toInt() == Qt::Checked;
         } else if (role == Qt::EditRole) {
             // An editor closed without a change is no edit: its cell's handlers do not run again.
-            std::string text = fromQ(value.toString());
+            std::string outside;
+            std::string text = fromQ(value.toString(), outside);
+            // A character GBK cannot hold would be lost without a word: the cell keeps what it held.
+            if (!outside.empty()) {
+                const std::string message = "第" + std::to_string(r) + "行 " + platform::outsideGbkRefusal(columnCaption(c), outside);
+                postToLoop([message] { showMessageBox(message, 0, "提示"); });
+                return false;
+            }
             if (text == at(r, c).text) return true;
             if ((kind(c) == column::Number || kind(c) == column::Money) && !checkNumber(r, c, text)) return false;
             at(r, c).text = std::move(text);
@@ -200,18 +209,22 @@ public:
     {
         if (text.find_first_not_of(" \t") == std::string::npos) return true;
         const int shown = decimals[static_cast<std::size_t>(c)];
-        const platform::TypedNumber number = platform::readTypedNumber(text, {.negative = true, .decimals = shown});
+        const platform::TypedNumber number =
+            platform::readTypedNumber(text, {.negative = negatives[static_cast<std::size_t>(c)], .decimals = shown});
         if (number.problem.empty()) {
-            // A plain decimal stays as typed ("12.50"); separators and full-width digits do not.
-            if (text.find_first_not_of("0123456789.-") != std::string::npos) text = number.text;
+            // A plain decimal stays as typed ("12.50"); separators, full-width digits and "-0" do not.
+            if (text.find_first_not_of("0123456789.-") != std::string::npos || (number.value == 0 && text.find('-') != std::string::npos))
+                text = number.text;
             return true;
         }
-        const std::string caption = at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text;
         const std::string message =
-            "第" + std::to_string(r) + "行 " + platform::fieldProblem(caption, number.problem) + "，未修改";
+            "第" + std::to_string(r) + "行 " + platform::fieldProblem(columnCaption(c), number.problem) + "，未修改";
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
         return false;
     }
+
+    // The column as its header captions it.
+    std::string columnCaption(int c) const { return at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text; }
 
     void resizeColumns(std::size_t n)
     {
@@ -220,6 +233,7 @@ public:
         widths.resize(n, defaultWidth);
         kinds.resize(n, column::Text);
         decimals.resize(n, -1);
+        negatives.resize(n, true);
         choices.resize(n);
         endResetModel();
     }
@@ -400,6 +414,8 @@ std::string shownNumber(const std::string& text, int decimals)
     if (*end != '\0') return text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    // "-0" or a negative rounded to nothing shows as 0.
+    if (buffer[0] == '-' && std::string_view(buffer + 1).find_first_not_of("0.") == std::string_view::npos) return buffer + 1;
     return buffer;
 }
 
@@ -560,6 +576,15 @@ void EGrid::setColumnDecimals(int col, int decimals)
     if (col < 0 || col >= colCount() || decimals < 0 || decimals > 9) return;
     model_->decimals[static_cast<std::size_t>(col)] = decimals;
     model_->changed(0, col, rowCount() - 1, col);
+}
+
+bool EGrid::columnTakesNegative(int col) const
+{
+    return col < 0 || col >= colCount() || model_->negatives[static_cast<std::size_t>(col)];
+}
+void EGrid::setColumnTakesNegative(int col, bool takes)
+{
+    if (col >= 0 && col < colCount()) model_->negatives[static_cast<std::size_t>(col)] = takes;
 }
 
 bool EGrid::editable() const { return model_->editable; }

@@ -60,6 +60,9 @@ public:
     // written); -1, the default, shows the texts. Other values are ignored.
     int columnDecimals(int col) const;
     void setColumnDecimals(int col, int decimals);
+    // Whether a numeric column takes a number below 0 (the default); a count or a price does not.
+    bool columnTakesNegative(int col) const;
+    void setColumnTakesNegative(int col, bool takes);
     bool editable() const;
     void setEditable(bool v);
 

@@ -1,5 +1,7 @@
 #include "platform/forms/inputs.h"
 
+#include <utility>
+
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -334,6 +336,7 @@ public:
     {
         // The date held while the operator types stays the one he started from.
         setKeyboardTracking(false);
+        lineEdit()->installEventFilter(this);
     }
 
 protected:
@@ -361,6 +364,19 @@ protected:
         QDateEdit::focusOutEvent(event);
     }
 
+    // A click on the year, month or day makes that part the place of the next digit, so that
+    // digits typed next go over it from its first digit: the box itself selects the year when a
+    // click gives it the focus, and from the middle of a part digits would spill into the next.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const int at = lineEdit()->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            clickedPart_ = at <= 4 ? 0 : at <= 7 ? 5 : 8;
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+
 private:
     // Four, two and two digits joined by "-", as the box shows a date.
     static bool wholeDate(const QString& text)
@@ -374,6 +390,8 @@ private:
     // stepping over its dashes; "-", "/" or "." goes on to the month or the day.
     bool typeOver(QKeyEvent* event)
     {
+        // Any key ends what the click chose: Ctrl+A, an arrow or a digit that goes there.
+        const int clicked = std::exchange(clickedPart_, -1);
         const QString key = event->text();
         if (key.size() != 1 || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
         const QChar c = key[0];
@@ -383,6 +401,7 @@ private:
         QString text = line->text();
         if (!wholeDate(text)) return false;
         int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        if (clicked >= 0) at = clicked;
         // The box's own handlers would read each step's text as a date of its own (2026-02-15 on
         // the way to 2026-02-30): the text is read once, when it is taken.
         const QSignalBlocker quiet(line);
@@ -397,6 +416,7 @@ private:
         }
         return true;
     }
+    int clickedPart_ = -1;  // where the last click put the next digit, until one is typed
     // A whole date shown in the box becomes its date, read here rather than by the base, which
     // reads it section by section; one the calendar does not have is refused.
     void takeTyped()

@@ -67,6 +67,9 @@ TEST_F(StoredValueGuardTest, PlainNumbersEmptyTextAndNullStillPass)
     for (const char* value : {"'12'", "12", "-3.25", "''", "null", "999999999999999"})
         EXPECT_EQ("", dbConnection.execute(std::string("update wxmx set SL=") + value + " where ID=7")) << value;
     EXPECT_GT(std::stoll(dbConnection.execute("insert into pjsj(MC,JHJ,ZXKC) values('配件','80.5','')")), 0);
+    // Free text the program keeps in a number column: an order state's 报警, read by its number.
+    EXPECT_EQ("", dbConnection.execute("update ztk set BJSJ='3天' where ID=5"));
+    EXPECT_EQ("3天", stored("select BJSJ from ztk where ID=5"));
 }
 
 TEST_F(StoredValueGuardTest, CharColumnsTakeAtMostTheirWidthInGbkBytes)

@@ -95,6 +95,30 @@ TEST_F(HeaderCheck, FieldsAreCopiedWithTheIdsBehindPickedNames)
     EXPECT_TRUE(shownConflicts.empty());
 }
 
+// A name is as wide as the column it is stored in (KHXM, 100 bytes), never the 20 of the ID beside
+// it; the names of a picked warehouse or staff member are not stored with the document at all.
+TEST_F(HeaderCheck, ANameIsAsWideAsTheColumnItIsStoredIn)
+{
+    const std::string company = "北京市海淀区华信电器维修部";
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += "维";
+    for (const char* id : {"", "7"}) {
+        SCOPED_TRACE(id);
+        build({{"DWID", "客户名称", company, id}, {"GDDH", "电话", "010-6288"}});
+        EXPECT_EQ("", check());
+        EXPECT_EQ(company, header.get("KHXM"));
+        build({{"DWID", "客户名称", fifty, id}});
+        EXPECT_EQ("", check());
+        EXPECT_EQ(fifty, header.get("KHXM"));
+        build({{"DWID", "客户名称", fifty + "x", id}});
+        EXPECT_EQ("客户名称：过长（最多100字节，汉字占2字节；现有101字节）", check());
+    }
+    build({{"KFID", "仓库", company + company, "1"}, {"YGID", "业务员", company + company, "9"}});
+    EXPECT_EQ("", check());
+    build({{"BX", "保修", fifty + "x"}});
+    EXPECT_EQ("保修：过长（最多100字节，汉字占2字节；现有101字节）", check());
+}
+
 TEST_F(HeaderCheck, MissingFieldsAndABadDateAreGatheredInPanelOrder)
 {
     build({{"DWID", "客户", "", "", 100, true}, {"RQ", "日期", "", "", 100, true}, {"GDDH", "电话", "", "", 100, true},

@@ -186,16 +186,16 @@ TEST_F(LineEditing, APurchaseOfThreePickedPartsIsPricedFromTheChooserAndTotalled
         EXPECT_EQ("37.5", form.高级表格配件.cellText(2, kAmount));
         EXPECT_EQ("917.5", form.应付金额编辑框.text());
 
-        // A negative quantity is refused: the cell emptied, its amount out of the total.
+        // A negative quantity or price is refused by the column's caption: the cell keeps what it held.
+        const std::string quantityBefore = form.高级表格配件.cellText(3, kQuantity);
         typeIntoCell(form, 3, kQuantity, "-2");
-        EXPECT_EQ((Texts{"数量和单价不能输入负数！"}), messages());
-        EXPECT_EQ("", form.高级表格配件.cellText(3, kQuantity));
-        EXPECT_EQ("0", form.高级表格配件.cellText(3, kAmount));
-        EXPECT_EQ("887.5", form.应付金额编辑框.text());
+        EXPECT_EQ((Texts{"第3行 " + form.高级表格配件.cellText(0, kQuantity) + "：不能为负数，未修改"}), messages());
+        EXPECT_EQ(quantityBefore, form.高级表格配件.cellText(3, kQuantity));
+        EXPECT_EQ("917.5", form.应付金额编辑框.text());
         typeIntoCell(form, 1, kPrice, "-1");
         EXPECT_EQ(2u, messages().size());
-        EXPECT_EQ("", form.高级表格配件.cellText(1, kPrice));
-        EXPECT_EQ("37.5", form.应付金额编辑框.text());
+        EXPECT_EQ("850.0", form.高级表格配件.cellText(1, kPrice));
+        EXPECT_EQ("917.5", form.应付金额编辑框.text());
         form.savePng(testsupport::renderingPath("documents", "purchase-lines-priced"));
     });
 }
@@ -465,7 +465,8 @@ TEST_F(LineEditing, APurchaseIsPickedPricedSavedAndAudited)
         EXPECT_EQ((Texts{"850.0", "12.5", "30.0", ""}), column(form, kPrice));
         typeIntoCell(form, 2, kQuantity, "4");
         typeIntoCell(form, 3, kQuantity, "-2");
-        EXPECT_EQ((Texts{"数量和单价不能输入负数！"}), messages());
+        EXPECT_EQ(1u, messages().size());
+        EXPECT_NE(std::string::npos, messages()[0].find("不能为负数")) << messages()[0];
         typeIntoCell(form, 3, kQuantity, "2");
         EXPECT_EQ((Texts{"850", "50", "60", "0"}), column(form, kAmount));
         EXPECT_EQ("960", form.应付金额编辑框.text());

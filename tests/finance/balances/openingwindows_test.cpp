@@ -222,14 +222,14 @@ TEST_F(OpeningWindowsTest, WithoutAWarehouseOfHisTheOperatorCannotEnterStock)
         EXPECT_FALSE(e.newQuantityBox.enabled());
         EXPECT_FALSE(e.okButton.enabled());
     });
-    // An empty new quantity counts 0 and posts as typed.
+    // An empty new quantity counts 0 and posts as 0.
     currentOperatorRow.set("QX", "#0000=1#");
     editRow(*f, 4, [&](OpeningBalanceEditForm& e) {
         typeInto(e.oldQuantityBox, "3");
         clickButton(e.okButton);
         EXPECT_FALSE(e.loaded());
     });
-    EXPECT_EQ("''|3.0", sqliteTool("select quote(SL), JE from qc where PJID = '8'"));
+    EXPECT_EQ("0.0|3.0", sqliteTool("select quote(SL), JE from qc where PJID = '8'"));
     f->close();
 }
 
@@ -243,14 +243,23 @@ TEST_F(OpeningWindowsTest, EachRefusalOfTheEditorKeepsItOpenWithNothingWritten)
     };
     const std::vector<Case> cases{
         {0, "PJ-0008", {{"编辑框新数量", "-1"}}, "请输入库存数量,库存不能为负数！"},
-        {0, "PJ-0008", {{"编辑框新数量", "五"}}, "期初新件数量必须是数字，请重新输入！"},
-        {0, "PJ-0008", {{"编辑框成本", "12元"}}, "期初成本单价必须是数字，请重新输入！"},
+        {0, "PJ-0008", {{"编辑框新数量", "五"}}, "期初新件数量：不是数字"},
+        {0, "PJ-0008", {{"编辑框新数量", "-3"}}, "请输入库存数量,库存不能为负数！"},
+        {0, "PJ-0008", {{"编辑框新数量", "1e308"}}, "期初新件数量：不是数字"},
+        {0, "PJ-0008", {{"编辑框成本", "12元"}}, "期初成本单价：不是数字"},
+        {0, "PJ-0008", {{"编辑框成本", "-3"}}, "期初成本单价：不能为负数"},
+        {0, "PJ-0008", {{"编辑框成本", "inf"}}, "期初成本单价：不是数字"},
         {1, "DW-34", {{"编辑框应收款", "-5"}}, "［应收款］和［应付款］未通过检测！\r\n  应收款和应付款不能为负值！"},
         {1, "DW-34", {{"编辑框应收款", "50"}, {"编辑框应付款", "80"}}, "［应收款］和［应付款］不能同时为非零值！"},
-        {1, "DW-34", {{"编辑框应付款", "8o"}}, "期初应付款必须是数字，请重新输入！"},
+        {1, "DW-34", {{"编辑框应付款", "8o"}}, "期初应付款：不是数字"},
+        {1, "DW-34", {{"编辑框应收款", "80.125"}}, "期初应收款：最多2位小数"},
+        {1, "DW-34", {{"编辑框应付款", "99999999999999.99"}}, "期初应付款：超出范围（绝对值须小于10000000000）"},
         {2, "1002001", {{"编辑框5", "0"}}, "您还没有输入期初金额！"},
         {2, "1002001", {{"编辑框5", ""}}, "您还没有输入期初金额！"},
-        {2, "1002001", {{"编辑框5", "1,000"}}, "期初金额必须是数字，请重新输入！"},
+        {2, "1002001", {{"编辑框5", "-0"}}, "您还没有输入期初金额！"},
+        {2, "1002001", {{"编辑框5", "99999999999999.99"}}, "期初金额：超出范围（绝对值须小于10000000000）"},
+        {2, "1002001", {{"编辑框5", "80.125"}}, "期初金额：最多2位小数"},
+        {2, "1002001", {{"编辑框5", "1e308"}}, "期初金额：不是数字"},
     };
     auto f = openList();
     const std::string before = sqliteTool("select count(*) from qc");
@@ -326,12 +335,13 @@ TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
     });
     EXPECT_EQ("0", sqliteTool("select count(*) from sfkmx"));
     editRow(*f, r, [&](OpeningBalanceEditForm& e) {
-        typeInto(e.amountBox, "-300");
+        // Read as every money box reads it: separators and full-width digits are the number.
+        typeInto(e.amountBox, "-1,３00");
         clickButton(e.okButton);
     });
-    EXPECT_EQ("-300", f->grid.cellText(r, 2));
-    EXPECT_EQ("-300.0|出|2", sqliteTool("select JE, TYPE, JSLB from sfkmx where ZHID = '4'"));
-    EXPECT_EQ("-300.0", sqliteTool("select YE from kjkm where ID = 4"));
+    EXPECT_EQ("-1300", f->grid.cellText(r, 2));
+    EXPECT_EQ("-1300.0|出|2", sqliteTool("select JE, TYPE, JSLB from sfkmx where ZHID = '4'"));
+    EXPECT_EQ("-1300.0", sqliteTool("select YE from kjkm where ID = 4"));
     f->close();
 }
 

@@ -74,10 +74,20 @@ TEST(IncomeExpenseRules, RowChecksNameTheRow)
     EXPECT_EQ("", incomeexpense::checkRows({{"其他收入", "10", "", "221"}, {"", "30", "", ""}, {"", "", "", ""}}));
     EXPECT_EQ("第2行：收支名称不能为空，收支失败", incomeexpense::checkRows({{"其他收入", "10", "", "221"}, {"", "5", "", "221"}}));
     EXPECT_EQ("第1行：金额不能为空，收支失败", incomeexpense::checkRows({{"其他收入", "", "", "221"}}));
-    EXPECT_EQ("第2行：金额必须是数字，收支失败", incomeexpense::checkAmounts({{"其他收入", "1", "", "221"}, {"", "1O", "", ""}}));
-    EXPECT_EQ("", incomeexpense::checkAmounts({{"其他收入", " 1.5 ", "", "221"}, {"", "", "", ""}}));
-    EXPECT_EQ("结算金额必须是数字，请重新输入！", incomeexpense::checkSettleNow("五十"));
-    EXPECT_EQ("", incomeexpense::checkSettleNow(" 50.5 "));
+    std::vector<Row> rows = {{"其他收入", "1", "", "221"}, {"", "1O", "", ""}};
+    EXPECT_EQ("第2行 金额：不是数字", incomeexpense::checkAmounts(rows));
+    rows = {{"其他收入", " 1.5 ", "", "221"}, {"", "", "", ""}, {"", "-1,000", "", ""}};
+    EXPECT_EQ("", incomeexpense::checkAmounts(rows));
+    EXPECT_EQ("1.5|-1000", rows[0].amount + "|" + rows[2].amount);
+    rows = {{"其他收入", "80.125", "", "221"}};
+    EXPECT_EQ("第1行 金额：最多2位小数", incomeexpense::checkAmounts(rows));
+    std::string settleNow = "五十";
+    EXPECT_EQ("结算金额：不是数字", incomeexpense::checkSettleNow(settleNow));
+    settleNow = "-3";
+    EXPECT_EQ("结算金额：不能为负数", incomeexpense::checkSettleNow(settleNow));
+    settleNow = " 50.5 ";
+    EXPECT_EQ("", incomeexpense::checkSettleNow(settleNow));
+    EXPECT_EQ("50.5", settleNow);
     EXPECT_EQ("12.50", incomeexpense::amountText(incomeexpense::sumOf({"10", "2.5", "", "x"})));
     EXPECT_EQ("0.00", incomeexpense::amountText(incomeexpense::sumOf({})));
 }
@@ -265,13 +275,13 @@ TEST_F(IncomeExpenseTest, RefusalsWriteNothing)
          }, "经手人组合框", ""},
         {"no account with settle-now", [](IncomeExpenseForm& f) { f.帐户组合框.setCurrentIndex(-1); }, "帐户组合框", ""},
         {"settle-now above the total", [](IncomeExpenseForm& f) { typeInto(f.本次结算编辑框, "150.01"); }, "", "结算金额不能大于合计金额！"},
-        {"settle-now no number", [](IncomeExpenseForm& f) { typeInto(f.本次结算编辑框, "一百"); }, "", "结算金额必须是数字，请重新输入！"},
+        {"settle-now no number", [](IncomeExpenseForm& f) { typeInto(f.本次结算编辑框, "一百"); }, "", "结算金额：不是数字"},
         {"line without a name", [](IncomeExpenseForm& f) { f.高级表格1.setCellText(2, 2, ""); }, "", "第2行：收支名称不能为空，收支失败"},
         {"line without an amount", [](IncomeExpenseForm& f) {
              f.高级表格1.setCellText(2, 3, "");
              typeInto(f.本次结算编辑框, "10");
          }, "", "第2行：金额不能为空，收支失败"},
-        {"line amount no number", [](IncomeExpenseForm& f) { typeIntoCell(f.高级表格1, 1, 3, "1OO"); }, "", "第1行：金额必须是数字，收支失败"},
+        {"line amount no number", [](IncomeExpenseForm& f) { f.高级表格1.setCellText(1, 3, "1OO"); }, "", "第1行 金额：不是数字"},
         {"total zero", [](IncomeExpenseForm& f) {
              typeIntoCell(f.高级表格1, 1, 3, "0");
              typeIntoCell(f.高级表格1, 2, 3, "0");
@@ -303,10 +313,11 @@ TEST_F(IncomeExpenseTest, RefusalsWriteNothing)
         f->透明标签_关闭.setVisible(false);
         f->close();
     }
-    // The settle-now amount may pass the total within the tolerance; a draft needs no audit right.
+    // The settle-now amount may pass the total within the tolerance (0.1 + 0.2 sums to a little less
+    // than 0.3); a draft needs no audit right.
     currentOperatorRow.set("QX", "#0000=1#913704=0#");
     auto f = open("7");
-    fill(*f, 11, {{"221", "150"}}, "150.00000001");
+    fill(*f, 11, {{"221", "0.1"}, {"221", "0.2"}}, "0.3");
     EXPECT_EQ(1, f->saveIncomeExpenseDocument(1));
     f->close();
 }

@@ -147,14 +147,14 @@ TEST_F(TransferTest, RefusalsWriteNothing)
         {"no paying account", [](TransferDocumentForm& f) { f.帐户组合框.setCurrentIndex(-1); }, "帐户组合框", ""},
         {"line without code", [](TransferDocumentForm& f) { f.高级表格1.setCellText(2, 1, ""); }, "", "第2行：帐户编号不能为空！"},
         {"line without amount", [](TransferDocumentForm& f) { f.高级表格1.setCellText(1, 3, ""); }, "", "第1行：金额不能为空！"},
-        {"line amount no number", [](TransferDocumentForm& f) { f.高级表格1.setCellText(1, 3, "三百"); }, "", "第1行：金额必须是数字！"},
+        {"line amount no number", [](TransferDocumentForm& f) { f.高级表格1.setCellText(1, 3, "三百"); }, "", "第1行 金额：不是数字"},
         {"line on the paying account", [this](TransferDocumentForm& f) { pickInGrid(f.高级表格1, 1, "2"); }, "", "第1行：帐户名称和付款帐户名称不能相同！"},
         {"lines summing to zero", [](TransferDocumentForm& f) {
              typeIntoCell(f.高级表格1, 1, 3, "300");
              typeIntoCell(f.高级表格1, 2, 3, "-300");
          }, "", "没有找到单据明细数据！"},
         {"settled differs", [](TransferDocumentForm& f) { typeInto(f.本次结算编辑框, "400"); }, "", "收付款金额要相同！"},
-        {"settled no number", [](TransferDocumentForm& f) { typeInto(f.本次结算编辑框, "五百"); }, "", "结算金额必须是数字，请重新输入！"},
+        {"settled no number", [](TransferDocumentForm& f) { typeInto(f.本次结算编辑框, "五百"); }, "", "结算金额：不是数字"},
         {"duplicate number", [](TransferDocumentForm& f) { typeInto(f.单号编辑框, "ZZ-DUP"); }, "", "编号不能重复，请重新输入唯一的编号！"},
         {"no right to add", [](TransferDocumentForm&) { currentOperatorRow.set("QX", "#0000=1#9133801=0#"); }, "", "对不起，你无权新增单据！"},
     };

@@ -31,9 +31,15 @@ TEST(SettlementLogic, CountedFeesAndTotalsFollowTheTicks)
     EXPECT_EQ(2, t.count);
     EXPECT_EQ("0", settlement::totals({blank}, all).total);
     EXPECT_EQ("", settlement::totals({}, all).total);
-    EXPECT_EQ("", settlement::checkSettleNow(" 12.5 "));
-    EXPECT_EQ("", settlement::checkSettleNow(""));
-    EXPECT_EQ("本次结算必须是数字，请重新输入！", settlement::checkSettleNow("12元"));
+    for (const char* taken : {" 12.5 ", "", "1,000"}) {
+        std::string text = taken;
+        EXPECT_EQ("", settlement::checkSettleNow(text)) << taken;
+    }
+    for (const char* refused : {"12元", "1e308", "-3", "80.125", "99999999999999.99"}) {
+        std::string text = refused;
+        EXPECT_EQ(0u, settlement::checkSettleNow(text).rfind("本次结算：", 0)) << refused;
+        EXPECT_EQ(refused, text);
+    }
 }
 
 // ---- opening ----

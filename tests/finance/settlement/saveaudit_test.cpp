@@ -191,9 +191,11 @@ TEST_F(SettlementSaveTest, EachRefusalOfTheSaveWritesNothing)
     const std::vector<Case> cases = {
         {"no manufacturer", [](ManufacturerSettlementForm& f) { f.往来单位组合框.setCurrentIndex(-1); }, "取消", "往来单位组合框", ""},
         {"no salesman", [](ManufacturerSettlementForm& f) { f.经手人组合框.setCurrentIndex(-1); }, "取消", "经手人组合框", ""},
-        {"settled now without account", [](ManufacturerSettlementForm& f) { typeInto(f.本次结算编辑框, "-5"); }, "取消", "帐户组合框", ""},
+        {"settled now without account", [](ManufacturerSettlementForm& f) { typeInto(f.本次结算编辑框, "5"); }, "取消", "帐户组合框", ""},
         {"settled now not a number", [](ManufacturerSettlementForm& f) { typeInto(f.本次结算编辑框, "五十"); },
-         "本次结算必须是数字，请重新输入！", "", ""},
+         "本次结算：不是数字", "", ""},
+        {"settled now in fractions of a cent", [](ManufacturerSettlementForm& f) { typeInto(f.本次结算编辑框, "80.125"); },
+         "本次结算：最多2位小数", "", ""},
         {"no orders", [](ManufacturerSettlementForm& f) {
              for (int i = 0; i < 3; ++i) {
                  testsupport::clickCell(f.高级表格1, 1, 1);

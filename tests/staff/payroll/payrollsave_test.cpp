@@ -2,6 +2,7 @@
 // payroll day 25 (period 2024-02-26 to 2024-03-25): the refusals, the questions, the document as
 // the sqlite3 program reads it, a month saved again, a failed batch and a month deleted elsewhere
 // meanwhile, and the lock a month saved on the audit date puts on its orders.
+#include "documents/unsavedchanges.h"
 #include "payrollfixture.h"
 
 #include "data/documenttables.h"
@@ -429,6 +430,13 @@ TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
     ASSERT_EQ(3u, messages().size());
     EXPECT_NE(std::string::npos, messages()[2].find("sfkmx refused")) << messages()[2];
     EXPECT_EQ(before, savedState());
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(5, w->grid.rowCount());
+    // The month is not stored: closing asks, and 否 keeps the window with its lines.
+    platform::clearShownMessages();
+    answer("否");
+    EXPECT_FALSE(w->askToClose());
+    EXPECT_EQ(std::vector<std::string>{kUnsavedChangesQuestion}, messages());
     EXPECT_TRUE(w->loaded());
     EXPECT_EQ(5, w->grid.rowCount());
 }

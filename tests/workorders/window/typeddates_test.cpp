@@ -74,15 +74,31 @@ TEST_F(WorkOrderTypedDates, AnImpossibleDateIsRefusedAtTheSaveAndTheOrderStaysAs
     });
 }
 
-// The field opens with its caret after the date, where a digit is eaten: home takes the operator back
-// to the first digit, and the date typed from there is stored.
-TEST_F(WorkOrderTypedDates, HomeReachesTheFirstDigitOfAFieldThatOpensWithItsCaretAfterTheDate)
+// A date field opens with its caret at its first digit: the date typed by keys after one click goes
+// over it, in a new order's empty 完工日期 as in a stored order's 购买日期, and is stored; home and
+// end still move the caret.
+TEST_F(WorkOrderTypedDates, ADateTypedAfterOneClickGoesOverTheFieldFromItsFirstDigit)
 {
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(0);
+        forms::pumpEvents();
+        FieldPanel& panel = workOrderFeedbackPanel;
+        testsupport::clickField(panel, "WGRQ");
+        QWidget* editor = panel.editor()->widget();
+        EXPECT_EQ("0000-00-00 00:00", panel.editor()->text());
+        EXPECT_EQ(0, panel.editor()->selStart());
+        QTest::keyClicks(editor, QStringLiteral("202612161030"));
+        EXPECT_EQ("2026-12-16 10:30", panel.editor()->text());
+        platform::clearShownMessages();
+        EXPECT_EQ("", panel.commitOpenField());
+        EXPECT_EQ("2026-12-16 10:30", panel.getFieldText(panel.findField("WGRQ")));
+    });
     openOrder("40", [&](WorkOrderForm&) {
         FieldPanel& panel = workOrderHeaderPanel;
         testsupport::clickField(panel, "GJRQ");
         QWidget* editor = panel.editor()->widget();
-        ASSERT_EQ(10, panel.editor()->selStart()) << "opens after the date";
+        ASSERT_EQ(0, panel.editor()->selStart()) << "opens at the first digit";
+        QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClick(editor, Qt::Key_Home);
         QTest::keyClicks(editor, QStringLiteral("20250601"));
         EXPECT_EQ("2025-06-01", panel.editor()->text());
