@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import books  # noqa: E402
+import customers  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
 import refusedsave  # noqa: E402
@@ -55,7 +56,7 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + customers.TYPED)
         self.program = None
         self.password = ADMIN_PASSWORD
         self.main = None
@@ -1168,7 +1169,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS
 
 
 def main():
