@@ -671,7 +671,12 @@ def step_receipt(day):
     w.click(734, 50)  # the customer picker
     picker = day.window("请选择.*")
     day.settle()
-    picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
+    # The order's customer, registered with the order: listed under 维修自分类, in order of entry.
+    customer = day.one("SELECT DWID FROM wxsj WHERE ID=%s" % day.order_id)[0]
+    place = int(day.one("SELECT count(*) FROM khsj WHERE XS<>'真' AND LBBM LIKE '%%000000-6%%' AND ID<=%s" % customer)[0])
+    choose_in_combo(day, picker, (266, 76))  # 自分类, by its arrow: 维修自分类
+    day.shot("receipt-customer-picker")
+    picker.click(160, 123 + ROW_PITCH * (place - 1), double=True)
     day.gone("请选择.*")
     day.settle()
     tip_goes_with_a_click_on_its_box(day, w, (636, 16), (155, 80))  # 保存 without a 业务员; 李师傅
