@@ -678,6 +678,18 @@ def step_receipt(day):
     day.shot("receipt-customer-picker")
     picker.click(160, 123 + ROW_PITCH * (place - 1), double=True)
     day.gone("请选择.*")
+    # The picker keeps the category chosen last: the day's later pickers start from 所有分类 again,
+    # and closing it without a choice leaves the receipt's customer.
+    w.click(734, 50)
+    picker = day.window("请选择.*")
+    day.settle()
+    picker.click(266, 76)
+    day.settle()
+    day.hands.key("Up", "Return")
+    day.settle()
+    picker.click(121, 21)  # 关闭
+    day.gone("请选择.*")
+    day.settle()
     day.settle()
     tip_goes_with_a_click_on_its_box(day, w, (636, 16), (155, 80))  # 保存 without a 业务员; 李师傅
     choose_in_combo(day, w, (378, 80))  # 方式: 现金
