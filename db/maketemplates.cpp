@@ -112,7 +112,7 @@ std::vector<TemplateRow> systemTemplates()
                    {{"维修单号", "wxsj.BH"}, {"接机日期", "wxsj.RQ"}, {"客户名称", "wxsj.KHXM"}, {"电话", "wxsj.GDDH"},
                     {"品牌", "wxsj.DQPP"}, {"型号", "wxsj.DQXH"}, {"机号", "wxsj.JH1"}, {"收费金额", "wxsj.HJJE"},
                     {"报修故障", "wxsj.BXGZ"}, {"地址", "wxsj.LXDZ"}},
-                   {{"配件", "pjsj.MC"}, {"数量", "wxmx.SL"}, {"单价", "wxmx.DJ"}, {"金额", "wxmx.JE"}},
+                   {{"项目", "pjsj.MC"}, {"数量", "wxmx.SL"}, {"单价", "wxmx.DJ"}, {"金额", "wxmx.JE"}},
                    true});
     const std::vector<Field> goodsHeader = {{"单号", "wxsj.BH"}, {"往来单位", "khsj.MC"}, {"日期", "wxsj.RQ"}, {"合计", "wxsj.HJJE"}};
     const std::vector<Field> goodsBody = {{"编号", "pjsj.BH"}, {"名称", "pjsj.MC"}, {"数量", "wxmx.SL"}, {"单价", "wxmx.DJ"}, {"金额", "wxmx.JE"}};

@@ -129,9 +129,11 @@ INSERT INTO ztk (ID, MC, YS, BJSJ, XZ, XT, ZHSJ, BZ, APP, I1) VALUES
 (8, '已回访', 0, '', '真', '', '', '', '', 8),
 (9, '取消', 12632256, '', '真', '真', '', '', '', 9);
 
--- Root of the follow-up point tree: the lowest-ID group; new nodes under it get nodeid "7." + ID.
+-- Root of the follow-up point tree: the lowest-ID group; new nodes under it get nodeid "7." + ID. Named,
+-- so that the tree and the satisfaction statistics show a row the operator can choose for the points
+-- kept directly under it; its code stays empty, so the first proposed code is V-0001.
 INSERT INTO hfxx (ID, isgroup, nodeid, BH, MC, JE, XS, SPYM, BZ) VALUES
-(1, '1', '7', '', '', 0, '假', '', '');
+(1, '1', '7', '', '回访要点', 0, '假', '', '');
 
 -- One shift, so that clock-in works on a new installation.
 INSERT INTO kqsz (ID, MC, RQ, RQ1, YCSJ, LX) VALUES

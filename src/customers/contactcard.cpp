@@ -108,16 +108,23 @@ std::string neighbourContactCard(const std::string& orderId, const std::string& 
     return row.getId() > 0 ? std::to_string(row.getId()) : std::string();
 }
 
-std::string takeDueContactReminders(platform::DateTime now)
+std::string takeDueContactReminders(platform::DateTime now, std::string* failed)
 {
     const std::string nowText = formatDate(now, 3);
+    const std::string dueCondition = " from tctx where KID =" + quoteSql(kContactReminderKind) +
+                                     " and ifnull(YDBZ,'') = '' and ifnull(TXRQ,'') <> '' and TXRQ <= " + quoteSql(nowText);
+    // Every workstation asks each minute: only one with a reminder due takes the write lock, so that
+    // the workstations do not meet on it every minute.
+    std::string anyFailure;
+    const bool anyDue = engine::readRows("select ID" + dueCondition + " limit 1", anyFailure).count() > 0;
+    if (!anyFailure.empty() || !anyDue) {
+        if (failed) *failed = anyFailure;
+        return {};
+    }
     std::string notices;
     const std::string failure = runUnderWriteLock([&]() -> std::string {
         std::string readFailure;
-        const RecordList due = engine::readRows(
-            "select ID, DJID, TXSZ, NR, TXRQ from tctx where KID =" + quoteSql(kContactReminderKind) +
-                " and ifnull(YDBZ,'') = '' and ifnull(TXRQ,'') <> '' and TXRQ <= " + quoteSql(nowText) + " order by TXRQ, ID",
-            readFailure);
+        const RecordList due = engine::readRows("select ID, DJID, TXSZ, NR, TXRQ" + dueCondition + " order by TXRQ, ID", readFailure);
         if (!readFailure.empty() || due.count() == 0) return readFailure;
         std::vector<std::string> batch;
         std::string lines;
@@ -136,5 +143,6 @@ std::string takeDueContactReminders(platform::DateTime now)
         if (written.empty()) notices = lines;
         return written;
     });
+    if (failed) *failed = failure;
     return failure.empty() ? notices : std::string();
 }

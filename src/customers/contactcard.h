@@ -33,6 +33,7 @@ std::string neighbourContactCard(const std::string& orderId, const std::string& 
 // The contact-card reminders due at the moment now (their next time reached, not yet shown): one
 // notice line each for the notice window, with the link that opens the card, and each moved on to
 // its rule's next time; a rule with no time left is marked read (YDBZ "1"). Read and moved under
-// the write lock, so a reminder that another workstation has shown meanwhile is not shown twice.
-// "" when none is due or the read failed.
-std::string takeDueContactReminders(platform::DateTime now);
+// the write lock, so a reminder that another workstation has shown meanwhile is not shown twice;
+// the lock is taken only when a reminder is due. "" when none is due or the work failed; failure,
+// when given, receives why (another workstation's lock among others), and nothing was taken then.
+std::string takeDueContactReminders(platform::DateTime now, std::string* failure = nullptr);

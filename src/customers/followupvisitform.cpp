@@ -80,7 +80,7 @@ void FollowUpVisitForm::initFollowUpVisitForm()
     回访人员组合框.setCurrentIndex(-1);
     超级列表框员工.clear();
     const RecordRow root = pointtree::findRoot();
-    const int row = 超级列表框员工.addItem("", static_cast<int>(root.getId()));
+    const int row = 超级列表框员工.addItem(root.get("MC"), static_cast<int>(root.getId()));
     超级列表框员工.setItemImage(row, pointtree::kGroupIcon);
     超级列表框员工.setCurrentIndex(row);
     loadFollowUpVisit();

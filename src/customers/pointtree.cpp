@@ -46,7 +46,8 @@ bool showRoot(forms::ListView& list)
     list.clear();
     const RecordRow root = findRoot();
     if (root.getId() <= 0) return false;
-    const int row = list.addItem("", static_cast<int>(root.getId()));
+    // An older file's root has no name and shows as an empty row.
+    const int row = list.addItem(root.get("MC"), static_cast<int>(root.getId()));
     list.setItemImage(row, kGroupIcon);
     list.setItemIndent(row, 0);
     list.setCurrentIndex(row);

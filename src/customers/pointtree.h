@@ -25,8 +25,8 @@ forms::ImageList pointIcons();
 
 // The root group: the hfxx group with the lowest ID; an empty record when there is none.
 RecordRow findRoot();
-// Empties the list and, when there is a root, lists it as row 0 (empty caption, group) and makes it
-// current. False without a root.
+// Empties the list and, when there is a root, lists it as row 0 (its name as caption, group) and
+// makes it current. False without a root.
 bool showRoot(forms::ListView& list);
 
 // The condition that reads the rows directly below the path: " where nodeid like 'P.%' and nodeid

@@ -42,7 +42,7 @@ SatisfactionStatsForm::SatisfactionStatsForm()
       高级表格1(add<forms::EGrid>("高级表格1", 241, kStripHeight + 1, 658, 480)),
       气球提示框1(add<forms::QTip>("气球提示框1", 0, 0, 0, 0))
 {
-    高级选择夹1.addItem("工单统计");
+    高级选择夹1.addItem("回访满意度");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&标签_日期, &按钮日期, &日期框1, &标签至, &日期框2, &标签维修员,
                                                                     &组合框1, &按钮统计, &按钮导出, &按钮打印})
     {

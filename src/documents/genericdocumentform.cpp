@@ -23,6 +23,7 @@
 #include "documents/documentgrid.h"
 #include "documents/engineparts.h"
 #include "documents/genericdocumentstate.h"
+#include "documents/headercheck.h"
 #include "documents/savehabit.h"
 #include "documents/unsavedchanges.h"
 #include "platform/dialogs.h"
@@ -214,6 +215,7 @@ void GenericDocumentForm::loadGenericDocumentForm()
     doc.fieldPanel.addMessageHook(0x201, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldEditHook));
     doc.fieldPanel.addMessageHook(2, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldChangedHook));
     doc.fieldPanel.setCurrentFieldKey("'YGID','KFID','TOKFID','YJYGID'");
+    dropCustomerWhenTypedOver(doc.fieldPanel);
 
     doc.rowSourceLineIds.clear();
     doc.gridColumns = buildDocumentGrid(高级表格配件, doc.layout);
@@ -374,16 +376,16 @@ void GenericDocumentForm::recomputeDocumentTotals()
 }
 
 // The picker or editor of the current header field, by its key and type.
-void GenericDocumentForm::pickHeaderField(const std::string& searchText, int keyCode)
+bool GenericDocumentForm::pickHeaderField(const std::string& searchText, int keyCode)
 {
-    openFieldPicker(doc.fieldPanel, searchText, keyCode, 编辑框1);
+    return openFieldPicker(doc.fieldPanel, searchText, keyCode, 编辑框1);
 }
 
 int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode != 13) return 1;
-    pickHeaderField(编辑框1.text(), 13);
-    fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
+    // A choice in the drop-down fills through the after-pick hook; none leaves the fields as typed.
+    if (pickHeaderField(编辑框1.text(), 13)) fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 
@@ -391,9 +393,9 @@ int GenericDocumentForm::onHeaderEditorKeyUp(int /*keyCode*/, int /*shift*/) { r
 
 int GenericDocumentForm::onHeaderFieldEditHook()
 {
-    pickHeaderField(std::string(), 0);
-    // A partner picked in the picker window has its ID in the field by now.
-    fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
+    // A partner picked in the picker window has its ID in the field by now; a picker closed
+    // without a choice leaves the fields as they were.
+    if (pickHeaderField(std::string(), 0)) fillCustomerFromPartner(doc.fieldPanel, 0, 0, &气球提示框1);
     return 0;
 }
 

@@ -125,7 +125,7 @@ public:
 private:
     void forgetLoaded();
     void buildDocumentToolbar();
-    void pickHeaderField(const std::string& searchText, int keyCode);
+    bool pickHeaderField(const std::string& searchText, int keyCode);
     void lockByAuditState(bool audited);
     void showPrintOptions();
     void afterToolbarSave();

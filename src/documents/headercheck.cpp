@@ -135,6 +135,8 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     return {};
 }
 
+void dropCustomerWhenTypedOver(FieldPanel& panel) { panel.setTypedOverKeys("DWID", "'DWID','GDDH','YDDH'"); }
+
 void showRegisteredCustomer(FieldPanel& panel, const RecordRow& header)
 {
     const int customer = panel.findField("DWID");

@@ -20,6 +20,11 @@ class FieldPanel;
 std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder,
                                              std::vector<std::string>& registration);
 
+// The partner picked into the customer field (the walk-in customer a new order starts with too)
+// is dropped once the operator types over its name or a phone, so that the save resolves the
+// customer typed: by phone, among namesakes, or registered anew.
+void dropCustomerWhenTypedOver(FieldPanel& panel);
+
 // After a successful save: a customer registered with the document becomes the ID behind the
 // panel's customer field.
 void showRegisteredCustomer(FieldPanel& panel, const RecordRow& header);

@@ -1,5 +1,6 @@
 #include "platform/enginefailure.h"
 
+#include "data/busytimeout.h"
 #include "platform/dialogs.h"
 
 #include <sqlite3.h>
@@ -33,15 +34,17 @@ const char* operatorText(int code)
 }
 
 // The engine's words stay where a developer looks: the program's log, with the time.
-void logEngineText(std::string_view text)
+void logLine(const char* topic, std::string_view text)
 {
     char stamp[32] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(stderr, "%s database: %.*s\n", stamp, static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s %s: %.*s\n", stamp, topic, static_cast<int>(text.size()), text.data());
 }
+
+bool isLockCode(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
 }  // namespace
 
@@ -50,7 +53,8 @@ std::string engineFailureText(int code, std::string_view engineText)
     const char* text = operatorText(code);
     if (!text) return std::string(engineText);
     lastEngineText.assign(engineText);
-    logEngineText(engineText);
+    // Work that does not wait for a lock logs its own wait.
+    if (!(isLockCode(code) && NoLockWait::active())) logLine("database", engineText);
     platform::tellOncePerAction(text);
     return text;
 }
@@ -60,6 +64,8 @@ std::string engineFailureText(sqlite3* db, const char* message)
     const std::string engineText = message ? message : (db ? sqlite3_errmsg(db) : "");
     return db ? engineFailureText(sqlite3_extended_errcode(db), engineText) : engineText;
 }
+
+void logDatabaseWait(std::string_view what) { logLine("database wait", what); }
 
 bool isEngineFailureText(std::string_view text)
 {

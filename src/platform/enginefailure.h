@@ -23,6 +23,9 @@ std::string engineFailureText(int code, std::string_view engineText);
 // The same for the last failure the engine reported on the handle; message, when given, is the
 // engine's text of it (as sqlite3_exec hands it).
 std::string engineFailureText(sqlite3* db, const char* message = nullptr);
+// Work nobody asked for that met another workstation's lock (under NoLockWait) is put off, not
+// failed: its lock is not logged as the engine's failure; the work logs this line instead.
+void logDatabaseWait(std::string_view what);
 // True for one of the texts above.
 bool isEngineFailureText(std::string_view text);
 // The engine's own words for the last failure mapped on this thread ("" when none yet).

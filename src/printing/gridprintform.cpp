@@ -57,6 +57,45 @@ platform::DataSrc listGridToDataSrc(const forms::EGrid& grid)
     return out;
 }
 
+int addListPrintFrame(platform::DataSrc& out, const forms::EGrid& grid, const std::vector<std::string>& title,
+                      const std::vector<std::string>& totals)
+{
+    if (out.colCount() <= 0) return 0;
+    const int cols = out.colCount();
+    if (!totals.empty()) {
+        const int row = out.rowCount() + 1;
+        out.insertRows(row, 1);
+        out.setRowHeight(row, out.rowHeight(row - 1));
+        int shown = 0;
+        for (int c = 0; c < grid.colCount(); ++c) {
+            if (grid.columnWidth(c) <= 0) continue;
+            ++shown;
+            const std::string text = static_cast<std::size_t>(c) < totals.size() ? totals[static_cast<std::size_t>(c)] : std::string();
+            out.setText(row, shown, text);
+            const platform::CellArea cell{row, shown, 1, 1};
+            out.setFontSize(cell, 10);
+            out.setFontStyle(cell, 1);
+            out.setAlignment(cell, cellAlignmentOf(grid.cellAlignment(std::min(1, grid.rowCount() - 1), c)));
+        }
+        out.addBorders({row, 1, 1, cols}, platform::border::All);
+    }
+    const int lines = static_cast<int>(title.size());
+    if (lines == 0) return 0;
+    out.insertRows(1, lines);
+    for (int i = 0; i < lines; ++i) {
+        const int row = i + 1;
+        const platform::CellArea area{row, 1, 1, cols};
+        out.setText(row, 1, title[static_cast<std::size_t>(i)]);
+        out.merge(row, 1, 1, cols);
+        out.setAlignment(area, 5);
+        out.setFontSize(area, i == 0 ? 16 : 11);
+        if (i == 0) out.setFontStyle(area, 1);
+        out.setRowHeight(row, tenthsOfPixels(i == 0 ? 34 : 24));
+        out.removeBorders(area, platform::border::All);
+    }
+    return lines;
+}
+
 GridPrintOptions fitListGridToPaper(platform::DataSrc& grid)
 {
     long long width = 0;
@@ -78,7 +117,10 @@ std::unique_ptr<forms::Window> makeGridPrintForm()
 {
     if (!gridToPrint) return nullptr;
     platform::DataSrc grid = listGridToDataSrc(*gridToPrint);
-    const GridPrintOptions options = fitListGridToPaper(grid);
+    const int titleRows = addListPrintFrame(grid, *gridToPrint, gridPrintTitle, gridPrintTotals);
+    GridPrintOptions options = fitListGridToPaper(grid);
+    // The title goes with the captions onto every page.
+    options.headerRows += titleRows;
     return std::make_unique<PrintPreviewForm>("GridPrintForm", std::move(grid), options);
 }
 

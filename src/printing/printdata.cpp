@@ -13,6 +13,7 @@
 #include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
 #include "data/tolerance.h"
+#include "workorders/workordermodel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -235,6 +236,68 @@ bool inList(std::string_view table, std::initializer_list<std::string_view> tabl
     return false;
 }
 
+// A line of a work order's charge that is not a part: a service, an other fee or the inspection
+// fee. Printed in the body row after the parts, so that the paper lists every line its total is
+// made of.
+struct ChargeLine {
+    std::string code;
+    std::string name;
+    double amount = 0;
+    std::string settlement;
+    std::string remark;
+    RecordRow service;  // the wxfwxm row with the item's fwxm columns, for a service
+};
+
+bool isServiceReference(std::string_view reference) { return isQueryableReference(reference, {"fwxm", "wxfwxm"}); }
+
+std::string columnOf(const std::string& reference) { return reference.substr(reference.find('.') + 1); }
+
+// What a body cell shows on a charge line: the part columns take the line's name, code, amount
+// (as quantity 1 at that price), settlement and remark; the service tables' columns their own
+// values on a service line.
+std::string chargeLineValue(const std::string& reference, const ChargeLine& line)
+{
+    const std::string column = columnOf(reference);
+    if (isServiceReference(reference)) {
+        if (line.service.getId() <= 0) return {};
+        const bool item = reference.starts_with("fwxm.");
+        if (item && (column == "MC" || column == "BH")) return column == "MC" ? line.name : line.code;
+        return printedValue(reference, line.service.get(item ? "fw" + column : column));
+    }
+    if (!isQueryableReference(reference, {"pjsj", "wxmx"})) return {};
+    if (column == "MC") return line.name;
+    if (column == "BH") return line.code;
+    if (column == "SL") return "1";
+    if (column == "DJ" || column == "JE") return printedFigure(Figure::Money, line.amount);
+    if (column == "ZT") return line.settlement;
+    if (column == "SM" || column == "BZ") return line.remark;
+    return {};
+}
+
+// The services, other fees and inspection fee of a repair or installation order, in that order;
+// none for other documents.
+std::vector<ChargeLine> orderChargeLines(const std::string& documentId)
+{
+    std::vector<ChargeLine> out;
+    const RecordRow order = documentTables.queryRow("select KID, HJFXX, JCF from wxsj where ID =" + quoteSql(documentId));
+    if (failed() || order.view("KID") != "1") return out;
+    const RecordList services = documentTables.queryList(
+        "select wxfwxm.*, fwxm.BH as fwBH, fwxm.MC as fwMC, fwxm.JE as fwJE, fwxm.FWTC as fwFWTC from wxfwxm left join fwxm on "
+        "fwxm.ID = wxfwxm.FWID where wxfwxm.DJID =" +
+        quoteSql(documentId) + " order by wxfwxm.ID");
+    if (failed()) return out;
+    for (const RecordRow& service : services)
+        out.push_back({service.get("fwBH"), service.get("fwMC"), readNumber(service.view("FWJE")), service.get("JSLX"),
+                       service.get("BZ"), service});
+    for (const std::vector<std::string>& fee : splitOtherFees(order.get("HJFXX"))) {
+        if (fee.size() < 2 || std::fabs(readNumber(fee[1])) <= kTolerance) continue;
+        out.push_back({"", fee[0], readNumber(fee[1]), fee.size() > 2 ? fee[2] : std::string(), "", {}});
+    }
+    if (const double inspection = readNumber(order.view("JCF")); std::fabs(inspection) > kTolerance)
+        out.push_back({"", "检查费", inspection, "", "", {}});
+    return out;
+}
+
 }  // namespace
 
 bool isQueryableReference(std::string_view reference, std::initializer_list<std::string_view> tables)
@@ -335,6 +398,7 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
     CursorGuard cursor;
     if (bodyRow > grid.rowCount()) bodyRow = 0;
     std::string header, body;
+    bool serviceColumns = false;
     const std::string kindCategory = bodyRow > 0 ? genericTables.lookupValue("klb", "SHWL", "ID =" + quoteSql(kind)) : std::string();
     const bool postings = holds(kindCategory, "{往来业务类别:3") || holds(kindCategory, "{往来业务类别:5");
     for (int r = 1; r <= grid.rowCount(); ++r)
@@ -355,6 +419,8 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
             } else if (holds(cell.text, "pjsj.") || holds(cell.text, "wxmx.") || holds(cell.text, "kjkm.") ||
                        holds(cell.text, "djfygl.")) {
                 if (isLineReference(reference, postings)) appendColumn(body, reference);
+            } else if (!postings && isServiceReference(reference)) {
+                serviceColumns = true;
             }
         }
 
@@ -386,7 +452,7 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
         }
     }
 
-    if (bodyRow <= 0 || body.empty()) return 1;
+    if (bodyRow <= 0 || (body.empty() && !serviceColumns)) return 1;
     std::string sql;
     if (holds(kindCategory, "{往来业务类别:3"))
         sql = "SELECT " + selectList(body) +
@@ -400,19 +466,27 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
         sql = "SELECT " + selectList(body) +
               " FROM ((wxsj  JOIN wxmx ON wxsj.ID=wxmx.DJID)  left JOIN pjsj ON pjsj.ID=wxmx.PJID)  WHERE  wxsj.id =" +
               quoteSql(documentId) + " and ZT <>'DB' order by wxmx.ID";
-    const RecordList lines = documentTables.queryList(sql);
-    if (failed()) return 0;
+    RecordList lines;
+    if (!body.empty()) {
+        lines = documentTables.queryList(sql);
+        if (failed()) return 0;
+    }
+    const std::vector<ChargeLine> charges = postings ? std::vector<ChargeLine>() : orderChargeLines(documentId);
     std::vector<MarkedCell> templateCells;
     for (int c = 1; c <= grid.colCount(); ++c) templateCells.push_back(readCell(grid, bodyRow, c));
-    for (int i = 1; i <= lines.count(); ++i) {
+    const int count = static_cast<int>(lines.count()) + static_cast<int>(charges.size());
+    for (int i = 1; i <= count; ++i) {
         insertRowCopy(grid, bodyRow + i - 1);
-        const RecordRow& line = lines.at(i);
+        const bool part = i <= lines.count();
         for (int c = 1; c <= grid.colCount(); ++c) {
             const MarkedCell& cell = templateCells[static_cast<std::size_t>(c - 1)];
             if (!cell.marked()) continue;
             const std::string reference = cell.reference();
-            const std::string alias = aliasOf(reference);
-            const std::string value = isLineReference(reference, postings) ? signedLineValue(reference, line.get(alias), kind) : "";
+            std::string value;
+            if (!part)
+                value = chargeLineValue(reference, charges[static_cast<std::size_t>(i - lines.count() - 1)]);
+            else if (isLineReference(reference, postings))
+                value = signedLineValue(reference, lines.at(i).get(aliasOf(reference)), kind);
             grid.setText(bodyRow + i, c, cell.filledWith(value));
         }
     }

@@ -21,6 +21,7 @@
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
 #include "data/busytimeout.h"
+#include "data/enginefailure.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -391,14 +392,21 @@ void MainForm::onCommTimer()
     状态条1.setPartText(0, minute);
     // Reminders come due by the minute: the table is read once in each. Not while an action has
     // the wait window up (this tick runs inside its event pumping): the next tick after it does.
-    // Nobody asked for this read: a lock held elsewhere is neither waited for nor told; the next
-    // minute tries again.
+    // Nobody asked for this read: a lock held elsewhere is neither waited for nor told; the work is
+    // put off to the next tick, so a reminder comes late, never not at all.
     if (minute != reminderMinute_ && !currentWaitForm()) {
-        reminderMinute_ = minute;
         QuietReads quiet;
         NoLockWait noWait;
-        noticePendingText += takeDueContactReminders(now);
-        refreshNoticeButton();
+        std::string failure;
+        noticePendingText += takeDueContactReminders(now, &failure);
+        if (failure.empty()) failure = quiet.failure();
+        if (failure != kDatabaseBusyText) {
+            reminderMinute_ = minute;
+            refreshNoticeButton();
+        } else if (reminderWaitLogged_ != minute) {
+            reminderWaitLogged_ = minute;
+            logDatabaseWait("the reminders of " + minute + " wait for another workstation's write");
+        }
     }
 }
 

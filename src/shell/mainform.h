@@ -81,6 +81,7 @@ private:
     std::map<std::string, forms::Menu*> menus_;
     std::unique_ptr<VersionCheck> versionCheck_;
     std::string reminderMinute_;  // the minute whose due reminders were taken
+    std::string reminderWaitLogged_;  // the minute whose reminders were logged as waiting
 };
 
 // The navigation strip's captions, item 1 to 14.

@@ -128,6 +128,8 @@ void ClockInForm::applyClockInputMode()
     if (typing) {
         inputModeBox.setCaption("输入员工编号");
         staffBox.setEditable(true);
+        // The drop-down offers what the box takes: the codes, not the names of the list mode.
+        genericTables.fillCombo("ygsj", staffBox, "BH", kEmployedCondition);
         staffBox.setText("");
     } else {
         inputModeBox.setCaption("下拉选择员工");

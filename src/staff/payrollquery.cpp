@@ -8,6 +8,8 @@
 #include "platform/datetime.h"
 #include "staff/payrollperiod.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +55,30 @@ PayrollQueryPeriod savedPayrollPeriod(std::string_view savedStart, std::string_v
 }
 
 std::string payrollAmountText(std::string_view text) { return twoDecimalText(readNumber(text)); }
+
+std::vector<std::string> payrollPrintTitle(const std::string& year, const std::string& month, const std::string& period)
+{
+    return {"员工工资表", year + "年" + twoDigitText(month) + "月    " + period};
+}
+
+std::vector<std::string> payrollPrintTotals(const std::vector<std::vector<std::string>>& rows)
+{
+    static const char* const amounts[] = {"基本工资", "提成", "其它提成", "考勤扣款", "补助", "奖励", "扣除", "合计", "无提成合计"};
+    if (rows.empty()) return {};
+    const std::vector<std::string>& captions = rows.front();
+    std::vector<std::string> totals(captions.size());
+    for (std::size_t c = 0; c < captions.size(); ++c) {
+        bool amount = false;
+        for (const char* caption : amounts) amount = amount || captions[c] == caption;
+        if (!amount) continue;
+        double sum = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r) sum += c < rows[r].size() ? readNumber(rows[r][c]) : 0;
+        totals[c] = twoDecimalText(sum);
+    }
+    const bool staffLines = std::find(captions.begin(), captions.end(), "姓名") != captions.end();
+    if (!totals.empty()) totals[0] = "合计 " + std::to_string(rows.size() - 1) + (staffLines ? " 人" : " 条");
+    return totals;
+}
 
 std::string payrollRepairHoursText(std::string_view dispatched, std::string_view completed)
 {

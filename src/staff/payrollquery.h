@@ -5,6 +5,7 @@
 // the four the period knows.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The month's payroll documents (the summary).
 std::string payrollDocumentsCondition(std::string_view monthCode);
@@ -35,6 +36,11 @@ PayrollQueryPeriod savedPayrollPeriod(std::string_view savedStart, std::string_v
 
 // The amount format of the lists: a text read as a number (0 when none), two decimals.
 std::string payrollAmountText(std::string_view text);
+// The printed payroll list's title: "员工工资表", then the month and its period.
+std::vector<std::string> payrollPrintTitle(const std::string& year, const std::string& month, const std::string& period);
+// Its closing line, by the grid's columns (captions first): "合计" with the number of lines in the
+// first column, the sum of each amount column under it, nothing under the others.
+std::vector<std::string> payrollPrintTotals(const std::vector<std::vector<std::string>>& rows);
 // Hours from dispatch to completion, "26.5 小时"; empty unless both are real dates.
 std::string payrollRepairHoursText(std::string_view dispatched, std::string_view completed);
 // A stored number as the lists show it: a number column reads back as "50.0", shown 50; a text

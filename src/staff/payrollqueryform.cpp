@@ -289,7 +289,16 @@ void PayrollQueryForm::openPayrollCalculation()
 
 void PayrollQueryForm::exportPayrollQueryGrid() { listwindow::exportListGrid(高级表格_员工); }
 
-void PayrollQueryForm::printPayrollStaffGrid() { listwindow::printListGrid(高级表格_员工); }
+void PayrollQueryForm::printPayrollStaffGrid()
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 高级表格_员工.rowCount(); ++r) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 0; c < 高级表格_员工.colCount(); ++c) row.push_back(高级表格_员工.cellText(r, c));
+    }
+    listwindow::printListGrid(高级表格_员工, payrollPrintTitle(编辑框1.text(), 编辑框2.text(), 标签_时间段.text()),
+                              payrollPrintTotals(rows));
+}
 
 forms::EGrid& PayrollQueryForm::currentDetailGrid()
 {

@@ -76,6 +76,11 @@ std::string rewardPenaltyStatements(const std::vector<RewardPenaltyLine>& lines,
             statements.clear();
             return "第" + std::to_string(line.row) + "行的金额“" + line.amount + "”不是数字，请输入带正负号的数字，如 100 或 -30.50！";
         }
+        // A remark typed without an amount would be lost with its row.
+        if (readNumber(line.staffId) > 0.0000001 && !lineIsSaved(line) && !isBlankAmount(line.remark)) {
+            statements.clear();
+            return "第" + std::to_string(line.row) + "行有备注，但没有金额，请输入金额（正数为奖励，负数为惩罚扣款）！";
+        }
         if (!lineIsSaved(line)) continue;
         platform::DateTime when = 0;
         // The payroll compares these texts by period, so only a real date and time is stored.

@@ -41,8 +41,9 @@ struct RewardPenaltyLine {
 // A line is saved when it holds a staff member and an amount that is not zero.
 bool lineIsSaved(const RewardPenaltyLine& line);
 // The statements of the saved lines in row order: inserts of manual rows for a new entry, the update
-// of editId for an edit. A saved line whose date is no date and time refuses the save (the message
-// names its row) and gives no statements; the dates are written as yyyy-mm-dd hh:mm.
+// of editId for an edit. A saved line whose date is no date and time, or a member's line with a
+// remark but no amount, refuses the save (the message names its row) and gives no statements; the
+// dates are written as yyyy-mm-dd hh:mm.
 std::string rewardPenaltyStatements(const std::vector<RewardPenaltyLine>& lines, const std::string& editId,
                                     std::vector<std::string>& statements);
 // Runs the statements: a new entry as one batch; an edit under the write lock, only while the

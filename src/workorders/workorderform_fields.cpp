@@ -49,9 +49,9 @@ void WorkOrderForm::fillCustomerFromPartner() { ::fillCustomerFromPartner(workOr
 
 void WorkOrderForm::onHeaderFieldOpen()
 {
-    openFieldPicker(workOrderHeaderPanel, std::string(), 0, 编辑框1);
-    // A pick in the picker window has written the customer's ID by now.
-    fillCustomerFromPartner();
+    // A pick in the picker window has written the customer's ID by now; a picker closed without a
+    // choice leaves the fields as they were.
+    if (openFieldPicker(workOrderHeaderPanel, std::string(), 0, 编辑框1)) fillCustomerFromPartner();
 }
 
 void WorkOrderForm::onHeaderFieldChosen()

@@ -32,10 +32,12 @@ std::string headerFieldText(const std::string& key)
     return workOrderHeaderPanel.getFieldText(workOrderHeaderPanel.findField(key));
 }
 
-void deleteCurrentRow(forms::EGrid& grid)
+bool deleteCurrentRow(forms::EGrid& grid)
 {
     const int row = grid.focusRow();
-    if (row >= 1 && row < grid.rowCount()) grid.deleteRow(row);
+    if (row < 1 || row >= grid.rowCount()) return false;
+    grid.deleteRow(row);
+    return true;
 }
 
 }  // namespace
@@ -83,7 +85,11 @@ void WorkOrderForm::onServicesGridDoubleClick()
 
 void WorkOrderForm::onAddServiceLine() { insertGridRowAfter(高级表格服务, nullptr, 0); }
 
-void WorkOrderForm::onRemoveServiceLine() { deleteCurrentRow(高级表格服务); }
+// The totals follow a removed line at once, as they follow an added or changed one.
+void WorkOrderForm::onRemoveServiceLine()
+{
+    if (deleteCurrentRow(高级表格服务)) recomputeWorkOrderTotals();
+}
 
 void WorkOrderForm::onWorkOrderPartsGridDoubleClick()
 {
@@ -128,7 +134,10 @@ void WorkOrderForm::onWorkOrderPartsGridRightButton()
 
 void WorkOrderForm::onAddPartLine() { insertGridRowAfter(高级表格配件, nullptr, 0); }
 
-void WorkOrderForm::onRemovePartLine() { deleteCurrentRow(高级表格配件); }
+void WorkOrderForm::onRemovePartLine()
+{
+    if (deleteCurrentRow(高级表格配件)) recomputeWorkOrderTotals();
+}
 
 void WorkOrderForm::onChooseWarehouse()
 {

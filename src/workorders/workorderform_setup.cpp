@@ -15,6 +15,7 @@
 #include "data/systemsettings.h"
 #include "documents/documentfields.h"
 #include "documents/documentgrid.h"
+#include "documents/headercheck.h"
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -142,6 +143,7 @@ void WorkOrderForm::setupWorkOrderPanels()
     setupDocumentForm(workOrderLayout, workOrderHeaderPanel, true);
     workOrderHeaderPanel.arrange(10, 10, 26, workOrderHeaderColumns(workOrderOpenMode, workOrderKindId));
     workOrderHeaderPanel.setCurrentFieldKey("'YGID'");
+    dropCustomerWhenTypedOver(workOrderHeaderPanel);
 
     workOrderFinancePanel.attach(画板财务, 编辑框财务, std::string(), "H");
     if (chargesInFeedbackPanel == 1) 选择框检查费结算方式.placeIn(画板2);

@@ -79,7 +79,9 @@ void WorkOrderForm::onDeleteOtherFeeClicked()
 {
     // With the cursor on the header row or on no row there is nothing to delete.
     const int row = 高级表格其它费.focusRow();
-    if (row >= 1 && row < 高级表格其它费.rowCount()) 高级表格其它费.deleteRow(row);
+    if (row < 1 || row >= 高级表格其它费.rowCount()) return;
+    高级表格其它费.deleteRow(row);
+    recomputeWorkOrderTotals();
 }
 
 int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
@@ -100,8 +102,8 @@ int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
         const int i = panel.getCurrentField();
         const std::string key = panel.getFieldKey(i);
         if (i > 0 && (key == "GDDH" || key == "YDDH" || key == "JH1")) searchOrderHistory(i, key, 编辑框1.text());
-        openFieldPicker(panel, 编辑框1.text(), keyCode, 编辑框1);
-        fillCustomerFromPartner();
+        // A choice in the drop-down fills through the after-pick hook; none leaves the fields as typed.
+        if (openFieldPicker(panel, 编辑框1.text(), keyCode, 编辑框1)) fillCustomerFromPartner();
         return 1;
     }
     pendingEditPanel = 1;

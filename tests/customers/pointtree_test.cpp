@@ -38,24 +38,24 @@ TEST_F(PointTreeTest, GroupsAndPointsGrowFromTheNewDatabasesRootWithTheirPaths)
 {
     whenModal([this](forms::Window& w) {
         auto& tree = dynamic_cast<FollowUpPointTreeForm&>(w);
-        EXPECT_EQ(std::vector<std::string>{""}, rows(tree.超级列表框员工));
+        EXPECT_EQ(std::vector<std::string>{"回访要点"}, rows(tree.超级列表框员工));
         EXPECT_EQ(0, tree.超级列表框员工.currentIndex());
         editWith(tree, "增组", {"/", "V-0001", "服务", ""});
         EXPECT_EQ(" 保存成功！", messages().back());
-        EXPECT_EQ((std::vector<std::string>{"", ">服务"}), rows(tree.超级列表框员工));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务"}), rows(tree.超级列表框员工));
         clickRow(tree.超级列表框员工, 1);
         editWith(tree, "新增", {"/服务", "V-0002", "态度好", "5"});
         // The reload keeps the position: the group is current again, its children shown by a click.
         EXPECT_EQ(1, tree.超级列表框员工.currentIndex());
         clickRow(tree.超级列表框员工, 1);
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好"}), rows(tree.超级列表框员工));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好"}), rows(tree.超级列表框员工));
         EXPECT_EQ("5", tree.超级列表框员工.itemText(2, 1));
         EXPECT_EQ(pointtree::kPointIcon, tree.超级列表框员工.itemImage(2));
         // A new point on a point goes to its group; the icon tells the point from the group.
         clickRow(tree.超级列表框员工, 2);
         editWith(tree, "新增", {"/服务", "V-0003", "迟到", "-2.5"});
         clickRow(tree.超级列表框员工, 1);
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>迟到"}), rows(tree.超级列表框员工));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好", ">>迟到"}), rows(tree.超级列表框员工));
         tree.widget()->resize(706, 510);
         forms::pumpEvents();
         const std::string png = renderingPath("followup_tree");
@@ -105,7 +105,7 @@ TEST_F(PointTreeTest, AnEditKeepsThePathAndTheEditorRefusesWithTheWindowOpen)
     clickTool(tree.工具条1, "修改");
     EXPECT_EQ("7.12.31|0|B31|态度 '好' & 快|3.0|真|FW", sqliteTool("select nodeid, isgroup, BH, MC, JE, XS, SPYM from hfxx where ID = 31"));
     // Retired now: the reloaded level leaves it out.
-    EXPECT_EQ((std::vector<std::string>{"", ">服务"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务"}), rows(tree.超级列表框员工));
 
     // Editing a group: no amount or remark, its own name ends the path.
     clickRow(tree.超级列表框员工, 1);
@@ -128,10 +128,10 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     writeElsewhere("insert into hfmx (DJID, HFID, RQ) values ('9', '40', '2026-03-01')");
     FollowUpPointTreeForm tree;
     tree.load();
-    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">准时"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">准时"}), rows(tree.超级列表框员工));
     // The group shows nothing (its only child is retired) and still refuses to go.
     clickRow(tree.超级列表框员工, 1);
-    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">准时"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">准时"}), rows(tree.超级列表框员工));
     clickTool(tree.工具条1, "删除");
     EXPECT_EQ(kPointHasChildrenText, messages().back());
     clickTool(tree.工具条1, "增组");
@@ -146,10 +146,10 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     tree.选择框显示全部.click();
     EXPECT_EQ(3, tree.超级列表框员工.count());
     doubleClickRow(tree.超级列表框员工, 0);
-    EXPECT_EQ(std::vector<std::string>{""}, rows(tree.超级列表框员工));
+    EXPECT_EQ(std::vector<std::string>{"回访要点"}, rows(tree.超级列表框员工));
     clickRow(tree.超级列表框员工, 0);
     clickRow(tree.超级列表框员工, 1);
-    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>旧项", ">准时"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>旧项", ">准时"}), rows(tree.超级列表框员工));
 
     // The last child gone, the group may go; No keeps it.
     clickRow(tree.超级列表框员工, 2);
@@ -162,7 +162,7 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     EXPECT_EQ("1", sqliteTool("select count(*) from hfxx where ID = 12"));
     answer("是");
     clickTool(tree.工具条1, "删除");
-    EXPECT_EQ((std::vector<std::string>{"", ">准时"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">准时"}), rows(tree.超级列表框员工));
     EXPECT_EQ("0", sqliteTool("select count(*) from hfxx where ID in (12, 31)"));
 
     // 修改 on the root reloads the root level and opens nothing.
@@ -170,7 +170,7 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     clickRow(tree.超级列表框员工, 0);
     const std::size_t modals = platform::shownModals().size();
     clickTool(tree.工具条1, "修改");
-    EXPECT_EQ((std::vector<std::string>{"", ">准时", ">新组"}), rows(tree.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">准时", ">新组"}), rows(tree.超级列表框员工));
     EXPECT_EQ(modals, platform::shownModals().size());
 }
 

@@ -46,14 +46,14 @@ TEST_F(SatisfactionTest, SharesPerPointAndRepairerWithTheRepairerFilterAndTheDat
     w.load();
     w.widget()->resize(900, 560);
     forms::pumpEvents();
-    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">质量"}), rows(w.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">质量"}), rows(w.超级列表框员工));
     EXPECT_EQ("接机日期", w.标签_日期.text());
     EXPECT_EQ(platform::makeDateTime(2026, 2, 7), w.日期框1.value());
     EXPECT_EQ(platform::makeDateTime(2026, 3, 9), w.日期框2.value());
 
     // A group with subgroups only opens; 统计 counts its own active points.
     clickRow(w.超级列表框员工, 1);
-    EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>细项", ">质量"}), rows(w.超级列表框员工));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>细项", ">质量"}), rows(w.超级列表框员工));
     EXPECT_EQ(1, w.高级表格1.rowCount());
     testsupport::click(w.按钮统计.widget());
     EXPECT_EQ((std::vector<std::string>{"1 B31 态度好 1(20.00)% 系统管理员", "2 B31 态度好 1(20.00)% 张师傅",
@@ -86,6 +86,33 @@ TEST_F(SatisfactionTest, SharesPerPointAndRepairerWithTheRepairerFilterAndTheDat
     // A group without subgroups is counted on its click.
     clickRow(w.超级列表框员工, 3);
     EXPECT_EQ((std::vector<std::string>{"1 B41 修好 1(50.00)% 系统管理员", "2 B41 修好 1(50.00)% 张师傅"}), lines(w.高级表格1));
+}
+
+// A new database's root group has a name: its row can be chosen, and the points kept directly
+// under it are counted. The page names the statistics.
+class NewDatabaseSatisfaction : public SatisfactionTest {
+protected:
+    void SetUp() override { CustomersTest::SetUp(); }
+};
+
+TEST_F(NewDatabaseSatisfaction, TheRootIsNamedAndItsPointsAreCounted)
+{
+    EXPECT_EQ("1|7|回访要点|", sqliteTool("select isgroup, nodeid, MC, BH from hfxx"));
+    catalogueRow("2", "7", false, "满意", "0");
+    catalogueRow("3", "7", false, "不满意", "-10");
+    catalogueRow("4", "7", true, "服务");
+    writeElsewhere("insert into wxsj (ID, KID, RQ) values (5, '1', '2026-03-01 09:00'), (6, '1', '2026-03-02 09:00')");
+    writeElsewhere("insert into wxyg (DJID, YGID) values ('5', '1'), ('6', '1')");
+    writeElsewhere("insert into hfmx (DJID, HFID, RQ) values ('5', '2', '2026-03-05'), ('6', '3', '2026-03-06')");
+    SatisfactionStatsForm w;
+    w.load();
+    w.widget()->resize(900, 560);
+    forms::pumpEvents();
+    EXPECT_EQ("回访满意度", w.高级选择夹1.itemCaption(0));
+    EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务"}), rows(w.超级列表框员工));
+    clickRow(w.超级列表框员工, 0);
+    testsupport::click(w.按钮统计.widget());
+    EXPECT_EQ((std::vector<std::string>{"1 B2 满意 1(50.00)% 系统管理员", "2 B3 不满意 1(50.00)% 系统管理员"}), lines(w.高级表格1));
 }
 
 TEST(SatisfactionParts, SharesAndTheStatementsCondition)

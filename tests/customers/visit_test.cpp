@@ -41,20 +41,20 @@ TEST_F(VisitTest, TicksUnderTwoGroupsBecomeAnswersAndTheStaffsRewardsThenTheVisi
     whenModal([](forms::Window& window) {
         auto& w = dynamic_cast<FollowUpVisitForm&>(window);
         forms::ListView& list = w.超级列表框员工;
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">质量", ">无关"}), rows(list));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">质量", ">无关"}), rows(list));
         EXPECT_EQ("2026-03-09 14:05", w.回访时间编辑框.text());
         EXPECT_EQ("保存", w.保存按钮1.caption());
         clickRow(list, 1);
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>准时", ">质量", ">无关"}), rows(list));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好", ">>准时", ">质量", ">无关"}), rows(list));
         ASSERT_TRUE(testsupport::clickListCheckBox(list, 2));
         ASSERT_TRUE(testsupport::clickListCheckBox(list, 3));
         // Ticking 准时 clears its sibling; ticking a group row changes nothing else.
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>准时*", ">质量", ">无关"}), rows(list));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好", ">>准时*", ">质量", ">无关"}), rows(list));
         ASSERT_TRUE(testsupport::clickListCheckBox(list, 4));
         EXPECT_TRUE(list.itemChecked(3));
         clickRow(list, 4);
         ASSERT_TRUE(testsupport::clickListCheckBox(list, 5));
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>准时*", ">质量*", ">>返修*", ">无关"}), rows(list));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好", ">>准时*", ">质量*", ">>返修*", ">无关"}), rows(list));
         w.回访形式组合框.choose(4);
         EXPECT_TRUE(w.超级按钮发短信.visible());
         w.回访形式组合框.choose(0);
@@ -81,7 +81,7 @@ TEST_F(VisitTest, TicksUnderTwoGroupsBecomeAnswersAndTheStaffsRewardsThenTheVisi
         EXPECT_EQ("删除", w.保存按钮1.caption());
         EXPECT_EQ("满意", w.回访结果组合框1.text());
         clickRow(w.超级列表框员工, 1);
-        EXPECT_EQ((std::vector<std::string>{"", ">服务", ">>态度好", ">>准时*", ">质量", ">无关"}), rows(w.超级列表框员工));
+        EXPECT_EQ((std::vector<std::string>{"回访要点", ">服务", ">>态度好", ">>准时*", ">质量", ">无关"}), rows(w.超级列表框员工));
         answer("否");
         testsupport::click(w.保存按钮1.widget());
         EXPECT_EQ("确认要删除回访信息吗？", messages().back());

@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Hands, StepFailed, XServer, wait_for  # noqa: E402
 import books  # noqa: E402
+import customers  # noqa: E402
 import month  # noqa: E402
 import orderrange  # noqa: E402
 import refusedsave  # noqa: E402
@@ -76,7 +77,7 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + stores.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + customers.TYPED + stores.TYPED)
         self.program = None
         self.log = None
         self.password = ADMIN_PASSWORD
@@ -708,8 +709,25 @@ def step_receipt(day):
     w.click(734, 50)  # the customer picker
     picker = day.window("请选择.*")
     day.settle()
-    picker.click(160, 123, double=True)  # the order's customer, the default walk-in one
+    # The order's customer, registered with the order: listed under 维修自分类, in order of entry.
+    customer = day.one("SELECT DWID FROM wxsj WHERE ID=%s" % day.order_id)[0]
+    place = int(day.one("SELECT count(*) FROM khsj WHERE XS<>'真' AND LBBM LIKE '%%000000-6%%' AND ID<=%s" % customer)[0])
+    choose_in_combo(day, picker, (266, 76))  # 自分类, by its arrow: 维修自分类
+    day.shot("receipt-customer-picker")
+    picker.click(160, 123 + ROW_PITCH * (place - 1), double=True)
     day.gone("请选择.*")
+    # The picker keeps the category chosen last: the day's later pickers start from 所有分类 again,
+    # and closing it without a choice leaves the receipt's customer.
+    w.click(734, 50)
+    picker = day.window("请选择.*")
+    day.settle()
+    picker.click(266, 76)
+    day.settle()
+    day.hands.key("Up", "Return")
+    day.settle()
+    picker.click(121, 21)  # 关闭
+    day.gone("请选择.*")
+    day.settle()
     day.settle()
     tip_goes_with_a_click_on_its_box(day, w, (636, 16), (155, 80))  # 保存 without a 业务员; 李师傅
     choose_in_combo(day, w, (378, 80))  # 方式: 现金
@@ -1206,7 +1224,7 @@ STEPS = [
     ("exit_backup", step_exit_backup),
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
-] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + stores.STEPS
+] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS + stores.STEPS
 
 
 def main():

@@ -464,6 +464,38 @@ TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnActio
     platform::setClockForTesting({});
 }
 
+// Two workstations meet on the minute: the reminder work that met the other one's write is done as
+// soon as the write is over, in the same minute, and the log tells a wait, not an engine failure.
+TEST_F(MainFormTest, AReminderThatMetAnotherWorkstationsWriteComesLateNotNever)
+{
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 5, 0); });
+    sql("insert into khlx (ID, DJID, TZNR) values (31, '7', '回访')");
+    sql("insert into tctx (ID, BH, DJID, KID, RQ, TXSZ, NR, TXRQ, SJ, LB, YDBZ, S1) values "
+        "(61, '7', '31', 'khlx', '2019-06-18 14:00', '指定{2019-06-18}时间{14:06}', '回访', '2019-06-18 14:06', '14:06', '指定', '', '')");
+    noticePendingText.clear();
+    MainForm& main = logInAndOpen();
+    forms::pumpEvents();
+    testing::internal::CaptureStderr();
+    {
+        testsupport::OtherWorkstationLock other(dir.file("kv_data.wdb"));
+        ASSERT_TRUE(other.held());
+        platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
+        waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
+        QTest::qWait(700);
+        EXPECT_EQ("", noticePendingText);
+    }
+    // The clock stays in the same minute.
+    EXPECT_TRUE(waitFor([] { return noticePendingText.find("联系卡查看:31") != std::string::npos; }, 20000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("1", value("select YDBZ from tctx where ID = 61"));
+    EXPECT_NE(std::string::npos, log.find("database wait: the reminders of 2019-06-18 14:06 wait for another workstation's write"))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("database: database is locked")) << log;
+    EXPECT_TRUE(platform::shownMessages().empty());
+    noticePendingText.clear();
+    platform::setClockForTesting({});
+}
+
 // Work on the window thread lays the wait sheet over the main window, and its time goes in front of
 // the load times in part 3 of the status bar; a main window that has gone leaves both alone.
 TEST_F(MainFormTest, TheWaitSheetCoversTheMainWindowAndItsTimeGoesToTheStatusBar)

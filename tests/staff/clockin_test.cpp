@@ -137,6 +137,41 @@ TEST_F(ClockInTest, InputModeFollowsSysIniAndIsWrittenBackEachTime)
     EXPECT_TRUE(again->staffBox.editable());
 }
 
+// The typed-code mode's drop-down offers the codes it takes, so a picked entry clocks its member in.
+TEST_F(ClockInTest, TheCodeModeOffersTheCodesItTakes)
+{
+    shift("正常班", "08:30", "17:30", "5");
+    member("2", "A01", "张三");
+    member("3", "A02", "李四");
+    member("4", "A03", "王五", "XS='真'");
+    clockAt(8, 30, 0);
+    auto w = open();
+    testsupport::click(w->inputModeBox.widget());
+    forms::pumpEvents();
+    ASSERT_TRUE(w->staffBox.editable());
+    std::vector<std::string> offered;
+    for (int i = 0; i < w->staffBox.count(); ++i) offered.push_back(w->staffBox.itemText(i));
+    EXPECT_EQ((std::vector<std::string>{"000", "A01", "A02"}), offered);
+    EXPECT_EQ("", w->staffBox.text());
+
+    QWidget* box = w->staffBox.widget();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    forms::pumpEvents();
+    ASSERT_TRUE(w->staffBox.droppedDown());
+    auto* view = static_cast<QComboBox*>(box)->view();
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ("A02", w->staffBox.text());
+    platform::shownMessages().clear();
+    testsupport::click(w->clockButton.widget());
+    forms::pumpEvents();
+    EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+    EXPECT_EQ("3|上班", sqliteTool("select YGID, LX from kqdk"));
+}
+
 TEST_F(ClockInTest, ListModeWithOneActiveMemberChoosesIt)
 {
     clockAt(12, 0, 0);

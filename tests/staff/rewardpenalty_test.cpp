@@ -380,6 +380,33 @@ TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
     EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
 }
 
+// A remark typed on a member's row without an amount is refused naming the row, not dropped; a
+// row with only the member picked is still left out.
+TEST_F(RewardPenaltyTest, ARemarkWithoutAnAmountIsRefusedNamingItsRow)
+{
+    rewardPenaltyEditId.clear();
+    RewardPenaltyForm e;
+    e.load();
+    whenPickerTicks({"A01", "A02", "A03"});
+    testsupport::doubleClickCell(e.高级表格1, 1, 2);
+    ASSERT_EQ(4, e.高级表格1.rowCount());
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "10");
+    testsupport::typeIntoCell(e.高级表格1, 2, 5, "late twice");
+    for (const char* amount : {"", "0"}) {
+        platform::clearShownMessages();
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, amount);
+        clickTool(e.工具条单据, "保存");
+        EXPECT_EQ("第2行有备注，但没有金额，请输入金额（正数为奖励，负数为惩罚扣款）！", lastMessage()) << amount;
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+        EXPECT_EQ(0, rewardPenaltySaved);
+    }
+    testsupport::typeIntoCell(e.高级表格1, 2, 4, "-20");
+    clickTool(e.工具条单据, "保存");
+    EXPECT_FALSE(e.loaded());
+    EXPECT_EQ("5|10.0|\n6|-20.0|late twice", sqliteTool("select YGID, JE, BZ from ygjlcf order by ID"));
+}
+
 // An amount read by its leading number ("1,000" as 1, "-30元" as -30) would be stored as typed and
 // read three ways: the entry refuses it naming the row, and stores what it takes as a number.
 TEST_F(RewardPenaltyTest, AnAmountThatIsNotAPlainNumberIsRefusedNamingItsRow)

@@ -56,6 +56,8 @@ FieldPanel::FieldPanel(const FieldPanel& other)
       fields_(other.fields_),
       hooks_(other.hooks_),
       idBoundKeys_(other.idBoundKeys_),
+      typedOverIdKey_(other.typedOverIdKey_),
+      typedOverKeys_(other.typedOverKeys_),
       panelTag_(other.panelTag_),
       rowHeight_(other.rowHeight_),
       leftMargin_(other.leftMargin_),
@@ -78,6 +80,8 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     stopListening(this);
     hooks_ = other.hooks_;
     idBoundKeys_ = other.idBoundKeys_;
+    typedOverIdKey_ = other.typedOverIdKey_;
+    typedOverKeys_ = other.typedOverKeys_;
     panelTag_ = other.panelTag_;
     rowHeight_ = other.rowHeight_;
     leftMargin_ = other.leftMargin_;
@@ -224,6 +228,12 @@ bool FieldPanel::setFieldByKey(const std::string& key, const std::string& id)
 }
 
 void FieldPanel::setCurrentFieldKey(const std::string& keys) { idBoundKeys_ = keys; }
+
+void FieldPanel::setTypedOverKeys(const std::string& idKey, const std::string& keys)
+{
+    typedOverIdKey_ = idKey;
+    typedOverKeys_ = keys;
+}
 void FieldPanel::setPanelTag(const std::string& tag) { panelTag_ = tag; }
 
 void FieldPanel::addOption(int i, const std::string& text, const std::string& id)

@@ -155,6 +155,10 @@ public:
     int getCurrentField() const;
     // Keys of fields whose value must come from a picker, each in single quotes: "'YGID','KFID'".
     void setCurrentFieldKey(const std::string& keys);
+    // A picked record stops being the value of idKey once the operator types over what names it:
+    // a commit that changes the text of one of keys ("'DWID','GDDH'") drops idKey's id, as
+    // blanking an id-bound field does.
+    void setTypedOverKeys(const std::string& idKey, const std::string& keys);
     void setPanelTag(const std::string& tag);
     void addOption(int i, const std::string& text, const std::string& id);
     void clearOptions(int i);
@@ -228,6 +232,8 @@ private:
     std::unique_ptr<WindowSubclass> editorSubclass_;
     std::vector<PanelHook> hooks_;
     std::string idBoundKeys_;
+    std::string typedOverIdKey_;
+    std::string typedOverKeys_;
     std::string panelTag_;
     int rowHeight_ = 0;
     int leftMargin_ = 0;

@@ -291,6 +291,8 @@ std::string FieldPanel::commitField(int i)
             else if (platform::trimGbkSpaces(content).empty())
                 f.id.clear();
         }
+        if (content != f.text && !typedOverIdKey_.empty() && typedOverKeys_.find("'" + f.key + "'") != std::string::npos)
+            if (const int named = findField(typedOverIdKey_); named > 0) fields_[static_cast<std::size_t>(named - 1)].id.clear();
         f.text = content;
         if (f.type == "-1") {
             f.id = content;

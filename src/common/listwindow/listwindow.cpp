@@ -183,11 +183,17 @@ bool exportListGrid(forms::EGrid& grid)
     return exportGridToExcel(grid, *dialog, *progress, false);
 }
 
-void printListGrid(forms::EGrid& grid)
+void printListGrid(forms::EGrid& grid) { printListGrid(grid, {}, {}); }
+
+void printListGrid(forms::EGrid& grid, const std::vector<std::string>& title, const std::vector<std::string>& totals)
 {
     gridToPrint = &grid;
+    gridPrintTitle = title;
+    gridPrintTotals = totals;
     openWindow("GridPrintForm", {WindowPlacement::Modal, &grid.window(), std::string()});
     gridToPrint = nullptr;
+    gridPrintTitle.clear();
+    gridPrintTotals.clear();
 }
 
 void runListQuery(PageQuery& query, const std::string& sql, int pageSize, const std::function<void(int)>& fillPage)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "data/paging.h"
 #include "data/record.h"
@@ -139,5 +140,7 @@ forms::CommonDlg& exportDialog(forms::Window& window);
 bool exportListGrid(forms::EGrid& grid);
 // Prints the grid through the print window of the printing subsystem.
 void printListGrid(forms::EGrid& grid);
+// The same with title lines above the grid and a closing line (cells by the grid's columns) below.
+void printListGrid(forms::EGrid& grid, const std::vector<std::string>& title, const std::vector<std::string>& totals);
 
 }  // namespace listwindow

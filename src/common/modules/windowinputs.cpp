@@ -64,6 +64,8 @@ std::string serviceProgressText;
 int serviceProgressSaved = 0;
 
 forms::EGrid* gridToPrint = nullptr;
+std::vector<std::string> gridPrintTitle;
+std::vector<std::string> gridPrintTotals;
 
 int aboutWindowMode = 0;
 std::string complaintKindId;

@@ -95,6 +95,10 @@ extern int serviceProgressSaved;
 
 // The grid that GridPrintForm prints, set by a list's print command while the window is open.
 extern forms::EGrid* gridToPrint;
+// Printed with it: title lines above the grid (the first one larger), and a closing line of cells
+// by the grid's columns below it; empty for a plain list.
+extern std::vector<std::string> gridPrintTitle;
+extern std::vector<std::string> gridPrintTotals;
 
 // AboutForm: -1 shows the version details; the window sets it back to 0 when it goes.
 extern int aboutWindowMode;

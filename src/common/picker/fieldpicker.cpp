@@ -97,27 +97,28 @@ std::string firstPickedId(const std::string& ids)
 
 namespace {
 
-void pickInWindow(FieldPanel& panel, int i, forms::EditBox& editor, const FieldSource& source)
+bool pickInWindow(FieldPanel& panel, int i, forms::EditBox& editor, const FieldSource& source)
 {
-    if (source.table.empty()) return;
+    if (source.table.empty()) return false;
     pickerFilter = pickerConditionOf(source.condition);
     openPickerForm(source.table, &editor.window());
 
     const std::string id = firstPickedId(pickerResultIds);
-    if (id.empty()) return;
+    if (id.empty()) return false;
     const RecordRow row =
         genericTables.queryFirst(" select ID,MC from " + source.table + " where ID =" + quoteSql(id) + " limit 0,200");
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error);
-        return;
+        return false;
     }
-    if (row.get("ID").empty()) return;
+    if (row.get("ID").empty()) return false;
     const std::string name = row.get("MC");
     editor.setText(name);
     panel.setFieldText(i, name);
     panel.setFieldId(i, row.get("ID"));
     editor.setSelStart(static_cast<int>(name.size()));
+    return true;
 }
 
 void dropDown(FieldPanel& panel, int i, const std::string& searchText, const FieldSource& source)
@@ -138,11 +139,11 @@ void dropDown(FieldPanel& panel, int i, const std::string& searchText, const Fie
 
 }  // namespace
 
-void openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
+bool openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
                      const std::string& extraFilter)
 {
     const int i = panel.getCurrentField();
-    if (i < 1) return;
+    if (i < 1) return false;
     panel.clearOptions(i);
     panel.addOption(i, "", "0");
 
@@ -150,14 +151,14 @@ void openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCo
     const std::string key = panel.getFieldKey(i);
     if (type.empty()) {
         panel.commitEditor();
-        return;
+        return false;
     }
     if (type == "6" || type == "7") {
         if (keyCode != 0)
             selectDateTimeSegment(editor, keyCode);
         else
             panel.openCalendar(1);
-        return;
+        return false;
     }
     const bool pickerType = type == "2" || type == "3" || type == "5";
     if (key == "LXDZ" && (type == "3" || type == "5")) {
@@ -165,14 +166,13 @@ void openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCo
         regionPickerResult.clear();
         openWindow("RegionTreeForm", {WindowPlacement::Modal, &editor.window(), {}});
         if (!regionPickerResult.empty()) editor.setText(regionPickerResult);
-        return;
+        return false;
     }
 
     const FieldSource source = fieldSourceOf(key, panel.getFieldX(i), panel.getFieldG(i), panel.getFieldL(i), extraFilter);
     for (std::size_t n = 0; n < source.fixed.size(); ++n) panel.addOption(i, source.fixed[n], std::to_string(n + 1));
 
-    if (pickerType && keyCode == 0)
-        pickInWindow(panel, i, editor, source);
-    else
-        dropDown(panel, i, searchText, source);
+    if (pickerType && keyCode == 0) return pickInWindow(panel, i, editor, source);
+    dropDown(panel, i, searchText, source);
+    return false;
 }

@@ -20,8 +20,9 @@ struct DictionaryCategory {
 // The 22 categories of the data dictionary, in their order.
 extern const std::vector<DictionaryCategory> dictionaryCategories;
 
-// extraFilter: a condition fragment of the caller, appended for most tables.
-void openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
+// extraFilter: a condition fragment of the caller, appended for most tables. True when the picker
+// window wrote a pick into the field; a drop-down's choice comes later, through the after-pick hook.
+bool openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
                      const std::string& extraFilter = std::string());
 
 // The category code of the field key ("" when none), its caption into caption. With a list view,

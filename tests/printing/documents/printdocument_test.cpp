@@ -6,6 +6,7 @@
 #include "data/sqltext.h"
 #include "platform/datasrc.h"
 #include "platform/ini.h"
+#include "printing/printdata.h"
 #include "printing/templatedesigner.h"
 #include "platform/templatexml.h"
 #include "printing/templatetext.h"
@@ -222,6 +223,51 @@ TEST_F(PrintThroughWindows, AWorkOrderWithoutPartsLosesItsBodyRow)
     EXPECT_EQ("合计金额大写", previews[0].text(body, 1));
     EXPECT_EQ("零", previews[0].text(body, 2));
     EXPECT_TRUE(shows(pdfText("work_order_no_parts"), "WX-0041"));
+}
+
+// A repair order's paper lists every line its charge is made of: the part, then the service, the
+// other fee and the inspection fee, each with its amount. A template's own service columns take the
+// service's values on its line and print empty on a part's.
+TEST_F(PrintThroughWindows, ARepairOrderPrintsItsServicesAndFeesAfterItsParts)
+{
+    run("insert into fwxm (ID, BH, MC, JE) values (3, 'FW-03', '上门维修', 50)");
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, BX, SH, HJFXX, JCF, HJJE) values"
+        " (42, 'WX-0042', 42, '1', '2', '0', '7', '李四家电', '保外', '', '运费-10-用户结算 ', 20, 160)");
+    run("insert into wxmx (DJID, PJID, SL, DJ, JE, ZT, KFID) values ('42', '12', -1, 80, -80, '用户结算', '1')");
+    run("insert into wxfwxm (DJID, FWID, FWJE, JSLX, BZ) values ('42', '3', 50, '用户结算', '')");
+    openOrder("42", [&](WorkOrderForm&) {
+        expectPreview("work_order_services");
+        click(workOrderMainToolbarButtons, "print");
+    });
+    ASSERT_EQ(1u, previews.size());
+    const std::string text = pdfText("work_order_services");
+    const std::vector<std::pair<const char*, const char*>> lines = {
+        {"压缩机", "80.00"}, {"上门维修", "50.00"}, {"运费", "10.00"}, {"检查费", "20.00"}};
+    std::size_t from = 0;
+    for (const auto& [name, amount] : lines) {
+        const std::size_t at = text.find(utf8(name), from);
+        ASSERT_NE(std::string::npos, at) << name << "\n" << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(std::string::npos, line.find(amount)) << line;
+        from = at;
+    }
+    EXPECT_TRUE(shows(text, "壹佰陆拾")) << text;
+
+    // The shop's own template: the service tables' columns beside the part columns.
+    platform::DataSrc own;
+    own.setSize(3, 3);
+    own.setText(1, 1, "%单据编号_wxsj.BH%");
+    own.setText(2, 1, "%名称_pjsj.MC%");
+    own.setText(2, 2, "%服务_fwxm.BH%");
+    own.setText(2, 3, "%金额_wxfwxm.FWJE%");
+    own.setText(3, 1, "%合计金额大写%");
+    ASSERT_EQ(1, fillDocumentPrintData("1", "42", own, 2, "1"));
+    EXPECT_EQ((std::vector<std::string>{"压缩机", "", ""}), (std::vector<std::string>{own.text(2, 1), own.text(2, 2), own.text(2, 3)}));
+    EXPECT_EQ((std::vector<std::string>{"上门维修", "FW-03", "50.00"}),
+              (std::vector<std::string>{own.text(3, 1), own.text(3, 2), own.text(3, 3)}));
+    EXPECT_EQ((std::vector<std::string>{"运费", "", ""}), (std::vector<std::string>{own.text(4, 1), own.text(4, 2), own.text(4, 3)}));
+    EXPECT_EQ("检查费", own.text(5, 1));
+    EXPECT_EQ("壹佰陆拾", own.text(6, 1));
 }
 
 // A template of the shop's own: the staff member behind wxsj.wlygname, the destination warehouse

@@ -11,6 +11,15 @@
 #include "staff/payrollquery.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
+#include "platform/codepage.h"
+#include "platform/forms/bars.h"
+#include "platform/forms/qtbridge.h"
+#include "printing/gridprintform.h"
+#include "printing/pdfcheck.h"
+#include "printing/printpreview.h"
+
+#include <QAction>
+#include <QToolBar>
 
 #include <QTableView>
 
@@ -362,6 +371,38 @@ TEST(PayrollQueryRules, SumsHoursAndAmounts)
     // The date column is one of the four, whatever a stored line holds.
     EXPECT_EQ(std::string::npos, payrollCommissionStatement("RQ or 1=1", "2024-02-26", "2024-03-25", "11").find("1=1"));
     EXPECT_NE(std::string::npos, payrollLinesCondition("202403", "it's").find("'it''s'"));
+}
+
+// The printed payroll says what it is: its title, the month with its period, and a closing line
+// with the sums of the amount columns, read back from the PDF by pdftotext.
+TEST_F(PayrollQueryTest, ThePrintedPayrollHasItsTitleMonthAndTotals)
+{
+    registerPrintingWindows();
+    auto w = open();
+    clickButton(w->搜索单据);
+    ASSERT_EQ(4, w->高级表格_员工.rowCount());
+    const std::string pdf = dir.gbkPath() + "\\payroll.pdf";
+    bool previewed = false;
+    platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+        auto* preview = dynamic_cast<PrintPreviewForm*>(&window);
+        ASSERT_NE(nullptr, preview);
+        previewed = true;
+        auto* bar = static_cast<QToolBar*>(preview->toolbar.widget());
+        for (QAction* action : bar->actions())
+            if (action->text() == forms::toQ("导出PDF")) {
+                platform::scriptedFileChoices().push_back(pdf);
+                testsupport::click(bar->widgetForAction(action));
+            }
+        window.close();
+    });
+    clickButton(w->打印);
+    ASSERT_TRUE(previewed);
+    const std::string text = pdfcheck::pdfText(dir.path() + "/payroll.pdf");
+    for (const char* words : {"员工工资表", "2024年03月", "2024-02-26", "合计 3 人", "7100.50", "8895.00"})
+        EXPECT_NE(std::string::npos, text.find(platform::gbkToUtf8(words))) << words << "\n" << text;
+    // The title comes before the captions, the closing line after the last member.
+    EXPECT_LT(text.find(platform::gbkToUtf8("员工工资表")), text.find(platform::gbkToUtf8("基本工资")));
+    EXPECT_GT(text.find(platform::gbkToUtf8("合计 3 人")), text.find(platform::gbkToUtf8("张三")));
 }
 
 TEST_F(PayrollQueryTest, ExportPrintAndTheCalculation)

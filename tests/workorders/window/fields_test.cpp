@@ -401,6 +401,35 @@ TEST_F(WorkOrderFields, RepairItemListsFollowTheBrandAndCategoryOptions)
     EXPECT_TRUE(messages().empty());
 }
 
+// Closing the customer picker, or the drop-down that Enter opens, without a choice leaves the
+// order as it was: the typed phone stays and the customer type is not set from the preset
+// walk-in customer.
+TEST_F(WorkOrderFields, ACustomerPickerClosedWithoutAChoiceChangesNothing)
+{
+    withNewOrder([&](WorkOrderForm&) {
+        ASSERT_EQ("1", id(workOrderHeaderPanel, "DWID"));
+        typeAndEnter(workOrderHeaderPanel, "GDDH", "0571-8888");
+        // The typed phone has dropped the walk-in customer; picked again, he stays as picked.
+        EXPECT_EQ("", id(workOrderHeaderPanel, "DWID"));
+        workOrderHeaderPanel.setFieldId(workOrderHeaderPanel.findField("DWID"), "1");
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            ASSERT_NE(nullptr, dynamic_cast<PickerForm*>(&window));
+            window.close();
+        });
+        clickField(workOrderHeaderPanel, "DWID", true);
+        EXPECT_TRUE(platform::scriptedModalSteps().empty()) << "the picker did not open";
+        EXPECT_EQ("0571-8888", text(workOrderHeaderPanel, "GDDH"));
+        EXPECT_EQ("", text(workOrderHeaderPanel, "KHLX"));
+        EXPECT_EQ("1", id(workOrderHeaderPanel, "DWID"));
+
+        typeAndEnter(workOrderHeaderPanel, "DWID", "王");
+        if (CalendarForm* popUp = currentCalendarForm()) popUp->close();
+        forms::pumpEvents();
+        EXPECT_EQ("0571-8888", text(workOrderHeaderPanel, "GDDH"));
+        EXPECT_EQ("", text(workOrderHeaderPanel, "KHLX"));
+    });
+}
+
 // The window takes the keyboard when it is activated, but not from the field the operator is in:
 // a click into a field of the inactive window, whose activation arrives after the click, or a
 // message box closed in between, leaves his typing in the field.

@@ -129,20 +129,26 @@ TEST_F(WorkOrderFigures, FeeEditsUpdateTheSubtotalsTheTotalsAndTheChargeAmount)
         EXPECT_EQ("用户结算", form.选择框检查费结算方式.caption());
         EXPECT_EQ("0.00", field(workOrderFinancePanel, "CJHJ"));
 
-        // Deleting an other fee leaves the figures until the next recompute.
+        // Deleting a line moves the figures at once: the other fee, then the service.
         form.高级选择夹返馈.clickItem(3);
         const int rows = form.高级表格其它费.rowCount();
         form.高级表格其它费.setFocusCell(fee, 1);
-        form.超级按钮其它删.click();
+        QTest::mouseClick(form.超级按钮其它删.widget(), Qt::LeftButton);
         EXPECT_EQ(rows - 1, form.高级表格其它费.rowCount());
-        EXPECT_EQ("12.50", form.编辑框其它费合计.text());
-        form.recomputeWorkOrderTotals();
         EXPECT_EQ("0.00", form.编辑框其它费合计.text());
         EXPECT_EQ("50", field(workOrderFinancePanel, "HJJE"));
         // With the cursor on no row the button deletes nothing.
         form.高级表格其它费.setFocusCell(0, 1);
         form.超级按钮其它删.click();
         EXPECT_EQ(rows - 1, form.高级表格其它费.rowCount());
+        form.高级选择夹返馈.clickItem(1);
+        const int services = form.高级表格服务.rowCount();
+        form.高级表格服务.setFocusCell(service, 2);
+        QTest::mouseClick(form.超级按钮服务删.widget(), Qt::LeftButton);
+        EXPECT_EQ(services - 1, form.高级表格服务.rowCount());
+        EXPECT_EQ("0.00", form.编辑框服务项目合计.text());
+        EXPECT_EQ("20", field(workOrderFinancePanel, "HJJE"));
+        EXPECT_EQ("20.00", field(workOrderFinancePanel, "YHHJ"));
     });
 }
 

@@ -217,7 +217,8 @@ TEST_F(WorkOrderGrids, ServiceItemsArePickedOnceEachWithTheWarrantysSettlementTy
         EXPECT_FALSE(form.气球提示框1.shown());
         EXPECT_EQ(modals, platform::shownModals().size());
 
-        // The buttons: an empty line after the current one; removing keeps the numbers and totals.
+        // The buttons: an empty line after the current one; removing keeps the numbers, and the
+        // total follows at once.
         clickCell(grid, 1, kServiceFee);
         form.超级按钮服务加.click();
         EXPECT_EQ((Texts{"2", "", "1", "3"}), column(grid, kServiceId));
@@ -225,7 +226,7 @@ TEST_F(WorkOrderGrids, ServiceItemsArePickedOnceEachWithTheWarrantysSettlementTy
         form.超级按钮服务删.click();
         EXPECT_EQ((Texts{"2", "", "3"}), column(grid, kServiceId));
         EXPECT_EQ((Texts{"1", "", "3"}), column(grid, 0));
-        EXPECT_EQ("260.00", form.编辑框服务项目合计.text());
+        EXPECT_EQ("230.00", form.编辑框服务项目合计.text());
 
         // A pick when the last line holds an item appends behind it.
         answerPicker("1");

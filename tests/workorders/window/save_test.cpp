@@ -75,7 +75,8 @@ protected:
         press(form.画板1, left + width / 2, top + height / 2);
         ASSERT_EQ(key, workOrderHeaderPanel.getCurrentFieldKey());
         form.编辑框1.setText(std::string());
-        QTest::keyClicks(form.编辑框1.widget(), forms::toQ(text));
+        for (QChar c : forms::toQ(text))
+            QTest::sendKeyEvent(QTest::Click, form.编辑框1.widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     static void setRow(forms::EGrid& grid, int r, const SaveCells& cells)
     {
@@ -820,5 +821,54 @@ TEST_F(WorkOrderSave, ACustomerTypedByNameIsRegisteredOnlyWithTheOrder)
         EXPECT_EQ("0571-99999|0000000-6", sqliteTool("select GDDH, LBBM from khsj where ID = " + customer));
         EXPECT_EQ(customer, workOrderHeader.get("DWID"));
         EXPECT_EQ(customer, fieldId("DWID"));
+    });
+}
+
+// A customer typed over the walk-in customer a new order starts with, or over a picked one, is
+// the order's customer: registered in the operator's store with the order, and found by his phone
+// when the next order names him.
+TEST_F(WorkOrderSave, ACustomerTypedOverThePresetOneIsRegisteredAndFoundAgainByPhone)
+{
+    const std::string partnersBefore = count("khsj");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        EXPECT_EQ("1", fieldId("DWID"));
+        EXPECT_EQ("临时客户", field("DWID"));
+        fillNewOrder(form);
+        setField("DWID", "临时客户", "1");
+        setField("GDDH", "");
+        typeField(form, "DWID", "周先生");
+        typeField(form, "GDDH", "0571-5550123");
+        EXPECT_EQ("", fieldId("DWID"));
+        ASSERT_EQ("", form.saveWorkOrder());
+        const std::string customer = sqliteTool("select ID from khsj where MC = '周先生'");
+        ASSERT_NE("", customer);
+        EXPECT_EQ(customer + "|周先生", sqliteTool("select DWID, KHXM from wxsj where ID = " + workOrderId));
+        EXPECT_EQ("0571-5550123|2|0000000-6", sqliteTool("select GDDH, MDID, LBBM from khsj where ID = " + customer));
+        EXPECT_EQ(customer, fieldId("DWID"));
+
+        // The next order: a picked customer typed over by name and phone finds him by the phone.
+        workOrderId.clear();
+        form.loadWorkOrder();
+        fillNewOrder(form);
+        typeField(form, "DWID", "周先生");
+        typeField(form, "GDDH", "0571-5550123");
+        ASSERT_EQ("", form.saveWorkOrder());
+        EXPECT_EQ(customer + "|周先生", sqliteTool("select DWID, KHXM from wxsj where ID = " + workOrderId));
+        // A phone typed over a picked customer drops him too.
+        workOrderId.clear();
+        form.loadWorkOrder();
+        fillNewOrder(form);
+        typeField(form, "GDDH", "0571-5550123");
+        press(form.画板1, 1, 1);
+        EXPECT_EQ("", fieldId("DWID"));
+        EXPECT_EQ("李四家电", field("DWID"));
+    });
+    EXPECT_EQ(std::to_string(std::stoi(partnersBefore) + 1), count("khsj"));
+    // Left unchanged, the picked customer stays.
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillNewOrder(form);
+        typeField(form, "DWID", "李四家电");
+        press(form.画板1, 1, 1);
+        EXPECT_EQ("7", fieldId("DWID"));
     });
 }
