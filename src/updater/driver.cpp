@@ -9,6 +9,7 @@
 #include "platform/dbbackup.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/substringkeys.h"
 #include "updater/routines.h"
 #include "updater/steplist.h"
 #include "updater/steps.h"
@@ -53,6 +54,17 @@ void runStep(const std::string& section)
         updateRowsStep(section);
     else if (kind == "6")
         runFixedRoutine(upgradeState.stepList.value(section, "Date"));
+    // A table made anew has lost its triggers: the steps after it note the orders they change too.
+    if (kind == "1" || kind == "2" || kind == "3" || kind == "6") substringkeys::keepTriggers(upgradeState.upgradeDatabase);
+}
+
+// The orders the row steps changed are caught up in the search index before the run commits; what
+// cannot be is left noted for the main program.
+void keepSearchIndex()
+{
+    if (!substringkeys::hasNotes(upgradeState.upgradeDatabase)) return;
+    showUpgradeProgress("正在更新工单查找索引......");
+    substringkeys::catchUp(upgradeState.upgradeDatabase);
 }
 
 void stampVersion()
@@ -145,6 +157,7 @@ UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
     upgradeState.transactionOpen = true;
     for (const std::string& section : sections) runStep(section);
     finishRowInsert();
+    keepSearchIndex();
     stampVersion();
     if (!upgradeState.upgradeErrors.empty()) return fail();
 
