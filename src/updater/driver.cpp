@@ -116,6 +116,9 @@ bool openUpgradeDatabase()
     }
     // Another workstation's write finishes first rather than failing the upgrade.
     sqlite3_busy_timeout(db, 10000);
+    // Each row step on wxsj fires the search index's triggers and keeps a journal of its own: in
+    // memory, not a temporary file per step.
+    sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
     upgradeState.upgradeDatabase = db;
     return true;
 }
