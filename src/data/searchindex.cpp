@@ -260,7 +260,7 @@ bool fillOrWait(sqlite3* db, Bar& bar)
             done = sqlite3_column_int64(st, 2);
         }
         sqlite3_finalize(st);
-        bar.set(static_cast<double>(done) / 100);
+        if (by != 0) bar.set(static_cast<double>(done) / 100);
         const auto now = std::chrono::steady_clock::now();
         if (by != seenBy || step != seenStep) {
             seenBy = by;
