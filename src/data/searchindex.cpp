@@ -91,8 +91,9 @@ long long mark(sqlite3* db)
     return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
 }
 
-// The wait window's bar while the opening works: moved after each step, and kept painted while one
-// statement runs for seconds (sorting a million orders' keys).
+// The wait window's bar while the opening works: moved after each step, and while one statement runs
+// for seconds (sorting a million orders' keys) kept painted and edging on toward where the next step
+// should bring it, as far as the last step went.
 class Bar {
 public:
     explicit Bar(sqlite3* db) : db_(db) {}
@@ -113,7 +114,10 @@ public:
     }
     void set(double done)
     {
-        percent_ = std::clamp(static_cast<int>(done * 100), 0, 100);
+        done = std::clamp(done, 0.0, 1.0);
+        ahead_ = std::min(1.0, done + std::max(0.01, done - done_));
+        done_ = done;
+        shown_ = std::max(shown_, done);
         if (wait_) paint();
     }
 
@@ -121,17 +125,19 @@ private:
     void paint()
     {
         painted_ = std::chrono::steady_clock::now();
-        platform::showWaitProgress(percent_);
+        platform::showWaitProgress(static_cast<int>(shown_ * 100));
     }
     static int repaint(void* self)
     {
         auto* bar = static_cast<Bar*>(self);
-        if (std::chrono::steady_clock::now() - bar->painted_ >= kRepaintEvery) bar->paint();
+        if (std::chrono::steady_clock::now() - bar->painted_ < kRepaintEvery) return 0;
+        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
+        bar->paint();
         return 0;
     }
     sqlite3* db_;
     std::optional<platform::WaitWindowScope> wait_;
-    int percent_ = 0;
+    double done_ = 0, shown_ = 0, ahead_ = 0;
     std::chrono::steady_clock::time_point painted_;
 };
 

@@ -268,7 +268,7 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
         // Its steps go on once the opening waits for it; its bar shows there.
         for (int i = 0; i < 1000 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sqlite3_exec(other, "update wxsj_substrings_filling set STEP = 1, DONE = 60", nullptr, nullptr, nullptr);
-        for (int i = 0; i < 1000 && bar != 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && bar < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // Its last step: the mark in, the claim out (the keys it wrote left out here).
         sqlite3_exec(other, "insert into wxsj_substrings (S, ID) values ('', 2); delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
     });
@@ -281,7 +281,7 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
     EXPECT_TRUE(searchindex::available());
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
-    EXPECT_EQ(60, bar);
+    EXPECT_GE(bar, 60);
     // It made none of the keys itself.
     EXPECT_EQ("1", scalar("select count(*) from wxsj_substrings"));
 }
