@@ -34,6 +34,9 @@ using substringkeys::kShortestFragment;
 
 // Orders to index from which the opening shows the wait window (some two seconds of work).
 constexpr long long kRowsWorthTheWaitWindow = 50000;
+// Notes a search catches up, a tenth of a second at most; a batch's are caught up over the searches
+// after it, and found meanwhile as noted orders.
+constexpr long long kNotesAtASearch = 2000;
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
@@ -334,14 +337,14 @@ bool attach(sqlite3* db)
     return ok;
 }
 
-void catchUp()
+void catchUp(long long atMost)
 {
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
     sqlite3* db = programDatabase.handle();
     if (!inService || !db || !sqlite3_get_autocommit(db)) return;
     // The next search finds the noted orders all the same: no wait for another workstation's lock.
     const NoLockWait quick;
-    substringkeys::catchUp(db);
+    substringkeys::catchUp(db, {}, atMost);
 }
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
@@ -353,7 +356,7 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
 std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
-    catchUp();
+    catchUp(kNotesAtASearch);
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);

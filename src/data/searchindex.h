@@ -7,6 +7,7 @@
 // catches up with them at the next search (and at opening), and until then a search takes the noted
 // orders as candidates too (platform/substringkeys.h). A file without the index gains it when it is
 // opened.
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ inline constexpr const char* kWaitingForOtherText = "另一台电脑在建索引
 
 // Catches the index up with the noted orders on the program's connection, unless a transaction is
 // open or another workstation holds the file (no wait: the search takes the noted orders as they are).
-void catchUp();
+void catchUp(long long atMost = std::numeric_limits<long long>::max() / 2);
 
 // Whether the last attach found the index in service; the condition below falls back to LIKE alone
 // without it.

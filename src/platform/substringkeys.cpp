@@ -196,7 +196,7 @@ bool hasNotes(sqlite3* db)
     return exists(db, "table", kNotesTable) && platform::sqliteInteger(db, "select exists (select 1 from main.wxsj_substrings_changed)", 0) == 1;
 }
 
-bool catchUp(sqlite3* db, const std::function<void(double)>& progress)
+bool catchUp(sqlite3* db, const std::function<void(double)>& progress, long long atMost)
 {
     if (!hasNotes(db)) return true;
     auto noOrders = [db] { return platform::sqliteInteger(db, "select exists (select 1 from main.wxsj)", 1) == 0; };
@@ -207,7 +207,7 @@ bool catchUp(sqlite3* db, const std::function<void(double)>& progress)
         if (emptied) return true;
     }
     const long long first = platform::sqliteInteger(db, "select min(N) from main.wxsj_substrings_changed", 0);
-    const long long last = platform::sqliteInteger(db, "select max(N) from main.wxsj_substrings_changed", 0);
+    const long long last = std::min(platform::sqliteInteger(db, "select max(N) from main.wxsj_substrings_changed", 0), first + atMost - 1);
     for (long long upTo = std::min(last, first + kNotesAStep - 1);; upTo = std::min(last, upTo + kNotesAStep)) {
         const bool lastStep = upTo >= last;
         if (!inTransaction(db, [&] { return catchUpStep(db, upTo) && (!lastStep || raiseMark(db)); })) return false;

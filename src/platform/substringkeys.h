@@ -8,6 +8,7 @@
 // finds them before they are caught up.
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 
 struct sqlite3;
@@ -46,7 +47,8 @@ bool hasNotes(sqlite3* db);
 
 // Catches the index up with the noted orders, in steps each of a transaction of its own (or, inside
 // the caller's transaction, as part of it). progress gets the share done (0 to 1) after each step.
-// False when a step failed (a busy file): the notes left wait for the next catching up.
-bool catchUp(sqlite3* db, const std::function<void(double)>& progress = {});
+// False when a step failed (a busy file): the notes left wait for the next catching up. atMost
+// limits the notes taken this time.
+bool catchUp(sqlite3* db, const std::function<void(double)>& progress = {}, long long atMost = std::numeric_limits<long long>::max() / 2);
 
 }  // namespace substringkeys

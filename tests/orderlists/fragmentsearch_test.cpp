@@ -214,4 +214,21 @@ TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
     expectSameAsScan(changed);
 }
 
+// A big batch another program wrote is caught up a part at each search, its orders found meanwhile.
+TEST_F(FragmentSearch, ABigBatchIsCaughtUpOverTheSearchesAfterIt)
+{
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
+                   "where v < 9099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
+    const OrderListConditions c = searched("GDDH", "15900002599");
+    EXPECT_EQ((Found{{"2599"}, 1}), list(c));
+    const long long left = std::stoll(sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 9000);
+    EXPECT_EQ((Found{{"2599"}, 1}), list(searched("DWID", "批量客户2599")));
+    EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
+    for (int search = 0; search < 5; ++search) list(c);
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
+}
+
 }  // namespace fragmentsearchtest
