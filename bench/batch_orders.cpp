@@ -148,8 +148,13 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios, executeBatch on the program's connection / the same statements on a plain one:\n");
-    reporter.printInTurn("50,000 orders inserted", "BatchInsertInTurn/iterations:2", 1.5);
-    reporter.printInTurn("the rebuild's delete of 50,000 orders", "RebuildDeleteInTurn/iterations:2", 1.5);
+    for (const auto& [name, benchmark] : {std::pair<const char*, const char*>{"50,000 orders inserted", "BatchInsertInTurn/iterations:2"},
+                                          {"the rebuild's delete of 50,000 orders", "RebuildDeleteInTurn/iterations:2"}}) {
+        reporter.printInTurn(name, benchmark, 1.5);
+        const auto [low, high] = reporter.inTurnRange(benchmark);
+        std::printf("    %.1f ms against %.1f ms CPU, ratios of the runs %.3f to %.3f\n", reporter.inTurnSideMilliseconds(benchmark, true),
+                    reporter.inTurnSideMilliseconds(benchmark, false), low, high);
+    }
     std::sort(catchUpSeconds.begin(), catchUpSeconds.end());
     if (!catchUpSeconds.empty())
         std::printf("the index catching up with a batch: median %.2f s (%.2f to %.2f s wall, %zu times)\n",

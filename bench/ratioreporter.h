@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* kChildCpuCounter = "child_cpu_s";
@@ -191,6 +192,14 @@ public:
         const double r = median(benchmark, &Samples::inTurnCpu);
         printFigure(name, r, target, median(benchmark, &Samples::inTurnWall));
         return r;
+    }
+    // The lowest and highest of a runInTurn benchmark's repetitions' CPU ratios; zeros when it did not run.
+    std::pair<double, double> inTurnRange(const std::string& benchmark) const
+    {
+        auto it = samples.find(benchmark);
+        if (it == samples.end() || it->second.inTurnCpu.empty()) return {0, 0};
+        const auto [low, high] = std::minmax_element(it->second.inTurnCpu.begin(), it->second.inTurnCpu.end());
+        return {*low, *high};
     }
     // Median CPU milliseconds per iteration of side a (or b) of a benchmark that ran runInTurn; 0 when it did not run.
     double inTurnSideMilliseconds(const std::string& benchmark, bool sideA) const

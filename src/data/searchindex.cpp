@@ -315,7 +315,8 @@ bool attach(sqlite3* db)
     // read-only keeps what it has, and its searches read the orders.
     run(db, "drop table if exists main.wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
-    const bool ready = inTransaction(db, "begin immediate", [db] {
+    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersInPlace(db);
+    const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
         const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
         return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
                        "without rowid; create table if not exists main.wxsj_substrings_filling (ID integer primary key, BY integer, "
@@ -329,7 +330,8 @@ bool attach(sqlite3* db)
         ok = ready && fillOrWait(db, bar);
         // What others wrote meanwhile, or since the last opening.
         if (ok && platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_changed", 0) >= kRowsWorthTheWaitWindow) bar.show();
-        ok = ok && substringkeys::catchUp(db, [&bar](double done) { bar.set(0.95 + 0.05 * done); });
+        // Left noted when the file is busy: the searches take the noted orders as candidates.
+        if (ok) substringkeys::catchUp(db, [&bar](double done) { bar.set(0.95 + 0.05 * done); });
     }
     // The connection's first insert is still to come.
     sqlite3_set_last_insert_rowid(db, 0);
