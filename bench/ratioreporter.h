@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* kChildCpuCounter = "child_cpu_s";
@@ -193,7 +194,7 @@ public:
         printFigure(name, r, target, median(benchmark, &Samples::inTurnWall));
         return r;
     }
-    // The lowest and highest of the repetitions' CPU ratios of a benchmark that ran runInTurn.
+    // The lowest and highest of a runInTurn benchmark's repetitions' CPU ratios; zeros when it did not run.
     std::pair<double, double> inTurnRange(const std::string& benchmark) const
     {
         auto it = samples.find(benchmark);

@@ -154,7 +154,6 @@ bool ProgramDatabase::open(const std::string& nativePath)
             // before its statement fails with the engine's message.
             int rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
             if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
-            if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
             if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
             return rc;
         });
@@ -171,7 +170,21 @@ bool ProgramDatabase::open(const std::string& nativePath)
         openRefusal_ = problem.text;
         return false;
     }
+    // Its keys are put in order in temporary tables on disk; the rest of the run keeps what is
+    // temporary in memory: every write to wxsj fires the triggers of the index and the guard, so
+    // each statement keeps a journal of its own, a temporary file written per order otherwise,
+    // which made a batch of orders several times slower. (Changing it drops temporary triggers:
+    // the guard's come after.)
     searchindex::attach(db);
+    int rc = sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK) {
+        openFailure_ = rc;
+        forgetStoredValueGuard(db);
+        sqlite3_close(db);
+        presence_.release();
+        return false;
+    }
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     return true;
@@ -182,6 +195,7 @@ void ProgramDatabase::close()
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_) {
         forgetLeanCounts(db_);
+        forgetStoredValueGuard(db_);
         longread::forget(db_);
         sqlite3_close_v2(db_);
     }

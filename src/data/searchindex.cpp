@@ -1,19 +1,24 @@
 #include "data/searchindex.h"
 
+#include "data/busytimeout.h"
+#include "data/dbconnection.h"
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
 #include "platform/sqliteinteger.h"
+#include "platform/substringkeys.h"
 #include "platform/waitwindow.h"
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <functional>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
-#include <utility>
+#include <thread>
 #include <vector>
 
 namespace searchindex {
@@ -22,23 +27,26 @@ namespace {
 
 std::atomic<bool> inService{false};
 
-struct IndexedColumn {
-    const char* name;
-    char tag;
-};
-const IndexedColumn kColumns[] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}};
+using substringkeys::IndexedColumn;
+using substringkeys::kColumns;
+using substringkeys::kKeyCharacters;
+using substringkeys::kShortestFragment;
 
-// A fragment's first characters find it: the keys hold at most this many, so that the index stays
-// near the size of the text while a fragment of that length is found almost exactly.
-constexpr std::size_t kKeyCharacters = 8;
-constexpr std::size_t kShortestFragment = 3;
-// Orders to add from which the opening shows the wait window (some two seconds of work).
+// Orders to index from which the opening shows the wait window (some two seconds of work).
 constexpr long long kRowsWorthTheWaitWindow = 50000;
+// Notes a search catches up, a tenth of a second at most; a batch's are caught up over the searches
+// after it, and found meanwhile as noted orders.
+constexpr long long kNotesAtASearch = 2000;
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
+// A filling whose workstation has shown no step for this long is taken to have ended with it.
+constexpr auto kFillingGivenUpAfter = std::chrono::seconds(120);
+// How often the bar and the window are brought up to date while one statement runs.
+constexpr auto kRepaintEvery = std::chrono::milliseconds(100);
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool run(sqlite3* db, const std::string& sql) { return run(db, sql.c_str()); }
 
 bool hasTable(sqlite3* db, const char* name)
 {
@@ -52,64 +60,22 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// Every start of a character with at least three characters from it to the end, as the column's tag
-// and up to kKeyCharacters characters, ASCII letters in capitals as LIKE ignores their case.
-template <typename Add>
-void forEachKey(char tag, const unsigned char* text, int size, Add&& add)
+// The keys of the order the statement reads (rowid, GDDH, YDDH, KHXM), written through the insert.
+void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather)
 {
-    if (!text || size <= 0) return;
-    const std::string value = platform::upperAsciiGbk(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at < value.size(); at += platform::gbkCharLength(value, at)) starts.push_back(at);
-    starts.push_back(value.size());
-    const std::size_t characters = starts.size() - 1;
-    std::string key;
-    for (std::size_t i = 0; i + kShortestFragment <= characters; ++i) {
-        const std::size_t end = starts[std::min(characters, i + kKeyCharacters)];
-        key.assign(1, tag);
-        key.append(value, starts[i], end - starts[i]);
-        add(key);
-    }
-}
-
-// The keys of one order's indexed columns, written (insert or ignore) or taken out through the
-// statement; answers how many.
-// column(c) gives the text of kColumns[c] and its size.
-template <typename Column>
-long long applyKeys(sqlite3_stmt* st, long long id, Column&& column)
-{
-    long long n = 0;
+    const long long id = sqlite3_column_int64(read, 0);
+    const unsigned char* texts[3];
+    int sizes[3];
     for (int c = 0; c < 3; ++c) {
-        const auto [text, size] = column(c);
-        forEachKey(kColumns[c].tag, text, size, [&](const std::string& key) {
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(st, 2, id);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-            ++n;
-        });
+        texts[c] = sqlite3_column_text(read, 1 + c);
+        sizes[c] = sqlite3_column_bytes(read, 1 + c);
     }
-    return n;
-}
-
-// kv_substrings(adding, id, GDDH, YDDH, KHXM): the connection's triggers keep the index through it.
-void keepFunction(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    sqlite3* db = sqlite3_context_db_handle(context);
-    const bool adding = sqlite3_value_int(argv[0]) != 0;
-    sqlite3_stmt* st = nullptr;
-    const char* sql = adding ? "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)"
-                             : "delete from main.wxsj_substrings where S = ? and ID = ?";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return sqlite3_result_error(context, "kv_substrings", -1);
-    }
-    applyKeys(st, sqlite3_value_int64(argv[1]), [argv](int c) {
-        const unsigned char* text = sqlite3_value_text(argv[2 + c]);
-        return std::pair(text, sqlite3_value_bytes(argv[2 + c]));
+    substringkeys::forEachKey(texts, sizes, [&](const std::string& key) {
+        sqlite3_bind_text(gather, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(gather, 2, id);
+        sqlite3_step(gather);
+        sqlite3_reset(gather);
     });
-    sqlite3_finalize(st);
-    sqlite3_result_null(context);
 }
 
 // A statement's rows in one transaction of its own (the engine's transaction spans the temporary
@@ -123,24 +89,111 @@ bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& 
     return false;
 }
 
-// The orders the index lacks (the empty key holds the highest order ID read from the file): all
-// of them on the first opening, afterwards those another program added after the last one read.
-// The keys are gathered in a temporary table, put in order there, then written in that order, which
-// keeps the writing of millions of keys to one pass over the file. Each step is a short transaction
-// of its own: another workstation opening or saving meanwhile waits a moment at most. A first filling
-// of a big shop takes a while: the wait window shows how far it has come. Until the last step has
-// written the mark, the index is not in service, and an opening meanwhile takes up the filling anew.
-bool fill(sqlite3* db)
+long long mark(sqlite3* db)
 {
-    const long long upTo = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", 0);
+    return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
+}
+
+// The wait window's bar while the opening works: moved after each step, and while one statement runs
+// for seconds (sorting a million orders' keys) kept painted and edging on toward where the next step
+// should bring it, as far as the last step went.
+class Bar {
+public:
+    explicit Bar(sqlite3* db) : db_(db) {}
+    ~Bar()
+    {
+        if (wait_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    void show()
+    {
+        if (wait_) return;
+        wait_.emplace();
+        sqlite3_progress_handler(db_, 20000, &Bar::repaint, this);
+    }
+    void tell(const std::string& text)
+    {
+        show();
+        platform::showWaitText(text);
+    }
+    void set(double done)
+    {
+        done = std::clamp(done, 0.0, 1.0);
+        ahead_ = std::min(1.0, done + std::max(0.01, done - done_));
+        done_ = done;
+        shown_ = std::max(shown_, done);
+        if (wait_) paint();
+    }
+
+private:
+    void paint()
+    {
+        painted_ = std::chrono::steady_clock::now();
+        platform::showWaitProgress(static_cast<int>(shown_ * 100));
+    }
+    static int repaint(void* self)
+    {
+        auto* bar = static_cast<Bar*>(self);
+        if (std::chrono::steady_clock::now() - bar->painted_ < kRepaintEvery) return 0;
+        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
+        bar->paint();
+        return 0;
+    }
+    sqlite3* db_;
+    std::optional<platform::WaitWindowScope> wait_;
+    double done_ = 0, shown_ = 0, ahead_ = 0;
+    std::chrono::steady_clock::time_point painted_;
+};
+
+// The workstation making the index notes itself in wxsj_substrings_filling (one row: its token, its
+// steps so far and its bar), so that another opening meanwhile waits for it rather than repeating
+// the work.
+class Filling {
+public:
+    explicit Filling(sqlite3* db) : db_(db)
+    {
+        std::random_device random;
+        token_ = (static_cast<long long>(random()) << 31) ^ random();
+    }
+    // Takes the filling on unless another workstation is at it; a claim not moved on since the
+    // workstation gave it up (gone) is taken over.
+    bool claim(long long givenUp)
+    {
+        bool mine = false;
+        inTransaction(db_, "begin immediate", [&] {
+            const long long by = platform::sqliteInteger(db_, "select BY from main.wxsj_substrings_filling where ID = 1", 0);
+            if (by != 0 && by != givenUp) return true;
+            mine = run(db_, "insert or replace into main.wxsj_substrings_filling (ID, BY, STEP, DONE) values (1, " + std::to_string(token_) +
+                                ", 0, 0)");
+            return mine;
+        });
+        return mine;
+    }
+    // After each step: false when another workstation has taken the filling over.
+    bool step(double done)
+    {
+        return run(db_, "update main.wxsj_substrings_filling set STEP = STEP + 1, DONE = " + std::to_string(static_cast<int>(done * 100)) +
+                            " where ID = 1 and BY = " + std::to_string(token_)) &&
+               sqlite3_changes(db_) == 1;
+    }
+    std::string release() const { return "delete from main.wxsj_substrings_filling where BY = " + std::to_string(token_) + ";"; }
+
+private:
+    sqlite3* db_;
+    long long token_ = 0;
+};
+
+// The orders the index lacks: all of them on the first opening (the mark, the empty key, is written
+// at the end). The keys are gathered in a temporary table, put in order there, then written in that
+// order, which keeps the writing of millions of keys to one pass over the file. Each step is a short
+// transaction of its own: another workstation saving meanwhile waits a moment at most. The triggers
+// are in place before it starts, so what others write meanwhile is noted and caught up after.
+bool fill(sqlite3* db, Filling& filling, Bar& bar)
+{
     const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
-    if (last <= upTo) return true;
-    std::optional<platform::WaitWindowScope> wait;
-    if (last - upTo >= kRowsWorthTheWaitWindow) wait.emplace();
-    int shown = -1;
+    if (last >= kRowsWorthTheWaitWindow) bar.show();
     auto progress = [&](double done) {
-        const int percent = static_cast<int>(done * 100);
-        if (wait && percent != shown) platform::showWaitProgress(shown = percent);
+        bar.set(done);
+        return filling.step(done);
     };
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
@@ -150,21 +203,15 @@ bool fill(sqlite3* db)
     bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
                   SQLITE_OK &&
               sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
-    for (long long from = upTo; ok && from < last; from += kOrdersAStep) {
+    for (long long from = 0; ok && from < last; from += kOrdersAStep) {
         ok = inTransaction(db, "begin", [&] {
             sqlite3_bind_int64(read, 1, from);
             sqlite3_bind_int64(read, 2, std::min(last, from + kOrdersAStep));
             int rc;
-            while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-                applyKeys(gather, sqlite3_column_int64(read, 0), [read](int c) {
-                    const unsigned char* text = sqlite3_column_text(read, 1 + c);
-                    return std::pair(text, sqlite3_column_bytes(read, 1 + c));
-                });
-            }
+            while ((rc = sqlite3_step(read)) == SQLITE_ROW) gatherKeys(read, gather);
             sqlite3_reset(read);
             return rc == SQLITE_DONE;
-        });
-        progress(0.4 * static_cast<double>(std::min(last, from + kOrdersAStep) - upTo) / static_cast<double>(last - upTo));
+        }) && progress(0.4 * static_cast<double>(std::min(last, from + kOrdersAStep)) / static_cast<double>(last));
     }
     sqlite3_finalize(read);
     sqlite3_finalize(gather);
@@ -176,8 +223,7 @@ bool fill(sqlite3* db)
     for (std::size_t t = 0; ok && t < tags.size(); ++t) {
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
                                              "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
-        ok = run(db, sort.c_str());
-        progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
+        ok = run(db, sort) && progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
     }
     run(db, "drop table if exists temp.kv_substrings_fill");
     const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
@@ -185,33 +231,56 @@ bool fill(sqlite3* db)
     ok = ok && sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_sorted "
                                       "where N > ? and N <= ?", -1, &write, nullptr) == SQLITE_OK;
     for (long long from = 0; ok && from < keys; from += kKeysAStep) {
-        progress(0.5 + 0.5 * static_cast<double>(from) / static_cast<double>(keys));
         ok = inTransaction(db, "begin immediate", [&] {
             sqlite3_bind_int64(write, 1, from);
             sqlite3_bind_int64(write, 2, from + kKeysAStep);
             const bool done = sqlite3_step(write) == SQLITE_DONE;
             sqlite3_reset(write);
             return done;
-        });
+        }) && progress(0.5 + 0.45 * static_cast<double>(std::min(keys, from + kKeysAStep)) / static_cast<double>(keys));
     }
     sqlite3_finalize(write);
-    const std::string mark = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
-                             std::to_string(last) + ")";
-    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, mark.c_str()); });
+    const std::string done = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
+                             std::to_string(last) + ");" + filling.release();
+    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
+    if (!ok) run(db, filling.release());
+    bar.set(0.95);
     run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted");
     return ok;
 }
 
-// Temporary: they live with this connection and call its kv_substrings, so another program writing
-// the file meets no unknown function.
-const char* const kTriggers =
-    "create temp trigger if not exists kv_substrings_insert after insert on main.wxsj begin "
-    "select kv_substrings(1, new.rowid, new.GDDH, new.YDDH, new.KHXM); end;"
-    "create temp trigger if not exists kv_substrings_update after update of ID, GDDH, YDDH, KHXM on main.wxsj begin "
-    "select kv_substrings(0, old.rowid, old.GDDH, old.YDDH, old.KHXM); "
-    "select kv_substrings(1, new.rowid, new.GDDH, new.YDDH, new.KHXM); end;"
-    "create temp trigger if not exists kv_substrings_delete after delete on main.wxsj begin "
-    "select kv_substrings(0, old.rowid, old.GDDH, old.YDDH, old.KHXM); end;";
+// Makes the index, or waits while another workstation makes it (its bar shown here), until it is
+// whole; false when the file is busy past the wait or the filling fails.
+bool fillOrWait(sqlite3* db, Bar& bar)
+{
+    Filling filling(db);
+    long long seenBy = 0, seenStep = -1, givenUp = 0;
+    auto seenAt = std::chrono::steady_clock::now();
+    while (mark(db) < 0) {
+        if (filling.claim(givenUp)) return fill(db, filling, bar);
+        bar.tell(kWaitingForOtherText);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_stmt* st = nullptr;
+        long long by = 0, step = 0, done = 0;
+        if (sqlite3_prepare_v2(db, "select BY, STEP, DONE from main.wxsj_substrings_filling where ID = 1", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            by = sqlite3_column_int64(st, 0);
+            step = sqlite3_column_int64(st, 1);
+            done = sqlite3_column_int64(st, 2);
+        }
+        sqlite3_finalize(st);
+        if (by != 0) bar.set(static_cast<double>(done) / 100);
+        const auto now = std::chrono::steady_clock::now();
+        if (by != seenBy || step != seenStep) {
+            seenBy = by;
+            seenStep = step;
+            seenAt = now;
+        } else if (now - seenAt >= kFillingGivenUpAfter) {
+            givenUp = by;
+        }
+    }
+    return true;
+}
 
 std::string hexOf(const std::string& bytes)
 {
@@ -241,21 +310,43 @@ void setAvailableForTesting(bool on) { inService = on; }
 bool attach(sqlite3* db)
 {
     inService = false;
-    if (!db) return false;
-    if (sqlite3_create_function_v2(db, "kv_substrings", 5, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    if (!hasTable(db, "wxsj")) return false;
+    if (!db || !hasTable(db, "wxsj")) return false;
     // The full-text index of earlier versions gives way to this one; a file busy past the wait or
     // read-only keeps what it has, and its searches read the orders.
     run(db, "drop table if exists main.wxsj_search");
-    run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid");
-    // The triggers first: what this connection writes is kept from the start.
-    const bool filled = hasTable(db, "wxsj_substrings") && run(db, kTriggers) && fill(db);
+    // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
+    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersInPlace(db);
+    const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
+        const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
+        return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
+                       "without rowid; create table if not exists main.wxsj_substrings_filling (ID integer primary key, BY integer, "
+                       "STEP integer, DONE integer)") &&
+               (!untrusted || run(db, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
+               substringkeys::placeTriggers(db);
+    });
+    bool ok = false;
+    {
+        Bar bar(db);
+        ok = ready && fillOrWait(db, bar);
+        // What others wrote meanwhile, or since the last opening.
+        if (ok && platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_changed", 0) >= kRowsWorthTheWaitWindow) bar.show();
+        // Left noted when the file is busy: the searches take the noted orders as candidates.
+        if (ok) substringkeys::catchUp(db, [&bar](double done) { bar.set(0.95 + 0.05 * done); });
+    }
     // The connection's first insert is still to come.
     sqlite3_set_last_insert_rowid(db, 0);
-    if (!filled) return false;
-    inService = true;
-    return true;
+    inService = ok;
+    return ok;
+}
+
+void catchUp(long long atMost)
+{
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    if (!inService || !db || !sqlite3_get_autocommit(db)) return;
+    // The next search finds the noted orders all the same: no wait for another workstation's lock.
+    const NoLockWait quick;
+    substringkeys::catchUp(db, {}, atMost);
 }
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
@@ -267,6 +358,7 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
 std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
+    catchUp(kNotesAtASearch);
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);
@@ -288,7 +380,8 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
                   " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    return ranges;
+    // Orders noted since the index last caught up are candidates whatever their text.
+    return ranges + " union all select c.ID from wxsj_substrings_changed c";
 }
 
 }  // namespace searchindex

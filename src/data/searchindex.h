@@ -3,9 +3,11 @@
 // at the counter is found without reading every order. Its table (wxsj_substrings) holds, for every
 // character of a column's text with two more after it, the text from there (at most eight
 // characters, behind the column's one-letter tag) with the order's ID: a fragment is a range of it.
-// The connection keeps it with triggers of its own (temporary ones, so that another program writing
-// the file meets no unknown function); a file without it gains it when it is opened, and rows added
-// meanwhile by another program are added at the next opening.
+// Triggers stored in the file note every order any program adds, changes or deletes; the index
+// catches up with them at the next search (and at opening), and until then a search takes the noted
+// orders as candidates too (platform/substringkeys.h). A file without the index gains it when it is
+// opened.
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +19,19 @@ namespace searchindex {
 // The columns of wxsj the index holds.
 bool isIndexedColumn(std::string_view column);
 
-// Registers kv_utf8 on the connection, makes the index when the file lacks it (filling it from the
-// orders: the one slow step, on an older file's first opening), adds the orders it lacks and puts the
-// triggers in place. A busy or read-only file is left without the index: the searches then read every
+// Makes the index when the file lacks it, with the triggers in place first (filling it from the
+// orders: the one slow step, on an older file's first opening, with the wait window's bar; while
+// another workstation makes it, the opening waits for it and says so), then catches up with the
+// noted orders. A busy or read-only file is left without the index: the searches then read every
 // order, as before. Answers whether the index serves this connection.
 bool attach(sqlite3* db);
+
+// The text of the wait window while another workstation makes the index.
+inline constexpr const char* kWaitingForOtherText = "另一台电脑在建索引";
+
+// Catches the index up with the noted orders on the program's connection, unless a transaction is
+// open or another workstation holds the file (no wait: the search takes the noted orders as they are).
+void catchUp(long long atMost = std::numeric_limits<long long>::max() / 2);
 
 // Whether the last attach found the index in service; the condition below falls back to LIKE alone
 // without it.

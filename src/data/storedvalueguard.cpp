@@ -107,6 +107,19 @@ bool sameValue(sqlite3_value* x, sqlite3_value* y)
     return n == 0 || std::memcmp(sqlite3_value_blob(x), sqlite3_value_blob(y), static_cast<std::size_t>(n)) == 0;
 }
 
+std::string refusal(const GuardedTable& table, const GuardedColumn& column, sqlite3_value* value, const std::string& problem)
+{
+    const int type = sqlite3_value_type(value);
+    std::string shown;
+    if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        shown = text ? text : "";
+        if (shown.size() > 40) shown = shown.substr(0, 40) + "…";
+    }
+    return std::string(storedValueRefusal) + "字段 " + column.name + "（表 " + table.name + "）" +
+           (shown.empty() ? std::string() : "的值“" + shown + "”") + problem;
+}
+
 // kv_stored(table, first column, pairs, values...): pairs 1 gives new and old value of each column
 // in turn, and a column whose value does not change is not checked.
 void storedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -124,22 +137,78 @@ void storedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         if (index >= table.columns.size()) break;
         sqlite3_value* value = argv[a];
         if (pairs && a + 1 < argc && sameValue(value, argv[a + 1])) continue;
-        const GuardedColumn& column = table.columns[index];
-        const int type = sqlite3_value_type(value);
-        const std::string problem = valueProblem(column, value);
+        const std::string problem = valueProblem(table.columns[index], value);
         if (problem.empty()) continue;
-        std::string shown;
-        if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            shown = text ? text : "";
-            if (shown.size() > 40) shown = shown.substr(0, 40) + "…";
-        }
-        const std::string message = std::string(storedValueRefusal) + "字段 " + column.name + "（表 " + table.name +
-                                    "）" + (shown.empty() ? std::string() : "的值“" + shown + "”") + problem;
+        const std::string message = refusal(table, table.columns[index], value, problem);
         sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
         return;
     }
     sqlite3_result_null(context);
+}
+
+// The guarded columns of the row with the given row ID, as the insert left them, each checked as an
+// update's changed value is.
+struct RowReads {
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements;
+    ~RowReads()
+    {
+        for (auto& [table, st] : statements) sqlite3_finalize(st);
+    }
+};
+
+// The row reads of each connection, finalized before it closes (see forgetStoredValueGuard).
+std::map<sqlite3*, std::unique_ptr<RowReads>>& rowReads()
+{
+    // Never destroyed: the program's connection closes as static objects go away.
+    static auto* reads = new std::map<sqlite3*, std::unique_ptr<RowReads>>;
+    return *reads;
+}
+
+// kv_stored_row(table, row ID), after an insert: the row read back by its row ID. A statement that
+// names every column in a trigger costs its compiling at each insert statement, which a batch of
+// many single-row inserts (an import) paid once per row.
+void storedRowFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* tables = static_cast<const GuardedTables*>(sqlite3_user_data(context));
+    const auto* tableName = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto found = tables->find(std::string_view(tableName ? tableName : ""));
+    if (found == tables->end()) return sqlite3_result_null(context);
+    const GuardedTable& table = found->second;
+    sqlite3* db = sqlite3_context_db_handle(context);
+    std::unique_ptr<RowReads>& reads = rowReads()[db];
+    if (!reads) reads = std::make_unique<RowReads>();
+    sqlite3_stmt*& st = reads->statements[table.name];
+    if (!st) {
+        std::string sql = "select ";
+        for (std::size_t i = 0; i < table.columns.size(); ++i) sql += (i ? "," : "") + quotedName(table.columns[i].name);
+        sql += " from main." + quotedName(table.name) + " where rowid = ?";
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            return sqlite3_result_error(context, "kv_stored_row", -1);
+        }
+    }
+    sqlite3_bind_value(st, 1, argv[1]);
+    std::string message;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < table.columns.size() && message.empty(); ++i) {
+            sqlite3_value* value = sqlite3_column_value(st, static_cast<int>(i));
+            const std::string problem = valueProblem(table.columns[i], value);
+            if (!problem.empty()) message = refusal(table, table.columns[i], value, problem);
+        }
+    }
+    sqlite3_reset(st);
+    if (!message.empty()) return sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
+    sqlite3_result_null(context);
+}
+
+bool hasRowId(sqlite3* db, const std::string& table)
+{
+    sqlite3_stmt* st = nullptr;
+    bool rowid = false;
+    if (sqlite3_prepare_v2(db, ("select rowid from main." + quotedName(table) + " limit 0").c_str(), -1, &st, nullptr) == SQLITE_OK) rowid = true;
+    sqlite3_finalize(st);
+    return rowid;
 }
 
 // The body of a trigger: one call per chunk of columns, with OLD beside NEW for an update.
@@ -215,8 +284,11 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
     return rule;
 }
 
+void forgetStoredValueGuard(sqlite3* db) { rowReads().erase(db); }
+
 bool registerStoredValueGuard(sqlite3* db)
 {
+    forgetStoredValueGuard(db);
     auto tables = std::make_unique<GuardedTables>();
     sqlite3_stmt* list = nullptr;
     if (sqlite3_prepare_v2(db, "select name from main.sqlite_master where type='table' and name not like 'sqlite%'", -1,
@@ -230,6 +302,8 @@ bool registerStoredValueGuard(sqlite3* db)
     // over whole or not at all.
     std::map<std::string, std::vector<GuardedColumn>> opened;
     for (const std::string& name : names) {
+        // The search index's own tables are written by the program alone, key by key.
+        if (name.rfind("wxsj_substrings", 0) == 0) continue;
         GuardedTable table;
         table.name = name;
         if (!readColumns(db, name, table.columns)) return false;
@@ -244,11 +318,18 @@ bool registerStoredValueGuard(sqlite3* db)
                                    [](void* p) { delete static_cast<GuardedTables*>(p); }) != SQLITE_OK)
         return false;
 
+    if (sqlite3_create_function_v2(db, "kv_stored_row", 2, SQLITE_UTF8, shared, storedRowFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+
     std::string script;
     for (const auto& [name, table] : *shared) {
         const std::string on = " on main." + quotedName(name) + " begin ";
-        script += "create temp trigger if not exists " + quotedName("kv_guard_insert_" + name) + " before insert" + on +
-                  triggerBody(table, false) + " end;";
+        if (hasRowId(db, name))
+            script += "create temp trigger if not exists " + quotedName("kv_guard_insert_" + name) + " after insert" + on +
+                      "select kv_stored_row(" + quoteSql(name) + ", NEW.rowid); end;";
+        else
+            script += "create temp trigger if not exists " + quotedName("kv_guard_insert_" + name) + " before insert" + on +
+                      triggerBody(table, false) + " end;";
         script += "create temp trigger if not exists " + quotedName("kv_guard_update_" + name) + " before update" + on +
                   triggerBody(table, true) + " end;";
     }

@@ -16,6 +16,8 @@ inline constexpr double storedNumberLimit = 1e15;
 // trigger pair per table (the file itself is not changed, so older programs sharing it are not
 // touched). An update checks only the columns it changes, so old rows stay writable.
 bool registerStoredValueGuard(sqlite3* db);
+// Lets go of what the guard keeps for the connection; before it closes.
+void forgetStoredValueGuard(sqlite3* db);
 
 // The start of every refusal the guard gives, which callers may recognise.
 inline constexpr std::string_view storedValueRefusal = "数据未保存：";

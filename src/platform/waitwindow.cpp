@@ -6,6 +6,7 @@ namespace {
 std::function<void()> showWait;
 std::function<void()> hideWait;
 std::function<void(int)> progressWait;
+std::function<void(const std::string&)> textWait;
 
 }  // namespace
 
@@ -20,6 +21,13 @@ void setWaitProgressHandler(std::function<void(int percent)> progress) { progres
 void showWaitProgress(int percent)
 {
     if (progressWait) progressWait(percent);
+}
+
+void setWaitTextHandler(std::function<void(const std::string& text)> text) { textWait = std::move(text); }
+
+void showWaitText(const std::string& text)
+{
+    if (textWait) textWait(text);
 }
 
 WaitWindowScope::WaitWindowScope()

@@ -2,6 +2,7 @@
 // The wait window for work below the window layer. The window layer installs its sheet; until then
 // nothing shows. A scope shows the window for its lifetime, so every way out closes it again.
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -11,6 +12,9 @@ void setWaitWindowHandlers(std::function<void()> show, std::function<void()> hid
 // is up, and nothing shows without it.
 void setWaitProgressHandler(std::function<void(int percent)> progress);
 void showWaitProgress(int percent);
+// Work that waits on something else says what, in place of the window's usual text until it closes.
+void setWaitTextHandler(std::function<void(const std::string& text)> text);
+void showWaitText(const std::string& text);
 
 class WaitWindowScope {
 public:

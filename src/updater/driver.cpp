@@ -9,6 +9,7 @@
 #include "platform/dbbackup.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/substringkeys.h"
 #include "updater/routines.h"
 #include "updater/steplist.h"
 #include "updater/steps.h"
@@ -53,6 +54,17 @@ void runStep(const std::string& section)
         updateRowsStep(section);
     else if (kind == "6")
         runFixedRoutine(upgradeState.stepList.value(section, "Date"));
+    // A table made anew has lost its triggers: the steps after it note the orders they change too.
+    if (kind == "1" || kind == "2" || kind == "3" || kind == "6") substringkeys::keepTriggers(upgradeState.upgradeDatabase);
+}
+
+// The orders the row steps changed are caught up in the search index before the run commits; what
+// cannot be is left noted for the main program.
+void keepSearchIndex()
+{
+    if (!substringkeys::hasNotes(upgradeState.upgradeDatabase)) return;
+    showUpgradeProgress("正在更新工单查找索引......");
+    substringkeys::catchUp(upgradeState.upgradeDatabase);
 }
 
 void stampVersion()
@@ -101,6 +113,9 @@ bool openUpgradeDatabase(std::string* refusal)
         journalmode::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, upgradeDatabasePresence, [](sqlite3* db) {
             // Another workstation's write finishes first rather than failing the upgrade.
             sqlite3_busy_timeout(db, 10000);
+            // Each row step on wxsj fires the search index's triggers and keeps a journal of its own:
+            // in memory, not a temporary file per step.
+            sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
             return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
         });
     if (refusal) *refusal = opening.refusal;
@@ -145,6 +160,7 @@ UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
     upgradeState.transactionOpen = true;
     for (const std::string& section : sections) runStep(section);
     finishRowInsert();
+    keepSearchIndex();
     stampVersion();
     if (!upgradeState.upgradeErrors.empty()) return fail();
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,7 @@ protected:
             "(7, '1', '', 'Abc王五六七八九十', '13812345678', '13812345678'),"
             "(8, '1', '', '王五', '', '6666')");
     }
+    std::string sqliteToolReads(const std::string& sql) { return sqliteTool(sql); }
     static OrderListConditions searched(const std::string& key, const std::string& text)
     {
         OrderListConditions c;
@@ -151,9 +154,8 @@ TEST_F(FragmentSearch, ADateRangeAndStatesLimitANarrowedSearch)
     EXPECT_EQ(scanned(c), list(c));
 }
 
-// An order changed after it was indexed: through the connection its keys follow it; changed by
-// another program, which keeps no index, the keys left behind only bring it forward for the LIKE
-// to turn away.
+// An order changed after it was indexed: its keys follow it, through the connection or another
+// connection to the file alike.
 TEST_F(FragmentSearch, AnOrderChangedAfterIndexingIsFoundByItsNewTextOnly)
 {
     run("update wxsj set YDDH = '13700009999', KHXM = '赵六合' where ID = 1");
@@ -172,6 +174,61 @@ TEST_F(FragmentSearch, AnOrderChangedAfterIndexingIsFoundByItsNewTextOnly)
         {"GDDH", "13812345678", {}, true},
         {"GDDH", "2345678", {}, true},
     });
+}
+
+// Another program (the sqlite3 tool, which knows nothing of the index) changes, adds and deletes
+// orders: the search lists them by their new text and not by their old, as the LIKE alone does,
+// also while another workstation holds the file so that the index cannot catch up yet.
+TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
+{
+    const std::vector<Case> changed = {
+        {"GDDH", "0000999", {"1"}, true},
+        {"GDDH", "12345678", {"7"}, true},
+        {"DWID", "赵六合", {"1"}, true},
+        {"DWID", "张三丰", {}, true},
+        {"DWID", "钱七八", {"9"}, true},
+        {"GDDH", "2340000", {"9"}, true},
+        {"DWID", "abc王", {"7"}, true},
+    };
+    auto sqliteTool = [this](const std::string& sql) {
+        testsupport::writeFile(dir.file("change.sql"), sql + ";\n");
+        ASSERT_EQ(0, std::system(("sqlite3 '" + dir.file("kv_data.wdb") + "' < '" + dir.file("change.sql") + "'").c_str()));
+    };
+    sqliteTool("update wxsj set YDDH = '13700009999', KHXM = '赵六合' where ID = 1; delete from wxsj where ID = 3; "
+               "insert into wxsj (ID, KID, ZH, KHXM, YDDH) values (9, '1', '', '钱七八', '13812340000')");
+    {
+        // The index cannot catch up while another workstation writes: the noted orders are candidates.
+        WriteElsewhere other(dir.file("kv_data.wdb"), "insert into czjl (MC) values ('x')");
+        ASSERT_TRUE(other.holds());
+        expectSameAsScan(changed);
+    }
+    // Caught up at the next search: the keys follow the orders, nothing is left noted.
+    expectSameAsScan(changed);
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'K赵六合' and ID = 1"));
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where S >= 'K张三丰' and S < 'K张三丰~' and ID = 1"));
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where ID = 3"));
+    // A reopening finds it the same.
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    expectSameAsScan(changed);
+}
+
+// A big batch another program wrote is caught up a part at each search, its orders found meanwhile.
+TEST_F(FragmentSearch, ABigBatchIsCaughtUpOverTheSearchesAfterIt)
+{
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
+                   "where v < 9099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
+    const OrderListConditions c = searched("GDDH", "15900002599");
+    EXPECT_EQ((Found{{"2599"}, 1}), list(c));
+    const long long left = std::stoll(sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 9000);
+    EXPECT_EQ((Found{{"2599"}, 1}), list(searched("DWID", "批量客户2599")));
+    EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
+    for (int search = 0; search < 5; ++search) list(c);
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
 }
 
 }  // namespace fragmentsearchtest

@@ -2,9 +2,11 @@
 // the sqlite3 program.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "platform/dialogs.h"
+#include "platform/substringkeys.h"
 #include "updater/driver.h"
 #include "updater/steplist.h"
 #include "updater/steps.h"
@@ -286,4 +288,27 @@ TEST(UpgradeFileSteps, CopiesWaitBesideTheirTargetUnderTheirOwnName)
     EXPECT_EQ(upgradeState.tempFilePaths[1], upgradeState.runFolder + "\\X.~sk");
     EXPECT_EQ(copyPackageFile("File3"), 1);
     EXPECT_EQ(upgradeState.upgradeErrors, (std::vector<std::string>{"文件复制错误(File3_missing.dll"}));
+}
+
+// Row steps that change work orders keep the search index: before the run commits, the keys follow
+// the orders' new names and numbers, and nothing is left noted for the main program.
+TEST(UpgradeRowSteps, RowStepsOnWorkOrdersKeepTheSearchIndex)
+{
+    StepsRun run({step("5", "wxsj", u(u8"KHXM⊕YDDH"), "", "", u(u8"赵六合⊕13700009999"), u(u8"ID=¤1¤")),
+                  step("4", "wxsj", u(u8"KID⊕KHXM"), "", "", u(u8"1⊕钱七八"))});
+    sqlite3* db = upgradeState.upgradeDatabase;
+    ASSERT_TRUE(execUpgradeSql("insert into wxsj (ID, KID, KHXM, YDDH) values (1, '1', '张三丰', '13812345678')"));
+    ASSERT_TRUE(execUpgradeSql("create table wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid; "
+                               "insert into wxsj_substrings values ('', 1)"));
+    ASSERT_TRUE(substringkeys::placeTriggers(db));
+    ASSERT_TRUE(execUpgradeSql("insert into wxsj_substrings_changed (ID) values (1)"));
+    ASSERT_TRUE(substringkeys::catchUp(db));
+    ASSERT_EQ(run.sql("select count(*) from wxsj_substrings where S = 'K张三丰'"), "1");
+
+    EXPECT_EQ(applyCheckedSteps(run.sections), UpgradeOutcome::Succeeded);
+    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings_changed"), "0");
+    EXPECT_EQ(run.sql("select group_concat(S, ' ') from (select S from wxsj_substrings where ID = 1 and S like 'K%' order by S)"), "K赵六合");
+    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings where ID = 1 and S like 'Y138%'"), "0");
+    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings where ID = 1 and S like 'Y137%'"), "1");
+    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings s join wxsj w on w.ID = s.ID where S = 'K钱七八' and w.KHXM = '钱七八'"), "1");
 }

@@ -126,7 +126,10 @@ void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
     forms::pumpEvents();
-    if (sheet) sheet->close();
+    if (sheet) {
+        sheet->close();
+        sheet->label.setText(kWaitText);
+    }
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
     putInFrontOfWaitTimes(formatWaitSeconds((tickCount() - waitStartTime) / 1000));
@@ -189,6 +192,9 @@ void installWaitWindow()
             forms::pumpEventsOnlyFor(*form);
         else
             forms::pumpEvents();
+    });
+    platform::setWaitTextHandler([](const std::string& text) {
+        if (WaitForm* form = currentWaitForm()) form->label.setText(text);
     });
     static bool shownByScope = false;
     platform::setWaitWindowHandlers(

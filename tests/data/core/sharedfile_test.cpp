@@ -3,10 +3,12 @@
 #include "platform/journalmode.h"
 #include "data/searchindex.h"
 #include "platform/ini.h"
+#include "platform/waitwindow.h"
 #include "support/shortlockwait.h"
 
 #include <sys/vfs.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -358,4 +360,42 @@ TEST(JournalModePlace, AFileThatCannotBeShownLocalCountsAsShared)
     std::filesystem::create_symlink(target, dir.file("linked.wdb"));
     EXPECT_EQ(static_cast<long>(shm.f_type), journalmode::fileSystemType(dir.file("linked.wdb")));
     std::filesystem::remove(target);
+// A workstation opening the file while another makes the index waits for it, says so and shows the
+// other's bar, rather than making it again.
+TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
+{
+    programDatabase.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    // The other workstation has begun: no mark yet, its claim noted, its steps moving on.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings; insert into wxsj_substrings_filling (ID, BY, STEP, DONE) "
+                                             "values (1, 42, 0, 0)", nullptr, nullptr, nullptr));
+    std::vector<std::string> texts;
+    std::atomic<bool> waiting{false};
+    std::atomic<int> bar{-1};
+    platform::setWaitTextHandler([&](const std::string& text) {
+        texts.push_back(text);
+        waiting = true;
+    });
+    platform::setWaitProgressHandler([&bar](int percent) { bar = percent; });
+    std::thread workstation([&] {
+        // Its steps go on once the opening waits for it; its bar shows there.
+        for (int i = 0; i < 1000 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3_exec(other, "update wxsj_substrings_filling set STEP = 1, DONE = 60", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 1000 && bar < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Its last step: the mark in, the claim out (the keys it wrote left out here).
+        sqlite3_exec(other, "insert into wxsj_substrings (S, ID) values ('', 2); delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
+    });
+    const bool opened = dbConnection.open();
+    workstation.join();
+    sqlite3_close(other);
+    platform::setWaitTextHandler({});
+    platform::setWaitProgressHandler({});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(searchindex::available());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
+    EXPECT_GE(bar, 60);
+    // It made none of the keys itself.
+    EXPECT_EQ("1", scalar("select count(*) from wxsj_substrings"));
 }

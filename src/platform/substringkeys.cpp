@@ -1,0 +1,219 @@
+#include "platform/substringkeys.h"
+
+#include "platform/gbktext.h"
+#include "platform/sqliteinteger.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace substringkeys {
+
+namespace {
+
+// Notes caught up in one transaction: a batch's orders cost another workstation a moment at most.
+constexpr long long kNotesAStep = 20000;
+
+const char* const kTriggerNames[] = {"wxsj_substrings_insert", "wxsj_substrings_update", "wxsj_substrings_delete"};
+
+// Plain SQL, so that whatever writes the file notes the orders; the old texts of a changed or deleted
+// order tell which keys to take out. An update that leaves the texts as they were notes nothing.
+const char* const kSchema =
+    "create table if not exists wxsj_substrings_changed (N integer primary key, ID integer not null, "
+    "GONE integer not null default 0, GDDH, YDDH, KHXM);"
+    "create trigger if not exists wxsj_substrings_insert after insert on wxsj begin "
+    "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
+    "create trigger if not exists wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
+    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM begin "
+    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); "
+    "insert into wxsj_substrings_changed (ID) select new.rowid where new.rowid <> old.rowid; end;"
+    "create trigger if not exists wxsj_substrings_delete after delete on wxsj begin "
+    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); end;";
+
+bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool exists(sqlite3* db, const char* type, const char* name)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select 1 from main.sqlite_master where type = ? and name = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+using Key = std::pair<std::string, long long>;
+
+void addKeysOf(sqlite3_stmt* st, int firstColumn, long long id, std::vector<Key>& keys)
+{
+    const unsigned char* texts[3];
+    int sizes[3];
+    for (int c = 0; c < 3; ++c) {
+        texts[c] = sqlite3_column_text(st, firstColumn + c);
+        sizes[c] = sqlite3_column_bytes(st, firstColumn + c);
+    }
+    forEachKey(texts, sizes, [&](const std::string& key) { keys.emplace_back(key, id); });
+}
+
+// Runs the statement once for each key, in the keys' order (one pass over the index's pages).
+bool applyKeys(sqlite3* db, const char* sql, std::vector<Key>& keys)
+{
+    std::sort(keys.begin(), keys.end());
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < keys.size(); ++i) {
+        sqlite3_bind_text(st, 1, keys[i].first.data(), static_cast<int>(keys[i].first.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, keys[i].second);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// The work in a transaction of its own, or inside the caller's.
+template <class Work>
+bool inTransaction(sqlite3* db, Work&& work)
+{
+    if (!sqlite3_get_autocommit(db)) return work();
+    if (!run(db, "begin immediate")) return false;
+    if (work() && run(db, "commit")) return true;
+    if (!sqlite3_get_autocommit(db)) run(db, "rollback");
+    return false;
+}
+
+// The notes up to last caught up: the old texts' keys out, the keys of the orders as they are now in.
+bool catchUpStep(sqlite3* db, long long last)
+{
+    std::vector<Key> gone, added;
+    std::set<long long> ids;
+    sqlite3_stmt* notes = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, GDDH, YDDH, KHXM from main.wxsj_substrings_changed where N <= ?", -1, &notes,
+                                 nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_int64(notes, 1, last);
+        int rc;
+        while ((rc = sqlite3_step(notes)) == SQLITE_ROW) {
+            const long long id = sqlite3_column_int64(notes, 0);
+            ids.insert(id);
+            if (sqlite3_column_int(notes, 1)) addKeysOf(notes, 2, id, gone);
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(notes);
+    sqlite3_stmt* order = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "select GDDH, YDDH, KHXM from main.wxsj where rowid = ?", -1, &order, nullptr) == SQLITE_OK;
+    for (auto id = ids.begin(); ok && id != ids.end(); ++id) {
+        sqlite3_bind_int64(order, 1, *id);
+        const int rc = sqlite3_step(order);
+        if (rc == SQLITE_ROW) addKeysOf(order, 0, *id, added);
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        sqlite3_reset(order);
+    }
+    sqlite3_finalize(order);
+    // Out first: a key the order's old and new texts share stays.
+    ok = ok && applyKeys(db, "delete from main.wxsj_substrings where S = ? and ID = ?", gone) &&
+         applyKeys(db, "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)", added);
+    const std::string done = "delete from main.wxsj_substrings_changed where N <= " + std::to_string(last);
+    return ok && run(db, done.c_str());
+}
+
+// The mark (the empty key) holds the highest order ID the index covers, which older programs read:
+// once every note is caught up, every order is in it.
+bool raiseMark(sqlite3* db)
+{
+    const long long mark = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
+    const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
+    if (mark < 0 || last <= mark || hasNotes(db)) return true;
+    const std::string sql = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
+                            std::to_string(last) + ")";
+    return run(db, sql.c_str());
+}
+
+// Every order gone (the system rebuild): the index is emptied at once rather than key by key.
+bool emptyWithTheOrders(sqlite3* db)
+{
+    const long long mark = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
+    std::string sql = "delete from main.wxsj_substrings; delete from main.wxsj_substrings_changed;";
+    if (mark >= 0) sql += "insert into main.wxsj_substrings (S, ID) values ('', " + std::to_string(mark) + ")";
+    return run(db, sql.c_str());
+}
+
+}  // namespace
+
+void forEachKey(const unsigned char* const texts[3], const int sizes[3], const std::function<void(const std::string&)>& add)
+{
+    std::vector<std::size_t> starts;
+    std::string key;
+    for (int c = 0; c < 3; ++c) {
+        if (!texts[c] || sizes[c] <= 0) continue;
+        // ASCII letters in capitals, as LIKE ignores their case.
+        const std::string value = platform::upperAsciiGbk(std::string_view(reinterpret_cast<const char*>(texts[c]), static_cast<std::size_t>(sizes[c])));
+        starts.clear();
+        for (std::size_t at = 0; at < value.size(); at += platform::gbkCharLength(value, at)) starts.push_back(at);
+        starts.push_back(value.size());
+        const std::size_t characters = starts.size() - 1;
+        // Every start of a character with at least three characters from it to the end.
+        for (std::size_t i = 0; i + kShortestFragment <= characters; ++i) {
+            const std::size_t end = starts[std::min(characters, i + kKeyCharacters)];
+            key.assign(1, kColumns[c].tag);
+            key.append(value, starts[i], end - starts[i]);
+            add(key);
+        }
+    }
+}
+
+bool hasIndex(sqlite3* db) { return exists(db, "table", kIndexTable); }
+
+bool triggersInPlace(sqlite3* db)
+{
+    if (!exists(db, "table", kNotesTable)) return false;
+    for (const char* name : kTriggerNames)
+        if (!exists(db, "trigger", name)) return false;
+    return true;
+}
+
+bool placeTriggers(sqlite3* db) { return run(db, kSchema); }
+
+bool keepTriggers(sqlite3* db)
+{
+    // Without the notes' table the index (if any) was never kept by them: the main program makes it
+    // anew, and triggers put in now would make it look whole.
+    if (!exists(db, "table", kNotesTable) || triggersInPlace(db) || !exists(db, "table", "wxsj")) return true;
+    return placeTriggers(db);
+}
+
+bool hasNotes(sqlite3* db)
+{
+    return exists(db, "table", kNotesTable) && platform::sqliteInteger(db, "select exists (select 1 from main.wxsj_substrings_changed)", 0) == 1;
+}
+
+bool catchUp(sqlite3* db, const std::function<void(double)>& progress, long long atMost)
+{
+    if (!hasNotes(db)) return true;
+    auto noOrders = [db] { return platform::sqliteInteger(db, "select exists (select 1 from main.wxsj)", 1) == 0; };
+    if (noOrders()) {
+        // Asked again under the write lock: an order added meanwhile is caught up below.
+        bool emptied = false;
+        if (!inTransaction(db, [&] { return !noOrders() || (emptied = emptyWithTheOrders(db)); })) return false;
+        if (emptied) return true;
+    }
+    const long long first = platform::sqliteInteger(db, "select min(N) from main.wxsj_substrings_changed", 0);
+    const long long last = std::min(platform::sqliteInteger(db, "select max(N) from main.wxsj_substrings_changed", 0), first + atMost - 1);
+    for (long long upTo = std::min(last, first + kNotesAStep - 1);; upTo = std::min(last, upTo + kNotesAStep)) {
+        const bool lastStep = upTo >= last;
+        if (!inTransaction(db, [&] { return catchUpStep(db, upTo) && (!lastStep || raiseMark(db)); })) return false;
+        if (progress) progress(last > first ? static_cast<double>(upTo - first + 1) / static_cast<double>(last - first + 1) : 1.0);
+        if (lastStep) return true;
+    }
+}
+
+}  // namespace substringkeys

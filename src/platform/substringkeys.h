@@ -1,0 +1,54 @@
+#pragma once
+// What every program that writes the database does for the work orders' substring index
+// (wxsj_substrings, see data/searchindex.h): the keys of an order's phone numbers and name, the
+// triggers stored in the file that note each order a writer adds, changes or deletes
+// (wxsj_substrings_changed, built-in SQL only, so that the sqlite3 tool and older programs run them
+// too), and the catching up of the noted orders, the keys of their old texts taken out and those of
+// their texts now put in. A search takes the noted orders as candidates beside the index's, so it
+// finds them before they are caught up.
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace substringkeys {
+
+inline constexpr const char* kIndexTable = "wxsj_substrings";
+
+// The columns of wxsj the index holds, each with its key's tag.
+struct IndexedColumn {
+    const char* name;
+    char tag;
+};
+inline constexpr IndexedColumn kColumns[3] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}};
+// A fragment's first characters find it: the keys hold at most this many, so that the index stays
+// near the size of the text while a fragment of that length is found almost exactly.
+inline constexpr std::size_t kKeyCharacters = 8;
+inline constexpr std::size_t kShortestFragment = 3;
+inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
+
+// Calls add with each key of the order's three texts (GDDH, YDDH, KHXM; null for none).
+void forEachKey(const unsigned char* const texts[3], const int sizes[3], const std::function<void(const std::string&)>& add);
+
+// Whether the file holds the index and the triggers that note its orders' changes.
+bool hasIndex(sqlite3* db);
+bool triggersInPlace(sqlite3* db);
+// Puts the notes' table and the triggers in place (the main program, as it makes the index).
+bool placeTriggers(sqlite3* db);
+// Puts back triggers a table step took with wxsj when the file's index is kept by them; nothing
+// otherwise. False when they cannot be made.
+bool keepTriggers(sqlite3* db);
+
+// Whether orders are noted that the index has not caught up with.
+bool hasNotes(sqlite3* db);
+
+// Catches the index up with the noted orders, in steps each of a transaction of its own (or, inside
+// the caller's transaction, as part of it). progress gets the share done (0 to 1) after each step.
+// False when a step failed (a busy file): the notes left wait for the next catching up. atMost
+// limits the notes taken this time.
+bool catchUp(sqlite3* db, const std::function<void(double)>& progress = {}, long long atMost = std::numeric_limits<long long>::max() / 2);
+
+}  // namespace substringkeys
