@@ -115,13 +115,9 @@ void setBusyTimeoutForTesting(int ms) { statementBusyTimeoutMs = ms; }
 
 int busyTimeoutMs() { return statementBusyTimeoutMs; }
 
-namespace {
-std::atomic<int> noLockWaitScopes{0};
-}  // namespace
-
-NoLockWait::NoLockWait() { ++noLockWaitScopes; }
-NoLockWait::~NoLockWait() { --noLockWaitScopes; }
-bool NoLockWait::active() { return noLockWaitScopes.load() > 0; }
+NoLockWait::NoLockWait() { countNoLockWaitScope(1); }
+NoLockWait::~NoLockWait() { countNoLockWaitScope(-1); }
+bool NoLockWait::active() { return noLockWaitScopeActive(); }
 
 namespace {
 

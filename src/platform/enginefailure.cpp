@@ -1,8 +1,8 @@
 #include "platform/enginefailure.h"
 
-#include "data/busytimeout.h"
 #include "platform/dialogs.h"
 
+#include <atomic>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -46,7 +46,12 @@ void logLine(const char* topic, std::string_view text)
 
 bool isLockCode(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
+std::atomic<int> noLockWaitScopes{0};
+
 }  // namespace
+
+void countNoLockWaitScope(int delta) { noLockWaitScopes += delta; }
+bool noLockWaitScopeActive() { return noLockWaitScopes.load() > 0; }
 
 std::string engineFailureText(int code, std::string_view engineText)
 {
@@ -54,7 +59,7 @@ std::string engineFailureText(int code, std::string_view engineText)
     if (!text) return std::string(engineText);
     lastEngineText.assign(engineText);
     // Work that does not wait for a lock logs its own wait.
-    if (!(isLockCode(code) && NoLockWait::active())) logLine("database", engineText);
+    if (!(isLockCode(code) && noLockWaitScopeActive())) logLine("database", engineText);
     platform::tellOncePerAction(text);
     return text;
 }

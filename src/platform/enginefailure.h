@@ -26,6 +26,9 @@ std::string engineFailureText(sqlite3* db, const char* message = nullptr);
 // Work nobody asked for that met another workstation's lock (under NoLockWait) is put off, not
 // failed: its lock is not logged as the engine's failure; the work logs this line instead.
 void logDatabaseWait(std::string_view what);
+// The count of live NoLockWait scopes (data/busytimeout.h), kept here so that the failure text knows it.
+void countNoLockWaitScope(int delta);
+bool noLockWaitScopeActive();
 // True for one of the texts above.
 bool isEngineFailureText(std::string_view text);
 // The engine's own words for the last failure mapped on this thread ("" when none yet).

@@ -21,7 +21,7 @@
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
 #include "data/busytimeout.h"
-#include "data/enginefailure.h"
+#include "platform/enginefailure.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"

@@ -360,6 +360,8 @@ TEST(JournalModePlace, AFileThatCannotBeShownLocalCountsAsShared)
     std::filesystem::create_symlink(target, dir.file("linked.wdb"));
     EXPECT_EQ(static_cast<long>(shm.f_type), journalmode::fileSystemType(dir.file("linked.wdb")));
     std::filesystem::remove(target);
+}
+
 // A workstation opening the file while another makes the index waits for it, says so and shows the
 // other's bar, rather than making it again.
 TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
