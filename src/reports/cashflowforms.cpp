@@ -212,16 +212,22 @@ void CashFlowDetailForm::queryCashFlowDetail()
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
     cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, scope));
+    searched_ = range;
+    searchedAccount_ = account;
+    searchedScope_ = scope;
     computeCashFlowDetail(0);
 }
 
 void CashFlowDetailForm::computeCashFlowDetail(int page)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     cashFlowDetailQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowDetailQuery);
+    const cashflow::DetailPage lines = cashflow::readDetailPage(searched_, searchedAccount_, searchedScope_,
+                                                                cashFlowDetailQuery.getOffset(), cashFlowDetailQuery.getPageSize());
+    Pager pager = reports::pagerOf(cashFlowDetailQuery, lines.rows, lines.total);
     hideWaitWindow();
-    if (reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1)) return;
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1) || reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1, &简单超文本框1))
+        return;
     double total = 0;
     int n = 0;
     // The page and its red total row as one fill: the grid keeps the rows the last page left.
@@ -300,19 +306,26 @@ void CashFlowSummaryForm::queryCashFlowSummary()
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const std::string store = store_.condition("wxsj.MDID", 组合框门店);
+    searched_ = range;
+    searchedAccount_ = account;
+    searchedScope_ = store;
+    searchedLineScope_ = cashflow::refusedAccountsCondition("sfkmx.ZHID");
     cashFlowSummaryQuery.setPageSize(100);
-    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, store, cashflow::refusedAccountsCondition("sfkmx.ZHID")));
+    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, searchedScope_, searchedLineScope_));
     computeCashFlowSummary(0);
 }
 
 void CashFlowSummaryForm::computeCashFlowSummary(int page)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     std::array<double, cashflow::kSummaryColumns> totals{};
     cashFlowSummaryQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowSummaryQuery);
+    // Every day of the range, month by month; the page is a part of them.
+    const RecordList days = cashflow::readSummaryDays(searched_, searchedAccount_, searchedScope_, searchedLineScope_);
+    Pager pager = reports::pageOf(cashFlowSummaryQuery, days);
     hideWaitWindow();
-    if (reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1)) return;
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1) || reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1, &简单超文本框1))
+        return;
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {

@@ -440,7 +440,8 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
             ++checked;
         }
     }
-    EXPECT_EQ(5, checked) << "the opening amount, and the detail's and the summary's pages and counts";
+    // The summary's days come whole from its one statement a month, and it counts them itself.
+    EXPECT_EQ(4, checked) << "the opening amount, the detail's page and count, and the summary's days";
     f->close();
     g->close();
 }
