@@ -29,7 +29,27 @@ constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
 
 }  // namespace
 
-std::string plainAmount(std::string_view text) { return text.empty() ? std::string() : moneyNumber(readNumber(text)); }
+std::string plainAmount(std::string_view text)
+{
+    if (text.empty()) return {};
+    // The engine's text of an amount with at most two decimals is already the plain number once its
+    // fraction's trailing zeros are gone: a page of them is not parsed and printed again.
+    const std::size_t sign = text[0] == '-' ? 1 : 0;
+    std::size_t point = sign;
+    while (point < text.size() && text[point] >= '0' && text[point] <= '9') ++point;
+    const std::size_t whole = point - sign;
+    std::size_t end = text.size();
+    bool plain = whole >= 1 && whole <= 12 && (whole == 1 || text[sign] != '0');
+    if (plain && point < text.size()) {
+        std::size_t k = point + 1;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        plain = text[point] == '.' && k == text.size() && k - point - 1 >= 1 && k - point - 1 <= 2;
+        while (end > point + 1 && text[end - 1] == '0') --end;
+        if (end == point + 1) end = point;
+    }
+    if (plain && text.substr(0, end) != "-0") return std::string(text.substr(0, end));
+    return moneyNumber(readNumber(text));
+}
 
 bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError)
 {

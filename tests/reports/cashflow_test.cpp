@@ -5,6 +5,7 @@
 // rows opening their documents, print, export and the statements' plans.
 #include "moneyshop.h"
 
+#include "common/money.h"
 #include "data/dbconnection.h"
 #include "platform/gbktext.h"
 #include "reports/cashflow.h"
@@ -444,6 +445,15 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
     EXPECT_EQ(4, checked) << "the opening amount, the detail's page and count, and the summary's days";
     f->close();
     g->close();
+}
+
+// An amount the engine already wrote plainly is shown as it is; every other text as read and written again.
+TEST(CashFlowAmount, AnAmountShowsAsReadingAndWritingItAgainWould)
+{
+    for (const char* text : {"60", "150.0", "150.5", "12.50", "0.05", "0.0", "-12.30", "-0.00", "-0", "0", "007", "1e3", " 5", "12.345",
+                             "123456789012.5", "1234567890123.25", "-", ".", ".5", "5.", "5.5.5", "1,000", "99.995"})
+        EXPECT_EQ(moneyNumber(readNumber(text)), cashflow::plainAmount(text)) << text;
+    EXPECT_EQ("", cashflow::plainAmount(""));
 }
 
 }  // namespace cashflowtest
