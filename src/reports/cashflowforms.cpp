@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
@@ -202,13 +203,16 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
 
 void CashFlowDetailForm::queryCashFlowDetail()
 {
+    // The accounts, the opening amount and the page are one read for the operator, with one 取消.
+    const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const std::string scope = store_.condition("sfkmx.MDID", 组合框门店) + cashflow::refusedAccountsCondition("sfkmx.ZHID");
     const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(account, scope));
     const std::string amount = opening.get("je");
-    标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
+    // Stopped, it shows no amount rather than a 0.00 nobody read.
+    标签1.setText("期初金额 ：" + (longread::Scope::stopped() ? std::string() : twoDecimalText(readNumber(amount))));
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
     cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, scope));
@@ -302,6 +306,7 @@ void CashFlowSummaryForm::onCashFlowSummaryCreated()
 
 void CashFlowSummaryForm::queryCashFlowSummary()
 {
+    const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
