@@ -375,6 +375,9 @@ void WorkOrderListPanel::search()
             return;
         }
     }
+    // The column layout, the statement's lookups, the page, its count and totals are one read for
+    // the operator, with one 取消: once he stops one, the rest ask nothing and wait for no lock.
+    const longread::Scope read;
     const platform::DateTime now = getCurrentDateTime();
     // A start date that is no date would store a window reaching back to the year 100.
     const std::string start = headerPanel.getFieldText(headerPanel.findField("RQ"));

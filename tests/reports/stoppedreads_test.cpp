@@ -1,5 +1,4 @@
-// A report whose read the operator stops from the wait sheet: another workstation holds the file, the
-// sheet offers 取消 and he clicks it (real events). The window then shows plainly that nothing was
+// A report whose read the operator stops from the wait sheet while another workstation holds the file. The window then shows plainly that nothing was
 // read for the new conditions, with no box and none of the last search's rows, counts or figures.
 #include "moneyshop.h"
 
@@ -13,9 +12,7 @@
 #include "reports/repairmanperformanceform.h"
 #include "platform/forms/barchart.h"
 #include "platform/waitwindow.h"
-
-#include <QTimer>
-#include <sqlite3.h>
+#include "support/stoppedread.h"
 
 #include <functional>
 
@@ -39,24 +36,8 @@ protected:
     // and the other workstation lets go afterwards.
     void stopWhileLocked(forms::Control& button)
     {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
-        bool offered = false;
-        QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            WaitForm* sheet = currentWaitForm();
-            if (!sheet || !sheet->stop.visible()) return;
-            offered = true;
-            clicker.stop();
-            QTest::mouseClick(sheet->stop.widget(), Qt::LeftButton);
-        });
-        clicker.start(30);
         platform::clearShownMessages();
-        clickButton(button);
-        sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        EXPECT_TRUE(offered);
+        EXPECT_TRUE(testsupport::actStoppingTheRead(dir.file("kv_data.wdb"), [&button] { clickButton(button); }));
         EXPECT_EQ(std::vector<std::string>{}, messages()) << "a stopped read is told by the sheet alone";
         EXPECT_EQ(nullptr, currentWaitForm());
     }
