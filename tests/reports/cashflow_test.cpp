@@ -4,6 +4,7 @@
 // against sqlite3 (a document's total once whatever its lines), the drill-down with its kept preset,
 // rows opening their documents, print, export and the statements' plans.
 #include "moneyshop.h"
+#include "otherworkstation.h"
 
 #include "common/money.h"
 #include "data/dbconnection.h"
@@ -496,6 +497,31 @@ TEST_F(CashFlowTest, ReadInMonthsTheReportsAreTheOneStatementsRowsAndSums)
         }
     // A range over several months is read in parts.
     EXPECT_GT(incomestatement::periodParts("wxsj", "SHRQ", {"2026-09-15", "2026-12-31 23:59"}).size(), 3u);
+}
+
+// Ten years of audited sales with their receipts; another workstation saves a customer while both
+// reports read all of them. The reports let go of the file between their months, so each save goes
+// through in a moment rather than after the whole report.
+TEST_F(CashFlowTest, ASaveOnAnotherWorkstationGoesThroughWhileTheReportsRead)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into wxsj (ID, KID, BH, DWID, RQ, SH, SHRQ, HJJE, CJHJ, ZHID, MDID) select 100000 + i, '3', 'XS' || i, '10', "
+        "date('2016-01-01', '+' || (i % 3650) || ' days'), '3', date('2016-01-01', '+' || (i % 3650) || ' days'), i % 97, 0, '2', '1' "
+        "from n");
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into sfkmx (DJID, DWID, RQ, JE, ZHID, MDID, KID) select cast(100000 + i as text), '10', '2016-01-01', i % 89, '2', '1', '3' "
+        "from n");
+    const cashflow::Range all{"SHRQ", "1900-01-01", "2100-12-31 23:59"};
+    SavingWorkstation other(dir.file("kv_data.wdb"));
+    other.start();
+    const RecordList days = cashflow::readSummaryDays(all, -1, "", "");
+    const cashflow::DetailPage page = cashflow::readDetailPage(all, -1, "", 0, 100);
+    other.stop();
+    expectEverySaveWentThrough(other, sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
+    EXPECT_EQ(sqliteTool("select count(distinct substr(RQ, 1, 10)) from wxsj where SHRQ >= '1900-01-01'"), std::to_string(days.count()));
+    EXPECT_EQ(100, page.rows.count());
+    EXPECT_EQ(sqliteTool("select count(*) from wxsj w join sfkmx s on s.DJID = w.ID where w.SHRQ >= '1900-01-01' and s.JE <> 0"),
+              std::to_string(page.total));
 }
 
 // An amount the engine already wrote plainly is shown as it is; every other text as read and written again.
