@@ -38,6 +38,14 @@ inline double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// CPU seconds used so far by the threads a side hands its work to and waits for (the window's reads
+// on their worker thread), counted with the calling thread's when a benchmark sets it.
+inline std::function<double()>& helperCpuSeconds()
+{
+    static std::function<double()> helpers;
+    return helpers;
+}
+
 // The two sides of a figure run in turn within every iteration, each timed on the thread's CPU
 // clock, so that both meet the same load of a shared machine even when it changes from one second
 // to the next (separate benchmarks meet it a repetition apart). Each repetition reports the ratio
@@ -56,12 +64,13 @@ void runInTurn(benchmark::State& state, SideA&& a, SideB&& b, Reset&& reset)
     using Clock = std::chrono::steady_clock;
     double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
     bool aFirst = true;
-    auto timed = [&reset](auto& side, double& cpu, double& wall) {
-        const double c0 = threadCpuSeconds();
+    auto used = [] { return threadCpuSeconds() + (helperCpuSeconds() ? helperCpuSeconds()() : 0); };
+    auto timed = [&reset, &used](auto& side, double& cpu, double& wall) {
+        const double c0 = used();
         const Clock::time_point w0 = Clock::now();
         side();
         wall += std::chrono::duration<double>(Clock::now() - w0).count();
-        cpu += threadCpuSeconds() - c0;
+        cpu += used() - c0;
         reset();
     };
     for (auto _ : state) {
@@ -91,6 +100,9 @@ void runInTurn(benchmark::State& state, SideA&& a, SideB&& b)
 // statements for the same rows and figures.
 struct WindowFigureSides {
     std::function<void()> window, plain, best;
+    // Runs untimed after each side, when set: what the event loop does once a handler has returned
+    // (a shown window paints what its fill changed).
+    std::function<void()> settle = {};
 };
 
 // Registers a window's two figures, each running its sides in turn: base + "WindowInTurn" (the
@@ -100,7 +112,9 @@ inline void registerWindowFigure(const std::string& base, std::function<WindowFi
 {
     benchmark::RegisterBenchmark((base + "WindowInTurn").c_str(), [sides](benchmark::State& state) {
         const WindowFigureSides figure = sides(state);
-        runInTurn(state, figure.window, figure.plain);
+        runInTurn(state, figure.window, figure.plain, [&figure] {
+            if (figure.settle) figure.settle();
+        });
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((base + "StatementsInTurn").c_str(), [sides](benchmark::State& state) {
         const WindowFigureSides figure = sides(state);

@@ -3,6 +3,8 @@
 // detail, each page 1 with its count. For each, the page's search (statement, count, grid, pager
 // bar with the page total) against the same statement and the count it runs with nothing but
 // sqlite3's prepare and step, and those against the best hand-written page and count. Prints the ratios.
+// The pages are shown: each paints what its search changed once the search is over, untimed, as
+// the program's event loop does after the click's handler.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (200000 unless given; 1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/leancount.h"
@@ -122,7 +124,7 @@ WindowFigureSides sidesOf(const Report& r, const Range& range)
     const std::string count = leanCountQuery(programDatabase.handle(), dbConnection.normalizeJoins(sqlrewrite::countQuery(statement)));
     const std::string bestPage = r.bestPage(range.from, range.to), bestCount = r.bestCount(range.from, range.to);
     return {[&f] { f.page.search(); }, [page, count] { benchmark::DoNotOptimize(plainLoop(page) + plainLoop(count)); },
-            [bestPage, bestCount] { benchmark::DoNotOptimize(plainLoop(bestPage) + plainLoop(bestCount)); }};
+            [bestPage, bestCount] { benchmark::DoNotOptimize(plainLoop(bestPage) + plainLoop(bestCount)); }, [] { forms::pumpEvents(); }};
 }
 
 void registerAll()

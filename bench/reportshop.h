@@ -1,9 +1,14 @@
 #pragma once
 // The report shop opened as an administrator at a desk finds it: the connection on the indexed
 // shop of this many orders (its index upgrade run), sys.ini beside it and amounts with two decimals.
+// The window's reads go as in the program, through the reader's worker with the wait sheet's watch,
+// and a figure's CPU time counts the worker's with the window thread's.
+#include "common/dialogs/waitform.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
+#include "data/longread.h"
 #include "platform/files.h"
+#include "ratioreporter.h"
 #include "shopdata.h"
 
 #include <filesystem>
@@ -23,6 +28,8 @@ inline bool openReportShop(long orders)
     sysIniPath = platform::fromNativePath((file.parent_path() / "sys.ini").string());
     amountDecimals = 2;
     currentOperatorRow.set("QX", "#0000=1#");
+    installWaitWindow();
+    helperCpuSeconds() = [] { return longread::readerCpuSeconds(); };
     return true;
 }
 

@@ -46,6 +46,12 @@ std::string renderPagerHtml(Pager& pager)
     return html;
 }
 
+std::string pagerNoteHtml(std::string_view note)
+{
+    return "<table border=1 align=center bordercolor=" + std::to_string(12632256) + "><tr>" + kCellOpen + "   " + std::string(note) +
+           "   " + kCellClose + "</tr></table>";
+}
+
 bool pageLinkTarget(std::string_view eventText, int& page)
 {
     if (eventText.substr(0, 5) != "page:") return false;

@@ -12,3 +12,9 @@ std::string renderPagerHtml(Pager& pager);
 
 // The page a link's event text asks for: the number after "page:"; false for any other text.
 bool pageLinkTarget(std::string_view eventText, int& page);
+
+// The bar in place of the counts when a list's read did not answer: the note alone, no links.
+std::string pagerNoteHtml(std::string_view note);
+// What a list, a chart or a statement shows after the operator stopped its read: none of its old
+// figures stay under the new conditions.
+inline constexpr const char* kNothingReadText = "已取消，这次查询没有读出数据。";

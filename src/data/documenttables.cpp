@@ -1,5 +1,7 @@
 #include "data/documenttables.h"
 
+#include "data/longread.h"
+
 #include <climits>
 
 // The methods are defined one table group a file (documenttables_<group>.cpp); this file holds the
@@ -11,6 +13,8 @@ Pager DocumentTables::queryPage(PageQuery& query) { return queryPage(query, quer
 
 Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql)
 {
+    // The page and its count are one read for the operator: once he stops one, the other asks nothing.
+    const longread::Scope read;
     Pager pager = queryPageOfTotal(query, 0);
     const long long total = builder_.countRows(countSql);
     pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace longread {
 namespace {
 
@@ -135,6 +138,15 @@ void forget(sqlite3* programHandle)
 {
     Reader& r = reader();
     if (r.program == programHandle) r.shutDown();
+}
+
+double readerCpuSeconds()
+{
+    Reader& r = reader();
+    clockid_t clock{};
+    timespec used{};
+    if (!r.worker.joinable() || pthread_getcpuclockid(r.worker.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 int waitForLock(void* stop, int count)

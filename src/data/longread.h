@@ -58,6 +58,10 @@ struct ReadOutcome {
 // watched, no reader): the caller runs it on the program's handle itself.
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome);
 
+// CPU seconds the reader's worker thread has used so far (0 while there is none): a measure of a
+// read's cost counts them with the window thread's.
+double readerCpuSeconds();
+
 // The lock wait of the program's connections: another workstation's lock is waited for in short
 // sleeps, up to the busy timeout in all.
 int waitForLock(void* stop, int count);

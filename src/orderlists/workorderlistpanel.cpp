@@ -24,6 +24,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
@@ -374,6 +375,9 @@ void WorkOrderListPanel::search()
             return;
         }
     }
+    // The column layout, the statement's lookups, the page, its count and totals are one read for
+    // the operator, with one 取消: once he stops one, the rest ask nothing and wait for no lock.
+    const longread::Scope read;
     const platform::DateTime now = getCurrentDateTime();
     // A start date that is no date would store a window reaching back to the year 100.
     const std::string start = headerPanel.getFieldText(headerPanel.findField("RQ"));
@@ -450,10 +454,27 @@ void WorkOrderListPanel::fillGrid(int page, bool pageTurn)
     forms::EGrid* grid = orderGrid.get();
     forms::SimpleHtml* pager = pagerView.get();
     if (!grid || !pager) return;
-    showWaitWindow(host());
+    showReadWaitWindow();
+    if (!fillPage(page, pageTurn)) {
+        // Stopped by the operator: no rows, count or totals of an earlier search stay under the new conditions.
+        grid->setRowCount(1);
+        countedStatement.clear();
+        pager->setContent(pagerNoteHtml(kNothingReadText));
+        pagerText.clear();
+    }
+    hideWaitWindow();
+}
+
+bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
+{
+    forms::EGrid* grid = orderGrid.get();
+    forms::SimpleHtml* pager = pagerView.get();
+    // The page, its count and its totals are one read for the operator, with one 取消.
+    const longread::Scope read;
     pageQuery.setPage(page);
     const bool kept = pageTurn && countedStatement == countStatement;
     Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement);
+    if (longread::Scope::stopped()) return false;
     if (!kept) {
         countedStatement = result.getTotal() > 0 ? countStatement : std::string();
         countedTotal = result.getTotal();
@@ -482,9 +503,10 @@ void WorkOrderListPanel::fillGrid(int page, bool pageTurn)
         grid->setCellText(row, last, order.get("ID"));
     }
     const std::string html = showTotals(renderPagerHtml(result), kept);
+    if (longread::Scope::stopped()) return false;
     pager->setContent(html);
     pagerText = orderlists::markedPagerText(html);
-    hideWaitWindow();
+    return true;
 }
 
 std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, bool pageTurn)
@@ -495,7 +517,7 @@ std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, bool pa
         countedTotals = documentTables.queryRow(orderlists::orderTotalsStatement(countStatement));
         const std::string error = genericTables.getLastError();
         if (!error.empty()) {
-            showMessageBox(error, 0);
+            if (error != longread::kStoppedText) showMessageBox(error, 0);
             return pagerHtml;
         }
         totalsCounted = true;

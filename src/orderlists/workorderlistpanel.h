@@ -91,6 +91,8 @@ public:
     // A page turn (pageTurn) keeps the count and totals of the conditions counted last, when they
     // are still the list's.
     void fillGrid(int page, bool pageTurn = false);
+    // The page's rows, pager bar and totals; false when the operator stopped its reads.
+    bool fillPage(int page, bool pageTurn);
     std::string showTotals(const std::string& pagerHtml, bool pageTurn);
     void refreshRow(const std::string& orderId);
     void onSearchEnterKey(int key);

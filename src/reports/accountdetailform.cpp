@@ -101,7 +101,7 @@ void AccountDetailForm::renderAccountDetailPage(int page)
     }
     accountDetailQuery.setPage(page);
     Pager pager = documentTables.queryPage(accountDetailQuery);
-    if (reports::failedPageRead(pager, accountDetailQuery, 高级表格1)) return;
+    if (reports::failedPageRead(pager, accountDetailQuery, 高级表格1, &简单超文本框1)) return;
     double net = 0;
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));

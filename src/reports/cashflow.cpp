@@ -1,11 +1,14 @@
 #include "reports/cashflow.h"
 
 #include "common/money.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
+#include "data/longread.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
+#include "reports/periodsums.h"
 #include "reports/reportparts.h"
 
 std::array<std::string, 7> cashFlowDetailInputs;
@@ -18,7 +21,7 @@ namespace {
 
 std::string cashFlowRange(const Range& r)
 {
-    return "wxsj." + r.column + ">=" + quoteSql(r.from) + " and wxsj." + r.column + "<=" + quoteSql(r.to);
+    return "wxsj." + r.column + ">=" + quoteSql(r.from) + " and wxsj." + r.column + r.endComparison + quoteSql(r.to);
 }
 
 // sfkmx.DJID is text: compared as text, the lines of a document are reached through their index.
@@ -26,7 +29,27 @@ constexpr const char* kLinesOfDocument = "sfkmx.DJID = CAST(wxsj.ID AS TEXT)";
 
 }  // namespace
 
-std::string plainAmount(std::string_view text) { return text.empty() ? std::string() : moneyNumber(readNumber(text)); }
+std::string plainAmount(std::string_view text)
+{
+    if (text.empty()) return {};
+    // The engine's text of an amount with at most two decimals is already the plain number once its
+    // fraction's trailing zeros are gone: a page of them is not parsed and printed again.
+    const std::size_t sign = text[0] == '-' ? 1 : 0;
+    std::size_t point = sign;
+    while (point < text.size() && text[point] >= '0' && text[point] <= '9') ++point;
+    const std::size_t whole = point - sign;
+    std::size_t end = text.size();
+    bool plain = whole >= 1 && whole <= 12 && (whole == 1 || text[sign] != '0');
+    if (plain && point < text.size()) {
+        std::size_t k = point + 1;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        plain = text[point] == '.' && k == text.size() && k - point - 1 >= 1 && k - point - 1 <= 2;
+        while (end > point + 1 && text[end - 1] == '0') --end;
+        if (end == point + 1) end = point;
+    }
+    if (plain && text.substr(0, end) != "-0") return std::string(text.substr(0, end));
+    return moneyNumber(readNumber(text));
+}
 
 bool pageReadFailed(const Pager& pager, int offset, const std::string& lastError)
 {
@@ -131,7 +154,7 @@ std::string summaryStatement(const Range& range, long long accountId, std::strin
         " then 0 when wxsj.HJJE<0 and (not exists(select 1 from sfkmx where " + lines +
         ") or exists(select 1 from sfkmx where " + lines +
         " and ifnull(sfkmx.JE,0)<=0)) then wxsj.HJJE else 0 end as ototal,min(" + money + ",0) as omoney from wxsj" + where;
-    return "select min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
+    return "select substr(d.RQ,1,10) is not null as DAYSET,substr(d.RQ,1,10) as DAY,min(d.RQ) as RQ,min(d.ID) as ID,total(d.itotal) as itotal,total(d.imoney) as imoney,total(d.ototal) as ototal,"
            "total(d.omoney) as omoney from (" +
            perDocument + ") d group by substr(d.RQ,1,10) order by substr(d.RQ,1,10)";
 }
@@ -159,6 +182,58 @@ std::vector<std::string> summaryTotalCells(const std::array<double, kSummaryColu
     std::vector<std::string> cells(kSummaryColumns);
     for (int c = 1; c < kSummaryColumns; ++c) cells[static_cast<std::size_t>(c)] = twoDecimalText(totals[static_cast<std::size_t>(c)]);
     return cells;
+}
+
+namespace {
+
+Range partOf(const Range& range, const incomestatement::PeriodPart& part)
+{
+    return {range.column, part.period.start, part.period.end, part.endComparison};
+}
+
+}  // namespace
+
+DetailPage readDetailPage(const Range& range, long long accountId, std::string_view scope, long long offset, long long count)
+{
+    // One read for the operator: one wait sign and one 取消 over every part.
+    const longread::Scope reading;
+    const std::vector<incomestatement::PeriodPart> parts = incomestatement::periodParts("wxsj", range.column, {range.from, range.to});
+    incomestatement::PartsProgress progress(2 * parts.size());
+    // The lines come in the order of the date column first: the parts' lines one after the other are
+    // the range's, and the page takes the parts it falls in.
+    std::vector<long long> counts;
+    DetailPage page;
+    for (const incomestatement::PeriodPart& part : parts) {
+        counts.push_back(dbConnection.countRows(detailStatement(partOf(range, part), accountId, scope)));
+        if (dbConnection.readFailedOrStopped()) return {};
+        page.total += counts.back();
+        progress.partDone();
+    }
+    long long skip = offset;
+    for (std::size_t i = 0; i < parts.size() && page.rows.count() < count; ++i) {
+        progress.partDone();
+        if (skip >= counts[i]) {
+            skip -= counts[i];
+            continue;
+        }
+        const RecordList rows = dbConnection.queryList(detailStatement(partOf(range, parts[i]), accountId, scope) + " limit " +
+                                                       std::to_string(skip) + "," + std::to_string(count - page.rows.count()));
+        if (dbConnection.readFailedOrStopped()) return {};
+        skip = 0;
+        for (const RecordRow& r : rows) page.rows.add(r);
+    }
+    return page;
+}
+
+RecordList readSummaryDays(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope)
+{
+    // A day is grouped by its document date whatever column the range applies to: its documents may
+    // lie in two parts, whose groups add up. Documents without a date make a day of their own, first,
+    // apart from those with an empty one.
+    return periodsums::read(
+        "wxsj", range.column, {range.from, range.to},
+        [&](const incomestatement::PeriodPart& part) { return summaryStatement(partOf(range, part), accountId, documentScope, lineScope); },
+        {{"DAYSET", "DAY"}, {"itotal", "imoney", "ototal", "omoney"}, "", {"RQ", "ID"}});
 }
 
 }  // namespace cashflow

@@ -32,6 +32,8 @@ struct Range {
     std::string column;  // RQ, PGRQ, WGRQ or SHRQ
     std::string from;    // yyyy-mm-dd
     std::string to;      // yyyy-mm-dd 23:59
+    // "<" for a part of a longer range that ends where the next part begins.
+    std::string endComparison = "<=";
 };
 
 // The lines of the documents in range, amount not zero, on the account (when above 0) and under
@@ -65,5 +67,17 @@ struct SummaryRow {
 };
 SummaryRow summaryRow(const RecordRow& row, int n);
 std::vector<std::string> summaryTotalCells(const std::array<double, kSummaryColumns>& totals);
+
+// The two reports read the range month by month, each month a short read of its own, so that a save
+// on another workstation gets in between; the answer is what the one statement over the range
+// answers. A failed read has shown its message and left it as the last error; then, and when the
+// operator stopped the reads, the answer is empty.
+struct DetailPage {
+    RecordList rows;      // detailStatement's lines from offset on, at most count of them
+    long long total = 0;  // the lines it lists in all
+};
+DetailPage readDetailPage(const Range& range, long long accountId, std::string_view scope, long long offset, long long count);
+// Every day of summaryStatement, in day order.
+RecordList readSummaryDays(const Range& range, long long accountId, std::string_view documentScope, std::string_view lineScope);
 
 }  // namespace cashflow

@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
@@ -202,26 +203,35 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
 
 void CashFlowDetailForm::queryCashFlowDetail()
 {
+    // The accounts, the opening amount and the page are one read for the operator, with one 取消.
+    const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const std::string scope = store_.condition("sfkmx.MDID", 组合框门店) + cashflow::refusedAccountsCondition("sfkmx.ZHID");
     const RecordRow opening = documentTables.queryRow(cashflow::openingStatement(range, account, scope));
     const std::string amount = opening.get("je");
-    标签1.setText("期初金额 ：" + twoDecimalText(readNumber(amount)));
+    // Stopped, it shows no amount rather than a 0.00 nobody read.
+    标签1.setText("期初金额 ：" + (longread::Scope::stopped() ? std::string() : twoDecimalText(readNumber(amount))));
     标签1.tag = amount;
     cashFlowDetailQuery.setPageSize(100);
     cashFlowDetailQuery.setSql(cashflow::detailStatement(range, account, scope));
+    searched_ = range;
+    searchedAccount_ = account;
+    searchedScope_ = scope;
     computeCashFlowDetail(0);
 }
 
 void CashFlowDetailForm::computeCashFlowDetail(int page)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     cashFlowDetailQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowDetailQuery);
+    const cashflow::DetailPage lines = cashflow::readDetailPage(searched_, searchedAccount_, searchedScope_,
+                                                                cashFlowDetailQuery.getOffset(), cashFlowDetailQuery.getPageSize());
+    Pager pager = reports::pagerOf(cashFlowDetailQuery, lines.rows, lines.total);
     hideWaitWindow();
-    if (reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1)) return;
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1) || reports::failedPageRead(pager, cashFlowDetailQuery, 高级表格1, &简单超文本框1))
+        return;
     double total = 0;
     int n = 0;
     // The page and its red total row as one fill: the grid keeps the rows the last page left.
@@ -296,23 +306,31 @@ void CashFlowSummaryForm::onCashFlowSummaryCreated()
 
 void CashFlowSummaryForm::queryCashFlowSummary()
 {
+    const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};
     const long long account = reports::chosenItemValue(组合框帐户);
     const std::string store = store_.condition("wxsj.MDID", 组合框门店);
+    searched_ = range;
+    searchedAccount_ = account;
+    searchedScope_ = store;
+    searchedLineScope_ = cashflow::refusedAccountsCondition("sfkmx.ZHID");
     cashFlowSummaryQuery.setPageSize(100);
-    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, store, cashflow::refusedAccountsCondition("sfkmx.ZHID")));
+    cashFlowSummaryQuery.setSql(cashflow::summaryStatement(range, account, searchedScope_, searchedLineScope_));
     computeCashFlowSummary(0);
 }
 
 void CashFlowSummaryForm::computeCashFlowSummary(int page)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     std::array<double, cashflow::kSummaryColumns> totals{};
     cashFlowSummaryQuery.setPage(page);
-    Pager pager = documentTables.queryPage(cashFlowSummaryQuery);
+    // Every day of the range, month by month; the page is a part of them.
+    const RecordList days = cashflow::readSummaryDays(searched_, searchedAccount_, searchedScope_, searchedLineScope_);
+    Pager pager = reports::pageOf(cashFlowSummaryQuery, days);
     hideWaitWindow();
-    if (reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1)) return;
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1) || reports::failedPageRead(pager, cashFlowSummaryQuery, 高级表格1, &简单超文本框1))
+        return;
     int n = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()) + 1);
     for (const RecordRow& r : pager.rows()) {

@@ -10,6 +10,7 @@
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
+#include "reports/cashflow.h"
 #include "reports/reportparts.h"
 
 #include <functional>
@@ -85,6 +86,10 @@ public:
 
 private:
     reports::StoreChoice store_;
+    // The last search's inputs, which its page links read again.
+    cashflow::Range searched_;
+    long long searchedAccount_ = -1;
+    std::string searchedScope_;
     static CashFlowDetailForm* open_;
 };
 
@@ -116,4 +121,7 @@ public:
 
 private:
     reports::StoreChoice store_;
+    cashflow::Range searched_;
+    long long searchedAccount_ = -1;
+    std::string searchedScope_, searchedLineScope_;
 };

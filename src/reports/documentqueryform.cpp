@@ -188,21 +188,20 @@ void DocumentQueryForm::searchDocuments()
 
 void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     // The page and its count are one wait, with one 取消; each of their reads is short, so a save on
     // another workstation goes through meanwhile.
     const longread::Scope read;
     documentQueryPageQuery.setPage(page);
     const bool kept = pageTurn && countedSql_ == documentQueryPageQuery.getSql();
     const documentquery::Found found = kept ? counted_ : documentquery::countDocuments(conditions_);
-    if (reports::failedPartsRead(高级表格1)) return hideWaitWindow();
-    Pager pager;
-    pager.setCurrentPage(documentQueryPageQuery.getPage());
-    pager.setPageSize(documentQueryPageQuery.getPageSize());
-    pager.setTotal(static_cast<int>(std::min<long long>(found.total, INT_MAX)));
-    pager.setRows(documentquery::pageOfDocuments(conditions_, found, documentQueryPageQuery.getOffset(),
-                                                 documentQueryPageQuery.getPageSize()));
-    if (reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1)) return hideWaitWindow();
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1)) return hideWaitWindow();
+    Pager pager = reports::pagerOf(documentQueryPageQuery,
+                                   documentquery::pageOfDocuments(conditions_, found, documentQueryPageQuery.getOffset(),
+                                                                  documentQueryPageQuery.getPageSize()),
+                                   found.total);
+    if (reports::failedPartsRead(高级表格1, &简单超文本框1) || reports::failedPageRead(pager, documentQueryPageQuery, 高级表格1, &简单超文本框1))
+        return hideWaitWindow();
     countedSql_ = found.total > 0 ? documentQueryPageQuery.getSql() : std::string();
     counted_ = found;
     double amount = 0, settled = 0;

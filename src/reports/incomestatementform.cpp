@@ -5,6 +5,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowregistry.h"
+#include "common/pagerbar.h"
 #include "common/session.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -154,6 +155,10 @@ void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, co
         statementDateColumn = dateColumn;
         incomestatement::incomeStatementFigures = figures;
         renderIncomeStatement();
+    } else {
+        // The figures of the last 刷新 never stand under the new dates.
+        refillGridRows(高级表格1, 1);
+        高级表格1.setRowTexts(1, 0, {"", kNothingReadText, "", ""});
     }
     forms::restoreCursor();
 }

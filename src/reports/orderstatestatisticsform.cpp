@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "data/documenttables.h"
+#include "data/generictables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placing.h"
 #include "reports/chartfill.h"
@@ -62,7 +63,9 @@ void OrderStateStatisticsForm::computeOrderStateStatistics()
     const RecordList rows = repairstats::readStates(
         orderStateStatisticsDateField, formatDate(日期框1.value(), 0), formatDate(日期框2.value(), 1),
         orderStateStatisticsCondition);
-    reports::showBarChart(柱状图控件1, repairstats::stateChart(rows));
+    // A read that did not answer counts nothing: no 总数 of 0 under the new dates.
+    const std::string failure = genericTables.getLastError();
+    reports::showBarChart(柱状图控件1, failure.empty() ? repairstats::stateChart(rows) : repairstats::nothingReadChart(failure));
     forms::restoreCursor();
 }
 

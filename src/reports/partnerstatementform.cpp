@@ -178,7 +178,7 @@ void PartnerStatementForm::computePartnerStatement(int page)
         balance += readNumber(
             documentTables.queryRow(partnerstatement::movedBeforeStatement(partnerStatementQuery.getSql(), offset)).get("moved"));
     Pager pager = documentTables.queryPage(partnerStatementQuery);
-    if (reports::failedPageRead(pager, partnerStatementQuery, 高级表格1)) return forms::restoreCursor();
+    if (reports::failedPageRead(pager, partnerStatementQuery, 高级表格1, &简单超文本框1)) return forms::restoreCursor();
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     for (const RecordRow& r : pager.rows()) {
         const partnerstatement::ListedRow listed = partnerstatement::listedRow(r, balance);

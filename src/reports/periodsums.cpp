@@ -22,6 +22,15 @@ bool wholeNumber(std::string_view t, long long& value)
     return true;
 }
 
+// The lesser of two of the engine's values as min() takes it: NULL ("") counts not at all.
+bool lessValue(std::string_view a, std::string_view b)
+{
+    if (a.empty() || b.empty()) return !a.empty();
+    long long x = 0, y = 0;
+    if (wholeNumber(a, x) && wholeNumber(b, y)) return x < y;
+    return a < b;
+}
+
 }  // namespace
 
 std::string addNumberTexts(std::string_view a, std::string_view b)
@@ -59,6 +68,8 @@ RecordList read(std::string_view table, std::string_view dateColumn, const incom
             }
             RecordRow& whole = rows[at->second];
             for (const std::string& s : shape.sums) whole.set(s, addNumberTexts(whole.view(s), r.view(s)));
+            for (const std::string& l : shape.least)
+                if (lessValue(r.view(l), whole.view(l))) whole.set(l, r.view(l));
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [&shape](const RecordRow& a, const RecordRow& b) {

@@ -18,6 +18,9 @@ struct Grouped {
     // The rows come sorted on this column descending, then on the keys; with none, on the keys
     // (as the engine hands out the groups of a statement without an order).
     std::string order;
+    // Columns that take their least value over the parts (numbers by value, texts as the engine
+    // compares them); the other columns keep a group's first part's.
+    std::vector<std::string> least = {};
 };
 
 // statementOf gives the statement over one part of the period (its start, its end and how the date

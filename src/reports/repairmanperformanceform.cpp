@@ -135,15 +135,9 @@ void RepairmanPerformanceForm::computeRepairmanPerformance(int page)
     repairmanPerformanceQuery.setPage(page);
     // Every repairer's row, month by month; the page is a part of them.
     const RecordList all = repairmanperf::readAll(searchedDateField_, searchedFrom_, searchedTo_, repairmanPerformanceFilter);
-    Pager pager;
-    pager.setCurrentPage(repairmanPerformanceQuery.getPage());
-    pager.setPageSize(repairmanPerformanceQuery.getPageSize());
-    pager.setTotal(static_cast<int>(all.count()));
-    RecordList rows;
-    const long long offset = repairmanPerformanceQuery.getOffset();
-    for (long long i = offset + 1; i <= all.count() && i <= offset + repairmanPerformanceQuery.getPageSize(); ++i) rows.add(all.at(i));
-    pager.setRows(std::move(rows));
-    const bool failed = reports::failedPartsRead(高级表格1) || reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1);
+    Pager pager = reports::pageOf(repairmanPerformanceQuery, all);
+    const bool failed = reports::failedPartsRead(高级表格1, &简单超文本框1) ||
+                        reports::failedPageRead(pager, repairmanPerformanceQuery, 高级表格1, &简单超文本框1);
     if (!failed) {
         for (const RecordRow& r : pager.rows()) {
             const std::vector<std::string> cells = repairmanperf::rowCells(r);

@@ -80,11 +80,11 @@ void RepairReceiptsForm::queryRepairReceipts()
 
 void RepairReceiptsForm::loadRepairReceiptsPage(int page)
 {
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     std::array<double, 4> sums{};
     repairReceiptsQuery.setPage(page);
     Pager pager = documentTables.queryPage(repairReceiptsQuery);
-    if (reports::failedPageRead(pager, repairReceiptsQuery, 高级表格1)) return hideWaitWindow();
+    if (reports::failedPageRead(pager, repairReceiptsQuery, 高级表格1, &简单超文本框1)) return hideWaitWindow();
     int n = 0;
     // The rows go in at once and each takes its texts in one step: a page fills without the view
     // taking every row and cell in on its own.

@@ -1,12 +1,15 @@
 #include "reports/repairstatistics.h"
 
 #include "common/dates.h"
+#include "common/pagerbar.h"
 #include "common/money.h"
+#include "data/longread.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "reports/orderdatecolumn.h"
 #include "reports/periodsums.h"
+#include "reports/reportparts.h"
 
 #include <iterator>
 
@@ -132,6 +135,15 @@ RecordList readStates(std::string_view dateField, std::string_view first, std::s
             return stateStatement(dateField, p.period.start, p.period.end, condition, p.endComparison);
         },
         {{"HHZT"}, {"sl"}, "HHZT"});
+}
+
+forms::BarChartModel nothingReadChart(std::string_view failure)
+{
+    forms::BarChartModel chart;
+    chart.setMaximum(10);
+    chart.setTitle(std::string("维修月盘点：") + (failure == longread::kStoppedText ? kNothingReadText : reports::kPageReadFailedText));
+    chart.setBarCount(0);
+    return chart;
 }
 
 forms::BarChartModel stateChart(const RecordList& rows)

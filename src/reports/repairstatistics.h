@@ -70,5 +70,7 @@ std::string stateStatement(std::string_view dateField, std::string_view first, s
 RecordList readStates(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition);
 // 总数 first, then one bar per state row; the scale reaches the total, at least 10.
 forms::BarChartModel stateChart(const RecordList& rows);
+// The chart of a read that did not answer (failure is its last error): no bars, the title tells it.
+forms::BarChartModel nothingReadChart(std::string_view failure);
 
 }  // namespace repairstats

@@ -165,7 +165,7 @@ void ReportPage::search()
     if (!entry) return;
     // A value still open in the editor counts: the operator typed it before asking.
     if (!panel_.commitOpenFieldOrTell()) return;
-    showWaitWindow(nullptr);
+    showReadWaitWindow();
     std::vector<reports::ReportFilterField> fields;
     for (int i = 1; i <= panel_.getFieldCount(); ++i)
         fields.push_back({panel_.getFieldKey(i), panel_.getFieldText(i), panel_.getFieldId(i)});
@@ -187,7 +187,7 @@ void ReportPage::renderPage(int page)
     if (!grid || !pagerBox) return;
     pageQuery_.setPage(page);
     Pager pager = documentTables.queryPage(pageQuery_);
-    if (reports::failedPageRead(pager, pageQuery_, *grid)) return;
+    if (reports::failedPageRead(pager, pageQuery_, *grid, pagerBox)) return;
     double total = 0;
     int row = refillGridRows(*grid, static_cast<int>(pager.rows().count()));
     std::vector<std::string> cells(columnKeys_.size());

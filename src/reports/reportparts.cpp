@@ -1,10 +1,12 @@
 #include "reports/reportparts.h"
 
+#include "common/pagerbar.h"
 #include "data/generictables.h"
 #include "data/longread.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/forms/egrid.h"
+#include "platform/forms/html.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/superbtn.h"
@@ -12,6 +14,9 @@
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 #include "reports/cashflow.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace reports {
 
@@ -29,24 +34,54 @@ std::string StoreChoice::condition(std::string_view column, const forms::ComboBo
     return storeScopeCondition(column, scope_, chosen > 0 ? std::to_string(box.itemData(chosen)) : std::string());
 }
 
-bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid)
+namespace {
+
+// A failed read is told in a box and leaves the bar as it was; a stopped one is told nowhere else.
+void showNothingRead(forms::EGrid& grid, forms::SimpleHtml* pagerBar, bool stopped)
+{
+    grid.setRowCount(1);
+    if (pagerBar && stopped) pagerBar->setContent(pagerNoteHtml(kNothingReadText));
+}
+
+}  // namespace
+
+bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid, forms::SimpleHtml* pagerBar)
 {
     const std::string error = genericTables.getLastError();
     if (!cashflow::pageReadFailed(pager, query.getOffset(), error)) return false;
-    grid.setRowCount(1);
     // Stopped by the operator: the wait sheet has said so.
-    if (error == longread::kStoppedText) return true;
+    const bool stopped = error == longread::kStoppedText;
+    showNothingRead(grid, pagerBar, stopped);
     // The data layer has told the engine's text; the window says what became of the page.
-    showMessageBox(error.empty() ? std::string(kPageReadFailedText) : error, 0);
+    if (!stopped) showMessageBox(error.empty() ? std::string(kPageReadFailedText) : error, 0);
     return true;
 }
 
-bool failedPartsRead(forms::EGrid& grid)
+Pager pagerOf(PageQuery& query, RecordList rows, long long total)
+{
+    Pager pager;
+    pager.setCurrentPage(query.getPage());
+    pager.setPageSize(query.getPageSize());
+    pager.setTotal(static_cast<int>(std::min<long long>(total, INT_MAX)));
+    pager.setRows(std::move(rows));
+    return pager;
+}
+
+Pager pageOf(PageQuery& query, const RecordList& all)
+{
+    RecordList rows;
+    const long long offset = query.getOffset();
+    for (long long i = offset + 1; i <= all.count() && i <= offset + query.getPageSize(); ++i) rows.add(all.at(i));
+    return pagerOf(query, std::move(rows), all.count());
+}
+
+bool failedPartsRead(forms::EGrid& grid, forms::SimpleHtml* pagerBar)
 {
     const std::string error = genericTables.getLastError();
     if (error.empty()) return false;
-    grid.setRowCount(1);
-    if (error != longread::kStoppedText) showMessageBox(kPageReadFailedText, 0);
+    const bool stopped = error == longread::kStoppedText;
+    showNothingRead(grid, pagerBar, stopped);
+    if (!stopped) showMessageBox(kPageReadFailedText, 0);
     return true;
 }
 

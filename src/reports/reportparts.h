@@ -16,6 +16,7 @@ class ComboBox;
 class Control;
 class EGrid;
 class PageControl;
+class SimpleHtml;
 class SuperBtn;
 class Window;
 }  // namespace forms
@@ -38,13 +39,19 @@ private:
 };
 
 // After a page's read: whether it failed, the engine's last error standing or the page empty
-// although the count holds rows. A failed page leaves the grid with its header row alone and is
-// told, in the engine's text or else a text of its own; the pager bar is left as it was.
-bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid);
+// although the count holds rows, or the operator stopped it. A failed page leaves the grid with its
+// header row alone and is told, in the engine's text or else a text of its own, the pager bar left
+// as it was; after the operator stopped it the pager bar, when given, says that nothing was read
+// rather than keep the last search's counts.
+bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid, forms::SimpleHtml* pagerBar = nullptr);
 // After the reads of a page in parts, each of which has told its own failure: whether one failed
 // (or the operator stopped them). The grid keeps its header row alone and the window says what
-// became of the page, after the engine's text; the pager bar is left as it was.
-bool failedPartsRead(forms::EGrid& grid);
+// became of the page, after the engine's text; the pager bar as above.
+bool failedPartsRead(forms::EGrid& grid, forms::SimpleHtml* pagerBar = nullptr);
+// The pager of a page read in parts: the query's page and size, the page's rows and the total.
+Pager pagerOf(PageQuery& query, RecordList rows, long long total);
+// The query's page of every row read.
+Pager pageOf(PageQuery& query, const RecordList& all);
 inline constexpr const char* kPageReadFailedText = "读取数据失败，请重新统计！";
 
 // The pager bar with the cells put before the closing of its row: every "</tr></table>" of the

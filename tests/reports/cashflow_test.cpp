@@ -4,11 +4,14 @@
 // against sqlite3 (a document's total once whatever its lines), the drill-down with its kept preset,
 // rows opening their documents, print, export and the statements' plans.
 #include "moneyshop.h"
+#include "otherworkstation.h"
 
+#include "common/money.h"
 #include "data/dbconnection.h"
 #include "platform/gbktext.h"
 #include "reports/cashflow.h"
 #include "reports/cashflowforms.h"
+#include "reports/incomestatement.h"
 #include "reports/reportwindows.h"
 #include "support/pagertext.h"
 #include "support/readhook.h"
@@ -471,9 +474,94 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
             ++checked;
         }
     }
-    EXPECT_EQ(5, checked) << "the opening amount, and the detail's and the summary's pages and counts";
+    // The summary's days come whole from its one statement a month, and it counts them itself.
+    EXPECT_EQ(4, checked) << "the opening amount, the detail's page and count, and the summary's days";
     f->close();
     g->close();
+}
+
+// Read month by month, the detail's pages and count and the summary's days are the one statement's,
+// as sqlite3 runs it: documents audited on the months' edges, a day's documents audited in two
+// months, amounts that are no whole numbers, and the date columns with and without parts.
+TEST_F(CashFlowTest, ReadInMonthsTheReportsAreTheOneStatementsRowsAndSums)
+{
+    const char* audits[] = {"2026-09-30 23:59", "2026-10-01 00:00", "2026-10-31 23:59", "2026-11-01 00:00", "2026-11-30 12:00",
+                            "2026-12-01 00:00", "2026-12-10 18:00"};
+    int id = 100;
+    for (const char* audit : audits)
+        for (int k = 0; k < 3; ++k, ++id) {
+            const std::string i = std::to_string(id), day = k == 2 ? "2026-09-30 08:00" : std::string(audit).substr(0, 10) + " 08:00";
+            run("insert into wxsj (ID, KID, BH, DWID, RQ, SH, SHRQ, WGRQ, HJJE, CJHJ, ZHID, MDID) values (" + i + ", '3', 'XS-" + i +
+                "', '10', '" + day + "', '3', '" + audit + "', '" + audit + "', " + std::to_string(10 + id % 7) + ".35, 0, '2', '1')");
+            run("insert into sfkmx (DJID, DWID, RQ, JE, ZHID, MDID, KID) values ('" + i + "', '10', '" + day + "', " +
+                std::to_string(id % 5) + ".1, '2', '1', '3'), ('" + i + "', '10', '" + day + "', -0.7, '4', '1', '3')");
+        }
+    const std::vector<const char*> detailColumns = {"BH", "RQ", "SFRQ", "JE", "ZHID", "ID", "KID", "kmmc", "khmc", "kmc"};
+    const std::vector<const char*> dayColumns = {"RQ", "ID", "itotal", "imoney", "ototal", "omoney"};
+    for (const char* column : {"SHRQ", "WGRQ", "PGRQ", "RQ"})
+        for (const auto& [from, to] : {std::pair{"2026-09-15", "2026-12-31 23:59"}, std::pair{"2026-10-01", "2026-10-31 23:59"},
+                                       std::pair{"2026-12-20", "2026-12-31 23:59"}}) {
+            SCOPED_TRACE(std::string(column) + " " + from);
+            const cashflow::Range range{column, from, to};
+            const std::string detail = cashflow::detailStatement(range, -1, "");
+            const long long lines = std::atoll(sqliteTool("select count(*) from (" + detail + ")").c_str());
+            for (long long offset = 0; offset <= lines; offset += 4) {
+                const cashflow::DetailPage page = cashflow::readDetailPage(range, -1, "", offset, 5);
+                EXPECT_EQ(lines, page.total);
+                std::vector<std::string> expected;
+                for (const auto& cells : sqliteRows("select BH,RQ,SFRQ,JE,ZHID,ID,KID,kmmc,khmc,kmc from (" + detail + ") limit " +
+                                                    std::to_string(offset) + ",5")) {
+                    std::string line;
+                    for (const std::string& c : cells) line += c + "|";
+                    if (!cells.empty() && !(cells.size() == 1 && cells[0].empty())) expected.push_back(line);
+                }
+                EXPECT_EQ(expected, rowTexts(page.rows, detailColumns)) << offset;
+            }
+            std::vector<std::string> days;
+            for (const auto& cells :
+                 sqliteRows("select RQ,ID,itotal,imoney,ototal,omoney from (" + cashflow::summaryStatement(range, -1, "", "") + ")")) {
+                std::string line;
+                for (const std::string& c : cells) line += c + "|";
+                if (!(cells.size() == 1 && cells[0].empty())) days.push_back(line);
+            }
+            EXPECT_EQ(days, rowTexts(cashflow::readSummaryDays(range, -1, "", ""), dayColumns));
+        }
+    // A range over several months is read in parts.
+    EXPECT_GT(incomestatement::periodParts("wxsj", "SHRQ", {"2026-09-15", "2026-12-31 23:59"}).size(), 3u);
+}
+
+// Ten years of audited sales with their receipts; another workstation saves a customer while both
+// reports read all of them. The reports let go of the file between their months, so each save goes
+// through in a moment rather than after the whole report.
+TEST_F(CashFlowTest, ASaveOnAnotherWorkstationGoesThroughWhileTheReportsRead)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into wxsj (ID, KID, BH, DWID, RQ, SH, SHRQ, HJJE, CJHJ, ZHID, MDID) select 100000 + i, '3', 'XS' || i, '10', "
+        "date('2016-01-01', '+' || (i % 3650) || ' days'), '3', date('2016-01-01', '+' || (i % 3650) || ' days'), i % 97, 0, '2', '1' "
+        "from n");
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150000) "
+        "insert into sfkmx (DJID, DWID, RQ, JE, ZHID, MDID, KID) select cast(100000 + i as text), '10', '2016-01-01', i % 89, '2', '1', '3' "
+        "from n");
+    const cashflow::Range all{"SHRQ", "1900-01-01", "2100-12-31 23:59"};
+    SavingWorkstation other(dir.file("kv_data.wdb"));
+    other.start();
+    const RecordList days = cashflow::readSummaryDays(all, -1, "", "");
+    const cashflow::DetailPage page = cashflow::readDetailPage(all, -1, "", 0, 100);
+    other.stop();
+    expectEverySaveWentThrough(other, sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
+    EXPECT_EQ(sqliteTool("select count(distinct substr(RQ, 1, 10)) from wxsj where SHRQ >= '1900-01-01'"), std::to_string(days.count()));
+    EXPECT_EQ(100, page.rows.count());
+    EXPECT_EQ(sqliteTool("select count(*) from wxsj w join sfkmx s on s.DJID = w.ID where w.SHRQ >= '1900-01-01' and s.JE <> 0"),
+              std::to_string(page.total));
+}
+
+// An amount the engine already wrote plainly is shown as it is; every other text as read and written again.
+TEST(CashFlowAmount, AnAmountShowsAsReadingAndWritingItAgainWould)
+{
+    for (const char* text : {"60", "150.0", "150.5", "12.50", "0.05", "0.0", "-12.30", "-0.00", "-0", "0", "007", "1e3", " 5", "12.345",
+                             "123456789012.5", "1234567890123.25", "-", ".", ".5", "5.", "5.5.5", "1,000", "99.995"})
+        EXPECT_EQ(moneyNumber(readNumber(text)), cashflow::plainAmount(text)) << text;
+    EXPECT_EQ("", cashflow::plainAmount(""));
 }
 
 }  // namespace cashflowtest

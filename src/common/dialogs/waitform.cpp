@@ -105,18 +105,36 @@ std::string formatWaitSeconds(double seconds)
     return buf;
 }
 
+namespace {
+// A window waits on its reads and the sheet is not up yet: it comes once a read has run long.
+bool sheetDeferred = false;
+}  // namespace
+
 void showWaitWindow(forms::Window* parent)
 {
     if (currentWaitForm()) return;
-    forms::showWaitCursor();
-    waitStartTime = tickCount();
+    // The wait the window began goes on, now with its sheet.
+    if (!sheetDeferred) {
+        forms::showWaitCursor();
+        waitStartTime = tickCount();
+    }
+    sheetDeferred = false;
     if (!sheet) sheet = std::make_unique<WaitForm>();
     sheet->load(parent && parent->loaded() ? parent : nullptr);
     forms::pumpEvents();
 }
 
+void showReadWaitWindow()
+{
+    if (currentWaitForm() || sheetDeferred) return;
+    forms::showWaitCursor();
+    waitStartTime = tickCount();
+    sheetDeferred = true;
+}
+
 void dropWaitWindow()
 {
+    sheetDeferred = false;
     if (forms::waitCursorShown()) forms::restoreCursor();
     if (sheet) sheet->close();
     forms::releaseHeldKeys();
@@ -125,7 +143,9 @@ void dropWaitWindow()
 void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
-    forms::pumpEvents();
+    sheetDeferred = false;
+    // Closed without pumping the events first: the window paints what its work changed once its
+    // handler returns, once, rather than under the sheet and again when the sheet goes.
     if (sheet) {
         sheet->close();
         sheet->label.setText(kWaitText);
@@ -143,8 +163,10 @@ bool duringRead(int elapsedMs)
     if (!readWatch.active) {
         readWatch = {true, false, false};
         if (!currentWaitForm()) {
+            // A sheet the window waits under is the window's to take away.
+            const bool windowsWait = sheetDeferred;
             showWaitWindow(nullptr);
-            readWatch.sheetShown = true;
+            readWatch.sheetShown = !windowsWait;
         }
         if (WaitForm* form = currentWaitForm()) form->stop.setVisible(true);
     }

@@ -36,6 +36,10 @@ void setWaitTickSource(std::function<double()> ticks);
 
 // parent may be null or a window that is not loaded: the sheet then has no owner.
 void showWaitWindow(forms::Window* parent);
+// For a window whose wait is its reads of the database: the wait cursor at once, the sheet (with its
+// 取消) only once a read has run kReadSignAfterMs, so that a short read costs no sheet painted and
+// taken away; hideWaitWindow ends the wait as after showWaitWindow.
+void showReadWaitWindow();
 void hideWaitWindow();
 // Takes the sheet away without reporting a time (the work it covered was abandoned).
 void dropWaitWindow();
