@@ -300,6 +300,7 @@ def company_purchase(day, d, notes):
         row = wait_for("the company's purchase saved", lambda: day.one(SAVED % last), 3)
     except StepFailed:
         # The company the order registered is offered: the list's one row, taken by 确定.
+        day.settle()
         day.shot("company-purchase-partner-question")
         w.click(177, 183)
         day.settle()
