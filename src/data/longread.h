@@ -58,6 +58,33 @@ struct ReadOutcome {
 // watched, no reader): the caller runs it on the program's handle itself.
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome);
 
+// A watched read's first try on the program's own handle: most reads end well within it and pay
+// for no hand-over to the reader. Once the outermost scope has run for kFirstTryMs, the try stops
+// its statement (or its wait for a lock) and the read is run again through runWatched, so the
+// caller starts it afresh: rows the try delivered are not the answer.
+inline constexpr int kFirstTryMs = 300;
+class FirstTry {
+public:
+    // Not on when this read would not be watched, or its scope is already past the first try.
+    explicit FirstTry(sqlite3* programHandle);
+    ~FirstTry();
+    FirstTry(const FirstTry&) = delete;
+    FirstTry& operator=(const FirstTry&) = delete;
+
+    bool on() const { return handle_ != nullptr; }
+    // True once the try was stopped for taking too long.
+    bool overran() const { return overran_; }
+
+    // For tests: the first try's length in milliseconds (kFirstTryMs unless set).
+    static void setLengthForTesting(int ms);
+
+private:
+    static int progress(void* self);
+    friend int waitForLock(void* stop, int count);
+    sqlite3* handle_ = nullptr;
+    bool overran_ = false;
+};
+
 // CPU seconds the reader's worker thread has used so far (0 while there is none): a measure of a
 // read's cost counts them with the window thread's.
 double readerCpuSeconds();
