@@ -414,7 +414,7 @@ std::string stepRows(std::string_view sql, Start start, Row row, bool restartabl
     if (!db) return "数据连接失败！";
     longread::ReadOutcome outcome;
     if (restartable) {
-        const longread::FirstTry firstTry(db);
+        const longread::FirstTry firstTry(db, sql);
         if (firstTry.on()) {
             outcome = stepOn(db, sql, start, row, false);
             if (!firstTry.overran()) return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();

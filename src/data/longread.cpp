@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include <pthread.h>
 #include <time.h>
@@ -177,9 +178,18 @@ int waitForLock(void* stop, int count)
     return 1;
 }
 
-FirstTry::FirstTry(sqlite3* programHandle)
+// The statements that outlasted their first try, by the hash of their text; a few hundred at most.
+std::unordered_set<std::size_t>& outlasted()
+{
+    static std::unordered_set<std::size_t> set;
+    return set;
+}
+
+FirstTry::FirstTry(sqlite3* programHandle, std::string_view sql)
 {
     if (!watchable(programHandle) || firstTry || scope.depth == 0 || scope.stopped || elapsedMs() >= firstTryMs) return;
+    statement_ = std::hash<std::string_view>{}(sql);
+    if (outlasted().count(statement_)) return;
     handle_ = programHandle;
     firstTry = this;
     // A clock reading every thousand steps costs nothing a read would show.
@@ -191,6 +201,9 @@ FirstTry::~FirstTry()
     if (!handle_) return;
     sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
     firstTry = nullptr;
+    if (!overran_) return;
+    if (outlasted().size() >= 512) outlasted().clear();
+    outlasted().insert(statement_);
 }
 
 int FirstTry::progress(void* self)

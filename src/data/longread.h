@@ -6,6 +6,7 @@
 // in the middle of a statement. Writes, and reads inside a write transaction, run as before.
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -61,12 +62,15 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
 // A watched read's first try on the program's own handle: most reads end well within it and pay
 // for no hand-over to the reader. Once the outermost scope has run for kFirstTryMs, the try stops
 // its statement (or its wait for a lock) and the read is run again through runWatched, so the
-// caller starts it afresh: rows the try delivered are not the answer.
+// caller starts it afresh: rows the try delivered are not the answer. A statement that outlasted
+// its try once goes to the reader at once after that, so a long read repeated does not pay for a
+// try it will outlast again.
 inline constexpr int kFirstTryMs = 300;
 class FirstTry {
 public:
-    // Not on when this read would not be watched, or its scope is already past the first try.
-    explicit FirstTry(sqlite3* programHandle);
+    // Not on when this read would not be watched, its scope is already past the first try, or the
+    // statement outlasted its try before.
+    FirstTry(sqlite3* programHandle, std::string_view sql);
     ~FirstTry();
     FirstTry(const FirstTry&) = delete;
     FirstTry& operator=(const FirstTry&) = delete;
@@ -82,6 +86,7 @@ private:
     static int progress(void* self);
     friend int waitForLock(void* stop, int count);
     sqlite3* handle_ = nullptr;
+    std::size_t statement_ = 0;
     bool overran_ = false;
 };
 

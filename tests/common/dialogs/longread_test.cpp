@@ -178,8 +178,9 @@ TEST_F(LongRead, AReadHandedOverAfterItsFirstTryAnswersEachRowOnce)
 
     long long sum = 0, count = 0;
     std::thread::id lastRowThread;
+    // Another statement: the first outlasted its try and would now go to the reader at once.
     EXPECT_TRUE(dbConnection.eachRow(
-        counting,
+        counting + " order by i",
         [&](const std::vector<std::string_view>& values) {
             sum += std::stoll(std::string(values[0]));
             ++count;
