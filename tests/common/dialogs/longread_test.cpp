@@ -187,10 +187,21 @@ TEST_F(LongRead, AReadHandedOverAfterItsFirstTryAnswersEachRowOnce)
             lastRowThread = std::this_thread::get_id();
         },
         [&] { sum = count = 0; }));
-    longread::FirstTry::setLengthForTesting(longread::kFirstTryMs);
     EXPECT_EQ(kRows, count);
     EXPECT_EQ(static_cast<long long>(kRows) * (kRows + 1) / 2, sum);
     EXPECT_NE(std::this_thread::get_id(), lastRowThread) << "the read went on to the reader";
+
+    // A statement that outlasted its try once skips it however long a try would now be.
+    longread::FirstTry::setLengthForTesting(3600 * 1000);
+    std::thread::id firstRowThread;
+    EXPECT_TRUE(dbConnection.eachRow(
+        counting,
+        [&](const std::vector<std::string_view>&) {
+            if (firstRowThread == std::thread::id()) firstRowThread = std::this_thread::get_id();
+        },
+        [&] { firstRowThread = std::thread::id(); }));
+    longread::FirstTry::setLengthForTesting(longread::kFirstTryMs);
+    EXPECT_NE(std::this_thread::get_id(), firstRowThread);
 }
 
 // A save reads what it has written before it commits: those reads stay on the program's own
