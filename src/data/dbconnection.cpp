@@ -399,10 +399,13 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
     return outcome;
 }
 
-// Steps the rows of the statement under the handle's mutex, on the window thread through the
-// reader connection while the window waits. The operator's text of a failure, else "".
+// Steps the rows of the statement under the handle's mutex. On the window thread a read that
+// outlasts its first try on the program's handle runs again through the reader connection while
+// the window waits: start(statement) is called again then and drops what the try delivered; a
+// read that cannot start afresh (restartable false) goes to the reader at once. The operator's
+// text of a failure, else "".
 template <class Start, class Row>
-std::string stepRows(std::string_view sql, Start start, Row row)
+std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true)
 {
     longread::Scope read;
     if (longread::Scope::stopped()) return longread::kStoppedText;
@@ -410,6 +413,13 @@ std::string stepRows(std::string_view sql, Start start, Row row)
     sqlite3* db = programDatabase.handle();
     if (!db) return "数据连接失败！";
     longread::ReadOutcome outcome;
+    if (restartable) {
+        const longread::FirstTry firstTry(db, sql);
+        if (firstTry.on()) {
+            outcome = stepOn(db, sql, start, row, false);
+            if (!firstTry.overran()) return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
+        }
+    }
     const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true); }, outcome);
     if (watched && longread::Scope::stopped()) return longread::kStoppedText;
     if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false);
@@ -438,6 +448,7 @@ RecordList DbConnection::query(std::string_view sql)
     const std::string failure = stepRows(
         sql,
         [&](sqlite3_stmt* st) {
+            list.clear();
             ResultShape shape(st);
             names = std::move(shape.names);
             source = std::move(shape.source);
@@ -464,10 +475,16 @@ RecordList DbConnection::query(std::string_view sql)
     return list;
 }
 
-bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row)
+bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row,
+                           const std::function<void()>& restart)
 {
     setLastError("");
-    const std::string failure = stepRows(sql, [](sqlite3_stmt*) {}, row);
+    const std::string failure = stepRows(
+        sql,
+        [&restart](sqlite3_stmt*) {
+            if (restart) restart();
+        },
+        row, static_cast<bool>(restart));
     reportReadFailure(failure);
     return failure.empty();
 }
