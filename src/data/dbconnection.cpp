@@ -157,15 +157,17 @@ bool ProgramDatabase::open(const std::string& nativePath)
     openRefusal_ = opening.refusal;
     if (!opening.db) return false;
     sqlite3* db = opening.db;
-    // Nothing is written into a file found empty or damaged.
-    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
-    if (problem.code != 0) {
+    const auto giveUp = [&](int code, const std::string& refusal) {
+        forgetStoredValueGuard(db);
         sqlite3_close(db);
         presence_.release();
-        openFailure_ = problem.code;
-        openRefusal_ = problem.text;
+        openFailure_ = code;
+        openRefusal_ = refusal;
         return false;
-    }
+    };
+    // Nothing is written into a file found empty or damaged.
+    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
+    if (problem.code != 0) return giveUp(problem.code, problem.text);
     // Its keys are put in order in temporary tables on disk; the rest of the run keeps what is
     // temporary in memory: every write to wxsj fires the triggers of the index and the guard, so
     // each statement keeps a journal of its own, a temporary file written per order otherwise,
@@ -174,13 +176,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     searchindex::attach(db);
     int rc = sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
-    if (rc != SQLITE_OK) {
-        openFailure_ = rc;
-        forgetStoredValueGuard(db);
-        sqlite3_close(db);
-        presence_.release();
-        return false;
-    }
+    if (rc != SQLITE_OK) return giveUp(rc, openRefusal_);
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     return true;
