@@ -69,7 +69,7 @@ std::vector<std::string> detailStatements(const Range& r)
 {
     const cashflow::Range range{"SHRQ", r.fromText, r.toText};
     const std::string list = cashflow::detailStatement(range, -1, "");
-    return {cashflow::openingStatement(-1, ""), pageOf(list), countOf(list)};
+    return {cashflow::openingStatement(range, -1, ""), pageOf(list), countOf(list)};
 }
 
 std::vector<std::string> summaryStatements(const Range& r)

@@ -317,6 +317,12 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
             sorted.push_back(LoadKey{!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]), stored.size() - 1});
             names.append(values[1]);
             nameEnds.push_back(names.size());
+        },
+        [&] {
+            stored.clear();
+            sorted.clear();
+            names.clear();
+            nameEnds.clear();
         });
     // A failed read shows the fixed items alone, as an empty table does.
     if (!read) {

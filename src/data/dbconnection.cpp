@@ -157,15 +157,17 @@ bool ProgramDatabase::open(const std::string& nativePath)
     openRefusal_ = opening.refusal;
     if (!opening.db) return false;
     sqlite3* db = opening.db;
-    // Nothing is written into a file found empty or damaged.
-    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
-    if (problem.code != 0) {
+    const auto giveUp = [&](int code, const std::string& refusal) {
+        forgetStoredValueGuard(db);
         sqlite3_close(db);
         presence_.release();
-        openFailure_ = problem.code;
-        openRefusal_ = problem.text;
+        openFailure_ = code;
+        openRefusal_ = refusal;
         return false;
-    }
+    };
+    // Nothing is written into a file found empty or damaged.
+    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
+    if (problem.code != 0) return giveUp(problem.code, problem.text);
     // Its keys are put in order in temporary tables on disk; the rest of the run keeps what is
     // temporary in memory: every write to wxsj fires the triggers of the index and the guard, so
     // each statement keeps a journal of its own, a temporary file written per order otherwise,
@@ -174,13 +176,7 @@ bool ProgramDatabase::open(const std::string& nativePath)
     searchindex::attach(db);
     int rc = sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
-    if (rc != SQLITE_OK) {
-        openFailure_ = rc;
-        forgetStoredValueGuard(db);
-        sqlite3_close(db);
-        presence_.release();
-        return false;
-    }
+    if (rc != SQLITE_OK) return giveUp(rc, openRefusal_);
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     return true;
@@ -399,10 +395,13 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
     return outcome;
 }
 
-// Steps the rows of the statement under the handle's mutex, on the window thread through the
-// reader connection while the window waits. The operator's text of a failure, else "".
+// Steps the rows of the statement under the handle's mutex. On the window thread a read that
+// outlasts its first try on the program's handle runs again through the reader connection while
+// the window waits: start(statement) is called again then and drops what the try delivered; a
+// read that cannot start afresh (restartable false) goes to the reader at once. The operator's
+// text of a failure, else "".
 template <class Start, class Row>
-std::string stepRows(std::string_view sql, Start start, Row row)
+std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true)
 {
     longread::Scope read;
     if (longread::Scope::stopped()) return longread::kStoppedText;
@@ -410,6 +409,13 @@ std::string stepRows(std::string_view sql, Start start, Row row)
     sqlite3* db = programDatabase.handle();
     if (!db) return "数据连接失败！";
     longread::ReadOutcome outcome;
+    if (restartable) {
+        const longread::FirstTry firstTry(db, sql);
+        if (firstTry.on()) {
+            outcome = stepOn(db, sql, start, row, false);
+            if (!firstTry.overran()) return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
+        }
+    }
     const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true); }, outcome);
     if (watched && longread::Scope::stopped()) return longread::kStoppedText;
     if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false);
@@ -438,6 +444,7 @@ RecordList DbConnection::query(std::string_view sql)
     const std::string failure = stepRows(
         sql,
         [&](sqlite3_stmt* st) {
+            list.clear();
             ResultShape shape(st);
             names = std::move(shape.names);
             source = std::move(shape.source);
@@ -464,10 +471,16 @@ RecordList DbConnection::query(std::string_view sql)
     return list;
 }
 
-bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row)
+bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row,
+                           const std::function<void()>& restart)
 {
     setLastError("");
-    const std::string failure = stepRows(sql, [](sqlite3_stmt*) {}, row);
+    const std::string failure = stepRows(
+        sql,
+        [&restart](sqlite3_stmt*) {
+            if (restart) restart();
+        },
+        row, static_cast<bool>(restart));
     reportReadFailure(failure);
     return failure.empty();
 }

@@ -122,7 +122,10 @@ public:
     // for readers of long results that keep only part of each row. row may run on the reading
     // worker thread while the caller waits: it only collects values, never touches a window or the
     // database. A failure is shown as query() shows it; false then, the rows before it having been seen.
-    bool eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row);
+    // restart, when given, drops what row has collected: the read may then start over once, after
+    // a short first try on the program's own connection, which spares a short read the hand-over.
+    bool eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row,
+                 const std::function<void()>& restart = {});
     // The bytes of the last column of the first row.
     std::string queryBytes(std::string_view sql);
     // query of the statement with its join chain flattened.

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include <pthread.h>
 #include <time.h>
@@ -94,6 +95,16 @@ Reader& reader()
     return *r;
 }
 
+int firstTryMs = kFirstTryMs;
+thread_local FirstTry* firstTry = nullptr;
+
+// The checks of a read that is to be watched, but for the reader connection itself.
+bool watchable(sqlite3* programHandle)
+{
+    return std::this_thread::get_id() == watchedThread && watcher.during && !readRunning && programHandle &&
+           reader().program == programHandle && sqlite3_get_autocommit(programHandle);
+}
+
 int elapsedMs() { return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - scope.start).count()); }
 
 }  // namespace
@@ -155,6 +166,11 @@ int waitForLock(void* stop, int count)
     if (count == 0) waitStart = Clock::now();
     if (stop && static_cast<std::atomic<bool>*>(stop)->load()) return 0;
     if (NoLockWait::active()) return 0;
+    // The lock of another workstation is waited out with the wait sheet, on the reader.
+    if (firstTry && elapsedMs() >= firstTryMs) {
+        firstTry->overran_ = true;
+        return 0;
+    }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - waitStart).count();
     if (waited >= busyTimeoutMs()) return 0;
     // Short sleeps: a lock held for a moment is taken within a few milliseconds of its release.
@@ -162,12 +178,47 @@ int waitForLock(void* stop, int count)
     return 1;
 }
 
+// The statements that outlasted their first try, by the hash of their text; a few hundred at most.
+std::unordered_set<std::size_t>& outlasted()
+{
+    static std::unordered_set<std::size_t> set;
+    return set;
+}
+
+FirstTry::FirstTry(sqlite3* programHandle, std::string_view sql)
+{
+    if (!watchable(programHandle) || firstTry || scope.depth == 0 || scope.stopped || elapsedMs() >= firstTryMs) return;
+    statement_ = std::hash<std::string_view>{}(sql);
+    if (outlasted().count(statement_)) return;
+    handle_ = programHandle;
+    firstTry = this;
+    // A clock reading every thousand steps costs nothing a read would show.
+    sqlite3_progress_handler(handle_, 1000, &FirstTry::progress, this);
+}
+
+FirstTry::~FirstTry()
+{
+    if (!handle_) return;
+    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    firstTry = nullptr;
+    if (!overran_) return;
+    if (outlasted().size() >= 512) outlasted().clear();
+    outlasted().insert(statement_);
+}
+
+int FirstTry::progress(void* self)
+{
+    if (elapsedMs() < firstTryMs) return 0;
+    static_cast<FirstTry*>(self)->overran_ = true;
+    return 1;
+}
+
+void FirstTry::setLengthForTesting(int ms) { firstTryMs = ms; }
+
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome)
 {
     Reader& r = reader();
-    if (std::this_thread::get_id() != watchedThread || !watcher.during || readRunning || !programHandle || r.program != programHandle ||
-        !sqlite3_get_autocommit(programHandle))
-        return false;
+    if (!watchable(programHandle)) return false;
     if (!r.db && !r.openNow()) return false;
     Scope outer;
     readRunning = true;

@@ -6,6 +6,7 @@
 // in the middle of a statement. Writes, and reads inside a write transaction, run as before.
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -57,6 +58,37 @@ struct ReadOutcome {
 // to be watched (another thread, a write transaction open on the program's handle, a read already
 // watched, no reader): the caller runs it on the program's handle itself.
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome);
+
+// A watched read's first try on the program's own handle: most reads end well within it and pay
+// for no hand-over to the reader. Once the outermost scope has run for kFirstTryMs, the try stops
+// its statement (or its wait for a lock) and the read is run again through runWatched, so the
+// caller starts it afresh: rows the try delivered are not the answer. A statement that outlasted
+// its try once goes to the reader at once after that, so a long read repeated does not pay for a
+// try it will outlast again.
+inline constexpr int kFirstTryMs = 300;
+class FirstTry {
+public:
+    // Not on when this read would not be watched, its scope is already past the first try, or the
+    // statement outlasted its try before.
+    FirstTry(sqlite3* programHandle, std::string_view sql);
+    ~FirstTry();
+    FirstTry(const FirstTry&) = delete;
+    FirstTry& operator=(const FirstTry&) = delete;
+
+    bool on() const { return handle_ != nullptr; }
+    // True once the try was stopped for taking too long.
+    bool overran() const { return overran_; }
+
+    // For tests: the first try's length in milliseconds (kFirstTryMs unless set).
+    static void setLengthForTesting(int ms);
+
+private:
+    static int progress(void* self);
+    friend int waitForLock(void* stop, int count);
+    sqlite3* handle_ = nullptr;
+    std::size_t statement_ = 0;
+    bool overran_ = false;
+};
 
 // CPU seconds the reader's worker thread has used so far (0 while there is none): a measure of a
 // read's cost counts them with the window thread's.

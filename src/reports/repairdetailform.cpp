@@ -106,7 +106,8 @@ void RepairDetailForm::loadRepairDetailPage()
         repairstats::detailBatchStatement(repairDetailCondition, repairDetailFilter.dateField, repairDetailOffset),
         [&](const std::vector<std::string_view>& values) {
             rows.push_back(repairstats::detailRowCells(values, from + static_cast<long long>(rows.size()) + 1));
-        });
+        },
+        [&rows] { rows.clear(); });
     // A failed read lists nothing of what it read before the failure.
     if (!read) rows.clear();
     const std::size_t shown = std::min<std::size_t>(rows.size(), repairstats::kDetailBatch);

@@ -265,8 +265,15 @@ def company_order(day, d, notes):
         day.settle()
         day.shot("order-finished-typed")
         no_message(day, "完工日期 " + finished)
+    def opener():
+        # The page still holds the order whose name was refused earlier: leaving it asks first.
+        d.menu(day, "&I 维修安装", "维修录单")
+        day.settle()
+        if day.hands.windows(MESSAGE):
+            told(day, "the refused order left", "信息已改变")  # 是: the earlier order is let go
+
     order = d.enter_repair_order(day, customer=(COMPANY, "010-62881234"), finished_today=False,
-                                 before_save=finished_by_keys, shot="company-order")
+                                 before_save=finished_by_keys, shot="company-order", opener=opener)
     row = day.one("SELECT KHXM, WGRQ FROM wxsj WHERE ID=%s" % order[0])
     want = "%s-%s-%s 10:30" % (finished[:4], finished[4:6], finished[6:8])
     day.expect("the company's order: its customer and 完工日期, by sqlite3", row, [COMPANY, want])
@@ -293,6 +300,7 @@ def company_purchase(day, d, notes):
         row = wait_for("the company's purchase saved", lambda: day.one(SAVED % last), 3)
     except StepFailed:
         # The company the order registered is offered: the list's one row, taken by 确定.
+        day.settle()
         day.shot("company-purchase-partner-question")
         w.click(177, 183)
         day.settle()

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include "common/dialogs/waitform.h"
@@ -156,6 +159,49 @@ TEST_F(LongRead, ALockHeldElsewhereIsWaitedOutWithTheWindowAlive)
     EXPECT_TRUE(sheetSeen);
     EXPECT_GE(ticks, 20);
     EXPECT_EQ(nullptr, currentWaitForm());
+}
+
+// A read outlasting its first try on the program's own connection starts over on the reader:
+// the rows the try delivered are dropped, not answered twice.
+TEST_F(LongRead, AReadHandedOverAfterItsFirstTryAnswersEachRowOnce)
+{
+    constexpr int kRows = 300000;
+    const std::string counting = "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kRows) +
+                                 ") select i from n";
+    // Far shorter than counting that far takes on any machine.
+    longread::FirstTry::setLengthForTesting(1);
+    const RecordList rows = dbConnection.query(counting);
+    EXPECT_EQ("", dbConnection.getLastError());
+    ASSERT_EQ(kRows, rows.count());
+    EXPECT_EQ("1", rows.at(1).get("i"));
+    EXPECT_EQ(std::to_string(kRows), rows.at(kRows).get("i"));
+
+    long long sum = 0, count = 0;
+    std::thread::id lastRowThread;
+    // Another statement: the first outlasted its try and would now go to the reader at once.
+    EXPECT_TRUE(dbConnection.eachRow(
+        counting + " order by i",
+        [&](const std::vector<std::string_view>& values) {
+            sum += std::stoll(std::string(values[0]));
+            ++count;
+            lastRowThread = std::this_thread::get_id();
+        },
+        [&] { sum = count = 0; }));
+    EXPECT_EQ(kRows, count);
+    EXPECT_EQ(static_cast<long long>(kRows) * (kRows + 1) / 2, sum);
+    EXPECT_NE(std::this_thread::get_id(), lastRowThread) << "the read went on to the reader";
+
+    // A statement that outlasted its try once skips it however long a try would now be.
+    longread::FirstTry::setLengthForTesting(3600 * 1000);
+    std::thread::id firstRowThread;
+    EXPECT_TRUE(dbConnection.eachRow(
+        counting,
+        [&](const std::vector<std::string_view>&) {
+            if (firstRowThread == std::thread::id()) firstRowThread = std::this_thread::get_id();
+        },
+        [&] { firstRowThread = std::thread::id(); }));
+    longread::FirstTry::setLengthForTesting(longread::kFirstTryMs);
+    EXPECT_NE(std::this_thread::get_id(), firstRowThread);
 }
 
 // A save reads what it has written before it commits: those reads stay on the program's own
