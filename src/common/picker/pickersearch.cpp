@@ -77,7 +77,7 @@ std::string partsStatement(const PickerSearchInputs& in)
 std::string partnersStatement(const PickerSearchInputs& in)
 {
     std::string w = " where XS <>'真'" + in.filter;
-    if (sortKeyNumber(in.storeId) > kTolerance && !in.allStores) w += " and MDID=" + quoteSql(in.storeId);
+    w += partnerStoreCondition(in.storeId, in.allStores);
     const long long category = categoryNumber(in.categoryId);
     if (category > 0 || category == -6)
         w += " and LBBM like '%" + categoryRun(category) + "%'";
@@ -90,6 +90,17 @@ std::string partnersStatement(const PickerSearchInputs& in)
 }
 
 }  // namespace
+
+std::string partnerStoreCondition(std::string_view storeId, bool shared)
+{
+    if (sortKeyNumber(std::string(storeId)) <= kTolerance || shared) return {};
+    return " and MDID=" + quoteSql(storeId);
+}
+
+std::string operatorPartnerStoreCondition()
+{
+    return partnerStoreCondition(currentStoreId, checkModuleRight("5225"));
+}
 
 PickerMode pickerModeOf(const std::string& tag)
 {
