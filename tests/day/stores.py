@@ -19,7 +19,7 @@ SUPPLIER, SUPPLIER_PHONE = "分店供货商", "13700000010"  # the branch's own 
 # The branch's manufacturer: a branch clerk's pickers list only his store's partners.
 MAKER = "分店厂家"
 TYPED = [CUSTOMER, SUPPLIER, MAKER]
-BOUGHT, PAID, LENT, RECEIVED = 4, 30, 2, 20
+BOUGHT, PAID, LENT, RECEIVED, RECEIVED_AFTER = 4, 30, 2, 20, 10
 ORDER_AUDIT = (334, 179)  # 审核 of the order page's toolbar
 # The order page scrolled down (see enter_repair_order): 材料及备件's 选择仓库.
 CHOOSE_WAREHOUSE = (375, 731)
@@ -189,18 +189,25 @@ def step_stores_branch_warranty(day):
                  order[1], d().STAFF, MAKER, settlement, week.A_PRICE, week.A_COST))
 
 
-def step_stores_branch_receipt(day):
-    """The branch's customer pays part of his order in cash (应收款单): his debt falls, the branch's
-    cash rises, no other store's."""
+def branch_receipt(day, what, amount):
+    """The branch's customer pays part of his order in cash (应收款单), picked from 维修自分类, where the
+    customers registered with repair orders are: his debt falls, the branch's cash rises, no other
+    store's. The receipt's (ID, BH)."""
     before = state(day)
     customer = partner_named(day, CUSTOMER)
-    row = week.money_document(day, "branch receipt", "应收款单", "应收款单", 4, CUSTOMER, RECEIVED, check=lambda *_: None)
-    expect_branch_document(day, "the branch's receipt", row[0])
-    check(day, "the branch's receipt", (before[0].get("1", 0.0), before[0].get(staff_store(day), 0.0)),
-          moved(before[1], **{customer: -RECEIVED}), moved(before[2], **{branch_id(day): RECEIVED}), before[3], 0.0)
-    day.branch_cash = cash_by_store(day)[branch_id(day)]
+    row = week.money_document(day, what, "应收款单", "应收款单", 4, CUSTOMER, amount, check=lambda *_: None,
+                              category="维修自分类")
+    day.expect("the partner of %s" % what, day.one("SELECT DWID FROM wxsj WHERE ID=%s" % row[0]), [customer])
+    expect_branch_document(day, what, row[0])
+    check(day, what, (before[0].get("1", 0.0), before[0].get(staff_store(day), 0.0)),
+          moved(before[1], **{customer: -amount}), moved(before[2], **{branch_id(day): amount}), before[3], 0.0)
+    return row
+
+
+def step_stores_branch_receipt(day):
+    row = branch_receipt(day, "the branch's receipt", RECEIVED)
     day.note("stores: the branch's receipt %s: %s paid %s in cash, the branch's cash now %s" % (
-        row[1], CUSTOMER, RECEIVED, day.branch_cash))
+        row[1], CUSTOMER, RECEIVED, cash_by_store(day)[branch_id(day)]))
 
 
 def step_stores_branch_order(day):
@@ -268,8 +275,11 @@ def step_stores_restart(day):
     day.expect("the partners' balances after the starts", balances(day), owed)
     month.expect_list(day, "the branch's repair list searched by its customer's phone", month.repair_list(day, PHONE), 1)
     day.shot("stores-branch-list")
+    # The branch's picker still lists its customer: he pays once more, into the branch's cash.
+    row = branch_receipt(day, "the branch's receipt after the starts", RECEIVED_AFTER)
     day.note("stores: after two starts every partner, staff member, document and money line keeps its store; the branch's "
-             "list still shows order %s of %s" % (day.branch_order[1], CUSTOMER))
+             "list still shows order %s of %s, who paid %s more by receipt %s, the branch's cash now %s" % (
+                 day.branch_order[1], CUSTOMER, RECEIVED_AFTER, row[1], cash_by_store(day)[branch_id(day)]))
 
 
 STEPS = [

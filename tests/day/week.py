@@ -371,10 +371,25 @@ MONEY_AMOUNT, MONEY_SAVE, MONEY_AUDIT = (154, 110), (636, 16), (686, 16)
 FEE_LINE_Y, FEE_NAME_X, FEE_AMOUNT_X = 169, 247, 395  # the first line of the income and expense windows
 
 
-def pick_from_picker(day, name=None):
-    """The picker window open now: searched for the name when one is given, its first row chosen."""
+# The partner picker's category drop-down (自分类's ▼) and the keys that choose in its tree: the
+# top item 所有分类 lists every partner outside 维修自分类, the customers registered with repair
+# orders, which is the tree's last item. The picker remembers the choice for the next one.
+PICKER_CATEGORY_DROP = (268, 77)
+CATEGORY_KEYS = {"所有分类": "Home", "维修自分类": "End"}
+
+
+def pick_from_picker(day, name=None, category=None):
+    """The picker window open now: its category chosen when one is given (所有分类 or 维修自分类),
+    searched for the name when one is given, its first row chosen."""
     picker = day.window("请选择.*")
     day.settle()
+    if category:
+        picker.click(*PICKER_CATEGORY_DROP)
+        day.settle()
+        day.hands.key(CATEGORY_KEYS[category])
+        day.settle()
+        # Choosing closes the tree; the item already chosen leaves it open until the search box
+        # takes the focus.
     if name:
         picker.type_at(249, 49, name, clear=True)  # 输入搜索内容
         picker.click(501, 50)  # 搜索
@@ -384,7 +399,7 @@ def pick_from_picker(day, name=None):
     day.settle()
 
 
-def money_document(day, what, title, item, kind, partner, amount, fee_line=False, check=check_books):
+def money_document(day, what, title, item, kind, partner, amount, fee_line=False, check=check_books, category=None):
     """A money document of the partner, settled at once in cash: the partner from the picker, the
     salesman, the way and the account chosen, the amount typed (on its line for an income or
     expense, with the same amount settled now); saved, and audited where the save leaves it
@@ -393,7 +408,7 @@ def money_document(day, what, title, item, kind, partner, amount, fee_line=False
     w = day.window(title + "( .*)?")  # the income and expense windows name their maker
     day.settle()
     w.click(*MONEY_PARTNER)
-    pick_from_picker(day, partner)
+    pick_from_picker(day, partner, category)
     for box in (MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT):
         d().choose_in_combo(day, w, box)
     if fee_line:
@@ -484,7 +499,7 @@ def choose_maker(day, m, maker=MAKER):
     m.click(*ORDER_FINANCE)
     day.settle()
     m.click(*ORDER_MAKER_PICKER)
-    pick_from_picker(day, maker)
+    pick_from_picker(day, maker, "所有分类")
 
 
 def settle_with_maker(day, order, shot, maker=MAKER):
@@ -495,7 +510,7 @@ def settle_with_maker(day, order, shot, maker=MAKER):
     w = day.window("厂家结算")
     day.settle()
     w.click(*SETTLEMENT_MAKER)
-    pick_from_picker(day, maker)
+    pick_from_picker(day, maker, "所有分类")
     d().choose_in_combo(day, w, SETTLEMENT_SALESMAN)
     w.click(*SETTLEMENT_FIRST_LINE, double=True)  # the orders of the manufacturer not yet settled
     picker = day.window("维修安装工单选择")
