@@ -2,10 +2,10 @@
 
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
-#include "common/picker/pickersearch.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "platform/dialogs.h"

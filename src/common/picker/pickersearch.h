@@ -3,7 +3,6 @@
 // category, part-kind and brand boxes and the filter globals the opener set, the run, and the grid
 // and pager bar it fills.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/paging.h"
@@ -32,19 +31,13 @@ struct PickerSearchInputs {
     std::string filter;      // pickerFilter
     std::string extraColumn;  // pickerExtraColumn
     std::string storeId;     // currentStoreId
-    bool allStores = false;  // the operator holds right 5225
+    bool allStores = false;  // the operator's partners are not held to his store (partnersHeldToOwnStore)
 };
 
 // Parts and partners: the whole statement, without its limit. The other modes: the text that
 // follows "select  * from <table> " (a where and order clause). None: "". Typed text and stored
 // values enter only as quoted literals.
 std::string pickerStatement(PickerMode mode, const std::string& tag, const PickerSearchInputs& in);
-
-// The store condition on the partners the operator may pick: " and MDID='store'" for an operator
-// of a store without right 5225 (共享基础信息), else none. The picker and the names a partner field
-// drops down list the same partners.
-std::string partnerStoreCondition(std::string_view storeId, bool shared);
-std::string operatorPartnerStoreCondition();
 
 // The search of the window: page 0 stands for page 1.
 void searchPickerList(PickerForm& form, int page);
