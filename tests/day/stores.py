@@ -238,6 +238,9 @@ def step_stores_branch_order(day):
     day.expect("the stores of the order's postings", day.sql("SELECT DISTINCT MDID FROM djfygl WHERE DJID='%s'" % order[0]), [[branch]])
     # The order's partner owes its charge, nothing was paid: no other balance and no store's cash moves.
     partner = day.one("SELECT DWID FROM wxsj WHERE ID=%s" % order[0])[0]
+    # Registered with the order: the branch's, filed under 维修自分类, where his pickers find him.
+    day.expect("the new customer's store and categories", day.one("SELECT MDID, LBBM FROM khsj WHERE ID=%s" % partner),
+               [branch, "0000000-6"])
     want_balances = dict(balances_before)
     want_balances[partner] = round(want_balances.get(partner, 0.0) + week.A_PRICE, 2)
     books = check(day, "the branch order", (before_stock.get("1", 0.0), before_stock[store] - 1), want_balances, cash_before,
