@@ -196,7 +196,7 @@ public:
     // one line per row of the payroll grid (its data rows, 13 cells each, the staff ID last), the
     // repair orders whose date column JSFS lies between ZDY1 and ZDY2 linked by JSID, and the
     // payment of HJJE out of account ZHID to subject 257, posted at postedAt in the store. A month
-    // saved before is replaced in place (same header ID) once the operator agrees; the month is
+    // saved before is replaced in place (same header ID, and its store) once the operator agrees; the month is
     // looked up again under the write lock, and nothing is written when its document appeared or
     // went since the question. linesHold, when given, runs under the lock before anything is
     // written and answers "" when the lines still are what is stored, else the refusal. "" when

@@ -184,11 +184,14 @@ std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<st
         const RecordRow now = findDocument(condition);
         const std::string nowId = isAboveZero(now.view("ID")) ? now.get("ID") : std::string();
         if (nowId != askedId) return "本月工资已被其他工作站保存或删除，请重新保存！";
+        // A month saved again keeps the store it was made in, with its postings and money line.
+        if (!nowId.empty()) header.set("MDID", now.get("MDID"));
+        const std::string store = nowId.empty() ? std::string(storeId) : header.get("MDID");
         // The orders linked below are those stored now: their amounts must be in the lines.
         if (linesHold)
             if (std::string refused = linesHold(); !refused.empty()) return refused;
         // A failed batch is taken back with the lock's transaction, which needs no savepoint inside.
-        reply = dbConnection.executeBatch(payrollStatements(header, rows, askedId, postedAt, storeId), Nesting::JoinCaller);
+        reply = dbConnection.executeBatch(payrollStatements(header, rows, askedId, postedAt, store), Nesting::JoinCaller);
         return dbConnection.getLastError();
     });
     if (!failure.empty()) return failure;

@@ -1,5 +1,6 @@
 #include "finance/openingbalance.h"
 
+#include "common/listwindow/storefilter.h"
 #include "data/documenttables.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
@@ -38,7 +39,7 @@ std::string searchSql(int tab, const std::string& text, bool restrictToStore, co
                           " or MC like " + t + " or GDDH like " + t + " or YDDH like " + t + " or LXR like " + t +
                           " or LXDZ like " + t + ")";
         // qc has a store column too: the partner's own is meant.
-        if (restrictToStore) sql += " and khsj.MDID =" + quoteSql(storeId);
+        sql += partnerStoreCondition("khsj.MDID", storeId, restrictToStore);
         return sql;
     }
     default:

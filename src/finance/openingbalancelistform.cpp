@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -64,8 +65,7 @@ void OpeningBalanceListForm::searchOpeningBalances(int keyCode)
     std::vector<int> widths;
     opening::gridColumns(tab, captions, widths);
     setupGridColumns(grid, 22, 1, widths, captions);
-    const bool restrict = readNumber(currentStoreId) > 0.0000001 && !checkModuleRight("5225", 0);
-    openingBalancePageQuery.setSql(opening::searchSql(tab, searchBox.text(), restrict, currentStoreId));
+    openingBalancePageQuery.setSql(opening::searchSql(tab, searchBox.text(), partnersHeldToOwnStore(), currentStoreId));
     fillOpeningBalances(0);
 }
 

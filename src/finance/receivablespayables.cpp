@@ -1,5 +1,6 @@
 #include "finance/receivablespayables.h"
 
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -46,7 +47,7 @@ std::string partnerCondition(const PartnerFilter& filter)
 {
     std::string condition = "XS <>'真'";
     if (!filter.partnerId.empty()) condition += " and ID =" + quoteSql(filter.partnerId);
-    if (filter.restrictToStore) condition += "and MDID=" + quoteSql(filter.storeId);
+    condition += partnerStoreCondition("MDID", filter.storeId, filter.restrictToStore);
     // Compared in cents, so that a balance left a residue off zero counts as zero. The engine's
     // round() formats the number as text, so it is asked only of balances within a hair of half a
     // cent, where the answer rests on how it rounds; the rest are decided by plain comparison.

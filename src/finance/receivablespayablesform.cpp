@@ -5,6 +5,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
@@ -160,7 +161,7 @@ void ReceivablesPayablesForm::queryPartnerBalances()
     receivables::PartnerFilter filter;
     const int chosen = partnerBox.currentIndex();
     if (chosen > 0) filter.partnerId = std::to_string(partnerBox.itemData(chosen));
-    filter.restrictToStore = readNumber(currentStoreId) > 0.0000001 && !checkModuleRight("5225", 0);
+    filter.restrictToStore = partnersHeldToOwnStore();
     filter.storeId = currentStoreId;
     filter.balanceFilter = balanceFilterBox.currentIndex();
     filter.customers = customersBox.checked();

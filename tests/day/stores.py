@@ -1,9 +1,12 @@
 """The branch at work after the week: its clerk and repairer 李师傅 (the month moved him to the
 branch, the week lent him pieces of the week's part) takes a repair order of a new customer, the
-part taken from his own store as the order's 库房 shows, and audits it; then the program starts
-again, and the branch still has its order, its customer's debt and its money. After each step the
-stock per warehouse, the inventory account against the stock at cost, the partners' balances and
-each store's cash are checked from outside with sqlite3.
+part taken from his own store as the order's 库房 shows, and audits it; given a branch clerk's
+rights, he buys from a supplier of his own, lends pieces out of 总仓库 to his store, takes part of
+his customer's debt in cash and settles an order under warranty, using a lent piece, with the
+branch's manufacturer; then the program starts again, and the branch still has its order, its
+customer's debt and its money. After each step the stock per warehouse, the inventory account
+against the stock at cost, the partners' balances and each store's cash are checked from outside
+with sqlite3.
 The steps take the Day of day.py and follow the week's."""
 import sys
 
@@ -12,7 +15,11 @@ import week
 from xsession import StepFailed, wait_for
 
 CUSTOMER, PHONE = "分店新客", "13700000009"
-TYPED = [CUSTOMER]
+SUPPLIER, SUPPLIER_PHONE = "分店供货商", "13700000010"  # the branch's own supplier, new with its purchase
+# The branch's manufacturer: a branch clerk's pickers list only his store's partners.
+MAKER = "分店厂家"
+TYPED = [CUSTOMER, SUPPLIER, MAKER]
+BOUGHT, PAID, LENT, RECEIVED, RECEIVED_AFTER = 4, 30, 2, 20, 10
 ORDER_AUDIT = (334, 179)  # 审核 of the order page's toolbar
 # The order page scrolled down (see enter_repair_order): 材料及备件's 选择仓库.
 CHOOSE_WAREHOUSE = (375, 731)
@@ -67,6 +74,142 @@ def check(day, what, want_stock, want_balances, want_cash, books_before, move):
     return books
 
 
+def from_his_store(day, m):
+    """The order page's 选择仓库 (the parts picked from 总仓库 first): 李师傅库."""
+    d().scroll_page(day, d().PAGE_SCROLL_NOTCHES)
+    m.click(*CHOOSE_WAREHOUSE)
+    week.pick_from_picker(day, "%s库" % d().STAFF)
+    day.shot("stores-order-warehouse")
+    d().scroll_page(day, -d().PAGE_SCROLL_NOTCHES)
+
+
+def state(day):
+    """What the checks compare against: the part's stock, the partners' balances, each store's cash
+    and (the inventory account, the stock at cost)."""
+    return stock(day), balances(day), cash_by_store(day), books_and_value(day)
+
+
+def expect_branch_document(day, what, document):
+    """The document, its postings and its money lines are the branch's."""
+    branch = branch_id(day)
+    day.expect("the store of %s" % what, day.one("SELECT MDID FROM wxsj WHERE ID=%s" % document), [branch])
+    day.expect("the stores of %s's postings and money lines" % what,
+               day.sql("SELECT DISTINCT MDID FROM djfygl WHERE DJID='%s' UNION SELECT DISTINCT MDID FROM sfkmx WHERE DJID='%s'"
+                       % (document, document)), [[branch]])
+
+
+def partner_named(day, name):
+    return day.one("SELECT ID FROM khsj WHERE MC='%s'" % name)[0]
+
+
+def moved(before, **by):
+    """The dict with amounts added to some keys."""
+    after = dict(before)
+    for key, amount in by.items():
+        after[key] = round(after.get(key, 0.0) + amount, 2)
+    return after
+
+
+# What the branch clerk is given beyond his repair orders, as setup: every action of the purchase
+# (2), the receipt (4), the manufacturer's settlement (8) and the loan to a repairer (15), his own
+# store and the cash account. 权限设置 offers no row for the settlement, whose kind is no user's
+# document kind, so the rights are written into his row before the program starts.
+CLERK_KINDS = (2, 4, 8, 15)
+
+
+def step_stores_branch_purchase(day):
+    """As setup, with sqlite3 before the program starts: 李师傅 given the rights of a branch clerk, the
+    branch a manufacturer of its own. Then his purchase of the part from a supplier of his
+    own, part paid in cash: the purchase has no warehouse of its own to choose, so the goods come
+    into 总仓库; the purchase, its postings and its payment are the branch's."""
+    day.stop()
+    codes = ["911" + staff_store(day), "912" + week.cash_account(day)]
+    for kind in CLERK_KINDS:
+        codes += ["913%d" % kind] + ["913%d0%d" % (kind, action) for action in range(1, 8)]
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
+                                                       d().STAFF_NO))
+    # The branch's manufacturer, a copy of the week's with nothing owed.
+    columns = [r[1] for r in day.sql("PRAGMA table_info(khsj)") if r[1] not in ("ID", "BH", "MC", "GDDH", "MDID", "YE", "YSJE")]
+    day.sql("INSERT INTO khsj (BH, MC, GDDH, MDID, YE, YSJE, %s) SELECT 'FDCJ-01', '%s', '13700000011', '%s', 0, 0, %s "
+            "FROM khsj WHERE MC='%s'" % (", ".join(columns), MAKER, branch_id(day), ", ".join(columns), week.MAKER))
+    day.start()
+    day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
+    before = state(day)
+    row = week.trade(day, "branch purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, BOUGHT, week.A_COST, paid=PAID,
+                     check=lambda *_: None)
+    expect_branch_document(day, "the branch's purchase", row[0])
+    cost = BOUGHT * week.A_COST
+    supplier = partner_named(day, SUPPLIER)
+    day.expect("the branch supplier's store", day.one("SELECT MDID FROM khsj WHERE ID=%s" % supplier), [branch_id(day)])
+    check(day, "the branch's purchase", (before[0].get("1", 0.0) + BOUGHT, before[0].get(staff_store(day), 0.0)),
+          moved(before[1], **{supplier: -(cost - PAID)}), moved(before[2], **{branch_id(day): -PAID}), before[3], cost)
+    day.note("stores: the branch clerk's purchase %s of %d at %s from %s (khsj %s, the branch's), %s paid in cash: 总仓库 +%d, "
+             "the supplier owed %s, the branch's cash -%s, the inventory account +%s" % (
+                 row[1], BOUGHT, week.A_COST, SUPPLIER, supplier, PAID, BOUGHT, cost - PAID, PAID, cost))
+
+
+def step_stores_branch_loan(day):
+    """The branch clerk lends pieces out of 总仓库 to the repairer's store (员工借件单): the stock moves
+    between the shop's own stores at the same cost, so no posting, balance or cash moves."""
+    before = state(day)
+    store = staff_store(day)
+    row = week.lend(day, "branch loan", LENT)
+    day.expect("the branch loan's store", day.one("SELECT MDID FROM wxsj WHERE ID=%s" % row[0]), [branch_id(day)])
+    day.expect("the branch loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID='%s'" % row[0]), [])
+    check(day, "the branch's loan", (before[0].get("1", 0.0) - LENT, before[0].get(store, 0.0) + LENT), before[1], before[2],
+          before[3], 0.0)
+    day.note("stores: the branch's loan %s: %d pieces out of 总仓库 into %s库, nothing posted" % (row[1], LENT, d().STAFF))
+
+
+def step_stores_branch_warranty(day):
+    """An order under warranty of the walk-in customer the page starts with, one of the lent pieces from 李师傅库, charged
+    to the manufacturer; 厂家结算 at the branch gathers it, saved and audited: the piece leaves his
+    store, the manufacturer owes the charge, the inventory account moves once with the settlement."""
+    before = state(day)
+    store = staff_store(day)
+
+    def his_store_and_maker(m):
+        from_his_store(day, m)
+        week.choose_maker(day, m, MAKER)
+
+    order = week.enter_order(day, "stores-warranty", warranty=1, before_save=his_store_and_maker)
+    day.expect("the branch's warranty order (store, warehouse, customer's total, manufacturer's total)",
+               day.one("SELECT MDID, KFID, YHHJ, CJHJ FROM wxsj WHERE ID=%s" % order[0]),
+               [branch_id(day), store, "0.0", "%.1f" % week.A_PRICE])
+    day.expect("the order's line (warehouse, quantity, cost, settled by)", day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]),
+               [[store, "-1.0", "%.1f" % week.A_COST, "厂家结算"]])
+    settlement = week.settle_with_maker(day, order, "stores-settlement", MAKER)
+    expect_branch_document(day, "the branch's settlement", settlement)
+    maker = partner_named(day, MAKER)
+    check(day, "the branch's settlement", (before[0].get("1", 0.0), before[0].get(store, 0.0) - 1),
+          moved(before[1], **{maker: week.A_PRICE}), before[2], before[3], -float(week.A_COST))
+    day.note("stores: the branch's warranty order %s used a lent piece from %s库, settled with %s by settlement %s: his "
+             "store -1, the manufacturer owes %s more, the inventory account -%s" % (
+                 order[1], d().STAFF, MAKER, settlement, week.A_PRICE, week.A_COST))
+
+
+def branch_receipt(day, what, amount):
+    """The branch's customer pays part of his order in cash (应收款单), picked from 维修自分类, where the
+    customers registered with repair orders are: his debt falls, the branch's cash rises, no other
+    store's. The receipt's (ID, BH)."""
+    before = state(day)
+    customer = partner_named(day, CUSTOMER)
+    row = week.money_document(day, what, "应收款单", "应收款单", 4, CUSTOMER, amount, check=lambda *_: None,
+                              category="维修自分类")
+    day.expect("the partner of %s" % what, day.one("SELECT DWID FROM wxsj WHERE ID=%s" % row[0]), [customer])
+    expect_branch_document(day, what, row[0])
+    check(day, what, (before[0].get("1", 0.0), before[0].get(staff_store(day), 0.0)),
+          moved(before[1], **{customer: -amount}), moved(before[2], **{branch_id(day): amount}), before[3], 0.0)
+    return row
+
+
+def step_stores_branch_receipt(day):
+    row = branch_receipt(day, "the branch's receipt", RECEIVED)
+    day.note("stores: the branch's receipt %s: %s paid %s in cash, the branch's cash now %s" % (
+        row[1], CUSTOMER, RECEIVED, cash_by_store(day)[branch_id(day)]))
+
+
 def step_stores_branch_order(day):
     """李师傅 at the branch: a repair order of his new customer (registered with the order, the
     branch's), one piece of the week's part from his own store 李师傅库, which holds the piece the
@@ -83,14 +226,7 @@ def step_stores_branch_order(day):
     balances_before = balances(day)
     books_before = books_and_value(day)
 
-    def from_his_store(m):
-        d().scroll_page(day, d().PAGE_SCROLL_NOTCHES)
-        m.click(*CHOOSE_WAREHOUSE)
-        week.pick_from_picker(day, "%s库" % d().STAFF)
-        day.shot("stores-order-warehouse")
-        d().scroll_page(day, -d().PAGE_SCROLL_NOTCHES)
-
-    order = week.enter_order(day, "stores-order", customer=(CUSTOMER, PHONE), before_save=from_his_store)
+    order = week.enter_order(day, "stores-order", customer=(CUSTOMER, PHONE), before_save=lambda m: from_his_store(day, m))
     day.main.click(*ORDER_AUDIT)
     wait_for("the order audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]) == ["3"], 15)
     day.settle()
@@ -102,6 +238,9 @@ def step_stores_branch_order(day):
     day.expect("the stores of the order's postings", day.sql("SELECT DISTINCT MDID FROM djfygl WHERE DJID='%s'" % order[0]), [[branch]])
     # The order's partner owes its charge, nothing was paid: no other balance and no store's cash moves.
     partner = day.one("SELECT DWID FROM wxsj WHERE ID=%s" % order[0])[0]
+    # Registered with the order: the branch's, filed under 维修自分类, where his pickers find him.
+    day.expect("the new customer's store and categories", day.one("SELECT MDID, LBBM FROM khsj WHERE ID=%s" % partner),
+               [branch, "0000000-6"])
     want_balances = dict(balances_before)
     want_balances[partner] = round(want_balances.get(partner, 0.0) + week.A_PRICE, 2)
     books = check(day, "the branch order", (before_stock.get("1", 0.0), before_stock[store] - 1), want_balances, cash_before,
@@ -139,11 +278,18 @@ def step_stores_restart(day):
     day.expect("the partners' balances after the starts", balances(day), owed)
     month.expect_list(day, "the branch's repair list searched by its customer's phone", month.repair_list(day, PHONE), 1)
     day.shot("stores-branch-list")
+    # The branch's picker still lists its customer: he pays once more, into the branch's cash.
+    row = branch_receipt(day, "the branch's receipt after the starts", RECEIVED_AFTER)
     day.note("stores: after two starts every partner, staff member, document and money line keeps its store; the branch's "
-             "list still shows order %s of %s" % (day.branch_order[1], CUSTOMER))
+             "list still shows order %s of %s, who paid %s more by receipt %s, the branch's cash now %s" % (
+                 day.branch_order[1], CUSTOMER, RECEIVED_AFTER, row[1], cash_by_store(day)[branch_id(day)]))
 
 
 STEPS = [
     ("stores_branch_order", step_stores_branch_order),
+    ("stores_branch_purchase", step_stores_branch_purchase),
+    ("stores_branch_loan", step_stores_branch_loan),
+    ("stores_branch_receipt", step_stores_branch_receipt),
+    ("stores_branch_warranty", step_stores_branch_warranty),
     ("stores_restart", step_stores_restart),
 ]

@@ -270,15 +270,18 @@ def save_and_audit(day, w, kind, what):
     return row
 
 
-def trade(day, what, title, menu_item, kind, partner, phone, quantity, price, paid=None):
+def trade(day, what, title, menu_item, kind, partner, phone, quantity, price, paid=None, check=check_books, warehouse=None):
     """A goods document with a partner (purchase, sale and their returns): the partner typed with his
     phone (new the first time, found by the phone after), the salesman, one line of the part, what
-    is paid now in cash; saved and audited."""
+    is paid now in cash; saved and audited; then check(day, what).
+    warehouse: the row of the header's warehouse list to choose, when not the default."""
     w = open_kind(day, title, menu_item)
     w.type_at(*PARTNER, partner)
     w.type_at(*PHONE, phone)
     d().pick_from_dropdown(day, w, SALESMAN, 1)
     d().pick_from_dropdown(day, w, SETTLEMENT, 1)  # 现金
+    if warehouse is not None:
+        d().pick_from_dropdown(day, w, WAREHOUSE, warehouse)
     fill_lines(day, w, quantity, price, GOODS_LINE[1])
     if paid is not None:
         d().choose_in_combo(day, w, ACCOUNT)  # 现金
@@ -289,7 +292,7 @@ def trade(day, what, title, menu_item, kind, partner, phone, quantity, price, pa
     day.shot("week-" + what.replace(" ", "-"))
     row = save_and_audit(day, w, kind, what)
     w.close()
-    check_books(day, what)
+    check(day, what)
     return row
 
 
@@ -314,16 +317,22 @@ LOAN_STORE, LOAN_SALESMAN = (185, 97), (374, 97)
 RETURN_FROM, RETURN_TO, RETURN_SALESMAN = (185, 97), (375, 97), (565, 97)
 
 
-def step_week_loan(day):
-    """员工借件单: two pieces into the repairer's store."""
+def lend(day, what, quantity):
+    """员工借件单: pieces of the part out of 总仓库 into the repairer's store, saved and audited; its (ID, BH)."""
     w = open_kind(day, "员工借件单", entry=LOAN_ENTRY)
     d().pick_from_dropdown(day, w, LOAN_STORE, 1)  # 李师傅库
     d().pick_from_dropdown(day, w, LOAN_SALESMAN, 1)
-    fill_lines(day, w, 2, A_COST, STAFF_LINE_Y)
+    fill_lines(day, w, quantity, A_COST, STAFF_LINE_Y)
     w.click(400, 400)
-    day.shot("week-loan")
-    row = save_and_audit(day, w, 15, "loan")
+    day.shot("week-" + what.replace(" ", "-"))
+    row = save_and_audit(day, w, 15, what)
     w.close()
+    return row
+
+
+def step_week_loan(day):
+    """员工借件单: two pieces into the repairer's store."""
+    row = lend(day, "loan", 2)
     check_books(day, "loan")
     day.expect("the loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID=%s" % row[0]), [])
 
@@ -362,10 +371,25 @@ MONEY_AMOUNT, MONEY_SAVE, MONEY_AUDIT = (154, 110), (636, 16), (686, 16)
 FEE_LINE_Y, FEE_NAME_X, FEE_AMOUNT_X = 169, 247, 395  # the first line of the income and expense windows
 
 
-def pick_from_picker(day, name=None):
-    """The picker window open now: searched for the name when one is given, its first row chosen."""
+# The partner picker's category drop-down (自分类's ▼) and the keys that choose in its tree: the
+# top item 所有分类 lists every partner outside 维修自分类, the customers registered with repair
+# orders, which is the tree's last item. The picker remembers the choice for the next one.
+PICKER_CATEGORY_DROP = (268, 77)
+CATEGORY_KEYS = {"所有分类": "Home", "维修自分类": "End"}
+
+
+def pick_from_picker(day, name=None, category=None):
+    """The picker window open now: its category chosen when one is given (所有分类 or 维修自分类),
+    searched for the name when one is given, its first row chosen."""
     picker = day.window("请选择.*")
     day.settle()
+    if category:
+        picker.click(*PICKER_CATEGORY_DROP)
+        day.settle()
+        day.hands.key(CATEGORY_KEYS[category])
+        day.settle()
+        # Choosing closes the tree; the item already chosen leaves it open until the search box
+        # takes the focus.
     if name:
         picker.type_at(249, 49, name, clear=True)  # 输入搜索内容
         picker.click(501, 50)  # 搜索
@@ -375,7 +399,7 @@ def pick_from_picker(day, name=None):
     day.settle()
 
 
-def money_document(day, what, title, item, kind, partner, amount, fee_line=False):
+def money_document(day, what, title, item, kind, partner, amount, fee_line=False, check=check_books, category=None):
     """A money document of the partner, settled at once in cash: the partner from the picker, the
     salesman, the way and the account chosen, the amount typed (on its line for an income or
     expense, with the same amount settled now); saved, and audited where the save leaves it
@@ -384,7 +408,7 @@ def money_document(day, what, title, item, kind, partner, amount, fee_line=False
     w = day.window(title + "( .*)?")  # the income and expense windows name their maker
     day.settle()
     w.click(*MONEY_PARTNER)
-    pick_from_picker(day, partner)
+    pick_from_picker(day, partner, category)
     for box in (MONEY_SALESMAN, MONEY_WAY, MONEY_ACCOUNT):
         d().choose_in_combo(day, w, box)
     if fee_line:
@@ -408,7 +432,8 @@ def money_document(day, what, title, item, kind, partner, amount, fee_line=False
         day.settle()
     if day.hands.windows("^%s( .*)?$" % title):
         w.close()
-    check_books(day, what)
+    check(day, what)
+    return row
 
 
 def step_week_receipt(day):
@@ -469,28 +494,23 @@ SETTLEMENT_SAVE, SETTLEMENT_AUDIT = (247, 21), (335, 21)
 ORDER_PICKER_SEARCH, ORDER_PICKER_FIRST_TICK, ORDER_PICKER_CHOOSE = (46, 17), (11, 160), (132, 17)
 
 
-def step_week_warranty(day):
-    """A repair order under warranty (保修 保内, whose part line is settled by the manufacturer,
-    厂家结算单位 the manufacturer) using one piece, charged 60, saved; then 厂家结算 for the
-    manufacturer gathers it, saved and audited with nothing received: the manufacturer owes 60
-    and the piece leaves the books with the settlement."""
-    def choose_maker(m):
-        m.click(*ORDER_FINANCE)
-        day.settle()
-        m.click(*ORDER_MAKER_PICKER)
-        pick_from_picker(day, MAKER)
+def choose_maker(day, m, maker=MAKER):
+    """The order page's 财务管理 tab, its 厂家结算单位 the manufacturer."""
+    m.click(*ORDER_FINANCE)
+    day.settle()
+    m.click(*ORDER_MAKER_PICKER)
+    pick_from_picker(day, maker, "所有分类")
 
-    order = enter_order(day, "week-warranty", warranty=1, before_save=choose_maker)
-    day.expect("the order under warranty (customer's total, manufacturer's total, manufacturer)",
-               day.one("SELECT h.YHHJ, h.CJHJ, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.JSDWID WHERE h.ID=%s" % order[0]),
-               ["0.0", "60.0", MAKER])
-    day.expect("the order's line (warehouse, quantity, cost, settled by)",
-               day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0", "厂家结算"]])
+
+def settle_with_maker(day, order, shot, maker=MAKER):
+    """厂家结算 for the manufacturer: his orders not yet settled gathered (the order the only one),
+    saved and audited with nothing received; the order audited with it, the settlement posting its
+    charge and the part's cost. The settlement's ID."""
     d().menu(day, "&B 财务管理", "厂家结算")
     w = day.window("厂家结算")
     day.settle()
     w.click(*SETTLEMENT_MAKER)
-    pick_from_picker(day, MAKER)
+    pick_from_picker(day, maker, "所有分类")
     d().choose_in_combo(day, w, SETTLEMENT_SALESMAN)
     w.click(*SETTLEMENT_FIRST_LINE, double=True)  # the orders of the manufacturer not yet settled
     picker = day.window("维修安装工单选择")
@@ -502,7 +522,7 @@ def step_week_warranty(day):
     picker.click(*ORDER_PICKER_CHOOSE)
     day.gone("维修安装工单选择")
     day.settle()
-    day.shot("week-settlement")
+    day.shot(shot)
     before = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
     w.click(*SETTLEMENT_SAVE)
     row = wait_for("the saved settlement", lambda: day.one("SELECT ID FROM wxsj WHERE KID=8 AND ID>%s" % before), 15)
@@ -510,12 +530,27 @@ def step_week_warranty(day):
     w.click(*SETTLEMENT_AUDIT)
     wait_for("the settlement audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % row[0]) == ["3"], 15)
     day.settle()
-    day.shot("week-settlement-audited")
+    day.shot(shot + "-audited")
     w.close()
     day.expect("the order audited with its settlement", day.one("SELECT SH FROM wxsj WHERE ID=%s" % order[0]), ["3"])
     day.expect("the settlement's postings (subject, amount)",
                day.sql("SELECT ZHID, JE FROM djfygl WHERE DJID='%s' ORDER BY ZHID" % row[0]),
                [["19", "60.0"], ["212", "60.0"], ["228", "30.0"], ["39", "-30.0"]])
+    return row[0]
+
+
+def step_week_warranty(day):
+    """A repair order under warranty (保修 保内, whose part line is settled by the manufacturer,
+    厂家结算单位 the manufacturer) using one piece, charged 60, saved; then 厂家结算 for the
+    manufacturer gathers it, saved and audited with nothing received: the manufacturer owes 60
+    and the piece leaves the books with the settlement."""
+    order = enter_order(day, "week-warranty", warranty=1, before_save=lambda m: choose_maker(day, m))
+    day.expect("the order under warranty (customer's total, manufacturer's total, manufacturer)",
+               day.one("SELECT h.YHHJ, h.CJHJ, k.MC FROM wxsj h JOIN khsj k ON k.ID=h.JSDWID WHERE h.ID=%s" % order[0]),
+               ["0.0", "60.0", MAKER])
+    day.expect("the order's line (warehouse, quantity, cost, settled by)",
+               day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]), [["1", "-1.0", "30.0", "厂家结算"]])
+    settle_with_maker(day, order, "week-settlement")
     check_books(day, "warranty settlement")
 
 

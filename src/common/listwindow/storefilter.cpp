@@ -54,6 +54,19 @@ std::string browseStoreCondition(std::string_view column)
     return storeScopeCondition(column, scope);
 }
 
+bool partnersHeldToOwnStore() { return isStoreId(platform::trimBlanks(currentStoreId)) && !checkModuleRight("5225", 0); }
+
+std::string partnerStoreCondition(std::string_view column, std::string_view storeId, bool held)
+{
+    if (!held || !isStoreId(storeId)) return {};
+    return " and " + std::string(column) + "=" + quoteSql(storeId);
+}
+
+std::string operatorPartnerStoreCondition(std::string_view column)
+{
+    return partnerStoreCondition(column, currentStoreId, partnersHeldToOwnStore());
+}
+
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)
 {
     const std::optional<int> own =

@@ -30,6 +30,15 @@ std::string storeScopeCondition(std::string_view column, const StoreScope& scope
 // may see every store but is held to his own (90011), his own store.
 std::string browseStoreCondition(std::string_view column);
 
+// Partners are shared between the stores by right 5225 (共享基础信息), not by 90012: without it an
+// operator of a store (ID above 0) sees his store's partners only, in every list, picker and
+// drop-down of partners; an operator without a store sees every store's.
+bool partnersHeldToOwnStore();
+// " and <column>='store'" when held is set and the store is one (ID above 0), else "".
+std::string partnerStoreCondition(std::string_view column, std::string_view storeId, bool held);
+// The operator's: partnerStoreCondition with currentStoreId and partnersHeldToOwnStore().
+std::string operatorPartnerStoreCondition(std::string_view column = "MDID");
+
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope);

@@ -2,6 +2,7 @@
 
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
@@ -125,6 +126,7 @@ void dropDown(FieldPanel& panel, int i, const std::string& searchText, const Fie
 {
     if (!source.table.empty()) {
         std::string condition = source.condition;
+        if (source.table == "khsj") condition += operatorPartnerStoreCondition();
         if (!searchText.empty())
             condition += std::string(condition.empty() ? " where " : " and ") + " MC like " + likeContaining(searchText);
         const RecordList rows = genericTables.queryList(" select * from " + source.table + "  " + condition + " limit 0,200");

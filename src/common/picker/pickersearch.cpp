@@ -4,6 +4,7 @@
 
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
@@ -77,7 +78,7 @@ std::string partsStatement(const PickerSearchInputs& in)
 std::string partnersStatement(const PickerSearchInputs& in)
 {
     std::string w = " where XS <>'真'" + in.filter;
-    if (sortKeyNumber(in.storeId) > kTolerance && !in.allStores) w += " and MDID=" + quoteSql(in.storeId);
+    w += partnerStoreCondition("MDID", in.storeId, !in.allStores);
     const long long category = categoryNumber(in.categoryId);
     if (category > 0 || category == -6)
         w += " and LBBM like '%" + categoryRun(category) + "%'";
@@ -178,7 +179,7 @@ void searchPickerList(PickerForm& form, int page)
     in.storeId = currentStoreId;
 
     const PickerMode mode = pickerModeOf(form.tag);
-    if (mode == PickerMode::Partners && sortKeyNumber(currentStoreId) > kTolerance) in.allStores = checkModuleRight("5225");
+    in.allStores = !partnersHeldToOwnStore();
     const std::string sql = pickerStatement(mode, form.tag, in);
 
     static const std::vector<std::string> kStoreKinds{"公司库", "员工库"};

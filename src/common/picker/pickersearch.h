@@ -31,7 +31,7 @@ struct PickerSearchInputs {
     std::string filter;      // pickerFilter
     std::string extraColumn;  // pickerExtraColumn
     std::string storeId;     // currentStoreId
-    bool allStores = false;  // the operator holds right 5225
+    bool allStores = false;  // the operator's partners are not held to his store (partnersHeldToOwnStore)
 };
 
 // Parts and partners: the whole statement, without its limit. The other modes: the text that

@@ -2,6 +2,7 @@
 
 #include "common/layouts/gridcolumnlayout.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -55,7 +56,9 @@ void ManufacturerListForm::initManufacturerListForm()
 
 void ManufacturerListForm::searchManufacturers()
 {
-    listwindow::runListQuery(manufacturerListPageQuery, manufacturerSearchStatement(searchBox.text(), retiredBox.checked()), listPageSize,
+    listwindow::runListQuery(manufacturerListPageQuery,
+                             manufacturerSearchStatement(searchBox.text(), retiredBox.checked(), partnersHeldToOwnStore(), currentStoreId),
+                             listPageSize,
                              [this](int page) { fillManufacturerList(page); });
 }
 

@@ -7,6 +7,7 @@
 #include "common/layouts/gridcolumnlayout.h"
 #include "common/listwindow/categorytree.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -180,15 +181,17 @@ static PartnerListOptions optionsOf(const PartnerListForm& f)
 
 void PartnerListForm::queryPartnersByCategory()
 {
-    bool restrict = readNumber(currentStoreId) > 0 && !checkModuleRight("5225", 0);
     listwindow::runListQuery(partnerListPageQuery,
-                             partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(), restrict, currentStoreId),
+                             partnerCategoryStatement(optionsOf(*this), tree.selectedIndex() >= 0, selectedValue(),
+                                                      partnersHeldToOwnStore(), currentStoreId),
                              listPageSize, [this](int page) { fillPartnerList(page); });
 }
 
 void PartnerListForm::searchPartners()
 {
-    listwindow::runListQuery(partnerListPageQuery, partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue()),
+    listwindow::runListQuery(partnerListPageQuery,
+                             partnerSearchStatement(searchBox.text(), optionsOf(*this), selectedValue(), partnersHeldToOwnStore(),
+                                                    currentStoreId),
                              listPageSize, [this](int page) { fillPartnerList(page); });
 }
 

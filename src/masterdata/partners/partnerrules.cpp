@@ -1,5 +1,6 @@
 #include "masterdata/partners/partnerrules.h"
 
+#include "common/listwindow/storefilter.h"
 #include "common/session.h"
 #include "common/treeorder.h"
 #include "data/generictables.h"
@@ -54,7 +55,7 @@ std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, 
 {
     std::string where = "KFBZ = '真'";
     if (!o.repairCategory) where += " and " + kLbbm + " not like '%" + kRepairCategoryCode + "%'";
-    if (restrictStore && readNumber(storeId) > 0) where += " and MDID=" + quoteSql(storeId);
+    where += partnerStoreCondition("MDID", storeId, restrictStore);
     if (!o.childCards) where += " and (ZMP is null or ZMP='')";
     if (hasNode && (nodeValue > 0 || nodeValue == -6))
         where += " and " + contains("LBBM", categoryCode(nodeValue));
@@ -64,7 +65,8 @@ std::string partnerCategoryStatement(const PartnerListOptions& o, bool hasNode, 
     return " select * from khsj  where " + where;
 }
 
-std::string partnerSearchStatement(const std::string& text, const PartnerListOptions& o, int nodeValue)
+std::string partnerSearchStatement(const std::string& text, const PartnerListOptions& o, int nodeValue, bool restrictStore,
+                                   const std::string& storeId)
 {
     std::string where = searchedFields(text) + " and KFBZ = '真'";
     if (o.currentCategory) {
@@ -80,13 +82,16 @@ std::string partnerSearchStatement(const std::string& text, const PartnerListOpt
     }
     if (!o.retired) where += " and " + kNotRetired;
     if (!o.childCards) where += " and (ZMP is null or ZMP='')";
+    where += partnerStoreCondition("MDID", storeId, restrictStore);
     return "select * from khsj where " + where;
 }
 
-std::string manufacturerSearchStatement(const std::string& text, bool includeRetired)
+std::string manufacturerSearchStatement(const std::string& text, bool includeRetired, bool restrictStore,
+                                        const std::string& storeId)
 {
     std::string sql = "select * from khsj  where CJBZ = '真'";
     if (!includeRetired) sql += " and " + kNotRetired;
+    sql += partnerStoreCondition("MDID", storeId, restrictStore);
     return sql + " and " + searchedFields(text);
 }
 

@@ -17,13 +17,17 @@ struct PartnerListOptions {
 };
 
 // The statement of the category view: customers of the node (value -1 or no node: every
-// category), restricted to the store when restrictStore is set and storeId is above 0.
+// category), restricted to the store when restrictStore is set and storeId is above 0 (the
+// operator's partners held to his store, partnersHeldToOwnStore).
 std::string partnerCategoryStatement(const PartnerListOptions& options, bool hasNode, int nodeValue,
                                      bool restrictStore, const std::string& storeId);
-// The statement of a search over the eight searched fields; no store restriction.
-std::string partnerSearchStatement(const std::string& text, const PartnerListOptions& options, int nodeValue);
-// The manufacturer list's statement.
-std::string manufacturerSearchStatement(const std::string& text, bool includeRetired);
+// The statement of a search over the eight searched fields, restricted to the store as the
+// category view is.
+std::string partnerSearchStatement(const std::string& text, const PartnerListOptions& options, int nodeValue,
+                                   bool restrictStore = false, const std::string& storeId = {});
+// The manufacturer list's statement, restricted to the store as the partner list is.
+std::string manufacturerSearchStatement(const std::string& text, bool includeRetired, bool restrictStore = false,
+                                        const std::string& storeId = {});
 
 // The ticked category nodes in tree order (value and caption) as LBBM and LBMC: each code (caption)
 // followed by "#", the node lowest in the tree first.

@@ -235,6 +235,40 @@ TEST_F(FieldPicker, EnterInAPickerFieldDropsDownTheMatchingNames)
     EXPECT_EQ(0u, messageCount());
 }
 
+// The names dropped down are those the picker lists: a store's operator without 5225 (共享基础信息)
+// gets his store's partners only, whatever the documents he may see.
+TEST_F(FieldPicker, TheDroppedDownPartnersAreThoseOfTheOperatorsStore)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '分店', '假')");
+    run("update khsj set MDID = '2' where ID = 10");
+    run("update khsj set MDID = '1' where ID = 11");
+    currentOperatorRow.set("ID", "5");
+    struct Case {
+        std::string store, rights;
+        std::vector<std::string> options;
+    };
+    for (const Case& c : std::vector<Case>{{"2", "#90012=1#", {"=0", "张三家电=10"}},
+                                           {"1", "#90011=1#", {"=0", "张小四=11"}},
+                                           {"2", "#5225=1#", {"=0", "张三家电=10", "张小四=11"}},
+                                           {"", "#90011=1#", {"=0", "张三家电=10", "张小四=11"}}}) {
+        currentStoreId = c.store;
+        currentOperatorRow.set("QX", c.rights);
+        if (panel.isCalendarOpen()) panel.openCalendar(1);
+        panel.setFieldText(field("DWID"), "");
+        typeAndEnter("DWID", "张");
+        EXPECT_EQ(c.options, optionTexts("DWID")) << c.store << " " << c.rights;
+        // The picker lists the same partners.
+        std::vector<std::string> listed;
+        whenPickerOpens([&](PickerForm& picker) { listed = column(picker, 2); });
+        clickButton("DWID");
+        std::vector<std::string> named;
+        for (const std::string& option : c.options)
+            if (option != "=0") named.push_back(option.substr(0, option.find('=')));
+        EXPECT_EQ(named, listed) << c.store << " " << c.rights;
+    }
+    EXPECT_EQ(0u, messageCount());
+}
+
 TEST_F(FieldPicker, DropDownsOfWarehousesDictionaryAndFixedLists)
 {
     struct Case {

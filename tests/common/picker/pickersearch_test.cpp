@@ -203,6 +203,50 @@ TEST_F(PickerSearch, PartnersSplitTheBalanceAndFollowTheCategoryAndStore)
     form->close();
 }
 
+// A customer registered with a repair order is filed under 维修自分类 (the header check's LBBM), and
+// the top item 所有分类 lists every partner outside it: a branch clerk finds his own repair customer
+// under 维修自分类, never another store's partners, whatever he may see of the documents.
+TEST_F(PickerSearch, ABranchClerkFindsHisRepairCustomerUnderTheRepairCategoryOfHisStoreOnly)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '分店', '假')");
+    run("insert into khsj (ID, BH, MC, LBBM, MDID, XS) values "
+        "(20, 'ZD1', '总店供货商', '0000000-1', '1', '假'), (21, 'ZD2', '总店修户', '0000000-6', '1', '假'),"
+        "(22, 'FD1', '分店供货商', '0000000-1', '2', '假'), (23, 'FD2', '分店新客', '0000000-6', '2', '假')");
+    struct Case {
+        std::string store, rights, category, text;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases{
+        // The branch clerk, with neither right: his store's partners, his repair customer only under 维修自分类.
+        {"2", "#90011=1#", "所有分类", "", {"FD1"}},
+        {"2", "#90011=1#", "所有分类", "分店新客", {}},
+        {"2", "#90011=1#", "维修自分类", "分店新客", {"FD2"}},
+        {"2", "#90011=1#", "维修自分类", "", {"FD2"}},
+        // Seeing every store's documents does not share the partners; 共享基础信息 (5225) does.
+        {"1", "#90012=1#", "维修自分类", "", {"ZD2"}},
+        {"2", "#5225=1#", "维修自分类", "", {"ZD2", "FD2"}},
+        {"2", "#5225=1#", "所有分类", "店", {"ZD1", "FD1"}},
+        // A store without its row holds no partners.
+        {"3", "#90011=1#", "所有分类", "", {}},
+    };
+    currentOperatorRow.set("ID", "5");
+    for (const Case& c : cases) {
+        currentStoreId = c.store;
+        currentOperatorRow.set("QX", c.rights);
+        auto form = open("DWID");
+        form->dropButton.click();
+        int index = -1;
+        for (int i = 0; i < form->tree.count(); ++i)
+            if (form->tree.itemCaption(i) == c.category) index = i;
+        ASSERT_GE(index, 0) << c.category;
+        form->tree.choose(index);
+        form->searchBox.setText("");
+        typeSearch(*form, c.text);
+        EXPECT_EQ(c.codes, column(*form, 1)) << c.store << " " << c.rights << " " << c.category << " " << c.text;
+        form->close();
+    }
+}
+
 TEST_F(PickerSearch, TheUnpagedModesListTheirRowsWithRowNumbers)
 {
     run("insert into fwxm (ID, BH, MC, JE, BZ, LBID, XS) values (1, 'FW1', '上门费', 30.5, '市区', '4', '假'),"

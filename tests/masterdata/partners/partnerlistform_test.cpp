@@ -104,9 +104,9 @@ TEST_F(PartnerListTest, RepairCategoryBoxAndStoreRestriction)
     currentOperatorRow = clerk;
     f.tree.choose(itemOf(f.tree, "客户"));
     EXPECT_EQ(sortedNames({"乙"}), names(f.grid));
-    // The search applies no store restriction.
+    // The search keeps to the store too, as the pickers do.
     testsupport::click(f.searchButton.widget());
-    EXPECT_EQ(sortedNames({"丙", "乙", "甲", "自修丁"}), names(f.grid));
+    EXPECT_EQ(sortedNames({"乙"}), names(f.grid));
     clerk.set("QX", "#0000=0#5225=1#");
     currentOperatorRow = clerk;
     f.tree.choose(itemOf(f.tree, "所有分类"));
@@ -463,6 +463,25 @@ TEST_F(PartnerListTest, ManufacturerListModes)
     const int rowHeight = f.grid.rowHeight(1);
     EXPECT_GT(testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 3 * rowHeight, rows.width(), rowHeight)), 20);
     EXPECT_EQ(0, testsupport::darkPixels(shown, QRect(rows.left(), rows.top() + 5 * rowHeight, rows.width(), rowHeight)));
+}
+
+TEST_F(PartnerListTest, TheManufacturerListKeepsToTheStoreAsThePartnerListDoes)
+{
+    partner("30", "DW-10", "总店厂", "", "CJBZ = '真', KFBZ = '假', MDID = '1'");
+    partner("31", "DW-11", "分店厂", "", "CJBZ = '真', KFBZ = '假', MDID = '5'");
+    currentStoreId = "5";
+    RecordRow clerk;
+    clerk.setId(9);
+    for (const auto& [rights, shown] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"#90012=1#", {"分店厂"}}, {"#5225=1#", sortedNames({"分店厂", "总店厂"})}}) {
+        clerk.set("QX", rights);
+        currentOperatorRow = clerk;
+        ManufacturerListForm f;
+        f.load();
+        EXPECT_EQ(shown, names(f.grid)) << rights;
+        testsupport::click(f.searchButton.widget());
+        EXPECT_EQ(shown, names(f.grid)) << rights;
+    }
 }
 
 TEST_F(PartnerListTest, WindowsAreOpenedByName)

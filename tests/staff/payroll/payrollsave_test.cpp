@@ -394,6 +394,34 @@ TEST_F(PayrollSaveTest, SavingAMonthAgainReplacesItInPlace)
     EXPECT_EQ("3", scalar("select SH from wxsj where ID = 102"));
 }
 
+// The head office's month saved again by a branch operator stays the head office's: its header,
+// postings and money line, so that neither store's cash moves.
+TEST_F(PayrollSaveTest, AMonthSavedAgainAtAnotherStoreKeepsItsStore)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '分店', '假')");
+    {
+        auto w = open();
+        chooseCash(*w);
+        answer("是");
+        press(w->saveButton);
+        ASSERT_FALSE(w->loaded());
+    }
+    const std::string stores = "select (select group_concat(DISTINCT MDID) from wxsj where KID = '39'), "
+                               "(select group_concat(DISTINCT MDID) from djfygl), (select group_concat(DISTINCT MDID) from sfkmx)";
+    ASSERT_EQ("1|1|1", sqliteTool(stores));
+    const std::string cash = sqliteTool("select MDID, total(JE) from sfkmx group by MDID");
+
+    currentStoreId = "2";
+    auto w = open();
+    chooseCash(*w);
+    answer("是");
+    answer("是");
+    press(w->saveButton);
+    EXPECT_EQ("保存成功！", messages().back());
+    EXPECT_EQ("1|1|1", sqliteTool(stores));
+    EXPECT_EQ(cash, sqliteTool("select MDID, total(JE) from sfkmx group by MDID"));
+}
+
 // No to the re-calculation, and a batch that fails, leave the saved month as it was; the window
 // stays open with its lines.
 TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
