@@ -3,7 +3,8 @@
 // time per iteration of both sides (each the median over the repetitions of the run, five unless
 // --benchmark_repetitions says otherwise); the wall-clock ratio is printed beside it for reference.
 // Work a benchmark does in child processes is added to its CPU time through the counter
-// kChildCpuCounter (seconds per iteration, see childCpuSeconds()).
+// kChildCpuCounter (seconds per iteration, see childCpuSeconds()), work on helper threads through
+// kHelperCpuCounter (HelperCpuOfLoop).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -45,6 +46,24 @@ inline std::function<double()>& helperCpuSeconds()
     static std::function<double()> helpers;
     return helpers;
 }
+
+inline constexpr const char* kHelperCpuCounter = "helper_cpu_s";
+
+// For a benchmark the library times itself (not in turn): what the helpers spent over its loop, added
+// to its CPU time per iteration through the counter kHelperCpuCounter. Made before the loop; records
+// as it goes. Without it a window whose reads went to the worker would seem to cost next to nothing.
+class HelperCpuOfLoop {
+public:
+    explicit HelperCpuOfLoop(benchmark::State& state) : state_(state), start_(spent()) {}
+    ~HelperCpuOfLoop() { state_.counters[kHelperCpuCounter] = benchmark::Counter(spent() - start_, benchmark::Counter::kAvgIterations); }
+    HelperCpuOfLoop(const HelperCpuOfLoop&) = delete;
+    HelperCpuOfLoop& operator=(const HelperCpuOfLoop&) = delete;
+
+private:
+    static double spent() { return helperCpuSeconds() ? helperCpuSeconds()() : 0; }
+    benchmark::State& state_;
+    double start_;
+};
 
 // The two sides of a figure run in turn within every iteration, each timed on the thread's CPU
 // clock, so that both meet the same load of a shared machine even when it changes from one second
@@ -154,6 +173,8 @@ public:
                     double cpu = r.cpu_accumulated_time / n;
                     auto child = r.counters.find(kChildCpuCounter);
                     if (child != r.counters.end()) cpu += child->second.value;
+                    auto helper = r.counters.find(kHelperCpuCounter);
+                    if (helper != r.counters.end()) cpu += helper->second.value;
                     Samples& s = samples[r.run_name.str()];
                     s.cpu.push_back(cpu);
                     s.wall.push_back(r.real_accumulated_time / n);

@@ -56,6 +56,7 @@ void categoryWindow(benchmark::State& s, int grouping, const Period& p)
 {
     setPeriod(*categories, p);
     categories->组合框1.setCurrentIndex(grouping);
+    const HelperCpuOfLoop worker(s);
     for (auto _ : s) {
         categories->queryCategoryStatistics();
         if (categories->高级表格1.rowCount() < 3 || categories->柱状图控件1.barCount() < 2) s.SkipWithError("no groups");
@@ -84,6 +85,7 @@ void categoryBest(benchmark::State& s, int grouping, const Period& p)
 void performanceWindow(benchmark::State& s, const Period& p)
 {
     setPeriod(*repairmen, p);
+    const HelperCpuOfLoop worker(s);
     for (auto _ : s) {
         repairmen->queryRepairmanPerformance();
         if (repairmen->高级表格1.rowCount() != 101) s.SkipWithError("short page");

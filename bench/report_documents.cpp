@@ -53,6 +53,7 @@ void search(benchmark::State& s, const Range& r)
     form->日期框1.setValue(r.from);
     form->日期框2.setValue(r.to);
     form->组合框_门店.setCurrentIndex(0);
+    const HelperCpuOfLoop worker(s);
     for (auto _ : s) {
         form->searchDocuments();
         if (form->高级表格1.rowCount() != 101) s.SkipWithError("short page");
@@ -85,6 +86,7 @@ void pageTurn(benchmark::State& s)
     form->日期框2.setValue(kRanges[2].to);
     form->组合框_门店.setCurrentIndex(0);
     form->searchDocuments();
+    const HelperCpuOfLoop worker(s);
     for (auto _ : s) {
         form->onDocumentQueryPagerLink("page:" + std::to_string(middlePage));
         if (form->高级表格1.rowCount() != 101) s.SkipWithError("short page");

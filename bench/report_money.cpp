@@ -4,7 +4,8 @@
 // and the partner statement (page 1 with its opening balance) for the busiest partner and for none.
 // Each window's fill against its statements run with nothing but sqlite3's prepare and step, and
 // those against the best hand-written statements for the same rows and figures, both sides of a
-// figure in turn (runInTurn). Prints the ratios.
+// figure in turn (runInTurn). Prints the ratios. The opening amounts of both sides must agree, or
+// nothing is timed.
 // The windows are loaded without being shown: these windows pump events inside their fill for the
 // wait window, which would paint a shown page there, while every other window's page paints after
 // its fill. The receipts' month is also run on a shown window, for reference.
@@ -27,7 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -96,7 +99,10 @@ std::vector<std::string> statementStatements(const Range& r, long long partner)
 std::vector<std::string> detailBest(const Range& r)
 {
     const std::string range = std::string("w.SHRQ>='") + r.fromText + "' and w.SHRQ<='" + r.toText + "' and s.JE<>0";
-    return {"select total(JE) from sfkmx where KID='25'",
+    // The money held when the range begins: the opening rows and every line of a document audited before it.
+    return {std::string("select (select total(JE) from sfkmx where KID='25')+(select total(s.JE) from wxsj w join sfkmx s on "
+                        "s.DJID=CAST(w.ID AS TEXT) where w.SHRQ>'1900' and w.SHRQ<'") +
+                r.fromText + "' and s.KID<>'25' and s.JE<>0) as je",
             "select w.BH,w.RQ,w.BZ,s.RQ,s.JE,s.ZHID,w.ID,w.KID,a.MC,k.MC,t.MC from wxsj w join sfkmx s on s.DJID=CAST(w.ID AS TEXT) "
             "join kjkm a on a.ID=s.ZHID left join khsj k on k.ID=s.DWID join klb t on t.ID=w.KID where " + range +
                 " order by w.SHRQ,w.ID,s.ID limit 100",
@@ -135,11 +141,29 @@ std::vector<std::string> statementBest(const Range& r, long long partner)
     const std::string in = std::string(" where w.RQ>='") + r.fromText + "' and w.RQ<='" + r.toText + "'" + kinds;
     return {"select (select total(w.HJJE) from wxsj w join khsj k on k.ID=w.DWID join klb t on t.ID=w.KID" + before +
                 ")-(select total(s.JE) from wxsj w join sfkmx s on s.DJID=CAST(w.ID AS TEXT) join khsj k on k.ID=w.DWID join klb t on "
-                "t.ID=w.KID" + before + ")",
+                "t.ID=w.KID" + before + ") as ye",
             "select w.HJJE,w.BCJS,w.YHJE,w.ID,k.ID,k.BH,k.MC,w.RQ,w.BH,t.ID,t.MC,s.JE,w.BZ,s.ID from wxsj w left join sfkmx s on "
             "s.DJID=CAST(w.ID AS TEXT) join klb t on t.ID=w.KID join khsj k on k.ID=w.DWID" + in + " order by w.RQ,w.ID,s.ID limit 100",
             "select count(*) from wxsj w left join sfkmx s on s.DJID=CAST(w.ID AS TEXT) join klb t on t.ID=w.KID join khsj k on "
             "k.ID=w.DWID" + in};
+}
+
+// Both sides of a figure carry the same opening amount, else the ratio weighs different work.
+bool openingsAgree()
+{
+    auto same = [](const std::string& name, const std::string& program, const std::string& best, const char* column) {
+        const std::string a = dbConnection.queryFirst(program).get(column), b = dbConnection.queryFirst(best).get(column);
+        if (std::fabs(std::atof(a.c_str()) - std::atof(b.c_str())) < 0.005) return true;
+        std::cerr << name << ": the opening amount by hand is " << b << ", the program's " << a << "\n";
+        return false;
+    };
+    bool agree = true;
+    for (const Range& r : kRanges) {
+        agree = same(std::string("Detail") + r.name, detailStatements(r)[0], detailBest(r)[0], "je") && agree;
+        for (const long long partner : {busiestPartner, 0LL})
+            agree = same(std::string("Partner") + r.name, statementStatements(r, partner)[0], statementBest(r, partner)[0], "ye") && agree;
+    }
+    return agree;
 }
 
 // ---- the windows ----
@@ -247,6 +271,7 @@ int main(int argc, char** argv)
     std::cout << "shop: " << orders << " work orders, " << dbConnection.countRows("select ID from sfkmx")
               << " receipt lines; busiest partner " << busiestPartner << "\n";
 
+    if (!openingsAgree()) return 1;
     registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -379,6 +379,9 @@ CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
 CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
 CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
 CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
+-- The cash-flow reports over a dispatch-date range and the money held before it, of every document kind
+-- (wxsj_kid_pgrq above holds the work orders only): without it each read every document.
+CREATE INDEX wxsj_pgrq ON wxsj(PGRQ);
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.

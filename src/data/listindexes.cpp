@@ -78,6 +78,9 @@ const std::vector<ListIndex>& all()
         {"wxsj_wgrq", "wxsj", "WGRQ"},
         {"wxsj_shrq", "wxsj", "SHRQ"},
         {"wxsj_fjrq", "wxsj", "FJRQ"},
+        // The cash-flow reports over a dispatch-date range and the money held before it, of every
+        // document kind (wxsj_kid_pgrq holds the work orders only).
+        {"wxsj_pgrq", "wxsj", "PGRQ"},
         {"wxmx_kid_rq", "wxmx", "KID,RQ"},
         {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
         // A partner's statement through its settling partner.

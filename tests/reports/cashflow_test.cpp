@@ -480,6 +480,47 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
     g->close();
 }
 
+// Whichever date column the chooser gives, on all accounts and stores or on one of each, the opening
+// amount (every document before the range) and the range's page and count read the documents through
+// that column's index and their lines through the document's: none reads every document.
+TEST_F(CashFlowTest, EveryDateColumnOfTheChooserReadsTheDocumentsThroughItsIndex)
+{
+    // Dispatched and completed when audited, so that every column's range has lines to page.
+    run("update wxsj set PGRQ = SHRQ, WGRQ = SHRQ where SHRQ is not null");
+    auto f = openForm<CashFlowDetailForm>();
+    for (const char* column : {"RQ", "PGRQ", "WGRQ", "SHRQ"})
+        for (const bool narrowed : {false, true}) {
+            SCOPED_TRACE(std::string(column) + (narrowed ? " on one account and store" : ""));
+            chooseDateColumn(f->超级按钮选日期类型, f->气球提示框1, column);
+            f->组合框帐户.choose(0);
+            f->组合框门店.choose(0);
+            if (narrowed) {
+                chooseText(f->组合框帐户, "现金");
+                chooseText(f->组合框门店, "二店");
+            }
+            std::vector<std::string> ran;
+            sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, &traceMoneyStatement, &ran);
+            search(*f);
+            sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+            const std::string onColumn = "wxsj." + platform::lowerAsciiGbk(column);
+            const std::string index = "INDEX wxsj_" + platform::lowerAsciiGbk(column) + " (";
+            int opening = 0, range = 0;
+            for (const std::string& sql : ran) {
+                const std::string lower = platform::lowerAsciiGbk(sql);
+                if (lower.find(onColumn) == std::string::npos) continue;
+                const std::string plan = sqliteTool("explain query plan " + sql);
+                EXPECT_NE(std::string::npos, plan.find(index)) << sql << "\n" << plan;
+                EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << sql << "\n" << plan;
+                EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;
+                EXPECT_NE(std::string::npos, plan.find("INDEX sfkmx_djid")) << sql << "\n" << plan;
+                ++(lower.find(onColumn + ">'1900'") != std::string::npos ? opening : range);
+            }
+            EXPECT_EQ(1, opening);
+            EXPECT_GE(range, 2) << "the page and its count";
+        }
+    f->close();
+}
+
 // Read month by month, the detail's pages and count and the summary's days are the one statement's,
 // as sqlite3 runs it: documents audited on the months' edges, a day's documents audited in two
 // months, amounts that are no whole numbers, and the date columns with and without parts.
