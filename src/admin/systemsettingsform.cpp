@@ -1,5 +1,6 @@
 #include "admin/systemsettingsform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "documents/unsavedchanges.h"
 
 #include <algorithm>
@@ -165,6 +166,10 @@ SystemSettingsForm::SystemSettingsForm()
     label(kCompanyPage, "传真号码：", 30, 194, 95);
     label(kCompanyPage, "单位性质：", 30, 228, 95);
     put({&单位名称编辑框, &地址编辑框, &负责人编辑框, &电话编辑框, &传真编辑框, &单位性质编辑框}, kCompanyPage);
+    // The company's details are kept together in one settings row's text, of no fixed width.
+    for (auto [box, caption] : {std::pair{&单位名称编辑框, "单位名称"}, {&地址编辑框, "单位地址"}, {&负责人编辑框, "负责人/网址"},
+                                {&电话编辑框, "联系电话"}, {&传真编辑框, "传真号码"}, {&单位性质编辑框, "单位性质"}})
+        holdToColumn(*box, "sysinfo", "SZ", caption);
 
     分组框2.setCaption("毛利表（成本）核算方法");
     选择框2.setCaption("每个仓库独立核算成本");

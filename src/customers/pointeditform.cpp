@@ -1,5 +1,6 @@
 #include "customers/pointeditform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/numbering.h"
 #include "customers/customerinputs.h"
 #include "customers/followuppoints.h"
@@ -30,6 +31,9 @@ FollowUpPointEditForm::FollowUpPointEditForm()
     setClosesOnEscape(true);
     组合框1.setEditable(true);
     组合框1.setEnabled(false);
+    holdToColumn(编辑框1, "hfxx", "BH", "编号");
+    holdToColumn(编辑框2, "hfxx", "MC", "名称");
+    holdToColumn(编辑框4, "hfxx", "BZ", "备注");
     选择框1.setCaption("停用");
     按钮1.setCaption("保存");
     按钮2.setCaption("关闭");
