@@ -77,6 +77,9 @@ void FollowUpPointEditForm::saveFollowUpPoint()
     const std::string code = 编辑框1.text();
     if (code.empty()) return (void)showMessageBox("请输入编号");
     if (编辑框2.text().empty()) return (void)showMessageBox("请输入名称");
+    // A reward above zero, a penalty below.
+    if (std::string refused = readFigureBox(编辑框3, "奖惩金额", platform::signedMoneyFigure); !refused.empty())
+        return (void)showMessageBox(refused);
     if (isAboveZero(pointWithCode(code, pointEditId))) {
         showMessageBox("编号不能重复，请修改！");
         编辑框1.setFocus();

@@ -231,6 +231,8 @@ void ServiceItemEditForm::initServiceItemEditForm()
 std::string ServiceItemEditForm::saveServiceItem()
 {
     if (nameBox.text().empty()) return "名称信息不能空！";
+    if (std::string refused = readFigureBox(feeBox, "服务费用", platform::moneyFigure); !refused.empty()) return refused;
+    if (std::string refused = readFigureBox(commissionBox, "员工提成", platform::moneyFigure); !refused.empty()) return refused;
     RecordRow& r = serviceItemEditRecord;
     r.set("BH", codeBox.text());
     r.set("MC", nameBox.text());

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 class QWidget;
 
@@ -36,3 +38,16 @@ std::string storedColumnOf(const FieldPanel& panel, int i, std::string_view tabl
 void holdToColumn(forms::EditBox& box, std::string_view table, std::string_view column, std::string_view caption);
 // The same for the text typed into an editable combo box.
 void holdToColumn(forms::ComboBox& box, std::string_view table, std::string_view column, std::string_view caption);
+
+// Reads the figure typed into the box captioned caption by the rule its meaning gives: "" when it
+// is fit, the box then showing its plain form ("1,000" becomes 1000; a blank box stays blank); else
+// the refusal naming the caption, the box unchanged.
+template <class Box>
+std::string readFigureBox(Box& box, std::string_view caption, const platform::NumberRule& rule)
+{
+    std::string text = box.text();
+    if (platform::trimGbkSpaces(text).empty()) return std::string();
+    if (std::string refused = platform::readTypedFigure(caption, text, rule); !refused.empty()) return refused;
+    if (text != box.text()) box.setText(text);
+    return std::string();
+}
