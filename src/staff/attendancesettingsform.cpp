@@ -117,6 +117,12 @@ void AttendanceSettingsForm::saveSetting()
         showMessageBox("请输入名称!", 0);
         return;
     }
+    // A deduction is money; a shift's delay whole minutes.
+    const bool deduction = valueLabel.text() == "扣款：";
+    if (std::string refused = readFigureBox(valueBox, deduction ? "扣款" : "延迟",
+                                            deduction ? platform::moneyFigure : platform::NumberRule{.negative = false, .decimals = 0});
+        !refused.empty())
+        return (void)showMessageBox(refused, 0);
     const std::string fields = "MC=" + quoteSql(nameBox.text()) + ",RQ=" + quoteSql(fromBox.text()) + ",RQ1=" +
                                quoteSql(toBox.text()) + ",LX=" + quoteSql(tabIndex()) + ",YCSJ=" + quoteSql(valueBox.text());
     std::string failure;
