@@ -471,7 +471,13 @@ void SystemSettingsForm::onCallerIdBoxClicked()
 
 void SystemSettingsForm::checkPageSizeInput()
 {
-    if (pageSizeAccepted(页显编辑框.text())) return;
+    std::string typed = 页显编辑框.text();
+    if (pageSizeAccepted(typed)) {
+        pageSizeTold_.clear();
+        if (typed != 页显编辑框.text()) 页显编辑框.setText(typed);
+        return;
+    }
+    pageSizeTold_ = 页显编辑框.text();
     showMessageBox(标签17.text() + kPageSizeRangeText);
     页显编辑框.setFocus();
 }
@@ -653,6 +659,15 @@ SettingsSave SystemSettingsForm::collectSave() const
 
 void SystemSettingsForm::saveSystemSettings()
 {
+    // A page size refused as the box was left is not saved either.
+    if (std::string typed = 页显编辑框.text(); !pageSizeAccepted(typed)) {
+        卷帘式菜单左.setCurrentIndex(kOtherPage);
+        selectSettingsPage(kOtherPage);
+        // Leaving the box for 确定 has just told it.
+        if (页显编辑框.text() == pageSizeTold_) return 页显编辑框.setFocus();
+        return checkPageSizeInput();
+    }
+    checkPageSizeInput();
     if (!offerFolder(编辑框备份, "退出备份目录不存在，是否创建？", "[退出备份路径]  创建失败！", kOtherPage)) return;
     if (!offerFolder(编辑框录音路径, "录音文件存放目录不存在，是否创建？", "[录音文件存放位置]  创建失败！", kCallerPage))
         return;
