@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/fieldpanel/panelvalues.h"
 #include "platform/forms/placing.h"
 #include "admin/messageedit.h"
-#include "common/fieldpanel/panelvalues.h"
 #include "common/dates.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -65,6 +65,9 @@ MessageEditForm::MessageEditForm(std::string mode)
 {
     组合框1.setEnabled(false);
     选择框1.setCaption("循环显示");
+    holdToColumn(编辑框1, "xx", "MC", "主题");
+    holdToColumn(编辑框2, "xx", "BZ", "内容");
+    holdToColumn(编辑框3, "xx", "SYGMC", "外部文件");
     选择列表框1.setCheckBoxes(true);
     超级按钮1.setCaption("...");
     超级按钮1.setBuiltInLook(true);

@@ -17,6 +17,7 @@
 #include "platform/gbktext.h"
 #include "platform/ini.h"
 #include "platform/json/jsonobject.h"
+#include "platform/typedinput.h"
 
 const std::vector<std::string> settingsPageNames = {"单位信息", "基本设置", "安装维修", "其它设置", "来电短信",
                                                     "工单状态", "服务条款", "单据设置", "详细设置"};
@@ -70,10 +71,13 @@ std::string payrollReferenceText(int radio)
     }
 }
 
-bool pageSizeAccepted(const std::string& text)
+bool pageSizeAccepted(std::string& text)
 {
-    const double v = std::strtod(text.c_str(), nullptr);
-    return v <= 1000 && v > 0.0000001;
+    // Read as every typed number is: "1,000" is a thousand, not the 1 before its comma.
+    const platform::TypedNumber n = platform::readTypedNumber(text, {.negative = false});
+    if (!n.problem.empty() || n.value > 1000 || n.value <= 0.0000001) return false;
+    text = n.text;
+    return true;
 }
 
 namespace {

@@ -43,9 +43,9 @@ int entryIndexByPrefix(const std::vector<std::string>& entries, const std::strin
 int payrollReferenceRadio(const std::string& stored);
 std::string payrollReferenceText(int radio);
 
-// 每页显示数: a number above 0 and not above 1000 (fractions pass); a text that does not begin
-// with a number counts as 0.
-bool pageSizeAccepted(const std::string& text);
+// 每页显示数: a typed number above 0 and not above 1000 (fractions pass); when accepted the text
+// becomes its plain form ("1,000" is 1000).
+bool pageSizeAccepted(std::string& text);
 inline constexpr const char* kPageSizeRangeText = "只能设置  1-1000之间的数！";
 
 // The per-workstation options kept in sys.ini. Lists hold the stored text of the item value.

@@ -1,5 +1,6 @@
 #include "admin/systemsettingsform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "documents/unsavedchanges.h"
 
 #include <algorithm>
@@ -165,6 +166,10 @@ SystemSettingsForm::SystemSettingsForm()
     label(kCompanyPage, "传真号码：", 30, 194, 95);
     label(kCompanyPage, "单位性质：", 30, 228, 95);
     put({&单位名称编辑框, &地址编辑框, &负责人编辑框, &电话编辑框, &传真编辑框, &单位性质编辑框}, kCompanyPage);
+    // The company's details are kept together in one settings row's text, of no fixed width.
+    for (auto [box, caption] : {std::pair{&单位名称编辑框, "单位名称"}, {&地址编辑框, "单位地址"}, {&负责人编辑框, "负责人/网址"},
+                                {&电话编辑框, "联系电话"}, {&传真编辑框, "传真号码"}, {&单位性质编辑框, "单位性质"}})
+        holdToColumn(*box, "sysinfo", "SZ", caption);
 
     分组框2.setCaption("毛利表（成本）核算方法");
     选择框2.setCaption("每个仓库独立核算成本");
@@ -466,7 +471,13 @@ void SystemSettingsForm::onCallerIdBoxClicked()
 
 void SystemSettingsForm::checkPageSizeInput()
 {
-    if (pageSizeAccepted(页显编辑框.text())) return;
+    std::string typed = 页显编辑框.text();
+    if (pageSizeAccepted(typed)) {
+        pageSizeTold_.clear();
+        if (typed != 页显编辑框.text()) 页显编辑框.setText(typed);
+        return;
+    }
+    pageSizeTold_ = 页显编辑框.text();
     showMessageBox(标签17.text() + kPageSizeRangeText);
     页显编辑框.setFocus();
 }
@@ -648,6 +659,15 @@ SettingsSave SystemSettingsForm::collectSave() const
 
 void SystemSettingsForm::saveSystemSettings()
 {
+    // A page size refused as the box was left is not saved either.
+    if (std::string typed = 页显编辑框.text(); !pageSizeAccepted(typed)) {
+        卷帘式菜单左.setCurrentIndex(kOtherPage);
+        selectSettingsPage(kOtherPage);
+        // Leaving the box for 确定 has just told it.
+        if (页显编辑框.text() == pageSizeTold_) return 页显编辑框.setFocus();
+        return checkPageSizeInput();
+    }
+    checkPageSizeInput();
     if (!offerFolder(编辑框备份, "退出备份目录不存在，是否创建？", "[退出备份路径]  创建失败！", kOtherPage)) return;
     if (!offerFolder(编辑框录音路径, "录音文件存放目录不存在，是否创建？", "[录音文件存放位置]  创建失败！", kCallerPage))
         return;

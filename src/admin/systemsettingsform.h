@@ -133,6 +133,8 @@ private:
     std::vector<DocumentKindRow> shownKinds_;
     // The last save was refused: nothing is stored, and closing asks.
     bool saveRefused_ = false;
+    // The page size last refused when its box was left: the save does not tell it a second time.
+    std::string pageSizeTold_;
 };
 
 void registerSystemSettingsForm();

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/datesegment.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -99,6 +100,12 @@ ComplaintForm::ComplaintForm()
     按钮选单.setCaption("…");
     按钮选单.widget()->raise();
     组合框类别.setEditable(true);
+    holdToColumn(编辑框编号, "ts", "BH", "单据编号");
+    holdToColumn(编辑框受理日期, "ts", "RQ", "受理日期");
+    holdToColumn(编辑框产生原因, "ts", "CSYY", "产生原因");
+    holdToColumn(编辑框反映内容, "ts", "FYNR", "反映内容");
+    holdToColumn(编辑框处理方法, "ts", "CLFF", "处理方法");
+    holdToColumn(编辑框处理日期, "ts", "CLRQ", "处理日期");
     选择框新建工单.setCaption("新建维修工单");
     选择夹1.addItem(" 历史返修记录 ");
     选择夹1.addItem("处理");
@@ -156,6 +163,7 @@ void ComplaintForm::initComplaintForm()
     选择框新建工单.setChecked(isRework);
     genericTables.fillCombo("jcxx", 组合框类别, "MC", isRework ? "LBBM='3020'" : "LBBM='3030'");
     标签类别.setText(isRework ? "返修类别" : "投述类别");
+    holdToColumn(组合框类别, "ts", "LB", 标签类别.text());
     complaintKindCaption = isRework ? "返修单" : "投述单";
     appendAddNewEntry(组合框类别);
     genericTables.fillCombo("ygsj", 组合框受理人, "MC", "YWY='真' and XS<>'真'");

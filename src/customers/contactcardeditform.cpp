@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/datesegment.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/quickadd.h"
 #include "common/session.h"
@@ -82,9 +83,15 @@ ContactCardEditForm::ContactCardEditForm()
     外形框1.setFillColour(0xF0F0F0);
     外形框线.setFillColour(0x808080);
     选择框提醒.setCaption("定时提醒：");
+    holdToColumn(通知时间编辑框1, "khlx", "TZRQ", "通知日期");
+    holdToColumn(回复时间编辑框, "khlx", "HFRQ", "回复日期");
+    holdToColumn(编辑框2, "khlx", "TZNR", "通知内容");
+    holdToColumn(编辑框6, "khlx", "HFNR", "回复内容");
     for (const char* kind : {"指定时刻", "每周提醒", "每月提醒", "每年提醒"}) 组合框提醒项目.addItem(kind);
     组合框提醒项目.setCurrentIndex(kReminderOnce);
     组合框提醒时间.setEditable(true);
+    // The reminder's time goes into its rule's text.
+    holdToColumn(组合框提醒时间, "khlx", "TXSZ", "时间");
     for (int half = 0; half < 48; ++half) 组合框提醒时间.addItem(twoDigits(half / 2) + (half % 2 ? ":30" : ":00"));
     组合框提醒时间.setText(std::string());
     编辑框循环次数.setText("1");

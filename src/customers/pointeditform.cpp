@@ -1,5 +1,6 @@
 #include "customers/pointeditform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/numbering.h"
 #include "customers/customerinputs.h"
 #include "customers/followuppoints.h"
@@ -30,6 +31,9 @@ FollowUpPointEditForm::FollowUpPointEditForm()
     setClosesOnEscape(true);
     组合框1.setEditable(true);
     组合框1.setEnabled(false);
+    holdToColumn(编辑框1, "hfxx", "BH", "编号");
+    holdToColumn(编辑框2, "hfxx", "MC", "名称");
+    holdToColumn(编辑框4, "hfxx", "BZ", "备注");
     选择框1.setCaption("停用");
     按钮1.setCaption("保存");
     按钮2.setCaption("关闭");
@@ -73,6 +77,9 @@ void FollowUpPointEditForm::saveFollowUpPoint()
     const std::string code = 编辑框1.text();
     if (code.empty()) return (void)showMessageBox("请输入编号");
     if (编辑框2.text().empty()) return (void)showMessageBox("请输入名称");
+    // A reward above zero, a penalty below.
+    if (std::string refused = readFigureBox(编辑框3, "奖惩金额", platform::signedMoneyFigure); !refused.empty())
+        return (void)showMessageBox(refused);
     if (isAboveZero(pointWithCode(code, pointEditId))) {
         showMessageBox("编号不能重复，请修改！");
         编辑框1.setFocus();

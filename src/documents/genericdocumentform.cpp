@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/fieldpicker.h"
@@ -117,6 +118,8 @@ GenericDocumentForm::GenericDocumentForm()
     标签10.setText("优惠：");
     超级按钮7.setCaption("优惠");
     标签备注.setText("备注：");
+    holdToColumn(单号编辑框, "wxsj", "BH", "单号");
+    holdToColumn(备注编辑框, "wxsj", "BZ", "备注");
     画板菜单.setVisible(false);
     菜单单据.addItem(kReferenceItem, [this](const forms::Event&) { return onReferenceDocumentsMenu(), 0; });
     菜单单据.addSeparator();
@@ -212,6 +215,7 @@ void GenericDocumentForm::loadGenericDocumentForm()
     doc.fieldPanel.attach(画板1, 编辑框1, std::string(), "H");
     setupDocumentForm(doc.layout, doc.fieldPanel, true);
     doc.fieldPanel.arrange(10, 10, 26, fieldsPerRow);
+    storeDocumentHeader(doc.fieldPanel);
     doc.fieldPanel.addMessageHook(0x201, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldEditHook));
     doc.fieldPanel.addMessageHook(2, makeMethodThunk(*this, &GenericDocumentForm::onHeaderFieldChangedHook));
     doc.fieldPanel.setCurrentFieldKey("'YGID','KFID','TOKFID','YJYGID'");

@@ -8,6 +8,7 @@
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -76,6 +77,8 @@ std::string GenericDocumentForm::saveGenericDocument()
     // The field still open counts as typed (a hidden editor may hold an earlier document's text).
     if (const forms::EditBox* editor = doc.fieldPanel.editor(); editor && editor->visible())
         if (std::string typed = doc.fieldPanel.commitOpenField(); !typed.empty()) return typed;
+    if (std::string refused = readFigureBox(本次结算编辑框, "结算", platform::moneyFigure); !refused.empty()) return refused;
+    if (std::string refused = readFigureBox(优惠编辑框, "优惠", platform::moneyFigure); !refused.empty()) return refused;
 
     RecordRow& header = doc.header;
     // A save that fails leaves the header as it was before it, the shown values being copied in as

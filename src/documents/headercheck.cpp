@@ -78,14 +78,19 @@ const char* applianceIdColumn(const std::string& key)
     return nullptr;
 }
 
+void storeDocumentHeader(FieldPanel& panel)
+{
+    // A customer's name is stored beside its ID; the names of a picked warehouse or staff member
+    // are not stored with the document at all.
+    panel.storeIn("wxsj", {{"DWID", "KHXM"}, {"KFID", ""}, {"TOKFID", ""}, {"YGID", ""}, {"YJYGID", ""}});
+}
+
 std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder,
                                              std::vector<std::string>& registration)
 {
     registration.clear();
-    // A customer's name is stored beside its ID; the names of a picked warehouse or staff member
-    // are not stored with the document at all.
-    static const ShownColumns shownIn = {{"DWID", "KHXM"}, {"KFID", ""}, {"TOKFID", ""}, {"YGID", ""}, {"YJYGID", ""}};
-    if (std::string refused = checkPanelValues(panel, "wxsj", shownIn); !refused.empty()) return refused;
+    storeDocumentHeader(panel);
+    if (std::string refused = checkPanelValues(panel); !refused.empty()) return refused;
     std::string faults, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);

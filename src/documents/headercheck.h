@@ -19,6 +19,8 @@ class FieldPanel;
 // stands for its ID there; so a save refused by its later checks leaves no customer behind.
 std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& header, int fromWorkOrder,
                                              std::vector<std::string>& registration);
+// A document's header is stored in wxsj: its panel says so once set up.
+void storeDocumentHeader(FieldPanel& panel);
 
 // The partner picked into the customer field (the walk-in customer a new order starts with too)
 // is dropped once the operator types over its name or a phone, so that the save resolves the

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/storefilter.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
@@ -220,6 +221,7 @@ void setupBand(const Band& band, std::initializer_list<forms::Control*> inHeader
     if (band.partnerPicker) band.partnerPicker->setCaption("…");
     if (band.print) band.print->setText("打印");
     band.remarkLabel.setText("摘要：");
+    holdToColumn(band.remark, "wxsj", "BZ", "摘要");
 }
 
 std::string browseFilterOf(const std::string& kindId, const std::string& table)

@@ -5,6 +5,8 @@
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "finance/paymentdocument.h"
+#include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 #include <string>
 #include <vector>
@@ -22,11 +24,12 @@ std::string freightRowsCondition(std::string_view documentId, std::string_view k
 
 }  // namespace
 
-std::string settlementRefusal(std::string_view companyId, const std::string& fee)
+std::string settlementRefusal(std::string_view companyId, std::string& fee)
 {
     if (!engine::isPositiveId(companyId)) return kNoCompanyText;
-    if (!payment::isNumberText(fee)) return kFeeNotNumberText;
-    return {};
+    // Nothing typed is no fee to book.
+    if (platform::trimGbkSpaces(fee).empty()) return kFeeNotNumberText;
+    return platform::readTypedFigure("结算费用", fee, platform::moneyFigure);
 }
 
 std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId)
@@ -35,8 +38,9 @@ std::string earlierSettlementSql(std::string_view kindId, std::string_view compa
            " and ZHID = '101' and DJID = " + quoteSql(documentId);
 }
 
-std::string settleFreight(const Settlement& s)
+std::string settleFreight(const Settlement& typed)
 {
+    Settlement s = typed;
     const std::string refusal = settlementRefusal(s.companyId, s.fee);
     if (!refusal.empty()) return refusal;
     return runUnderWriteLock([&]() -> std::string {

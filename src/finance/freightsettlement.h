@@ -22,8 +22,9 @@ struct Settlement {
     std::string date;
 };
 
-// "" when the company and the fee may be booked; else the message for the operator.
-std::string settlementRefusal(std::string_view companyId, const std::string& fee);
+// "" when the company and the fee may be booked, the fee then in its plain form ("1,000" becomes
+// 1000); else the message for the operator.
+std::string settlementRefusal(std::string_view companyId, std::string& fee);
 
 // The earlier settlement rows of the document with that company, for the question on opening.
 std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId);

@@ -13,11 +13,13 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "finance/documentframe.h"
 #include "finance/freightsettlement.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 #include <string>
@@ -64,6 +66,7 @@ void FreightSettlementForm::initFreightSettlementForm()
 {
     setupGridColumns(高级表格1, 22, 1, {40, 90, 120, 150, 150, 70, 0, 0},
                      {"行号", "单据类型", "单据编号", "客户名称", "物流公司", "结算费用", "", "id"});
+    moneydoc::moneyColumn(高级表格1, kFeeColumn, platform::moneyFigure.negative);
     const RecordRow document = documentTables.findDocument(" where ID =" + quoteSql(freightSettlementDocumentId));
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
@@ -110,7 +113,8 @@ int FreightSettlementForm::saveFreightSettlement()
     freightSettlementCompanyId = selected < 0 ? std::string() : std::to_string(往来单位组合框.itemData(selected));
     std::string result;
     if (高级表格1.rowCount() < 2) {
-        result = freight::settlementRefusal(freightSettlementCompanyId, "0");
+        std::string noFee = "0";
+        result = freight::settlementRefusal(freightSettlementCompanyId, noFee);
         if (result.empty()) {
             genericTables.executeBatch({});
             result = genericTables.getLastError();

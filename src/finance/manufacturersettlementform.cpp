@@ -7,6 +7,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dates.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
@@ -78,6 +79,7 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
       frame(*this, 透明标签_关闭, 气球提示框1, settlementDocumentId, settlementKind, settlementHeader)
 {
     超级按钮导航.setVisible(false);
+    holdToColumn(单号编辑框, "wxsj", "BH", "单据编号");
     moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, nullptr, 标签备注, 备注编辑框},
                         {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &往来单位组合框, &客户选择超级按钮, &标签业务员,
                          &经手人组合框, &标签方式, &结算方式组合框, &标签状态, &工单状态组合框, &图片框1},

@@ -9,6 +9,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/documenttables.h"
@@ -70,6 +71,7 @@ PaymentDocumentForm::PaymentDocumentForm()
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
       frame(*this, 透明标签_关闭, 气球提示框1, paymentDocumentId, paymentDocumentKind, paymentDocumentHeader)
 {
+    holdToColumn(单号编辑框, "wxsj", "BH", "单据编号");
     moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, &标签往来, &客户选择超级按钮, &标签打印, 标签1, 备注编辑框},
                         {&标签单号, &单号编辑框, &标签日期, &日期框, &标签往来, &组合框_往来单位_收付, &客户选择超级按钮, &标签业务员,
                          &经手人组合框, &标签方式, &结算方式组合框, &标签帐户, &帐户组合框, &标签8, &收款金额编辑框, &标签优惠, &优惠编辑框,

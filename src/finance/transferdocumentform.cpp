@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/documenttables.h"
@@ -61,6 +62,7 @@ TransferDocumentForm::TransferDocumentForm()
       菜单审核(add<forms::Menu>("菜单审核", 0, 0, 0, 0)),
       frame(*this, 透明标签_关闭, 气球提示框1, transferDocumentId, transferKindRow, transferHeader)
 {
+    holdToColumn(单号编辑框, "wxsj", "BH", "单据编号");
     moneydoc::setupBand({外形框1, 外形框2, 标签单号, 标签日期, 标签业务员, nullptr, nullptr, &标签打印, 标签1, 备注编辑框},
                         {&标签单号, &单号编辑框, &标签日期, &日期框, &标签业务员, &经手人组合框, &标签方式, &结算方式组合框, &标签帐户,
                          &帐户组合框, &标签合计, &应付金额编辑框, &标签结算, &本次结算编辑框, &标签打印, &打印组合框, &图片框1});

@@ -1,5 +1,6 @@
 #include "masterdata/catalogueeditors.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -133,6 +134,10 @@ BrandEditForm::BrandEditForm()
     frame.setCaption("品牌");
     frame.move(8, 6, 455, 142);
     placeButtons(158);
+    holdToColumn(codeBox, "dqpp", "BH", "品牌编号");
+    holdToColumn(nameBox, "dqpp", "MC", "品牌名称");
+    holdToColumn(initialsBox, "dqpp", "SPYM", "首拼代码");
+    holdToColumn(remarkBox, "dqpp", "BZ", "备注");
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) {
         initialsBox.setText(makePinyinInitials(nameBox.text()));
         return 0;
@@ -211,6 +216,10 @@ ApplianceCategoryEditForm::ApplianceCategoryEditForm()
     parameterGrid.setCellText(0, 0, "参数");
     parameterGrid.setEditable(true);
     placeButtons(466);
+    holdToColumn(codeBox, "dqlb", "BH", "类别编号");
+    holdToColumn(nameBox, "dqlb", "MC", "类别名称");
+    holdToColumn(initialsBox, "dqlb", "SPYM", "首拼代码");
+    holdToColumn(remarkBox, "dqlb", "BZ", "备注");
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) {
         initialsBox.setText(makePinyinInitials(nameBox.text()));
         return 0;
@@ -288,6 +297,9 @@ ModelEditForm::ModelEditForm()
     frame.setCaption("型号");
     frame.move(8, 6, 455, 142);
     placeButtons(158);
+    holdToColumn(codeBox, "dqxh", "BH", "编号");
+    holdToColumn(nameBox, "dqxh", "MC", "型号");
+    holdToColumn(remarkBox, "dqxh", "BZ", "备注");
     for (forms::ComboBox* combo : {&brandCombo, &categoryCombo})
         combo->on(forms::ev::KeyDown, [combo](const forms::Event& e) {
             if (e.a == forms::vk::Delete) combo->setCurrentIndex(-1);

@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -206,6 +207,9 @@ RepairItemEditForm::RepairItemEditForm()
     addCaptionLabels(*this, &frame,
                      {{"品牌厂家：", 6, 19}, {"类别名称：", 226, 19}, {"代    码：", 6, 51}, {"项目名称：", 226, 51},
                       {"备    注：", 6, 83}});
+    holdToColumn(codeBox, "wxxm", "BH", "代码");
+    holdToColumn(nameBox, "wxxm", "MC", "项目名称");
+    holdToColumn(remarkBox, "wxxm", "BZ", "备注");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&brandCombo, &categoryCombo, &codeBox, &nameBox,
                                                                    &remarkBox, &appFlag, &saveNewButton, &saveButton,
                                                                    &cancelButton})

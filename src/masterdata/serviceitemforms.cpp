@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -194,6 +195,9 @@ ServiceItemEditForm::ServiceItemEditForm()
                      {{"项目编号：", 24, 43}, {"项目名称：", 24, 77}, {"服务费用：", 24, 111}, {"员工提成：", 24, 145},
                       {"关联品牌：", 24, 179}, {"关联类别：", 24, 213}, {"备注：", 24, 247}},
                      76);
+    holdToColumn(codeBox, "fwxm", "BH", "项目编号");
+    holdToColumn(nameBox, "fwxm", "MC", "项目名称");
+    holdToColumn(remarkBox, "fwxm", "BZ", "备注");
     retired.setCaption("停用");
     on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemEditForm(), 0; });
     bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { onServiceItemSaveAndNew(); },
@@ -227,6 +231,8 @@ void ServiceItemEditForm::initServiceItemEditForm()
 std::string ServiceItemEditForm::saveServiceItem()
 {
     if (nameBox.text().empty()) return "名称信息不能空！";
+    if (std::string refused = readFigureBox(feeBox, "服务费用", platform::moneyFigure); !refused.empty()) return refused;
+    if (std::string refused = readFigureBox(commissionBox, "员工提成", platform::moneyFigure); !refused.empty()) return refused;
     RecordRow& r = serviceItemEditRecord;
     r.set("BH", codeBox.text());
     r.set("MC", nameBox.text());

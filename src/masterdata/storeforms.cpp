@@ -1,6 +1,7 @@
 #include "masterdata/storeforms.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -105,6 +106,9 @@ StoreEditForm::StoreEditForm()
     addCaptionLabels(*this, &frame, {{"编    号：", 10, 21}, {"门店名称：", 250, 21}, {"备    注：", 10, 55}});
     for (forms::Control* c : std::initializer_list<forms::Control*>{&codeBox, &nameBox, &remarkBox, &retired})
         c->placeIn(frame);
+    holdToColumn(codeBox, "mdxx", "BH", "编号");
+    holdToColumn(nameBox, "mdxx", "MC", "门店名称");
+    holdToColumn(remarkBox, "mdxx", "BZ", "备注");
     retired.setCaption("停用");
     on(forms::ev::Created, [this](const forms::Event&) { return initStoreEditForm(), 0; });
     bindEditorButtons(*this, nullptr, saveButton, cancelButton, {}, [this] { saveStore(); });

@@ -11,6 +11,7 @@
 #include "platform/messageanswers.h"
 #include "platform/forms/menu.h"
 #include "platform/gbktext.h"
+#include "platform/typedinput.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -132,7 +133,13 @@ void SalesInstallationForm::splitSalesLine()
     if (q > 1) {
         std::string answer = quantity;
         if (!forms::inputBox("请输入需要创建工单数量", "请输入...", answer)) return;
-        n = std::floor(std::atof(answer.c_str()));
+        // Whole orders, read as every typed number is ("1,000" is not 1, "3台" no number).
+        const platform::TypedNumber typed = platform::readTypedNumber(answer, {.negative = false, .decimals = 0});
+        if (!typed.problem.empty()) {
+            showMessageBox(platform::fieldProblem("工单数量", typed.problem));
+            return;
+        }
+        n = typed.value;
         if (n > q) {
             showMessageBox("输入数量不能大于原数量");
             return;

@@ -1,6 +1,7 @@
 #include "staff/attendancesettingsform.h"
 
 #include "common/dialogs/datesegment.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -44,6 +45,7 @@ AttendanceSettingsForm::AttendanceSettingsForm()
     toolbar.addSeparator();
     toolbar.addButton("关闭");
     add<forms::Label>("标签名称", 14, 72, 56, 20).setText("名称：");
+    holdToColumn(nameBox, "kqsz", "MC", "名称");
     add<forms::Label>("标签时间从", 14, 104, 56, 20).setText("时间从：");
     add<forms::Label>("标签至", 148, 104, 20, 20).setText("至");
 
@@ -84,6 +86,7 @@ void AttendanceSettingsForm::onAttendanceSettingsToolbar(int button)
         } else {
             nameBox.clear();
             nameBox.setEditable(true);
+            holdToColumn(nameBox, "kqsz", "MC", "名称");
             nameBox.setText("");
             fromBox.setText("00:00");
             toBox.setText("00:00");
@@ -114,6 +117,12 @@ void AttendanceSettingsForm::saveSetting()
         showMessageBox("请输入名称!", 0);
         return;
     }
+    // A deduction is money; a shift's delay whole minutes.
+    const bool deduction = valueLabel.text() == "扣款：";
+    if (std::string refused = readFigureBox(valueBox, deduction ? "扣款" : "延迟",
+                                            deduction ? platform::moneyFigure : platform::NumberRule{.negative = false, .decimals = 0});
+        !refused.empty())
+        return (void)showMessageBox(refused, 0);
     const std::string fields = "MC=" + quoteSql(nameBox.text()) + ",RQ=" + quoteSql(fromBox.text()) + ",RQ1=" +
                                quoteSql(toBox.text()) + ",LX=" + quoteSql(tabIndex()) + ",YCSJ=" + quoteSql(valueBox.text());
     std::string failure;

@@ -1,6 +1,7 @@
 #include "staff/commissionschemeform.h"
 
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -99,6 +100,7 @@ CommissionSchemeForm::CommissionSchemeForm()
                                                                     &formulaBox, &checkButton, &helpButton})
         c->placeIn(formulaFrame);
     nameLabel.setText("方案名称");
+    holdToColumn(formulaBox, "tcgs", "GSMX", "公式");
     toolbar.addSeparator();
     toolbar.addButton(" 保存 ");
     toolbar.addButton(" 另存为");

@@ -1,5 +1,6 @@
 #include "staff/payrollcalcform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "documents/unsavedchanges.h"
 
 #include "common/dates.h"
@@ -70,6 +71,7 @@ PayrollCalcForm::PayrollCalcForm()
     totalLabel.setText("合计");
     plainTotalLabel.setText("无提成合计");
     remarkLabel.setText("备注");
+    holdToColumn(remarkBox, "wxsj", "BZ", "备注");
     accountLabel.setText("操作帐户");
     grid.setEditable(true);
 

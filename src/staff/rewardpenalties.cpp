@@ -9,6 +9,7 @@
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
 #include "documents/engineparts.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 
@@ -70,12 +71,16 @@ std::string rewardPenaltyStatements(const std::vector<RewardPenaltyLine>& lines,
 {
     statements.clear();
     const bool edit = readNumber(editId) > 0.0000001;
-    for (const RewardPenaltyLine& line : lines) {
-        // "1,000" or "-30元" would read as 1 and -30 by their leading number: refused, never stored as typed.
-        if (readNumber(line.staffId) > 0.0000001 && !isBlankAmount(line.amount) && !isPlainAmountText(line.amount)) {
-            statements.clear();
-            return "第" + std::to_string(line.row) + "行的金额“" + line.amount + "”不是数字，请输入带正负号的数字，如 100 或 -30.50！";
-        }
+    for (const RewardPenaltyLine& typed : lines) {
+        // The amount is read as every signed amount is ("1,000" is 1000, "-30元" no number at all)
+        // and stored in its plain form.
+        RewardPenaltyLine line = typed;
+        if (readNumber(line.staffId) > 0.0000001 && !isBlankAmount(line.amount))
+            if (const std::string refused = platform::readTypedFigure("金额", line.amount, platform::signedMoneyFigure);
+                !refused.empty()) {
+                statements.clear();
+                return "第" + std::to_string(line.row) + "行 " + refused + "（" + typed.amount + "）";
+            }
         // A remark typed without an amount would be lost with its row.
         if (readNumber(line.staffId) > 0.0000001 && !lineIsSaved(line) && !isBlankAmount(line.remark)) {
             statements.clear();

@@ -10,6 +10,7 @@
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/typedinput.h"
 #include "staff/rewardpenalties.h"
 
 #include <algorithm>
@@ -75,6 +76,10 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
 {
     rewardPenaltySaved = 0;
     setupGridColumns(高级表格1, 1, 1, {40, 120, 150, 130, 100, 220, 0}, {"", "工号", "姓名", "日期", "金额", "备注", "ID"});
+    // A reward is above zero, a penalty below: the amount is checked as it is typed.
+    高级表格1.setColumnKind(kAmountColumn, forms::column::Number);
+    高级表格1.setColumnDecimals(kAmountColumn, platform::signedMoneyFigure.decimals);
+    高级表格1.setColumnTakesNegative(kAmountColumn, platform::signedMoneyFigure.negative);
     高级表格1.setReadOnly(0, 0, 0, kDateColumn, true);
     if (isEditing()) {
         const RecordList rows = documentTables.queryList(

@@ -1,8 +1,8 @@
 #include "staff/staffeditform.h"
 
 #include "common/dates.h"
-#include "common/layouts/layoutdefaults.h"
 #include "common/fieldpanel/panelvalues.h"
+#include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
@@ -56,6 +56,7 @@ StaffEditForm::StaffEditForm()
       cancelButton(add<forms::Button>("取消按钮", 440, 420, 80, kButtonHeight))
 {
     remarkLabel.setText("备注");
+    holdToColumn(remarkBox, "ygsj", "BZ", "备注");
     operatorBox.setCaption("系统操作员标志");
     salesmanBox.setCaption("业务员标志");
     repairerBox.setCaption("维修员标志");
@@ -104,6 +105,8 @@ void StaffEditForm::loadStaffEditForm()
         // A store's hand-over goes to the operators of that store, so every layout offers it.
         if (staffFieldPanel.findField("MDID") <= 0) staffFieldPanel.loadLayout(kStoreField);
         staffFieldPanel.arrange(4, 10, 28, 2);
+        // The commission scheme and the store are picked: their names are not stored with the member.
+        staffFieldPanel.storeIn("ygsj", {{"TCID", ""}, {"MDID", ""}, {"MM", ""}, {"QX", ""}, {"XT", ""}});
         staffFieldPanel.addMessageHook(0x201, [this] {
             openFieldPicker(staffFieldPanel, std::string(), 0, editor);
             return 0;
@@ -176,10 +179,8 @@ void StaffEditForm::changeStaffPassword()
 std::string StaffEditForm::saveStaffMember()
 {
     if (std::string refused = staffFieldPanel.commitOpenField(); !refused.empty()) return refused;
-    // Refused by the field's caption here, before the save seam could only name its column. The
-    // commission scheme and the store are picked: their names are not stored with the member.
-    static const ShownColumns shownIn = {{"TCID", ""}, {"MDID", ""}, {"MM", ""}, {"QX", ""}, {"XT", ""}};
-    if (std::string refused = checkPanelValues(staffFieldPanel, "ygsj", shownIn); !refused.empty()) return refused;
+    // Refused by the field's caption here, before the save seam could only name its column.
+    if (std::string refused = checkPanelValues(staffFieldPanel); !refused.empty()) return refused;
     std::vector<std::string> keys;
     for (int i = 1; i <= staffFieldPanel.getFieldCount(); ++i) {
         const std::string key = staffFieldPanel.getFieldKey(i);

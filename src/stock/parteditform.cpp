@@ -1,11 +1,11 @@
 #include "stock/parteditform.h"
 
 #include "common/dialogs/messagebox.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "documents/unsavedchanges.h"
 #include "platform/messageanswers.h"
 
 #include "common/layouts/layoutdefaults.h"
-#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -74,6 +74,7 @@ PartEditForm::PartEditForm()
     pictureList.placeIn(pages, 1);
     pages.setCurrentItem(0);
     remarkLabel.setText("备注：");
+    holdToColumn(remarkBox, "pjsj", "BZ", "备注");
     retiredBox.setCaption("停用");
     saveAndNewButton.setCaption("保存新增");
     saveButton.setCaption("保存");
@@ -107,6 +108,7 @@ void PartEditForm::initPartEditForm()
         partFieldPanel.attach(canvas, editor, loadLayoutSetting("pjsj"), "H");
         if (const int remark = partFieldPanel.findField("BZ"); remark > 0) partFieldPanel.removeField(remark);
         partFieldPanel.arrange(4, 10, 28, 2);
+        partFieldPanel.storeIn("pjsj");
         partFieldPanel.addMessageHook(0x201, [this] { return openPartFieldPicker(); });
         genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {0, 1, 2});
         for (int i = 0; i < tree.count(); ++i) tree.expand(i);
@@ -151,7 +153,7 @@ void PartEditForm::initPartEditForm()
 std::string PartEditForm::savePart()
 {
     if (std::string refused = partFieldPanel.commitOpenField(); !refused.empty()) return refused;
-    if (std::string refused = checkPanelValues(partFieldPanel, "pjsj"); !refused.empty()) return refused;
+    if (std::string refused = checkPanelValues(partFieldPanel); !refused.empty()) return refused;
     std::vector<std::string> keys;
     std::string makerCaption;
     for (int i = 1; i <= partFieldPanel.getFieldCount(); ++i) {

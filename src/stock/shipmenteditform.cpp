@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/quickadd.h"
@@ -63,6 +64,9 @@ ShipmentEditForm::ShipmentEditForm()
     标签车牌号.setText("车牌号");
     标签货运方式.setText("货运方式");
     标签备注.setText("备注");
+    holdToColumn(编辑框货运单号, "wxsj", "FJPH", "货运单号");
+    holdToColumn(编辑框车牌号, "wxsj", "HFNR", "车牌号");
+    holdToColumn(编辑框备注, "wxsj", "HFSM", "备注");
     按钮发货确定.setCaption("确  定");
     高级表格1.setEditable(false);
     setClosesOnEscape(true);

@@ -1,6 +1,7 @@
 #include "stock/warehouseforms.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowregistry.h"
@@ -170,6 +171,11 @@ WarehouseEditForm::WarehouseEditForm()
     for (const char* item : {"良品", "废品"}) conditionBox.addItem(item);
     retiredBox.setCaption("停用");
     initialsBox.setEnabled(false);
+    holdToColumn(codeBox, "kfsj", "BH", "编号");
+    holdToColumn(nameBox, "kfsj", "MC", "仓库名称");
+    holdToColumn(phoneBox, "kfsj", "DH", "电话");
+    holdToColumn(addressBox, "kfsj", "KFDZ", "所在地址");
+    holdToColumn(remarkBox, "kfsj", "BZ", "备注");
     employeeLabel.setVisible(false);
     employeeBox.setVisible(false);
     on(forms::ev::Created, [this](const forms::Event&) { return initWarehouseEditForm(), 0; });

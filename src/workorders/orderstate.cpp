@@ -57,20 +57,21 @@ std::string typedLengthTip(const FieldPanel& headerPanel, const std::string& edi
     return std::to_string(editorText.size());
 }
 
-PendingEdit pendingEditOf(int pendingEditPanel, const FieldPanel& header, const FieldPanel& feedback,
-                          const FieldPanel& finance)
+PendingEdit pendingEditOf(int pendingEditPanel, int pendingEditField, const FieldPanel& header,
+                          const FieldPanel& feedback, const FieldPanel& finance)
 {
+    if (pendingEditField < 1) return PendingEdit::None;
     switch (pendingEditPanel) {
     case 3:
-        return finance.getCurrentFieldKey() == "JCF" ? PendingEdit::InspectionFee : PendingEdit::None;
+        return finance.getFieldKey(pendingEditField) == "JCF" ? PendingEdit::InspectionFee : PendingEdit::None;
     case 2: {
-        const std::string key = feedback.getCurrentFieldKey();
+        const std::string key = feedback.getFieldKey(pendingEditField);
         if (key == "HJJE") return PendingEdit::ChargeAmount;
         if (key == "WGRQ") return PendingEdit::CompletionDate;
         return PendingEdit::None;
     }
     case 1: {
-        const std::string type = header.getFieldType(header.getCurrentField());
+        const std::string type = header.getFieldType(pendingEditField);
         return type == "6" || type == "7" ? PendingEdit::HeaderDate : PendingEdit::TypedLength;
     }
     default:

@@ -30,14 +30,15 @@ std::string applyDateStateRule(std::string_view key, const std::string& value, R
 std::string typedLengthTip(const FieldPanel& headerPanel, const std::string& editorText);
 
 // What the edit timer does when it fires, by the panel typed in last (1 header, 2 feedback,
-// 3 finance) and that panel's current field.
+// 3 finance) and the field of it typed into. While that field is still open its editor holds what
+// was typed; once left, the field does.
 enum class PendingEdit {
     None,
     InspectionFee,   // finance JCF: write the editor's text into it, recompute
     ChargeAmount,    // feedback HJJE: write the editor's text into it, recompute
-    CompletionDate,  // feedback WGRQ: the date rule with the editor's text, the field unwritten
-    HeaderDate,      // a date or date-time header field: the date rule with the editor's text
+    CompletionDate,  // feedback WGRQ: the date rule with the typed text, the field unwritten
+    HeaderDate,      // a date or date-time header field: the date rule with the typed text
     TypedLength,     // any other header field: the length tip
 };
-PendingEdit pendingEditOf(int pendingEditPanel, const FieldPanel& header, const FieldPanel& feedback,
-                          const FieldPanel& finance);
+PendingEdit pendingEditOf(int pendingEditPanel, int pendingEditField, const FieldPanel& header,
+                          const FieldPanel& feedback, const FieldPanel& finance);

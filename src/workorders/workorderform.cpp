@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "workorders/orderpagelabels.h"
 #include "workorders/workordermodel.h"
@@ -147,6 +148,7 @@ WorkOrderForm::WorkOrderForm()
     for (forms::ShapeBox* strip : {&外形框服务, &外形框配件, &外形框其它}) strip->setFillColour(kOrderFrameFill);
 
     标签备注.setText("备注:");
+    holdToColumn(编辑框备注, "wxsj", "BZ", "备注");
     // It sits on a field canvas, whose text colour follows the field drawn last.
     选择框检查费结算方式.setTextColour(0);
     选择框检查费结算方式.setBackColour(0xFFFFFF);

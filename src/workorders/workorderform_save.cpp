@@ -1,6 +1,7 @@
 // WorkOrderForm saves its order: saveWorkOrder writes the order shown in one batch; the menu
 // "保存" saves and starts a blank order or a copy, and keeps the after-save habit; copyOrderFields
 // and the opening channels (repeat repair, incoming call) fill a new order's header.
+#include "common/fieldpanel/panelvalues.h"
 #include "workorders/workorderform.h"
 
 #include "common/dialogs/balloon.h"
@@ -76,6 +77,10 @@ std::string WorkOrderForm::saveWorkOrder()
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
         if (panel->editor() && panel->editor()->visible())
             if (std::string refused = panel->commitOpenField(); !refused.empty()) return refused;
+    // The header is checked with the customer; what the other panels hold is checked here, by
+    // the captions the operator sees.
+    for (FieldPanel* panel : {&workOrderFeedbackPanel, &workOrderFinancePanel})
+        if (std::string refused = checkPanelValues(*panel); !refused.empty()) return refused;
     recomputeWorkOrderTotals();
     const bool wasStored = isStoredWorkOrder(workOrderHeader);
     const std::string changes = collectWorkOrderChanges();

@@ -143,6 +143,7 @@ void WorkOrderForm::setupWorkOrderPanels()
     setupDocumentForm(workOrderLayout, workOrderHeaderPanel, true);
     workOrderHeaderPanel.arrange(10, 10, 26, workOrderHeaderColumns(workOrderOpenMode, workOrderKindId));
     workOrderHeaderPanel.setCurrentFieldKey("'YGID'");
+    storeDocumentHeader(workOrderHeaderPanel);
     dropCustomerWhenTypedOver(workOrderHeaderPanel);
 
     workOrderFinancePanel.attach(画板财务, 编辑框财务, std::string(), "H");
@@ -152,8 +153,11 @@ void WorkOrderForm::setupWorkOrderPanels()
     if (const int hr = workOrderFinancePanel.findField("hr"); hr > 0) workOrderFinancePanel.setFieldKey(hr, "-");
     workOrderFinancePanel.arrange(10, 10, 26, 4);
     workOrderFinancePanel.setCurrentFieldKey("'JSDWID'");
+    // The settlement account and the manufacturer are stored by their ids.
+    workOrderFinancePanel.storeIn("wxsj", {{"ZHID", ""}, {"JSDWID", ""}});
 
     workOrderFeedbackPanel.attach(画板2, 编辑框2, std::string(), "F");
+    workOrderFeedbackPanel.storeIn("wxsj");
     if (chargesInFeedbackPanel == 0) {
         选择框检查费结算方式.placeIn(画板财务);
         workOrderLayout = hideFeedbackCharges(workOrderLayout);

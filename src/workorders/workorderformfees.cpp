@@ -91,6 +91,7 @@ int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
         return 1;
     }
     pendingEditPanel = 3;
+    pendingEditField = workOrderFinancePanel.getCurrentField();
     editPause_->restart(kPanelPause);
     return 1;
 }
@@ -128,6 +129,7 @@ int WorkOrderForm::typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int 
 {
     const int i = panel.getCurrentField();
     if (i < 1) return 1;
+    pendingEditField = i;
     const std::string type = panel.getFieldType(i);
     if (type == "6" || type == "7") {
         if (datesFixed) return 0;
@@ -146,23 +148,30 @@ std::string WorkOrderForm::applyDateStateRule(const std::string& key, const std:
 void WorkOrderForm::onWorkOrderEditTimer()
 {
     editPause_->setInterval(0);
-    switch (pendingEditOf(pendingEditPanel, workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel)) {
+    const int field = pendingEditField;
+    // The operator may have gone on (Tab, a click) before the pause ended: the field left holds
+    // what was typed, and the editor already shows the next one.
+    auto stillOpen = [field](const FieldPanel& panel) { return panel.getCurrentField() == field; };
+    auto typed = [&](const FieldPanel& panel, const forms::EditBox& editor) {
+        return stillOpen(panel) ? editor.text() : panel.getFieldText(field);
+    };
+    switch (pendingEditOf(pendingEditPanel, field, workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel)) {
     case PendingEdit::InspectionFee:
-        workOrderFinancePanel.setCurrentFieldText(编辑框财务.text());
+        if (stillOpen(workOrderFinancePanel)) workOrderFinancePanel.setCurrentFieldText(编辑框财务.text());
         recomputeWorkOrderTotals();
         break;
     case PendingEdit::ChargeAmount:
-        workOrderFeedbackPanel.setCurrentFieldText(编辑框2.text());
+        if (stillOpen(workOrderFeedbackPanel)) workOrderFeedbackPanel.setCurrentFieldText(编辑框2.text());
         recomputeWorkOrderTotals();
         break;
     case PendingEdit::CompletionDate:
-        applyDateStateRule("WGRQ", 编辑框2.text());
+        applyDateStateRule("WGRQ", typed(workOrderFeedbackPanel, 编辑框2));
         break;
     case PendingEdit::HeaderDate:
-        applyDateStateRule(workOrderHeaderPanel.getCurrentFieldKey(), 编辑框1.text());
+        applyDateStateRule(workOrderHeaderPanel.getFieldKey(field), typed(workOrderHeaderPanel, 编辑框1));
         break;
     case PendingEdit::TypedLength:
-        showTypedLengthTip(workOrderHeaderPanel);
+        if (stillOpen(workOrderHeaderPanel)) showTypedLengthTip(workOrderHeaderPanel);
         break;
     case PendingEdit::None:
         break;

@@ -27,6 +27,7 @@ std::string workOrderBrowseFilter;
 RecordList workOrderPrintTemplates;
 int chargesInFeedbackPanel = 0;
 int pendingEditPanel = 0;
+int pendingEditField = 0;
 WorkOrderForm* currentWorkOrderWindow = nullptr;
 
 const char* const kWorkOrderHabitNewItem = "习惯:保存后新增";
@@ -52,6 +53,7 @@ void resetWorkOrderState()
     workOrderPrintTemplates.clear();
     chargesInFeedbackPanel = 0;
     pendingEditPanel = 0;
+    pendingEditField = 0;
     currentWorkOrderWindow = nullptr;
 }
 

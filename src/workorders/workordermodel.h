@@ -60,6 +60,9 @@ extern RecordList workOrderPrintTemplates;
 extern int chargesInFeedbackPanel;
 // Which panel has typing waiting for the window's timer: 1 header, 2 feedback, 3 finance; 0 none.
 extern int pendingEditPanel;
+// The field of that panel the typing went into: the operator may have gone on to another (Tab, a
+// click) before the timer fires.
+extern int pendingEditField;
 
 // The window now open, by which the window's other handlers reach it; null while none is.
 extern WorkOrderForm* currentWorkOrderWindow;

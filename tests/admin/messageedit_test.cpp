@@ -123,19 +123,23 @@ TEST_F(MessageEditTest, ANewNoticeStoresItsRecipientsTimeAndTextsAsTyped)
     });
     EXPECT_EQ(said("select SYGID, XS from xx where MC = '无人'"), "|假");
 
-    // The subject holds what its column holds, whole; a byte more is refused by the window's caption.
+    // The subject holds what its column holds, whole; a byte more is refused by the window's caption,
+    // typed or put there otherwise.
     std::string widest;
     for (int i = 0; i < 50; ++i) widest += "停";
     platform::clearShownMessages();
     EXPECT_TRUE(openAndRun("新增", [&](MessageEditForm& w) {
-        typeInto(w.编辑框1, widest + "x");
+        w.编辑框1.setText(widest + "x");
         testsupport::click(w.按钮保存.widget());
     }));
     EXPECT_EQ(messages(), std::vector<std::string>{"主题：过长（最多100字节，汉字占2字节；现有101字节）"});
+    platform::clearShownMessages();
     EXPECT_FALSE(openAndRun("新增", [&](MessageEditForm& w) {
-        typeInto(w.编辑框1, widest);
+        typeInto(w.编辑框1, widest + "x");
+        EXPECT_EQ(widest, w.编辑框1.text());
         testsupport::click(w.按钮保存.widget());
     }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"主题：过长（最多100字节，汉字占2字节；现有101字节）"});
     EXPECT_EQ(said("select count(*) from xx where MC = '" + widest + "'"), "1");
 }
 

@@ -252,22 +252,34 @@ TEST_F(SystemSettingsTest, ThePageSizeIsCheckedWhenTheBoxLosesTheFocus)
     chooseInList(form->卷帘式菜单左, kOtherPage);
     struct Case {
         const char* typed;
-        bool refused;
+        const char* shown;  // nullptr: refused
     };
-    for (const Case c : {Case{"0", true}, {"-5", true}, {"1001", true}, {"abc", true}, {"1000", false}, {"0.5", false}}) {
+    // Read as every typed number is, "1,000" a thousand and not the 1 before its comma.
+    for (const Case c : {Case{"0", nullptr}, {"-5", nullptr}, {"1001", nullptr}, {"abc", nullptr}, {"1e308", nullptr},
+                         {"inf", nullptr}, {"99999999999999.99", nullptr}, {"-0", nullptr}, {"1,001", nullptr},
+                         {"1000", "1000"}, {"0.5", "0.5"}, {"1,000", "1000"}, {"１２３", "123"}, {"80.125", "80.125"}}) {
         SCOPED_TRACE(c.typed);
         platform::clearShownMessages();
         typeInto(form->页显编辑框, c.typed);
         QTest::keyClick(form->页显编辑框.widget(), Qt::Key_Tab);
         forms::pumpEvents();
-        if (c.refused) {
+        if (!c.shown) {
             EXPECT_EQ(messages(), std::vector<std::string>{"每页显示数只能设置  1-1000之间的数！"});
             EXPECT_TRUE(form->页显编辑框.widget()->hasFocus());
         } else {
             EXPECT_TRUE(messages().empty());
             EXPECT_FALSE(form->页显编辑框.widget()->hasFocus());
+            EXPECT_EQ(c.shown, form->页显编辑框.text());
         }
     }
+    // A refused page size is not saved with the rest: the save stops on it.
+    typeInto(form->页显编辑框, "1,001");
+    const std::string before = systemSettings.getPageSize();
+    platform::clearShownMessages();
+    pressOk(*form);
+    EXPECT_EQ(messages(), std::vector<std::string>{"每页显示数只能设置  1-1000之间的数！"});
+    EXPECT_TRUE(form->loaded());
+    EXPECT_EQ(before, masterTables.loadSystemInfo().getPageSize());
 }
 
 TEST_F(SystemSettingsTest, TheCallerIdBoxEnablesItsGroupFromTheStartAndOnEveryClick)

@@ -120,6 +120,45 @@ TEST_F(PointTreeTest, AnEditKeepsThePathAndTheEditorRefusesWithTheWindowOpen)
     EXPECT_EQ("7.12", sqliteTool("select nodeid from hfxx where ID = 12"));
 }
 
+// 奖惩金额 is a reward above zero or a penalty below, read as every signed amount is: refused by
+// its caption with the editor left open and nothing written, or stored as the plain number.
+TEST_F(PointTreeTest, TheAmountIsReadAsEverySignedAmountIs)
+{
+    catalogueRow("12", "7", true, "服务");
+    catalogueRow("31", "7.12", false, "态度", "3");
+    FollowUpPointTreeForm tree;
+    tree.load();
+    const struct {
+        const char* typed;
+        const char* stored;  // what JE holds after the save
+        const char* reason;  // nullptr: taken
+    } cases[] = {{"1e308", "3.0", "不是数字"},       {"inf", "3.0", "不是数字"},
+                 {"99999999999999.99", "3.0", "超出"}, {"80.125", "3.0", "最多2位小数"},
+                 {"1,000", "1000.0", nullptr},         {"１２３", "123.0", nullptr},
+                 {"-0", "0.0", nullptr},               {"-3", "-3.0", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        writeElsewhere("update hfxx set JE = 3 where ID = 31");
+        clickRow(tree.超级列表框员工, 1);
+        clickRow(tree.超级列表框员工, 2);
+        whenModal([&c](forms::Window& w) {
+            auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+            editor.编辑框3.setText(c.typed);
+            testsupport::click(editor.按钮1.widget());
+            if (c.reason) {
+                EXPECT_EQ(0u, messages().back().find("奖惩金额：")) << messages().back();
+                EXPECT_NE(std::string::npos, messages().back().find(c.reason)) << messages().back();
+                EXPECT_TRUE(editor.loaded());
+                testsupport::click(editor.按钮2.widget());
+            } else {
+                EXPECT_EQ(" 保存成功！", messages().back());
+            }
+        });
+        clickTool(tree.工具条1, "修改");
+        EXPECT_EQ(c.stored, sqliteTool("select JE from hfxx where ID = 31"));
+    }
+}
+
 TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
 {
     catalogueRow("12", "7", true, "服务");

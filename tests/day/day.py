@@ -24,6 +24,7 @@ import refusedsave  # noqa: E402
 import stores  # noqa: E402
 import typedinput  # noqa: E402
 import week  # noqa: E402
+import inspectionfee  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -77,7 +78,8 @@ class Day:
         size = os.environ.get("DAY_SCREEN")
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
-        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + customers.TYPED + stores.TYPED)
+        self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + customers.TYPED + stores.TYPED
+                                 + inspectionfee.TYPED)
         self.program = None
         self.log = None
         self.password = ADMIN_PASSWORD
@@ -1225,6 +1227,7 @@ STEPS = [
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS + stores.STEPS
+STEPS += inspectionfee.STEPS
 
 
 def main():

@@ -6,6 +6,8 @@
 // (plain text there too). The box keeps what it held and the operator is told.
 #include "mainfixture.h"
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/fieldpanel/panelvalues.h"
+#include "data/storedvalueguard.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
 #include "platform/forms/app.h"
@@ -14,7 +16,10 @@
 #include "shell/modulewindows.h"
 #include "support/screenfit.h"
 
+#include <QAbstractSpinBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -42,6 +47,7 @@ struct Tally {
     std::set<std::string> panelDates;  // "window caption(key)"
     // Each numeric column's caption with the rules it was met with ("2± window grid column 3").
     std::map<std::string, std::set<std::string>> numberRules;
+    std::set<std::string> storedTexts;  // "window box: table.column"
 };
 
 bool messageShown(const std::string& part)
@@ -241,8 +247,205 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
     }
 }
 
+// The editable text boxes and field panels not held to a text column, by window (a document window
+// without its kind) and box or canvas; every other one says which column holds its text, so that a
+// box added later without either fails here.
+const std::set<std::string>& notStored()
+{
+    static const std::set<std::string> names = {
+        // What a list, a report or a picker searches for; a report's conditions.
+        "ApplianceCatalogueForm 编辑框1", "BatchAuditForm 编辑框1", "CallLogForm 编辑框3",
+        "DocumentQueryForm 编辑框_单号", "DocumentQueryForm 编辑框_备注", "FollowUpListForm 保修组合框",
+        "FollowUpListForm 品牌编辑框", "FollowUpListForm 型号编辑框", "FollowUpListForm 客户名称编辑框",
+        "FollowUpListForm 手机编辑框", "FollowUpListForm 机号编辑框", "FollowUpListForm 电话编辑框",
+        "FollowUpListForm 类别组合框", "FollowUpListForm 维修单号编辑框", "FollowUpListForm 维修员组合框",
+        "FollowUpListForm 联系人编辑框", "FreightListForm 编辑框货运备注", "FreightListForm 编辑框车牌号码",
+        "FreightListForm 编辑框运单号", "GoodsListForm 编辑框_搜索", "ManufacturerListForm 编辑框查找",
+        "MissingPartsForm 名称编辑框", "MissingPartsForm 型号编辑框", "MissingPartsForm 编号编辑框",
+        "MissingPartsForm 编号编辑框1", "OpeningBalanceListForm 编辑框", "OperationLogForm 名称编辑框",
+        "OperationLogForm 备注编辑框", "PartnerListForm 编辑框_搜索", "PartnerStatementForm 编辑框货品自分类",
+        "PayrollQueryForm 编辑框1", "PayrollQueryForm 编辑框2", "ReferencedLinesForm 单据编号编辑框",
+        "ReferencedLinesForm 客户名称编辑框", "RepairAssistantForm 编辑框搜索", "RepairItemListForm 编辑框1",
+        "RepairReceiptsForm 组合框单据类型", "RepairmanAssessmentForm 维修员编辑框", "SalesInstallationForm 编辑框1",
+        "ServiceItemListForm 名称编辑框", "ServiceItemListForm 编号编辑框", "SmsCenterForm 编辑框2",
+        "StaffListForm 名称编辑框", "StaffListForm 编号编辑框", "StocktakingForm 编辑框1", "StoreDispatchForm 编辑框1",
+        "WarehouseListForm 名称编辑框", "WorkOrderPickerForm 编辑框厂编", "WorkOrderPickerForm 编辑框型号",
+        "WorkOrderPickerForm 编辑框客户名称", "WorkOrderPickerForm 编辑框维修单号", "BookStockForm 画板1",
+        "GoodsMovementDetailForm 画板1", "GoodsMovementSummaryForm 画板1", "InstallationListForm 画板头2",
+        "OldPartsDetailForm 画板1", "OldPartsSummaryForm 画板1", "PurchaseDetailForm 画板1", "PurchaseSummaryForm 画板1",
+        "RepairMaterialsDetailForm 画板1", "RepairMaterialsSummaryForm 画板1", "SalesDetailForm 画板1",
+        "SalesSummaryForm 画板1", "ServiceItemDetailForm 画板1", "ServiceItemSummaryForm 画板1", "StaffStockForm 画板1",
+        "WorkOrderListForm 画板头2",
+        // Read as a date, a clock time or a number, which decides what is stored.
+        "AttendanceSettingsForm 时编辑框1", "AttendanceSettingsForm 时间编辑框1", "AttendanceSettingsForm 延迟编辑框2",
+        "BatchOperationsForm 派工时间编辑框", "DeliverySignOffForm 编辑框签收时间", "GenericDocumentForm 优惠编辑框",
+        "GenericDocumentForm 本次结算编辑框", "PayrollCalcForm 年编辑框", "PayrollCalcForm 月编辑框",
+        "PayrollCalcForm 合计编辑框", "PayrollCalcForm 无提成合计编辑框", "ServiceItemEditForm 编辑框服务费",
+        "ServiceItemEditForm 编辑框提成", "FollowUpPointEditForm 编辑框3", "IncomeExpenseForm 本次结算编辑框",
+        "IncomeExpenseForm 应付金额编辑框", "IncomeExpenseForm 优惠编辑框", "ManufacturerSettlementForm 本次结算编辑框",
+        "ManufacturerSettlementForm 应付金额编辑框", "ManufacturerSettlementForm 编辑框_数量",
+        "PaymentDocumentForm 收款金额编辑框", "PaymentDocumentForm 优惠编辑框", "TransferDocumentForm 应付金额编辑框",
+        // Sent, opened or checked, never stored as typed: a message to the SMS service or the modem, a
+        // file to read, a password checked or sealed.
+        "ModemSettingsForm 编辑框2", "ModemSettingsForm 编辑框3", "SmsSendForm 编辑框内容", "SmsSendForm 编辑框增加名",
+        "ImportWizardForm 编辑框文件名", "UpgradeForm 编辑框口令", "PasswordChangeForm 旧密码编辑框",
+        "PasswordChangeForm 新密码编辑框", "PasswordChangeForm 密码确认编辑框", "CloudSmsSettingsForm 编辑框密码",
+        // The three parts of a numbering rule, joined into one column.
+        "DocumentTypeSettingsForm 组合框1", "DocumentTypeSettingsForm 组合框2", "DocumentTypeSettingsForm 组合框3",
+    };
+    return names;
+}
+
+// GBK text of exactly n bytes: two-byte characters, and one ASCII letter when n is odd.
+std::string gbkOfBytes(int n)
+{
+    std::string text;
+    for (int i = 0; i + 2 <= n; i += 2) text += "王";
+    if (n % 2) text += "a";
+    return text;
+}
+
+// Puts text over the whole box as an input method commits it.
+void commitOver(QWidget* box, const std::string& text, bool append)
+{
+    int caret = 0, length = 0;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        if (append) line->end(false);
+        caret = line->cursorPosition();
+        length = static_cast<int>(line->text().size());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        if (append) plain->moveCursor(QTextCursor::End);
+        caret = plain->textCursor().position();
+        length = static_cast<int>(plain->toPlainText().size());
+    }
+    QInputMethodEvent commit;
+    if (append) commit.setCommitString(forms::toQ(text));
+    else commit.setCommitString(forms::toQ(text), -caret, length);
+    QCoreApplication::sendEvent(box, &commit);
+    forms::pumpEvents();
+}
+
+std::string boxText(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return forms::fromQ(line->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return forms::fromQ(plain->toPlainText());
+    return std::string();
+}
+
+// The box takes the longest text its column holds, whole, and refuses one byte more, naming its
+// caption; what it held before stays.
+void checkWidthOf(QWidget* box, const std::string& place, const std::string& caption, const std::string& column, Tally& tally)
+{
+    const std::size_t dot = column.find('.');
+    const StoredColumnRule rule = storedColumnRule(column.substr(0, dot), column.substr(dot + 1));
+    if (!rule.known) {
+        // No width to keep: a TEXT column, as the file declares it.
+        bool text = false;
+        for (const RecordRow& c : dbConnection.query("pragma table_info(" + column.substr(0, dot) + ")"))
+            text = text || (c.get("name") == column.substr(dot + 1) && c.get("type") == "TEXT");
+        if (!text) tally.faults.insert(place + ": stored in " + column + ", no text column of the file");
+        return;
+    }
+    if (rule.number) {
+        tally.faults.insert(place + ": stored in " + column + ", a number column");
+        return;
+    }
+    if (box->property(forms::kStoredWidth).toInt() != rule.width)
+        tally.faults.insert(place + ": held to " + forms::fromQ(box->property(forms::kStoredWidth).toString()) + " bytes, " +
+                            column + " holds " + std::to_string(rule.width));
+    const std::string longest = gbkOfBytes(rule.width);
+    platform::clearShownMessages();
+    commitOver(box, longest, false);
+    if (boxText(box) != longest || !platform::shownMessages().empty())
+        tally.faults.insert(place + ": " + std::to_string(rule.width) + " bytes not taken whole");
+    commitOver(box, "a", true);
+    if (boxText(box) != longest) tally.faults.insert(place + ": took " + std::to_string(rule.width + 1) + " bytes");
+    if (!messageShown(caption + "：过长（最多" + std::to_string(rule.width) + "字节"))
+        tally.faults.insert(place + ": no refusal naming " + caption + " for " + std::to_string(rule.width + 1) + " bytes");
+}
+
+std::string withoutKind(const std::string& where)
+{
+    return where.rfind("GenericDocumentForm", 0) == 0 ? std::string("GenericDocumentForm") : where;
+}
+
+// The caption of the box as the window shows it: a label's text without its colon.
+bool windowShowsCaption(forms::Window& window, const std::string& caption)
+{
+    auto plain = [](QString text) { return forms::fromQ(text.remove(QChar(u' ')).remove(QChar(0x3000))); };
+    for (QLabel* label : window.widget()->findChildren<QLabel*>()) {
+        std::string text = plain(label->text());
+        for (const char* colon : {"：", ":"})
+            if (text.size() > std::strlen(colon) && text.compare(text.size() - std::strlen(colon), std::string::npos, colon) == 0)
+                text.resize(text.size() - std::strlen(colon));
+        if (text == plain(forms::toQ(caption))) return true;
+    }
+    return false;
+}
+
+void checkStoredTexts(forms::Window& window, const std::string& where, Tally& tally)
+{
+    std::vector<QWidget*> boxes;
+    for (QLineEdit* b : window.widget()->findChildren<QLineEdit*>()) boxes.push_back(b);
+    for (QPlainTextEdit* b : window.widget()->findChildren<QPlainTextEdit*>()) boxes.push_back(b);
+    std::set<const QWidget*> panelEditors;
+    std::set<FieldPanel*> panels;
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
+        FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
+        if (!panel || !panels.insert(panel).second) continue;
+        if (panel->editor()) panelEditors.insert(panel->editor()->widget());
+        if (!widget->isVisibleTo(window.widget())) continue;
+        const std::string place = where + " " + forms::fromQ(widget->objectName());
+        const std::string table = panel->storedTable();
+        bool typeable = false;
+        for (int i = 1; i <= panel->getFieldCount(); ++i) {
+            const std::string type = panel->getFieldType(i);
+            if (type == "6" || type == "7" || panel->getFieldP(i) != 0 || panel->getFieldOptions(i).empty()) continue;
+            typeable = true;
+            const std::string column = storedColumnOf(*panel, i, table, panel->shownIn());
+            if (column.empty()) continue;
+            const StoredColumnRule rule = storedColumnRule(table, column);
+            if (rule.number) continue;
+            const std::string fieldPlace = place + " " + panel->getFieldCaption(i) + "(" + panel->getFieldKey(i) + ")";
+            tally.storedTexts.insert(fieldPlace + ": " + table + "." + column);
+            if (!putIntoField(*panel, i, "")) {
+                tally.faults.insert(fieldPlace + ": cannot be typed into");
+                continue;
+            }
+            checkWidthOf(panel->editor()->widget(), fieldPlace, panel->getFieldCaption(i), table + "." + column, tally);
+        }
+        if (typeable && table.empty() && !notStored().count(withoutKind(where) + " " + forms::fromQ(widget->objectName())))
+            tally.faults.insert(place + ": a field panel saved nowhere known");
+    }
+    for (QWidget* box : boxes) {
+        if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly()) continue;
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(box); plain && plain->isReadOnly()) continue;
+        // A date or number box has its own reading; a combo box's text is named by the combo box.
+        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget())) continue;
+        std::string name = forms::fromQ(box->objectName());
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget())) name = forms::fromQ(combo->objectName());
+        const std::string place = where + " " + name;
+        const std::string column = forms::fromQ(box->property(forms::kStoredColumn).toString());
+        if (column.empty()) {
+            if (!notStored().count(withoutKind(where) + " " + name)) tally.faults.insert(place + ": where is its text stored?");
+            continue;
+        }
+        tally.storedTexts.insert(place + ": " + column);
+        const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
+        // The caption a refusal names is one the window shows (a TEXT column refuses no length).
+        if (box->property(forms::kStoredWidth).toInt() > 0 && !windowShowsCaption(window, caption))
+            tally.faults.insert(place + ": the window shows no caption " + caption);
+        const std::string before = boxText(box);
+        checkWidthOf(box, place, caption, column, tally);
+        commitOver(box, before, false);
+    }
+}
+
 void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
 {
+    checkStoredTexts(window, where, tally);
     checkBoxes<QLineEdit>(window, where, tally);
     checkBoxes<QPlainTextEdit>(window, where, tally);
     checkBoxes<QTextEdit>(window, where, tally);
@@ -336,6 +539,7 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n", checked.size(),
                 tally.editBoxes, tally.numberCells, tally.dateBoxes, tally.panelDates.size());
     std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
+    std::printf("text held to its column:\n%s", faultLines(tally.storedTexts).c_str());
     for (const auto& [caption, met] : tally.numberRules) {
         std::set<std::string> rules;
         for (const std::string& m : met) rules.insert(m.substr(0, m.find(' ')));

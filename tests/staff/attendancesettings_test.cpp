@@ -147,6 +147,42 @@ TEST_F(AttendanceSettingsTest, DayReasonsDisableTheMinuteBoxesOnTheRulesTabOnly)
     EXPECT_TRUE(w->toBox.enabled());
 }
 
+// The value box is a shift's delay in whole minutes, or a rule's deduction in money: each number
+// case is refused by the caption the tab gives it, the row unchanged, or stored as the plain number.
+TEST_F(AttendanceSettingsTest, TheValueIsReadByWhatTheTabMakesOfIt)
+{
+    struct Case {
+        const char* typed;
+        const char* delay;      // stored on the shifts tab; nullptr refused
+        const char* deduction;  // stored on the rules tab; nullptr refused
+    };
+    const Case cases[] = {{"1e308", nullptr, nullptr}, {"inf", nullptr, nullptr},     {"99999999999999.99", nullptr, nullptr},
+                          {"80.125", nullptr, nullptr}, {"12.5", nullptr, "12.5"},    {"-3", nullptr, nullptr},
+                          {"1,000", "1000", "1000"},    {"１２３", "123", "123"},      {"-0", "0", "0"}};
+    auto w = open();
+    for (const int tab : {0, 1}) {
+        clickTab(*w, tab);
+        if (tab == 1) chooseReason(*w, 0);  // 迟到
+        const std::string caption = tab == 0 ? "延迟：" : "扣款：";
+        const std::string row = "select YCSJ from kqsz where LX='" + std::to_string(tab) + "' order by ID limit 1";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(caption + c.typed);
+            const std::string before = sqliteTool(row);
+            platform::clearShownMessages();
+            retype(w->valueBox.widget(), c.typed);
+            clickTool(w->toolbar, " 保存 ");
+            const char* stored = tab == 0 ? c.delay : c.deduction;
+            if (!stored) {
+                EXPECT_EQ(0u, lastMessage().find(caption)) << platform::gbkToUtf8(lastMessage());
+                EXPECT_EQ(before, sqliteTool(row));
+                continue;
+            }
+            EXPECT_TRUE(platform::shownMessages().empty()) << platform::gbkToUtf8(lastMessage());
+            EXPECT_EQ(stored, sqliteTool(row));
+        }
+    }
+}
+
 TEST_F(AttendanceSettingsTest, TimeBoxesEditBySegmentOnTheShiftTabOnly)
 {
     auto w = open();

@@ -373,7 +373,7 @@ TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
     EXPECT_EQ(0, rewardPenaltySaved);
 
     // No amount anywhere: the empty batch's message, nothing written.
-    testsupport::typeIntoCell(e.高级表格1, 1, 4, "0.00000001");
+    testsupport::typeIntoCell(e.高级表格1, 1, 4, "-0");
     testsupport::typeIntoCell(e.高级表格1, 2, 4, "0");
     clickTool(e.工具条单据, "保存");
     EXPECT_EQ("没有sql语句", lastMessage());
@@ -407,9 +407,10 @@ TEST_F(RewardPenaltyTest, ARemarkWithoutAnAmountIsRefusedNamingItsRow)
     EXPECT_EQ("5|10.0|\n6|-20.0|late twice", sqliteTool("select YGID, JE, BZ from ygjlcf order by ID"));
 }
 
-// An amount read by its leading number ("1,000" as 1, "-30元" as -30) would be stored as typed and
-// read three ways: the entry refuses it naming the row, and stores what it takes as a number.
-TEST_F(RewardPenaltyTest, AnAmountThatIsNotAPlainNumberIsRefusedNamingItsRow)
+// The amount is a signed sum of money, read as every amount is: what is no such number is refused in
+// its cell as typed, naming the row and the column, and the cell keeps what it held; separators and
+// full-width digits read as the number. What is taken is stored in its plain form.
+TEST_F(RewardPenaltyTest, AnAmountIsReadAsEverySignedAmountIs)
 {
     rewardPenaltyEditId.clear();
     RewardPenaltyForm e;
@@ -418,14 +419,23 @@ TEST_F(RewardPenaltyTest, AnAmountThatIsNotAPlainNumberIsRefusedNamingItsRow)
     testsupport::doubleClickCell(e.高级表格1, 1, 2);
     ASSERT_EQ(3, e.高级表格1.rowCount());
     testsupport::typeIntoCell(e.高级表格1, 1, 4, "100");
-    for (const char* typed : {"1,000", "abc", "1e3", "--5", "3-", "-30 yuan"}) {
+    const struct {
+        const char* typed;
+        const char* shown;  // nullptr: refused, the cell keeping 100
+    } cases[] = {{"1e308", nullptr},      {"inf", nullptr},   {"99999999999999.99", nullptr}, {"80.125", nullptr},
+                 {"abc", nullptr},        {"--5", nullptr},   {"-30 yuan", nullptr},          {"1,000", "1000"},
+                 {"-0", "0"},             {"-3", "-3"}};
+    for (const auto& c : cases) {
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, "100");
         platform::clearShownMessages();
-        testsupport::typeIntoCell(e.高级表格1, 2, 4, typed);
-        clickTool(e.工具条单据, "保存");
-        EXPECT_NE(std::string::npos, lastMessage().find("第2行")) << typed << ": " << lastMessage();
-        EXPECT_NE(std::string::npos, lastMessage().find(typed)) << lastMessage();
-        EXPECT_TRUE(e.loaded());
-        EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf")) << typed;
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, c.typed);
+        if (c.shown) {
+            EXPECT_EQ("", lastMessage()) << c.typed;
+            EXPECT_EQ(c.shown, e.高级表格1.cellText(2, 4)) << c.typed;
+        } else {
+            EXPECT_EQ(0u, lastMessage().find("第2行 金额：")) << c.typed << ": " << lastMessage();
+            EXPECT_EQ("100", e.高级表格1.cellText(2, 4)) << c.typed;
+        }
     }
     testsupport::typeIntoCell(e.高级表格1, 1, 4, "+1000.50");
     testsupport::typeIntoCell(e.高级表格1, 2, 4, " -30 ");
@@ -439,8 +449,9 @@ TEST(RewardPenaltyAmounts, OnlyAPlainSignedDecimalIsStoredAndAsANumber)
     const struct {
         const char* typed;
         const char* stored;  // "" when refused
-    } cases[] = {{"-30元", ""}, {"￥20", ""}, {"1,000", ""}, {"1 000", ""}, {"0x10", ""}, {"+.5", "0.5"},
-                 {"-30", "-30"},  {" 12.50 ", "12.5"}, {"100", "100"}};
+    } cases[] = {{"-30元", ""},   {"￥20", ""},       {"1,000", "1000"}, {"1 000", ""},   {"0x10", ""},
+                 {"80.125", ""},  {"1e3", ""},        {"１２３", "123"}, {"-30", "-30"},  {" 12.50 ", "12.5"},
+                 {"100", "100"}};
     for (const auto& c : cases) {
         std::vector<std::string> statements;
         const std::string failure =
@@ -450,7 +461,8 @@ TEST(RewardPenaltyAmounts, OnlyAPlainSignedDecimalIsStoredAndAsANumber)
             ASSERT_EQ(1u, statements.size()) << c.typed;
             EXPECT_NE(std::string::npos, statements[0].find(std::string("'") + c.stored + "'")) << statements[0];
         } else {
-            EXPECT_EQ("第3行的金额“" + std::string(c.typed) + "”不是数字，请输入带正负号的数字，如 100 或 -30.50！", failure);
+            EXPECT_EQ(0u, failure.find("第3行 金额：")) << failure;
+            EXPECT_NE(std::string::npos, failure.find(std::string("（") + c.typed + "）")) << failure;
             EXPECT_TRUE(statements.empty()) << c.typed;
         }
     }

@@ -182,11 +182,17 @@ TEST_F(StaffListTest, TheAddressTakesItsColumnsWidthAndAByteMoreIsRefusedByItsCa
     ASSERT_GT(address, 0);
     std::string widest;
     for (int i = 0; i < 100; ++i) widest += "路";
+    const std::string tooLong = e.staffFieldPanel.getFieldCaption(address) + "：过长（最多200字节，汉字占2字节；现有201字节）";
+    // Typed, the byte more is refused as it comes and the field keeps the rest.
     testsupport::typeAndEnter(e.staffFieldPanel, "DZ", widest + "x");
+    EXPECT_EQ(tooLong, lastMessage());
+    EXPECT_EQ(widest, e.staffFieldPanel.getFieldText(address));
+    // Text put there other than by typing (a fill, a pick) is refused by the save.
+    e.staffFieldPanel.setFieldText(address, widest + "x");
     testsupport::click(e.saveButton.widget());
-    EXPECT_EQ(e.staffFieldPanel.getFieldCaption(address) + "：过长（最多200字节，汉字占2字节；现有201字节）", lastMessage());
+    EXPECT_EQ(tooLong, lastMessage());
     EXPECT_EQ("1", sqliteTool("select count(*) from ygsj"));
-    testsupport::typeAndEnter(e.staffFieldPanel, "DZ", widest);
+    e.staffFieldPanel.setFieldText(address, widest);
     testsupport::click(e.saveButton.widget());
     EXPECT_FALSE(e.loaded());
     EXPECT_EQ(widest, sqliteTool("select DZ from ygsj where MC = '李四'"));

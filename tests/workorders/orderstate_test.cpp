@@ -115,8 +115,10 @@ TEST_F(DateState, TheTimerActsByThePanelTypedInLast)
         {0, &header, "PGRQ", PendingEdit::None},             {4, &finance, "JCF", PendingEdit::None},
     };
     for (const Case& c : cases) {
-        openField(*c.panel, c.key);
-        EXPECT_EQ(c.expected, pendingEditOf(c.pending, header, feedback, finance)) << c.pending << " " << c.key;
+        // By the field typed into, whichever field is open when the timer fires.
+        openField(finance, "YHJE");
+        EXPECT_EQ(c.expected, pendingEditOf(c.pending, c.panel->findField(c.key), header, feedback, finance))
+            << c.pending << " " << c.key;
     }
 }
 

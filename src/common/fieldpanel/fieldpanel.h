@@ -14,6 +14,7 @@
 // its value.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ namespace forms {
 class DrawPanel;
 class EditBox;
 }  // namespace forms
+
+// A field whose shown text is stored in another column than its key (a partner's name beside its
+// ID) names that column; an empty name: its text is not stored (a picked name).
+using ShownColumns = std::map<std::string, std::string, std::less<>>;
 
 struct FieldOption {
     std::string text;
@@ -204,6 +209,11 @@ public:
     forms::EditBox* editor() const { return editor_.get(); }
     const RoutineThunk& syncStub() const { return syncStub_; }
     void setTextMeasure(PanelTextMeasure measure) { measure_ = std::move(measure); }
+    // The table the fields are saved into: a field's editor then takes no more text than the
+    // field's column holds, and checkPanelValues knows where each field goes.
+    void storeIn(std::string table, ShownColumns shownIn = {});
+    const std::string& storedTable() const { return storedTable_; }
+    const ShownColumns& shownIn() const { return shownIn_; }
 
 private:
     PanelField* field(int i);
@@ -242,6 +252,8 @@ private:
     RoutineThunk syncStub_;
     PanelTextMeasure measure_;
     DateRefusal dateRefusal_;
+    std::string storedTable_;
+    ShownColumns shownIn_;
 };
 
 // The value shown in a box W pixels wide: the whole text when it is narrower, else its longest

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/fieldpanel/fieldbox.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
@@ -222,6 +223,12 @@ void FieldPanel::onHover(int, int) {}
 
 void FieldPanel::addMessageHook(int message, RoutineThunk handler) { hooks_.push_back({message, std::move(handler)}); }
 
+void FieldPanel::storeIn(std::string table, ShownColumns shownIn)
+{
+    storedTable_ = std::move(table);
+    shownIn_ = std::move(shownIn);
+}
+
 void FieldPanel::openField(int i)
 {
     forms::EditBox* editor = editor_.get();
@@ -233,6 +240,7 @@ void FieldPanel::openField(int i)
     const bool password = f->type == "-1";
     editor->setPasswordMode(password);
     if (isDateType(f->type)) {
+        holdToColumn(*editor, {}, {}, {});
         const int limit = dateLength(f->type);
         editor->setMaxLength(limit);
         const std::string d = isFieldDate(f->text) ? f->text : kZeroDate;
@@ -240,6 +248,7 @@ void FieldPanel::openField(int i)
     } else {
         editor->setMaxLength(0);
         editor->setText(password ? f->id : f->text);
+        holdToColumn(*editor, storedTable_, storedColumnOf(*this, i, storedTable_, shownIn_), f->caption);
         if (f->type == "0" || f->type == "2") editor->setEnabled(false);
     }
     editor->setFocus();

@@ -136,6 +136,7 @@ void PartnerEditForm::initPartnerEditForm()
     if (partnerEditId != "-1") {
         partnerEditPanel.attach(canvas, editor, loadLayoutSetting("khsj"), "H", 1);
         partnerEditPanel.arrange(4, 10, 28, 1);
+        partnerEditPanel.storeIn("khsj");
         partnerEditPanel.addMessageHook(0x201, [this] { return openPartnerFieldPicker(); });
         genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2});
     }
@@ -178,7 +179,7 @@ void PartnerEditForm::initPartnerEditForm()
 std::string PartnerEditForm::savePartner()
 {
     if (std::string refused = partnerEditPanel.commitOpenField(); !refused.empty()) return refused;
-    if (std::string refused = checkPanelValues(partnerEditPanel, "khsj"); !refused.empty()) return refused;
+    if (std::string refused = checkPanelValues(partnerEditPanel); !refused.empty()) return refused;
     std::vector<std::pair<int, std::string>> ticked;
     for (int i = 0; i < tree.count(); ++i)
         if (tree.checked(i)) ticked.emplace_back(tree.itemValue(i), tree.itemCaption(i));

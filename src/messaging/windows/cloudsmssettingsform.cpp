@@ -1,5 +1,6 @@
 #include "messaging/windows/cloudsmssettingsform.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "data/systemsettings.h"
 #include "messaging/cloudsmssettings.h"
 #include "platform/dialogs.h"
@@ -40,6 +41,9 @@ CloudSmsSettingsForm::CloudSmsSettingsForm()
       标签4(forms::addLabel(*this, "标签4", 16, 150, 548, cloudsmsform::kRulesText))
 {
     外形框1.setFillColour(0xF0F0F0);
+    // The account is kept among the settings, in one row's text of no fixed width.
+    holdToColumn(编辑框帐号, "sysinfo", "SZ", "帐号");
+    holdToColumn(编辑框签名, "sysinfo", "SZ", "签名");
     // Shown as dots; stored as typed.
     编辑框密码.setPasswordMode(true);
     简单超文本框1.setContent("<a msg=editpass>修改云端密码</a>");

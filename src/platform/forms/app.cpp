@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QCursor>
 #include <QDesktopServices>
@@ -24,6 +26,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <vector>
@@ -79,11 +82,58 @@ protected:
         }
         if (text.isEmpty()) return false;
         const std::string outside = platform::charactersOutsideGbk(text.toStdU16String());
-        if (outside.empty()) return false;
+        if (outside.empty()) return tooWide(watched, event, text);
         // Shown after the event, so that no box opens inside the editor's own key handling.
         postToLoop([outside] {
             showMessageBox(platform::outsideGbkRefusal("输入", outside), 0, "提示");
         });
+        return true;
+    }
+
+private:
+    // The box's text with the input put over its selection (or over the range an input method
+    // names), as the box would make it.
+    static QString textAfter(QObject* watched, QEvent* event, const QString& input)
+    {
+        QString text;
+        int caret = 0, from = 0, to = 0;
+        if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+            text = line->text();
+            caret = line->cursorPosition();
+            from = line->hasSelectedText() ? line->selectionStart() : caret;
+            to = line->hasSelectedText() ? line->selectionEnd() : caret;
+        } else {
+            QTextCursor cursor;
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(watched)) cursor = plain->textCursor();
+            else if (auto* rich = qobject_cast<QTextEdit*>(watched)) cursor = rich->textCursor();
+            if (cursor.document()) text = cursor.document()->toPlainText();
+            caret = cursor.position();
+            from = cursor.selectionStart();
+            to = cursor.selectionEnd();
+        }
+        if (event->type() == QEvent::InputMethod) {
+            const auto* commit = static_cast<QInputMethodEvent*>(event);
+            if (commit->replacementLength() > 0) {
+                from = caret + commit->replacementStart();
+                to = from + commit->replacementLength();
+            }
+        }
+        from = std::clamp(from, 0, static_cast<int>(text.size()));
+        to = std::clamp(to, from, static_cast<int>(text.size()));
+        return text.replace(from, to - from, input);
+    }
+
+    static bool tooWide(QObject* watched, QEvent* event, const QString& input)
+    {
+        const int width = watched->property(kStoredWidth).toInt();
+        if (width <= 0) return false;
+        // Keys that edit rather than insert (Backspace, Enter, Tab) bring control characters.
+        for (const QChar c : input)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input)), width);
+        if (problem.empty()) return false;
+        const std::string message = platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem);
+        postToLoop([message] { showMessageBox(message, 0, "提示"); });
         return true;
     }
 };

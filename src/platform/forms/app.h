@@ -34,6 +34,13 @@ void postToLoop(std::function<void()> fn);
 // The property of a text box whose content keeps text GBK has no form for (a rich remark, stored
 // as RTF): typing or pasting such text into it is not refused.
 inline constexpr const char* kKeepsAnyText = "korvelKeepsAnyText";
+// A text box whose text is stored in a column of the database: the column ("table.column"), its
+// width in bytes of GBK and the field's caption as the window shows it. Typing, an input method or
+// a paste that would make the text wider than the column is refused before it enters the box,
+// naming the caption.
+inline constexpr const char* kStoredColumn = "korvelStoredColumn";
+inline constexpr const char* kStoredWidth = "korvelStoredWidth";
+inline constexpr const char* kFieldCaption = "korvelFieldCaption";
 
 // The program's end. Exit callbacks run once each, in the order registered, when runExitCallbacks
 // is called after the message loop has returned; exitProgram ends the loop from a handler with the

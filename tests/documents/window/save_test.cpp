@@ -8,10 +8,13 @@
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPoint>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -223,6 +226,50 @@ TEST_F(DocumentSave, AnAuditThatSettlesNowNeedsAnAccount)
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ("3", stored("select SH from wxsj"));
     });
+}
+
+// 结算 and 优惠 are sums of money: each typed case is read as every money box reads it, refused by
+// the box's caption with nothing saved, or saved in its plain form (sqlite3 reads it back).
+TEST_F(DocumentSave, TheSettledAndDiscountBoxesReadEveryAmountAlike)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* reason;
+    };
+    const Case cases[] = {{"1e308", nullptr, "不是数字"},        {"inf", nullptr, "不是数字"},
+                          {"99999999999999.99", nullptr, "超出"}, {"80.125", nullptr, "最多2位小数"},
+                          {"-3", nullptr, "不能为负数"},          {"1,000", "1000", nullptr},
+                          {"１２３", "123", nullptr},             {"-0", "0", nullptr}};
+    for (const char* caption : {"结算", "优惠"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(caption) + " " + c.typed);
+            platform::clearShownMessages();
+            const std::string before = count("wxsj", "KID = '2'");
+            open("2", "", [&](GenericDocumentForm& form) {
+                fill(form, "5", kThreeParts);
+                form.帐户组合框.setCurrentIndex(form.帐户组合框.count() > 0 ? 0 : -1);
+                QWidget* box = std::string(caption) == "优惠" ? form.优惠编辑框.widget()
+                                                              : qobject_cast<QComboBox*>(form.本次结算编辑框.widget())->lineEdit();
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                testsupport::typeGbk(box, c.typed);
+                click("save");
+                if (!c.stored) {
+                    ASSERT_EQ(1u, messages().size());
+                    EXPECT_EQ(0u, messages().front().find(std::string(caption) + "：")) << messages().front();
+                    EXPECT_NE(std::string::npos, messages().front().find(c.reason)) << messages().front();
+                    EXPECT_EQ(before, count("wxsj", "KID = '2'"));
+                    return;
+                }
+                EXPECT_TRUE(messages().empty()) << messages().front();
+                const std::string id = scalar("select max(ID) from wxsj where KID = '2'");
+                const std::string column = std::string(caption) == "优惠" ? "YHJE" : "abs(BCJS)";
+                EXPECT_EQ(std::to_string(std::stoi(c.stored)) + ".0",
+                          testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select " + column + " from wxsj where ID = " + id));
+            });
+        }
+    }
 }
 
 TEST_F(DocumentSave, AnUnauditTheEngineRefusesIsShown)

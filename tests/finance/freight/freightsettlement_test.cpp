@@ -161,8 +161,6 @@ TEST_F(FreightSettlementTest, RefusesWhatItCannotBook)
         std::string message;
     };
     for (const Case& c : std::vector<Case>{{"103", "", freight::kFeeNotNumberText},
-                                           {"103", "二十", freight::kFeeNotNumberText},
-                                           {"103", "25元", freight::kFeeNotNumberText},
                                            {"108", "25", freight::kNoCompanyText},
                                            {"101", "25", freight::kNotShippedText}}) {
         platform::clearShownMessages();
@@ -178,6 +176,72 @@ TEST_F(FreightSettlementTest, RefusesWhatItCannotBook)
     EXPECT_EQ("31=0.0 32=0.0", balances());
     // A waiting document keeps waiting: its lines' stock is posted only by the ship-out.
     EXPECT_EQ("||", says("select HFJG || '|' || FJRQ || '|' || BFHR from wxsj where ID = 101"));
+}
+
+// The fee is money paid to the company: read as every money box reads it, refused in its cell as
+// typed (the cell keeps what it held, and nothing is booked), or booked as the plain number.
+TEST_F(FreightSettlementTest, TheFeeIsReadAsEveryAmountIs)
+{
+    struct Case {
+        const char* typed;
+        const char* booked;  // nullptr: refused as typed
+        const char* reason;
+    };
+    for (const Case& c : std::vector<Case>{{"1e308", nullptr, "不是数字"},
+                                           {"inf", nullptr, "不是数字"},
+                                           {"99999999999999.99", nullptr, "超出"},
+                                           {"80.125", nullptr, "最多2位小数"},
+                                           {"-3", nullptr, "不能为负数"},
+                                           {"二十", nullptr, "不是数字"},
+                                           {"25元", nullptr, "不是数字"},
+                                           {"1,000", "1000.0", nullptr},
+                                           {"１２３", "123.0", nullptr},
+                                           {"-0", "0.0", nullptr}}) {
+        SCOPED_TRACE(c.typed);
+        run("delete from djfygl where ID > 0");
+        run("update khsj set YE = 0 where ID > 0");
+        platform::clearShownMessages();
+        auto f = open("103");
+        typeFee(*f, c.typed);
+        if (!c.booked) {
+            ASSERT_EQ(1u, messageCount());
+            const std::string told = platform::shownMessages().back().text;
+            EXPECT_EQ(0u, told.find("第1行 结算费用：")) << told;
+            EXPECT_NE(std::string::npos, told.find(c.reason)) << told;
+            EXPECT_EQ("", f->高级表格1.cellText(1, 5));
+            platform::clearShownMessages();
+            clickTool(f->工具条1, "确定");
+            EXPECT_EQ(std::vector<std::string>{freight::kFeeNotNumberText}, [] {
+                std::vector<std::string> texts;
+                for (const auto& m : platform::shownMessages()) texts.push_back(m.text);
+                return texts;
+            }());
+            EXPECT_EQ("", freightRows());
+            EXPECT_TRUE(f->loaded());
+            continue;
+        }
+        EXPECT_EQ(0u, messageCount());
+        clickTool(f->工具条1, "确定");
+        EXPECT_EQ(c.booked, says("select JE from djfygl"));
+    }
+}
+
+// What reaches the booking other than through the cell is read by the same rule.
+TEST_F(FreightSettlementTest, TheBookingReadsTheFeeByTheSameRule)
+{
+    struct Case {
+        std::string fee;
+        std::string refusal;
+        std::string plain;
+    };
+    for (Case c : std::vector<Case>{{"1,000", "", "1000"},
+                                    {" 12.50 ", "", "12.5"},
+                                    {"80.125", "结算费用：最多2位小数", "80.125"},
+                                    {"-3", "结算费用：不能为负数", "-3"},
+                                    {"   ", freight::kFeeNotNumberText, "   "}}) {
+        EXPECT_EQ(c.refusal, freight::settlementRefusal("31", c.fee)) << c.fee;
+        EXPECT_EQ(c.plain, c.fee);
+    }
 }
 
 TEST_F(FreightSettlementTest, ASignedOffDocumentStaysSignedOff)

@@ -3,6 +3,7 @@
 #include "masterdata/masterdatafixture.h"
 
 #include "masterdata/serviceitemforms.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -131,3 +132,39 @@ TEST_F(ServiceItemTest, DeleteRetiresTheItemAndTheRetiredOneCanComeBack)
 }
 
 }  // namespace
+
+// 服务费用 and 员工提成 are sums of money, read as every amount is: refused by their caption with the
+// editor left open, or stored as the plain number (sqlite3 reads it back).
+TEST_F(ServiceItemTest, TheFeeAndTheCommissionReadEveryAmountAlike)
+{
+    const struct {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* reason;
+    } cases[] = {{"1e308", nullptr, "不是数字"},        {"inf", nullptr, "不是数字"},   {"99999999999999.99", nullptr, "超出"},
+                 {"80.125", nullptr, "最多2位小数"},    {"-3", nullptr, "不能为负数"}, {"1,000", "1000.0", nullptr},
+                 {"１２３", "123.0", nullptr},          {"-0", "0.0", nullptr}};
+    auto form = open();
+    for (const bool commission : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(commission ? "员工提成 " : "服务费用 ") + c.typed);
+            run("update fwxm set JE = 30, FWTC = 5 where ID = 1");
+            form->grid.setFocusCell(1, 1);
+            whenModal([&](forms::Window& w) {
+                auto& editor = dynamic_cast<ServiceItemEditForm&>(w);
+                (commission ? editor.commissionBox : editor.feeBox).setText(c.typed);
+                editor.saveButton.click();
+                if (c.stored) return;
+                EXPECT_EQ(0u, lastMessage().find(commission ? "员工提成：" : "服务费用：")) << lastMessage();
+                EXPECT_NE(std::string::npos, lastMessage().find(c.reason)) << lastMessage();
+                EXPECT_TRUE(editor.loaded());
+                editor.close();
+            });
+            form->toolbar.clickButton(2);
+            const std::string stored = testsupport::sqlite3Says(
+                dir.file("kv_data.wdb"), commission ? "select FWTC from fwxm where ID = 1" : "select JE from fwxm where ID = 1");
+            EXPECT_EQ(c.stored ? c.stored : (commission ? "5.0" : "30.0"), stored);
+        }
+    }
+    form->close();
+}

@@ -139,6 +139,32 @@ TEST_F(SalesInstallation, SplitCancelRefusalRemovalAndRefresh)
     EXPECT_TRUE(platform::shownMessages().empty());
 }
 
+// The number of orders is read as every typed number is: what is no whole number above nothing is
+// refused naming it, and nothing moves; "1,000" is a thousand (more than the line holds).
+TEST_F(SalesInstallation, TheNumberOfOrdersIsReadAsEveryTypedNumberIs)
+{
+    auto& f = openSales();
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {{"1e308", "工单数量：不是数字"}, {"inf", "工单数量：不是数字"}, {"3台", "工单数量：不是数字"},
+                 {"1.5", "工单数量：须为整数"}, {"-3", "工单数量：不能为负数"}, {"1,000", "输入数量不能大于原数量"},
+                 {"99999999999999.99", "工单数量：超出范围"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform::clearShownMessages();
+        splitRow(f, rowOfLine(f.高级表格1, "61"), c.typed);
+        EXPECT_EQ(0u, lastMessage().find(c.told)) << lastMessage();
+        EXPECT_EQ(3, f.高级表格1.rowCount() - 1);
+        EXPECT_EQ(1, f.高级表格2.rowCount());
+    }
+    // Full-width digits are the digits.
+    platform::clearShownMessages();
+    splitRow(f, rowOfLine(f.高级表格1, "61"), "２");
+    EXPECT_EQ("", lastMessage());
+    EXPECT_EQ((std::vector<std::string>{"61", "61"}), lines(f.高级表格2));
+}
+
 TEST_F(SalesInstallation, MakesNumberedInstallationOrdersThatGoToTheRepairList)
 {
     // No clock reading yet (no main window): the time now stands in.

@@ -152,6 +152,39 @@ TEST_F(WorkOrderFigures, FeeEditsUpdateTheSubtotalsTheTotalsAndTheChargeAmount)
     });
 }
 
+// The operator goes on from 检查费 before the pause has ended: by Tab to the next field, by a
+// click on another field, by leaving the panel. The fee counts all the same when the pause ends,
+// and the field he went on to keeps its own text.
+TEST_F(WorkOrderFigures, AnInspectionFeeLeftBeforeThePauseStillCounts)
+{
+    enum Leave { ByTab, ByClickOnAnotherField, ByLeavingThePanel };
+    for (Leave leave : {ByTab, ByClickOnAnotherField, ByLeavingThePanel}) {
+        SCOPED_TRACE(leave);
+        withNewOrder([&](WorkOrderForm& form) {
+            form.高级选择夹返馈.clickItem(6);
+            clickField(workOrderFinancePanel, form.画板财务, "JCF");
+            QTest::keyClick(form.编辑框财务.widget(), Qt::Key_A, Qt::ControlModifier);
+            typeInto(form.编辑框财务, "35");
+            if (leave == ByTab) {
+                QTest::keyClick(form.编辑框财务.widget(), Qt::Key_Tab);
+                EXPECT_NE("JCF", workOrderFinancePanel.getCurrentFieldKey());
+            } else if (leave == ByClickOnAnotherField) {
+                clickField(workOrderFinancePanel, form.画板财务, "YHJE");
+            } else {
+                QEvent out(QEvent::Leave);
+                QCoreApplication::sendEvent(form.画板财务.widget(), &out);
+            }
+            const std::string discount = field(workOrderFinancePanel, "YHJE");
+            firePause(form);
+            EXPECT_EQ("35", field(workOrderFinancePanel, "JCF"));
+            EXPECT_EQ("35", field(workOrderFinancePanel, "HJJE"));
+            EXPECT_EQ("35.00", field(workOrderFinancePanel, "YHHJ"));
+            EXPECT_EQ("0.00", field(workOrderFinancePanel, "CJHJ"));
+            EXPECT_EQ(discount, field(workOrderFinancePanel, "YHJE"));
+        });
+    }
+}
+
 TEST_F(WorkOrderFigures, AnAuditedOrdersFiguresStayAsTheyAre)
 {
     withNewOrder([&](WorkOrderForm& form) {

@@ -271,6 +271,27 @@ TEST_F(WorkOrderSave, ANewOrderWithoutTheFieldsItNeedsIsRefused)
     });
 }
 
+// A feedback field holds what its column holds, whole; a byte more put there (a fill, a pick) is
+// refused by the field's caption and nothing is written.
+TEST_F(WorkOrderSave, AFeedbackFieldTakesItsColumnsWidthAndAByteMoreIsRefusedByItsCaption)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillNewOrder(form);
+        const int field = workOrderFeedbackPanel.findField("ZDY1");
+        ASSERT_GT(field, 0);
+        std::string widest;
+        for (int i = 0; i < 50; ++i) widest += "修";
+        workOrderFeedbackPanel.setFieldText(field, widest + "x");
+        const std::string before = snapshot();
+        EXPECT_EQ(workOrderFeedbackPanel.getFieldCaption(field) + "：过长（最多100字节，汉字占2字节；现有101字节）",
+                  form.saveWorkOrder());
+        EXPECT_EQ(before, snapshot());
+        workOrderFeedbackPanel.setFieldText(field, widest);
+        ASSERT_EQ("", form.saveWorkOrder());
+        EXPECT_EQ(widest, sqliteTool("select ZDY1 from wxsj where ID = " + workOrderId));
+    });
+}
+
 TEST_F(WorkOrderSave, AnInstallationOrderRefreshesTheInstallationList)
 {
     std::vector<std::string> repair, installation;
