@@ -156,7 +156,18 @@ std::string createStatement(const ListIndex& index)
     return statement;
 }
 
-std::vector<std::string> createMissing(sqlite3* db)
+std::vector<ListIndex> missing(sqlite3* db)
+{
+    std::vector<ListIndex> lacking;
+    if (!db) return lacking;
+    const std::set<std::string> tables = schemaNames(db, "table");
+    const std::set<std::string> present = schemaNames(db, "index");
+    for (const ListIndex& index : all())
+        if (!present.count(index.name) && tables.count(index.table)) lacking.push_back(index);
+    return lacking;
+}
+
+std::vector<std::string> createMissing(sqlite3* db, const std::function<void(const ListIndex&)>& tell)
 {
     std::vector<std::string> made;
     if (!db) return made;
@@ -166,9 +177,10 @@ std::vector<std::string> createMissing(sqlite3* db)
     for (const ListIndex& index : all()) {
         if (present.count(index.name) || !tables.count(index.table)) continue;
         int rc = sqlite3_exec(db, createStatement(index).c_str(), nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
-        else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
+            if (tell) tell(index);
+        } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way
     }
     // An index made obsolete goes only once its successor is there, so no open leaves the list without either.
