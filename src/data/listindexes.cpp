@@ -156,6 +156,24 @@ std::string createStatement(const ListIndex& index)
     return statement;
 }
 
+// Whether the table has, or gains at the opening, every column the index names: an index that
+// can never be made is no work left for an opening.
+bool makeable(sqlite3* db, const ListIndex& index)
+{
+    const std::string columns = index.columns;
+    for (std::size_t at = 0; at <= columns.size();) {
+        const std::size_t comma = std::min(columns.find(',', at), columns.size());
+        // The column's name, without its order ("ID DESC").
+        const std::string named = columns.substr(at, comma - at);
+        const std::string column = named.substr(0, named.find(' '));
+        bool added = false;
+        for (const AddedColumn& c : addedColumns()) added = added || (index.table == std::string(c.table) && column == c.column);
+        if (!added && !hasColumn(db, index.table, column)) return false;
+        at = comma + 1;
+    }
+    return true;
+}
+
 std::vector<ListIndex> missing(sqlite3* db)
 {
     std::vector<ListIndex> lacking;
@@ -163,7 +181,7 @@ std::vector<ListIndex> missing(sqlite3* db)
     const std::set<std::string> tables = schemaNames(db, "table");
     const std::set<std::string> present = schemaNames(db, "index");
     for (const ListIndex& index : all())
-        if (!present.count(index.name) && tables.count(index.table)) lacking.push_back(index);
+        if (!present.count(index.name) && tables.count(index.table) && makeable(db, index)) lacking.push_back(index);
     return lacking;
 }
 

@@ -36,7 +36,7 @@ const std::vector<AddedColumn>& addedColumns();
 // "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 
-// The indexes of all() that the file lacks and whose table is there.
+// The indexes of all() that the file lacks and can be made: the table is there with the columns.
 std::vector<ListIndex> missing(sqlite3* db);
 
 // Creates each index of all() that the file lacks and whose table is there. An index that cannot

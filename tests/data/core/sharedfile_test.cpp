@@ -512,3 +512,18 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'K张三丰'"));
 }
+
+// An opening with nothing to make (the index whole, the list indexes there or not to be made on this
+// file's tables) writes nothing: no claim, no wait window, every day.
+TEST_F(SearchIndexTest, AnOpeningWithNothingToMakeWritesNothing)
+{
+    programDatabase.close();
+    int shown = 0;
+    platform::setWaitWindowHandlers([&shown] { ++shown; }, [] {});
+    const bool opened = dbConnection.open();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(0, shown);
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    EXPECT_EQ(0, sqlite3_total_changes(programDatabase.handle()));
+}
