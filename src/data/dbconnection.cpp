@@ -8,6 +8,7 @@
 #include "platform/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
+#include "data/openingwork.h"
 #include "data/longread.h"
 #include "data/queryrewrite.h"
 #include "data/searchindex.h"
@@ -296,31 +297,32 @@ bool DbConnection::openFile(bool programTables)
 {
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
-    bool opened = programDatabase.open(nativePath);
-    // Another workstation may hold the file for longer than a statement waits (its first opening of an
-    // older file makes the search index): the operator waits with the wait window rather than fail.
-    auto busy = [] { return (programDatabase.openFailureCode() & 0xff) == SQLITE_BUSY; };
-    if (!opened && busy()) {
-        const platform::WaitWindowScope wait;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
-    }
+    bool opened = false;
     filecheck::Problem missing;
-    if (opened && programTables) {
+    {
+        // One wait window and one claim over the search index and the work after it.
+        openingwork::Scope work;
+        opened = programDatabase.open(nativePath);
+        // Another workstation may hold the file for longer than a statement waits (its first opening of an
+        // older file makes the search index): the operator waits with the wait window rather than fail.
+        auto busy = [] { return (programDatabase.openFailureCode() & 0xff) == SQLITE_BUSY; };
+        if (!opened && busy()) {
+            const platform::WaitWindowScope wait;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+            while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
+        }
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-        missing = filecheck::missingProgramTables(programDatabase.handle());
-        if (missing.code != 0) programDatabase.close();
+        if (opened && programTables) {
+            missing = filecheck::missingProgramTables(programDatabase.handle());
+            if (missing.code != 0) programDatabase.close();
+        }
+        if (opened && missing.code == 0) openingwork::finishOlderFile(programDatabase.handle());
     }
     if (missing.code != 0) {
         showMessageBox(openFailureText(missing.code, missing.text), 0, kInfoTitle);
         return false;
     }
-    if (opened) {
-        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-        listindexes::createMissing(programDatabase.handle());
-        storelessrows::fill(programDatabase.handle());
-        return true;
-    }
+    if (opened) return true;
     showMessageBox(openFailureText(programDatabase.openFailureCode(), programDatabase.openRefusal()), 0, kInfoTitle);
     return false;
 }

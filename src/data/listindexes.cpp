@@ -159,7 +159,36 @@ std::string createStatement(const ListIndex& index)
     return statement;
 }
 
-std::vector<std::string> createMissing(sqlite3* db)
+// Whether the table has, or gains at the opening, every column the index names: an index that
+// can never be made is no work left for an opening.
+bool makeable(sqlite3* db, const ListIndex& index)
+{
+    const std::string columns = index.columns;
+    for (std::size_t at = 0; at <= columns.size();) {
+        const std::size_t comma = std::min(columns.find(',', at), columns.size());
+        // The column's name, without its order ("ID DESC").
+        const std::string named = columns.substr(at, comma - at);
+        const std::string column = named.substr(0, named.find(' '));
+        bool added = false;
+        for (const AddedColumn& c : addedColumns()) added = added || (index.table == std::string(c.table) && column == c.column);
+        if (!added && !hasColumn(db, index.table, column)) return false;
+        at = comma + 1;
+    }
+    return true;
+}
+
+std::vector<ListIndex> missing(sqlite3* db)
+{
+    std::vector<ListIndex> lacking;
+    if (!db) return lacking;
+    const std::set<std::string> tables = schemaNames(db, "table");
+    const std::set<std::string> present = schemaNames(db, "index");
+    for (const ListIndex& index : all())
+        if (!present.count(index.name) && tables.count(index.table) && makeable(db, index)) lacking.push_back(index);
+    return lacking;
+}
+
+std::vector<std::string> createMissing(sqlite3* db, const std::function<void(const ListIndex&)>& tell)
 {
     std::vector<std::string> made;
     if (!db) return made;
@@ -169,9 +198,10 @@ std::vector<std::string> createMissing(sqlite3* db)
     for (const ListIndex& index : all()) {
         if (present.count(index.name) || !tables.count(index.table)) continue;
         int rc = sqlite3_exec(db, createStatement(index).c_str(), nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
-        else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
+            if (tell) tell(index);
+        } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way
     }
     // An index made obsolete goes only once its successor is there, so no open leaves the list without either.

@@ -1,6 +1,7 @@
 #pragma once
 // The indexes that keep the list pages and their counts fast on the big tables. A blank database
 // is made with them; a database made before them gains the missing ones when the program opens it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ const std::vector<AddedColumn>& addedColumns();
 // "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 
+// The indexes of all() that the file lacks and can be made: the table is there with the columns.
+std::vector<ListIndex> missing(sqlite3* db);
+
 // Creates each index of all() that the file lacks and whose table is there. An index that cannot
 // be made now (a busy or read-only file, a table without the column) is left for the next open:
 // the lists work without it, only slower. First adds the addedColumns() the file lacks. Answers the
-// names of the indexes made.
-std::vector<std::string> createMissing(sqlite3* db);
+// names of the indexes made; each is also told to made as it is made.
+std::vector<std::string> createMissing(sqlite3* db, const std::function<void(const ListIndex&)>& made = {});
 
 }  // namespace listindexes

@@ -2,6 +2,7 @@
 
 #include "data/busytimeout.h"
 #include "data/dbconnection.h"
+#include "data/openingwork.h"
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
 #include "platform/sqliteinteger.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,10 +40,6 @@ constexpr long long kNotesAtASearch = 2000;
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
-// A filling whose workstation has shown no step for this long is taken to have ended with it.
-constexpr auto kFillingGivenUpAfter = std::chrono::seconds(120);
-// How often the bar and the window are brought up to date while one statement runs.
-constexpr auto kRepaintEvery = std::chrono::milliseconds(100);
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 bool run(sqlite3* db, const std::string& sql) { return run(db, sql.c_str()); }
@@ -94,106 +90,18 @@ long long mark(sqlite3* db)
     return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
 }
 
-// The wait window's bar while the opening works: moved after each step, and while one statement runs
-// for seconds (sorting a million orders' keys) kept painted and edging on toward where the next step
-// should bring it, as far as the last step went.
-class Bar {
-public:
-    explicit Bar(sqlite3* db) : db_(db) {}
-    ~Bar()
-    {
-        if (wait_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-    }
-    void show()
-    {
-        if (wait_) return;
-        wait_.emplace();
-        sqlite3_progress_handler(db_, 20000, &Bar::repaint, this);
-    }
-    void tell(const std::string& text)
-    {
-        show();
-        platform::showWaitText(text);
-    }
-    void set(double done)
-    {
-        done = std::clamp(done, 0.0, 1.0);
-        ahead_ = std::min(1.0, done + std::max(0.01, done - done_));
-        done_ = done;
-        shown_ = std::max(shown_, done);
-        if (wait_) paint();
-    }
-
-private:
-    void paint()
-    {
-        painted_ = std::chrono::steady_clock::now();
-        platform::showWaitProgress(static_cast<int>(shown_ * 100));
-    }
-    static int repaint(void* self)
-    {
-        auto* bar = static_cast<Bar*>(self);
-        if (std::chrono::steady_clock::now() - bar->painted_ < kRepaintEvery) return 0;
-        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
-        bar->paint();
-        return 0;
-    }
-    sqlite3* db_;
-    std::optional<platform::WaitWindowScope> wait_;
-    double done_ = 0, shown_ = 0, ahead_ = 0;
-    std::chrono::steady_clock::time_point painted_;
-};
-
-// The workstation making the index notes itself in wxsj_substrings_filling (one row: its token, its
-// steps so far and its bar), so that another opening meanwhile waits for it rather than repeating
-// the work.
-class Filling {
-public:
-    explicit Filling(sqlite3* db) : db_(db)
-    {
-        std::random_device random;
-        token_ = (static_cast<long long>(random()) << 31) ^ random();
-    }
-    // Takes the filling on unless another workstation is at it; a claim not moved on since the
-    // workstation gave it up (gone) is taken over.
-    bool claim(long long givenUp)
-    {
-        bool mine = false;
-        inTransaction(db_, "begin immediate", [&] {
-            const long long by = platform::sqliteInteger(db_, "select BY from main.wxsj_substrings_filling where ID = 1", 0);
-            if (by != 0 && by != givenUp) return true;
-            mine = run(db_, "insert or replace into main.wxsj_substrings_filling (ID, BY, STEP, DONE) values (1, " + std::to_string(token_) +
-                                ", 0, 0)");
-            return mine;
-        });
-        return mine;
-    }
-    // After each step: false when another workstation has taken the filling over.
-    bool step(double done)
-    {
-        return run(db_, "update main.wxsj_substrings_filling set STEP = STEP + 1, DONE = " + std::to_string(static_cast<int>(done * 100)) +
-                            " where ID = 1 and BY = " + std::to_string(token_)) &&
-               sqlite3_changes(db_) == 1;
-    }
-    std::string release() const { return "delete from main.wxsj_substrings_filling where BY = " + std::to_string(token_) + ";"; }
-
-private:
-    sqlite3* db_;
-    long long token_ = 0;
-};
-
 // The orders the index lacks: all of them on the first opening (the mark, the empty key, is written
 // at the end). The keys are gathered in a temporary table, put in order there, then written in that
 // order, which keeps the writing of millions of keys to one pass over the file. Each step is a short
 // transaction of its own: another workstation saving meanwhile waits a moment at most. The triggers
 // are in place before it starts, so what others write meanwhile is noted and caught up after.
-bool fill(sqlite3* db, Filling& filling, Bar& bar)
+bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
 {
     const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
-    if (last >= kRowsWorthTheWaitWindow) bar.show();
+    if (last >= kRowsWorthTheWaitWindow) bar.show(db);
     auto progress = [&](double done) {
         bar.set(done);
-        return filling.step(done);
+        return claim.step(db, bar.whole());
     };
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
@@ -241,9 +149,9 @@ bool fill(sqlite3* db, Filling& filling, Bar& bar)
     }
     sqlite3_finalize(write);
     const std::string done = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
-                             std::to_string(last) + ");" + filling.release();
+                             std::to_string(last) + ");" + claim.releaseSql();
     ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
-    if (!ok) run(db, filling.release());
+    if (!ok) run(db, claim.releaseSql());
     bar.set(0.95);
     run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted");
     return ok;
@@ -251,35 +159,14 @@ bool fill(sqlite3* db, Filling& filling, Bar& bar)
 
 // Makes the index, or waits while another workstation makes it (its bar shown here), until it is
 // whole; false when the file is busy past the wait or the filling fails.
-bool fillOrWait(sqlite3* db, Bar& bar)
+bool fillOrWait(sqlite3* db, openingwork::Scope& scope)
 {
-    Filling filling(db);
-    long long seenBy = 0, seenStep = -1, givenUp = 0;
-    auto seenAt = std::chrono::steady_clock::now();
-    while (mark(db) < 0) {
-        if (filling.claim(givenUp)) return fill(db, filling, bar);
-        bar.tell(kWaitingForOtherText);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        sqlite3_stmt* st = nullptr;
-        long long by = 0, step = 0, done = 0;
-        if (sqlite3_prepare_v2(db, "select BY, STEP, DONE from main.wxsj_substrings_filling where ID = 1", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            by = sqlite3_column_int64(st, 0);
-            step = sqlite3_column_int64(st, 1);
-            done = sqlite3_column_int64(st, 2);
-        }
-        sqlite3_finalize(st);
-        if (by != 0) bar.set(static_cast<double>(done) / 100);
-        const auto now = std::chrono::steady_clock::now();
-        if (by != seenBy || step != seenStep) {
-            seenBy = by;
-            seenStep = step;
-            seenAt = now;
-        } else if (now - seenAt >= kFillingGivenUpAfter) {
-            givenUp = by;
-        }
+    switch (openingwork::awaitClaim(db, scope, [db] { return mark(db) >= 0; })) {
+    case openingwork::Claim::Taken::Mine: return fill(db, scope.claim(), scope.bar());
+    case openingwork::Claim::Taken::Held: return true;
+    case openingwork::Claim::Taken::Busy: return false;
     }
-    return true;
+    return false;
 }
 
 std::string hexOf(const std::string& bytes)
@@ -319,19 +206,25 @@ bool attach(sqlite3* db)
     const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
         const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
         return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                       "without rowid; create table if not exists main.wxsj_substrings_filling (ID integer primary key, BY integer, "
-                       "STEP integer, DONE integer)") &&
+                       "without rowid") &&
+               openingwork::placeClaimTable(db) &&
                (!untrusted || run(db, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
                substringkeys::placeTriggers(db);
     });
     bool ok = false;
     {
-        Bar bar(db);
-        ok = ready && fillOrWait(db, bar);
+        // The opening's scope when the program opens the file, with the work after the index to come.
+        std::optional<openingwork::Scope> own;
+        openingwork::Scope& scope = openingwork::Scope::current() ? *openingwork::Scope::current() : own.emplace();
+        openingwork::Bar& bar = scope.bar();
+        if (ready && mark(db) < 0) bar.range(0, scope.indexShare(db, true));
+        ok = ready && fillOrWait(db, scope);
         // What others wrote meanwhile, or since the last opening.
-        if (ok && platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_changed", 0) >= kRowsWorthTheWaitWindow) bar.show();
+        if (ok && platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_changed", 0) >= kRowsWorthTheWaitWindow) bar.show(db);
         // Left noted when the file is busy: the searches take the noted orders as candidates.
         if (ok) substringkeys::catchUp(db, [&bar](double done) { bar.set(0.95 + 0.05 * done); });
+        bar.detach();
+        if (own) own->end(db);
     }
     // The connection's first insert is still to come.
     sqlite3_set_last_insert_rowid(db, 0);

@@ -7,6 +7,8 @@
 // catches up with them at the next search (and at opening), and until then a search takes the noted
 // orders as candidates too (platform/substringkeys.h). A file without the index gains it when it is
 // opened.
+#include "data/openingwork.h"
+
 #include <limits>
 #include <string>
 #include <string_view>
@@ -27,7 +29,7 @@ bool isIndexedColumn(std::string_view column);
 bool attach(sqlite3* db);
 
 // The text of the wait window while another workstation makes the index.
-inline constexpr const char* kWaitingForOtherText = "另一台电脑在建索引";
+inline constexpr const char* kWaitingForOtherText = openingwork::kWaitingForOtherText;
 
 // Catches the index up with the noted orders on the program's connection, unless a transaction is
 // open or another workstation holds the file (no wait: the search takes the noted orders as they are).

@@ -21,7 +21,8 @@ namespace {
 struct GuardedColumn {
     std::string name;
     bool number = false;
-    int width = 0;  // CHAR(n): n; otherwise 0
+    int width = 0;   // CHAR(n): n; otherwise 0
+    int index = -1;  // its place in the table's row
 };
 
 struct GuardedTable {
@@ -146,10 +147,19 @@ void storedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_null(context);
 }
 
+// What the engine showed of an insert's row as it wrote it (its preupdate hook): the row ID and the
+// refusal of its values ("" when sound), taken by the insert's trigger in place of a read of the row.
+struct InsertVerdict {
+    sqlite3_int64 row = 0;
+    bool judged = false;
+    std::string refusal;
+};
+
 // The guarded columns of the row with the given row ID, as the insert left them, each checked as an
 // update's changed value is.
 struct RowReads {
     std::map<std::string, sqlite3_stmt*, std::less<>> statements;
+    std::map<std::string, InsertVerdict, std::less<>> verdicts;
     ~RowReads()
     {
         for (auto& [table, st] : statements) sqlite3_finalize(st);
@@ -164,9 +174,10 @@ std::map<sqlite3*, std::unique_ptr<RowReads>>& rowReads()
     return *reads;
 }
 
-// kv_stored_row(table, row ID), after an insert: the row read back by its row ID. A statement that
-// names every column in a trigger costs its compiling at each insert statement, which a batch of
-// many single-row inserts (an import) paid once per row.
+// kv_stored_row(table, row ID), after an insert: the verdict the row was given as the engine wrote
+// it, or else the row read back by its row ID. A statement that names every column in a trigger
+// costs its compiling at each insert statement, which a batch of many single-row inserts (an
+// import) paid once per row.
 void storedRowFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* tables = static_cast<const GuardedTables*>(sqlite3_user_data(context));
@@ -177,6 +188,14 @@ void storedRowFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3* db = sqlite3_context_db_handle(context);
     std::unique_ptr<RowReads>& reads = rowReads()[db];
     if (!reads) reads = std::make_unique<RowReads>();
+    // The row as the engine wrote it, judged then; read back only when that is not this row's.
+    if (const auto verdict = reads->verdicts.find(table.name);
+        verdict != reads->verdicts.end() && verdict->second.judged && verdict->second.row == sqlite3_value_int64(argv[1])) {
+        verdict->second.judged = false;
+        const std::string& refused = verdict->second.refusal;
+        if (!refused.empty()) return sqlite3_result_error(context, refused.c_str(), static_cast<int>(refused.size()));
+        return sqlite3_result_null(context);
+    }
     sqlite3_stmt*& st = reads->statements[table.name];
     if (!st) {
         std::string sql = "select ";
@@ -200,6 +219,33 @@ void storedRowFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_reset(st);
     if (!message.empty()) return sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
     sqlite3_result_null(context);
+}
+
+// The preupdate hook: each insert into a guarded table judged as the engine writes the row.
+void judgeInsert(void* shared, sqlite3* db, int op, const char* database, const char* name, sqlite3_int64, sqlite3_int64 row)
+{
+    if (op != SQLITE_INSERT || !name || !database || std::strcmp(database, "main") != 0) return;
+    const auto* tables = static_cast<const GuardedTables*>(shared);
+    const auto found = tables->find(std::string_view(name));
+    if (found == tables->end()) return;
+    std::unique_ptr<RowReads>& reads = rowReads()[db];
+    if (!reads) reads = std::make_unique<RowReads>();
+    auto verdict = reads->verdicts.find(found->first);
+    if (verdict == reads->verdicts.end()) verdict = reads->verdicts.emplace(found->first, InsertVerdict{}).first;
+    InsertVerdict& v = verdict->second;
+    v.row = row;
+    v.judged = false;
+    v.refusal.clear();
+    for (const GuardedColumn& c : found->second.columns) {
+        sqlite3_value* value = nullptr;
+        if (c.index < 0 || sqlite3_preupdate_new(db, c.index, &value) != SQLITE_OK || !value) return;
+        const std::string problem = valueProblem(c, value);
+        if (!problem.empty()) {
+            v.refusal = refusal(found->second, c, value, problem);
+            break;
+        }
+    }
+    v.judged = true;
 }
 
 bool hasRowId(sqlite3* db, const std::string& table)
@@ -237,6 +283,7 @@ bool readColumns(sqlite3* db, const std::string& table, std::vector<GuardedColum
         const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
         const bool key = sqlite3_column_int(info, 5) != 0;
         GuardedColumn c = columnFromDeclaration(column ? column : "", declared ? declared : "");
+        c.index = sqlite3_column_int(info, 0);
         // Columns the program has always filled with what their declaration does not describe: a
         // shift's clock times ("08:30") in kqsz's INTEGER columns, a password's sealed hash, which
         // is longer than ygsj.MM's declared width. Nobody types either as it is stored.
@@ -284,7 +331,12 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
     return rule;
 }
 
-void forgetStoredValueGuard(sqlite3* db) { rowReads().erase(db); }
+void forgetStoredValueGuard(sqlite3* db)
+{
+    // The hook reads the tables' list, which goes with the guard's functions.
+    if (db) sqlite3_preupdate_hook(db, nullptr, nullptr);
+    rowReads().erase(db);
+}
 
 bool registerStoredValueGuard(sqlite3* db)
 {
@@ -320,6 +372,7 @@ bool registerStoredValueGuard(sqlite3* db)
 
     if (sqlite3_create_function_v2(db, "kv_stored_row", 2, SQLITE_UTF8, shared, storedRowFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
+    sqlite3_preupdate_hook(db, judgeInsert, shared);
 
     std::string script;
     for (const auto& [name, table] : *shared) {

@@ -45,6 +45,14 @@ const std::vector<const char*>& tables()
     return names;
 }
 
+bool pending(sqlite3* db)
+{
+    if (!db || filledBefore(db) || firstStore(db).empty()) return false;
+    for (const char* table : tables())
+        if (holdsStoreless(db, table)) return true;
+    return false;
+}
+
 int fill(sqlite3* db)
 {
     if (!db || !sqlite3_get_autocommit(db)) return 0;

@@ -21,6 +21,9 @@ inline constexpr const char* kDoneKey = "mdid_filled";
 // The tables whose rows the fill gives the first store.
 const std::vector<const char*>& tables();
 
+// Whether fill() has rows to write.
+bool pending(sqlite3* db);
+
 // Once per file: writes the first store into every row without one, all tables and the record of
 // the fill in one transaction. Nothing is written once the file records the fill, while the file
 // has no store (its rows wait for the first) or when another workstation holds the file past the

@@ -28,7 +28,7 @@ FileLock::Result FileLock::take(short type)
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kLockedByte;
+    lock.l_start = kLockedByte + slot_;
     lock.l_len = 1;
     if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return Result::Taken;
     return errno == EAGAIN || errno == EACCES ? Result::HeldElsewhere : Result::Unsupported;

@@ -11,7 +11,8 @@ class FileLock {
 public:
     enum class Result { Taken, HeldElsewhere, Unsupported };
 
-    FileLock() = default;
+    // Locks of different slots of one file stand apart: the slot names what the lock stands for.
+    explicit FileLock(int slot = 0) : slot_(slot) {}
     ~FileLock() { close(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -29,6 +30,7 @@ public:
 
 private:
     Result take(short type);
+    int slot_ = 0;
     int fd_ = -1;
 };
 

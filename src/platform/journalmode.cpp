@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 #include <sys/vfs.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -104,6 +107,30 @@ void Presence::share()
 {
     if (marked_) lock_.shared();
 }
+
+platform::FileLock::Result WorkClaim::take(const std::string& nativePath)
+{
+    if (held()) return platform::FileLock::Result::Taken;
+    held_ = false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(nativePath, ec) || !lock_.open(realPath(nativePath) + "-users", true))
+        return platform::FileLock::Result::Unsupported;
+    const platform::FileLock::Result result = lock_.exclusive();
+    if (result == platform::FileLock::Result::Taken)
+        held_ = true;
+    else
+        lock_.close();
+    return result;
+}
+
+std::string hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+bool processRuns(long long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 Opening openDatabase(const std::string& nativePath, int flags, Presence& presence, const std::function<int(sqlite3*)>& prepare)
 {

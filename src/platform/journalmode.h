@@ -50,6 +50,26 @@ private:
     bool marked_ = false;
 };
 
+// The claim of the one program doing an opening's long work on the file (the search index, the list
+// indexes of an older file): an exclusive lock on another byte of "-users", so that the kernel drops it
+// the moment the program ends, killed or not, and the next opening takes the work over at once.
+class WorkClaim {
+public:
+    // Without waiting. Unsupported when the lock cannot be had at all (a folder that may not be
+    // written, a share without locks): then only the claim's row in the file tells.
+    platform::FileLock::Result take(const std::string& nativePath);
+    void release() { lock_.close(); }
+    bool held() const { return held_ && lock_.isOpen(); }
+
+private:
+    platform::FileLock lock_{1};
+    bool held_ = false;
+};
+
+// This computer's name, as a claim records it; and whether a process of this computer still runs.
+std::string hostName();
+bool processRuns(long long pid);
+
 // What an opening came to.
 struct Opening {
     sqlite3* db = nullptr;  // open, in the journal its place allows; nullptr after a failure

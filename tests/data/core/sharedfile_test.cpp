@@ -6,7 +6,10 @@
 #include "platform/waitwindow.h"
 #include "support/shortlockwait.h"
 
+#include <signal.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -369,7 +372,9 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
     programDatabase.close();
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    // The other workstation has begun: no mark yet, its claim noted, its steps moving on.
+    // The other workstation has begun: no mark yet, its claim noted and held, its steps moving on.
+    journalmode::WorkClaim otherClaim;
+    ASSERT_EQ(platform::FileLock::Result::Taken, otherClaim.take(dir.file("kv_data.wdb")));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings; insert into wxsj_substrings_filling (ID, BY, STEP, DONE) "
                                              "values (1, 42, 0, 0)", nullptr, nullptr, nullptr));
     std::vector<std::string> texts;
@@ -387,6 +392,7 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
         for (int i = 0; i < 1000 && bar < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // Its last step: the mark in, the claim out (the keys it wrote left out here).
         sqlite3_exec(other, "insert into wxsj_substrings (S, ID) values ('', 2); delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
+        otherClaim.release();
     });
     const bool opened = dbConnection.open();
     workstation.join();
@@ -400,4 +406,124 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
     EXPECT_GE(bar, 60);
     // It made none of the keys itself.
     EXPECT_EQ("1", scalar("select count(*) from wxsj_substrings"));
+}
+
+namespace {
+
+// The first row of the statement, read on a connection of its own ("" without one).
+std::string outside(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string row;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char* text = sqlite3_column_text(st, c);
+                row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return row;
+}
+
+// Another workstation's program, a process of its own, that has claimed the making of the index (its
+// lock and its row, on another computer's name) and then does nothing more until it is killed.
+class ClaimingProgram {
+public:
+    explicit ClaimingProgram(const std::string& file)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            journalmode::WorkClaim claim;
+            sqlite3* db = nullptr;
+            const bool claimed = claim.take(file) == platform::FileLock::Result::Taken && sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                                 sqlite3_exec(db, "insert or replace into wxsj_substrings_filling (ID, BY, STEP, DONE, HOST, PID) "
+                                                  "values (1, 42, 3, 30, '另一台电脑', 1)", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = claimed ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1 || !claimed) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        claimed_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~ClaimingProgram() { kill(); }
+    bool claimed() const { return claimed_; }
+    void kill()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool claimed_ = false;
+};
+
+}  // namespace
+
+// A workstation killed while it made the index leaves its claim in the file; the lock it held went
+// with it, so the next opening takes the making over at once instead of waiting for steps that never
+// come. While its program lives, it is waited for.
+TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsWaitedFor)
+{
+    programDatabase.close();
+    const auto sqliteTool = [this](const std::string& sql) { return outside(dir.file("kv_data.wdb"), sql); };
+    ASSERT_EQ("", sqliteTool("delete from wxsj_substrings"));
+    std::vector<std::string> texts;
+    platform::setWaitTextHandler([&texts](const std::string& text) { texts.push_back(text); });
+    struct Handlers {
+        ~Handlers() { platform::setWaitTextHandler({}); }
+    } handlers;
+
+    {
+        ClaimingProgram killed(dir.file("kv_data.wdb"));
+        ASSERT_TRUE(killed.claimed());
+    }
+    ASSERT_EQ("1|42", sqliteTool("select count(*), BY from wxsj_substrings_filling"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(searchindex::available());
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_filling"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'K张三丰'"));
+
+    programDatabase.close();
+    ASSERT_EQ("", sqliteTool("delete from wxsj_substrings"));
+    ClaimingProgram live(dir.file("kv_data.wdb"));
+    ASSERT_TRUE(live.claimed());
+    std::atomic<bool> opened{false};
+    std::thread opening([&opened] { opened = dbConnection.open(); });
+    for (int i = 0; i < 3000 && texts.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
+    EXPECT_EQ("-1", sqliteTool("select ifnull((select ID from wxsj_substrings where S = ''), -1)"));
+    live.kill();
+    opening.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(searchindex::available());
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'K张三丰'"));
+}
+
+// An opening with nothing to make (the index whole, the list indexes there or not to be made on this
+// file's tables) writes nothing: no claim, no wait window, every day.
+TEST_F(SearchIndexTest, AnOpeningWithNothingToMakeWritesNothing)
+{
+    programDatabase.close();
+    int shown = 0;
+    platform::setWaitWindowHandlers([&shown] { ++shown; }, [] {});
+    const bool opened = dbConnection.open();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(0, shown);
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    EXPECT_EQ(0, sqlite3_total_changes(programDatabase.handle()));
 }

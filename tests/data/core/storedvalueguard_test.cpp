@@ -156,3 +156,23 @@ TEST_F(StoredValueGuardTest, ARefusedRegistrationFreesItsTablesOnce)
     sqlite3_close(db);
     EXPECT_EQ("2.0", stored("select SL from wxmx where ID = 7"));
 }
+
+// An insert is judged row by row as the engine writes it: a bad row among good ones of one
+// statement, a replace of a row, and the sound insert after a refused one each get their own verdict.
+TEST_F(StoredValueGuardTest, EachInsertedRowIsJudgedAsItIsWritten)
+{
+    struct Case {
+        const char* sql;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"insert into wxmx(DJID,SL) select '2', v from (select '1' v union all select 'x' union all select '3')",
+         "数据未保存：字段 SL（表 wxmx）的值“x”不是数字"},
+        {"insert or replace into wxmx(ID,DJID,SL) values(7,'1','y')", "数据未保存：字段 SL（表 wxmx）的值“y”不是数字"},
+        {"insert into wxmx(ID,DJID,SL) values(8,'2','z')", "数据未保存：字段 SL（表 wxmx）的值“z”不是数字"},
+        {"insert into wxmx(ID,DJID,SL) values(8,'2','4')", "8"},
+        {"insert or replace into wxmx(ID,DJID,SL) values(7,'1','5')", "7"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.answer, dbConnection.execute(c.sql)) << c.sql;
+    EXPECT_EQ("7|5.0\n8|4.0", stored("select ID, SL from wxmx order by ID"));
+}

@@ -6,11 +6,18 @@
 
 #include "data/listindexes.h"
 #include "data/storelessrows.h"
+#include "platform/journalmode.h"
+#include "platform/waitwindow.h"
 #include "support/shortlockwait.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,3 +169,91 @@ TEST_F(StorelessFileTest, ATableThatRefusesLeavesEveryTableUnfilled)
 }
 
 }  // namespace
+
+namespace {
+
+// What the wait window showed: its openings and closings, its bar and its texts.
+struct WaitShown {
+    WaitShown(const std::function<void()>& atClose)
+    {
+        platform::setWaitWindowHandlers([this] { ++shown; }, [this, atClose] {
+            ++closed;
+            atClose();
+        });
+        platform::setWaitProgressHandler([this](int percent) { bar.push_back(percent); });
+        platform::setWaitTextHandler([this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            texts.push_back(text);
+        });
+    }
+    ~WaitShown()
+    {
+        platform::setWaitWindowHandlers(nullptr, nullptr);
+        platform::setWaitProgressHandler({});
+        platform::setWaitTextHandler({});
+    }
+    bool told()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !texts.empty();
+    }
+    int shown = 0, closed = 0;
+    std::vector<int> bar;
+    std::vector<std::string> texts;
+    std::mutex mutex;
+};
+
+}  // namespace
+
+// The first opening of a big older file makes the search index, the list indexes and the stores of
+// its rows under one wait window, whose bar moves on to its end through all of it.
+TEST_F(StorelessFileTest, TheWholeFirstOpeningOfABigFileIsUnderOneMovingBar)
+{
+    writeElsewhere("delete from wxsj_substrings; with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
+                   "insert into wxsj (ID, MDID, KHXM, YDDH) select i, '', '客户' || i, '139' || i from n");
+    std::string atClose;
+    WaitShown wait([&] {
+        atClose = sqliteTool("select (select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'), "
+                             "(select count(*) from wxsj where MDID = '1')") +
+                  "|" + doneRecords();
+    });
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(1, wait.shown);
+    EXPECT_EQ(1, wait.closed);
+    // When the window closes, the work is done: every index made and every order given its store.
+    EXPECT_EQ("6|60004|1", atClose);
+    ASSERT_FALSE(wait.bar.empty());
+    EXPECT_TRUE(std::is_sorted(wait.bar.begin(), wait.bar.end()));
+    EXPECT_EQ(100, wait.bar.back());
+}
+
+// A second workstation opening while the first makes the list indexes and fills the stores waits
+// for it with the first one's bar, and does none of it again.
+TEST_F(StorelessFileTest, ASecondOpeningWaitsWhileTheFirstMakesTheListIndexes)
+{
+    journalmode::WorkClaim firstClaim;
+    ASSERT_EQ(platform::FileLock::Result::Taken, firstClaim.take(dir.file("kv_data.wdb")));
+    writeElsewhere("insert or replace into wxsj_substrings_filling (ID, BY, STEP, DONE, HOST, PID) values (1, 42, 1, 70, '另一台电脑', 1)");
+    WaitShown wait([] {});
+    std::thread first([&] {
+        for (int i = 0; i < 1000 && !wait.told(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("kv_data.wdb").c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        listindexes::createMissing(db);
+        storelessrows::fill(db);
+        sqlite3_exec(db, "delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        firstClaim.release();
+    });
+    const bool opened = dbConnection.open();
+    first.join();
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(wait.texts.empty());
+    EXPECT_EQ(std::string("另一台电脑在建索引"), wait.texts.front());
+    ASSERT_FALSE(wait.bar.empty());
+    EXPECT_GE(wait.bar.back(), 70);
+    EXPECT_EQ(kFilled, stores());
+    EXPECT_EQ("1", doneRecords());
+    EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
+}

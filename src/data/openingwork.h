@@ -1,0 +1,121 @@
+#pragma once
+// The long work the first opening of an older file does (the search index, then the list indexes and
+// the store of storeless rows): one wait window whose bar moves through all of it, and one claim, so
+// that a second workstation opening meanwhile waits for the first rather than doing it again. The
+// claim is a row in the file (wxsj_substrings_filling: who, on which computer and process, how far)
+// and a lock beside the file that the kernel drops when its program ends, so that the work of a
+// killed program is taken over at the next opening at once, while a live one is waited for.
+#include "platform/journalmode.h"
+#include "platform/waitwindow.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace openingwork {
+
+// The text of the wait window while another workstation does the work.
+inline constexpr const char* kWaitingForOtherText = "另一台电脑在建索引";
+
+// A claim that has shown no step for this long, where no lock tells whether its program lives, is
+// taken to have ended with it.
+inline constexpr auto kGivenUpAfter = std::chrono::seconds(120);
+
+// The wait window's bar: moved after each step, and while one statement runs for seconds kept
+// painted and edging on toward where the next step should bring it. A part of the work is given its
+// share of the bar (range); set() takes the part's own progress.
+class Bar {
+public:
+    Bar() = default;
+    Bar(const Bar&) = delete;
+    Bar& operator=(const Bar&) = delete;
+    ~Bar();
+    void show(sqlite3* db);
+    void tell(sqlite3* db, const std::string& text);
+    void range(double from, double to);
+    void set(double done);
+    // Where the whole bar stands (another workstation's, while waiting for it).
+    void setWhole(double done);
+    double whole() const { return shown_; }
+    // Before the connection closes: the repaint while a statement runs goes.
+    void detach();
+
+private:
+    void paint();
+    static int repaint(void* self);
+    sqlite3* db_ = nullptr;
+    std::optional<platform::WaitWindowScope> window_;
+    double from_ = 0, to_ = 1;
+    double done_ = 0, shown_ = 0, ahead_ = 0;
+    std::chrono::steady_clock::time_point painted_;
+};
+
+// The row of the claim and the lock beside the file.
+class Claim {
+public:
+    Claim();
+    // Takes the work on unless a live program is at it; a claim whose program has ended (its lock
+    // gone, or on this computer its process) is taken over, as is givenUp's (the waiter's judgement
+    // where no lock tells).
+    // Busy when the file could not be written (another workstation's lock held past the wait).
+    enum class Taken { Mine, Held, Busy };
+    Taken take(sqlite3* db, long long givenUp = 0);
+    bool mine() const { return mine_; }
+    // After each step: where the whole bar stands; false when another workstation took the work over.
+    bool step(sqlite3* db, double whole);
+    // The row left to the statement that ends a part of the work (in its transaction); the lock stays
+    // for the parts after it, until release().
+    std::string releaseSql();
+    void release(sqlite3* db);
+
+    struct Holder {
+        long long by = 0, step = 0, done = 0;
+    };
+    // The claim in the file now (by 0: none).
+    static Holder holder(sqlite3* db);
+
+private:
+    journalmode::WorkClaim lock_;
+    long long token_ = 0;
+    bool mine_ = false;
+};
+
+// The table of the claim, with the columns of who holds it.
+bool placeClaimTable(sqlite3* db);
+
+// One opening's work: while a scope lives, the parts share its bar and its claim.
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    static Scope* current();
+    Bar& bar() { return bar_; }
+    Claim& claim() { return claim_; }
+    // The share of the bar the search index takes (none when it is not to be made), judged once from
+    // what the file lacks.
+    double indexShare(sqlite3* db, bool indexToMake);
+    void end(sqlite3* db);
+
+private:
+    Bar bar_;
+    Claim claim_;
+    std::optional<double> indexShare_;
+    Scope* outer_ = nullptr;
+};
+
+// Takes the scope's claim, waiting while another workstation holds it (its bar shown here): Mine when
+// the work is this opening's to do, Held once finished() says it is done, Busy when the file cannot
+// be written now.
+Claim::Taken awaitClaim(sqlite3* db, Scope& scope, const std::function<bool()>& finished);
+
+// The list indexes the file lacks and the store of its storeless rows, after the search index: under
+// the claim and the bar of the current scope (or a scope of their own), waiting while another
+// workstation does them. Left for the next opening when the file is busy.
+void finishOlderFile(sqlite3* db);
+
+}  // namespace openingwork
