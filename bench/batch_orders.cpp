@@ -2,9 +2,11 @@
 // orders inserted in one batch (as the import writes them), and the system rebuild's delete of the
 // documents with those orders in the file. The program's side runs through DbConnection.executeBatch
 // on a shop that has the substring index; the plain side runs the statements by hand in one engine
-// transaction on a copy of the same shop without it (an older file, the same list indexes). Prints
-// the ratios, and the time the index then takes to catch up with the batch's orders (the next
-// search's work, in short steps of its own).
+// transaction, once on a copy of the same file (whose stored triggers note the changed orders for
+// any writer: what the program adds of its own) and once on a copy without the index (an older
+// file, the same list indexes: what the index costs a batch in all). Prints the ratios, and the time
+// the index then takes to catch up with the batch's orders (the next search's work, in short steps
+// of its own).
 #include "admin/systemrebuild.h"
 #include "data/dbconnection.h"
 #include "data/searchindex.h"
@@ -32,6 +34,7 @@ constexpr long kBatchOrders = 50000;
 constexpr long kFirstBatchId = 10000000;
 
 sqlite3* plainDb = nullptr;
+sqlite3* sameFileDb = nullptr;
 std::vector<double> catchUpSeconds;
 
 // The orders of the batch, as the import writes them: their own IDs far above the shop's.
@@ -86,7 +89,7 @@ void prepare(bool withBatch, const std::vector<std::string>& batch)
 {
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
     catchUp();
-    for (sqlite3* db : {plainDb, programDatabase.handle()}) {
+    for (sqlite3* db : {plainDb, sameFileDb, programDatabase.handle()}) {
         if (holdsBatch(db) == withBatch) continue;
         if (withBatch)
             byHand(db, batch);
@@ -94,19 +97,22 @@ void prepare(bool withBatch, const std::vector<std::string>& batch)
             takeOut(db);
     }
     searchindex::catchUp();
+    // Nobody catches the plain copy's index up; its notes are dropped so each round starts alike.
+    exec(sameFileDb, "delete from wxsj_substrings_changed");
 }
 
-void BM_InsertInTurn(benchmark::State& state)
+// plain: the copy the plain side writes (sameFileDb or plainDb).
+void BM_InsertInTurn(benchmark::State& state, sqlite3** plain)
 {
     const std::vector<std::string> batch = orderInserts();
     prepare(false, batch);
     runInTurn(
-        state, [&] { throughProgram(state, batch); }, [&] { byHand(plainDb, batch); }, [&] { prepare(false, batch); });
+        state, [&] { throughProgram(state, batch); }, [&] { byHand(*plain, batch); }, [&] { prepare(false, batch); });
 }
 
 // The rebuild's delete of the work orders, with the batch's orders in the file; limited to them,
 // so that the rest of the shop stays for the next round.
-void BM_RebuildDeleteInTurn(benchmark::State& state)
+void BM_RebuildDeleteInTurn(benchmark::State& state, sqlite3** plain)
 {
     const std::vector<std::string> batch = orderInserts();
     std::vector<std::string> deletes = rebuildGroupStatements(RebuildGroup::Documents, "");
@@ -117,7 +123,7 @@ void BM_RebuildDeleteInTurn(benchmark::State& state)
     if (orders.size() != 1) return state.SkipWithError("the rebuild deletes no work orders");
     prepare(true, batch);
     runInTurn(
-        state, [&] { throughProgram(state, orders); }, [&] { byHand(plainDb, orders); }, [&] { prepare(true, batch); });
+        state, [&] { throughProgram(state, orders); }, [&] { byHand(*plain, orders); }, [&] { prepare(true, batch); });
 }
 
 }  // namespace
@@ -137,29 +143,41 @@ int main(int argc, char** argv)
     // The plain side: the same file as the program left it, less the index and what keeps it.
     programDatabase.close();
     fs::copy_file(folder / "kv_data.wdb", folder / "plain" / "kv_data.wdb", fs::copy_options::overwrite_existing);
+    fs::create_directories(folder / "samefile");
+    fs::copy_file(folder / "kv_data.wdb", folder / "samefile" / "kv_data.wdb", fs::copy_options::overwrite_existing);
     if (!dbConnection.open()) return 1;
+    sqlite3_open((folder / "samefile" / "kv_data.wdb").string().c_str(), &sameFileDb);
     sqlite3_open((folder / "plain" / "kv_data.wdb").string().c_str(), &plainDb);
     for (const char* name : {"wxsj_substrings_insert", "wxsj_substrings_update", "wxsj_substrings_delete"})
         sqlite3_exec(plainDb, (std::string("drop trigger if exists ") + name).c_str(), nullptr, nullptr, nullptr);
     exec(plainDb, "drop table if exists wxsj_substrings; drop table if exists wxsj_substrings_changed; vacuum");
 
-    benchmark::RegisterBenchmark("BatchInsertInTurn", BM_InsertInTurn)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("RebuildDeleteInTurn", BM_RebuildDeleteInTurn)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("BatchInsertInTurn", BM_InsertInTurn, &sameFileDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("RebuildDeleteInTurn", BM_RebuildDeleteInTurn, &sameFileDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("BatchInsertOlderFileInTurn", BM_InsertInTurn, &plainDb)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("RebuildDeleteOlderFileInTurn", BM_RebuildDeleteInTurn, &plainDb)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios, executeBatch on the program's connection / the same statements on a plain one:\n");
-    for (const auto& [name, benchmark] : {std::pair<const char*, const char*>{"50,000 orders inserted", "BatchInsertInTurn/iterations:2"},
-                                          {"the rebuild's delete of 50,000 orders", "RebuildDeleteInTurn/iterations:2"}}) {
-        reporter.printInTurn(name, benchmark, 1.5);
+    const auto print = [&reporter](const char* name, const char* benchmark, double target) {
+        reporter.printInTurn(name, benchmark, target);
         const auto [low, high] = reporter.inTurnRange(benchmark);
         std::printf("    %.1f ms against %.1f ms CPU, ratios of the runs %.3f to %.3f\n", reporter.inTurnSideMilliseconds(benchmark, true),
                     reporter.inTurnSideMilliseconds(benchmark, false), low, high);
-    }
+    };
+    std::printf("\nRatios, executeBatch on the program's connection / the same statements on a plain one, same file:\n");
+    print("50,000 orders inserted", "BatchInsertInTurn/iterations:2", 1.5);
+    print("the rebuild's delete of 50,000 orders", "RebuildDeleteInTurn/iterations:2", 1.5);
+    std::printf("\nThe same against a plain connection on the file without the index (what the index costs in all):\n");
+    print("50,000 orders inserted", "BatchInsertOlderFileInTurn/iterations:2", 1.5);
+    print("the rebuild's delete of 50,000 orders", "RebuildDeleteOlderFileInTurn/iterations:2", 1.5);
     std::sort(catchUpSeconds.begin(), catchUpSeconds.end());
     if (!catchUpSeconds.empty())
         std::printf("the index catching up with a batch: median %.2f s (%.2f to %.2f s wall, %zu times)\n",
                     catchUpSeconds[catchUpSeconds.size() / 2], catchUpSeconds.front(), catchUpSeconds.back(), catchUpSeconds.size());
     benchmark::Shutdown();
     sqlite3_close(plainDb);
+    sqlite3_close(sameFileDb);
     return 0;
 }
