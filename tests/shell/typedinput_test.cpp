@@ -11,6 +11,7 @@
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
 #include "platform/forms/app.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
@@ -48,7 +49,12 @@ struct Tally {
     // Each numeric column's caption with the rules it was met with ("2± window grid column 3").
     std::map<std::string, std::set<std::string>> numberRules;
     std::set<std::string> storedTexts;  // "window box: table.column"
+    // What each check has met in the window open now: a page shown again is not checked twice.
+    std::map<std::string, std::set<const void*>> met;
+    std::set<std::string> pagesShown;  // "window page control: page"
 };
+
+bool firstMeeting(Tally& tally, const char* check, const void* what) { return tally.met[check].insert(what).second; }
 
 bool messageShown(const std::string& part)
 {
@@ -82,7 +88,7 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
     for (Box* box : window.widget()->template findChildren<Box*>()) {
         // A rich remark keeps such text (its RTF writes it as escapes).
         if (box->property(forms::kKeepsAnyText).toBool() || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
-            box->isReadOnly())
+            box->isReadOnly() || !firstMeeting(tally, "outside GBK", box))
             continue;
         ++tally.editBoxes;
         const std::string name = forms::fromQ(box->objectName());
@@ -128,7 +134,8 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
 {
     for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
         auto* grid = dynamic_cast<forms::EGrid*>(window.find(forms::fromQ(view->objectName())));
-        if (!grid || !grid->editable()) continue;
+        if (!grid || !grid->editable() || !view->isVisibleTo(window.widget()) || !firstMeeting(tally, "numbers", grid))
+            continue;
         for (int c = 0; c < grid->colCount(); ++c) {
             const int kind = grid->columnKind(c);
             if (kind != forms::column::Number && kind != forms::column::Money) continue;
@@ -166,7 +173,8 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
 void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tally)
 {
     for (QDateEdit* box : window.widget()->findChildren<QDateEdit*>()) {
-        if (!box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly()) continue;
+        if (!box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly() || !firstMeeting(tally, "dates", box))
+            continue;
         ++tally.dateBoxes;
         const QDate before = box->date();
         const std::string place = where + " " + forms::fromQ(box->objectName());
@@ -210,7 +218,9 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
     for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
         auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
         FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
-        if (!panel || !seen.insert(panel).second || !widget->isVisibleTo(window.widget())) continue;
+        if (!panel || !seen.insert(panel).second || !widget->isVisibleTo(window.widget()) ||
+            !firstMeeting(tally, "panel dates", panel))
+            continue;
         for (int i = 1; i <= panel->getFieldCount(); ++i) {
             const std::string type = panel->getFieldType(i);
             if ((type != "6" && type != "7") || panel->getFieldP(i) != 0 || panel->getFieldOptions(i).empty()) continue;
@@ -275,7 +285,7 @@ const std::set<std::string>& notStored()
         "OldPartsDetailForm 画板1", "OldPartsSummaryForm 画板1", "PurchaseDetailForm 画板1", "PurchaseSummaryForm 画板1",
         "RepairMaterialsDetailForm 画板1", "RepairMaterialsSummaryForm 画板1", "SalesDetailForm 画板1",
         "SalesSummaryForm 画板1", "ServiceItemDetailForm 画板1", "ServiceItemSummaryForm 画板1", "StaffStockForm 画板1",
-        "WorkOrderListForm 画板头2",
+        "WorkOrderListForm 画板头2", "GoodsListForm 编辑框2", "IncomeStatementForm 编辑框1", "IncomeStatementForm 编辑框2",
         // Read as a date, a clock time or a number, which decides what is stored.
         "AttendanceSettingsForm 时编辑框1", "AttendanceSettingsForm 时间编辑框1", "AttendanceSettingsForm 延迟编辑框2",
         "BatchOperationsForm 派工时间编辑框", "DeliverySignOffForm 编辑框签收时间", "GenericDocumentForm 优惠编辑框",
@@ -285,6 +295,8 @@ const std::set<std::string>& notStored()
         "IncomeExpenseForm 应付金额编辑框", "IncomeExpenseForm 优惠编辑框", "ManufacturerSettlementForm 本次结算编辑框",
         "ManufacturerSettlementForm 应付金额编辑框", "ManufacturerSettlementForm 编辑框_数量",
         "PaymentDocumentForm 收款金额编辑框", "PaymentDocumentForm 优惠编辑框", "TransferDocumentForm 应付金额编辑框",
+        "SystemSettingsForm 页显编辑框", "SystemSettingsForm 机号天数编辑框", "SystemSettingsForm 回访时限编辑框",
+        "SystemSettingsForm 编辑框锁定时间",
         // Sent, opened or checked, never stored as typed: a message to the SMS service or the modem, a
         // file to read, a password checked or sealed.
         "ModemSettingsForm 编辑框2", "ModemSettingsForm 编辑框3", "SmsSendForm 编辑框内容", "SmsSendForm 编辑框增加名",
@@ -395,7 +407,7 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
         FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
         if (!panel || !panels.insert(panel).second) continue;
         if (panel->editor()) panelEditors.insert(panel->editor()->widget());
-        if (!widget->isVisibleTo(window.widget())) continue;
+        if (!widget->isVisibleTo(window.widget()) || !firstMeeting(tally, "panel texts", panel)) continue;
         const std::string place = where + " " + forms::fromQ(widget->objectName());
         const std::string table = panel->storedTable();
         bool typeable = false;
@@ -419,7 +431,9 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
             tally.faults.insert(place + ": a field panel saved nowhere known");
     }
     for (QWidget* box : boxes) {
-        if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled()) continue;
+        if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
+            !firstMeeting(tally, "texts", box))
+            continue;
         if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly()) continue;
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box); plain && plain->isReadOnly()) continue;
         // A date or number box has its own reading; a combo box's text is named by the combo box.
@@ -443,7 +457,7 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
     }
 }
 
-void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
+void checkShown(forms::Window& window, const std::string& where, Tally& tally)
 {
     checkStoredTexts(window, where, tally);
     checkBoxes<QLineEdit>(window, where, tally);
@@ -452,6 +466,36 @@ void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
     checkNumberCells(window, where, tally);
     checkDateBoxes(window, where, tally);
     checkPanelDates(window, where, tally);
+}
+
+// What is shown, then every page of every page control as a click on its tab shows it (a window
+// may fill a page only when it is chosen), pages within pages too; the page first shown is shown again.
+void checkPages(forms::Window& window, const std::string& where, Tally& tally)
+{
+    checkShown(window, where, tally);
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* pages = dynamic_cast<forms::PageControl*>(window.find(forms::fromQ(widget->objectName())));
+        if (!pages || pages->widget() != widget || !widget->isVisibleTo(window.widget()) ||
+            !firstMeeting(tally, "pages", pages))
+            continue;
+        const int first = pages->currentItem();
+        for (int i = 0; i < pages->itemCount(); ++i) {
+            if (i == first || !pages->itemVisible(i) || !pages->itemEnabled(i)) continue;
+            pages->clickItem(i);
+            forms::pumpEvents();
+            if (pages->currentItem() != i) continue;
+            tally.pagesShown.insert(where + " " + pages->name() + ": " + pages->itemCaption(i));
+            checkPages(window, where, tally);
+        }
+        if (first >= 0) pages->clickItem(first);
+        forms::pumpEvents();
+    }
+}
+
+void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
+{
+    tally.met.clear();
+    checkPages(window, where, tally);
 }
 
 std::string faultLines(const std::set<std::string>& lines)
@@ -536,8 +580,10 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
         forms::pumpEvents();
         documentKindId.clear();
     }
-    std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n", checked.size(),
-                tally.editBoxes, tally.numberCells, tally.dateBoxes, tally.panelDates.size());
+    std::printf("windows %zu, pages %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n",
+                checked.size(), tally.pagesShown.size(), tally.editBoxes, tally.numberCells, tally.dateBoxes,
+                tally.panelDates.size());
+    std::printf("pages shown:\n%s", faultLines(tally.pagesShown).c_str());
     std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
     std::printf("text held to its column:\n%s", faultLines(tally.storedTexts).c_str());
     for (const auto& [caption, met] : tally.numberRules) {
