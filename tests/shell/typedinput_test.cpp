@@ -10,6 +10,8 @@
 #include "data/storedvalueguard.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
+#include "documents/opendocument.h"
+#include "finance/openingbalance.h"
 #include "platform/forms/app.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
@@ -33,6 +35,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -130,6 +133,22 @@ std::vector<NumberCase> numberCases(int decimals, bool negative)
             {"12abc", nullptr}};
 }
 
+// The window's name without the kind of document or item it was opened for.
+std::string withoutKind(const std::string& where)
+{
+    return where.substr(0, where.find_last_not_of("0123456789") + 1);
+}
+
+// Figure columns every row the window makes shows only (the rows added here are not the window's).
+const std::set<std::string>& shownOnly()
+{
+    static const std::set<std::string> columns = {
+        "ComplaintForm 表格处罚 提成", "ComplaintForm 表格处罚 其它提成", "PaymentDocumentForm 高级表格1 未结算金额",
+        "StocktakingForm 高级表格1 单价", "StocktakingForm 高级表格1 库存数量", "StocktakingForm 高级表格1 盈亏数量",
+    };
+    return columns;
+}
+
 void checkNumberCells(forms::Window& window, const std::string& where, Tally& tally)
 {
     for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
@@ -138,9 +157,24 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
             continue;
         for (int c = 0; c < grid->colCount(); ++c) {
             const int kind = grid->columnKind(c);
-            if (kind != forms::column::Number && kind != forms::column::Money) continue;
             if (grid->rowCount() < 2) grid->setRowCount(2);
             if (grid->cellReadOnly(1, c)) continue;
+            if (kind != forms::column::Number && kind != forms::column::Money) {
+                // A column whose caption names money or a quantity takes no text that is no number.
+                const std::string caption = grid->cellText(0, c);
+                for (const char* figure : {"金额", "单价", "数量", "服务费", "提成", "价格", "成本", "处罚"}) {
+                    if (caption.find(figure) == std::string::npos || shownOnly().count(withoutKind(where) + " " + grid->name() + " " + caption))
+                        continue;
+                    grid->setCellText(1, c, "7");
+                    view->model()->setData(view->model()->index(0, c), QStringLiteral("12abc"), Qt::EditRole);
+                    if (grid->cellText(1, c) == "12abc")
+                        tally.faults.insert(where + " " + grid->name() + " column " + std::to_string(c) + " " + caption +
+                                            ": took 12abc");
+                    grid->setCellText(1, c, std::string());
+                    break;
+                }
+                continue;
+            }
             ++tally.numberCells;
             const std::string place = where + " " + grid->name() + " column " + std::to_string(c);
             const int decimals = grid->columnDecimals(c);
@@ -296,7 +330,9 @@ const std::set<std::string>& notStored()
         "ManufacturerSettlementForm 应付金额编辑框", "ManufacturerSettlementForm 编辑框_数量",
         "PaymentDocumentForm 收款金额编辑框", "PaymentDocumentForm 优惠编辑框", "TransferDocumentForm 应付金额编辑框",
         "SystemSettingsForm 页显编辑框", "SystemSettingsForm 机号天数编辑框", "SystemSettingsForm 回访时限编辑框",
-        "SystemSettingsForm 编辑框锁定时间",
+        "SystemSettingsForm 编辑框锁定时间", "TransferDocumentForm 本次结算编辑框", "OpeningBalanceEditForm 编辑框新数量",
+        "OpeningBalanceEditForm 编辑框旧数量", "OpeningBalanceEditForm 编辑框成本", "OpeningBalanceEditForm 编辑框应收款",
+        "OpeningBalanceEditForm 编辑框应付款", "OpeningBalanceEditForm 编辑框5",
         // Sent, opened or checked, never stored as typed: a message to the SMS service or the modem, a
         // file to read, a password checked or sealed.
         "ModemSettingsForm 编辑框2", "ModemSettingsForm 编辑框3", "SmsSendForm 编辑框内容", "SmsSendForm 编辑框增加名",
@@ -374,11 +410,6 @@ void checkWidthOf(QWidget* box, const std::string& place, const std::string& cap
     if (boxText(box) != longest) tally.faults.insert(place + ": took " + std::to_string(rule.width + 1) + " bytes");
     if (!messageShown(caption + "：过长（最多" + std::to_string(rule.width) + "字节"))
         tally.faults.insert(place + ": no refusal naming " + caption + " for " + std::to_string(rule.width + 1) + " bytes");
-}
-
-std::string withoutKind(const std::string& where)
-{
-    return where.rfind("GenericDocumentForm", 0) == 0 ? std::string("GenericDocumentForm") : where;
 }
 
 // The caption of the box as the window shows it: a label's text without its colon.
@@ -557,29 +588,46 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     }
 
     std::set<std::string> checked;
-    // The document window once for each kind of document the shop keeps, and every other window.
-    std::vector<std::string> names;
-    for (const RecordRow& kind : dbConnection.query("select ID from klb order by ID"))
-        names.push_back("GenericDocumentForm|" + kind.get("ID"));
-    for (const std::string& name : registeredWindowNames())
-        if (name != "GenericDocumentForm") names.push_back(name);
-    for (const std::string& entry : names) {
-        const std::string name = entry.substr(0, entry.find('|'));
-        if (name != entry) documentKindId = entry.substr(name.size() + 1);
-        if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm") continue;
+    // Each window opened checks what it shows and each window it opens in turn.
+    auto checkOpened = [&](const std::function<void()>& open, const std::string& label) {
         for (int i = 0; i < 3; ++i)
             platform::scriptedModalSteps().push_back([&](forms::Window& w) {
-                checked.insert(w.formName() + documentKindId);
-                checkWindow(w, w.formName() + documentKindId, tally);
+                checked.insert(w.formName() + label);
+                checkWindow(w, w.formName() + label, tally);
                 for (int k = 0; k < 4; ++k) platform::scriptedMessageAnswers().push_back(7);
             });
-        openWindow(name, {WindowPlacement::Modal, &main, std::string()});
+        open();
         platform::scriptedModalSteps().clear();
         platform::scriptedMessageAnswers().clear();
         closeOwnedWindows();
         forms::pumpEvents();
-        documentKindId.clear();
+    };
+    // Each kind of document the shop keeps in the window that kind opens in (a receipt, a transfer,
+    // a settlement have their own), as a new document; the repair order is a page, met above.
+    for (const RecordRow& kind : dbConnection.query("select ID from klb where KMC<>'wxsj' order by ID")) {
+        const std::string id = kind.get("ID");
+        checkOpened([&] { openDocument(id, std::string(), 0, 1); }, id);
     }
+    for (const std::string& name : registeredWindowNames()) {
+        if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm" || name == "GenericDocumentForm")
+            continue;
+        checkOpened([&] { openWindow(name, {WindowPlacement::Modal, &main, std::string()}); }, std::string());
+    }
+    // Windows opened only for a chosen row: an item's opening balance, as 期初设置 opens it for a
+    // part, a partner and an account (the new database has no part).
+    dbConnection.execute("insert into pjsj (BH, MC) values ('PJ1', '压缩机')");
+    for (const auto& [kind, table] : {std::pair{opening::kPart, "pjsj"}, {opening::kPartner, "khsj"}, {opening::kAccount, "kjkm"}}) {
+        const RecordList rows = dbConnection.query(std::string("select ID from ") + table + " order by ID limit 1");
+        if (rows.count() == 0) {
+            tally.faults.insert(std::string("no ") + table + " row to open 期初设置 for");
+            continue;
+        }
+        openingBalanceKind = kind;
+        openingBalanceItemId = rows.at(1).get("ID");
+        checkOpened([&] { openWindow("OpeningBalanceEditForm", {WindowPlacement::Modal, &main, std::string()}); },
+                    std::to_string(kind));
+    }
+    openingBalanceItemId.clear();
     std::printf("windows %zu, pages %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n",
                 checked.size(), tally.pagesShown.size(), tally.editBoxes, tally.numberCells, tally.dateBoxes,
                 tally.panelDates.size());
