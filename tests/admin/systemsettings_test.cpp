@@ -285,15 +285,15 @@ TEST_F(SystemSettingsTest, ThePageSizeIsCheckedWhenTheBoxLosesTheFocus)
 TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIsSaved)
 {
     struct Box {
-        forms::EditBox SystemSettingsForm::*box;
+        forms::EditBox& (*box)(SystemSettingsForm&);
         int page;
         const char* caption;
         std::function<std::string()> stored;
     };
     const Box boxes[] = {
-        {&SystemSettingsForm::机号天数编辑框, kServicePage, "机号查询天数", [] { return masterTables.loadSystemInfo().getSerialLookupDays(); }},
-        {&SystemSettingsForm::回访时限编辑框, kServicePage, "回访超期时限", [] { return masterTables.loadSystemInfo().getVisitOverdueLimit(); }},
-        {&SystemSettingsForm::编辑框锁定时间, kOtherPage, "鼠标键盘无动作", [this] { return iniValue("其它", "键鼠无动作"); }},
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.机号天数编辑框; }, kServicePage, "机号查询天数", [] { return masterTables.loadSystemInfo().getSerialLookupDays(); }},
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.回访时限编辑框; }, kServicePage, "回访超期时限", [] { return masterTables.loadSystemInfo().getVisitOverdueLimit(); }},
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.编辑框锁定时间; }, kOtherPage, "鼠标键盘无动作", [this] { return iniValue("其它", "键鼠无动作"); }},
     };
     struct Case {
         const char* typed;
@@ -304,7 +304,7 @@ TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIs
                              {"-3", nullptr}, {"12abc", nullptr}, {"1e308", nullptr}, {"inf", nullptr}}) {
             SCOPED_TRACE(std::string(b.caption) + " " + c.typed);
             auto form = open();
-            typeOnPage(*form, b.page, (*form).*b.box, c.typed);
+            typeOnPage(*form, b.page, b.box(*form), c.typed);
             const std::string before = b.stored();
             platform::clearShownMessages();
             pressOk(*form);
@@ -318,10 +318,10 @@ TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIs
             EXPECT_EQ(b.page, form->高级选择夹1.currentItem());
             EXPECT_EQ(before, b.stored());
             // Closing after the refused save asks; the answer 否 keeps the window.
+            platform::clearShownMessages();
             platform::scriptedMessageAnswers().push_back(7);
-            form->close();
-            forms::pumpEvents();
-            EXPECT_TRUE(form->loaded());
+            EXPECT_FALSE(form->askToClose());
+            EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
             platform::scriptedMessageAnswers().clear();
         }
     }
