@@ -628,6 +628,22 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
                     std::to_string(kind));
     }
     openingBalanceItemId.clear();
+    // A subject as its tree opens it for editing; a repair order's follow-up visit and service
+    // progress as the order list opens them for the chosen order.
+    const std::string subject = dbConnection.query("select ID from kjkm order by ID limit 1").at(1).get("ID");
+    dbConnection.execute("insert into wxsj (BH, KHXM) values ('WX1', '王先生')");
+    const std::string order = dbConnection.query("select ID from wxsj order by ID desc limit 1").at(1).get("ID");
+    const std::pair<const char*, std::function<void()>> chosen[] = {
+        {"SubjectEditForm", [&] { subjectEditParent = subjectEditId = subject; }},
+        {"FollowUpVisitForm", [&] { visitOrderId = order; }},
+        {"ServiceProgressForm", [&] { serviceProgressOrderId = order; }},
+    };
+    for (const auto& [name, choose] : chosen) {
+        const std::size_t before = checked.size();
+        choose();
+        checkOpened([&] { openWindow(name, {WindowPlacement::Modal, &main, std::string()}); }, std::string());
+        if (checked.size() == before) tally.faults.insert(std::string(name) + ": not opened for its row");
+    }
     std::printf("windows %zu, pages %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n",
                 checked.size(), tally.pagesShown.size(), tally.editBoxes, tally.numberCells, tally.dateBoxes,
                 tally.panelDates.size());
