@@ -319,7 +319,9 @@ const std::set<std::string>& notStored()
         "OldPartsDetailForm 画板1", "OldPartsSummaryForm 画板1", "PurchaseDetailForm 画板1", "PurchaseSummaryForm 画板1",
         "RepairMaterialsDetailForm 画板1", "RepairMaterialsSummaryForm 画板1", "SalesDetailForm 画板1",
         "SalesSummaryForm 画板1", "ServiceItemDetailForm 画板1", "ServiceItemSummaryForm 画板1", "StaffStockForm 画板1",
-        "WorkOrderListForm 画板头2", "GoodsListForm 编辑框2", "IncomeStatementForm 编辑框1", "IncomeStatementForm 编辑框2",
+        "WorkOrderListForm 画板头2", "ClerkAssessmentForm 编辑框1", "ClerkAssessmentForm 编辑框2",
+        "RepairmanAssessmentForm 编辑框3", "RepairmanAssessmentForm 编辑框4", "WorkOrderForm 编辑框员工搜索",
+        "InstallationListForm 编辑框100", "WorkOrderListForm 编辑框100", "GoodsListForm 编辑框2", "IncomeStatementForm 编辑框1", "IncomeStatementForm 编辑框2",
         // Read as a date, a clock time or a number, which decides what is stored.
         "AttendanceSettingsForm 时编辑框1", "AttendanceSettingsForm 时间编辑框1", "AttendanceSettingsForm 延迟编辑框2",
         "BatchOperationsForm 派工时间编辑框", "DeliverySignOffForm 编辑框签收时间", "GenericDocumentForm 优惠编辑框",
@@ -338,7 +340,19 @@ const std::set<std::string>& notStored()
         "ModemSettingsForm 编辑框2", "ModemSettingsForm 编辑框3", "SmsSendForm 编辑框内容", "SmsSendForm 编辑框增加名",
         "ImportWizardForm 编辑框文件名", "UpgradeForm 编辑框口令", "PasswordChangeForm 旧密码编辑框",
         "PasswordChangeForm 新密码编辑框", "PasswordChangeForm 密码确认编辑框", "CloudSmsSettingsForm 编辑框密码",
-        // The three parts of a numbering rule, joined into one column.
+        // A log entry's text measured for its row's height, never typed into.
+        "OperationLogForm 编辑框1",
+        // Kept in the workstation's settings file: the clock's drawing, the recordings' folder.
+        "ClockInForm 编辑框2", "ClockInForm 编辑框3", "ClockInForm 编辑框4", "ClockInForm 编辑框5", "ClockInForm 编辑框6",
+        "ClockInForm 编辑框7", "SystemSettingsForm 编辑框录音路径",
+        // A row to start reading a sheet at; a number to send to; a password sealed.
+        "ImportWizardForm 编辑框开始行", "SmsSendForm 编辑框增加号", "StaffEditForm 编辑框密码",
+        "StaffEditForm 编辑框确认密码",
+        // A kind's name and prefix in a frame the window never shows.
+        "DocumentTypeSettingsForm 编辑框_单据名称", "DocumentTypeSettingsForm 编辑框_前缀",
+        // Parts joined into one column: a numbering rule's three, a new subject's code after its
+        // parent's, a reminder's repeat count in its rule.
+        "SubjectEditForm 编辑框1", "ContactCardEditForm 编辑框循环次数",
         "DocumentTypeSettingsForm 组合框1", "DocumentTypeSettingsForm 组合框2", "DocumentTypeSettingsForm 组合框3",
     };
     return names;
@@ -523,10 +537,36 @@ void checkPages(forms::Window& window, const std::string& where, Tally& tally)
     }
 }
 
+// Boxes no page showed (shown only after some choice): each still says where its text is kept.
+void checkHiddenBoxes(forms::Window& window, const std::string& where, Tally& tally)
+{
+    std::set<const QWidget*> panelEditors;
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
+        if (FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr; panel && panel->editor())
+            panelEditors.insert(panel->editor()->widget());
+    }
+    std::vector<QWidget*> boxes;
+    for (QLineEdit* b : window.widget()->findChildren<QLineEdit*>())
+        if (!b->isReadOnly()) boxes.push_back(b);
+    for (QPlainTextEdit* b : window.widget()->findChildren<QPlainTextEdit*>())
+        if (!b->isReadOnly()) boxes.push_back(b);
+    for (QWidget* box : boxes) {
+        if (panelEditors.count(box) || tally.met["texts"].count(box) || !box->isEnabled() ||
+            qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            continue;
+        std::string name = forms::fromQ(box->objectName());
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget())) name = forms::fromQ(combo->objectName());
+        if (box->property(forms::kStoredColumn).toString().isEmpty() && !notStored().count(withoutKind(where) + " " + name))
+            tally.faults.insert(where + " " + name + ": where is its text stored? (hidden)");
+    }
+}
+
 void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
 {
     tally.met.clear();
     checkPages(window, where, tally);
+    checkHiddenBoxes(window, where, tally);
 }
 
 std::string faultLines(const std::set<std::string>& lines)
