@@ -80,6 +80,11 @@ bool pageSizeAccepted(std::string& text)
     return true;
 }
 
+std::string readSettingsCount(std::string_view field, std::string& text)
+{
+    return platform::readTypedFigure(field, text, {.negative = false, .decimals = 0});
+}
+
 namespace {
 
 constexpr const char* kTrue = "真";

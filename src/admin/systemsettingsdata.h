@@ -4,6 +4,7 @@
 // rename, the document kinds, and the one save that writes everything held in the database in a
 // single batch. sys.ini and the settings in memory change only once that batch has committed.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,10 @@ std::string payrollReferenceText(int radio);
 // 每页显示数: a typed number above 0 and not above 1000 (fractions pass); when accepted the text
 // becomes its plain form ("1,000" is 1000).
 bool pageSizeAccepted(std::string& text);
+// 机号查询天数, 回访超期时限 and the idle minutes before the lock: whole counts, never below 0, read as
+// every typed number is. "" when fit (text then its plain form, "1,000" 1000), else the refusal
+// naming the field.
+std::string readSettingsCount(std::string_view field, std::string& text);
 inline constexpr const char* kPageSizeRangeText = "只能设置  1-1000之间的数！";
 
 // The per-workstation options kept in sys.ini. Lists hold the stored text of the item value.

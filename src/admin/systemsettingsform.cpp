@@ -170,6 +170,7 @@ SystemSettingsForm::SystemSettingsForm()
     for (auto [box, caption] : {std::pair{&单位名称编辑框, "单位名称"}, {&地址编辑框, "单位地址"}, {&负责人编辑框, "负责人/网址"},
                                 {&电话编辑框, "联系电话"}, {&传真编辑框, "传真号码"}, {&单位性质编辑框, "单位性质"}})
         holdToColumn(*box, "sysinfo", "SZ", caption);
+    holdToColumn(服务条款编辑框, "sysinfo", "SZ", "服务条款");
 
     分组框2.setCaption("毛利表（成本）核算方法");
     选择框2.setCaption("每个仓库独立核算成本");
@@ -255,6 +256,8 @@ SystemSettingsForm::SystemSettingsForm()
     fillList(工资结算日_组合框, payrollDayEntries());
     fillList(字号组合框, fontSizeEntries);
     字号组合框.setEditable(true);
+    holdToColumn(字号组合框, "sysinfo", "SZ", "表格字号");
+    holdToColumn(编辑框备份, "sysinfo", "SZ", "退出备份路径");
     fillList(组合框1, lineTypeEntries);
     fillList(组合框2, lineCountEntries);
     setClosesOnEscape(true);
@@ -668,6 +671,26 @@ void SystemSettingsForm::saveSystemSettings()
         return checkPageSizeInput();
     }
     checkPageSizeInput();
+    // The day and minute counts are read before anything is written; one refused stops the save.
+    const struct {
+        forms::EditBox& box;
+        const char* caption;
+        int page;
+    } counts[] = {{机号天数编辑框, "机号查询天数", kServicePage},
+                  {回访时限编辑框, "回访超期时限", kServicePage},
+                  {编辑框锁定时间, "鼠标键盘无动作", kOtherPage}};
+    for (const auto& count : counts) {
+        std::string typed = count.box.text();
+        const std::string problem = readSettingsCount(count.caption, typed);
+        if (!problem.empty()) {
+            saveRefused_ = true;
+            卷帘式菜单左.setCurrentIndex(count.page);
+            selectSettingsPage(count.page);
+            showMessageBox(problem);
+            return count.box.setFocus();
+        }
+        if (typed != count.box.text()) count.box.setText(typed);
+    }
     if (!offerFolder(编辑框备份, "退出备份目录不存在，是否创建？", "[退出备份路径]  创建失败！", kOtherPage)) return;
     if (!offerFolder(编辑框录音路径, "录音文件存放目录不存在，是否创建？", "[录音文件存放位置]  创建失败！", kCallerPage))
         return;

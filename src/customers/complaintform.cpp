@@ -1,4 +1,5 @@
 #include "customers/complaintform.h"
+#include "platform/typedinput.h"
 
 #include "common/dates.h"
 #include "common/dialogs/datesegment.h"
@@ -154,6 +155,10 @@ std::string ComplaintForm::orderValue(const char* column) const
 void ComplaintForm::initComplaintForm()
 {
     setupGridColumns(表格处罚, 22, 1, {60, 60, 60, 60, 60, 0}, {"工号", "姓名", "提成", "其它提成", "处罚", ""});
+    // The penalty is money typed with its sign; what is no amount is refused in the cell.
+    表格处罚.setColumnKind(kPenaltyColumn, forms::column::Number);
+    表格处罚.setColumnDecimals(kPenaltyColumn, platform::signedMoneyFigure.decimals);
+    表格处罚.setColumnTakesNegative(kPenaltyColumn, platform::signedMoneyFigure.negative);
     setupGridColumns(表格历史, 22, 1, {80, 120, 100, 80, 120, 120, 80, 80, 80, 80, 0},
                      {"上次返修日期", "维修单号", "完工日期", "牌名型号", "机号", "维修措施", "处理结果", "服务人员", "提成",
                       "单据类型", ""});

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/datesegment.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "customers/followupvisit.h"
 #include "customers/pointtree.h"
@@ -52,6 +53,12 @@ FollowUpVisitForm::FollowUpVisitForm()
     for (const char* item : {"电话回访", "上门回访", "邮件回访", "传真回访", "短信回访"}) 回访形式组合框.addItem(item);
     for (const char* item : {"非常满意", "满意", "不满意", "再回访", "未回访"}) 回访结果组合框1.addItem(item);
     for (forms::ComboBox* box : {&回访形式组合框, &回访人员组合框, &回访结果组合框1}) box->setEditable(true);
+    holdToColumn(回访形式组合框, "wxsj", "HFXS", "回访形式");
+    holdToColumn(回访人员组合框, "wxsj", "HFRY", "回访人员");
+    holdToColumn(回访时间编辑框, "wxsj", "HFSJ", "回访日期");
+    holdToColumn(被回访人编辑框, "wxsj", "BFHR", "被回访人");
+    holdToColumn(回访结果组合框1, "wxsj", "HFJG", "回访结果");
+    holdToColumn(回访说明编辑框, "wxsj", "HFSM", "回访说明");
     保存按钮1.setCaption("保存");
     取消按钮2.setCaption("取消");
     超级按钮发短信.setCaption("发送短信");

@@ -1,5 +1,6 @@
 #include "finance/subjectforms.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -104,6 +105,8 @@ SubjectEditForm::SubjectEditForm()
 {
     addCaptionLabels(*this, nullptr, {{"科目代码：", 16, 19}, {"科目名称：", 16, 53}, {"备    注：", 16, 87}});
     codeBox.setReadOnly(true);
+    holdToColumn(nameBox, "kjkm", "MC", "科目名称");
+    holdToColumn(remarkBox, "kjkm", "BZ", "备注");
     dashLabel.setText("---");
     retiredBox.setCaption("停用");
     sharedBox.setCaption("所有厂家共用科目");

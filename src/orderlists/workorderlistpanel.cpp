@@ -61,6 +61,8 @@ WorkOrderListPanel installationOrderList;
 
 namespace {
 
+constexpr int kPartsCodeColumn = 3, kPartsNameColumn = 4, kPartsQuantityColumn = 5, kPartsPriceColumn = 6;
+
 constexpr const char* kSelectFirst = "此功能需要先选择一条信息！";
 constexpr int kStripColour = 0xCDBF3F;  // RGB(63, 191, 205)
 constexpr int kMarkerRed = 255;
@@ -241,6 +243,12 @@ void WorkOrderListPanel::buildSearchHeader()
     setupGridColumns(*partsGrid.get(), 22, 1, {35, 80, 100, 100, 100, 80, 80, 170, 100, 100, 70, 100, 100, 80, 0},
                      {"", "申请员", "申请时间", "专用号", "名称", "数量", "单价", "备注", "入库员", "入库时间", "备件状态",
                       "退件人", "退件时间", "操作", "ID"});
+    // A quantity and a price are read as they are in every document's lines.
+    for (int c : {kPartsQuantityColumn, kPartsPriceColumn}) {
+        partsGrid.get()->setColumnKind(c, forms::column::Number);
+        partsGrid.get()->setColumnTakesNegative(c, false);
+        partsGrid.get()->setColumnDecimals(c, 2);
+    }
     search();
     orderGrid.get()->setVisible(true);
 }
@@ -1023,7 +1031,6 @@ void WorkOrderListPanel::setSearchArrangement()
 
 namespace {
 
-constexpr int kPartsCodeColumn = 3, kPartsNameColumn = 4, kPartsQuantityColumn = 5, kPartsPriceColumn = 6;
 constexpr const char* kOperation = "操作";
 
 std::string absoluteQuantity(const RecordRow& line)

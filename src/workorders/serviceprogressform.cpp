@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/documenttables.h"
@@ -41,6 +42,7 @@ ServiceProgressForm::ServiceProgressForm()
       按钮确定(add<forms::Button>("按钮确定", 310, 192, 90, 28))
 {
     按钮确定.setCaption("确定");
+    holdToColumn(编辑框1, "wxsj", "KF", "服务进度");
     setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) {
         loadServiceProgress();

@@ -161,6 +161,10 @@ WorkOrderForm::WorkOrderForm()
     for (forms::EditBox* total : {&编辑框服务项目合计, &编辑框配件合计, &编辑框其它费合计}) total->setReadOnly(true);
     维修保修组合框.setEditable(true);
     交付方式组合框.setEditable(true);
+    holdToColumn(发件时间编辑框, "wxsj", "FJRQ", "发件时间");
+    holdToColumn(维修保修组合框, "wxsj", "WXBX", "维修保修");
+    holdToColumn(交付方式组合框, "wxsj", "JFFS", "交付方式");
+    holdToColumn(交付说明编辑框, "wxsj", "JFSM", "交付说明");
 
     菜单保存.addItem("直接保存并新建");
     菜单保存.addItem("保存并复制并增");

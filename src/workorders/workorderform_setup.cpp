@@ -2,6 +2,7 @@
 // field panels, the old-parts warehouses, the save habit, print templates, browse filter and
 // rights, then the order itself.
 #include "workorders/workorderform.h"
+#include "platform/typedinput.h"
 
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
@@ -119,10 +120,18 @@ void WorkOrderForm::setupWorkOrderGrids()
 {
     setupGridColumns(高级表格维修员, kOrderGridRowHeight, 1, {0, 110, 80, 50, 0}, {"工号", "姓名", "提成", "其它提成", "ID"});
     markReadOnlyColumns(高级表格维修员, {1});
+    // Commissions are money, read as typed; a negative one is refused when the order is completed.
+    for (int c : {2, 3}) {
+        高级表格维修员.setColumnKind(c, forms::column::Number);
+        高级表格维修员.setColumnDecimals(c, 2);
+    }
 
     setupGridColumns(高级表格服务, kOrderGridRowHeight, 2, {50, 120, 260, 100, 80, 380, 0},
                      {"No", "编号", "服务名称", "结算方式", "服务费", "备注", "ID"});
     markReadOnlyColumns(高级表格服务, {1, 2, 3}, true);
+    高级表格服务.setColumnKind(4, forms::column::Number);
+    高级表格服务.setColumnDecimals(4, 2);
+    高级表格服务.setColumnTakesNegative(4, platform::moneyFigure.negative);
 
     setupGridColumns(高级表格其它费, kOrderGridRowHeight, 2, {50, 300, 150, 100, 0}, {"No", "费用名称", "金额", "结算方式", "ID"});
     markReadOnlyColumns(高级表格其它费, {3});

@@ -282,6 +282,51 @@ TEST_F(SystemSettingsTest, ThePageSizeIsCheckedWhenTheBoxLosesTheFocus)
     EXPECT_EQ(before, masterTables.loadSystemInfo().getPageSize());
 }
 
+TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIsSaved)
+{
+    struct Box {
+        forms::EditBox& (*box)(SystemSettingsForm&);
+        int page;
+        const char* caption;
+        std::function<std::string()> stored;
+    };
+    const Box boxes[] = {
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.机号天数编辑框; }, kServicePage, "机号查询天数", [] { return masterTables.loadSystemInfo().getSerialLookupDays(); }},
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.回访时限编辑框; }, kServicePage, "回访超期时限", [] { return masterTables.loadSystemInfo().getVisitOverdueLimit(); }},
+        {[](SystemSettingsForm& f) -> forms::EditBox& { return f.编辑框锁定时间; }, kOtherPage, "鼠标键盘无动作", [this] { return iniValue("其它", "键鼠无动作"); }},
+    };
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused, naming the box
+    };
+    for (const Box& b : boxes) {
+        for (const Case c : {Case{"1,000", "1000"}, {"１２３", "123"}, {"-0", "0"}, {"30", "30"}, {"3.5", nullptr},
+                             {"-3", nullptr}, {"12abc", nullptr}, {"1e308", nullptr}, {"inf", nullptr}}) {
+            SCOPED_TRACE(std::string(b.caption) + " " + c.typed);
+            auto form = open();
+            typeOnPage(*form, b.page, b.box(*form), c.typed);
+            const std::string before = b.stored();
+            platform::clearShownMessages();
+            pressOk(*form);
+            if (c.stored) {
+                EXPECT_EQ(c.stored, b.stored());
+                continue;
+            }
+            ASSERT_EQ(1u, messages().size());
+            EXPECT_EQ(0u, messages()[0].rfind(std::string(b.caption) + "：", 0)) << messages()[0];
+            EXPECT_TRUE(form->loaded());
+            EXPECT_EQ(b.page, form->高级选择夹1.currentItem());
+            EXPECT_EQ(before, b.stored());
+            // Closing after the refused save asks; the answer 否 keeps the window.
+            platform::clearShownMessages();
+            platform::scriptedMessageAnswers().push_back(7);
+            EXPECT_FALSE(form->askToClose());
+            EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+            platform::scriptedMessageAnswers().clear();
+        }
+    }
+}
+
 TEST_F(SystemSettingsTest, TheCallerIdBoxEnablesItsGroupFromTheStartAndOnEveryClick)
 {
     platform::writePrivateProfileString("来电录音", "起用来电显示盒", "假", sysIniPath);

@@ -10,7 +10,10 @@
 #include "data/storedvalueguard.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
+#include "documents/opendocument.h"
+#include "finance/openingbalance.h"
 #include "platform/forms/app.h"
+#include "platform/forms/bars.h"
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
@@ -32,6 +35,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,7 +52,12 @@ struct Tally {
     // Each numeric column's caption with the rules it was met with ("2± window grid column 3").
     std::map<std::string, std::set<std::string>> numberRules;
     std::set<std::string> storedTexts;  // "window box: table.column"
+    // What each check has met in the window open now: a page shown again is not checked twice.
+    std::map<std::string, std::set<const void*>> met;
+    std::set<std::string> pagesShown;  // "window page control: page"
 };
+
+bool firstMeeting(Tally& tally, const char* check, const void* what) { return tally.met[check].insert(what).second; }
 
 bool messageShown(const std::string& part)
 {
@@ -82,7 +91,7 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
     for (Box* box : window.widget()->template findChildren<Box*>()) {
         // A rich remark keeps such text (its RTF writes it as escapes).
         if (box->property(forms::kKeepsAnyText).toBool() || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
-            box->isReadOnly())
+            box->isReadOnly() || !firstMeeting(tally, "outside GBK", box))
             continue;
         ++tally.editBoxes;
         const std::string name = forms::fromQ(box->objectName());
@@ -124,16 +133,48 @@ std::vector<NumberCase> numberCases(int decimals, bool negative)
             {"12abc", nullptr}};
 }
 
+// The window's name without the kind of document or item it was opened for.
+std::string withoutKind(const std::string& where)
+{
+    return where.substr(0, where.find_last_not_of("0123456789") + 1);
+}
+
+// Figure columns every row the window makes shows only (the rows added here are not the window's).
+const std::set<std::string>& shownOnly()
+{
+    static const std::set<std::string> columns = {
+        "ComplaintForm 表格处罚 提成", "ComplaintForm 表格处罚 其它提成", "PaymentDocumentForm 高级表格1 未结算金额",
+        "StocktakingForm 高级表格1 单价", "StocktakingForm 高级表格1 库存数量", "StocktakingForm 高级表格1 盈亏数量",
+    };
+    return columns;
+}
+
 void checkNumberCells(forms::Window& window, const std::string& where, Tally& tally)
 {
     for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
         auto* grid = dynamic_cast<forms::EGrid*>(window.find(forms::fromQ(view->objectName())));
-        if (!grid || !grid->editable()) continue;
+        if (!grid || !grid->editable() || !view->isVisibleTo(window.widget()) || !firstMeeting(tally, "numbers", grid))
+            continue;
         for (int c = 0; c < grid->colCount(); ++c) {
             const int kind = grid->columnKind(c);
-            if (kind != forms::column::Number && kind != forms::column::Money) continue;
             if (grid->rowCount() < 2) grid->setRowCount(2);
             if (grid->cellReadOnly(1, c)) continue;
+            if (kind != forms::column::Number && kind != forms::column::Money) {
+                // A column whose caption names money or a quantity takes no text that is no number.
+                const std::string caption = grid->cellText(0, c);
+                for (const char* figure : {"金额", "单价", "数量", "服务费", "提成", "价格", "成本", "处罚"}) {
+                    if (caption.find(figure) == std::string::npos || shownOnly().count(withoutKind(where) + " " + grid->name() + " " + caption))
+                        continue;
+                    grid->setCellText(1, c, "7");
+                    view->model()->setData(view->model()->index(0, c), QStringLiteral("12abc"), Qt::EditRole);
+                    if (grid->cellText(1, c) == "12abc")
+                        tally.faults.insert(where + " " + grid->name() + " column " + std::to_string(c) + " " + caption +
+                                            ": took 12abc");
+                    grid->setCellText(1, c, std::string());
+                    break;
+                }
+                continue;
+            }
             ++tally.numberCells;
             const std::string place = where + " " + grid->name() + " column " + std::to_string(c);
             const int decimals = grid->columnDecimals(c);
@@ -166,7 +207,8 @@ void checkNumberCells(forms::Window& window, const std::string& where, Tally& ta
 void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tally)
 {
     for (QDateEdit* box : window.widget()->findChildren<QDateEdit*>()) {
-        if (!box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly()) continue;
+        if (!box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly() || !firstMeeting(tally, "dates", box))
+            continue;
         ++tally.dateBoxes;
         const QDate before = box->date();
         const std::string place = where + " " + forms::fromQ(box->objectName());
@@ -210,7 +252,9 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
     for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
         auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
         FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
-        if (!panel || !seen.insert(panel).second || !widget->isVisibleTo(window.widget())) continue;
+        if (!panel || !seen.insert(panel).second || !widget->isVisibleTo(window.widget()) ||
+            !firstMeeting(tally, "panel dates", panel))
+            continue;
         for (int i = 1; i <= panel->getFieldCount(); ++i) {
             const std::string type = panel->getFieldType(i);
             if ((type != "6" && type != "7") || panel->getFieldP(i) != 0 || panel->getFieldOptions(i).empty()) continue;
@@ -275,7 +319,9 @@ const std::set<std::string>& notStored()
         "OldPartsDetailForm 画板1", "OldPartsSummaryForm 画板1", "PurchaseDetailForm 画板1", "PurchaseSummaryForm 画板1",
         "RepairMaterialsDetailForm 画板1", "RepairMaterialsSummaryForm 画板1", "SalesDetailForm 画板1",
         "SalesSummaryForm 画板1", "ServiceItemDetailForm 画板1", "ServiceItemSummaryForm 画板1", "StaffStockForm 画板1",
-        "WorkOrderListForm 画板头2",
+        "WorkOrderListForm 画板头2", "ClerkAssessmentForm 编辑框1", "ClerkAssessmentForm 编辑框2",
+        "RepairmanAssessmentForm 编辑框3", "RepairmanAssessmentForm 编辑框4", "WorkOrderForm 编辑框员工搜索",
+        "InstallationListForm 编辑框100", "WorkOrderListForm 编辑框100", "GoodsListForm 编辑框2", "IncomeStatementForm 编辑框1", "IncomeStatementForm 编辑框2",
         // Read as a date, a clock time or a number, which decides what is stored.
         "AttendanceSettingsForm 时编辑框1", "AttendanceSettingsForm 时间编辑框1", "AttendanceSettingsForm 延迟编辑框2",
         "BatchOperationsForm 派工时间编辑框", "DeliverySignOffForm 编辑框签收时间", "GenericDocumentForm 优惠编辑框",
@@ -285,12 +331,28 @@ const std::set<std::string>& notStored()
         "IncomeExpenseForm 应付金额编辑框", "IncomeExpenseForm 优惠编辑框", "ManufacturerSettlementForm 本次结算编辑框",
         "ManufacturerSettlementForm 应付金额编辑框", "ManufacturerSettlementForm 编辑框_数量",
         "PaymentDocumentForm 收款金额编辑框", "PaymentDocumentForm 优惠编辑框", "TransferDocumentForm 应付金额编辑框",
+        "SystemSettingsForm 页显编辑框", "SystemSettingsForm 机号天数编辑框", "SystemSettingsForm 回访时限编辑框",
+        "SystemSettingsForm 编辑框锁定时间", "TransferDocumentForm 本次结算编辑框", "OpeningBalanceEditForm 编辑框新数量",
+        "OpeningBalanceEditForm 编辑框旧数量", "OpeningBalanceEditForm 编辑框成本", "OpeningBalanceEditForm 编辑框应收款",
+        "OpeningBalanceEditForm 编辑框应付款", "OpeningBalanceEditForm 编辑框5",
         // Sent, opened or checked, never stored as typed: a message to the SMS service or the modem, a
         // file to read, a password checked or sealed.
         "ModemSettingsForm 编辑框2", "ModemSettingsForm 编辑框3", "SmsSendForm 编辑框内容", "SmsSendForm 编辑框增加名",
         "ImportWizardForm 编辑框文件名", "UpgradeForm 编辑框口令", "PasswordChangeForm 旧密码编辑框",
         "PasswordChangeForm 新密码编辑框", "PasswordChangeForm 密码确认编辑框", "CloudSmsSettingsForm 编辑框密码",
-        // The three parts of a numbering rule, joined into one column.
+        // A log entry's text measured for its row's height, never typed into.
+        "OperationLogForm 编辑框1",
+        // Kept in the workstation's settings file: the clock's drawing, the recordings' folder.
+        "ClockInForm 编辑框2", "ClockInForm 编辑框3", "ClockInForm 编辑框4", "ClockInForm 编辑框5", "ClockInForm 编辑框6",
+        "ClockInForm 编辑框7", "SystemSettingsForm 编辑框录音路径",
+        // A row to start reading a sheet at; a number to send to; a password sealed.
+        "ImportWizardForm 编辑框开始行", "SmsSendForm 编辑框增加号", "StaffEditForm 编辑框密码",
+        "StaffEditForm 编辑框确认密码",
+        // A kind's name and prefix in a frame the window never shows.
+        "DocumentTypeSettingsForm 编辑框_单据名称", "DocumentTypeSettingsForm 编辑框_前缀",
+        // Parts joined into one column: a numbering rule's three, a new subject's code after its
+        // parent's, a reminder's repeat count in its rule.
+        "SubjectEditForm 编辑框1", "ContactCardEditForm 编辑框循环次数",
         "DocumentTypeSettingsForm 组合框1", "DocumentTypeSettingsForm 组合框2", "DocumentTypeSettingsForm 组合框3",
     };
     return names;
@@ -364,11 +426,6 @@ void checkWidthOf(QWidget* box, const std::string& place, const std::string& cap
         tally.faults.insert(place + ": no refusal naming " + caption + " for " + std::to_string(rule.width + 1) + " bytes");
 }
 
-std::string withoutKind(const std::string& where)
-{
-    return where.rfind("GenericDocumentForm", 0) == 0 ? std::string("GenericDocumentForm") : where;
-}
-
 // The caption of the box as the window shows it: a label's text without its colon.
 bool windowShowsCaption(forms::Window& window, const std::string& caption)
 {
@@ -395,7 +452,7 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
         FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr;
         if (!panel || !panels.insert(panel).second) continue;
         if (panel->editor()) panelEditors.insert(panel->editor()->widget());
-        if (!widget->isVisibleTo(window.widget())) continue;
+        if (!widget->isVisibleTo(window.widget()) || !firstMeeting(tally, "panel texts", panel)) continue;
         const std::string place = where + " " + forms::fromQ(widget->objectName());
         const std::string table = panel->storedTable();
         bool typeable = false;
@@ -419,7 +476,9 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
             tally.faults.insert(place + ": a field panel saved nowhere known");
     }
     for (QWidget* box : boxes) {
-        if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled()) continue;
+        if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
+            !firstMeeting(tally, "texts", box))
+            continue;
         if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly()) continue;
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box); plain && plain->isReadOnly()) continue;
         // A date or number box has its own reading; a combo box's text is named by the combo box.
@@ -443,7 +502,7 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
     }
 }
 
-void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
+void checkShown(forms::Window& window, const std::string& where, Tally& tally)
 {
     checkStoredTexts(window, where, tally);
     checkBoxes<QLineEdit>(window, where, tally);
@@ -452,6 +511,62 @@ void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
     checkNumberCells(window, where, tally);
     checkDateBoxes(window, where, tally);
     checkPanelDates(window, where, tally);
+}
+
+// What is shown, then every page of every page control as a click on its tab shows it (a window
+// may fill a page only when it is chosen), pages within pages too; the page first shown is shown again.
+void checkPages(forms::Window& window, const std::string& where, Tally& tally)
+{
+    checkShown(window, where, tally);
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* pages = dynamic_cast<forms::PageControl*>(window.find(forms::fromQ(widget->objectName())));
+        if (!pages || pages->widget() != widget || !widget->isVisibleTo(window.widget()) ||
+            !firstMeeting(tally, "pages", pages))
+            continue;
+        const int first = pages->currentItem();
+        for (int i = 0; i < pages->itemCount(); ++i) {
+            if (i == first || !pages->itemVisible(i) || !pages->itemEnabled(i)) continue;
+            pages->clickItem(i);
+            forms::pumpEvents();
+            if (pages->currentItem() != i) continue;
+            tally.pagesShown.insert(where + " " + pages->name() + ": " + pages->itemCaption(i));
+            checkPages(window, where, tally);
+        }
+        if (first >= 0) pages->clickItem(first);
+        forms::pumpEvents();
+    }
+}
+
+// Boxes no page showed (shown only after some choice): each still says where its text is kept.
+void checkHiddenBoxes(forms::Window& window, const std::string& where, Tally& tally)
+{
+    std::set<const QWidget*> panelEditors;
+    for (QWidget* widget : window.widget()->findChildren<QWidget*>()) {
+        auto* canvas = dynamic_cast<forms::DrawPanel*>(window.find(forms::fromQ(widget->objectName())));
+        if (FieldPanel* panel = canvas && canvas->widget() == widget ? FieldPanel::listeningTo(canvas) : nullptr; panel && panel->editor())
+            panelEditors.insert(panel->editor()->widget());
+    }
+    std::vector<QWidget*> boxes;
+    for (QLineEdit* b : window.widget()->findChildren<QLineEdit*>())
+        if (!b->isReadOnly()) boxes.push_back(b);
+    for (QPlainTextEdit* b : window.widget()->findChildren<QPlainTextEdit*>())
+        if (!b->isReadOnly()) boxes.push_back(b);
+    for (QWidget* box : boxes) {
+        if (panelEditors.count(box) || tally.met["texts"].count(box) || !box->isEnabled() ||
+            qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            continue;
+        std::string name = forms::fromQ(box->objectName());
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget())) name = forms::fromQ(combo->objectName());
+        if (box->property(forms::kStoredColumn).toString().isEmpty() && !notStored().count(withoutKind(where) + " " + name))
+            tally.faults.insert(where + " " + name + ": where is its text stored? (hidden)");
+    }
+}
+
+void checkWindow(forms::Window& window, const std::string& where, Tally& tally)
+{
+    tally.met.clear();
+    checkPages(window, where, tally);
+    checkHiddenBoxes(window, where, tally);
 }
 
 std::string faultLines(const std::set<std::string>& lines)
@@ -513,31 +628,66 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     }
 
     std::set<std::string> checked;
-    // The document window once for each kind of document the shop keeps, and every other window.
-    std::vector<std::string> names;
-    for (const RecordRow& kind : dbConnection.query("select ID from klb order by ID"))
-        names.push_back("GenericDocumentForm|" + kind.get("ID"));
-    for (const std::string& name : registeredWindowNames())
-        if (name != "GenericDocumentForm") names.push_back(name);
-    for (const std::string& entry : names) {
-        const std::string name = entry.substr(0, entry.find('|'));
-        if (name != entry) documentKindId = entry.substr(name.size() + 1);
-        if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm") continue;
+    // Each window opened checks what it shows and each window it opens in turn.
+    auto checkOpened = [&](const std::function<void()>& open, const std::string& label) {
         for (int i = 0; i < 3; ++i)
             platform::scriptedModalSteps().push_back([&](forms::Window& w) {
-                checked.insert(w.formName() + documentKindId);
-                checkWindow(w, w.formName() + documentKindId, tally);
+                checked.insert(w.formName() + label);
+                checkWindow(w, w.formName() + label, tally);
                 for (int k = 0; k < 4; ++k) platform::scriptedMessageAnswers().push_back(7);
             });
-        openWindow(name, {WindowPlacement::Modal, &main, std::string()});
+        open();
         platform::scriptedModalSteps().clear();
         platform::scriptedMessageAnswers().clear();
         closeOwnedWindows();
         forms::pumpEvents();
-        documentKindId.clear();
+    };
+    // Each kind of document the shop keeps in the window that kind opens in (a receipt, a transfer,
+    // a settlement have their own), as a new document; the repair order is a page, met above.
+    for (const RecordRow& kind : dbConnection.query("select ID from klb where KMC<>'wxsj' order by ID")) {
+        const std::string id = kind.get("ID");
+        checkOpened([&] { openDocument(id, std::string(), 0, 1); }, id);
     }
-    std::printf("windows %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n", checked.size(),
-                tally.editBoxes, tally.numberCells, tally.dateBoxes, tally.panelDates.size());
+    for (const std::string& name : registeredWindowNames()) {
+        if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm" || name == "GenericDocumentForm")
+            continue;
+        checkOpened([&] { openWindow(name, {WindowPlacement::Modal, &main, std::string()}); }, std::string());
+    }
+    // Windows opened only for a chosen row: an item's opening balance, as 期初设置 opens it for a
+    // part, a partner and an account (the new database has no part).
+    dbConnection.execute("insert into pjsj (BH, MC) values ('PJ1', '压缩机')");
+    for (const auto& [kind, table] : {std::pair{opening::kPart, "pjsj"}, {opening::kPartner, "khsj"}, {opening::kAccount, "kjkm"}}) {
+        const RecordList rows = dbConnection.query(std::string("select ID from ") + table + " order by ID limit 1");
+        if (rows.count() == 0) {
+            tally.faults.insert(std::string("no ") + table + " row to open 期初设置 for");
+            continue;
+        }
+        openingBalanceKind = kind;
+        openingBalanceItemId = rows.at(1).get("ID");
+        checkOpened([&] { openWindow("OpeningBalanceEditForm", {WindowPlacement::Modal, &main, std::string()}); },
+                    std::to_string(kind));
+    }
+    openingBalanceItemId.clear();
+    // A subject as its tree opens it for editing; a repair order's follow-up visit and service
+    // progress as the order list opens them for the chosen order.
+    const std::string subject = dbConnection.query("select ID from kjkm order by ID limit 1").at(1).get("ID");
+    dbConnection.execute("insert into wxsj (BH, KHXM) values ('WX1', '王先生')");
+    const std::string order = dbConnection.query("select ID from wxsj order by ID desc limit 1").at(1).get("ID");
+    const std::pair<const char*, std::function<void()>> chosen[] = {
+        {"SubjectEditForm", [&] { subjectEditParent = subjectEditId = subject; }},
+        {"FollowUpVisitForm", [&] { visitOrderId = order; }},
+        {"ServiceProgressForm", [&] { serviceProgressOrderId = order; }},
+    };
+    for (const auto& [name, choose] : chosen) {
+        const std::size_t before = checked.size();
+        choose();
+        checkOpened([&] { openWindow(name, {WindowPlacement::Modal, &main, std::string()}); }, std::string());
+        if (checked.size() == before) tally.faults.insert(std::string(name) + ": not opened for its row");
+    }
+    std::printf("windows %zu, pages %zu, edit boxes %d, number columns %d, date boxes %d, panel date fields %zu\n",
+                checked.size(), tally.pagesShown.size(), tally.editBoxes, tally.numberCells, tally.dateBoxes,
+                tally.panelDates.size());
+    std::printf("pages shown:\n%s", faultLines(tally.pagesShown).c_str());
     std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
     std::printf("text held to its column:\n%s", faultLines(tally.storedTexts).c_str());
     for (const auto& [caption, met] : tally.numberRules) {

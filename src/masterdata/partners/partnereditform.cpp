@@ -66,6 +66,7 @@ PartnerEditForm::PartnerEditForm()
     lockBox.placeIn(pages, 1);
     lockBox.setCaption("锁定（禁止删除）");
     remarkBox.placeIn(pages, 2);
+    holdToColumn(remarkBox, "khsj", "BZ", "备注");
     childAddButton.placeIn(pages, 3);
     childDeleteButton.placeIn(pages, 3);
     childLabel.placeIn(pages, 3);

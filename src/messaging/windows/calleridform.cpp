@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -78,6 +79,7 @@ CallerIdForm::CallerIdForm()
         高级选择夹1.placeOnPage(*c, 1);
     选择框按电话.setCaption("按电话显示");
     编辑框详情.setReadOnly(true);
+    holdToColumn(编辑框留言, "ldrz", "LY", "留言");
     超级列表框留言.addColumn("序号", 50);
     超级列表框留言.addColumn("日期", 90);
     超级列表框留言.addColumn("留言", 370);

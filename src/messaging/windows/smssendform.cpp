@@ -1,6 +1,7 @@
 #include "messaging/windows/smssendform.h"
 
 #include "common/dialogs/waitform.h"
+#include "common/fieldpanel/panelvalues.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -132,6 +133,8 @@ SmsSendForm::SmsSendForm(std::string mode_)
     超级按钮模板保存.on(ev::Clicked, [this](const Event&) { return saveSmsTemplate(), 0; });
     组合框2.on(ev::SelectionChanged, [this](const Event&) { return insertSmsPlaceholder(), 0; });
     编辑框模板.on(ev::KeyDown, [](const Event& e) { return e.a == forms::vk::Return ? 0 : 1; });
+    holdToColumn(编辑框模板名称, "jcxx", "MC", "模板名称");
+    holdToColumn(编辑框模板, "jcxx", "BZ", "模板内容");
 }
 
 void SmsSendForm::layoutSmsSendForm()
