@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/fieldpanel/panelvalues.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -37,13 +38,16 @@ std::string phoneCondition(const std::string& number)
 // closed without a choice.
 long long resolveCustomer(const std::string& name, const std::string& phone, const std::string& mobile)
 {
+    // A store's operator finds only the partners his pickers list: another store's customer with
+    // the same phone is not his to bill.
+    const std::string store = operatorPartnerStoreCondition();
     std::string condition = phoneCondition(phone) + phoneCondition(mobile);
     if (!platform::trimBlanks(condition).empty()) {
-        condition.replace(condition.find("or"), 2, "where");
-        const RecordList rows = masterTables.listCustomers(condition);
+        condition.replace(condition.find("or"), 2, "where (");
+        const RecordList rows = masterTables.listCustomers(condition + ")" + store);
         return rows.count() > 0 ? rows.at(1).getId() : -1;
     }
-    const RecordList rows = masterTables.listCustomers(" where MC =" + quoteSql(name));
+    const RecordList rows = masterTables.listCustomers(" where MC =" + quoteSql(name) + store);
     if (rows.count() == 0) return -1;
     customerConflictRows = rows;
     customerConflictChoice = 0;

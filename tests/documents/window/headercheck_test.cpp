@@ -154,6 +154,42 @@ TEST_F(HeaderCheck, APhoneFindsThePartnerWithoutAsking)
     EXPECT_EQ(before, newestPartner());
 }
 
+// A store's operator without 共享基础信息 finds by phone or name only his store's customers, as his
+// picker lists them; another store's customer with the same phone is registered anew for his store.
+TEST_F(HeaderCheck, AStoresOperatorFindsOnlyHisStoresCustomerByPhoneOrName)
+{
+    run("update khsj set MDID = '1' where ID > 0");
+    run("insert into khsj (ID, BH, MC, GDDH, YDDH, KFBZ, MDID) values (30, 'DW-0030', '孙八', '', '13911112222', '真', '2')");
+    currentStoreId = "2";
+    currentOperatorRow.set("ID", "3");  // the administrator holds every right
+    struct Case {
+        const char* rights;
+        const char* phone;
+        const char* partner;  // empty: a new customer
+    };
+    for (const Case& c : {Case{"#0000=1#5225=0#", "8888", ""}, Case{"#0000=1#5225=0#", "1391111", "30"},
+                          Case{"#0000=1#", "8888", "20"}}) {
+        SCOPED_TRACE(std::string(c.rights) + c.phone);
+        currentOperatorRow.set("QX", c.rights);
+        header.clear();
+        registration.clear();
+        build({{"DWID", "客户", "钱七"}, {"GDDH", "电话", c.phone}});
+        EXPECT_EQ("", check(1));
+        if (*c.partner)
+            EXPECT_EQ(c.partner, header.get("DWID"));
+        else
+            EXPECT_FALSE(registration.empty()) << header.get("DWID");
+    }
+    // Namesakes of another store are not offered.
+    currentOperatorRow.set("QX", "#0000=1#5225=0#");
+    registration.clear();
+    build({{"DWID", "客户", "钱七"}});
+    EXPECT_EQ("", check(1));
+    EXPECT_TRUE(shownConflicts.empty());
+    EXPECT_FALSE(registration.empty());
+    currentStoreId = "";
+}
+
 TEST_F(HeaderCheck, NamesakesAreOfferedForAChoice)
 {
     build({{"DWID", "客户", "钱七"}, {"GDDH", "电话", "   "}});
