@@ -108,25 +108,66 @@ bool fewCandidates(const std::vector<std::string>& narrowing)
     return false;
 }
 
+// Whether the date column has an index on the kind and it (WXYGH, offered too, has none).
+bool hasDatesIndex(const std::string& column)
+{
+    static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"};
+    const std::string upper = platform::upperAsciiGbk(column);
+    for (const char* name : indexed)
+        if (upper == name) return true;
+    return false;
+}
+
+// The orders of the kind a bounded read of the dates' index finds under the condition, counting
+// no further than limit (nothing read counts as limit).
+long long datedOrders(const std::string& condition, long long limit)
+{
+    const RecordList rows = genericTables.queryList("select count(*) as n from (select 1 from wxsj where KID ='1' and " + condition +
+                                                    " limit " + std::to_string(limit) + ")");
+    return rows.count() > 0 ? static_cast<long long>(readNumber(rows.at(1).get("n"))) : limit;
+}
+
+// Whether the page reads the range through the dates' index and sorts it, rather than walking the
+// orders newest first. The walk passes every order dated after the range before it finds one, and
+// reads on to the oldest order when the range holds less than a page; the index reads the range
+// whole. So the index serves a range of few orders, or one the walk would reach only past many
+// times its orders; today's walk stays for a wide range and for the newest days when they are full.
+// Both counts read the index alone, no further than the comparison needs.
+bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
+{
+    if (!hasDatesIndex(column)) return false;
+    std::string range;
+    if (!c.startDate.empty()) range += column + ">= " + quoteSql(c.startDate);
+    if (!c.endDate.empty()) range += (range.empty() ? "" : " and ") + column + "<= " + quoteSql(c.endDate + " 23:59");
+    const long long inRange = datedOrders(range, kDatedOrdersTheListSorts);
+    if (inRange < kFewDatedOrders) return true;
+    if (inRange >= kDatedOrdersTheListSorts || c.endDate.empty()) return false;
+    const long long walked = inRange * kWalkedOrdersPerSortedOrder;
+    return datedOrders(column + "> " + quoteSql(c.endDate + " 23:59"), walked) >= walked;
+}
+
 }  // namespace
 
 std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
 {
-    // The page keeps the kind's and the dates' indexes out; so does the count when the substring
-    // index picks the orders, which else would seek each candidate through the kind's index first,
-    // or read every order of the dates ticked.
+    // The page keeps the kind's and the dates' indexes out and walks, unless the dates' index serves
+    // the range better (datesLeadThePage); so does the count when the substring index picks the
+    // orders, which else would seek each candidate through the kind's index first, or read every
+    // order of the dates ticked.
     std::vector<std::string> narrowing;
     const std::string search = searchConditions(c, isColumn, narrowing);
     const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
     const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
-    const std::string plus = use == StatementUse::Page || candidatesLead ? "+" : "";
+    const std::string column = dateColumnOf(c.dateColumnSetting);
+    const bool walk = use == StatementUse::Page && !candidatesLead && !(dated && datesLeadThePage(c, column));
+    const std::string plus = walk || candidatesLead ? "+" : "";
     std::string where = " where " + plus + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {
-        const std::string column = plus + "wxsj." + dateColumnOf(c.dateColumnSetting);
-        if (!c.startDate.empty()) where += " and " + column + ">= " + quoteSql(c.startDate);
-        if (!c.endDate.empty()) where += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+        const std::string dates = plus + "wxsj." + column;
+        if (!c.startDate.empty()) where += " and " + dates + ">= " + quoteSql(c.startDate);
+        if (!c.endDate.empty()) where += " and " + dates + "<= " + quoteSql(c.endDate + " 23:59");
     }
     // The store scope holds whatever the header shows; own orders only, in an imposed store too,
     // unless the operator picked the store himself.
@@ -183,7 +224,9 @@ std::string orderListStatement(const std::vector<std::string>& columnNames, cons
 std::string orderListSortClause(bool oldestFirst, bool byRepairer)
 {
     if (oldestFirst) return " order by wxsj.id";
-    if (byRepairer) return " order by wxsj.WXYXM";
+    // A repairer's orders in the order of their keys, as the walk found them, whichever index read
+    // them, and each on one page only.
+    if (byRepairer) return " order by wxsj.WXYXM, wxsj.id";
     return " order by wxsj.id desc";
 }
 

@@ -168,7 +168,7 @@ TEST(OrderListStatement, SelectsTheTemplateColumnsAndWhatTheGridNeeds)
 TEST(OrderListStatement, SortOrderFirstSwitchWins)
 {
     EXPECT_EQ(" order by wxsj.id", orderListSortClause(true, true));
-    EXPECT_EQ(" order by wxsj.WXYXM", orderListSortClause(false, true));
+    EXPECT_EQ(" order by wxsj.WXYXM, wxsj.id", orderListSortClause(false, true));
     EXPECT_EQ(" order by wxsj.id desc", orderListSortClause(false, false));
     EXPECT_EQ("SHRQ", dateColumnOf("SHRQ"));
     EXPECT_EQ("RQ", dateColumnOf("ZDRQ"));

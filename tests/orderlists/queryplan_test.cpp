@@ -51,6 +51,10 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
 
     OrderListConditions undated = lastThirtyDays();
     undated.headerFieldCount = 2;
+    // A busy shop: the last days hold more orders than a range read through the dates' index may,
+    // none of them in a state the list ticks.
+    run("insert into wxsj (ID, KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kFewDatedOrders) + ") select 100 + v, '1', '2024-03-04 10:00' from n");
     for (const OrderListConditions* c : {&all, &oneStore, &searched, &installation, &undated}) {
         const std::string plan = sqliteTool("explain query plan " + page(*c));
         EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
