@@ -118,32 +118,28 @@ bool hasDatesIndex(const std::string& column)
     return false;
 }
 
-// The orders of the kind a bounded read of the dates' index finds under the condition, counting
-// no further than limit (nothing read counts as limit).
-long long datedOrders(const std::string& condition, long long limit)
-{
-    const RecordList rows = genericTables.queryList("select count(*) as n from (select 1 from wxsj where KID ='1' and " + condition +
-                                                    " limit " + std::to_string(limit) + ")");
-    return rows.count() > 0 ? static_cast<long long>(readNumber(rows.at(1).get("n"))) : limit;
-}
-
 // Whether the page reads the range through the dates' index and sorts it, rather than walking the
-// orders newest first. The walk passes every order dated after the range before it finds one, and
-// reads on to the oldest order when the range holds less than a page; the index reads the range
-// whole. So the index serves a range of few orders, or one the walk would reach only past many
-// times its orders; today's walk stays for a wide range and for the newest days when they are full.
-// Both counts read the index alone, no further than the comparison needs.
+// rows newest first. The walk passes every row keyed above the range's newest order (of any kind)
+// before it finds one, and reads on to the oldest row when the range holds less than a page; the
+// index reads the range whole. So the index serves a range of few orders, or one the walk would
+// reach only past many times its orders; today's walk stays for a wide range and for the newest
+// days when they are full. One bounded read of the index alone counts the range and finds its
+// newest key.
 bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 {
     if (!hasDatesIndex(column)) return false;
     std::string range;
-    if (!c.startDate.empty()) range += column + ">= " + quoteSql(c.startDate);
-    if (!c.endDate.empty()) range += (range.empty() ? "" : " and ") + column + "<= " + quoteSql(c.endDate + " 23:59");
-    const long long inRange = datedOrders(range, kDatedOrdersTheListSorts);
+    if (!c.startDate.empty()) range += " and " + column + ">= " + quoteSql(c.startDate);
+    if (!c.endDate.empty()) range += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+    const RecordList read = genericTables.queryList("select count(*) as n, max(ID) as newest from (select ID from wxsj where KID ='1'" +
+                                                    range + " limit " + std::to_string(kDatedOrdersTheListSorts) + ")");
+    if (read.count() == 0) return false;
+    const double inRange = readNumber(read.at(1).get("n"));
     if (inRange < kFewDatedOrders) return true;
-    if (inRange >= kDatedOrdersTheListSorts || c.endDate.empty()) return false;
-    const long long walked = inRange * kWalkedOrdersPerSortedOrder;
-    return datedOrders(column + "> " + quoteSql(c.endDate + " 23:59"), walked) >= walked;
+    if (inRange >= kDatedOrdersTheListSorts) return false;
+    const RecordList top = genericTables.queryList("select max(ID) as top from wxsj");
+    if (top.count() == 0) return false;
+    return readNumber(top.at(1).get("top")) - readNumber(read.at(1).get("newest")) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
 }  // namespace
@@ -159,10 +155,13 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
     const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
     const std::string column = dateColumnOf(c.dateColumnSetting);
-    const bool walk = use == StatementUse::Page && !candidatesLead && !(dated && datesLeadThePage(c, column));
-    const std::string plus = walk || candidatesLead ? "+" : "";
+    const bool datesLead = dated && !candidatesLead && hasDatesIndex(column) && (use == StatementUse::Count || datesLeadThePage(c, column));
+    const std::string plus = !datesLead && (use == StatementUse::Page || candidatesLead) ? "+" : "";
+    // Where the dates lead, the list's and the states' terms are kept from the kind's indexes too:
+    // the engine, weighing the dates' index alone, prepares the statement in two thirds of the time.
+    const std::string other = datesLead ? "+" : "";
     std::string where = " where " + plus + "KID ='1'";
-    where += c.listKind == kInstallationKind ? " and ZH ='1'" : " and (ZH is null or ZH<>'1')";
+    where += c.listKind == kInstallationKind ? " and " + other + "ZH ='1'" : " and (" + other + "ZH is null or " + other + "ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {
         const std::string dates = plus + "wxsj." + column;
@@ -174,7 +173,7 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     where += storeCondition("wxsj.MDID", c.store);
     if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
     std::string states;
-    for (const std::string& state : c.tickedStates) states += (states.empty() ? "HHZT = " : " or HHZT = ") + quoteSql(state);
+    for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : " or ") + other + "HHZT = " + quoteSql(state);
     if (!states.empty()) where += " and (" + states + ")";
     where += search;
     return where;

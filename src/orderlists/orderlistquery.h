@@ -65,13 +65,14 @@ std::string listColumnName(const std::string& key);
 // substring index picks the orders of a searched fragment: then it leads both, the count only
 // where no date bound is ticked or a fragment has fewer candidates than kCandidatesTheCountReads.
 // A ticked range of fewer than kFewDatedOrders orders, or of fewer than kDatedOrdersTheListSorts
-// with kWalkedOrdersPerSortedOrder times as many dated after it, is read by the page through the
-// dates' index too (counted there, no further than these numbers): the walk would pass them all.
+// whose newest order has kWalkedRowsPerSortedOrder times as many rows keyed above it, is read by the
+// page through the dates' index too (counted there, no further than kDatedOrdersTheListSorts): the
+// walk would pass them all.
 enum class StatementUse { Page, Count };
 inline constexpr int kCandidatesTheCountReads = 2000;
 inline constexpr int kFewDatedOrders = 2000;
 inline constexpr int kDatedOrdersTheListSorts = 100000;
-inline constexpr int kWalkedOrdersPerSortedOrder = 3;
+inline constexpr int kWalkedRowsPerSortedOrder = 3;
 
 // A date the list's range takes: a real calendar day from 1900 to 2100 (time of day allowed).
 bool isSearchableDate(const std::string& text);

@@ -1,5 +1,5 @@
 // A date range of the repair list: its page reads the range through the dates' index when the walk
-// from the newest order down would pass many more orders than the range holds, and keeps the walk
+// from the newest row down would pass many more rows than the range holds orders, and keeps the walk
 // where the newest days fill the page; either way the same orders in the same order, page by page.
 #include "data/tables/freshdb.h"
 
@@ -118,6 +118,11 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
             EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << k.what << "\n" << pagePlan;
         }
     }
+    // The newest days' orders keyed below many documents of other kinds: the walk would pass those.
+    run("insert into wxsj (KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < 30000) "
+        "select '3', '2024-06-30 10:00' from n");
+    const std::string newestDays = page(range("2024-06-01", "2024-06-30"), orderListSortClause(false, false));
+    EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_rq"));
 }
 
 TEST_F(DatedPage, EitherWayTheSameOrdersInTheSameOrderPageByPage)

@@ -41,7 +41,8 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     EXPECT_EQ(" where KID ='1' and ZH ='1'", orderListWhere(c, someColumns));
 
     c = threeFieldHeader();
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.RQ>= '2024-03-01' and wxsj.RQ<= '2024-03-05 23:59'",
+    // The count through the dates' index: the list's and the states' terms kept from the kind's indexes.
+    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.RQ>= '2024-03-01' and wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns));
     EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns, StatementUse::Page));
@@ -49,12 +50,12 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     c.store = "3";
     c.storeChosen = true;
     c.ownOrdersOnly = true;  // a store he chose himself takes its place
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3'",
               orderListWhere(c, someColumns));
     c.storeChosen = false;  // his own store imposed on him: still his own orders in it
     c.operatorName = "李四";
-    EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3' and WXYXM like '%李四%' escape '\\'",
               orderListWhere(c, someColumns));
     c.dateBoxTicked = false;
@@ -88,7 +89,8 @@ TEST(OrderListWhere, ATickedDateBoxLimitsTheListWhateverTheHeadersFieldCount)
         c.startDate = k.start;
         c.endDate = k.end;
         c.dateBoxTicked = k.ticked;
-        EXPECT_EQ(std::string(" where KID ='1' and (ZH is null or ZH<>'1')") + k.dates, orderListWhere(c, someColumns))
+        const std::string list = *k.dates ? " where KID ='1' and (+ZH is null or +ZH<>'1')" : " where KID ='1' and (ZH is null or ZH<>'1')";
+        EXPECT_EQ(list + k.dates, orderListWhere(c, someColumns))
             << k.fields << " fields, " << k.start << " to " << k.end;
     }
 }
@@ -126,7 +128,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     const std::string where = orderListWhere(c, someColumns);
     EXPECT_NE(std::string::npos, where.find("wxsj.RQ>= '2024-03-01'' or ''1''=''1' and wxsj.RQ<= 'x'' -- 23:59'"));
     EXPECT_NE(std::string::npos, where.find(" and wxsj.MDID = '3'' or 1=1 --'"));
-    EXPECT_NE(std::string::npos, where.find(" and (HHZT = '待修' or HHZT = 'o''k')"));
+    EXPECT_NE(std::string::npos, where.find(" and (+HHZT = '待修' or +HHZT = 'o''k')"));
     // DWID searches the name; keys that are no column of wxsj stay out.
     EXPECT_NE(std::string::npos, where.find(" and (wxsj.KHXM like '%O''Neil%' escape '\\' or wxsj.KHXM like '%O''Neil%' escape '\\')"));
     EXPECT_EQ(std::string::npos, where.find("NOPE"));
