@@ -2,7 +2,8 @@
 // and of a customer's name, each page and count against the same list looked up by the whole value
 // through an ordinary index (made on the benchmark's copy only), and a page turn of the list, the
 // data layer's page with the count kept, against the page statement alone. Prints the time the
-// substring index took to add to the older file when this run added it.
+// substring index took to add to the older file when this run added it. Then the list over four
+// date ranges, every state ticked, against plain statements through the best index.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -12,6 +13,7 @@
 #include "data/sqltext.h"
 #include "orderlists/orderlistquery.h"
 #include "platform/codepage.h"
+#include "platform/datetime.h"
 #include "platform/files.h"
 #include "plainread.h"
 #include "ratioreporter.h"
@@ -19,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +115,117 @@ void addSearchFigure(const std::string& key, const std::string& name, const orde
                        }});
 }
 
+// CPU milliseconds of the thread a call takes: the least of a few, as the quickest shows the statement's own cost.
+double quickestMilliseconds(const std::function<void()>& call)
+{
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        const double start = threadCpuSeconds();
+        call();
+        best = std::min(best, (threadCpuSeconds() - start) * 1e3);
+    }
+    return best;
+}
+
+// A page and its count read by plain statements: the reference of a date range's figure.
+struct PlainRead {
+    std::string page, count, pageWay, countWay;
+};
+
+// The same orders as the list's statements, read by plain statements through the best index: of
+// the dates' index, the kind's and states' index and the walk of the key, the quickest for the page
+// and for the count, each timed here on its own.
+PlainRead bestPlainRead(const orderlists::OrderListConditions& c)
+{
+    using orderlists::StatementUse;
+    const std::string listed = orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Count);
+    const std::string where = orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count);
+    const std::string from = " from wxsj ";
+    PlainRead best;
+    double pageMs = 1e300, countMs = 1e300;
+    // A statement the index cannot serve is not prepared at all.
+    auto prepares = [](const std::string& sql) {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        sqlite3_stmt* st = nullptr;
+        const bool ok = sqlite3_prepare_v2(programDatabase.handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK && st;
+        sqlite3_finalize(st);
+        return ok;
+    };
+    for (const char* way : {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}) {
+        std::string page = listed;
+        page.replace(page.find(from), from.size(), from + way + " ");
+        page = sqlrewrite::normalizeJoins(page) + " order by wxsj.id desc limit 0," + std::to_string(kPageSize);
+        const std::string count = "select count(*) as n from wxsj " + std::string(way) + where;
+        if (!prepares(page) || !prepares(count)) continue;
+        if (const double ms = quickestMilliseconds([&] { plainLoop(page); }); ms < pageMs) {
+            pageMs = ms;
+            best.page = page;
+            best.pageWay = way;
+        }
+        if (const double ms = quickestMilliseconds([&] { plainLoop(count); }); ms < countMs) {
+            countMs = ms;
+            best.count = count;
+            best.countWay = way;
+        }
+    }
+    return best;
+}
+
+// The IDs of a page's rows, joined.
+std::string pageIds(const RecordList& rows, const char* column)
+{
+    std::string ids;
+    for (long long i = 1; i <= rows.count(); ++i) ids += rows.at(i).get(column) + ",";
+    return ids;
+}
+
+// The repair list over a ticked date range with every state ticked, as the window reads it at 搜索:
+// the statements built (their choice of index with them), the page and its count through the data
+// layer, against the best plain statements for the same rows. Both must find the same before timing.
+struct DateRangeFigure {
+    std::string key, name, range, pageWay;
+    PlainRead plain;
+    long long orders = 0;
+    double choiceMs = 0;
+};
+std::vector<DateRangeFigure> dateRangeFigures;
+
+bool addDateRangeFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c)
+{
+    ListRead window = listRead(c, 0);
+    Pager found = documentTables.queryPage(window.page, window.count);
+    DateRangeFigure f{key, name, c.startDate + " to " + c.endDate,
+                      window.page.getSql().find("+KID") == std::string::npos ? "dates' index" : "walk", bestPlainRead(c), found.getTotal()};
+    const RecordList plainPage = dbConnection.queryList(f.plain.page);
+    if (pageIds(plainPage, "ID") != pageIds(found.rows(), "ID") || std::atoll(dbConnection.queryFirst(f.plain.count).get("n").c_str()) != found.getTotal()) {
+        std::fprintf(stderr, "%s: the list and the plain statements find different orders\n", key.c_str());
+        return false;
+    }
+    f.choiceMs = quickestMilliseconds([&c] {
+        benchmark::DoNotOptimize(orderlists::orderListWhere(c, orderlists::isOrderColumn, orderlists::StatementUse::Page));
+    });
+    dateRangeFigures.push_back(f);
+    figures.push_back({key, name, 1.5, [c, plain = f.plain](benchmark::State& state) {
+                           runInTurn(
+                               state,
+                               [&] {
+                                   ListRead r = listRead(c, 0);
+                                   Pager p = documentTables.queryPage(r.page, r.count);
+                                   benchmark::DoNotOptimize(p);
+                               },
+                               [&] { benchmark::DoNotOptimize(plainLoop(plain.page) + plainLoop(plain.count)); });
+                       }});
+    return true;
+}
+
+std::string dayText(platform::DateTime day)
+{
+    const platform::DateTimeParts p = platform::splitDateTime(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -172,15 +287,45 @@ int main(int argc, char** argv)
                                [&] { benchmark::DoNotOptimize(plainLoop(alone)); });
                        }});
 
+    // The date ranges of the counter: the window's default of the last 10 days where the shop has no
+    // orders (the 10 days after its last), a month of its second year back, its last 10 days, and
+    // every year of it.
+    const platform::DateTimeParts first = shopdata::orderIntake(1, orders), last = shopdata::orderIntake(orders, orders);
+    const platform::DateTime lastDay = platform::makeDateTime(last.year, last.month, last.day);
+    orderlists::OrderListConditions dated;
+    dated.headerFieldCount = 3;
+    const RecordList states = dbConnection.queryList("select MC from ztk where MC <>'' order by I1,ID");
+    for (long long i = 1; i <= states.count(); ++i) dated.tickedStates.push_back(states.at(i).get("MC"));
+    auto range = [&dated](platform::DateTime from, platform::DateTime to) {
+        orderlists::OrderListConditions c = dated;
+        c.startDate = dayText(from);
+        c.endDate = dayText(to);
+        return c;
+    };
+    const platform::DateTime pastMonth = platform::makeDateTime(first.year, 3, 1);
+    if (!addDateRangeFigure("EmptyRange", "repair list empty range", range(lastDay + 1, lastDay + 10)) ||
+        !addDateRangeFigure("PastMonth", "repair list past month", range(pastMonth, platform::makeDateTime(first.year, 4, 1) - 1)) ||
+        !addDateRangeFigure("Last10Days", "repair list last 10 days", range(lastDay - 9, lastDay)) ||
+        !addDateRangeFigure("AllYears", "repair list all years",
+                            range(platform::makeDateTime(first.year, first.month, first.day), lastDay)))
+        return 1;
+
     for (const Figure& f : figures)
         benchmark::RegisterBenchmark(("InTurn/" + f.key).c_str(), f.run)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios, the two sides run in turn in this run:\n");
     for (const Figure& f : figures) {
-        reporter.printInTurn(f.name, "InTurn/" + f.key, f.target);
-        std::printf("    %.1f ms against %.1f ms CPU\n", reporter.inTurnSideMilliseconds("InTurn/" + f.key, true),
-                    reporter.inTurnSideMilliseconds("InTurn/" + f.key, false));
+        const std::string run = "InTurn/" + f.key;
+        if (reporter.inTurnSideMilliseconds(run, true) <= 0) continue;
+        reporter.printInTurn(f.name, run, f.target);
+        const auto [low, high] = reporter.inTurnRange(run);
+        std::printf("    %.1f ms against %.1f ms CPU; ratios %.3f to %.3f\n", reporter.inTurnSideMilliseconds(run, true),
+                    reporter.inTurnSideMilliseconds(run, false), low, high);
+        for (const DateRangeFigure& d : dateRangeFigures)
+            if (d.key == f.key)
+                std::printf("    %s, %lld orders: the page by the %s (choosing it %.2f ms); plain page %s, count %s\n", d.range.c_str(),
+                            d.orders, d.pageWay.c_str(), d.choiceMs, d.plain.pageWay.c_str(), d.plain.countWay.c_str());
     }
     benchmark::Shutdown();
     return 0;
