@@ -320,8 +320,8 @@ int main(int argc, char** argv)
         if (reporter.inTurnSideMilliseconds(run, true) <= 0) continue;
         reporter.printInTurn(f.name, run, f.target);
         const auto [low, high] = reporter.inTurnRange(run);
-        std::printf("    %.1f ms against %.1f ms CPU; ratios %.3f to %.3f\n", reporter.inTurnSideMilliseconds(run, true),
-                    reporter.inTurnSideMilliseconds(run, false), low, high);
+        const double a = reporter.inTurnSideMilliseconds(run, true), b = reporter.inTurnSideMilliseconds(run, false);
+        std::printf("    %.*f ms against %.*f ms CPU; ratios %.3f to %.3f\n", a < 10 ? 3 : 1, a, b < 10 ? 3 : 1, b, low, high);
         for (const DateRangeFigure& d : dateRangeFigures)
             if (d.key == f.key)
                 std::printf("    %s, %lld orders: the page by the %s (choosing it %.2f ms); plain page %s, count %s\n", d.range.c_str(),

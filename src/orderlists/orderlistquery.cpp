@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/listwindow/storefilter.h"
 #include "common/money.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/searchindex.h"
 #include "data/sqltext.h"
@@ -124,22 +125,25 @@ bool hasDatesIndex(const std::string& column)
 // index reads the range whole. So the index serves a range of few orders, or one the walk would
 // reach only past many times its orders; today's walk stays for a wide range and for the newest
 // days when they are full. One bounded read of the index alone counts the range and finds its
-// newest key.
+// newest key, named so that a file without the index (one that could not be given it) reads
+// nothing and keeps the walk rather than reading every order here, before the wait sheet.
 bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 {
     if (!hasDatesIndex(column)) return false;
     std::string range;
     if (!c.startDate.empty()) range += " and " + column + ">= " + quoteSql(c.startDate);
     if (!c.endDate.empty()) range += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
-    const RecordList read = genericTables.queryList("select count(*) as n, max(ID) as newest from (select ID from wxsj where KID ='1'" +
-                                                    range + " limit " + std::to_string(kDatedOrdersTheListSorts) + ")");
-    if (read.count() == 0) return false;
-    const double inRange = readNumber(read.at(1).get("n"));
+    std::string failure;
+    const std::string read = dbConnection.queryValueQuietly(
+        "select count(*) || '|' || ifnull(max(ID), 0) || '|' || (select ifnull(max(ID), 0) from wxsj) from (select ID from wxsj "
+        "indexed by wxsj_kid_" + platform::lowerAsciiGbk(column) + " where KID ='1'" + range + " limit " +
+            std::to_string(kDatedOrdersTheListSorts) + ")",
+        failure);
+    const std::vector<std::string> parts = platform::splitGbkText(read, '|');
+    if (!failure.empty() || parts.size() != 3) return false;
+    const double inRange = readNumber(parts[0]);
     if (inRange < kFewDatedOrders) return true;
-    if (inRange >= kDatedOrdersTheListSorts) return false;
-    const RecordList top = genericTables.queryList("select max(ID) as top from wxsj");
-    if (top.count() == 0) return false;
-    return readNumber(top.at(1).get("top")) - readNumber(read.at(1).get("newest")) >= inRange * kWalkedRowsPerSortedOrder;
+    return inRange < kDatedOrdersTheListSorts && readNumber(parts[2]) - readNumber(parts[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
 }  // namespace

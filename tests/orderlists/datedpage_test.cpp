@@ -125,6 +125,23 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
     EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_rq"));
 }
 
+// A file that could not be given a dates' index (read-only at its opening): the choice reads
+// nothing, says nothing, and the page walks as before, finding the same orders.
+TEST_F(DatedPage, WithoutTheDatesIndexThePageWalksAsBefore)
+{
+    OrderListConditions c = range("2024-03-01", "2024-03-31");
+    c.dateColumnSetting = "PGRQ";
+    const std::string sort = orderListSortClause(false, false);
+    const std::vector<std::string> expected = ids(readBy(c, "NOT INDEXED", sort), 0, 50);
+    ASSERT_EQ((std::vector<std::string>{"10510", "10506", "2502", "2501"}), expected);
+    writeElsewhere("drop index wxsj_kid_pgrq");
+    const std::size_t shown = messageCount();
+    const std::string listed = page(c, sort);
+    EXPECT_NE(std::string::npos, listed.find("+wxsj.PGRQ")) << listed;
+    EXPECT_EQ(expected, ids(listed, 0, 50));
+    EXPECT_EQ(shown, messageCount());
+}
+
 TEST_F(DatedPage, EitherWayTheSameOrdersInTheSameOrderPageByPage)
 {
     OrderListConditions pgrq = range("2024-03-01", "2024-03-31");
