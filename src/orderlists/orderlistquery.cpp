@@ -134,16 +134,18 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     if (!c.startDate.empty()) range += " and " + column + ">= " + quoteSql(c.startDate);
     if (!c.endDate.empty()) range += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
     std::string failure;
-    const std::string read = dbConnection.queryValueQuietly(
-        "select count(*) || '|' || ifnull(max(ID), 0) || '|' || (select ifnull(max(ID), 0) from wxsj) from (select ID from wxsj "
-        "indexed by wxsj_kid_" + platform::lowerAsciiGbk(column) + " where KID ='1'" + range + " limit " +
-            std::to_string(kDatedOrdersTheListSorts) + ")",
-        failure);
-    const std::vector<std::string> parts = platform::splitGbkText(read, '|');
-    if (!failure.empty() || parts.size() != 3) return false;
-    const double inRange = readNumber(parts[0]);
+    const std::vector<std::string> read = platform::splitGbkText(
+        dbConnection.queryValueQuietly("select count(*) || '|' || ifnull(max(ID), 0) from (select ID from wxsj indexed by wxsj_kid_" +
+                                           platform::lowerAsciiGbk(column) + " where KID ='1'" + range + " limit " +
+                                           std::to_string(kDatedOrdersTheListSorts) + ")",
+                                       failure),
+        '|');
+    if (!failure.empty() || read.size() != 2) return false;
+    const double inRange = readNumber(read[0]);
     if (inRange < kFewDatedOrders) return true;
-    return inRange < kDatedOrdersTheListSorts && readNumber(parts[2]) - readNumber(parts[1]) >= inRange * kWalkedRowsPerSortedOrder;
+    if (inRange >= kDatedOrdersTheListSorts) return false;
+    const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj", failure);
+    return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
 }  // namespace
