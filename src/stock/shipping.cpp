@@ -2,8 +2,8 @@
 
 #include "common/dates.h"
 #include "common/money.h"
-#include "data/mastertables.h"
 #include "data/documenttables.h"
+#include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
@@ -93,10 +93,13 @@ namespace {
 std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, RecordList& priced, std::vector<std::string>& statements)
 {
     std::string nature;
+    // Only a kind whose audit books its goods on 39 books them when they ship.
+    bool books = false;
     if (const std::string code = masterTables.getDocumentKind(header.get("KID")).get("KMC"); !code.empty()) {
         DocumentKindRules rules;
         loadLayoutSetting(code, rules, true);
         nature = rules.getStep1Nature();
+        books = ruleIsSet(rules.getPostsFinance()) || ruleIsSet(rules.getTracksStockCost());
     }
     std::map<std::string, double> moved;
     for (RecordRow line : lines) {
@@ -123,7 +126,7 @@ std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, 
         priced.add(std::move(line));
     }
     for (const auto& [warehouse, value] : moved) {
-        if (engine::isZeroAmount(value)) continue;
+        if (!books || engine::isZeroAmount(value)) continue;
         engine::InsertPairs row("djfygl");
         row("DJID", std::to_string(header.getId()))("ZHID", "39")("DWID", header.view("DWID"))("YGID", header.view("YGID"));
         row("KFID", warehouse)("KID", header.view("KID"))("RQ", engine::nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
