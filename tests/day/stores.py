@@ -297,11 +297,11 @@ STEPS = [
 # The branch's own goods warehouse, and what it buys into it and sells out of it with 需发货.
 BRANCH_WAREHOUSE = "分店仓库"
 BOUGHT_THERE, SHIPPED = 3, 1
-SHIP_TICK = (780, week.GOODS_LINE[1])  # 销售单's 需发货 on the first line
+SHIP_TICK = (761, week.GOODS_LINE[1])  # 销售单's 需发货 box on the first line
 # 货运管理, a page of the main window: its toolbar's 收发货 and the list's first row.
-FREIGHT_SHIP, FREIGHT_FIRST_ROW = (40, 176), (300, 318)
+FREIGHT_SHIP, FREIGHT_FIRST_ROW = (35, 175), (300, 316)
 # 收发货: 货运单号 and 确  定.
-WAYBILL_BOX, SHIP_OK = (145, 44), (515, 72)
+WAYBILL_BOX, SHIP_OK = (145, 47), (515, 77)
 WAYBILL = "SF-20261216"
 
 
