@@ -49,13 +49,13 @@ INSERT INTO mdxx (ID, BH, MC, CSJE, YE, BZ, XS) VALUES (1, '001', '总店', 0, 0
 
 -- Document kinds and coding counters. Kinds with XT '1' open in the generic window and number by clBH;
 -- 35 and 36 number in ts (XT '3'); 8 and 37 lost XT '1' in the last fixed upgrade; 25 and 39 are not numbered.
--- MC and DM are unique over all rows, coding rows included.
+-- MC and DM are unique over all rows, coding rows included. {仓库:真} gives the goods kinds the warehouse field.
 INSERT INTO klb (ID, MC, DM, CD, BMFS, FGF, KMC, XT, XS, NO, RQ, PX, SHWL, FX) VALUES
 (1, '维修单', 'WX', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'wxsj', '1', '真', 0, '', 1, '{往来单位:1}{启用单据:真}', '出'),
-(2, '进货单', 'JH', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'jh', '1', '真', 0, '', 2, '{往来单位:1}{启用单据:真}', '进'),
-(33, '进货退货单', 'JT', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'jhth', '1', '真', 0, '', 3, '{往来单位:1}{启用单据:真}', '出'),
-(3, '销售单', 'XS', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'xs', '1', '真', 0, '', 4, '{往来单位:1}{启用单据:真}', '出'),
-(34, '销售退货单', 'ST', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'xsth', '1', '真', 0, '', 5, '{往来单位:1}{启用单据:真}', '进'),
+(2, '进货单', 'JH', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'jh', '1', '真', 0, '', 2, '{往来单位:1}{启用单据:真}{仓库:真}', '进'),
+(33, '进货退货单', 'JT', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'jhth', '1', '真', 0, '', 3, '{往来单位:1}{启用单据:真}{仓库:真}', '出'),
+(3, '销售单', 'XS', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'xs', '1', '真', 0, '', 4, '{往来单位:1}{启用单据:真}{仓库:真}', '出'),
+(34, '销售退货单', 'ST', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'xsth', '1', '真', 0, '', 5, '{往来单位:1}{启用单据:真}{仓库:真}', '进'),
 (14, '订购进货单', 'DG', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'dgjh', '1', '真', 0, '', 6, '{往来单位:2}{启用单据:真}', '进'),
 (31, '缺件申请单', 'QJ', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'qjsq', '1', '真', 0, '', 7, '{往来单位:3}{往来业务类别:2309}{启用单据:真}', '进'),
 (15, '员工借件单', 'JC', '3', 'YYYYMMDD-[0000]', 'YYYYMMDD|-|[0000]', 'ygjc', '1', '真', 0, '', 8, '{往来单位:5}{启用单据:真}', '出'),

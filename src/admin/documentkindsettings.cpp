@@ -102,6 +102,8 @@ bool loadDocumentKindSettings(const std::string& kindId)
     const std::string code = state.editedDocumentKind.get("KMC");
     state.loadedDefinitionRow = masterTables.findSystemSetting(definitionRowCondition(code));
     state.editedKindDefinition.parse(loadLayoutSetting(code));
+    // An older file's goods kinds have no warehouse field: the editor offers it, the save keeps it.
+    if (state.editedDocumentKind.get("XT") == "1") addGoodsWarehouseField(state.editedKindDefinition, code);
     if (state.editedDocumentKind.get("XT") == "1") state.definitionCaptionSource.parse(kindDefinitionTemplate());
     return true;
 }

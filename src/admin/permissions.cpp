@@ -121,8 +121,9 @@ std::vector<RightsNode> permissionTreeNodes()
             add(nodes, accounts, row.get("MC"), codeOf("912", row.get("ID")));
 
     const int kinds = add(nodes, -1, "单据操作权限", 913);
-    RecordList kindRows =
-        documentTables.queryList("select * from klb where XT ='1' and SHWL like'%{启用单据:真}%'order by PX");
+    // The manufacturer settlement is no generic kind, yet its window checks its kind's rights.
+    RecordList kindRows = documentTables.queryList(
+        "select * from klb where (XT ='1' and SHWL like'%{启用单据:真}%') or KMC ='cjjs' order by PX");
     const std::string error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error);

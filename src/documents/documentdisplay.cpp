@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "platform/json/jsonobject.h"
@@ -29,6 +30,17 @@ std::string partCondition(const std::string& partIds)
     return condition;
 }
 
+// The warehouse a new purchase, sale or return of one starts in: 总仓库, or, for an operator who
+// may not use it, the first goods warehouse (no repairer's, no old parts') he may; "" for other kinds.
+std::string defaultGoodsWarehouse(const std::string& kindId)
+{
+    const std::string code = masterTables.getDocumentKind(kindId).get("KMC");
+    if (code != "jh" && code != "jhth" && code != "xs" && code != "xsth") return {};
+    for (const RecordRow& warehouse : masterTables.listWarehouses(" where XS <> '真' and SX1 = '0' and SX2 = '0' order by ID = 1 desc, ID"))
+        if (checkModuleRight("911" + warehouse.get("ID"))) return warehouse.get("ID");
+    return {};
+}
+
 }  // namespace
 
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines)
@@ -40,6 +52,7 @@ RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefil
     header.set("KID", kindId);
     header.set("MDID", currentStoreId);
     if (currentOperatorRow.view("YWY") == "真") header.set("YGID", currentOperatorRow.get("ID"));
+    if (const std::string warehouse = defaultGoodsWarehouse(kindId); !warehouse.empty()) header.set("KFID", warehouse);
     lines.clear();
 
     JsonObject values;

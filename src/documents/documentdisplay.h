@@ -8,7 +8,8 @@
 #include "data/record.h"
 
 // A new document of the kind: BH "[自动]", NO 0, dated now to the minute, in the current store,
-// with the operator as salesman when his YWY is "真". A prefill (JSON from the work-order window)
+// with the operator as salesman when his YWY is "真", a goods kind's in the warehouse it starts in
+// (总仓库, else the first the operator may use). A prefill (JSON from the work-order window)
 // adds GDID and GDBH, KFID, TOKFID and YJYGID when above 0, and its PJIDS (",12,15") make the
 // lines: the part records themselves. lines is emptied first.
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines);

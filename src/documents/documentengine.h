@@ -85,7 +85,9 @@ public:
 
     // Ships lines: what each line has not posted yet (unshippedQuantity) is posted to stock, added
     // to its SL and counted as returned on the line it was returned from (TYDID); the caller's
-    // statements run last, in the same batch. The sold quantity itself never changes.
+    // statements run last, in the same batch. The sold quantity itself never changes. A line that
+    // carries shipprice moves at it: with shipnature as a priced movement of that nature, else as
+    // its cost, written to its CBDJ.
     std::string updateReturnedQuantities(const RecordList& lines, const std::vector<std::string>& extraStatements = {});
     // Inserts and numbers new wxsj headers, all in one batch.
     std::string insertDocumentHeaders(const RecordList& headers);

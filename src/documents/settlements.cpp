@@ -189,8 +189,14 @@ std::string DocumentEngine::updateReturnedQuantities(const RecordList& lines, co
     for (const RecordRow& line : lines) {
         const double quantity = unshippedQuantity(line);
         const std::string q = plainNumber(quantity);
-        batch.push_back(documentTables.makeStockCommand(line.view("mxkfid"), line.view("pjid"), quantity));
-        batch.push_back("update wxmx set SL =" + quoteSql(plainNumber(amount(line.view("mxsl")) + quantity)) +
+        // A purchase's goods enter at their price, averaged in; others move at the cost they carry,
+        // which a new stock row takes as its price.
+        const bool purchase = !line.view("shipnature").empty();
+        const std::string_view price = line.view("shipprice");
+        batch.push_back(documentTables.makeStockCommand(line.view("mxkfid"), line.view("pjid"), quantity, purchase ? price : "",
+                                                        line.view("shipnature"), purchase ? "" : price));
+        const std::string cost = purchase || !line.has("shipprice") ? std::string() : ",CBDJ=" + quoteSql(price);
+        batch.push_back("update wxmx set SL =" + quoteSql(plainNumber(amount(line.view("mxsl")) + quantity)) + cost +
                         " where ID=" + quoteSql(line.view("mxid")));
         if (!line.view("TYDID").empty())
             batch.push_back("update wxmx set TYSL =TYSL+" + q + " where ID=" + quoteSql(line.view("TYDID")));

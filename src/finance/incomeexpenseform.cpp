@@ -79,6 +79,8 @@ IncomeExpenseForm::IncomeExpenseForm()
     标签优惠.setText("优惠：");
     标签合计.setText("合计金额");
     本次结算编辑框.setEditable(true);
+    // These documents give nothing off: the save keeps no discount, so the box takes none.
+    优惠编辑框.setEnabled(false);
 
     frame.changed = &incomeExpenseChanged;
     frame.showHeader = [this] { loadIncomeExpenseDocument(); };
@@ -133,7 +135,7 @@ void IncomeExpenseForm::tell(const std::string& text) { showMessageBox(text, 0, 
 void IncomeExpenseForm::enableInputs(bool enabled)
 {
     for (forms::Control* c : std::initializer_list<forms::Control*>{&往来单位组合框, &帐户组合框, &经手人组合框, &结算方式组合框,
-                                                                    &本次结算编辑框, &应付金额编辑框, &优惠编辑框, &客户选择超级按钮,
+                                                                    &本次结算编辑框, &应付金额编辑框, &客户选择超级按钮,
                                                                     &单号编辑框, &日期框})
         c->setEnabled(enabled);
 }

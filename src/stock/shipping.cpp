@@ -1,7 +1,9 @@
 #include "stock/shipping.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "data/documenttables.h"
+#include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +70,8 @@ FreightButtons freightButtons(const RecordRow& document)
 
 std::string shipmentLinesSql(std::string_view documentId)
 {
-    return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.SL as mxsl,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid from wxmx join pjsj on "
+    return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.SL as mxsl,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid,wxmx.DJ as mxdj,"
+           "wxmx.CBDJ as mxcbdj from wxmx join pjsj on "
            "wxmx.PJID=pjsj.ID where XHY = '真' and wxmx.djid =" +
            quoteSql(documentId);
 }
@@ -78,6 +82,60 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
            ",BFHR=" + quoteSql(f.companyId) + ",HFJG='2',FJRQ=" + quoteSql(f.shipTime) + ",HFNR=" + quoteSql(f.plate) +
            " where ID =" + quoteSql(documentId);
 }
+
+namespace {
+
+// The lines to ship priced as their stock moves, into priced, and the inventory account's postings
+// of the goods that leave or come in, one per warehouse, into statements: a purchase's goods enter
+// at their own price, as its save would average them in; any other kind's move at the warehouse's
+// cost now (the line's cost price follows, so that its profit counts what left), or, with no stock
+// row to read, at the line's cost price or its price, as the new row is then priced.
+std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, RecordList& priced, std::vector<std::string>& statements)
+{
+    std::string nature;
+    // Only a kind whose audit books its goods on 39 books them when they ship.
+    bool books = false;
+    if (const std::string code = masterTables.getDocumentKind(header.get("KID")).get("KMC"); !code.empty()) {
+        DocumentKindRules rules;
+        loadLayoutSetting(code, rules, true);
+        nature = rules.getStep1Nature();
+        books = ruleIsSet(rules.getPostsFinance()) || ruleIsSet(rules.getTracksStockCost());
+    }
+    std::map<std::string, double> moved;
+    for (RecordRow line : lines) {
+        const double quantity = engine::unshippedQuantity(line);
+        // Posted already when it was saved: its cost stands as the audit booked it.
+        if (engine::isZeroAmount(quantity)) {
+            priced.add(std::move(line));
+            continue;
+        }
+        std::string price;
+        if (nature == "3") {
+            price = line.get("mxdj");
+            line.set("shipnature", nature);
+        } else {
+            std::string failure;
+            const RecordList stock = engine::readRows("select Price from pjkc where KFID =" + quoteSql(line.view("mxkfid")) +
+                                                          " and PJID =" + quoteSql(line.view("pjid")),
+                                                      failure);
+            if (!failure.empty()) return failure;
+            price = stock.count() > 0 ? stock.at(1).get("Price") : line.get(line.view("mxcbdj").empty() ? "mxdj" : "mxcbdj");
+        }
+        line.set("shipprice", price);
+        moved[line.get("mxkfid")] += quantity * engine::amount(price);
+        priced.add(std::move(line));
+    }
+    for (const auto& [warehouse, value] : moved) {
+        if (!books || engine::isZeroAmount(value)) continue;
+        engine::InsertPairs row("djfygl");
+        row("DJID", std::to_string(header.getId()))("ZHID", "39")("DWID", header.view("DWID"))("YGID", header.view("YGID"));
+        row("KFID", warehouse)("KID", header.view("KID"))("RQ", engine::nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
+        statements.push_back(row.statement());
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string shipDocument(std::string_view documentId, const ShipmentFields& fields, const ShownDocument& shown)
 {
@@ -111,7 +169,12 @@ std::string shipDocument(std::string_view documentId, const ShipmentFields& fiel
                        marked.changedNames.push_back(number);
                        return marked.changedMessage();
                    }
-               return documentEngine.updateReturnedQuantities(lines, {shipmentHeaderStatement(documentId, fields)});
+               std::vector<std::string> statements;
+               RecordList priced;
+               failure = priceShippedGoods(stored, lines, priced, statements);
+               if (!failure.empty()) return failure;
+               statements.push_back(shipmentHeaderStatement(documentId, fields));
+               return documentEngine.updateReturnedQuantities(priced, statements);
            })
         .message();
 }

@@ -175,7 +175,8 @@ void StockListPanel::fillList(int page)
             const double price = mode.empty() ? 0 : rounded2(readNumber(r.get(mode)));
             grid->setCellText(row, 12, twoDecimalText(price));
             grid->setCellText(row, 13, r.get("HW"));
-            amount += qty * price;
+            // At cost the amount is the stock's value itself: quantities that cancel may still be worth something.
+            amount += mode == "Price" ? readNumber(r.get("StockValue")) : qty * price;
         }
         grid->setCellText(row, last, std::to_string(r.getId()));
     }

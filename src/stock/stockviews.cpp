@@ -74,12 +74,15 @@ std::string stockSearchStatement(const std::string& storeKind, const std::vector
         }
     }
     std::string having;
-    if (displayIndex == 1) having = " having sum(pjkc.qty)  = 0";
-    if (displayIndex == 2) having = " having sum(pjkc.qty) <> 0";
-    // Each warehouse's quantity at that warehouse's cost: the price that makes quantity times price
-    // the stock at cost. A part with no quantity left shows the plain average.
-    return " select pjsj.*,sum(pjkc.Qty) as Qty,sum(pjkc.JJSL) as JJSL,case when sum(pjkc.Qty) <> 0 then "
-           "sum(pjkc.Qty*ifnull(pjkc.Price,0))/sum(pjkc.Qty) else avg(Price) end as Price from ((pjkc join pjsj on "
+    // Quantities of several warehouses that cancel leave a residue such as 5.55e-17: that is none.
+    const std::string none = "abs(sum(pjkc.Qty)) <= 0.0000001";
+    if (displayIndex == 1) having = " having " + none;
+    if (displayIndex == 2) having = " having not " + none;
+    // Each warehouse's quantity at that warehouse's cost, StockValue: the stock at cost, whatever
+    // the quantities add up to; the price is what makes quantity times price that value. A part
+    // with no quantity left shows the plain average.
+    return " select pjsj.*,sum(pjkc.Qty) as Qty,sum(pjkc.JJSL) as JJSL,sum(pjkc.Qty*ifnull(pjkc.Price,0)) as StockValue,case when " +
+           none + " then avg(Price) else sum(pjkc.Qty*ifnull(pjkc.Price,0))/sum(pjkc.Qty) end as Price from ((pjkc join pjsj on "
            "pjkc.PJID=pjsj.ID) join kfsj on pjkc.KFID=kfsj.ID) " +
            where + " group by pjkc.pjid" + having;
 }

@@ -39,8 +39,9 @@ std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds,
     std::string owners;
     for (const std::string& id : repairerIds)
         if (isAboveZero(id)) owners += (owners.empty() ? "" : " or ") + std::string("SXYGID =") + quoteSql(id);
+    // The warehouse chosen stays offered, repairers or not: the list never drops it.
+    if (isAboveZero(chosenId)) owners += (owners.empty() ? "" : " or ") + std::string("ID =") + quoteSql(chosenId);
     if (owners.empty()) return std::string();
-    if (isAboveZero(chosenId)) owners += " or ID =" + quoteSql(chosenId);
     return " where SX2 ='0' and XS <> '真' and (" + owners + ")";
 }
 

@@ -41,7 +41,8 @@ std::vector<RepairerCandidate> findRepairers(const RepairerSearch& search);
 
 // The kfsj condition of the warehouses an order may take new parts from: not retired, new-part
 // warehouses that are the staff store of one of the repairers, or the chosen one (chosenId not
-// above 0: none). "" when no repairer ID reads above 0: the order then offers no warehouse.
+// above 0: none). "" when neither a repairer ID nor the chosen one reads above 0: the order then
+// offers no warehouse.
 std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId);
 
 // Refills the warehouse box for the repairers: the warehouses of that condition in the order the

@@ -264,8 +264,8 @@ TEST_F(ColumnLayoutTest, ADocumentKindsLineColumnsAreEditedAndTheRestOfItsDefini
         keys.push_back(grid.cellText(r, 5));
         captions.push_back(grid.cellText(r, 1));
     }
-    EXPECT_EQ((std::vector<std::string>{"BH", "PJCB", "MC", "XH", "GG", "JLDW", "SL", "DJ", "JE", "SM", "XHY", "XAZ"}), keys);
-    EXPECT_EQ("需安装", captions.back());
+    EXPECT_EQ((std::vector<std::string>{"BH", "PJCB", "MC", "XH", "GG", "JLDW", "SL", "DJ", "JE", "XHY", "XAZ", "SM"}), keys);
+    EXPECT_EQ("需安装", captions[captions.size() - 2]);
     EXPECT_TRUE(messages().empty()) << messages().front();
     form->showNormal();
     forms::pumpEvents();
@@ -294,7 +294,7 @@ TEST_F(ColumnLayoutTest, ADocumentKindsLineColumnsAreEditedAndTheRestOfItsDefini
     EXPECT_EQ(platform::gbkToUtf8(R"({"c":"备注","w":220,"e":1})"), text["R"]["SM"].dump());
     std::vector<std::string> right;
     for (const auto& [key, value] : text["R"].items()) right.push_back(key);
-    EXPECT_EQ((std::vector<std::string>{"SL", "DJ", "JE", "SM", "XAZ", "XHY"}), right);
+    EXPECT_EQ((std::vector<std::string>{"SL", "DJ", "JE", "XAZ", "XHY", "SM"}), right);
     // What the document window reads next time.
     JsonObject definition;
     ASSERT_TRUE(definition.parse(loadLayoutSetting("xs")));

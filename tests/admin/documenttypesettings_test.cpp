@@ -446,10 +446,11 @@ TEST_F(KindSettingsTest, AnEmptyObjectAddsNoRowsAndToJsonIsNeverShown)
     run("insert into sysinfo (BH, SZ) values ('xs', '{\"n\":\"XS\",\"c\":\"销售单\",\"H\":{\"KH\":{},\"toJSON\":{\"c\":\"x\"},\"BZ\":{\"c\":\"备注\",\"w\":80}}}')");
     auto form = open("3");
     toggle(*form, "H");
-    EXPECT_EQ((std::vector<std::string>{"", "n", "c", "H", "H.KH", "H.BZ"}), paths());
+    // A sale's definition without a warehouse gets it from the editor, last.
+    EXPECT_EQ((std::vector<std::string>{"", "n", "c", "H", "H.KH", "H.BZ", "H.KFID"}), paths());
     toggle(*form, "H.KH");
-    EXPECT_EQ(6u, paths().size());
-    EXPECT_EQ(6, form->超级列表框树型.count());
+    EXPECT_EQ(7u, paths().size());
+    EXPECT_EQ(7, form->超级列表框树型.count());
 }
 
 TEST_F(KindSettingsTest, FieldCaptionsComeFromTheDefaultDefinitionOnlyOnceASystemKindWasOpened)
@@ -593,7 +594,7 @@ TEST_F(KindSettingsTest, MembersMoveWithinTheirObjectAndTheSelectionFollows)
     toggle(*form, "H");
     // The first field cannot go up, the last not down, and nothing moves beside an open member.
     rightClickRow(*form, "H.DWID", "上移");
-    rightClickRow(*form, "H.JSFS", "下移");
+    rightClickRow(*form, "H.KFID", "下移");
     toggle(*form, "H.YZBM");
     rightClickRow(*form, "H.DWID", "下移");
     rightClickRow(*form, "H.GDDH", "上移");
@@ -741,7 +742,9 @@ TEST_F(KindSettingsTest, RestoreThenOkStoresTheDefinitionOnScreen)
     platform::clearShownMessages();
     pressOk(*form);
     EXPECT_EQ(std::vector<std::string>{"保存成功"}, messages());
-    EXPECT_EQ("{\"n\":\"XS\",\"c\":\"销售单\",\"H\":{\"DWID\":{\"c\":\"买家\",\"w\":90}}}",
+    // With the warehouse the editor gives a sale's definition that has none.
+    EXPECT_EQ("{\"n\":\"XS\",\"c\":\"销售单\",\"H\":{\"DWID\":{\"c\":\"买家\",\"w\":90},"
+              "\"KFID\":{\"c\":\"仓库\",\"w\":110,\"n\":1,\"t\":4,\"x\":0,\"g\":0}}}",
               stored("select SZ from sysinfo where BH='xs'"));
 }
 

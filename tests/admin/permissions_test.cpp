@@ -113,7 +113,7 @@ TEST_F(PermissionsTest, TheNewDatabaseGivesTheWholeTreeWithItsAccountsAndKinds)
     EXPECT_FALSE(tree.expanded(indexOf(tree, 2)));
     EXPECT_EQ(childCodes(tree, 912), (std::vector<int>{9122, 9124}));
     EXPECT_EQ(childCodes(tree, 913), (std::vector<int>{9131, 9132, 91333, 9133, 91334, 91314, 91331, 91315, 91316,
-                                                      91327, 9136, 9134, 9135, 9137, 91321, 91338}));
+                                                      91327, 9136, 9134, 9135, 9137, 91321, 91338, 9138}));
     EXPECT_EQ(childCodes(tree, 91333), (std::vector<int>{9133301, 9133302, 9133303, 9133304, 9133305, 9133306, 9133307}));
     EXPECT_EQ(tree.itemCaption(indexOf(tree, 9131)), "维修单");
     // The goods kinds by the rows the lists test: the four shipped kinds are sysinfo rows 2 to 5.

@@ -112,8 +112,7 @@ def moved(before, **by):
 
 # What the branch clerk is given beyond his repair orders, as setup: every action of the purchase
 # (2), the receipt (4), the manufacturer's settlement (8) and the loan to a repairer (15), his own
-# store and the cash account. 权限设置 offers no row for the settlement, whose kind is no user's
-# document kind, so the rights are written into his row before the program starts.
+# store and the cash account, written into his row as setup before the program starts.
 CLERK_KINDS = (2, 4, 8, 15)
 
 
@@ -293,3 +292,118 @@ STEPS = [
     ("stores_branch_warranty", step_stores_branch_warranty),
     ("stores_restart", step_stores_restart),
 ]
+
+
+# The branch's own goods warehouse, and what it buys into it and sells out of it with 需发货.
+BRANCH_WAREHOUSE = "分店仓库"
+BOUGHT_THERE, SHIPPED = 3, 1
+SHIP_TICK = (761, week.GOODS_LINE[1])  # 销售单's 需发货 box on the first line
+# 货运管理, a page of the main window: its toolbar's 收发货 and the list's first row.
+FREIGHT_SHIP, FREIGHT_FIRST_ROW = (35, 175), (300, 316)
+# 收发货: 货运单号 and 确  定.
+WAYBILL_BOX, SHIP_OK = (145, 47), (515, 77)
+WAYBILL = "SF-20261216"
+
+
+def branch_warehouse(day):
+    return day.one("SELECT ID FROM kfsj WHERE MC='%s'" % BRANCH_WAREHOUSE)[0]
+
+
+def granted(rights, code):
+    """Whether the rights text grants the code, as the program reads it: its own item, else 0000's."""
+    items = dict(item.split("=", 1) for item in rights.strip("#").split("#") if "=" in item)
+    return items.get(code, items.get("0000", "0")) == "1"
+
+
+def goods_warehouses_offered(day):
+    """The 仓库 list of the clerk's goods documents: the goods warehouses his rights allow, after the
+    empty entry."""
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0]
+    return [mc for wid, mc in day.sql("SELECT ID, MC FROM kfsj WHERE XS<>'真' AND SX1='0' AND SX2='0'")
+            if granted(rights, "911" + wid)]
+
+
+def books_move(day, before, move, what):
+    """The inventory account and the stock at cost moved alike, by move, since before."""
+    books, value = books_and_value(day)
+    day.expect("the moves of the inventory account and of sum(Qty*Price) of pjkc with %s" % what,
+               (round(books - before[0], 2), round(value - before[1], 2)), (move, move))
+
+
+def step_stores_branch_warehouse_purchase(day):
+    """As setup with sqlite3: the branch gets a goods warehouse of its own, which the clerk may use,
+    and the rights of sales and of 货运管理. His purchase then names it in its header's 仓库 and the
+    goods go there, not into 总仓库; the inventory account takes them in at cost."""
+    day.stop()
+    day.sql("INSERT INTO kfsj (BH, MC, XS, SX1, SX2, SXYGID) VALUES ('00009', '%s', '假', '0', '0', '')" % BRANCH_WAREHOUSE)
+    codes = ["911" + branch_warehouse(day), "4232", "9133"] + ["91330%d" % action for action in range(1, 8)]
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
+                                                       d().STAFF_NO))
+    day.start()
+    day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
+    offered = goods_warehouses_offered(day)
+    before = state(day)
+    there = branch_warehouse(day)
+    row = week.trade(day, "branch warehouse purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, BOUGHT_THERE, week.A_COST,
+                     check=lambda *_: None, warehouse=offered.index(BRANCH_WAREHOUSE) + 1)
+    expect_branch_document(day, "the purchase into the branch's warehouse", row[0])
+    day.expect("the purchase's warehouse", day.one("SELECT KFID FROM wxsj WHERE ID=%s" % row[0]), [there])
+    shown = stock(day)
+    day.expect("总仓库, %s库 and %s after the purchase" % (d().STAFF, BRANCH_WAREHOUSE),
+               (shown.get("1", 0.0), shown.get(staff_store(day), 0.0), shown.get(there, 0.0)),
+               (before[0].get("1", 0.0), before[0].get(staff_store(day), 0.0), before[0].get(there, 0.0) + BOUGHT_THERE))
+    books_move(day, before[3], BOUGHT_THERE * week.A_COST, "the purchase into the branch's warehouse")
+    day.note("stores: the branch's own warehouse %s (kfsj %s), offered among %s; the clerk's purchase %s put %d pieces there "
+             "at %s, 总仓库 unchanged, the inventory account +%s" % (
+                 BRANCH_WAREHOUSE, there, offered, row[1], BOUGHT_THERE, week.A_COST, BOUGHT_THERE * week.A_COST))
+
+
+def step_stores_branch_shipped_sale(day):
+    """The branch clerk sells a piece out of its warehouse with 需发货 ticked: the audit moves no goods
+    and the inventory account stays; 货运管理's 收发货 then ships it, the piece leaves the branch's
+    warehouse and the inventory account moves by its cost with it, as sqlite3 reads."""
+    there = branch_warehouse(day)
+    before = state(day)
+    w = week.open_kind(day, "销售单", "销售单")
+    w.type_at(*week.PARTNER, CUSTOMER)
+    w.type_at(*week.PHONE, PHONE)
+    d().pick_from_dropdown(day, w, week.SALESMAN, 1)
+    d().pick_from_dropdown(day, w, week.SETTLEMENT, 1)  # 现金
+    d().pick_from_dropdown(day, w, week.WAREHOUSE, goods_warehouses_offered(day).index(BRANCH_WAREHOUSE) + 1)
+    week.fill_lines(day, w, SHIPPED, week.A_PRICE, week.GOODS_LINE[1])
+    w.click(*SHIP_TICK)
+    day.settle()
+    w.click(400, 400)
+    day.shot("stores-shipped-sale")
+    row = week.save_and_audit(day, w, 3, "branch shipped sale")
+    w.close()
+    day.expect("the sale's line (warehouse, posted, waiting, 需发货)",
+               day.sql("SELECT KFID, SL, XSL, XHY FROM wxmx WHERE DJID='%s'" % row[0]), [[there, "0.0", "-%.1f" % SHIPPED, "真"]])
+    day.expect("the branch's warehouse before shipping", stock(day).get(there, 0.0), before[0].get(there, 0.0))
+    books_move(day, before[3], 0.0, "the audit of a sale waiting to ship")
+
+    d().menu(day, "&C 备件业务", "货运管理")
+    day.settle()
+    day.shot("stores-freight-list")
+    day.main.click(*FREIGHT_FIRST_ROW)
+    day.settle()
+    day.main.click(*FREIGHT_SHIP)
+    ship = day.window("收发货")
+    day.shot("stores-ship-out")
+    ship.type_at(*WAYBILL_BOX, WAYBILL)
+    ship.click(*SHIP_OK)
+    wait_for("the sale shipped", lambda: day.one("SELECT HFJG, FJPH FROM wxsj WHERE ID=%s" % row[0]) == ["2", WAYBILL], 15)
+    day.gone("收发货")
+    day.settle()
+    day.shot("stores-shipped")
+    day.expect("the branch's warehouse after shipping", stock(day).get(there, 0.0), before[0].get(there, 0.0) - SHIPPED)
+    books_move(day, before[3], -SHIPPED * float(week.A_COST), "the shipment")
+    books, value = books_and_value(day)
+    day.note("stores: the branch's sale %s of %d piece with 需发货, shipped by 货运管理 with waybill %s: %s -%d, the inventory "
+             "account and the stock at cost each -%s (now %s and %s)" % (
+                 row[1], SHIPPED, WAYBILL, BRANCH_WAREHOUSE, SHIPPED, week.A_COST, books, value))
+
+
+STEPS += [("stores_branch_warehouse_purchase", step_stores_branch_warehouse_purchase),
+          ("stores_branch_shipped_sale", step_stores_branch_shipped_sale)]

@@ -67,6 +67,7 @@ REPORT_FIGURES = {"purchase": 20 * A_COST, "paid_at_purchase": 200, "purchase_re
 # The generic document window (client positions): the header's first row, the lines, the footer.
 PARTNER, PHONE = (119, 100), (330, 100)
 SALESMAN, SETTLEMENT = (185, 129), (370, 129)
+WAREHOUSE = (565, 129)  # the goods kinds' 仓库, last in the header
 GOODS_LINE, QUANTITY, PRICE = (207, 206), (549, 206), (629, 206)
 STAFF_LINE_Y = 176  # the first line of the staff kinds, whose header has a single row
 ACCOUNT, PAID_NOW = (137, 543), (327, 543)

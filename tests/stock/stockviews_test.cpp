@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,45 @@ TEST_F(StockViewsTest, TheStockCostWeighsEachStoresQuantityAtItsCost)
     EXPECT_EQ("20.00", sqliteTool("select printf('%.2f', sum(Qty * Price)) from pjkc join kfsj on pjkc.KFID = kfsj.ID"
                                   " where PJID = '21' and SX1 = '0'"));
     EXPECT_EQ("5.00", f.高级表格1.cellText(row, 12));
+}
+
+// Quantities of several warehouses that cancel, exactly or up to a floating residue: the part
+// counts as out of stock, shows the plain average price, and its amount is still what the
+// warehouses hold it at, sum(Qty*Price).
+TEST_F(StockViewsTest, QuantitiesThatCancelKeepAPlainPriceAndTheirValue)
+{
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS) values (5, 'KF-5', '分店仓', '0', '0', '假')");
+    run("delete from pjkc where PJID in ('20', '21')");
+    struct Case {
+        const char* what;
+        std::vector<std::array<const char*, 3>> held;  // warehouse, quantity, price
+        const char* price;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"a residue", {{"1", "0.1", "10"}, {"4", "0.2", "20"}, {"5", "-0.3", "30"}}, "20.00", "-4.00"},
+        {"exactly none", {{"1", "1", "10"}, {"4", "-1", "20"}}, "15.00", "-10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from pjkc where PJID = '20'");
+        for (const auto& [store, qty, price] : c.held)
+            run("insert into pjkc (PJID, KFID, Qty, JJSL, Price) values ('20', '" + std::string(store) + "', " + qty + ", 0, " + price +
+                ")");
+        EXPECT_EQ(c.amount, sqliteTool("select printf('%.2f', sum(Qty * Price)) from pjkc where PJID = '20'"));
+        for (int display : {0, 1}) {
+            BookStockForm f;
+            f.load();
+            f.panel.setPriceMode("jgfs_cb");
+            setField(f, "MC", "铜管", "");
+            // 0 every part, 1 the parts out of stock.
+            f.显示组合框.setCurrentIndex(display);
+            searchClick(f);
+            ASSERT_EQ(2, f.高级表格1.rowCount()) << display;
+            EXPECT_EQ(c.price, f.高级表格1.cellText(1, 12));
+            EXPECT_NE(std::string::npos, f.简单超文本框1.content().find(std::string("金额合计：") + c.amount)) << f.简单超文本框1.content();
+        }
+    }
 }
 
 TEST_F(StockViewsTest, TotalsCoverThePageShown)

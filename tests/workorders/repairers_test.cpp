@@ -112,7 +112,8 @@ TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresAndTheChosenOne)
         "(14,'孙七旧件库','1','假','20'),(15,'停用库','0','真','21'),(16,'维修库','0','假','')");
     EXPECT_EQ(" where SX2 ='0' and XS <> '真' and (SXYGID ='20' or SXYGID ='21' or ID ='16')",
               orderWarehouseCondition({"20", "", "21"}, "16"));
-    EXPECT_EQ("", orderWarehouseCondition({"", "0"}, "16")) << "no repairer, no warehouse";
+    EXPECT_EQ(" where SX2 ='0' and XS <> '真' and (ID ='16')", orderWarehouseCondition({"", "0"}, "16")) << "no repairer";
+    EXPECT_EQ("", orderWarehouseCondition({"", "0"}, "0")) << "no repairer, no warehouse";
 
     testsupport::FakeList box;
     auto entries = [&box] {
@@ -136,8 +137,13 @@ TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresAndTheChosenOne)
         EXPECT_EQ(-1, box.currentIndex()) << chosen;
     }
 
-    // No repairer left: the box is emptied.
+    // No repairer left: the warehouse chosen stays, as 选择仓库 puts any in; with none chosen the
+    // box is empty.
     box.setCurrentIndex(0);
+    refillOrderWarehouses(box, {});
+    EXPECT_EQ((std::vector<std::string>{"孙七库=12"}), entries());
+    EXPECT_EQ(0, box.currentIndex());
+    box.setCurrentIndex(-1);
     refillOrderWarehouses(box, {});
     EXPECT_EQ(0, box.count());
     EXPECT_EQ(-1, box.currentIndex());

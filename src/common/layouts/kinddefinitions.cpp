@@ -202,6 +202,29 @@ void removeHeaderFields(JsonObject& definition, std::initializer_list<const char
     for (const char* field : fields) removeMember(definition, std::string("H.") + field);
 }
 
+// Puts the member into the section (H, R...) in front of the member before (at the end when the
+// section has none of that name).
+void insertMember(JsonObject& d, const std::string& section, const std::string& before, const std::string& name,
+                  const std::string& json)
+{
+    std::vector<std::string> members;
+    d.getKeys(members, section);
+    std::string object = "{";
+    bool placed = false;
+    for (const std::string& member : members) {
+        const std::string text = d.getJson(section + "." + member);
+        if (text.empty()) continue;  // removed
+        if (member == before && !placed) {
+            object += "\"" + name + "\":" + json + ",";
+            placed = true;
+        }
+        object += "\"" + member + "\":" + text + ",";
+    }
+    if (!placed) object += "\"" + name + "\":" + json + ",";
+    object.back() = '}';
+    d.setJson(section, object);
+}
+
 // A step on a member the definition lacks changes nothing: the engine refuses to set a member
 // below a missing one.
 void adjustSystemKind(JsonObject& d, const std::string& code)
@@ -233,9 +256,10 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
         d.setText("B.S1.a", "3");
     } else if (code == "xs") {
         d.setText("B.S1.a", "1");
-        // Without these ticks no sale ever reaches the installation or shipping desks.
-        d.setJson("R.XHY", R"({"c":"需发货","w":60,"a":"center","e":1,"b":0})");
-        d.setJson("R.XAZ", R"({"c":"需安装","w":60,"a":"center","e":1,"b":0})");
+        // Without these ticks no sale ever reaches the installation or shipping desks. They stand
+        // before the wide 说明, within the window's width, where a clerk sees which he ticks.
+        insertMember(d, "R", "SM", "XHY", R"({"c":"需发货","w":60,"a":"center","e":1,"b":0})");
+        insertMember(d, "R", "SM", "XAZ", R"({"c":"需安装","w":60,"a":"center","e":1,"b":0})");
     } else if (code == "ygjc") {
         d.setNumber("H.TOKFID.w", 80);
         d.setText("B.S1.a", "12");
@@ -246,17 +270,7 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
         d.setText("B.S1.a", "12");
         // The parts come back out of the repairer's own store: without it the return would take
         // them out of the warehouse it puts them into. It stands before the store they go to.
-        std::vector<std::string> fields;
-        d.getKeys(fields, "H");
-        std::string header = "{";
-        for (const std::string& field : fields) {
-            const std::string json = d.getJson("H." + field);
-            if (json.empty()) continue;  // removed above
-            if (field == "TOKFID") header += R"("KFID":{"c":"员工仓库","w":80,"n":1,"t":4,"x":1,"g":0},)";
-            header += "\"" + field + "\":" + json + ",";
-        }
-        header.back() = '}';
-        d.setJson("H", header);
+        insertMember(d, "H", "TOKFID", "KFID", R"({"c":"员工仓库","w":80,"n":1,"t":4,"x":1,"g":0})");
     } else if (code == "db") {
         d.setText("H.TOKFID.c", "到仓库");
         d.setNumber("H.TOKFID.w", 80);
@@ -312,5 +326,16 @@ std::string kindDefinitionFromRow(const RecordRow& kind)
     definition.setText("n", kind.get("DM"));
     definition.setText("c", kind.get("MC"));
     if (systemKind) adjustSystemKind(definition, code);
+    // Only the rows of a new database ask for it: older files keep the header they had.
+    if (systemKind && settings.find(kGoodsWarehouseMark) != std::string::npos) addGoodsWarehouseField(definition, code);
     return definition.toText();
+}
+
+bool addGoodsWarehouseField(JsonObject& definition, const std::string& code)
+{
+    if (!isOneOf(code, {"jh", "jhth", "xs", "xsth"}) || definition.getType("H") != 4 || !definition.getJson("H.KFID").empty())
+        return false;
+    // Last, so that the fields the clerks know keep their places.
+    insertMember(definition, "H", std::string(), "KFID", R"({"c":"仓库","w":110,"n":1,"t":4,"x":0,"g":0})");
+    return true;
 }

@@ -4,6 +4,7 @@
 // other kinds get the field set of their table from the master-data catalogue.
 #include <string>
 
+class JsonObject;
 class RecordRow;
 
 // The definition every system kind starts from (n, c, idate, itype, C, H, F, L, R, B, P). It is a
@@ -20,3 +21,9 @@ std::string masterFieldSet(const std::string& table);
 std::string kindDefinitionFromRow(const RecordRow& kind);
 // The same for the kind with that code. With no such kind: "无此类单据类型——" + code and "".
 std::string builtinLayoutDefaults(const std::string& code);
+
+// In a kind row's SHWL: the kind's header carries the warehouse its goods go into or come from.
+inline constexpr const char* kGoodsWarehouseMark = "{仓库:真}";
+// Gives a goods kind's definition (purchase, sale and their returns) the 仓库 field KFID, last in
+// its header, when it has none: true when it added it.
+bool addGoodsWarehouseField(JsonObject& definition, const std::string& code);

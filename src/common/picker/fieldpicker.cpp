@@ -7,6 +7,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
 #include "data/generictables.h"
+#include "data/rights.h"
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "platform/forms/controls.h"
@@ -134,7 +135,11 @@ void dropDown(FieldPanel& panel, int i, const std::string& searchText, const Fie
         if (!error.empty())
             showMessageBox(error);
         else
-            for (const RecordRow& row : rows) panel.addOption(i, row.get("MC"), row.get("ID"));
+            for (const RecordRow& row : rows) {
+                // A warehouse is offered only to an operator who may use it, as the boxes offer them.
+                if (source.table == "kfsj" && !checkModuleRight("911" + row.get("ID"))) continue;
+                panel.addOption(i, row.get("MC"), row.get("ID"));
+            }
     }
     panel.openCalendar(1);
 }

@@ -17,9 +17,11 @@
 #include <QPoint>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QScreen>
 #include <QValidator>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,7 @@ public:
         QComboBox::showPopup();
         // The list's frame exists once it has been shown; its hiding covers every way it closes.
         QWidget* frame = view() ? view()->window() : nullptr;
+        if (frame && frame != window()) keepOnScreen(*frame);
         if (frame && frame != window() && !watching_) {
             watching_ = true;
             frame->installEventFilter(this);
@@ -95,6 +98,23 @@ protected:
     }
 
 private:
+    // The style may place the list so that its current entry covers the box, which near a screen
+    // edge (or with no current entry) puts part of it off the screen: it is moved back whole.
+    void keepOnScreen(QWidget& frame) const
+    {
+        const QScreen* shown = screen();
+        if (!shown) return;
+        const QRect area = shown->availableGeometry();
+        QRect g = frame.geometry();
+        g.setHeight(std::min(g.height(), area.height()));
+        g.setWidth(std::min(g.width(), area.width()));
+        if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+        if (g.top() < area.top()) g.moveTop(area.top());
+        if (g.right() > area.right()) g.moveRight(area.right());
+        if (g.left() < area.left()) g.moveLeft(area.left());
+        if (g != frame.geometry()) frame.setGeometry(g);
+    }
+
     Control* control_ = nullptr;
     std::weak_ptr<const void> life_;
     bool watching_ = false;

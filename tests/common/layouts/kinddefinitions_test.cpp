@@ -154,7 +154,7 @@ TEST_P(SystemKinds, AdjustedByCode)
     EXPECT_EQ(k.header, d.keys("H"));
     // Only a sale's lines can be marked for installation or shipping.
     const bool sale = std::string(k.code) == "xs";
-    const Names lines = sale ? Names{"SL", "DJ", "JE", "SM", "XHY", "XAZ"} : Names{"SL", "DJ", "JE", "SM"};
+    const Names lines = sale ? Names{"SL", "DJ", "JE", "XHY", "XAZ", "SM"} : Names{"SL", "DJ", "JE", "SM"};
     EXPECT_EQ(lines, d.keys("R"));
     EXPECT_EQ(k.direction, d.text("B.S1.d"));
     EXPECT_EQ(k.nature, d.text("B.S1.a"));
@@ -261,4 +261,36 @@ TEST(KindDefinitionFromRow, OtherKindsTakeTheCatalogueFieldSet)
               kindDefinitionFromRow(kindRow("pjsj", " 1")));
     EXPECT_EQ(R"({"n":"MD","c":"某单据"})", kindDefinitionFromRow(kindRow("tsd", "3")));
     EXPECT_EQ(R"({"n":"MD","c":"某单据"})", kindDefinitionFromRow(kindRow("c", "")));
+}
+
+// The goods kinds of a new database (their SHWL marked) carry the warehouse last in the header;
+// the same kinds of an older file (unmarked) and other kinds do not. The kinds editor's addition
+// puts it into any goods kind's definition once.
+TEST(GoodsWarehouse, MarkedGoodsKindsCarryTheWarehouseLast)
+{
+    const std::string mark = std::string("{往来单位:1}{启用单据:真}") + kGoodsWarehouseMark;
+    for (const char* code : {"jh", "jhth", "xs", "xsth"}) {
+        SCOPED_TRACE(code);
+        LayoutText marked(kindDefinitionFromRow(kindRow(code, "1", mark)));
+        ASSERT_TRUE(marked.parsed);
+        EXPECT_EQ("KFID", marked.keys("H").back());
+        EXPECT_EQ(R"({"c":"仓库","w":110,"n":1,"t":4,"x":0,"g":0})", marked.object("H.KFID"));
+        LayoutText older(kindDefinitionFromRow(kindRow(code, "1", "{往来单位:1}{启用单据:真}")));
+        const Names fields = older.keys("H");
+        EXPECT_EQ(fields.end(), std::find(fields.begin(), fields.end(), "KFID"));
+
+        JsonObject definition;
+        ASSERT_TRUE(definition.parse(kindDefinitionFromRow(kindRow(code, "1", "{往来单位:1}{启用单据:真}"))));
+        EXPECT_TRUE(addGoodsWarehouseField(definition, code));
+        EXPECT_FALSE(addGoodsWarehouseField(definition, code));
+        EXPECT_EQ(marked.json.toText(), definition.toText());
+    }
+    for (const char* code : {"dgjh", "ygjc", "kctz", "wxsj"}) {
+        SCOPED_TRACE(code);
+        const std::string text = kindDefinitionFromRow(kindRow(code, "1", mark));
+        JsonObject definition;
+        ASSERT_TRUE(definition.parse(text));
+        EXPECT_FALSE(addGoodsWarehouseField(definition, code));
+        EXPECT_EQ(text, definition.toText());
+    }
 }

@@ -62,7 +62,7 @@ TEST_F(GenericForm, ANewPurchaseIsLaidOutFromItsKind)
         EXPECT_EQ("进货单", form.caption());
         EXPECT_EQ("[自动]", form.单号编辑框.text());
         EXPECT_EQ(platform::makeDateTime(2024, 3, 5, 10, 30, 0), form.日期框.value());
-        EXPECT_EQ((std::vector<std::string>{"DWID", "GDDH", "YDDH", "LXDZ", "YGID", "JSFS"}), fieldKeys());
+        EXPECT_EQ((std::vector<std::string>{"DWID", "GDDH", "YDDH", "LXDZ", "YGID", "JSFS", "KFID"}), fieldKeys());
         EXPECT_EQ(5, testsupport::documentState().fieldPanel.columnsPerRow());
         EXPECT_EQ("1", testsupport::documentState().fieldPanel.getFieldId(testsupport::documentState().fieldPanel.findField("YGID")));
         EXPECT_EQ((std::vector<std::string>{"编号", "厂家编号", "货品名称", "型号", "规格", "单位", "数量", "单价",
@@ -381,7 +381,7 @@ TEST_F(GenericForm, ASecondKindLeavesNothingOfTheFirstBehind)
     });
     open("2", "", [&](GenericDocumentForm& form) {
         EXPECT_EQ(-1, testsupport::documentState().fieldPanel.findField("ZDY1"));
-        EXPECT_EQ(6, testsupport::documentState().fieldPanel.getFieldCount());
+        EXPECT_EQ(7, testsupport::documentState().fieldPanel.getFieldCount());
         EXPECT_EQ(12, form.高级表格配件.colCount());
         EXPECT_EQ(0, form.高级表格配件.columnWidth(2));
         EXPECT_EQ("进货单", form.caption());

@@ -220,6 +220,28 @@ TEST_F(IncomeExpenseTest, AnAuditedIncomeDocumentPostsItsLinesTheAccountAndTheRe
     f->close();
 }
 
+// The save keeps no discount: the box takes none, so nothing typed there is dropped unseen, and
+// the partner owes what was not settled.
+TEST_F(IncomeExpenseTest, TheDiscountBoxTakesNothingAndTheRemainderIsOwedWhole)
+{
+    for (const char* kind : {"7", "21"}) {
+        SCOPED_TRACE(kind);
+        auto f = open(kind);
+        EXPECT_FALSE(f->优惠编辑框.widget()->isEnabled());
+        fill(*f, *kind == '7' ? 11 : 12, {{*kind == '7' ? "221" : "232", "10"}}, "5");
+        typeInto(f->优惠编辑框, "0.5");
+        forms::pumpEvents();
+        EXPECT_EQ("", f->优惠编辑框.text());
+        const std::string id = saveNew(*f, 0);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ("", sqliteTool("select ifnull(YHJE, '') from wxsj where ID=" + id));
+        EXPECT_EQ("0", sqliteTool("select count(*) from djfygl where DJID='" + id + "' and ZHID='231'"));
+        EXPECT_EQ(*kind == '7' ? "19|5.0" : "101|5.0", sqliteTool("select ZHID || '|' || abs(JE) from djfygl where DJID='" + id +
+                                                                  "' and ZHID in ('19', '101')"));
+        f->close();
+    }
+}
+
 TEST_F(IncomeExpenseTest, AnAuditedExpenseDocumentIsStoredNegatedWithTheRemainderOn101)
 {
     auto f = open("21");
@@ -469,7 +491,6 @@ TEST_F(IncomeExpenseTest, EveryKindOfEditAsksBeforeBrowsingAway)
         {"account", [](IncomeExpenseForm& f) { choose(f.帐户组合框, 2); }},
         {"settle-now typed", [](IncomeExpenseForm& f) { typeInto(f.本次结算编辑框, "20"); }},
         {"settle-now chosen", [](IncomeExpenseForm& f) { f.本次结算编辑框.choose(1); }},
-        {"discount", [](IncomeExpenseForm& f) { typeInto(f.优惠编辑框, "1"); }},
         {"subject", [this](IncomeExpenseForm& f) { pickInGrid(f.高级表格1, 1, "221"); }},
         {"line remark", [](IncomeExpenseForm& f) { typeIntoCell(f.高级表格1, 1, 4, "零星"); }},
         {"remark", [](IncomeExpenseForm& f) { typeInto(f.备注编辑框, "摘要"); }},

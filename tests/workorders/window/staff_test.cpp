@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QRect>
+#include <QAbstractItemView>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -152,6 +155,9 @@ protected:
         auto* combo = static_cast<QComboBox*>(box.widget());
         QTest::mouseClick(combo, Qt::LeftButton);
         QApplication::processEvents();
+        // The list opens whole on the screen.
+        const QRect list = combo->view()->window()->frameGeometry(), screen = combo->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(list)) << list.x() << "," << list.y() << " " << list.width() << "x" << list.height();
         combo->hidePopup();
     }
 };
@@ -345,11 +351,11 @@ TEST_F(WorkOrderStaff, TheWarehouseBoxFollowsTheRepairersWhenItDropsDown)
         dropDown(box);
         EXPECT_EQ((Texts{"赵六的库房=13", "维修库=16"}), warehouses(box));
         EXPECT_EQ(1, box.currentIndex());
-        // Without repairers the box offers nothing.
+        // Without repairers the warehouse chosen stays: the list never empties itself of it.
         form.高级表格维修员.setRowCount(1);
         dropDown(box);
-        EXPECT_EQ(0, box.count());
-        EXPECT_EQ(-1, box.currentIndex());
+        EXPECT_EQ((Texts{"维修库=16"}), warehouses(box));
+        EXPECT_EQ(0, box.currentIndex());
     });
 }
 
