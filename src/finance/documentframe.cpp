@@ -17,6 +17,7 @@
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 #include "finance/documentwindowparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -108,6 +109,7 @@ void DocumentFrame::browse(int direction)
     }
     header_ = row;
     documentId_ = std::to_string(row.getId());
+    takeLoaded();
     showHeader();
 }
 
@@ -116,6 +118,7 @@ void DocumentFrame::newDocument()
     // After a save the flag is down, so only typed content that is not stored asks here.
     if (confirmChanges() == 0) return;
     documentId_.clear();
+    loaded.clear();
     startNew();
 }
 
@@ -185,7 +188,31 @@ void DocumentFrame::showSaved(const std::string& text, int width)
 
 void DocumentFrame::print()
 {
+    // What the window shows is no longer what is stored: printed, it would show neither.
+    if (std::string changed = loaded.check(); !changed.empty()) return tellRefusal(changed);
     if (templates_) printDocument(*templates_, kindId(), documentId_, window_, balloon_);
+}
+
+void DocumentFrame::takeLoaded() { takeLoadedMoneyDocument(loaded, documentId_, loadedTables); }
+
+std::string DocumentFrame::writeLoaded(const RecordRow& header, const std::function<std::string()>& write)
+{
+    return runUnderWriteLock([&] {
+        if (std::string changed = loaded.check(); !changed.empty()) return changed;
+        std::string written = write();
+        return written.empty() ? takeLoadedMoneyDocument(loaded, header.get("ID"), loadedTables) : written;
+    });
+}
+
+void DocumentFrame::tellRefusal(const std::string& result)
+{
+    if (result.empty() || result == "取消") return;
+    if (!loaded.changed()) return tell(result);
+    if (showMessageBox(result + "\n" + kOpenStoredQuestion, 4, "提示") != kMessageYes) return;
+    takeLoaded();
+    header_ = documentTables.getDocument(documentId_);
+    if (changed) *changed = 0;
+    showHeader();
 }
 
 void DocumentFrame::designTemplate()
@@ -200,11 +227,13 @@ void DocumentFrame::cancelAudit(const std::function<void()>& done, bool wait)
         return;
     }
     if (wait) showWaitWindow(nullptr);
-    const std::string result = documentEngine.unauditDocument(documentId_);
-    if (result.empty())
+    const std::string result = documentEngine.unauditDocument(documentId_, false, &loaded);
+    if (result.empty()) {
+        takeLoaded();
         done();
-    else if (result != "取消")
-        tell(result);
+    } else {
+        tellRefusal(result);
+    }
     if (wait) hideWaitWindow();
 }
 
