@@ -220,13 +220,8 @@ std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std:
     name_ = std::move(name);
     logId_ = std::move(logId);
     sets_ = std::move(sets);
-    std::string failure;
-    if (!logId_.empty()) {
-        const RecordList last = dbConnection.query("select max(ID) as ID from czjl where DJID = " + quoteSql(logId_));
-        failure = dbConnection.getLastError();
-        if (!failure.empty()) return failure;
-        lastLogId_ = last.count() > 0 ? last.at(1).get("ID") : std::string();
-    }
+    std::string failure = markLog();
+    if (!failure.empty()) return failure;
     for (const LoadedSet& set : sets_) {
         prints_.push_back(fingerprint(set, failure));
         if (!failure.empty()) {
@@ -235,6 +230,20 @@ std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std:
         }
     }
     taken_ = true;
+    return {};
+}
+
+std::string LoadedRows::markLog()
+{
+    lastLogId_.clear();
+    if (logId_.empty()) return {};
+    // A file without the log (its rows only name who changed a document) takes nothing from a save.
+    const RecordList log = dbConnection.query("select count(*) as N from sqlite_master where type = 'table' and name = 'czjl'");
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+    if (log.count() == 0 || log.at(1).get("N") == "0") return {};
+    const RecordList last = dbConnection.query("select ifnull(max(ID), 0) as ID from czjl where DJID = " + quoteSql(logId_));
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+    lastLogId_ = last.count() > 0 ? last.at(1).get("ID") : std::string();
     return {};
 }
 
@@ -262,10 +271,10 @@ std::string LoadedRows::check()
     if (same) return {};
     changed_ = true;
     std::string who;
-    if (!logId_.empty()) {
+    if (!lastLogId_.empty()) {
         const RecordList entries =
             dbConnection.query("select MC, RQ from czjl where DJID = " + quoteSql(logId_) + " and ID > " +
-                               quoteSql(lastLogId_.empty() ? std::string("0") : lastLogId_) + " order by ID desc limit 1");
+                               quoteSql(lastLogId_) + " order by ID desc limit 1");
         if (dbConnection.getLastError().empty() && entries.count() > 0)
             who = "（" + entries.at(1).get("MC") + "，" + entries.at(1).get("RQ") + "）";
     }

@@ -129,6 +129,9 @@ public:
     std::string check();
     // The last check found the rows changed (rather than a read failing).
     bool changed() const { return changed_; }
+    // After the window wrote its own log entry for the document: a later check names only entries
+    // made after it. "" or the read's failure.
+    std::string markLog();
 
 private:
     std::string fingerprint(const LoadedSet& set, std::string& failure) const;

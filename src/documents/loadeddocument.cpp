@@ -1,13 +1,22 @@
 #include "documents/loadeddocument.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 
 namespace {
 
-// The header columns the document writer writes, less the counters and marks that printing, text
-// messages, pictures and payroll keep without the document's window.
+// Header columns that other windows keep and a document window's save never writes back unless
+// the operator changed them there: the print, text-message and picture counters, payroll's mark,
+// the dispatch, the hand-over to a store and the follow-up visit. Another workstation's change to
+// them is no reason to refuse a save.
+constexpr std::string_view kKeptElsewhere[] = {"DYCS", "FDXCS", "TPSL", "JSID", "PDBMID", "PDRQ", "JDYID", "JDRQ", "MDID",
+                                               "HFSJ", "HFRY", "HFJG", "HFXS", "HFNR", "BFHR", "YHYJ", "BHFR", "HFSM"};
+
+// The header columns the document writer writes, less those kept elsewhere.
 const std::vector<std::string>& headerColumns()
 {
     static const std::vector<std::string> columns = [] {
@@ -15,7 +24,8 @@ const std::vector<std::string>& headerColumns()
         for (const TableColumnList& list : builderColumnLists()) {
             if (list.builder != "buildDocumentText") continue;
             for (std::string_view column : list.columns)
-                if (column != "DYCS" && column != "FDXCS" && column != "TPSL" && column != "JSID") out.emplace_back(column);
+                if (std::find(std::begin(kKeptElsewhere), std::end(kKeptElsewhere), column) == std::end(kKeptElsewhere))
+                    out.emplace_back(column);
         }
         return out;
     }();

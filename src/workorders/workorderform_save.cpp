@@ -153,8 +153,12 @@ std::string WorkOrderForm::saveWorkOrder()
     // A new order's number is given inside the save: the log names the one it got.
     const std::string number = wasStored ? header.get("BH") : genericTables.lookupValue("wxsj", "BH", "ID=" + quoteSql(workOrderId));
     const std::string logText = workOrderLogText(wasStored, number, changes);
-    if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
-        showMessageBox("数据保存成功，但操作日志写入失败！", 0);
+    if (!logText.empty()) {
+        if (!writeOperationLog(logText, workOrderId).empty())
+            showMessageBox("数据保存成功，但操作日志写入失败！", 0);
+        else
+            loadedOrderRows.markLog();  // its own entry names no other workstation
+    }
     if (!rows.newRepairerIds.empty())
         genericTables.remoteCall("tuisong",
                                  dispatchPushArguments(rows.newRepairerIds, dispatchPushContent(workOrderId, header.get("KHXM"),
