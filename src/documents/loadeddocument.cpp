@@ -63,12 +63,13 @@ std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentI
     std::string failure;
     // The number a new document got inside its save's batch.
     const RecordList number = readRows("select BH from wxsj where ID = " + quoteSql(documentId), failure);
-    if (!failure.empty()) return failure;
     std::vector<LoadedSet> sets = documentLoadedSets(documentId);
     if (!lineTables.empty()) sets.resize(1);
     for (const std::string& table : lineTables) sets.push_back({table, "DJID = " + quoteSql(documentId), {}});
-    return rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
-                     std::string(documentId));
+    // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
+    std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
+                                  std::string(documentId));
+    return failure.empty() ? taken : failure;
 }
 
 std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
