@@ -107,9 +107,11 @@ void DocumentFrame::browse(int direction)
         tell(direction < 0 ? browseEnds.first : browseEnds.last);
         return;
     }
-    header_ = row;
     documentId_ = std::to_string(row.getId());
+    // Read again after the rows are taken: a save made elsewhere in between refuses rather than slips by.
     takeLoaded();
+    const RecordRow again = documentTables.getDocument(documentId_);
+    header_ = again.getId() > 0 ? again : row;
     showHeader();
 }
 
