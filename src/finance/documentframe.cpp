@@ -195,7 +195,11 @@ void DocumentFrame::print()
     if (templates_) printDocument(*templates_, kindId(), documentId_, window_, balloon_);
 }
 
-void DocumentFrame::takeLoaded() { takeLoadedMoneyDocument(loaded, documentId_, loadedTables); }
+void DocumentFrame::takeLoaded()
+{
+    // A window that names no tables keeps its own guard (the manufacturer settlement's orders).
+    if (!loadedTables.empty()) takeLoadedMoneyDocument(loaded, documentId_, loadedTables);
+}
 
 std::string DocumentFrame::writeLoaded(const RecordRow& header, const std::function<std::string()>& write)
 {
