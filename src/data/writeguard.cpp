@@ -195,3 +195,88 @@ std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const Guar
         if (std::find(outcome.changed.begin(), outcome.changed.end(), i) == outcome.changed.end()) ids.push_back(rows[i].id);
     return ids;
 }
+
+const char* const kOpenStoredQuestion = "屏幕上录入的内容仍然保留。\n是否打开已保存的单据？（打开后请重新录入您的修改）";
+
+std::string LoadedRows::fingerprint(const LoadedSet& set, std::string& failure) const
+{
+    std::string columns;
+    for (const std::string& column : set.columns) columns += (columns.empty() ? "" : ",") + column;
+    const RecordList rows = dbConnection.query("select " + (columns.empty() ? std::string("*") : columns) + " from " + set.table +
+                                               " where " + set.condition + " order by ID");
+    failure = dbConnection.getLastError();
+    // A row's bytes hold its column names and values with their lengths: equal bytes, equal rows.
+    std::string print;
+    for (const RecordRow& row : rows) {
+        print += std::to_string(row.getIndexBytes().size()) + ':' + row.getIndexBytes();
+        print += std::to_string(row.getDataBytes().size()) + ':' + row.getDataBytes();
+    }
+    return print;
+}
+
+std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId)
+{
+    clear();
+    name_ = std::move(name);
+    logId_ = std::move(logId);
+    sets_ = std::move(sets);
+    std::string failure = markLog();
+    if (!failure.empty()) return failure;
+    for (const LoadedSet& set : sets_) {
+        prints_.push_back(fingerprint(set, failure));
+        if (!failure.empty()) {
+            prints_.clear();
+            return failure;
+        }
+    }
+    taken_ = true;
+    return {};
+}
+
+std::string LoadedRows::markLog()
+{
+    lastLogId_.clear();
+    if (logId_.empty()) return {};
+    // A file without the log (its rows only name who changed a document) takes nothing from a save.
+    const RecordList log = dbConnection.query("select count(*) as N from sqlite_master where type = 'table' and name = 'czjl'");
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+    if (log.count() == 0 || log.at(1).get("N") == "0") return {};
+    const RecordList last = dbConnection.query("select ifnull(max(ID), 0) as ID from czjl where DJID = " + quoteSql(logId_));
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+    lastLogId_ = last.count() > 0 ? last.at(1).get("ID") : std::string();
+    return {};
+}
+
+void LoadedRows::clear()
+{
+    name_.clear();
+    logId_.clear();
+    lastLogId_.clear();
+    sets_.clear();
+    prints_.clear();
+    taken_ = false;
+    changed_ = false;
+}
+
+std::string LoadedRows::check()
+{
+    changed_ = false;
+    if (sets_.empty()) return {};
+    std::string failure;
+    bool same = taken_;
+    for (std::size_t i = 0; same && i < sets_.size(); ++i) {
+        same = fingerprint(sets_[i], failure) == prints_[i];
+        if (!failure.empty()) return failure;
+    }
+    if (same) return {};
+    changed_ = true;
+    std::string who;
+    if (!lastLogId_.empty()) {
+        const RecordList entries =
+            dbConnection.query("select MC, RQ from czjl where DJID = " + quoteSql(logId_) + " and ID > " +
+                               quoteSql(lastLogId_) + " order by ID desc limit 1");
+        if (dbConnection.getLastError().empty() && entries.count() > 0)
+            who = "（" + entries.at(1).get("MC") + "，" + entries.at(1).get("RQ") + "）";
+    }
+    return "单据【" + name_ + "】在本窗口打开后已被其他工作站修改" + who + "，本次没有写入任何数据。";
+}

@@ -100,3 +100,51 @@ GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initi
 // The IDs of the rows that a write which left out the changed ones wrote: none when nothing was
 // written, else every row given but those changed or gone.
 std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const GuardOutcome& outcome);
+
+// Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
+// the columns named (every column when none), so that a change elsewhere to a column the window
+// never loaded is no reason to refuse.
+struct LoadedSet {
+    std::string table;
+    std::string condition;
+    std::vector<std::string> columns;
+};
+
+// What a window loaded, as it stood then. Taken when the window loads (before its own reads, so
+// that a change in between refuses rather than slips by) and again inside the lock after its save;
+// checked under the write lock before a save, delete or audit built from what it shows.
+class LoadedRows {
+public:
+    // name: what the operator knows the rows by (the document number); logId: the ID the
+    // operation log files the document's entries under ("" for none), which names who changed it
+    // and when. "" when read, else the read's failure (and nothing is held: a later check refuses).
+    std::string take(std::string name, std::vector<LoadedSet> sets, std::string logId = {});
+    void clear();
+    bool taken() const { return taken_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // Reads the sets again (inside the caller's write lock): "" when each reads as when taken, or
+    // nothing was taken; else kChangedElsewhere's sentence naming the document (with the operator
+    // and time of the change where the log records them), or a failed read's message.
+    std::string check();
+    // The last check found the rows changed (rather than a read failing).
+    bool changed() const { return changed_; }
+    // After the window wrote its own log entry for the document: a later check names only entries
+    // made after it. "" or the read's failure.
+    std::string markLog();
+
+private:
+    std::string fingerprint(const LoadedSet& set, std::string& failure) const;
+
+    std::string name_;
+    std::string logId_;
+    std::string lastLogId_;
+    std::vector<LoadedSet> sets_;
+    std::vector<std::string> prints_;
+    bool taken_ = false;
+    bool changed_ = false;
+};
+
+// Asked after a save, delete or audit refused by LoadedRows::check, once the lock is released:
+// whether to open the stored version in place of what is typed.
+extern const char* const kOpenStoredQuestion;

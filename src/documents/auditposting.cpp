@@ -262,7 +262,7 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     return {};
 }
 
-std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent)
+std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent, LoadedRows* loaded)
 {
     RecordRow header;
     if (!silent) {
@@ -277,6 +277,8 @@ std::string DocumentEngine::unauditDocument(std::string_view documentId, bool si
     // Checked again under the lock: another workstation may have changed the document meanwhile.
     std::string refusal = unauditRefusal(documentId, header);
     if (!refusal.empty()) return refusal;
+    if (loaded)
+        if (std::string changed = loaded->check(); !changed.empty()) return changed;
 
     const std::string id = std::to_string(header.getId());
     const std::string kindId = header.get("KID");

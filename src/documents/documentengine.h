@@ -12,6 +12,7 @@
 // These operations belong with DocumentTables, but they work from a kind's DocumentKindRules,
 // which live above the data layer; they are kept here, in one object that lives for the run.
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "documents/kindrules.h"
 
 #include <functional>
@@ -35,6 +36,10 @@ struct WindowSave {
     // For a document filled from rows of another window (the lines of a count): refuses the save
     // when those rows were taken meanwhile, else marks them taken in the same batch.
     SourceMarks sourceMarks = nullptr;
+    // The rows the window loaded, as they stood then: a stored document saved elsewhere since is
+    // refused whole (its check tells it apart from other refusals), and taken again after the
+    // write, inside the lock.
+    LoadedRows* rows = nullptr;
 };
 
 class DocumentEngine {
@@ -117,7 +122,9 @@ public:
     // not above 0.
     std::string adjustCustomerBalance(std::string_view partnerId, double amount);
     // Cancels the audit of a document after its refusals and, unless silent, the operator's Yes.
-    std::string unauditDocument(std::string_view documentId, bool silent = false);
+    // With loaded (the rows its window loaded) a document saved elsewhere since is refused under
+    // the lock; the window loads the document again after a cancellation.
+    std::string unauditDocument(std::string_view documentId, bool silent = false, LoadedRows* loaded = nullptr);
     // Deletes a document with its lines (their stock taken back), staff, services, pending postings
     // and payroll lines, cancelling its audit first in the same transaction. The list receives the
     // deletion's statements.

@@ -9,6 +9,7 @@
 #include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 
 using engine::amount;
 using engine::plainNumber;
@@ -119,7 +120,10 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
         // A count line that this document adjusted and whose part it no longer carries is open to
         // adjust again.
         if (engine::isPositiveId(storedId)) marks.push_back(engine::reopenCountLinesStatement(storedId, lines));
-        return documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, marks, window);
+        std::string written = documentEngine.writeDocument(header, lines, context.rules, {}, {}, {}, marks, window);
+        // Taken again before the lock goes: the document as this save left it.
+        if (written.empty() && window.rows) written = takeLoadedDocument(*window.rows, header.get("ID"));
+        return written;
     });
     // A commit that failed after the writer gave a new header its ID: nothing was written.
     if (!result.empty()) header.set("ID", storedId);

@@ -99,6 +99,8 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     if (stored) {
         RecordRow storedHeader;
         if (std::string refusal = checkStoredHeader(id, loaded, storedHeader); !refusal.empty()) return refusal;
+        if (loaded && window.rows)
+            if (std::string refusal = window.rows->check(); !refusal.empty()) return refusal;
         keepStoredStore(header, storedHeader);
     }
     const bool hasLines = isAboveZero(header.view("KID"));

@@ -1,4 +1,5 @@
 #include "documents/genericdocumentform.h"
+#include "documents/loadeddocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +256,8 @@ void GenericDocumentForm::loadDocumentIntoForm()
     doc.sourceMarks = nullptr;
     RecordRow header;
     const bool stored = engine::isPositiveAmount(engine::amount(doc.id));
+    // Taken before the document is read: a save made elsewhere in between refuses rather than slips by.
+    takeLoadedDocument(doc.loadedRows, stored ? doc.id : std::string());
     if (stored)
         header = documentTables.getDocument(doc.id);
     else

@@ -132,6 +132,9 @@ private:
     void startNewDocument();
     // A message box of the document window (the runtime's box with an OK button).
     void tell(const std::string& text);
+    // Shows what stopped a save, audit or print: a document saved elsewhere since it was loaded
+    // asks whether to open the stored one; "取消" shows nothing.
+    void tellRefusal(const std::string& result);
     // Everything the operator can change, as one text to compare.
     std::string shownDocumentValues() const;
     // shownDocumentValues() when the document was last shown or saved.

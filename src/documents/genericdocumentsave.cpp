@@ -64,6 +64,13 @@ std::string negated(const std::string& text) { return plainNumber(-amount(text))
 
 void GenericDocumentForm::tell(const std::string& text) { showMessageBox(text, 0); }
 
+void GenericDocumentForm::tellRefusal(const std::string& result)
+{
+    if (result.empty() || result == "取消") return;
+    if (!doc.loadedRows.changed()) return tell(result);
+    if (showMessageBox(result + "\n" + kOpenStoredQuestion, 4, "提示") == kMessageYes) loadDocumentIntoForm();
+}
+
 std::string GenericDocumentForm::saveGenericDocument()
 {
     const bool stored = engine::isPositiveAmount(amount(doc.id));
@@ -88,7 +95,7 @@ std::string GenericDocumentForm::saveGenericDocument()
         header = unsaved;
         return result;
     };
-    WindowSave window{&doc.loadedHeader, {}, doc.sourceMarks};
+    WindowSave window{&doc.loadedHeader, {}, doc.sourceMarks, &doc.loadedRows};
     std::string result;
     {
         // A check whose read failed (another workstation's lock, a damaged file) ends the save with
@@ -152,9 +159,13 @@ std::string GenericDocumentForm::auditGenericDocument()
     if (!result.empty() || auditedBefore) return result;
 
     const RecordRow& header = doc.header;
-    return documentEngine.auditDocument(doc.lines, doc.id, formatDate(getCurrentDateTime(), 2), header.get("KID"),
-                                        header.get("DWID"), header.get("YGID"), std::to_string(account), header.get("KFID"),
-                                        应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), doc.rules);
+    // The audit posts the lines the save left: another workstation's save since refuses it.
+    return runUnderWriteLock([&] {
+        if (std::string changed = doc.loadedRows.check(); !changed.empty()) return changed;
+        return documentEngine.auditDocument(doc.lines, doc.id, formatDate(getCurrentDateTime(), 2), header.get("KID"),
+                                            header.get("DWID"), header.get("YGID"), std::to_string(account), header.get("KFID"),
+                                            应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), doc.rules);
+    });
 }
 
 void GenericDocumentForm::unauditGenericDocument()
@@ -163,11 +174,11 @@ void GenericDocumentForm::unauditGenericDocument()
         tell(kNoAuditRight);
         return;
     }
-    const std::string result = documentEngine.unauditDocument(doc.id);
+    const std::string result = documentEngine.unauditDocument(doc.id, false, &doc.loadedRows);
     if (result.empty())
         loadDocumentIntoForm();
-    else if (result != "取消")
-        tell(result);
+    else
+        tellRefusal(result);
 }
 
 void GenericDocumentForm::startNewDocument()
@@ -197,11 +208,7 @@ void GenericDocumentForm::onDocumentToolbar(const std::string& tag)
         const bool mayAudit = autoAudit && hasRight(doc, "04");
         const std::string result = mayAudit ? auditGenericDocument() : saveGenericDocument();
         hideWaitWindow();
-        if (result == "取消") return;
-        if (!result.empty()) {
-            showMessageBox(result, 0, std::string());
-            return;
-        }
+        if (!result.empty()) return tellRefusal(result);
         if (autoAudit && !mayAudit) showMessageBox(kNoAuditRight, 0, std::string());
         afterToolbarSave();
     } else if (tag == "xl3") {
@@ -210,7 +217,7 @@ void GenericDocumentForm::onDocumentToolbar(const std::string& tag)
         showWaitWindow(nullptr);
         const std::string result = auditGenericDocument();
         if (!result.empty()) {
-            tell(result);
+            tellRefusal(result);
         } else {
             showBalloonTip(高级表格配件, 气球提示框1, kAudited);
             loadDocumentIntoForm();
@@ -247,7 +254,7 @@ void GenericDocumentForm::saveAndNewDocument()
 {
     showWaitWindow(nullptr);
     const std::string result = saveGenericDocument();
-    if (!result.empty() && result != "取消") tell(result);
+    tellRefusal(result);
     if (result.empty()) {
         showBalloonTip(高级表格配件, 气球提示框1, kSaved);
         startNewDocument();
@@ -292,10 +299,10 @@ void GenericDocumentForm::printGenericDocument(const std::string& templateId)
     if (!checkModuleRight("913" + doc.kindId + "06", 1)) return;
     if (printSavesFirst(doc) && doc.auditState != "3") {
         const std::string result = saveGenericDocument();
-        if (!result.empty()) {
-            tell(result);
-            return;
-        }
+        if (!result.empty()) return tellRefusal(result);
+    } else if (std::string changed = doc.loadedRows.check(); !changed.empty()) {
+        // What the window shows is no longer what is stored: printed, it would show neither.
+        return tellRefusal(changed);
     }
     documentPrintRequest = DocumentPrintRequest{templateId, printKey(doc), doc.id, doc.printTemplates, this, &气球提示框1};
     runRoutine("printCurrentDocument");

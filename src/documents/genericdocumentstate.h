@@ -9,6 +9,7 @@
 
 #include "common/fieldpanel/fieldpanel.h"
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
 #include "platform/forms/control.h"
@@ -44,6 +45,9 @@ struct GenericDocumentState {
     RecordRow header;
     // The header as loaded or last saved, against which a save finds what the window changed.
     RecordRow loadedHeader;
+    // The document's rows as loaded or last saved, checked under the write lock before a save,
+    // audit or cancelled audit built from what the window shows.
+    LoadedRows loadedRows;
     RecordList lines;
     std::string auditState;
     // Values that prefill every new document of the window (JSON).

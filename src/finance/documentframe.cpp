@@ -17,6 +17,7 @@
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 #include "finance/documentwindowparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -106,8 +107,11 @@ void DocumentFrame::browse(int direction)
         tell(direction < 0 ? browseEnds.first : browseEnds.last);
         return;
     }
-    header_ = row;
     documentId_ = std::to_string(row.getId());
+    // Read again after the rows are taken: a save made elsewhere in between refuses rather than slips by.
+    takeLoaded();
+    const RecordRow again = documentTables.getDocument(documentId_);
+    header_ = again.getId() > 0 ? again : row;
     showHeader();
 }
 
@@ -116,6 +120,7 @@ void DocumentFrame::newDocument()
     // After a save the flag is down, so only typed content that is not stored asks here.
     if (confirmChanges() == 0) return;
     documentId_.clear();
+    loaded.clear();
     startNew();
 }
 
@@ -185,7 +190,35 @@ void DocumentFrame::showSaved(const std::string& text, int width)
 
 void DocumentFrame::print()
 {
+    // What the window shows is no longer what is stored: printed, it would show neither.
+    if (std::string changed = loaded.check(); !changed.empty()) return tellRefusal(changed);
     if (templates_) printDocument(*templates_, kindId(), documentId_, window_, balloon_);
+}
+
+void DocumentFrame::takeLoaded()
+{
+    // A window that names no tables keeps its own guard (the manufacturer settlement's orders).
+    if (!loadedTables.empty()) takeLoadedMoneyDocument(loaded, documentId_, loadedTables);
+}
+
+std::string DocumentFrame::writeLoaded(const RecordRow& header, const std::function<std::string()>& write)
+{
+    return runUnderWriteLock([&] {
+        if (std::string changed = loaded.check(); !changed.empty()) return changed;
+        std::string written = write();
+        return written.empty() ? takeLoadedMoneyDocument(loaded, header.get("ID"), loadedTables) : written;
+    });
+}
+
+void DocumentFrame::tellRefusal(const std::string& result)
+{
+    if (result.empty() || result == "取消") return;
+    if (!loaded.changed()) return tell(result);
+    if (showMessageBox(result + "\n" + kOpenStoredQuestion, 4, "提示") != kMessageYes) return;
+    takeLoaded();
+    header_ = documentTables.getDocument(documentId_);
+    if (changed) *changed = 0;
+    showHeader();
 }
 
 void DocumentFrame::designTemplate()
@@ -200,11 +233,13 @@ void DocumentFrame::cancelAudit(const std::function<void()>& done, bool wait)
         return;
     }
     if (wait) showWaitWindow(nullptr);
-    const std::string result = documentEngine.unauditDocument(documentId_);
-    if (result.empty())
+    const std::string result = documentEngine.unauditDocument(documentId_, false, &loaded);
+    if (result.empty()) {
+        takeLoaded();
         done();
-    else if (result != "取消")
-        tell(result);
+    } else {
+        tellRefusal(result);
+    }
     if (wait) hideWaitWindow();
 }
 

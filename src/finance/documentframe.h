@@ -13,6 +13,7 @@
 #include "common/dates.h"
 #include "common/session.h"
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "documents/kindrules.h"
 #include "finance/documentwindowparts.h"
 #include "platform/forms/bars.h"
@@ -117,6 +118,19 @@ public:
     // 取消审核: the right 899104, then the engine's cancel; `done` runs when it went through, any other
     // answer than "取消" is told. With wait, the wait window shows while the engine works.
     void cancelAudit(const std::function<void()>& done, bool wait = false);
+
+    // The document's rows as loaded or last saved: its header and its rows in these tables (by
+    // DJID), checked under the write lock before a save, print or cancelled audit.
+    LoadedRows loaded;
+    std::vector<std::string> loadedTables;
+    // Takes loaded as the document shown stands now, before the window reads it (nothing for a new one).
+    void takeLoaded();
+    // Runs the writer under the write lock when the rows still stand as loaded, and takes them
+    // again as it left them (header holds the ID the writer gave).
+    std::string writeLoaded(const RecordRow& header, const std::function<std::string()>& write);
+    // Tells what stopped a save: saved elsewhere since it was loaded, asks whether to open the
+    // stored document, and shows it on Yes. "取消" shows nothing.
+    void tellRefusal(const std::string& result);
 
 private:
     void onNavigationButton(int button);

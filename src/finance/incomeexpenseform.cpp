@@ -92,6 +92,7 @@ IncomeExpenseForm::IncomeExpenseForm()
     frame.keepsStoredAfter = [this](int button) {
         if (button != 2 || !engine::isPositiveId(incomeExpenseHeader.get("ID"))) return false;
         incomeExpenseDocumentId = incomeExpenseHeader.get("ID");
+        frame.takeLoaded();
         incomeExpenseHeader = documentTables.getDocument(incomeExpenseDocumentId);
         loadIncomeExpenseDocument();
         return true;
@@ -172,6 +173,9 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     frame.browseFilter = moneydoc::browseFilterOf(incomeExpenseKindId, "wxsj.");
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("收支新增"));
 
+    // What its save replaces: the postings and the settlement rows, final or pending.
+    frame.loadedTables = {"djfygl", "sfkmx", "cg_djfygl", "cg_sfkmx"};
+    frame.takeLoaded();
     incomeExpenseHeader = engine::isPositiveId(incomeExpenseDocumentId) ? documentTables.getDocument(incomeExpenseDocumentId)
                                                                          : moneydoc::newHeader(std::string(), currentStoreId);
     loadIncomeExpenseDocument();

@@ -77,9 +77,11 @@ int IncomeExpenseForm::saveIncomeExpenseDocument(int draft)
     RecordRow header = incomeExpenseHeader;
     incomeexpense::fillHeader(header, entries);
     const RecordList lines = incomeexpense::lineRows(entries, rows, header.get("MDID"));
-    const std::string result = documentEngine.writeIncomeExpenseDocument(header, lines, incomeExpenseKindRules, draft == 1 ? 1 : 0);
+    const std::string result = frame.writeLoaded(header, [&] {
+        return documentEngine.writeIncomeExpenseDocument(header, lines, incomeExpenseKindRules, draft == 1 ? 1 : 0);
+    });
     if (!result.empty()) {
-        tell(result);
+        frame.tellRefusal(result);
         return 0;
     }
     incomeExpenseHeader = header;

@@ -180,6 +180,9 @@ void PaymentDocumentForm::initPaymentDocumentForm()
 
     frame.browseFilter = moneydoc::browseFilterOf(paymentKindId);
 
+    // What its save replaces: the settlement rows and the postings.
+    frame.loadedTables = {"sfkmx", "cg_sfkmx", "djfygl"};
+    frame.takeLoaded();
     paymentDocumentHeader = engine::isPositiveId(paymentDocumentId) ? documentTables.getDocument(paymentDocumentId)
                                                                     : moneydoc::newHeader(kindId, currentStoreId);
     loadPaymentDocument();

@@ -77,10 +77,11 @@ int PaymentDocumentForm::savePaymentDocument()
     RecordRow header = paymentDocumentHeader;
     payment::fillHeader(header, entries);
     const RecordList lines = payment::settlementLines(entries, gridColumn(6), gridColumn(7));
-    const std::string result = documentEngine.writePaymentDocument(header, lines, paymentDocumentRules, 0);
+    const std::string result =
+        frame.writeLoaded(header, [&] { return documentEngine.writePaymentDocument(header, lines, paymentDocumentRules, 0); });
     hideWaitWindow();
     if (!result.empty()) {
-        tell(result);
+        frame.tellRefusal(result);
         return 0;
     }
     paymentDocumentHeader = header;

@@ -149,6 +149,9 @@ void TransferDocumentForm::initTransferDocumentForm()
 
     frame.browseFilter = moneydoc::browseFilterOf(kindId);
 
+    // What its save replaces: the postings and the settlement rows, final or pending.
+    frame.loadedTables = {"djfygl", "sfkmx", "cg_djfygl", "cg_sfkmx"};
+    frame.takeLoaded();
     transferHeader = engine::isPositiveId(transferDocumentId) ? documentTables.getDocument(transferDocumentId)
                                                               : moneydoc::newHeader(kindId, currentStoreId);
     loadTransferDocument();

@@ -58,9 +58,10 @@ bool TransferDocumentForm::saveTransferDocument()
     RecordRow header = transferHeader;
     transfer::fillHeader(header, entries);
     const RecordList lines = transfer::lineRows(entries, rows);
-    const std::string result = documentEngine.writeTransferDocument(header, lines, transferKindRules);
+    const std::string result =
+        frame.writeLoaded(header, [&] { return documentEngine.writeTransferDocument(header, lines, transferKindRules); });
     if (!result.empty()) {
-        tell(result);
+        frame.tellRefusal(result);
         return false;
     }
     transferHeader = header;

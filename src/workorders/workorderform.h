@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -184,6 +185,12 @@ public:
     // --- saving and its variants, copying and the opening channels (workorderform_save.cpp) ---
     // "" when saved, "取消" when the operator declined a question, else the message to show.
     std::string saveWorkOrder();
+    // Shows what stopped a save, audit or print: an order saved elsewhere since it was loaded asks
+    // whether to open the stored one; "取消" shows nothing.
+    void tellWorkOrderRefusal(const std::string& result);
+    // The order's rows as this window loaded them, checked under the write lock before a save,
+    // audit or cancelled audit built from what it shows.
+    LoadedRows loadedOrderRows;
     void saveAndNewWorkOrder();
     void saveAndCopyWorkOrder();
     void toggleSaveHabitNew();

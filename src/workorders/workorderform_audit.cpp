@@ -71,10 +71,14 @@ std::string WorkOrderForm::auditSavedWorkOrder(int& page)
     const std::string auditDate = formatDate(getCurrentDateTime(), 2);
     const std::string newState = applyDateStateRule("SHRQ", auditDate);
     const RecordRow& header = workOrderHeader;
-    return documentEngine.auditDocument(loadedWorkOrderLines, workOrderId, auditDate, header.get("KID"), header.get("DWID"),
-                                        header.get("YGID"), in.accountId, header.get("KFID"), in.customerTotal,
-                                        in.customerSettled, panelValue(finance, "YHJE"), workOrderKindRules, in.unitId,
-                                        in.unitSettled, in.unitTotal, nullptr, newState);
+    // The audit posts what the save left: another workstation's save since refuses it.
+    return runUnderWriteLock([&] {
+        if (std::string changed = loadedOrderRows.check(); !changed.empty()) return changed;
+        return documentEngine.auditDocument(loadedWorkOrderLines, workOrderId, auditDate, header.get("KID"), header.get("DWID"),
+                                            header.get("YGID"), in.accountId, header.get("KFID"), in.customerTotal,
+                                            in.customerSettled, panelValue(finance, "YHJE"), workOrderKindRules, in.unitId,
+                                            in.unitSettled, in.unitTotal, nullptr, newState);
+    });
 }
 
 void WorkOrderForm::auditWorkOrder()
@@ -84,7 +88,7 @@ void WorkOrderForm::auditWorkOrder()
         loadWorkOrder();
         showBalloonTip(画板1, 气球提示框1, kAudited);
     } else {
-        showMessageBox(result, 0, std::string());
+        tellWorkOrderRefusal(result);
     }
     hideWaitWindow();
 }
@@ -95,9 +99,9 @@ void WorkOrderForm::unauditWorkOrder()
         showMessageBox(kNoAuditRight, 0, std::string());
         return;
     }
-    const std::string result = documentEngine.unauditDocument(workOrderId);
+    const std::string result = documentEngine.unauditDocument(workOrderId, false, &loadedOrderRows);
     if (result.empty())
         loadWorkOrder();
-    else if (result != "取消")
-        showMessageBox(result, 0, std::string());
+    else
+        tellWorkOrderRefusal(result);
 }

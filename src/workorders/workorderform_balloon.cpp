@@ -82,12 +82,12 @@ void WorkOrderForm::printWorkOrder(const std::string& templateId)
 {
     if (printSavesFirst() && workOrderAuditState != "3") {
         const std::string result = saveWorkOrder();
-        if (!result.empty()) {
-            showMessageBox(result, 0);
-            return;
-        }
+        if (!result.empty()) return tellWorkOrderRefusal(result);
         // Shown again as stored: a new order with its number, which the next save needs.
         loadWorkOrder();
+    } else if (std::string changed = loadedOrderRows.check(); !changed.empty()) {
+        // What the window shows is no longer what is stored: printed, it would show neither.
+        return tellWorkOrderRefusal(changed);
     }
     documentPrintRequest =
         DocumentPrintRequest{templateId, workOrderPrintKey(), workOrderId, workOrderPrintTemplates, this, &气球提示框1};

@@ -19,6 +19,7 @@
 #include "data/windowdata.h"
 #include "documents/documentbrowse.h"
 #include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 #include "platform/dialogs.h"
 #include "workorders/workorderloading.h"
 #include "workorders/workordermodel.h"
@@ -46,8 +47,11 @@ void WorkOrderForm::loadWorkOrder()
     const bool stored = isAboveZero(workOrderId);
     RecordRow record;
     if (stored) {
+        // Taken before the order is read: a save made elsewhere in between refuses rather than slips by.
+        takeLoadedDocument(loadedOrderRows, workOrderId);
         record = documentTables.getDocument(workOrderId);
     } else {
+        loadedOrderRows.clear();
         record = newWorkOrderHeader();
         // A new order holds no earlier lines, so the stock test counts nothing back.
         loadedWorkOrderLines.clear();

@@ -21,6 +21,7 @@
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
 #include "documents/headercheck.h"
+#include "documents/loadeddocument.h"
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/forms/window.h"
@@ -93,7 +94,7 @@ std::string WorkOrderForm::saveWorkOrder()
         header = unsaved;
         return result;
     };
-    WindowSave window{&loadedWorkOrderHeader, {}};
+    WindowSave window{&loadedWorkOrderHeader, {}, nullptr, &loadedOrderRows};
     std::string result;
     {
         // A check whose read failed (another workstation's lock, a damaged file) ends the save with
@@ -132,10 +133,14 @@ std::string WorkOrderForm::saveWorkOrder()
     // lines post.
     WorkOrderRows rows;
     result = runUnderWriteLock([&] {
+        // Before the stock check, which counts the lines as loaded given back.
+        if (std::string changed = checkLoadedDocument(loadedOrderRows, loadedWorkOrderHeader); !changed.empty()) return changed;
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
-        return documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
-                                            rows.newRepairerIds, {}, window);
+        std::string written = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
+                                                           rows.newRepairerIds, {}, window);
+        // Taken again before the lock goes: the order as this save left it.
+        return written.empty() ? takeLoadedDocument(loadedOrderRows, std::to_string(header.getId())) : written;
     });
     if (!result.empty()) {
         if (rows.refusalPage >= 0) 高级选择夹返馈.setCurrentItem(rows.refusalPage);
@@ -148,8 +153,12 @@ std::string WorkOrderForm::saveWorkOrder()
     // A new order's number is given inside the save: the log names the one it got.
     const std::string number = wasStored ? header.get("BH") : genericTables.lookupValue("wxsj", "BH", "ID=" + quoteSql(workOrderId));
     const std::string logText = workOrderLogText(wasStored, number, changes);
-    if (!logText.empty() && !writeOperationLog(logText, workOrderId).empty())
-        showMessageBox("数据保存成功，但操作日志写入失败！", 0);
+    if (!logText.empty()) {
+        if (!writeOperationLog(logText, workOrderId).empty())
+            showMessageBox("数据保存成功，但操作日志写入失败！", 0);
+        else
+            loadedOrderRows.markLog();  // its own entry names no other workstation
+    }
     if (!rows.newRepairerIds.empty())
         genericTables.remoteCall("tuisong",
                                  dispatchPushArguments(rows.newRepairerIds, dispatchPushContent(workOrderId, header.get("KHXM"),
@@ -168,8 +177,8 @@ void WorkOrderForm::saveAndNewWorkOrder()
         showBalloonTip(画板1, 气球提示框1, kWorkOrderSavedTip);
         workOrderId.clear();
         loadWorkOrder();
-    } else if (result != "取消") {
-        showMessageBox(result, 0);
+    } else {
+        tellWorkOrderRefusal(result);
     }
     hideWaitWindow();
 }
@@ -184,10 +193,20 @@ void WorkOrderForm::saveAndCopyWorkOrder()
         workOrderId.clear();
         loadWorkOrder();
         copyOrderFields(savedId, 1);
-    } else if (result != "取消") {
-        showMessageBox(result, 0);
+    } else {
+        tellWorkOrderRefusal(result);
     }
     hideWaitWindow();
+}
+
+void WorkOrderForm::tellWorkOrderRefusal(const std::string& result)
+{
+    if (result.empty() || result == "取消") return;
+    if (!loadedOrderRows.changed()) {
+        showMessageBox(result, 0);
+        return;
+    }
+    if (showMessageBox(result + "\n" + kOpenStoredQuestion, 4, "提示") == kMessageYes) loadWorkOrder();
 }
 
 void WorkOrderForm::toggleSaveHabitNew()

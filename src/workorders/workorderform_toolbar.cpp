@@ -97,11 +97,7 @@ void WorkOrderForm::saveFromToolbar()
     showWaitWindow(nullptr);
     const std::string result = saveWorkOrder();
     hideWaitWindow();
-    if (result == "取消") return;
-    if (!result.empty()) {
-        showMessageBox(result, 0, std::string());
-        return;
-    }
+    if (!result.empty()) return tellWorkOrderRefusal(result);
     showBalloonTip(画板1, 气球提示框1, kWorkOrderSavedTip);
     if (菜单保存.checked(kWorkOrderHabitCloseItem) || workOrderSourceTag.find("返修") != std::string::npos) {
         // A window that is no page (no main window hosts pages) closes itself rather than stay open.

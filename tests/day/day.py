@@ -24,6 +24,7 @@ import refusedsave  # noqa: E402
 import stores  # noqa: E402
 import typedinput  # noqa: E402
 import week  # noqa: E402
+import workstations  # noqa: E402
 import inspectionfee  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
@@ -1227,6 +1228,7 @@ STEPS = [
     ("limited_operator", step_limited_operator),
     ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS + stores.STEPS
+STEPS += workstations.STEPS
 STEPS += inspectionfee.STEPS
 
 

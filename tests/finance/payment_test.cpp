@@ -848,4 +848,63 @@ TEST_F(PaymentWindowTest, TemplateDesignOpensTheChosenTemplateThroughTheRegistry
     f->close();
 }
 
+// ---- two workstations ----
+
+// A pending receipt open here; the other workstation saves it through a connection of its own.
+class PaymentTwoWorkstations : public PaymentWindowTest {
+protected:
+    void SetUp() override
+    {
+        PaymentWindowTest::SetUp();
+        run("insert into wxsj (ID, BH, KID, DWID, HJJE, YHJE, SH, MDID, RQ, ZHID, YGID) values (310, 'SK-P', '4', '11', 40, 0, '1', '1', "
+            "'2026-12-12', '2', '7')");
+        run("insert into cg_sfkmx (DJID, SFKDID, SFKDKID, JE, RQ) values ('310', '101', '14', 40, '2026-12-12')");
+    }
+    std::string asStored()
+    {
+        return sqliteTool("select HJJE || '|' || SH || '|' || ifnull(BZ, '') from wxsj where ID = 310") + "/" +
+               sqliteTool("select group_concat(SFKDID || ':' || JE) from cg_sfkmx where DJID = '310'") + "/" +
+               sqliteTool("select count(*) from sfkmx where DJID = '310'") + "/" + sqliteTool("select count(*) from djfygl where DJID = '310'") +
+               "/" + sqliteTool("select YE from khsj where ID = 11");
+    }
+};
+
+TEST_F(PaymentTwoWorkstations, ASaveAfterTheOtherWorkstationsSaveIsRefusedAndWritesNothing)
+{
+    auto f = open("4", "310");
+    writeElsewhere("update wxsj set HJJE = 60 where ID = 310; update cg_sfkmx set JE = 60 where DJID = '310';"
+                   "insert into czjl (MC, RQ, SZ, DJID) values ('李强(192.168.1.8)', '2026-12-12 10:41', '', '310')");
+    const std::string theOthers = asStored();
+    ASSERT_EQ("60.0|1|/101:60.0/0/0/230.0", theOthers);
+    typeInto(f->备注编辑框, "补记");
+    answer("否");
+    press(f->工具条_收付1, 2, false);
+    ASSERT_EQ(1u, messageCount()) << lastMessage();
+    for (const char* part : {"SK-P", "其他工作站", "李强(192.168.1.8)", "2026-12-12 10:41", "没有写入"})
+        EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+    EXPECT_EQ(theOthers, asStored());
+    EXPECT_EQ("补记", f->备注编辑框.text());
+    EXPECT_EQ("40", f->收款金额编辑框.text());
+
+    // 是 shows the stored receipt; saved then, it goes through.
+    answer("是");
+    press(f->工具条_收付1, 2, false);
+    EXPECT_EQ("60", f->收款金额编辑框.text());
+    EXPECT_EQ(theOthers, asStored());
+    platform::clearShownMessages();
+    ASSERT_EQ(1, f->savePaymentDocument()) << lastMessage();
+    EXPECT_EQ("60.0|3|", sqliteTool("select HJJE || '|' || SH || '|' || ifnull(BZ, '') from wxsj where ID = 310"));
+    f->close();
+}
+
+TEST_F(PaymentTwoWorkstations, WithNothingSavedElsewhereTheSaveGoesThrough)
+{
+    auto f = open("4", "310");
+    writeElsewhere("update wxsj set DYCS = 1 where ID = 310; update wxsj set BZ = '别的' where ID = 106");
+    typeInto(f->备注编辑框, "补记");
+    ASSERT_EQ(1, f->savePaymentDocument()) << lastMessage();
+    EXPECT_EQ("40.0|3|补记", sqliteTool("select HJJE || '|' || SH || '|' || ifnull(BZ, '') from wxsj where ID = 310"));
+    f->close();
+}
+
 }  // namespace paymentwindow

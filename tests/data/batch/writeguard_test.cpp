@@ -237,3 +237,68 @@ TEST_F(WriteGuardTest, WhileAnotherWorkstationHoldsTheLockItWaitsAndReReadsWhatT
 }
 
 }  // namespace
+
+namespace {
+
+// What a window loaded: order 1 by the columns it shows (not DQPP), and its lines whole.
+std::vector<LoadedSet> orderAndLines()
+{
+    return {{"wxsj", "ID = '1'", {"ID", "BH", "CJHJ", "HHZT", "KHXM"}}, {"wxmx", "DJID = '1'", {}}};
+}
+
+TEST_F(WriteGuardTest, LoadedRowsHoldUntilAnotherWorkstationSavesWhatTheWindowLoaded)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", "", false},
+        {"a column the window never loaded", "update wxsj set DQPP = '丙' where ID = 1", false},
+        {"another order and its lines", "update wxsj set KHXM = '王五' where ID = 2; insert into wxmx (DJID, SL) values ('2', 1)", false},
+        {"a shown column", "update wxsj set KHXM = '王五' where ID = 1", true},
+        {"a shown column written again with the same value", "update wxsj set CJHJ = 50, KHXM = '张三' where ID = 1", false},
+        {"a line added", "insert into wxmx (DJID, PJID, SL) values ('1', '7', -1)", true},
+        {"a line changed", "update wxmx set SL = -2 where DJID = '1'", true},
+        {"a line deleted", "delete from wxmx where DJID = '1'", true},
+        {"the order deleted", "delete from wxsj where ID = 1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere(std::string(kTwoOrders) + "; delete from wxmx; insert into wxmx (ID, DJID, PJID, SL) values (9, '1', '5', -1)");
+        LoadedRows rows;
+        ASSERT_EQ("", rows.take("W001", orderAndLines()));
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        const std::string said = runUnderWriteLock([&] { return rows.check(); });
+        EXPECT_EQ(c.changed, rows.changed());
+        EXPECT_EQ(c.changed ? "单据【W001】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。" : "", said);
+    }
+}
+
+TEST_F(WriteGuardTest, LoadedRowsNameWhoChangedThemWhereTheLogSaysAndNotTheWindowsOwnEntry)
+{
+    LoadedRows rows;
+    ASSERT_EQ("", rows.take("W001", orderAndLines(), "1"));
+    // The window's own save logs after it: marked, it names nobody.
+    writeElsewhere("insert into czjl (MC, RQ, SZ, DJID) values ('张三(10.0.0.1)', '2024-03-05 10:30', '', '1')");
+    ASSERT_EQ("", rows.markLog());
+    writeElsewhere("update wxsj set HHZT = '已审核' where ID = 1");
+    EXPECT_EQ("单据【W001】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", runUnderWriteLock([&] { return rows.check(); }));
+    // Another workstation's entry, and one of another order, after it.
+    writeElsewhere("insert into czjl (MC, RQ, SZ, DJID) values ('李强(10.0.0.8)', '2024-03-05 10:41', '', '1'),"
+                   " ('王五(10.0.0.9)', '2024-03-05 10:42', '', '2')");
+    EXPECT_EQ("单据【W001】在本窗口打开后已被其他工作站修改（李强(10.0.0.8)，2024-03-05 10:41），本次没有写入任何数据。",
+              runUnderWriteLock([&] { return rows.check(); }));
+    EXPECT_TRUE(rows.changed());
+
+    // Taken again, they hold; a file without the log takes and checks them all the same.
+    ASSERT_EQ("", rows.take("W001", orderAndLines(), "1"));
+    EXPECT_EQ("", runUnderWriteLock([&] { return rows.check(); }));
+    writeElsewhere("drop table czjl");
+    ASSERT_EQ("", rows.take("W001", orderAndLines(), "1"));
+    writeElsewhere("update wxsj set HHZT = '在修' where ID = 1");
+    EXPECT_EQ("单据【W001】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", runUnderWriteLock([&] { return rows.check(); }));
+}
+
+}  // namespace

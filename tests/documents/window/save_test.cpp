@@ -1018,3 +1018,90 @@ TEST_F(DocumentMeanwhile, TheRemarkOfADocumentDeletedMeanwhileIsRefused)
         EXPECT_EQ("<no row>", stored("select BZ from wxsj where ID = " + id));
     });
 }
+
+// Two workstations on one purchase: the other's save, written through a connection of its own
+// after this window loaded the purchase, is never undone by this window's later save.
+class DocumentTwoWorkstations : public DocumentSave {
+protected:
+    void SetUp() override
+    {
+        DocumentSave::SetUp();
+        purchase = storeDocument("2", "BH, MDID, DWID, YGID, BZ|'JH-0051', '2', '5', '9', ''", {"12:2:100"});
+        setStock("12", "2");
+    }
+    // The other workstation's save: a line of 3 of part 15, and the goods reach the stock.
+    void otherSave()
+    {
+        ASSERT_EQ(SQLITE_OK, otherWorkstation("begin immediate; insert into wxmx (DJID, BH, KID, PJID, SL, DJ, JE, KFID, MDID, ZT) values ('" +
+                                              purchase + "', 'JH-0051', '2', '15', 3, 5.5, 16.5, '1', '2', '');"
+                                              "insert into pjkc (KFID, PJID, Qty, JJSL, Price) values ('1', '15', 3, 0, 5.5); commit"));
+    }
+    static void typeRemark(GenericDocumentForm& form, const std::string& text)
+    {
+        testsupport::click(form.备注编辑框.widget());
+        testsupport::typeGbk(form.备注编辑框.widget(), text);
+    }
+    static int shownLines(const GenericDocumentForm& form)
+    {
+        int lines = 0;
+        for (int r = 1; r < form.高级表格配件.rowCount(); ++r) lines += !form.高级表格配件.cellText(r, form.高级表格配件.colCount() - 1).empty();
+        return lines;
+    }
+    std::string asStored()
+    {
+        return sqliteTool("select ifnull(BZ, '') from wxsj where ID = " + purchase) + "/" +
+               sqliteTool("select group_concat(PJID || ':' || SL) from wxmx where DJID = '" + purchase + "'") + "/" +
+               sqliteTool("select group_concat(PJID || ':' || Qty) from pjkc order by PJID");
+    }
+    std::string purchase;
+};
+
+TEST_F(DocumentTwoWorkstations, ASaveAfterTheOtherWorkstationsSaveIsRefusedAndKeepsTheOthersLine)
+{
+    open("2", purchase, [&](GenericDocumentForm& form) {
+        otherSave();
+        const std::string theOthers = asStored();
+        ASSERT_EQ("/12:2.0,15:3.0/12:2.0,15:3.0", theOthers);
+        typeRemark(form, "补开发票");
+        testsupport::answerMessage("否");
+        click("save");
+        ASSERT_EQ(1u, messages().size());
+        for (const char* part : {"JH-0051", "其他工作站", "没有写入", "打开已保存的单据"})
+            EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+        EXPECT_EQ(theOthers, asStored());
+        EXPECT_EQ("补开发票", form.备注编辑框.text());
+        EXPECT_EQ(1, shownLines(form));
+
+        // An audit from the stale window stops there too; 是 then shows the purchase as stored.
+        testsupport::answerMessage("是");
+        click("sh");
+        EXPECT_EQ(theOthers, asStored());
+        EXPECT_EQ("0", count("djfygl"));
+        EXPECT_EQ(2, shownLines(form));
+        EXPECT_EQ("", form.备注编辑框.text());
+
+        platform::clearShownMessages();
+        typeRemark(form, "补开发票");
+        click("save");
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("补开发票/12:2.0,15:3.0/12:2.0,15:3.0", asStored());
+    });
+}
+
+TEST_F(DocumentTwoWorkstations, ChangesToOtherDocumentsAndCountersLetTheSaveThrough)
+{
+    const std::string other = storeDocument("2", "BH, MDID|'JH-0052', '2'", {"16:1:20"});
+    open("2", purchase, [&](GenericDocumentForm& form) {
+        ASSERT_EQ(SQLITE_OK, otherWorkstation("update wxsj set DYCS = 3 where ID = " + purchase + "; update wxmx set SL = 4 where DJID = '" +
+                                              other + "'; update wxsj set BZ = '别的' where ID = " + other));
+        typeRemark(form, "补开发票");
+        click("save");
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("补开发票/12:2.0/12:2.0", asStored());
+        // Its own save is no other workstation's: saved again from the open window.
+        typeRemark(form, "!");
+        click("save");
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("补开发票!/12:2.0/12:2.0", asStored());
+    });
+}

@@ -1,0 +1,82 @@
+#include "documents/loadeddocument.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "data/sqlbuilder.h"
+#include "data/sqltext.h"
+#include "documents/engineparts.h"
+
+namespace {
+
+// Header columns that other windows keep and a document window's save never writes back unless
+// the operator changed them there: the print, text-message and picture counters, payroll's mark,
+// the dispatch, the hand-over to a store and the follow-up visit. Another workstation's change to
+// them is no reason to refuse a save.
+constexpr std::string_view kKeptElsewhere[] = {"DYCS", "FDXCS", "TPSL", "JSID", "PDBMID", "PDRQ", "JDYID", "JDRQ", "MDID",
+                                               "HFSJ", "HFRY", "HFJG", "HFXS", "HFNR", "BFHR", "YHYJ", "BHFR", "HFSM"};
+
+// The header columns the document writer writes, less those kept elsewhere.
+const std::vector<std::string>& headerColumns()
+{
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> out{"ID"};
+        for (const TableColumnList& list : builderColumnLists()) {
+            if (list.builder != "buildDocumentText") continue;
+            for (std::string_view column : list.columns)
+                if (std::find(std::begin(kKeptElsewhere), std::end(kKeptElsewhere), column) == std::end(kKeptElsewhere))
+                    out.emplace_back(column);
+        }
+        return out;
+    }();
+    return columns;
+}
+
+LoadedSet headerSet(std::string_view documentId)
+{
+    return {"wxsj", "ID = " + quoteSql(documentId), headerColumns()};
+}
+
+}  // namespace
+
+std::vector<LoadedSet> documentLoadedSets(std::string_view documentId)
+{
+    if (!engine::isPositiveId(documentId)) return {};
+    const std::string id = quoteSql(documentId);
+    return {headerSet(documentId),
+            // The order's old-parts receipt is rewritten with the order's lines.
+            {"wxmx", "DJID = " + id + " or DJID in (select ID from wxsj where ZDYGID = " + id + " and KID = '37')", {}},
+            {"wxyg", "DJID = " + id, {}},
+            {"wxfwxm", "DJID = " + id, {}}};
+}
+
+std::string takeLoadedDocument(LoadedRows& rows, std::string_view documentId)
+{
+    return takeLoadedMoneyDocument(rows, documentId, {});
+}
+
+std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentId,
+                                    const std::vector<std::string>& lineTables)
+{
+    rows.clear();
+    if (!engine::isPositiveId(documentId)) return {};
+    std::string failure;
+    // The number a new document got inside its save's batch.
+    const RecordList number = readRows("select BH from wxsj where ID = " + quoteSql(documentId), failure);
+    std::vector<LoadedSet> sets = documentLoadedSets(documentId);
+    if (!lineTables.empty()) sets.resize(1);
+    for (const std::string& table : lineTables) sets.push_back({table, "DJID = " + quoteSql(documentId), {}});
+    // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
+    std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
+                                  std::string(documentId));
+    return failure.empty() ? taken : failure;
+}
+
+std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
+{
+    const std::string id = loadedHeader.get("ID");
+    if (!engine::isPositiveId(id)) return {};
+    RecordRow stored;
+    if (std::string refusal = checkStoredHeader(id, &loadedHeader, stored); !refusal.empty()) return refusal;
+    return rows.check();
+}

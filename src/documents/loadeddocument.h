@@ -1,0 +1,27 @@
+#pragma once
+// The rows of a document that its window shows and its save writes back whole, for the write
+// guard's LoadedRows: the header's columns the writer writes, the lines, and an order's repairers,
+// services and old-parts receipt lines.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/record.h"
+#include "data/writeguard.h"
+
+// The sets of a stored document (none for a new one).
+std::vector<LoadedSet> documentLoadedSets(std::string_view documentId);
+
+// Takes rows as the document with this ID stands now, named by its stored number; a new document
+// holds nothing. "" or the read's failure.
+std::string takeLoadedDocument(LoadedRows& rows, std::string_view documentId);
+
+// The same, for a money document whose rows under the header are in the given tables (postings,
+// settlement rows), by their DJID.
+std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentId,
+                                    const std::vector<std::string>& lineTables);
+
+// Under the write lock, for a save from a document window: the stored document's refusals in their
+// own words first (deleted, audited, its settlement changed), then rows.check(). "" when the
+// document is new or still stands as loaded.
+std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader);
