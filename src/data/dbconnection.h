@@ -13,7 +13,7 @@
 struct sqlite3;
 
 // The engine's database handle of the run. Every statement of the program runs on it; the
-// restore window closes it before it copies a backup over the file.
+// restore holds the file alone, then closes it before it puts a backup in its place.
 class ProgramDatabase {
 public:
     ProgramDatabase() = default;
@@ -26,6 +26,12 @@ public:
     // no database.
     bool open(const std::string& nativePath);
     void close();
+    // The restore's hold on the file: true when no other program has it open (their presence
+    // marks), and then none opens it until shareFile() or close(); closeKeepingMark() closes the
+    // handle and goes on holding it.
+    bool holdFileAlone();
+    void shareFile();
+    void closeKeepingMark();
     bool isOpen() const { return db_ != nullptr; }
     // The engine's result code of the last open that failed (0 after one that worked).
     int openFailureCode() const { return openFailure_; }

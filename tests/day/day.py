@@ -25,6 +25,7 @@ import stores  # noqa: E402
 import typedinput  # noqa: E402
 import week  # noqa: E402
 import inspectionfee  # noqa: E402
+import restore  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -1228,6 +1229,7 @@ STEPS = [
     ("notice_read", step_notice_read),
 ] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS + stores.STEPS
 STEPS += inspectionfee.STEPS
+STEPS += restore.STEPS
 
 
 def main():
