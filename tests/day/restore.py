@@ -19,9 +19,9 @@ def day_steps():
 
 
 def sheet_up(day):
-    """The wait sheet: dark in the middle of the main window."""
+    """The wait sheet: dark over the main window, away from the middle, where the box comes."""
     m = day.main
-    return day.hands.count_pixels(None, m.width // 2 - 90, m.height // 2 - 24, 180, 16, lambda *p: max(p) < 40) > 1500
+    return day.hands.count_pixels(None, m.width // 4 - 90, m.height // 4, 180, 16, lambda *p: max(p) < 40) > 1500
 
 
 def restore(day, backup):
@@ -46,6 +46,8 @@ def restore(day, backup):
             raise StepFailed("no box within a minute of the restore's file dialog")
         sheet = sheet or sheet_up(day)
         time.sleep(0.05)
+    # A small shop's restore takes a moment: the sheet then still stands under the box.
+    sheet = sheet or sheet_up(day)
     box, text = day.message_text()
     return box, text.strip(), sheet
 
