@@ -24,9 +24,8 @@ def sheet_up(day):
     return day.hands.count_pixels(None, m.width // 4 - 90, m.height // 4, 180, 16, lambda *p: max(p) < 40) > 1500
 
 
-def restore(day, backup):
-    """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog; the box it ends
-    with, its text, and whether the wait sheet was seen on the way."""
+def choose_backup(day, backup):
+    """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog and taken."""
     day.main.click(38, 11)  # the menu bar's 系统管理
     day.settle()
     day.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
@@ -39,6 +38,12 @@ def restore(day, backup):
     day.shot("restore-file-dialog")
     day.hands.type(backup)
     day.hands.key("Return")
+
+
+def restore(day, backup):
+    """The restore of the backup: the box it ends with, its text, and whether the wait sheet was seen
+    on the way."""
+    choose_backup(day, backup)
     sheet = False
     end = time.monotonic() + 60
     while not day.hands.windows(MESSAGE_TITLES):

@@ -41,18 +41,7 @@ def main():
         main_window = day.main.wid
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
         day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
-        day.main.click(38, 11)  # 系统管理
-        day.settle()
-        day.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
-        day.window("恢复数据")
-        day.settle()
-        day.hands.type("846")
-        day.hands.key("Return")
-        day.gone("恢复数据")
-        time.sleep(1)
-        day.shot("wm-restore-file-dialog")
-        day.hands.type(backup)
-        day.hands.key("Return")
+        restore.choose_backup(day, backup)
         t = time.monotonic()
         looks = seen = shots = 0
         first = None
