@@ -3,6 +3,7 @@ X server and its own run folder, whose kv_data.wdb is a link to the day's databa
 file open the restore is refused with the reason and the file stays the same file; once it is closed
 the restore puts the backup in place, through the link too. The steps take the Day of day.py."""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -12,6 +13,15 @@ from xsession import StepFailed, wait_for
 IN_USE = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。"
 MARK = "恢复后应消失"
 MESSAGE_TITLES = "^(信息|提示|询问|警告|错误)$"
+
+
+VERSION_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "common", "programversion.h")
+
+
+def program_build():
+    """The build a backup must carry to be restored, from the program's own constant."""
+    with open(VERSION_HEADER, encoding="utf-8") as f:
+        return re.search(r'kProgramBuild = "([^"]+)"', f.read()).group(1)
 
 
 def day_steps():
@@ -65,6 +75,9 @@ def step_restore_two_workstations(day):
     backup = os.path.join(day.run_dir, "backup", "restore-day.wak")
     os.makedirs(os.path.dirname(backup), exist_ok=True)
     subprocess.run(["sqlite3", day.db, ".backup '%s'" % backup], check=True, timeout=120)
+    # An upgrade earlier in the day stamped the file with the package's build: the backup is made
+    # one of this program's, as its own backups are.
+    day.sql("UPDATE xt SET Build='%s'" % program_build(), db=backup)
     # What the restore must take away: a row written after the backup.
     day.sql("INSERT INTO czjl (MC) VALUES ('%s')" % MARK)
     inode = os.stat(day.db).st_ino
