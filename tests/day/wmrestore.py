@@ -24,7 +24,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--renderings", required=True)
-    ap.add_argument("--megabytes", type=int, default=400)
+    ap.add_argument("--megabytes", type=int, default=1000)
     args = ap.parse_args()
     day = d.Day(args.run, args.renderings)
     wm = None
@@ -58,12 +58,14 @@ def main():
                 shots += 1
             time.sleep(0.1)
         took = time.monotonic() - t
+        # The sheet stays under the box until it is answered.
+        under_box = restore.sheet_up(day)
         box, text = day.message_text()
         day.shot("wm-restore-done")
         print("restore of a %d MB backup under openbox: %.1f s from the file dialog to %r; the sheet over the main "
-              "window in %d of %d looks, first after %s s" % (args.megabytes, took, text.strip(), seen, looks,
-                                                             "%.1f" % first if first is not None else "-"))
-        if not seen or seen < looks - 2:
+              "window in %d of %d looks, first after %s s, under the box: %s" % (
+                  args.megabytes, took, text.strip(), seen, looks, "%.1f" % first if first is not None else "-", under_box))
+        if not under_box or seen < looks - 2:
             raise StepFailed("the sheet was not over the main window all the time")
         day.hands.key("Return")
         wait_for("the program to end", lambda: day.program.poll() is not None, 20)
