@@ -36,6 +36,7 @@ constexpr const char* kBackupFailed = "备份失败！请重新起动再试。";
 constexpr const char* kDatabaseError = "数据库错误！";
 constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
 class BusyCursor {
@@ -258,11 +259,23 @@ RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog)
         showMessageBox("恢复不成功，密码错误！", 0, "恢复失败");
         return RestoreOutcome::NotDone;
     }
-    showWaitWindow(nullptr);
-    RestoreOutcome outcome = restoreDatabase(dialog);
-    hideWaitWindow();
-    return outcome;
+    // The sheet comes once the file dialog has closed (restoreDatabase).
+    return restoreDatabase(dialog);
 }
+
+namespace {
+
+// Where the database file really is: a restore through a link puts the backup where the link leads,
+// and the link stays.
+std::string realDatabasePath()
+{
+    const std::string named = platform::toNativePath(databasePath());
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(named, ec);
+    return ec ? named : real.string();
+}
+
+}  // namespace
 
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
 {
@@ -271,6 +284,11 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     dialog.filter = "恢复文件(*.wak)|*.wak";
     dialog.defaultExtension.clear();
     if (!dialog.open()) return RestoreOutcome::NotDone;
+    // Owned by the main window, so that a window manager keeps it in front from here to the end.
+    showWaitWindow(&dialog.window());
+    struct SheetUntilTheEnd {
+        ~SheetUntilTheEnd() { hideWaitWindow(); }
+    } sheet;
     const std::string chosen = platform::toNativePath(dialog.fileName);
     std::string build;
     if (!readBackupBuild(chosen, build)) {
@@ -281,9 +299,15 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox("数据库版本错误！");
         return RestoreOutcome::NotDone;
     }
+    // From here to the end of the replace no other program has the file open: the others would go
+    // on with the old file's pages and fail at their next save.
+    if (!programDatabase.holdFileAlone()) {
+        showMessageBox(kFileInUseText);
+        return RestoreOutcome::NotDone;
+    }
     // Copied beside the database and checked there, with the bar, while the database stays open: a
     // damaged backup is the file's fault, and no restart mends it.
-    const std::string dbNative = platform::toNativePath(databasePath());
+    const std::string dbNative = realDatabasePath();
     const std::string copy = platform::temporaryNameBeside(dbNative);
     platform::CheckedCopy copied;
     {
@@ -291,20 +315,16 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         longread::Scope sheetOnly;
         copied = platform::copyCheckedDatabaseFile(chosen, copy, platform::showWaitProgress);
     }
-    if (copied == platform::CheckedCopy::Damaged) {
-        showMessageBox(kDamagedBackupText);
+    if (copied != platform::CheckedCopy::Copied) {
+        programDatabase.shareFile();
+        showMessageBox(copied == platform::CheckedCopy::Damaged ? kDamagedBackupText : kRestoreFailedText);
         return RestoreOutcome::NotDone;
     }
-    if (copied == platform::CheckedCopy::Failed) {
-        showMessageBox(kRestoreFailedText);
-        return RestoreOutcome::NotDone;
-    }
-    {
-        std::lock_guard lock(programDatabase.mutex());
-        programDatabase.close();
-    }
+    programDatabase.closeKeepingMark();
     const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative);
     std::remove(copy.c_str());
+    // The others may open the file again: the restored one, or the old one after a failure.
+    programDatabase.close();
     if (!ok) {
         showMessageBox(kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;

@@ -45,9 +45,11 @@ inline constexpr const char* kRestoreCodeDefault = "846";
 // The menu's 系统数据恢复: right 1111, the access code, then restoreDatabase.
 RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
 
-// Lets the operator choose a backup, refuses one that is no database of this build, and puts it
-// in place of kv_data.wdb. The copy is on the disk before it takes the name, and the replaced
-// file is kept beside it until the new name is on the disk.
+// Lets the operator choose a backup, refuses one that is no database of this build, and, while no
+// other program has kv_data.wdb open (held so until the replace is done), puts it in place of the
+// file (where a link leads, the link staying). The wait sheet stands from the file dialog to the
+// end. The copy is on the disk before it takes the name, and the replaced file is kept beside it
+// until the new name is on the disk.
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
 
 // The backup file name of an exit backup: folder with "/" as "\", then "\_", the date text of

@@ -3,7 +3,7 @@
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
 #include "platform/enginefailure.h"
-#include "data/filecheck.h"
+#include "platform/filecheck.h"
 #include "data/gbklike.h"
 #include "platform/journalmode.h"
 #include "data/leancount.h"
@@ -144,16 +144,20 @@ bool ProgramDatabase::open(const std::string& nativePath)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     close();
-    // Read-write only: a missing file must stay missing rather than become an empty database.
-    const journalmode::Opening opening =
-        journalmode::openDatabase(nativePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, presence_, [](sqlite3* db) {
+    // The opening's steps, in this order. 1-5 (the mark, a share's refusal, the engine, the look at
+    // the file, the journal): journalmode::openDatabase. Read-write only: a missing file must stay
+    // missing rather than become an empty database.
+    const journalmode::Opening opening = journalmode::openDatabase(
+        nativePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, presence_,
+        [](sqlite3* db) {
             // Workstations and stores share the file: a lock held by another one is waited for a while
             // before its statement fails with the engine's message.
             int rc = sqlite3_busy_handler(db, longread::waitForLock, nullptr);
             if (rc == SQLITE_OK && !registerGbkLike(db)) rc = SQLITE_ERROR;
             if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
             return rc;
-        });
+        },
+        [&nativePath](sqlite3* db) { return filecheck::verdict(db, nativePath); });
     openFailure_ = opening.code;
     openRefusal_ = opening.refusal;
     if (!opening.db) return false;
@@ -166,24 +170,28 @@ bool ProgramDatabase::open(const std::string& nativePath)
         openRefusal_ = refusal;
         return false;
     };
-    // Nothing is written into a file found empty or damaged.
-    const filecheck::Problem problem = filecheck::fileProblem(db, nativePath);
-    if (problem.code != 0) return giveUp(problem.code, problem.text);
-    // Its keys are put in order in temporary tables on disk; the rest of the run keeps what is
-    // temporary in memory: every write to wxsj fires the triggers of the index and the guard, so
-    // each statement keeps a journal of its own, a temporary file written per order otherwise,
-    // which made a batch of orders several times slower. (Changing it drops temporary triggers:
-    // the guard's come after.)
+    // 6. The search index: its keys are put in order in temporary tables on disk.
     searchindex::attach(db);
+    // 7. The rest of the run keeps what is temporary in memory: every write to wxsj fires the
+    // triggers of the index and the guard, so each statement keeps a journal of its own, a temporary
+    // file written per order otherwise, which made a batch of orders several times slower.
     int rc = sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
+    // 8. The guard's temporary triggers: changing the temporary store drops them, so they come after.
     if (rc == SQLITE_OK && !registerStoredValueGuard(db)) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) return giveUp(rc, openRefusal_);
+    // 9. The window thread's second connection, for its reads.
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     return true;
 }
 
 void ProgramDatabase::close()
+{
+    closeKeepingMark();
+    presence_.release();
+}
+
+void ProgramDatabase::closeKeepingMark()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_) {
@@ -193,7 +201,18 @@ void ProgramDatabase::close()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
-    presence_.release();
+}
+
+bool ProgramDatabase::holdFileAlone()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return db_ && presence_.holdAlone();
+}
+
+void ProgramDatabase::shareFile()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    presence_.share();
 }
 
 WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())

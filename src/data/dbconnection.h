@@ -1,6 +1,10 @@
 #pragma once
-// The program's one gate to its database file kv_data.wdb: single statements, queries into rows
-// of text, one value as bytes, row counts, and the text of the last failure.
+// The program's one gate to its database file kv_data.wdb. ProgramDatabase::open takes the opening's
+// steps in their order (the mark, the look at the file before anything writes to it, the journal, the
+// search index, the temporary store, the guard, the reader connection); DbConnection gives single
+// statements, queries into rows of text (a window thread's read handed to the reader connection once
+// it runs long, data/longread.h), one value as bytes, row counts, batches in one transaction, and the
+// text of the last failure.
 #include "data/record.h"
 #include "platform/journalmode.h"
 
@@ -13,7 +17,7 @@
 struct sqlite3;
 
 // The engine's database handle of the run. Every statement of the program runs on it; the
-// restore window closes it before it copies a backup over the file.
+// restore holds the file alone, then closes it before it puts a backup in its place.
 class ProgramDatabase {
 public:
     ProgramDatabase() = default;
@@ -26,6 +30,12 @@ public:
     // no database.
     bool open(const std::string& nativePath);
     void close();
+    // The restore's hold on the file: true when no other program has it open (their presence
+    // marks), and then none opens it until shareFile() or close(); closeKeepingMark() closes the
+    // handle and goes on holding it.
+    bool holdFileAlone();
+    void shareFile();
+    void closeKeepingMark();
     bool isOpen() const { return db_ != nullptr; }
     // The engine's result code of the last open that failed (0 after one that worked).
     int openFailureCode() const { return openFailure_; }
@@ -33,7 +43,8 @@ public:
     const std::string& openRefusal() const { return openRefusal_; }
     sqlite3* handle() const { return db_; }
     // Held around every use of the handle: the window thread and the account list's balance
-    // worker share it. The window thread's reads run on a second connection (data/longread.h).
+    // worker share it. A window thread's read that runs long goes on on a second connection
+    // (data/longread.h).
     std::recursive_mutex& mutex() { return mutex_; }
 
 private:

@@ -1,9 +1,13 @@
 #pragma once
-// Reads an operator waits on. The window thread's reads run on a second connection of their own,
-// on a worker thread, while the window thread waits for them and calls the window layer now and
-// then: it keeps the window painted, shows its wait sign and may stop the read. The program's own
-// handle stays free meanwhile, so what the window does while it waits never touches a connection
-// in the middle of a statement. Writes, and reads inside a write transaction, run as before.
+// Reads an operator waits on. A read of the window thread first runs on the program's own
+// connection (FirstTry), so that a short read pays no hand-over; once it has run kFirstTryMs (or
+// waited that long for another workstation's lock) it is stopped there and run again on a second
+// connection of its own, on a worker thread, while the window thread waits for it and calls the
+// window layer now and then: it keeps the window painted, shows its wait sign and may stop the read.
+// A statement that outlasted its try once goes to the worker at once after that. The program's own
+// handle stays free meanwhile, so what the window does while it waits never touches a connection in
+// the middle of a statement. Writes, and reads inside a write transaction, stay on the program's
+// connection.
 #include <functional>
 #include <string>
 #include <string_view>

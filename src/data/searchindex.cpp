@@ -202,7 +202,7 @@ bool attach(sqlite3* db)
     // read-only keeps what it has, and its searches read the orders.
     run(db, "drop table if exists main.wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
-    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersInPlace(db);
+    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
     const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
         const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
         return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "

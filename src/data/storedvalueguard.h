@@ -12,9 +12,12 @@ struct sqlite3;
 // amounts worked from typed numbers stay far below it.
 inline constexpr double storedNumberLimit = 1e15;
 
-// Installs the guard on the connection for every table of the file: a function and a temporary
-// trigger pair per table (the file itself is not changed, so older programs sharing it are not
-// touched). An update checks only the columns it changes, so old rows stay writable.
+// Installs the guard on the connection for every table of the file but the search index's own: an
+// insert is judged as the engine writes the row (its preupdate hook; a table with row IDs confirms it
+// through a temporary trigger after the insert), an update by a temporary trigger before it. Nothing
+// is stored in the file, so older programs sharing it are not touched. An update checks only the
+// columns it changes, so old rows stay writable. Changing the temporary store drops the triggers:
+// installed after it.
 bool registerStoredValueGuard(sqlite3* db);
 // Lets go of what the guard keeps for the connection; before it closes.
 void forgetStoredValueGuard(sqlite3* db);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <string_view>
 
@@ -101,6 +102,14 @@ bool copyBytes(const std::string& fromNative, const std::string& toNative, Progr
     return ok;
 }
 
+// Puts the file on the disk, which for gigabytes takes seconds: meanwhile the window goes on painting.
+bool syncTelling(const std::string& nativePath, ProgressTeller& tell)
+{
+    std::future<bool> synced = std::async(std::launch::async, [nativePath] { return syncFile(nativePath); });
+    while (synced.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) tell(99);
+    return synced.get();
+}
+
 // A file the engine finds no sound database in, against one it could not read at all.
 CheckedCopy failureOf(sqlite3* db, int rc)
 {
@@ -162,7 +171,7 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
     CheckedCopy result = holdNewFile(held, toNative) && copyBytes(fromNative, toNative, tell, kCopied)
                              ? quickCheck(toNative, tell, kCopied)
                              : CheckedCopy::Failed;
-    if (result == CheckedCopy::Copied && !syncFile(toNative)) result = CheckedCopy::Failed;
+    if (result == CheckedCopy::Copied && !syncTelling(toNative, tell)) result = CheckedCopy::Failed;
     if (result != CheckedCopy::Copied) std::remove(toNative.c_str());
     else if (progress) progress(100);
     return result;

@@ -85,20 +85,38 @@ bool onNetworkFileSystem(const std::string& nativePath)
 
 void setNetworkForTesting(std::optional<bool> network) { networkForTesting = network; }
 
-bool Presence::take(const std::string& nativePath)
+namespace {
+int markWaitMs = kMarkWaitMs;
+}
+
+void setMarkWaitForTesting(int ms) { markWaitMs = ms < 0 ? kMarkWaitMs : ms; }
+
+Presence::Mark Presence::take(const std::string& nativePath)
 {
     marked_ = false;
-    std::error_code ec;
-    // A missing database stays missing, without a mark beside it.
-    if (!std::filesystem::is_regular_file(nativePath, ec) || !lock_.open(realPath(nativePath) + "-users", true)) return false;
-    // An exclusive mark stands only while another program changes the journal, a moment.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    if (!lock_.open(realPath(nativePath) + "-users", true)) return Mark::None;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(markWaitMs);
     for (;;) {
         const platform::FileLock::Result result = lock_.shared();
-        if (result == platform::FileLock::Result::Taken) return marked_ = true;
-        if (result == platform::FileLock::Result::Unsupported || std::chrono::steady_clock::now() >= end) return false;
+        if (result == platform::FileLock::Result::Taken) {
+            marked_ = true;
+            return Mark::Taken;
+        }
+        if (result == platform::FileLock::Result::Unsupported) break;
+        if (std::chrono::steady_clock::now() >= end) {
+            lock_.close();
+            return Mark::HeldElsewhere;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    lock_.close();
+    return Mark::None;
+}
+
+void Presence::release()
+{
+    lock_.close();
+    marked_ = false;
 }
 
 bool Presence::holdAlone() { return marked_ && lock_.exclusive() == platform::FileLock::Result::Taken; }
@@ -132,49 +150,61 @@ std::string hostName()
 
 bool processRuns(long long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-Opening openDatabase(const std::string& nativePath, int flags, Presence& presence, const std::function<int(sqlite3*)>& prepare)
+Opening openDatabase(const std::string& nativePath, int flags, Presence& presence, const std::function<int(sqlite3*)>& prepare,
+                     const std::function<FileVerdict(sqlite3*)>& check)
 {
     Opening out;
+    const auto refuse = [&](int code, const std::string& refusal) {
+        presence.release();
+        out.code = code;
+        out.refusal = refusal;
+        return out;
+    };
     const bool network = onNetworkFileSystem(nativePath);
-    presence.take(nativePath);
+    std::error_code ec;
+    // A missing database stays missing, without a mark beside it: the engine says so below.
+    if (std::filesystem::is_regular_file(nativePath, ec)) {
+        const Presence::Mark mark = presence.take(nativePath);
+        if (mark == Presence::Mark::HeldElsewhere) return refuse(SQLITE_BUSY, kMarkHeldRefusal);
+        if (mark == Presence::Mark::None && network) return refuse(SQLITE_CANTOPEN, kNoMarkOnShareRefusal);
+    }
     // A workstation on the share must not even read a file another one keeps in the log.
     bool alone = false;
-    if (network && headerSaysLog(nativePath) && !(alone = presence.holdAlone())) {
-        presence.release();
-        out.code = SQLITE_CANTOPEN;
-        out.refusal = kNetworkWalRefusal;
-        return out;
-    }
+    if (network && headerSaysLog(nativePath) && !(alone = presence.holdAlone())) return refuse(SQLITE_CANTOPEN, kNetworkWalRefusal);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(nativePath.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK && prepare) rc = prepare(db);
     if (rc != SQLITE_OK) {
-        out.code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
+        const int code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        presence.release();
-        return out;
+        return refuse(code, {});
+    }
+    // Nothing, the journal's change included, is written into a file before it is looked at.
+    const FileVerdict verdict = check ? check(db) : FileVerdict{};
+    if (verdict.code != 0) {
+        sqlite3_close(db);
+        return refuse(verdict.code, verdict.refusal);
     }
     const std::string ini = platform::fromNativePath((std::filesystem::path(nativePath).parent_path() / "sys.ini").string());
     const bool wanted = !network && platform::getPrivateProfileString(kSection, kKey, "", ini) == "真";
     const std::string mode = currentMode(db, "pragma journal_mode");
+    // Without the mark no one can tell whether the file is open elsewhere: its journal stays.
+    const bool mayChange = presence.held() && verdict.programFile;
     bool refused = false;
     if (wanted && mode != "wal") {
         // Another program that has the file open in the rollback journal would follow into the log
         // at its next read, over a share too: the log waits until the file is free.
-        if (alone || presence.holdAlone()) currentMode(db, "pragma journal_mode = wal");
+        if (mayChange && (alone || presence.holdAlone())) currentMode(db, "pragma journal_mode = wal");
     } else if (!wanted && mode == "wal") {
         // Back to the rollback journal once no one else has it open; until then a local one keeps to
         // the log with the others, a networked one stays away.
-        const bool back = (alone || presence.holdAlone()) && currentMode(db, "pragma journal_mode = delete") == "delete";
+        const bool back = mayChange && (alone || presence.holdAlone()) && currentMode(db, "pragma journal_mode = delete") == "delete";
         refused = !back && network;
     }
     presence.share();
     if (refused) {
         sqlite3_close(db);
-        presence.release();
-        out.code = SQLITE_CANTOPEN;
-        out.refusal = kNetworkWalRefusal;
-        return out;
+        return refuse(SQLITE_CANTOPEN, kNetworkWalRefusal);
     }
     out.db = db;
     return out;

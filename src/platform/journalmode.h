@@ -6,8 +6,9 @@
 // file reached over a network share must never be used with it.
 //
 // Every program that opens the file (the main program, the upgrade program) opens it through
-// openDatabase, which takes the one decision: the journal changes only while no other program has
-// the file open, so no workstation is ever switched into the log under its feet.
+// openDatabase, which takes the one decision: the journal changes only for a file found sound and
+// only while no other program has the file open, so no workstation is ever switched into the log
+// under its feet, and a program that cannot mark the file changes nothing.
 #include "platform/filelock.h"
 
 #include <functional>
@@ -33,13 +34,19 @@ std::optional<long> fileSystemType(const std::string& nativePath);
 void setNetworkForTesting(std::optional<bool> network);
 
 // The sign a program leaves while it has the file open: a shared lock on the file "-users" beside
-// the real database file, which it never removes. Held as long as the connection lives.
+// the real database file, which it never removes. Held as long as the connection lives. A program
+// changing the journal, or restoring a backup over the file, holds it alone (exclusively) meanwhile.
 class Presence {
 public:
-    // Marks the file as open here; waits a few seconds while another program changes its journal.
-    // False when the mark cannot be made (the folder may not be written, locks unknown to the share).
-    bool take(const std::string& nativePath);
-    void release() { lock_.close(); }
+    enum class Mark {
+        Taken,          // marked here
+        HeldElsewhere,  // another program held it alone for longer than the wait
+        None,           // no mark can be had at all: the folder may not be written, locks unknown to the share
+    };
+    // Marks the file as open here; waits (kMarkWaitMs) while another program holds it alone.
+    Mark take(const std::string& nativePath);
+    bool held() const { return marked_; }
+    void release();
 
     // True when no other program has the file marked: then this one holds it alone until share().
     bool holdAlone();
@@ -49,6 +56,12 @@ private:
     platform::FileLock lock_;
     bool marked_ = false;
 };
+
+// How long an opening waits for a mark another program holds alone (a journal's change of the
+// upgrade program waits up to ten seconds for the engine's lock).
+inline constexpr int kMarkWaitMs = 15000;
+// For tests: the wait (negative: kMarkWaitMs again).
+void setMarkWaitForTesting(int ms);
 
 // The claim of the one program doing an opening's long work on the file (the search index, the list
 // indexes of an older file): an exclusive lock on another byte of "-users", so that the kernel drops it
@@ -77,13 +90,36 @@ struct Opening {
     std::string refusal;    // why the file was not opened, for the operator in Chinese ("" when the engine's code says it)
 };
 
+// What the caller's look at the opened file found, before anything writes to it.
+struct FileVerdict {
+    int code = 0;             // the engine's code the file's problem amounts to; 0: sound
+    std::string refusal;      // in Chinese, "" for the engine's code's own text
+    bool programFile = true;  // false: a sound file without the program's tables, whose journal stays as it is
+};
+
 // Opens the database file (native path, the engine's open flags; never created) for a program of
-// the shop: marks it (presence), refuses a file on a network share that another program keeps in the
-// write-ahead log before the engine reads it, runs prepare (busy handler, functions, the first read;
-// answering the engine's code), then puts the file in the journal mode the setting and its place
-// allow, changing it only while no other program has it open.
+// the shop, in this order:
+//   1. the presence mark: waited for while another program holds the file alone; none to be had
+//      at all, a file on a share is refused and a local one opened without touching its journal;
+//   2. a file on a network share that another program keeps in the write-ahead log is refused
+//      before the engine reads it;
+//   3. the engine opens it and prepare runs (busy handler, functions, the first read; answering the
+//      engine's code);
+//   4. check looks at the file; a problem refuses it, unchanged;
+//   5. the journal the setting and the file's place allow, changed only for a file of the program
+//      while no other program has it open.
 Opening openDatabase(const std::string& nativePath, int flags, Presence& presence,
-                     const std::function<int(sqlite3*)>& prepare);
+                     const std::function<int(sqlite3*)>& prepare, const std::function<FileVerdict(sqlite3*)>& check);
+
+// Told after "数据连接失败！" when another program has held the file alone longer than an opening
+// waits (a journal's change, a restore).
+inline constexpr const char* kMarkHeldRefusal =
+    "另一台电脑正在转换或恢复数据库文件 kv_data.wdb，本工作站等了一会儿仍未结束，所以没有打开它。请稍后再重新打开程序。";
+// Told after "数据连接失败！" when a workstation on a network share can leave no mark beside the file.
+inline constexpr const char* kNoMarkOnShareRefusal =
+    "数据库文件 kv_data.wdb 在网络共享上，本工作站不能在它旁边留下使用标记（kv_data.wdb-users：文件夹不能写入，或共享不支持文件锁），"
+    "无法知道其它电脑是否正以“读写并行”方式使用它，从网络共享这样打开可能损坏数据库，所以没有打开它。\r\n"
+    "请让本工作站对数据库所在的共享文件夹有写入权限，并使用支持文件锁的共享。";
 
 // Told after "数据连接失败！" when a workstation on a network share finds the file in the
 // write-ahead log of another workstation.

@@ -21,19 +21,27 @@ constexpr long long kNotesAStep = 20000;
 
 const char* const kTriggerNames[] = {"wxsj_substrings_insert", "wxsj_substrings_update", "wxsj_substrings_delete"};
 
+// The triggers' version, stored in each body: a file whose triggers carry another (or none, the
+// first) has them made anew, so that a changed body reaches every file. Raise it with any change.
+#define KORVEL_NOTE_VERSION "/* notes 2 */"
+constexpr const char* kVersionMark = KORVEL_NOTE_VERSION;
+
 // Plain SQL, so that whatever writes the file notes the orders; the old texts of a changed or deleted
 // order tell which keys to take out. An update that leaves the texts as they were notes nothing.
 const char* const kSchema =
     "create table if not exists wxsj_substrings_changed (N integer primary key, ID integer not null, "
     "GONE integer not null default 0, GDDH, YDDH, KHXM);"
-    "create trigger if not exists wxsj_substrings_insert after insert on wxsj begin "
+    "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
+    "drop trigger if exists wxsj_substrings_delete;"
+    "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
     "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
-    "create trigger if not exists wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
-    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM begin "
+    "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
+    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM begin " KORVEL_NOTE_VERSION " "
     "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); "
     "insert into wxsj_substrings_changed (ID) select new.rowid where new.rowid <> old.rowid; end;"
-    "create trigger if not exists wxsj_substrings_delete after delete on wxsj begin "
+    "create trigger wxsj_substrings_delete after delete on wxsj begin " KORVEL_NOTE_VERSION " "
     "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); end;";
+#undef KORVEL_NOTE_VERSION
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -181,13 +189,21 @@ bool triggersInPlace(sqlite3* db)
     return true;
 }
 
+bool triggersCurrent(sqlite3* db)
+{
+    if (!triggersInPlace(db)) return false;
+    const std::string sql = std::string("select count(*) from main.sqlite_master where type = 'trigger' and name like 'wxsj_substrings_%' "
+                                        "and instr(sql, '") + kVersionMark + "') > 0";
+    return platform::sqliteInteger(db, sql.c_str(), 0) == static_cast<long long>(std::size(kTriggerNames));
+}
+
 bool placeTriggers(sqlite3* db) { return run(db, kSchema); }
 
 bool keepTriggers(sqlite3* db)
 {
     // Without the notes' table the index (if any) was never kept by them: the main program makes it
     // anew, and triggers put in now would make it look whole.
-    if (!exists(db, "table", kNotesTable) || triggersInPlace(db) || !exists(db, "table", "wxsj")) return true;
+    if (!exists(db, "table", kNotesTable) || triggersCurrent(db) || !exists(db, "table", "wxsj")) return true;
     return placeTriggers(db);
 }
 

@@ -35,11 +35,15 @@ void forEachKey(const unsigned char* const texts[3], const int sizes[3], const s
 
 // Whether the file holds the index and the triggers that note its orders' changes.
 bool hasIndex(sqlite3* db);
+// The triggers by name, of any version: they have noted every change since they were made.
 bool triggersInPlace(sqlite3* db);
-// Puts the notes' table and the triggers in place (the main program, as it makes the index).
+// The triggers of this version.
+bool triggersCurrent(sqlite3* db);
+// Puts the notes' table and this version's triggers in place (the main program, as it makes the
+// index or finds older triggers), in place of any earlier ones.
 bool placeTriggers(sqlite3* db);
-// Puts back triggers a table step took with wxsj when the file's index is kept by them; nothing
-// otherwise. False when they cannot be made.
+// Puts back triggers a table step took with wxsj, or an earlier version left, when the file's index
+// is kept by them; nothing otherwise. False when they cannot be made.
 bool keepTriggers(sqlite3* db);
 
 // Whether orders are noted that the index has not caught up with.

@@ -8,6 +8,7 @@
 
 #include "platform/dbbackup.h"
 #include "platform/dialogs.h"
+#include "platform/filecheck.h"
 #include "platform/files.h"
 #include "platform/substringkeys.h"
 #include "updater/routines.h"
@@ -117,7 +118,8 @@ bool openUpgradeDatabase(std::string* refusal)
             // in memory, not a temporary file per step.
             sqlite3_exec(db, "pragma temp_store = memory", nullptr, nullptr, nullptr);
             return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-        });
+        },
+        [&path](sqlite3* db) { return filecheck::verdict(db, path); });
     if (refusal) *refusal = opening.refusal;
     upgradeState.upgradeDatabase = opening.db;
     return opening.db != nullptr;

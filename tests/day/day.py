@@ -26,6 +26,7 @@ import typedinput  # noqa: E402
 import week  # noqa: E402
 import workstations  # noqa: E402
 import inspectionfee  # noqa: E402
+import restore  # noqa: E402
 
 # Steps whose failure is reported while the day goes on, for a run that has to look past a known
 # fault: DAY_KNOWN_FAILING, names separated by commas. A listed step that passes says so.
@@ -1230,6 +1231,7 @@ STEPS = [
 ] + month.MONTH_STEPS + refusedsave.STEPS + week.WEEK_STEPS + typedinput.STEPS + customers.STEPS + stores.STEPS
 STEPS += workstations.STEPS
 STEPS += inspectionfee.STEPS
+STEPS += restore.STEPS
 
 
 def main():

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/forms/exitwatch.h"
 #include "platform/files.h"
 #include "platform/forms/placement.h"
 #include "platform/forms/window.h"
@@ -46,9 +47,10 @@ namespace {
 class OperatorActions : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) platform::beginOperatorAction();
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) windowShown();
         return false;
     }
 };
@@ -238,6 +240,8 @@ void noteWindowLoaded() { ++liveWindowCount; }
 void noteWindowClosed()
 {
     if (liveWindowCount > 0) --liveWindowCount;
+    // Not posted: the loop may end before it would run.
+    checkForTheLastWindow();
     if (liveWindowCount == 0 && endWhenNoWindow)
         postToLoop([] {
             if (liveWindowCount == 0 && endWhenNoWindow) quitMessageLoop(0);

@@ -206,6 +206,8 @@ static void handInputOnFrom(const Window* closing)
 
 bool isFormLoaded(const std::string& formName) { return findLoadedForm(formName) != nullptr; }
 
+std::vector<const Window*> loadedWindowsNow() { return {loadedWindows().begin(), loadedWindows().end()}; }
+
 Window* findLoadedForm(const std::string& formName)
 {
     for (Window* window : loadedWindows())

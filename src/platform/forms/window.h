@@ -169,6 +169,8 @@ private:
 bool isFormLoaded(const std::string& formName);
 // The first loaded window of the form name; nullptr when none is.
 Window* findLoadedForm(const std::string& formName);
+// The windows loaded now, in the order they were loaded.
+std::vector<const Window*> loadedWindowsNow();
 
 // Closes a window made at run time and deletes it once the current event has been handled, so
 // that a window can go from one of its own handlers.

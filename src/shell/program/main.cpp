@@ -2,6 +2,7 @@
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
+#include "platform/forms/exitwatch.h"
 #include "shell/program.h"
 
 int main()
@@ -11,5 +12,7 @@ int main()
     forms::ensureApplication();
     installMessageBox();
     installWaitWindow();
+    // A program that lingers without a window keeps its mark on the database file: it is ended.
+    forms::watchTheExit(true);
     return startProgram();
 }

@@ -1,6 +1,6 @@
 #include "dbfixture.h"
 
-#include "data/filecheck.h"
+#include "platform/filecheck.h"
 #include "support/testdb.h"
 
 #include "platform/enginefailure.h"
@@ -44,42 +44,77 @@ TEST(DbConnectionOpen, FileThatIsNoDatabaseFails)
 }
 
 // An empty file, a file without the program's tables and a file whose index pages are damaged are
-// told at the opening in Chinese, once, and nothing is written into them.
+// told at the opening in Chinese, once, and nothing is written into them: not with the setting that
+// puts the file in the write-ahead log either, whose change of journal comes only after the look.
 TEST(DbConnectionOpen, AnEmptyForeignOrDamagedFileIsToldInChineseAndNotWritten)
 {
+    const auto damageAnIndex = [](const std::string& path) {
+        const long long root = std::stoll(testsupport::sqlite3Says(path, "select rootpage from sqlite_master where type='index' and tbl_name='wxsj' order by name limit 1"));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((root - 1) * 4096);
+        file.write(std::string(4096, '\x37').data(), 4096);
+    };
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> make;
+        bool programFile;
         bool login;
         std::string told;
     } cases[] = {
-        {"empty", [](const std::string& path) { testsupport::writeFile(path, ""); }, true,
+        {"empty", [](const std::string& path) { testsupport::writeFile(path, ""); }, false, true,
          std::string("数据连接失败！\r\n\r\n") + filecheck::kEmptyFileText},
-        {"another program's", [](const std::string& path) { testsupport::sqlite3Says(path, "create table t (a)"); }, true,
+        {"another program's", [](const std::string& path) { testsupport::sqlite3Says(path, "create table t (a)"); }, false, true,
          "数据连接失败！\r\n\r\n数据库文件 kv_data.wdb 里没有本系统的数据表（缺少 ygsj），它不是本系统的数据库。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。"},
-        {"damaged index", [](const std::string& path) {
-             const long long root = std::stoll(testsupport::sqlite3Says(path, "select rootpage from sqlite_master where type='index' and tbl_name='wxsj' order by name limit 1"));
-             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-             file.seekp((root - 1) * 4096);
-             file.write(std::string(4096, '\x37').data(), 4096);
-         }, false, std::string("数据连接失败！") + kDamagedFileAtOpenText},
+        {"damaged index", damageAnIndex, true, false, std::string("数据连接失败！") + kDamagedFileAtOpenText},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        testsupport::TempDir dir;
-        platform::clearShownMessages();
-        platform::setRunFolderForTesting(dir.gbkPath());
-        if (std::string(c.what) == "damaged index") testsupport::freshDatabase(dir);
-        const std::string path = dir.file("kv_data.wdb");
-        c.make(path);
-        const std::string before = testsupport::readFile(path);
-        EXPECT_FALSE(c.login ? dbConnection.openForLogin() : dbConnection.open());
-        EXPECT_FALSE(programDatabase.isOpen());
-        ASSERT_EQ(1u, shownMessages().size());
-        EXPECT_EQ(c.told, shownMessages()[0].text);
-        EXPECT_TRUE(testsupport::readFile(path) == before);
-        platform::clearShownMessages();
+    for (const bool log : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (log ? ", 读写并行=真" : ", 读写并行 not set"));
+            testsupport::TempDir dir;
+            platform::clearShownMessages();
+            platform::setRunFolderForTesting(dir.gbkPath());
+            if (log) testsupport::writeFile(dir.file("sys.ini"), "[数据库]\r\n读写并行=真\r\n");
+            if (c.programFile) testsupport::freshDatabase(dir);
+            const std::string path = dir.file("kv_data.wdb");
+            c.make(path);
+            const std::string before = testsupport::readFile(path);
+            EXPECT_FALSE(c.login ? dbConnection.openForLogin() : dbConnection.open());
+            EXPECT_FALSE(programDatabase.isOpen());
+            ASSERT_EQ(1u, shownMessages().size());
+            EXPECT_EQ(c.told, shownMessages()[0].text);
+            EXPECT_TRUE(testsupport::readFile(path) == before);
+            EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+            EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+            platform::clearShownMessages();
+        }
+}
+
+// A file another workstation keeps in the write-ahead log is looked at as the engine reads it there:
+// a damaged index is refused as in the rollback journal, and its pages are left as they were.
+TEST(DbConnectionOpen, ADamagedFileInTheLogIsRefusedToo)
+{
+    testsupport::TempDir dir;
+    platform::clearShownMessages();
+    platform::setRunFolderForTesting(dir.gbkPath());
+    testsupport::writeFile(dir.file("sys.ini"), "[数据库]\r\n读写并行=真\r\n");
+    testsupport::freshDatabase(dir);
+    const std::string path = dir.file("kv_data.wdb");
+    ASSERT_EQ("wal", testsupport::sqlite3Says(path, "pragma journal_mode = wal"));
+    ASSERT_TRUE(dbConnection.open());
+    programDatabase.close();
+    const long long root = std::stoll(testsupport::sqlite3Says(path, "select rootpage from sqlite_master where type='index' and tbl_name='wxsj' order by name limit 1"));
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((root - 1) * 4096);
+        file.write(std::string(4096, '\x37').data(), 4096);
     }
+    const std::string before = testsupport::readFile(path);
+    platform::clearShownMessages();
+    EXPECT_FALSE(dbConnection.open());
+    ASSERT_EQ(1u, shownMessages().size());
+    EXPECT_EQ(std::string("数据连接失败！") + kDamagedFileAtOpenText, shownMessages()[0].text);
+    EXPECT_TRUE(testsupport::readFile(path) == before);
+    platform::clearShownMessages();
 }
 
 class DbConnectionTest : public DbTest {

@@ -158,6 +158,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        // The program's own tables: only its files have their journal changed.
+        run("create table ygsj (ID INTEGER PRIMARY KEY)");
+        run("create table xt (ID INTEGER PRIMARY KEY)");
         run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50))");
         run("insert into wxsj (KID, KHXM) with recursive n(v) as (select 1 union all select v + 1 from n where v < 500) "
             "select '1', '客户' || v from n");
@@ -177,7 +180,7 @@ protected:
     journalmode::Opening openElsewhere(bool readersBesideWriter, journalmode::Presence& presence)
     {
         setting(readersBesideWriter);
-        return journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {});
+        return journalmode::openDatabase(dir.file("kv_data.wdb"), SQLITE_OPEN_READWRITE, presence, {}, {});
     }
     // The other workstation's long read, stopped in the middle of its orders.
     sqlite3_stmt* startLongRead()
@@ -526,4 +529,22 @@ TEST_F(SearchIndexTest, AnOpeningWithNothingToMakeWritesNothing)
     EXPECT_EQ(0, shown);
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
     EXPECT_EQ(0, sqlite3_total_changes(programDatabase.handle()));
+}
+
+// A file whose stored triggers have an earlier body (here one that notes nothing) has them made anew
+// at the next opening, without losing its index: what another program adds afterwards is noted.
+TEST_F(SearchIndexTest, StoredTriggersOfAnEarlierBodyAreMadeAnewAtTheNextOpening)
+{
+    programDatabase.close();
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", outside(file, "drop trigger wxsj_substrings_insert"));
+    ASSERT_EQ("", outside(file, "create trigger wxsj_substrings_insert after insert on wxsj begin select 1; end"));
+    const std::string keys = outside(file, "select count(*) from wxsj_substrings");
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(keys, outside(file, "select count(*) from wxsj_substrings"));
+    EXPECT_EQ("", outside(file, "insert into wxsj (KID, KHXM) values ('1', '周七星')"));
+    EXPECT_EQ("1", outside(file, "select count(*) from wxsj_substrings_changed"));
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"3"}, found({"KHXM"}, "周七星", indexed));
+    EXPECT_TRUE(indexed);
 }

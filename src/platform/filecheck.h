@@ -1,7 +1,10 @@
 #pragma once
-// What the program looks at in the database file when it opens it, before it writes anything: a
-// file that is empty, cut short or whose tables' first pages are no pages of the engine is told
-// to the operator in Chinese and not opened, so that nothing is written into a damaged file.
+// What a program of the shop looks at in the database file when it opens it, before anything writes
+// to it (the journal's change included): a file that is empty, cut short or whose tables' first pages
+// are no pages of the engine is told to the operator in Chinese and not opened, so that nothing is
+// written into a damaged file; a file without the program's tables is not the shop's.
+#include "platform/journalmode.h"
+
 #include <string>
 
 struct sqlite3;
@@ -21,10 +24,15 @@ struct Problem {
 };
 
 // The header and the first page of every table and index of the open database (native path):
-// an empty file, a file shorter than its header says, a table whose first page is not one.
+// an empty file, a file shorter than its header says, a table whose first page is not one; in the
+// write-ahead log, the first pages as the engine reads them there.
 Problem fileProblem(sqlite3* db, const std::string& nativePath);
 
 // The tables the login and the version need (ygsj, xt); a problem when one is missing.
 Problem missingProgramTables(sqlite3* db);
+
+// Both, as an opening takes them: a problem refuses the file; a sound file without the program's
+// tables opens, but its journal is not changed.
+journalmode::FileVerdict verdict(sqlite3* db, const std::string& nativePath);
 
 }  // namespace filecheck

@@ -1,0 +1,127 @@
+// The mark every program of the shop leaves beside the database file while it has it open: an opening
+// waits for a program that holds it alone, and without any mark to be had it changes nothing.
+#include "dbfixture.h"
+
+#include "platform/journalmode.h"
+#include "platform/ini.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A file of the program's (its tables), opened by the program, with the setting as given.
+class FileMarkTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        run("create table ygsj (ID INTEGER PRIMARY KEY)");
+        run("create table xt (ID INTEGER PRIMARY KEY)");
+        run("create table jcxx (ID INTEGER PRIMARY KEY, MC CHAR(50))");
+        programDatabase.close();
+    }
+    void TearDown() override
+    {
+        journalmode::setNetworkForTesting(std::nullopt);
+        journalmode::setMarkWaitForTesting(-1);
+        DbTest::TearDown();
+    }
+    void setting(bool log)
+    {
+        platform::writePrivateProfileString(journalmode::kSection, journalmode::kKey, log ? "真" : "假", dir.gbkPath() + "\\sys.ini");
+    }
+    std::string file() const { return dir.file("kv_data.wdb"); }
+    // Whether a program that opens the file now would find it open elsewhere: another's mark.
+    bool markedElsewhere()
+    {
+        journalmode::Presence probe;
+        journalmode::setMarkWaitForTesting(0);
+        const bool marked = probe.take(file()) == journalmode::Presence::Mark::Taken && !probe.holdAlone();
+        journalmode::setMarkWaitForTesting(-1);
+        return marked;
+    }
+    // The journal byte of the header: 1 rollback journal, 2 log.
+    int headerJournal() const
+    {
+        std::ifstream in(file(), std::ios::binary);
+        char header[20] = {};
+        in.read(header, sizeof header);
+        return header[18];
+    }
+};
+
+}  // namespace
+
+// Another program holds the mark alone (the upgrade program changing the journal waits up to ten
+// seconds for the engine's lock) for longer than an opening waited before: the opening waits for it
+// and then holds its own mark, so that the next opening with the setting cannot switch the file
+// into the log under it.
+TEST_F(FileMarkTest, AnOpeningWaitsForAMarkHeldAloneAndThenHoldsItsOwn)
+{
+    setting(false);
+    journalmode::Presence changing;
+    ASSERT_EQ(journalmode::Presence::Mark::Taken, changing.take(file()));
+    ASSERT_TRUE(changing.holdAlone());
+    std::thread done([&changing] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+        changing.release();
+    });
+    const bool opened = dbConnection.open();
+    done.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(markedElsewhere());
+    // Another workstation with the setting now leaves the file in the rollback journal.
+    setting(true);
+    journalmode::Presence second;
+    const journalmode::Opening other = journalmode::openDatabase(file(), SQLITE_OPEN_READWRITE, second, {}, {});
+    ASSERT_NE(nullptr, other.db);
+    sqlite3_close(other.db);
+    second.release();
+    EXPECT_EQ(1, headerJournal());
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+}
+
+// Held alone past the wait: the opening does not open the file, says why, and leaves it as it was.
+TEST_F(FileMarkTest, AMarkHeldAlonePastTheWaitKeepsTheFileShut)
+{
+    setting(true);
+    journalmode::Presence changing;
+    ASSERT_EQ(journalmode::Presence::Mark::Taken, changing.take(file()));
+    ASSERT_TRUE(changing.holdAlone());
+    journalmode::setMarkWaitForTesting(100);
+    const std::string before = testsupport::readFile(file());
+    journalmode::Presence presence;
+    const journalmode::Opening opening = journalmode::openDatabase(file(), SQLITE_OPEN_READWRITE, presence, {}, {});
+    EXPECT_EQ(nullptr, opening.db);
+    EXPECT_EQ(SQLITE_BUSY, opening.code);
+    EXPECT_EQ(journalmode::kMarkHeldRefusal, opening.refusal);
+    EXPECT_FALSE(presence.held());
+    EXPECT_TRUE(testsupport::readFile(file()) == before);
+    EXPECT_FALSE(std::filesystem::exists(file() + "-wal"));
+}
+
+// No mark can be had at all (here: "-users" cannot be opened as a file): a local file opens with its
+// journal as it is, whatever the setting; a file on a share is refused with the reason.
+TEST_F(FileMarkTest, WithoutAnyMarkNothingIsChangedAndAShareIsRefused)
+{
+    std::filesystem::remove(file() + "-users");
+    std::filesystem::create_directory(file() + "-users");
+    setting(true);
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("delete", scalar("pragma journal_mode"));
+    EXPECT_EQ(1, headerJournal());
+    programDatabase.close();
+
+    journalmode::setNetworkForTesting(true);
+    setting(false);
+    platform::clearShownMessages();
+    EXPECT_FALSE(dbConnection.open());
+    EXPECT_FALSE(programDatabase.isOpen());
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ(std::string("数据连接失败！\r\n\r\n") + journalmode::kNoMarkOnShareRefusal, platform::shownMessages()[0].text);
+    platform::clearShownMessages();
+}
