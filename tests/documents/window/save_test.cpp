@@ -1026,7 +1026,7 @@ protected:
     void SetUp() override
     {
         DocumentSave::SetUp();
-        purchase = storeDocument("2", "BH, MDID, DWID, YGID, BZ|'JH-0051', '2', '5', '9', ''", {"12:2:100"});
+        purchase = storeDocument("2", "BH, MDID, DWID, YGID, BZ, KFID|'JH-0051', '2', '5', '9', '', '1'", {"12:2:100"});
         setStock("12", "2");
     }
     // The other workstation's save: a line of 3 of part 15, and the goods reach the stock.
