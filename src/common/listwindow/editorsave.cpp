@@ -1,6 +1,8 @@
 #include "common/listwindow/editorsave.h"
 
+#include "data/loadedrecord.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
@@ -13,12 +15,19 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
     forms::pumpEvents();
 }
 
-bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save)
+const char* const kOpenStoredVersionQuestion = "\r\n\r\n是否打开已保存的内容（您输入的内容将被替换）？选“否”保留您输入的内容。";
+
+bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save,
+                   const std::function<void()>& openStored)
 {
     setEditorButtonsBusy(buttons, true);
     std::string message = save();
     setEditorButtonsBusy(buttons, false);
     if (message.empty()) return true;
+    if (openStored && isChangedRecordMessage(message)) {
+        if (showMessageBox(message + kOpenStoredVersionQuestion, kMessageYesNo) == kMessageYes) openStored();
+        return false;
+    }
     showMessageBox(message, 0);
     return false;
 }
