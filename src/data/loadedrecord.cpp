@@ -32,7 +32,7 @@ std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std:
         const std::vector<RereadRow> now = rereadRows(rows, failed);
         if (!failed.empty()) return failed;
         if (now.front().fate == RowFate::Gone)
-            refusal = deletedRecordMessage(record);
+            refusal = record.goneText.empty() ? deletedRecordMessage(record) : record.goneText;
         else if (now.front().fate == RowFate::Changed)
             refusal = changedRecordMessage(record, now.front().stored);
         // The message is shown by the caller once the lock is released.

@@ -21,6 +21,8 @@ struct LoadedRecord {
     // Where the row records who saved it and when ("" where it does not).
     std::string operatorColumn;
     std::string timeColumn;
+    // The message when the row is gone, where the table has its own; else deletedRecordMessage.
+    std::string goneText;
 };
 
 // The guarded row of the record, relying on the columns as loaded.

@@ -148,7 +148,8 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     const auto update = [&] {
         return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
     };
-    std::string failed = loaded ? writeLoadedRecord({"ygsj", editId, *loaded, "员工“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）"},
+    std::string failed = loaded ? writeLoadedRecord({"ygsj", editId, *loaded, "员工“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
+                                                     std::string(kStaffGoneText)},
                                                     columns, update)
                                 : update();
     if (failed.empty()) record = r;

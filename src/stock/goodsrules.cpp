@@ -178,5 +178,7 @@ std::string storePart(RecordRow& r, const std::string& editId, const std::vector
     const std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
     const auto update = [&] { return masterTables.updatePartColumns(editId, r.get("BH"), assignments); };
     if (!loaded) return update();
-    return writeLoadedRecord({"pjsj", editId, *loaded, "配件“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）"}, columns, update);
+    return writeLoadedRecord(
+        {"pjsj", editId, *loaded, "配件“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "", std::string(kPartGoneText)},
+        columns, update);
 }
