@@ -1,5 +1,7 @@
 #include "data/loadedrecord.h"
 
+#include "data/sqlbuilder.h"
+
 namespace {
 
 constexpr std::string_view kChangedText = "已被其他工作站修改";
@@ -39,6 +41,13 @@ std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std:
         return refusal.empty() ? write() : std::string();
     });
     return failure.empty() ? refusal : failure;
+}
+
+std::vector<std::string_view> rowBuilderColumns(std::string_view table)
+{
+    for (const TableColumnList& list : builderColumnLists())
+        if (list.table == table) return {list.columns.begin(), list.columns.end()};
+    return {};
 }
 
 std::string changedRecordMessage(const LoadedRecord& record, const RecordRow& stored)

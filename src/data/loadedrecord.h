@@ -35,6 +35,9 @@ GuardedRow loadedGuardedRow(const LoadedRecord& record, const std::vector<std::s
 std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std::string_view>& columns,
                               const std::function<std::string()>& write);
 
+// The columns the table's whole-row builder writes (none for a table without one).
+std::vector<std::string_view> rowBuilderColumns(std::string_view table);
+
 // The messages of a record found changed or deleted elsewhere; `stored` is the row as re-read.
 std::string changedRecordMessage(const LoadedRecord& record, const RecordRow& stored);
 std::string deletedRecordMessage(const LoadedRecord& record);

@@ -24,12 +24,17 @@ bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::fu
     std::string message = save();
     setEditorButtonsBusy(buttons, false);
     if (message.empty()) return true;
-    if (openStored && isChangedRecordMessage(message)) {
-        if (showMessageBox(message + kOpenStoredVersionQuestion, kMessageYesNo) == kMessageYes) openStored();
-        return false;
-    }
-    showMessageBox(message, 0);
+    showSaveRefusal(message, openStored);
     return false;
+}
+
+void showSaveRefusal(const std::string& message, const std::function<void()>& openStored, const std::string& title)
+{
+    if (openStored && isChangedRecordMessage(message)) {
+        if (showMessageBox(message + kOpenStoredVersionQuestion, kMessageYesNo, title) == kMessageYes) openStored();
+        return;
+    }
+    showMessageBox(message, 0, title);
 }
 
 void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,

@@ -31,6 +31,10 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
 // whether to open the stored version: openStored runs on 是, on 否 what was typed stays.
 bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save,
                    const std::function<void()>& openStored = {});
+// Shows a refused save: a changed-record message, with openStored given, asks whether to open the
+// stored version (openStored runs on 是); any other message in a plain box with the title.
+void showSaveRefusal(const std::string& message, const std::function<void()>& openStored = {},
+                     const std::string& title = {});
 // The question after a changed-record message.
 extern const char* const kOpenStoredVersionQuestion;
 
