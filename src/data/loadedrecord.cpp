@@ -43,6 +43,14 @@ std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std:
     return failure.empty() ? refusal : failure;
 }
 
+RecordRow shownRow(const std::string& id, std::initializer_list<std::pair<const char*, std::string>> values)
+{
+    RecordRow row;
+    row.set("ID", id);
+    for (const auto& [column, value] : values) row.set(column, value);
+    return row;
+}
+
 std::vector<std::string_view> rowBuilderColumns(std::string_view table)
 {
     for (const TableColumnList& list : builderColumnLists())

@@ -7,8 +7,10 @@
 #include "data/writeguard.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct LoadedRecord {
@@ -34,6 +36,10 @@ GuardedRow loadedGuardedRow(const LoadedRecord& record, const std::vector<std::s
 // without an ID (gone before the editor read it) has nothing to hold: write answers alone.
 std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std::string_view>& columns,
                               const std::function<std::string()>& write);
+
+// A row as a window showed it: its ID and the shown values of the columns named, for a write that
+// relies on what a list or box showed rather than on a row it kept.
+RecordRow shownRow(const std::string& id, std::initializer_list<std::pair<const char*, std::string>> values);
 
 // The columns the table's whole-row builder writes (none for a table without one).
 std::vector<std::string_view> rowBuilderColumns(std::string_view table);
