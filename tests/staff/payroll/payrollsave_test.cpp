@@ -498,6 +498,35 @@ TEST_F(PayrollSaveTest, AMonthThatWentSinceTheQuestionIsNotWritten)
     EXPECT_TRUE(w->loaded());
 }
 
+// Saved again on another workstation while the operator answered (the month keeps its ID): the
+// later save does not put its own lines over the other's.
+TEST_F(PayrollSaveTest, AMonthSavedAgainSinceTheQuestionIsNotOverwritten)
+{
+    {
+        auto w = open();
+        chooseCash(*w);
+        answer("是");
+        press(w->saveButton);
+    }
+    ASSERT_FALSE(payrollId().empty());
+    auto w = open();
+    chooseCash(*w);
+    platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
+        platform::shownMessages().push_back({text, 0, ""});
+        if (text == "本月工资已核算，是否需要重新核算？")
+            writeElsewhere("update wxsj set BZ = '分店重算' where KID = '39'; update gzmx set BZ = '分店重算';");
+        return kMessageYes;
+    });
+    platform::clearShownMessages();
+    press(w->saveButton);
+    platform::setMessageBoxHandler({});
+    ASSERT_EQ(3u, messages().size());
+    EXPECT_EQ("本月工资已被其他工作站保存或删除，请重新保存！", messages()[2]);
+    EXPECT_EQ("分店重算", scalar("select BZ from wxsj where KID = '39'"));
+    EXPECT_EQ("0", scalar("select count(*) from gzmx where ifnull(BZ, '') <> '分店重算'"));
+    EXPECT_TRUE(w->loaded());
+}
+
 }  // namespace
 
 namespace {
