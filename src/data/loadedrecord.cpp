@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr std::string_view kChangedText = "已被其他工作站修改";
-constexpr std::string_view kNotWrittenText = "，本次保存未写入。";
+constexpr std::string_view kChangedText = "在本窗口打开后已被其他工作站修改";
+constexpr std::string_view kNotWrittenText = "，本次没有写入任何数据。";
 
 }  // namespace
 

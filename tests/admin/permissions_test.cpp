@@ -492,7 +492,7 @@ TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)
     tick(tree, 1);
     testsupport::answerMessage("否");
     testsupport::click(form->saveButton.widget());
-    EXPECT_EQ(lastMessage().rfind("操作员“张三”的权限已被其他工作站修改，本次保存未写入。", 0), 0u) << lastMessage();
+    EXPECT_EQ(lastMessage().rfind("操作员“张三”的权限在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", 0), 0u) << lastMessage();
     EXPECT_EQ(stored("select QX from ygsj where ID = 2"), elsewhere);
     EXPECT_TRUE(tree.checked(indexOf(tree, 1))) << "the ticks stay";
 

@@ -38,7 +38,7 @@ TEST_F(StaffElsewhereTest, AMemberSavedElsewhereRefusesTheLaterSaveAndKeepsWhatW
         answer("否");
         testsupport::click(e.saveButton.widget());
         ASSERT_EQ(1u, messages().size());
-        EXPECT_EQ(0u, messages().front().find("员工“张三”（Y-30）已被其他工作站修改，本次保存未写入。")) << messages().front();
+        EXPECT_EQ(0u, messages().front().find("员工“张三”（Y-30）在本窗口打开后已被其他工作站修改，本次没有写入任何数据。")) << messages().front();
         EXPECT_EQ(before, sqliteTool("select * from ygsj where ID = 30"));
         EXPECT_TRUE(e.loaded());
         EXPECT_EQ("13900", field(e, "DH"));

@@ -53,7 +53,7 @@ TEST_F(PartElsewhereTest, ASaveElsewhereOfWhatTheEditorWritesRefusesTheLaterSave
         click(e.saveButton);
 
         ASSERT_EQ(1u, messages().size());
-        EXPECT_EQ(0u, messages().front().find("配件“铜管”（PJ-0001）已被其他工作站修改，本次保存未写入。")) << messages().front();
+        EXPECT_EQ(0u, messages().front().find("配件“铜管”（PJ-0001）在本窗口打开后已被其他工作站修改，本次没有写入任何数据。")) << messages().front();
         EXPECT_EQ(before, sqliteTool("select * from pjsj where ID = 20"));
         EXPECT_TRUE(e.loaded());
         EXPECT_EQ("1/2", field(e, "GG"));

@@ -15,7 +15,7 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
     forms::pumpEvents();
 }
 
-const char* const kOpenStoredVersionQuestion = "\r\n\r\n是否打开已保存的内容（您输入的内容将被替换）？选“否”保留您输入的内容。";
+const char* const kOpenStoredVersionQuestion = "\r\n\r\n屏幕上录入的内容仍然保留。\r\n是否打开已保存的内容？（打开后请重新录入您的修改）";
 
 bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save,
                    const std::function<void()>& openStored)

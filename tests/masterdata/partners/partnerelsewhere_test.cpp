@@ -30,7 +30,7 @@ protected:
     }
     static void click(forms::Control& c) { testsupport::click(c.widget()); }
 
-    static constexpr const char* kChanged = "单位信息“甲”（DW-01）已被其他工作站修改，本次保存未写入。";
+    static constexpr const char* kChanged = "单位信息“甲”（DW-01）在本窗口打开后已被其他工作站修改，本次没有写入任何数据。";
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ TEST_F(PartnerElsewhereTest, APartnerDeletedElsewhereIsNotWrittenBack)
     type(f, "LXR", "李经理");
     click(f.saveButton);
     ASSERT_EQ(1u, messages().size());
-    EXPECT_EQ("单位信息“甲”（DW-01）已被其他工作站删除，本次保存未写入。", messages().front());
+    EXPECT_EQ("单位信息“甲”（DW-01）已被其他工作站删除，本次没有写入任何数据。", messages().front());
     EXPECT_EQ("0", stored("select count(*) from khsj where ID = 20"));
     EXPECT_TRUE(f.loaded());
     EXPECT_EQ("李经理", field(f, "LXR"));

@@ -158,7 +158,7 @@ TEST_F(TemplateStore, ATemplateSavedElsewhereSinceItWasOpenedIsNotOverwritten)
         testsupport::answerMessage("否");
         EXPECT_EQ(0, savePrintTemplate(designer));
         ASSERT_EQ(1u, messages().size());
-        EXPECT_NE(std::string::npos, messages()[0].find("已被其他工作站修改，本次保存未写入。")) << messages()[0];
+        EXPECT_NE(std::string::npos, messages()[0].find("在本窗口打开后已被其他工作站修改，本次没有写入任何数据。")) << messages()[0];
         EXPECT_EQ(before, sqlite("select HLX, hex(BZ) from dylb where ID = 1"));
         EXPECT_EQ(1, printTemplateModified);
         EXPECT_EQ("改过", grid.text(1, 1));
