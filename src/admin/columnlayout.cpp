@@ -4,6 +4,7 @@
 #include "common/layouts/layoutdefaults.h"
 #include "common/text.h"
 #include "data/documenttables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -189,11 +190,27 @@ std::string columnLayoutText(const std::string& key, const std::string& name, co
     return text.toText();
 }
 
+namespace {
+
+// The stored layout row, written only while its text is still the one the window read.
+std::string writeLayoutText(const RecordRow& row, const std::string& name, const std::string& text)
+{
+    const std::string id = std::to_string(row.getId());
+    return writeLoadedRecord({"sysinfo", id, row, "列设置“" + name + "”"}, {"SZ"}, [&] {
+        return masterTables.updateSystemSettingsWhere(" SZ =" + quoteSql(text) + " where ID = " + quoteSql(id));
+    });
+}
+
+}  // namespace
+
 std::string storeColumnLayout(RecordRow& row, const std::string& key, const std::string& name, const std::string& text)
 {
-    if (row.getId() > 0)
-        return masterTables.updateSystemSettingsWhere(" SZ =" + quoteSql(text) + " where ID = " +
-                                                     quoteSql(std::to_string(row.getId())));
+    if (row.getId() > 0) {
+        std::string error = writeLayoutText(row, name, text);
+        // A later save from the same window relies on what this one stored.
+        if (error.empty()) row.set("SZ", text);
+        return error;
+    }
     RecordRow fresh;
     fresh.set("BH", key);
     fresh.set("MC", name);
@@ -207,7 +224,7 @@ std::string storeColumnLayout(RecordRow& row, const std::string& key, const std:
 std::string clearStoredColumnLayout(const RecordRow& row)
 {
     if (row.getId() <= 0) return std::string();
-    return masterTables.updateSystemSettingsWhere(" SZ  = '' where ID  =" + quoteSql(std::to_string(row.getId())));
+    return writeLayoutText(row, row.get("MC"), "");
 }
 
 void toggleColumnLine(ColumnLayoutLine& line)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/editorsave.h"
 #include "common/dialogs/gridsort.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -78,7 +79,8 @@ void ColumnLayoutForm::loadColumnLayoutForm()
         close();
         return;
     }
-    source_ = loadColumnLayoutSource(key_, columnLayoutArgument);
+    argument_ = columnLayoutArgument;
+    source_ = loadColumnLayoutSource(key_, argument_);
     for (const ColumnLayoutLine& line : columnLayoutLines(source_.layoutText, source_.referenceText, source_.lineColumns)) {
         const int row = 高级表格1.rowCount();
         高级表格1.setRowCount(row + 1);
@@ -116,7 +118,7 @@ void ColumnLayoutForm::saveColumnTemplate()
     }
     const std::string error = storeColumnLayout(source_.row, key_, columnLayoutName, text);
     if (!error.empty()) {
-        showMessageBox(error, 0);
+        showSaveRefusal(error, [this] { reloadColumnLayout(); });
         return;
     }
     columnLayoutKey = std::to_string(source_.row.getId());
@@ -151,7 +153,15 @@ void ColumnLayoutForm::clearColumnLayout()
     layout.parse(source_.layoutText);
     if (showMessageBox(layout.toText(), 4, "提示- -点【确定】会清除当前信息内容！") != kMessageYes) return;
     const std::string error = clearStoredColumnLayout(source_.row);
-    if (!error.empty()) showMessageBox(error, 0);
+    if (!error.empty()) return showSaveRefusal(error, [this] { reloadColumnLayout(); });
+    source_.row.set("SZ", "");
+}
+
+void ColumnLayoutForm::reloadColumnLayout()
+{
+    columnLayoutKey = key_;
+    columnLayoutArgument = argument_;
+    loadColumnLayoutForm();
 }
 
 void registerColumnLayoutForm()

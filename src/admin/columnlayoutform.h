@@ -40,7 +40,10 @@ private:
     void editCell(int column);
 
     std::string key_;
+    std::string argument_;
     ColumnLayoutSource source_;
+    // The stored layout shown again over what was changed here.
+    void reloadColumnLayout();
 };
 
 void registerColumnLayoutForm();

@@ -2,6 +2,7 @@
 
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
@@ -193,9 +194,17 @@ std::string composeRightsText(bool newFunctions, const std::vector<std::pair<int
     return text + "#";
 }
 
-std::string saveRightsText(const std::string& employeeId, const std::string& rightsText)
+std::string saveRightsText(const std::string& employeeId, const std::string& rightsText, const std::string* shownRights,
+                           const std::string& name)
 {
-    return masterTables.updateEmployeesWhere("QX=" + quoteSql(rightsText) + " where ID =" + quoteSql(employeeId));
+    const auto update = [&] {
+        return masterTables.updateEmployeesWhere("QX=" + quoteSql(rightsText) + " where ID =" + quoteSql(employeeId));
+    };
+    if (!shownRights) return update();
+    RecordRow shown;
+    shown.set("ID", employeeId);
+    shown.set("QX", *shownRights);
+    return writeLoadedRecord({"ygsj", employeeId, shown, "操作员“" + name + "”的权限"}, {"QX"}, update);
 }
 
 std::string setOperatorFlag(const std::string& employeeId, bool isOperator)

@@ -3,6 +3,7 @@
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/toolbar/toolbarimages.h"
@@ -115,13 +116,17 @@ std::string PermissionsForm::currentRowId() const
 
 void PermissionsForm::onOperatorRowChanged()
 {
-    if (operatorGrid.focusRow() > 0) loadOperatorRights(currentRowId());
+    if (operatorGrid.focusRow() <= 0) return;
+    loadOperatorRights(currentRowId());
+    shownOperatorId_ = currentRowId();
+    shownRights_ = lastReadRights_;
 }
 
 void PermissionsForm::loadOperatorRights(const std::string& employeeId)
 {
     showWaitWindow(this);
     const std::string rights = storedRightsText(employeeId);
+    lastReadRights_ = rights;
     for (int i = 0; i < tree.count(); ++i) tree.setChecked(i, rightsTextGrants(rights, std::to_string(tree.itemValue(i))));
     newFunctions.setChecked(rightsTextGrants(rights, "0000"));
     hideWaitWindow();
@@ -150,8 +155,11 @@ void PermissionsForm::savePermissions()
         showMessageBox(kRightsLockedText);
         return;
     }
-    const std::string error = saveRightsText(id, text);
-    showMessageBox(error.empty() ? std::string(kRightsSavedText) : error);
+    const std::string name = operatorGrid.cellText(operatorGrid.focusRow(), 1);
+    const std::string error = saveRightsText(id, text, id == shownOperatorId_ ? &shownRights_ : nullptr, name);
+    if (!error.empty()) return showSaveRefusal(error, [this] { onOperatorRowChanged(); });
+    shownRights_ = text;
+    showMessageBox(std::string(kRightsSavedText));
 }
 
 void PermissionsForm::revokeOperator()

@@ -52,4 +52,8 @@ public:
 private:
     std::string currentRowId() const;
     std::vector<RightsNode> nodes_;
+    // The rights last read, and those of the operator on show as read: the save relies on them.
+    std::string lastReadRights_;
+    std::string shownOperatorId_;
+    std::string shownRights_;
 };

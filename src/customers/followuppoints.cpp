@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
@@ -48,13 +49,19 @@ std::string pointWithCode(const std::string& code, const std::string& id)
     return genericTables.lookupValue("hfxx", "ID", "BH =" + quoteSql(code) + " and ID <>" + quoteSql(id));
 }
 
-std::string saveFollowUpPointRecord(RecordRow& record)
+std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow* loaded)
 {
     if (record.getId() > 0) {
         const std::string id = std::to_string(record.getId());
-        return writeCheckedInTransaction([] { return std::string(); },
-                                         "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
-                                         [] { return std::string("保存失败，此记录已不存在！"); });
+        static constexpr const char* kGone = "保存失败，此记录已不存在！";
+        const auto update = [&] {
+            return writeCheckedInTransaction([] { return std::string(); },
+                                             "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
+                                             [] { return std::string(kGone); });
+        };
+        if (!loaded) return update();
+        return writeLoadedRecord({"hfxx", id, *loaded, "回访考核点“" + loaded->get("MC") + "”", "", "", kGone},
+                                 {"isgroup", "BH", "MC", "JE", "XS", "BZ"}, update);
     }
     RecordRow fresh = record;
     fresh.set("SPYM", "");

@@ -1,6 +1,7 @@
 #include "customers/pointeditform.h"
 
 #include "common/fieldpanel/panelvalues.h"
+#include "common/listwindow/editorsave.h"
 #include "common/numbering.h"
 #include "customers/customerinputs.h"
 #include "customers/followuppoints.h"
@@ -92,9 +93,9 @@ void FollowUpPointEditForm::saveFollowUpPoint()
     record.set("BZ", 编辑框4.text());
     record.set("XS", 选择框1.checked() ? "真" : "假");
     record.set("isgroup", std::to_string(pointEditIsGroup));
-    const std::string failure = saveFollowUpPointRecord(record);
+    const std::string failure = saveFollowUpPointRecord(record, &pointEditRecord);
     // A failed write keeps the window open as typed, so nothing the operator entered is lost.
-    if (!failure.empty()) return (void)showMessageBox(failure);
+    if (!failure.empty()) return showSaveRefusal(failure, [this] { initFollowUpPointEditForm(); });
     pointEditRecord = record;
     showMessageBox(" 保存成功！");
     close();

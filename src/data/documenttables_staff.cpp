@@ -183,7 +183,8 @@ std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<st
         // Another workstation may have saved or deleted the month since the question.
         const RecordRow now = findDocument(condition);
         const std::string nowId = isAboveZero(now.view("ID")) ? now.get("ID") : std::string();
-        if (nowId != askedId) return "本月工资已被其他工作站保存或删除，请重新保存！";
+        // Saved again elsewhere keeps its ID: the row as asked about must still be the one stored.
+        if (nowId != askedId || (!nowId.empty() && !(now == asked))) return "本月工资已被其他工作站保存或删除，请重新保存！";
         // A month saved again keeps the store it was made in, with its postings and money line.
         if (!nowId.empty()) header.set("MDID", now.get("MDID"));
         const std::string store = nowId.empty() ? std::string(storeId) : header.get("MDID");

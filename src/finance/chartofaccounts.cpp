@@ -1,6 +1,7 @@
 #include "finance/chartofaccounts.h"
 
 #include "data/dbconnection.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -59,13 +60,18 @@ std::string saveNewSubject(RecordRow& row)
     return transaction.commit();
 }
 
-std::string updateSubjectRow(const RecordRow& row)
+std::string updateSubjectRow(const RecordRow& row, const RecordRow* loaded)
 {
     static const std::string_view owned[] = {"MC", "FXMBH", "QC", "BZ", "XS"};
     const std::string id = std::to_string(row.getId());
     const std::string statement = "update kjkm set " + sqlBuilder.buildFromColumns(row, owned) + " where ID =" + quoteSql(id);
-    return writeCheckedInTransaction([] { return std::string(); }, statement,
-                                     [] { return std::string(kSubjectGoneText); });
+    const auto update = [&] {
+        return writeCheckedInTransaction([] { return std::string(); }, statement, [] { return std::string(kSubjectGoneText); });
+    };
+    if (!loaded) return update();
+    return writeLoadedRecord({"kjkm", id, *loaded, "科目“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
+                              std::string(kSubjectGoneText)},
+                             {std::begin(owned), std::end(owned)}, update);
 }
 
 ReferenceColumns subjectReferenceColumns()

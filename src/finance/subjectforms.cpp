@@ -150,6 +150,7 @@ bool SubjectEditForm::initSubjectEditForm()
     segmentBox.setVisible(!editing);
     dashLabel.setVisible(!editing);
     editedSubjectRow = row;
+    loadedSubject_ = row;
     nameBox.setText(row.get("MC"));
     remarkBox.setText(row.get("BZ"));
     subjectParentKey = static_cast<long long>(readNumber(row.view("FXMBH")));
@@ -174,11 +175,14 @@ bool SubjectEditForm::saveSubject()
     row.set("FXMBH", std::to_string(subjectParentKey));
     row.set("XS", retiredBox.checked() ? "真" : "假");
     row.set("BZ", remarkBox.text());
-    const bool saved = runEditorSave({&saveButton, &saveNewButton, &cancelButton}, [&row, this]() -> std::string {
-        if (row.getId() > 0) return finance::updateSubjectRow(row);
-        if (segmentBox.text().size() != 3) return "科目代码要为3位数！";
-        return finance::saveNewSubject(row);
-    });
+    const bool saved = runEditorSave(
+        {&saveButton, &saveNewButton, &cancelButton},
+        [&row, this]() -> std::string {
+            if (row.getId() > 0) return finance::updateSubjectRow(row, &loadedSubject_);
+            if (segmentBox.text().size() != 3) return "科目代码要为3位数！";
+            return finance::saveNewSubject(row);
+        },
+        [this] { initSubjectEditForm(); });
     if (saved) subjectSaved = 1;
     return saved;
 }

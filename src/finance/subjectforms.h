@@ -46,6 +46,8 @@ public:
     forms::Button& cancelButton;   // 按钮_取消
 
     RecordRow editedSubjectRow;
+    // The row as read, which the save relies on.
+    RecordRow loadedSubject_;
     // Minus the parent's ID for a new subject; for an edited one the FXMBH it writes back.
     long long subjectParentKey = 0;
     std::string subjectTag;

@@ -69,11 +69,12 @@ RecordRow loadOrPropose(const std::string& id, RecordRow (MasterTables::*get)(st
     return record;
 }
 
-// Shows a refused save; 1 and the flag set when the reply is empty.
-int finishSave(const std::string& reply, int& savedFlag)
+// Shows a refused save (offering the stored version, shown by reload); 1 and the flag set when the
+// reply is empty.
+int finishSave(const std::string& reply, int& savedFlag, const std::function<void()>& reload)
 {
     if (!reply.empty()) {
-        showMessageBox(reply, 0, "");
+        showSaveRefusal(reply, reload);
         return 0;
     }
     savedFlag = 1;
@@ -154,7 +155,7 @@ void BrandEditForm::initEditor()
     partnerCombo.clear();
     partnerCombo.addItem("", -1);
     nameBox.setFocus();
-    brandRecord = loadOrPropose(brandEditId, &MasterTables::getBrand, "dqpp", "P");
+    loaded_ = brandRecord = loadOrPropose(brandEditId, &MasterTables::getBrand, "dqpp", "P");
     codeBox.setText(brandRecord.get("BH"));
     nameBox.setText(brandRecord.get("MC"));
     initialsBox.setText(brandRecord.get("SPYM"));
@@ -173,8 +174,9 @@ int BrandEditForm::saveEditor()
     brandRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqpp", brandRecord, [](RecordRow& r) { return masterTables.createBrand(r); },
-        [](const RecordRow& r) { return masterTables.updateBrand(r); });
-    return finishSave(reply, brandSaved);
+        [](const RecordRow& r) { return masterTables.updateBrand(r); },
+        &loaded_, "品牌“" + loaded_.get("MC") + "”");
+    return finishSave(reply, brandSaved, [this] { initEditor(); });
 }
 
 void BrandEditForm::clearEditId() { brandEditId.clear(); }
@@ -252,7 +254,7 @@ void ApplianceCategoryEditForm::initEditor()
 {
     partnerCombo.clear();
     nameBox.setFocus();
-    categoryRecord = loadOrPropose(categoryEditId, &MasterTables::getApplianceCategory, "dqlb", "L");
+    loaded_ = categoryRecord = loadOrPropose(categoryEditId, &MasterTables::getApplianceCategory, "dqlb", "L");
     parameterGrid.setRowCount(1);
     for (const std::string& p : splitCategoryParameters(categoryRecord.get("DQCS"))) {
         const int row = parameterGrid.rowCount();
@@ -278,8 +280,9 @@ int ApplianceCategoryEditForm::saveEditor()
     categoryRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqlb", categoryRecord, [](RecordRow& r) { return masterTables.createApplianceCategory(r); },
-        [](const RecordRow& r) { return masterTables.updateApplianceCategory(r); });
-    return finishSave(reply, categorySaved);
+        [](const RecordRow& r) { return masterTables.updateApplianceCategory(r); },
+        &loaded_, "家电类别“" + loaded_.get("MC") + "”");
+    return finishSave(reply, categorySaved, [this] { initEditor(); });
 }
 
 void ApplianceCategoryEditForm::clearEditId() { categoryEditId.clear(); }
@@ -314,7 +317,7 @@ void ModelEditForm::initEditor()
     masterTables.fillBrandList(brandCombo, " where MC like '%%' ORDER BY SH DESC ");
     masterTables.fillApplianceCategoryList(categoryCombo);
     nameBox.setFocus();
-    modelRecord = loadOrPropose(modelEditId, &MasterTables::getApplianceModel, "dqxh", "X");
+    loaded_ = modelRecord = loadOrPropose(modelEditId, &MasterTables::getApplianceModel, "dqxh", "X");
     codeBox.setText(modelRecord.get("BH"));
     nameBox.setText(modelRecord.get("MC"));
     selectComboRecordById(brandCombo, modelRecord.get("PPID"), "dqpp");
@@ -331,8 +334,9 @@ int ModelEditForm::saveEditor()
     modelRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
         "dqxh", modelRecord, [](RecordRow& r) { return masterTables.createApplianceModel(r); },
-        [](const RecordRow& r) { return masterTables.updateApplianceModel(r); });
-    return finishSave(reply, modelSaved);
+        [](const RecordRow& r) { return masterTables.updateApplianceModel(r); },
+        &loaded_, "型号“" + loaded_.get("MC") + "”");
+    return finishSave(reply, modelSaved, [this] { initEditor(); });
 }
 
 void ModelEditForm::clearEditId() { modelEditId.clear(); }

@@ -39,6 +39,8 @@ public:
 protected:
     // Places the buttons at the given top.
     void placeButtons(int top);
+    // The row as read, which the save relies on.
+    RecordRow loaded_;
 };
 
 class BrandEditForm : public CatalogueEditForm {

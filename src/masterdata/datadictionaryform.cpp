@@ -1,8 +1,10 @@
 #include "masterdata/datadictionaryform.h"
 
+#include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/picker/fieldpicker.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -80,10 +82,18 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
         if (edit) record.setId(static_cast<long long>(readNumber(grid.cellText(row, 1))));
         record.set("MC", text);
         record.set("LBBM", code);
-        const std::string reply = edit ? masterTables.updateDictionaryEntry(record)
-                                       : masterTables.createDictionaryEntry(record);
+        std::string reply;
+        if (edit) {
+            // A name saved on another workstation since the list was filled is not overwritten.
+            const std::string id = grid.cellText(row, 1);
+            const std::string shown = grid.cellText(row, 0);
+            reply = writeLoadedRecord({"jcxx", id, shownRow(id, {{"MC", shown}}), "“" + shown + "”"}, {"MC"},
+                                      [&] { return masterTables.updateDictionaryEntry(record); });
+        } else {
+            reply = masterTables.createDictionaryEntry(record);
+        }
         if (!reply.empty()) {
-            showMessageBox(reply, 0, "");
+            showSaveRefusal(reply, [this] { fillDataDictionaryList(); });
             return;
         }
         fillDataDictionaryList();

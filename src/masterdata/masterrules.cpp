@@ -1,5 +1,7 @@
 #include "masterdata/masterrules.h"
 
+#include "data/loadedrecord.h"
+
 #include "data/generictables.h"
 #include "data/tablepatterns.h"
 
@@ -15,12 +17,15 @@ std::string checkNameAndCode(std::string_view table, const RecordRow& record)
 
 std::string saveMasterRecord(std::string_view table, RecordRow& record,
                              const std::function<std::string(RecordRow&)>& create,
-                             const std::function<std::string(const RecordRow&)>& update)
+                             const std::function<std::string(const RecordRow&)>& update, const RecordRow* loaded,
+                             const std::string& what)
 {
     if (record.getId() <= 0) return create(record);
     std::string refused = checkNameAndCode(table, record);
     if (!refused.empty()) return refused;
-    return update(record);
+    if (!loaded) return update(record);
+    return writeLoadedRecord({std::string(table), record.get("ID"), *loaded, what}, rowBuilderColumns(table),
+                             [&] { return update(record); });
 }
 
 std::string comboReference(const platform::ListTarget& combo)

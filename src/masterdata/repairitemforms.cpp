@@ -234,6 +234,7 @@ void RepairItemEditForm::showRepairItem()
 {
     if (isAboveZero(repairItemEditId)) {
         repairItemRecord = masterTables.getRepairItem(repairItemEditId);
+        loadedRepairItem_ = repairItemRecord;
     } else {
         repairItemRecord = RecordRow();
         repairItemRecord.set("BH", nextRecordCode("wxxm", "XM"));
@@ -257,9 +258,10 @@ bool RepairItemEditForm::saveRepairItem()
     repairItemRecord.set("APP", appFlag.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
         "wxxm", repairItemRecord, [](RecordRow& r) { return masterTables.createRepairItem(r); },
-        [](const RecordRow& r) { return masterTables.updateRepairItem(r); });
+        [](const RecordRow& r) { return masterTables.updateRepairItem(r); }, &loadedRepairItem_,
+        "维修项目“" + loadedRepairItem_.get("MC") + "”");
     if (!reply.empty()) {
-        showMessageBox(reply, 0, "");
+        showSaveRefusal(reply, [this] { showRepairItem(); });
         return false;
     }
     repairItemSaved = 1;

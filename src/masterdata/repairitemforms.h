@@ -54,6 +54,8 @@ public:
     forms::Button& saveButton;       // 项目保存按钮
     forms::Button& cancelButton;     // 取消按钮
     RecordRow repairItemRecord;
+    // The row as read, which the save relies on.
+    RecordRow loadedRepairItem_;
 
     void initRepairItemEditForm();
     // Steps that show the record (also for the next new item after 保存新增).

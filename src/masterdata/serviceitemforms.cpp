@@ -10,6 +10,7 @@
 #include "common/numbering.h"
 #include "common/pagerbar.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
@@ -218,6 +219,7 @@ void ServiceItemEditForm::initServiceItemEditForm()
     else
         record.set("BH", nextRecordCode("fwxm", "FW"));
     serviceItemEditRecord = record;
+    loadedServiceItem_ = record;
     codeBox.setText(record.get("BH"));
     nameBox.setText(record.get("MC"));
     feeBox.setText(record.get("JE"));
@@ -244,7 +246,10 @@ std::string ServiceItemEditForm::saveServiceItem()
     r.set("LBID", comboReference(categoryCombo));
     RecordRow other = masterTables.findServiceItem(tablepattern::otherRowCondition("BH", r));
     if (other.getId() > 0) return "编号不能重复，请修改！";
-    const std::string reply = r.getId() > 0 ? masterTables.updateServiceItem(r) : masterTables.insertServiceItem(r);
+    const std::string reply =
+        r.getId() > 0 ? writeLoadedRecord({"fwxm", r.get("ID"), loadedServiceItem_, "服务项目“" + loadedServiceItem_.get("MC") + "”"},
+                                          rowBuilderColumns("fwxm"), [&] { return masterTables.updateServiceItem(r); })
+                      : masterTables.insertServiceItem(r);
     if (reply.empty())
         if (ServiceItemListForm* list = openServiceItemList()) list->refreshServiceItemRow(serviceItemEditId, r);
     return reply;
@@ -257,14 +262,14 @@ void ServiceItemEditForm::onServiceItemSave()
         close();
         return;
     }
-    showMessageBox(reply, 0, "");
+    showSaveRefusal(reply, [this] { initServiceItemEditForm(); });
 }
 
 void ServiceItemEditForm::onServiceItemSaveAndNew()
 {
     const std::string reply = saveServiceItem();
     if (!reply.empty()) {
-        showMessageBox(reply, 0, "");
+        showSaveRefusal(reply, [this] { initServiceItemEditForm(); });
         return;
     }
     serviceItemEditId.clear();

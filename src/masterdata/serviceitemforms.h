@@ -56,6 +56,8 @@ public:
     forms::Button& saveButton;      // 按钮项目保存
     forms::Button& cancelButton;    // 按钮取消
     RecordRow serviceItemEditRecord;
+    // The row as read, which the save relies on.
+    RecordRow loadedServiceItem_;
 
     void initServiceItemEditForm();
     // "" on success, else the message to show.

@@ -122,6 +122,7 @@ void StoreEditForm::initStoreEditForm()
     else
         record.set("BH", nextRecordCode("mdxx", "MD"));
     storeEditRecord = record;
+    loadedStore_ = record;
     codeBox.setText(record.get("BH"));
     nameBox.setText(record.get("MC"));
     remarkBox.setText(record.get("BZ"));
@@ -136,9 +137,10 @@ void StoreEditForm::saveStore()
     storeEditRecord.set("XS", retired.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
         "mdxx", storeEditRecord, [](RecordRow& r) { return masterTables.createStore(r); },
-        [](const RecordRow& r) { return masterTables.updateStore(r); });
+        [](const RecordRow& r) { return masterTables.updateStore(r); }, &loadedStore_,
+        "门店“" + loadedStore_.get("MC") + "”");
     if (!reply.empty()) {
-        showMessageBox(reply, 0, "错误");
+        showSaveRefusal(reply, [this] { initStoreEditForm(); }, "错误");
         return;
     }
     if (StoreListForm* list = openStoreList()) list->fillStoreList();

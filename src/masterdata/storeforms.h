@@ -35,6 +35,8 @@ public:
     forms::Button& saveButton;    // 项目保存按钮
     forms::Button& cancelButton;  // 取消按钮
     RecordRow storeEditRecord;
+    // The row as read, which the save relies on.
+    RecordRow loadedStore_;
 
     void initStoreEditForm();
     void saveStore();

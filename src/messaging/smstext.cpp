@@ -2,6 +2,7 @@
 
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
@@ -138,11 +139,15 @@ std::string insertSmsTemplate(const std::string& name, const std::string& text, 
     return {};
 }
 
-std::string updateSmsTemplate(int id, const std::string& name, const std::string& text)
+std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate* shown)
 {
-    masterTables.updateDictionaryEntriesWhere("BZ=" + quoteSql(text) + ",MC=" + quoteSql(name) +
-                                              " where ID=" + quoteSql(std::to_string(id)));
-    return genericTables.getLastError();
+    const std::string row = std::to_string(id);
+    const auto update = [&] {
+        return masterTables.updateDictionaryEntriesWhere("BZ=" + quoteSql(text) + ",MC=" + quoteSql(name) + " where ID=" + quoteSql(row));
+    };
+    if (!shown) return update();
+    return writeLoadedRecord({"jcxx", row, shownRow(row, {{"MC", shown->name}, {"BZ", shown->text}}), "短信模板“" + shown->name + "”"},
+                             {"MC", "BZ"}, update);
 }
 
 std::string deleteSmsTemplate(int id)

@@ -8,6 +8,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -106,10 +107,15 @@ std::string insertNote(const NoteFields& fields, int groupIndex, std::string& ne
     return error;
 }
 
-std::string updateNote(const NoteFields& fields, const std::string& id)
+std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow* shown)
 {
-    return writeCheckedInTransaction([] { return std::string(); }, updateStatement(fields, id),
-                                     [] { return std::string(kNoteGone); });
+    const auto update = [&] {
+        return writeCheckedInTransaction([] { return std::string(); }, updateStatement(fields, id),
+                                         [] { return std::string(kNoteGone); });
+    };
+    if (!shown) return update();
+    return writeLoadedRecord({"wxzl", id, *shown, "维修资料“" + shown->get("MC") + "”", "", "", std::string(kNoteGone)},
+                             {"MC", "XH", "BZ", "FJ", "YJ", "I1"}, update);
 }
 
 std::string deleteNote(const std::string& id)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -344,6 +345,7 @@ void RepairAssistantForm::showSelectedRepairNote()
     emptyNoteFields();
     const int id = selectedNoteId();
     const RecordRow row = id > 0 ? masterTables.getRepairArticle(std::to_string(id)) : RecordRow();
+    shownNote_ = row;
     if (row.getId() > 0) {
         编辑框名称.setText(row.get("MC"));
         编辑框机型.setText(row.get("XH"));
@@ -601,9 +603,9 @@ void RepairAssistantForm::saveRepairNote()
         超级列表框资料.setItemText(item, 1, 编辑框机型.text());
         超级列表框资料.setCurrentIndex(item);
     } else {
-        const std::string error = knowledge::updateNote(fields, std::to_string(selectedNoteId()));
+        const std::string error = knowledge::updateNote(fields, std::to_string(selectedNoteId()), &shownNote_);
         if (!error.empty()) {
-            showMessageBox(error);
+            showSaveRefusal(error, [this] { showSelectedRepairNote(); });
             return;
         }
     }

@@ -106,6 +106,8 @@ private:
     void setPinCount();
     // What the shown entry held, so that an untouched remark is written back as it was stored.
     std::string storedRemark_, storedRemarkForm_, shownRemark_;
+    // The entry as shown, which its update relies on.
+    RecordRow shownNote_;
     // The shown entry's YJ: outside 集成电路 no pin table is shown, and a save keeps it.
     std::string storedPins_;
 };

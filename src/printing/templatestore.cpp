@@ -1,11 +1,13 @@
 #include "printing/templatestore.h"
 
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -53,15 +55,23 @@ int failLoad(TemplateDesignerContext& designer, const std::string& text, const s
 }
 
 // Writes the grid's file and stores it with the body row in one transaction; "" or the failure.
-std::string storeTemplate(const std::string& id, const std::string& bytes)
+// Given the template as opened (its file bytes and body row), the store runs only while the row
+// still holds them: another workstation's save of the template meanwhile is not overwritten.
+std::string storeTemplate(const std::string& id, const std::string& bytes, const RecordRow* opened, const std::string& name)
 {
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     {
         QuietReads quiet;
-        const RecordList rows = dbConnection.query("select ID from dylb where ID=" + quoteSql(id));
+        const RecordList rows = dbConnection.query("select ID,HLX from dylb where ID=" + quoteSql(id));
         if (!quiet.failure().empty()) return quiet.failure();
         if (rows.count() == 0) return "报表记录已不存在，可能已被删除！";
+        if (opened) {
+            const std::string stored = genericTables.readBlob("select BZ from dylb where ID =" + quoteSql(id));
+            if (!quiet.failure().empty()) return quiet.failure();
+            if (stored != opened->view("BZ") || readNumber(rows.at(1).view("HLX")) != readNumber(opened->view("HLX")))
+                return changedRecordMessage({"dylb", id, *opened, "打印模板“" + name + "”"}, rows.at(1));
+        }
     }
     const std::string reply = dbConnection.execute("update dylb set HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) +
                                                    ",BZ=" + blobSql(bytes) + " where ID=" + quoteSql(id));
@@ -84,6 +94,8 @@ std::string templateWorkingFile(const std::string& wjm)
 namespace {
 // The template whose layout the grid holds: set by a load that succeeded, empty after any other.
 std::string openedTemplateId;
+// Its body row and file bytes as loaded or last stored here, which a save relies on.
+RecordRow openedTemplate;
 }  // namespace
 
 int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
@@ -107,6 +119,9 @@ int loadPrintTemplate(TemplateDesignerContext& designer, const std::string& id)
     currentPrintTemplateCategory = row.get("LBBM");
     currentPrintTemplateFkid = row.get("FKID");
     currentPrintTemplateBytes = genericTables.readBlob("select BZ from dylb where ID =" + quoteSql(id));
+    openedTemplate = RecordRow();
+    openedTemplate.set("HLX", row.get("HLX"));
+    openedTemplate.set("BZ", currentPrintTemplateBytes);
     const std::string text = row.get("BBWB");
     if (currentPrintTemplateBytes.empty() && text.empty()) return failLoad(designer, "报表文件内容为空！", "报表读取失败");
     const std::string path = templateWorkingFile(currentPrintTemplateFile);
@@ -133,10 +148,18 @@ int savePrintTemplate(TemplateDesignerContext& designer)
     }
     std::string bytes;
     platform::readFile(path, bytes);
-    // Reported after the rollback, so that no other workstation waits on the box.
-    if (const std::string failure = storeTemplate(currentPrintTemplateId, bytes); !failure.empty()) {
-        showMessageBox(failure, 0);
+    // Reported after the rollback, so that no other workstation waits on the box. A template saved
+    // under a new ID has no stored file to hold.
+    const bool opened = !openedTemplateId.empty() && openedTemplateId == currentPrintTemplateId;
+    const std::string id = currentPrintTemplateId;
+    const std::string name = designer.templateList.itemText(designer.templateList.currentIndex());
+    if (const std::string failure = storeTemplate(id, bytes, opened ? &openedTemplate : nullptr, name); !failure.empty()) {
+        showSaveRefusal(failure, [&designer, id] { loadPrintTemplate(designer, id); });
         return 0;
+    }
+    if (opened) {
+        openedTemplate.set("HLX", std::to_string(printTemplateBodyRow));
+        openedTemplate.set("BZ", bytes);
     }
     designer.setStatus(1, "您已经将修改好的表格保存到：" + path);
     printTemplateModified = 0;

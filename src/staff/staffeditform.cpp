@@ -79,7 +79,8 @@ StaffEditForm::StaffEditForm()
         return 0;
     });
     saveAndNewButton.on(forms::ev::Clicked, [this](const forms::Event&) {
-        if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); })) return 0;
+        if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); },
+                           [this] { showStaffRecord(); })) return 0;
         // An editor opened on a member adds the next one only with the right to add; refused, it
         // stays on the member just saved.
         if (!checkModuleRight(kStaffAddRight, 1)) return 0;
@@ -88,7 +89,8 @@ StaffEditForm::StaffEditForm()
         return 0;
     });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) {
-        if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); })) close();
+        if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); },
+                           [this] { showStaffRecord(); })) close();
         return 0;
     });
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { close(); return 0; });
@@ -112,6 +114,11 @@ void StaffEditForm::loadStaffEditForm()
             return 0;
         });
     }
+    showStaffRecord();
+}
+
+void StaffEditForm::showStaffRecord()
+{
     RecordRow record;
     if (readNumber(staffEditId) > 0) {
         record = masterTables.getEmployee(staffEditId);
@@ -125,6 +132,7 @@ void StaffEditForm::loadStaffEditForm()
         record.set("MDID", genericTables.lookupValue("mdxx", "ID", "where ID > 0 order by ID limit 0,1"));
     }
     editedStaffRecord = record;
+    loadedStaff_ = record;
     for (int i = 1; i <= staffFieldPanel.getFieldCount(); ++i) {
         const std::string key = staffFieldPanel.getFieldKey(i);
         const std::string v = record.get(key);
@@ -206,8 +214,10 @@ std::string StaffEditForm::saveStaffMember()
                                                    typed, open ? repeatBox.text() : std::string());
         !problem.empty())
         return problem;
-    std::string answer = storeStaffMember(editedStaffRecord, staffEditId, keys, typed);
+    std::string answer = storeStaffMember(editedStaffRecord, staffEditId, keys, typed, &loadedStaff_);
     if (!answer.empty()) return answer;
+    // The window may stay on the member: its next save relies on the row as now stored.
+    loadedStaff_ = masterTables.getEmployee(staffEditId);
     passwordBox.setText("");
     repeatBox.setText("");
     refreshStaffListRow(staffEditId, editedStaffRecord);

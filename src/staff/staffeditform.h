@@ -36,6 +36,8 @@ public:
     RecordRow editedStaffRecord;
 
     void loadStaffEditForm();
+    // The member of staffEditId (a new one's code when none) into the fields and boxes.
+    void showStaffRecord();
     std::string saveStaffMember();
     void toggleStaffPasswordHint();
     // The administrator (operator 1) opens the password boxes of a saved member to give a new one.
@@ -47,4 +49,6 @@ private:
     // asked to change it; a stored password is never shown.
     bool passwordBoxesOpen() const;
     bool passwordChangeAsked_ = false;
+    // The row as read, which the save relies on.
+    RecordRow loadedStaff_;
 };

@@ -6,6 +6,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -84,7 +85,7 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
 }
 
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                             const std::string& newPassword)
+                             const std::string& newPassword, const RecordRow* loaded)
 {
     // The record takes the hash only once stored: a refused save leaves the typed password to be
     // stored by the next one.
@@ -144,8 +145,13 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     withId.set("ID", editId);
     const std::string statement =
         "update ygsj set " + sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
-    std::string failed = writeCheckedInTransaction([&] { return codeTaken(withId); }, statement,
-                                                   [] { return std::string(kStaffGoneText); });
+    const auto update = [&] {
+        return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
+    };
+    std::string failed = loaded ? writeLoadedRecord({"ygsj", editId, *loaded, "员工“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
+                                                     std::string(kStaffGoneText)},
+                                                    columns, update)
+                                : update();
     if (failed.empty()) record = r;
     return failed;
 }

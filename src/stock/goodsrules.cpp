@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "common/treeorder.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -149,7 +150,7 @@ std::string assignRowsToCategories(const std::string& table, const std::vector<s
 }
 
 std::string storePart(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
-                      const std::string& manufacturerCaption)
+                      const std::string& manufacturerCaption, const RecordRow* loaded)
 {
     const bool existing = readNumber(editId) > 0;
     const std::string self = existing ? editId : std::string("0");
@@ -174,5 +175,10 @@ std::string storePart(RecordRow& r, const std::string& editId, const std::vector
             columns.push_back(c);
     RecordRow withId = r;
     withId.set("ID", editId);
-    return masterTables.updatePartColumns(editId, r.get("BH"), sqlBuilder.buildFromColumns(withId, columns));
+    const std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
+    const auto update = [&] { return masterTables.updatePartColumns(editId, r.get("BH"), assignments); };
+    if (!loaded) return update();
+    return writeLoadedRecord(
+        {"pjsj", editId, *loaded, "配件“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "", std::string(kPartGoneText)},
+        columns, update);
 }

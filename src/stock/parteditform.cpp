@@ -113,7 +113,11 @@ void PartEditForm::initPartEditForm()
         genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {0, 1, 2});
         for (int i = 0; i < tree.count(); ++i) tree.expand(i);
     }
+    showPartRecord(false);
+}
 
+void PartEditForm::showPartRecord(bool again)
+{
     RecordRow record;
     if (readNumber(partEditId) > 0) {
         record = masterTables.getPart(partEditId);
@@ -123,6 +127,7 @@ void PartEditForm::initPartEditForm()
         record.set("PJFL", partEditRow.get("PJFL"));
     }
     partEditRow = record;
+    loadedPart_ = record;
     for (int i = 1; i <= partFieldPanel.getFieldCount(); ++i) {
         const std::string key = partFieldPanel.getFieldKey(i);
         const std::string value = record.get(key);
@@ -142,6 +147,7 @@ void PartEditForm::initPartEditForm()
     if (codes.empty() && partEditCategoryId > 0) codes = categoryCode(partEditCategoryId);
     if (codes.empty()) codes = categoryCode(-1);
     for (int i = 0; i < tree.count(); ++i) {
+        if (again) tree.setChecked(i, false);
         if (codes.find(categoryCode(tree.itemValue(i))) == std::string::npos) continue;
         tree.setChecked(i, true);
         partEditCategoryId = tree.itemValue(i);
@@ -168,20 +174,26 @@ std::string PartEditForm::savePart()
     partEditRow.set("XS", retiredBox.checked() ? "真" : "假");
     partEditRow.set("BZ", remarkBox.text());
 
-    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption);
+    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption, &loadedPart_);
     if (answer.empty()) refreshGoodsListRow(partEditId, partEditRow);
     return answer;
 }
 
 void PartEditForm::onPartSaveButton()
 {
-    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); });
+    bool reopened = false;
+    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
+                                  [&] { showPartRecord(true), reopened = true; }) &&
+                   !reopened;
     if (!saveRefused_) close();
 }
 
 void PartEditForm::onPartSaveNewButton()
 {
-    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); });
+    bool reopened = false;
+    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
+                                  [&] { showPartRecord(true), reopened = true; }) &&
+                   !reopened;
     if (saveRefused_) return;
     partEditId = "-1";
     initPartEditForm();

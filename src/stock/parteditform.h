@@ -36,6 +36,9 @@ public:
     FieldPanel partFieldPanel;
 
     void initPartEditForm();
+    // The part of partEditId (a new one's code when none) into the fields; again: the stored
+    // version shown over what was typed, the ticks its own.
+    void showPartRecord(bool again);
     void layoutPartEditForm();
     // "" on success, else the message.
     std::string savePart();
@@ -49,4 +52,6 @@ public:
 private:
     // The last save was refused: what was typed is not stored, and closing asks.
     bool saveRefused_ = false;
+    // The row as read, which the save relies on.
+    RecordRow loadedPart_;
 };

@@ -199,6 +199,7 @@ void WarehouseEditForm::initWarehouseEditForm()
     employeeBox.setCurrentIndex(-1);
     if (isAboveZero(warehouseEditId)) {
         warehouseEditRow = masterTables.getWarehouse(warehouseEditId);
+        loadedWarehouse_ = warehouseEditRow;
         codeBox.setText(warehouseEditRow.get("BH"));
         nameBox.setText(warehouseEditRow.get("MC"));
         phoneBox.setText(warehouseEditRow.get("DH"));
@@ -244,19 +245,21 @@ std::string WarehouseEditForm::saveWarehouse()
     r.set("SX1", std::to_string(std::max(kindBox.currentIndex(), 0)));
     r.set("SX2", std::to_string(std::max(conditionBox.currentIndex(), 0)));
     r.set("SXYGID", chosenReference(employeeBox));
-    const std::string reply = storeWarehouse(r, warehouseEditId);
+    const std::string reply = storeWarehouse(r, warehouseEditId, &loadedWarehouse_);
     if (reply.empty() && WarehouseListForm::open) WarehouseListForm::open->queryWarehouses();
     return reply;
 }
 
 void WarehouseEditForm::onWarehouseSaveButton()
 {
-    if (runEditorSave({&saveNewButton, &saveButton, &cancelButton}, [this] { return saveWarehouse(); })) close();
+    if (runEditorSave({&saveNewButton, &saveButton, &cancelButton}, [this] { return saveWarehouse(); },
+                      [this] { initWarehouseEditForm(); })) close();
 }
 
 void WarehouseEditForm::onWarehouseSaveNewButton()
 {
-    if (!runEditorSave({&saveNewButton, &saveButton, &cancelButton}, [this] { return saveWarehouse(); })) return;
+    if (!runEditorSave({&saveNewButton, &saveButton, &cancelButton}, [this] { return saveWarehouse(); },
+                      [this] { initWarehouseEditForm(); })) return;
     warehouseEditId.clear();
     initWarehouseEditForm();
 }

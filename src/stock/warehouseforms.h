@@ -62,6 +62,8 @@ public:
     forms::Button& cancelButton;    // 取消
 
     RecordRow warehouseEditRow;
+    // The row as read, which the save relies on.
+    RecordRow loadedWarehouse_;
 
     void initWarehouseEditForm();
     void onWarehouseNameChanged();

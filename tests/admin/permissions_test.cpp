@@ -481,4 +481,36 @@ TEST_F(PermissionsTest, TheWindowClosesByItsButtonAndByEscapeAndItsLegendIsLabel
     EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "closing writes nothing";
 }
 
+TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)
+{
+    addStaff();
+    auto form = open();
+    forms::TreeBox& tree = form->tree;
+    // Another workstation grants 张三 a right while his ticks are on show here.
+    const std::string elsewhere = "#0000=0#2=1#";
+    testsupport::sqlite3Says(dir.file("kv_data.wdb"), "update ygsj set QX = '" + elsewhere + "' where ID = 2");
+    tick(tree, 1);
+    testsupport::answerMessage("否");
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(lastMessage().rfind("操作员“张三”的权限在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", 0), 0u) << lastMessage();
+    EXPECT_EQ(stored("select QX from ygsj where ID = 2"), elsewhere);
+    EXPECT_TRUE(tree.checked(indexOf(tree, 1))) << "the ticks stay";
+
+    // Opened again as stored, the ticks are the other's, and a save from them goes through.
+    testsupport::answerMessage("是");
+    testsupport::click(form->saveButton.widget());
+    EXPECT_FALSE(tree.checked(indexOf(tree, 1)));
+    EXPECT_TRUE(tree.checked(indexOf(tree, 2)));
+    tick(tree, 1);
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(lastMessage(), "数据保存成功，需要重新登录才有效！");
+    const std::string saved = stored("select QX from ygsj where ID = 2");
+    EXPECT_NE(saved.find("#1=1#"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("#2=1#"), std::string::npos) << saved;
+    // The window's own save is what it shows now: saving again is no conflict.
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(lastMessage(), "数据保存成功，需要重新登录才有效！");
+    form->close();
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "common/listwindow/editorsave.h"
 
+#include "data/loadedrecord.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
@@ -13,14 +15,26 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
     forms::pumpEvents();
 }
 
-bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save)
+const char* const kOpenStoredVersionQuestion = "\r\n\r\n屏幕上录入的内容仍然保留。\r\n是否打开已保存的内容？（打开后请重新录入您的修改）";
+
+bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save,
+                   const std::function<void()>& openStored)
 {
     setEditorButtonsBusy(buttons, true);
     std::string message = save();
     setEditorButtonsBusy(buttons, false);
     if (message.empty()) return true;
-    showMessageBox(message, 0);
+    showSaveRefusal(message, openStored);
     return false;
+}
+
+void showSaveRefusal(const std::string& message, const std::function<void()>& openStored, const std::string& title)
+{
+    if (openStored && isChangedRecordMessage(message)) {
+        if (showMessageBox(message + kOpenStoredVersionQuestion, kMessageYesNo, title) == kMessageYes) openStored();
+        return;
+    }
+    showMessageBox(message, 0, title);
 }
 
 void addCaptionLabels(forms::Window& window, forms::Control* container, std::initializer_list<CaptionAt> captions,

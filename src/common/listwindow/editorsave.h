@@ -27,7 +27,16 @@ void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool b
 
 // Runs the save with the buttons busy. The save answers "" on success, else the message, which is
 // shown in a plain message box; the window stays open with everything as entered. True on success.
-bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save);
+// A save refused because another workstation changed the record since the editor loaded it asks
+// whether to open the stored version: openStored runs on 是, on 否 what was typed stays.
+bool runEditorSave(std::initializer_list<forms::Control*> buttons, const std::function<std::string()>& save,
+                   const std::function<void()>& openStored = {});
+// Shows a refused save: a changed-record message, with openStored given, asks whether to open the
+// stored version (openStored runs on 是); any other message in a plain box with the title.
+void showSaveRefusal(const std::string& message, const std::function<void()>& openStored = {},
+                     const std::string& title = {});
+// The question after a changed-record message.
+extern const char* const kOpenStoredVersionQuestion;
 
 // Captions "保存新增" (where the editor has it), "保存" and "取消" on the buttons and binds their
 // clicks; 取消 closes the window.

@@ -141,7 +141,11 @@ void PartnerEditForm::initPartnerEditForm()
         partnerEditPanel.addMessageHook(0x201, [this] { return openPartnerFieldPicker(); });
         genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2});
     }
+    showPartnerRecord(false);
+}
 
+void PartnerEditForm::showPartnerRecord(bool again)
+{
     RecordRow record;
     if (readNumber(partnerEditId) > 0) {
         record = masterTables.getCustomer(partnerEditId);
@@ -151,6 +155,7 @@ void PartnerEditForm::initPartnerEditForm()
         record.setCode(nextRecordCode("khsj", "DW"));
     }
     partnerEditRecord = record;
+    loadedPartner_ = record;
     for (int i = 1; i <= partnerEditPanel.getFieldCount(); ++i)
         partnerEditPanel.setFieldText(i, record.get(partnerEditPanel.getFieldKey(i)));
     remarkBox.setText(record.get("BZ"));
@@ -160,6 +165,7 @@ void PartnerEditForm::initPartnerEditForm()
         codes = categoryCode(partnerEditCategoryId);
     if (codes.empty()) codes = categoryCode(-1);
     for (int i = 0; i < tree.count(); ++i) {
+        if (again) tree.setChecked(i, false);
         if (codes.find(categoryCode(tree.itemValue(i))) == std::string::npos) continue;
         tree.setChecked(i, true);
         forms::pumpEvents();
@@ -198,7 +204,7 @@ std::string PartnerEditForm::savePartner()
     setPartnerFlags(partnerEditRecord, manufacturerMode(), makerBox.checked(), logisticsBox.checked(), retiredBox.checked());
     partnerEditRecord.set("BZ", remarkBox.text());
 
-    std::string answer = storePartner(partnerEditRecord, partnerEditId, keys);
+    std::string answer = storePartner(partnerEditRecord, partnerEditId, keys, &loadedPartner_);
     if (!answer.empty()) return answer;
     refreshPartnerListRow(partnerEditId, partnerEditRecord);
     refreshManufacturerListRow(partnerEditId, partnerEditRecord);
@@ -208,14 +214,18 @@ std::string PartnerEditForm::savePartner()
 
 void PartnerEditForm::onPartnerSaveAndNew()
 {
-    if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); })) return;
+    if (!runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); },
+                       [this] { showPartnerRecord(true); }))
+        return;
     partnerEditId = "-1";
     initPartnerEditForm();
 }
 
 void PartnerEditForm::onPartnerSave()
 {
-    if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); })) close();
+    if (runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); },
+                      [this] { showPartnerRecord(true); }))
+        close();
 }
 
 // The panel's chooser for the current field (of the default fields only the address LXDZ has one,

@@ -47,6 +47,9 @@ public:
     FieldPanel partnerEditPanel;
 
     void initPartnerEditForm();
+    // The record of partnerEditId (a new one's code when none) into the fields; again: the stored
+    // version shown over what was typed, the ticks its own.
+    void showPartnerRecord(bool again);
     void layoutPartnerEditForm();
     void onPartnerSaveAndNew();
     void onPartnerSave();
@@ -58,6 +61,10 @@ public:
 
     // newPartnerIsManufacturer: the record is a manufacturer whatever the box says.
     static bool manufacturerMode();
+
+private:
+    // The row as read, which the save relies on.
+    RecordRow loadedPartner_;
 };
 
 // Writes a saved partner into the grid of the open partner list or manufacturer list: the row of

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "common/treeorder.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -114,7 +115,8 @@ void setPartnerFlags(RecordRow& r, bool manufacturerMode, bool makerBoxTicked, b
     r.set("XS", retired ? "真" : "假");
 }
 
-std::string storePartner(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys)
+std::string storePartner(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
+                         const RecordRow* loaded)
 {
     if (r.get("MC").empty()) return "姓名必须输入!";
     const bool existing = readNumber(editId) > 0;
@@ -145,8 +147,10 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
     }
     RecordRow withId = r;
     withId.set("ID", editId);
-    std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
-    return masterTables.updateCustomersWhere(assignments + " where ID = " + quoteSql(editId));
+    const std::string statement = sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
+    if (!loaded) return masterTables.updateCustomersWhere(statement);
+    const LoadedRecord record{"khsj", editId, *loaded, "单位信息“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）"};
+    return writeLoadedRecord(record, columns, [&] { return masterTables.updateCustomersWhere(statement); });
 }
 
 bool deletePartnerAsked(const std::string& id)

@@ -3,6 +3,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/layouts/layoutdefaults.h"
+#include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
@@ -365,9 +366,20 @@ void SmsSendForm::saveSmsTemplate()
     }
     const int row = 超级列表框2.currentIndex();
     const int id = row >= 0 ? 超级列表框2.itemValue(row) : editedId;
-    const std::string error = messaging::updateSmsTemplate(id, name, text);
+    // The template as the list showed it: another workstation's save of it meanwhile is not overwritten.
+    const messaging::SmsTemplate shown{id, row >= 0 ? 超级列表框2.itemText(row, 0) : std::string(),
+                                       row >= 0 ? 超级列表框2.itemText(row, 1) : std::string()};
+    const std::string error = messaging::updateSmsTemplate(id, name, text, row >= 0 ? &shown : nullptr);
     if (!error.empty()) {
-        showMessageBox(error);
+        showSaveRefusal(error, [this, row, id] {
+            for (const messaging::SmsTemplate& stored : messaging::loadSmsTemplates()) {
+                if (stored.id != id) continue;
+                超级列表框2.setItemText(row, 0, stored.name);
+                超级列表框2.setItemText(row, 1, stored.text);
+                组合框1.setItemText(row, stored.name);
+            }
+            showSelectedSmsTemplate();
+        });
         return;
     }
     showMessageBox("保存成功");

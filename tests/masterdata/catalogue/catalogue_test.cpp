@@ -215,6 +215,30 @@ TEST_F(CatalogueTest, EditingABrandPassesTheSameChecksAsCreatingOne)
     EXPECT_EQ(brandSaved, 1);
 }
 
+TEST_F(CatalogueTest, ABrandSavedElsewhereSinceTheEditorOpenedIsNotOverwritten)
+{
+    brands();
+    brandEditId = "3";
+    whenModal([&](forms::Window& w) {
+        auto& editor = dynamic_cast<BrandEditForm&>(w);
+        testsupport::sqlite3Says(dir.file("kv_data.wdb"), "update dqpp set BZ = '分店备注' where ID = 3");
+        editor.remarkBox.setText("总店备注");
+        answer("否");
+        editor.saveButton.click();
+        EXPECT_EQ(lastMessage().rfind("品牌“美的”在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", 0), 0u) << lastMessage();
+        EXPECT_EQ(scalar("select BZ from dqpp where ID=3"), "分店备注");
+        EXPECT_EQ(editor.remarkBox.text(), "总店备注");
+        answer("是");
+        editor.saveButton.click();
+        EXPECT_EQ(editor.remarkBox.text(), "分店备注");
+        editor.nameBox.setText("美的集团");
+        editor.saveButton.click();
+    });
+    openWindow("BrandEditForm");
+    EXPECT_EQ(scalar("select MC||'/'||BZ from dqpp where ID=3"), "美的集团/分店备注");
+    EXPECT_EQ(brandSaved, 1);
+}
+
 TEST_F(CatalogueTest, TheSettlementPartnerIsPickedInThePickerAndAnyKeyClearsIt)
 {
     run("insert into khsj (ID, BH, MC, XS) values (60, 'DW-60', '格力售后', '假')");

@@ -145,6 +145,37 @@ TEST_F(TemplateStore, AFailedSaveShowsWhyAndKeepsTheChanges)
     EXPECT_EQ("改过", grid.text(1, 1));
 }
 
+TEST_F(TemplateStore, ATemplateSavedElsewhereSinceItWasOpenedIsNotOverwritten)
+{
+    for (const char* elsewhere : {"update dylb set HLX = '12' where ID = 1", "update dylb set BZ = x'0102' where ID = 1"}) {
+        SCOPED_TRACE(elsewhere);
+        platform::clearShownMessages();
+        ASSERT_EQ(1, open("1"));
+        writeElsewhere(elsewhere);
+        const std::string before = sqlite("select HLX, hex(BZ) from dylb where ID = 1");
+        grid.setText(1, 1, "改过");
+        printTemplateModified = 1;
+        testsupport::answerMessage("否");
+        EXPECT_EQ(0, savePrintTemplate(designer));
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_NE(std::string::npos, messages()[0].find("在本窗口打开后已被其他工作站修改，本次没有写入任何数据。")) << messages()[0];
+        EXPECT_EQ(before, sqlite("select HLX, hex(BZ) from dylb where ID = 1"));
+        EXPECT_EQ(1, printTemplateModified);
+        EXPECT_EQ("改过", grid.text(1, 1));
+    }
+}
+
+TEST_F(TemplateStore, ATemplateSavesAgainAfterItsOwnSave)
+{
+    ASSERT_EQ(1, open("1"));
+    for (int row : {11, 12}) {
+        grid.setText(2, 1, "第" + std::to_string(row) + "行");
+        printTemplateBodyRow = row;
+        ASSERT_EQ(1, savePrintTemplate(designer)) << (messages().empty() ? "" : messages().back());
+    }
+    EXPECT_EQ("12", sqlite("select HLX from dylb where ID = 1"));
+}
+
 TEST_F(TemplateStore, TheDatabasesRefusalOfASaveIsShown)
 {
     ASSERT_EQ(1, open("1"));

@@ -51,6 +51,29 @@ protected:
         forms::pumpEvents();
         return w;
     }
+    // The month saved, then the window saved again while another workstation runs sql just as the
+    // operator answers 是 to recalculating; answers the second window, its messages in messages().
+    std::unique_ptr<PayrollCalcForm> saveAgainWhileAsked(const std::string& sql)
+    {
+        {
+            auto first = open();
+            chooseCash(*first);
+            answer("是");
+            press(first->saveButton);
+        }
+        EXPECT_FALSE(payrollId().empty());
+        auto w = open();
+        chooseCash(*w);
+        platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
+            platform::shownMessages().push_back({text, 0, ""});
+            if (text == "本月工资已核算，是否需要重新核算？") writeElsewhere(sql);
+            return kMessageYes;
+        });
+        platform::clearShownMessages();
+        press(w->saveButton);
+        platform::setMessageBoxHandler({});
+        return w;
+    }
     // Chooses the cash account (ID 2) with the Down key, as the operator does.
     static void chooseCash(PayrollCalcForm& w)
     {
@@ -473,28 +496,23 @@ TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
 // is told, and no box was up while the lock was held.
 TEST_F(PayrollSaveTest, AMonthThatWentSinceTheQuestionIsNotWritten)
 {
-    {
-        auto w = open();
-        chooseCash(*w);
-        answer("是");
-        press(w->saveButton);
-    }
-    const std::string id = payrollId();
-    ASSERT_FALSE(id.empty());
-    auto w = open();
-    chooseCash(*w);
-    platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
-        platform::shownMessages().push_back({text, 0, ""});
-        if (text == "本月工资已核算，是否需要重新核算？") writeElsewhere("delete from wxsj where KID = '39'; delete from gzmx;");
-        return kMessageYes;
-    });
-    platform::clearShownMessages();
-    press(w->saveButton);
-    platform::setMessageBoxHandler({});
+    auto w = saveAgainWhileAsked("delete from wxsj where KID = '39'; delete from gzmx;");
     ASSERT_EQ(3u, messages().size());
     EXPECT_EQ("本月工资已被其他工作站保存或删除，请重新保存！", messages()[2]);
     EXPECT_EQ("0", scalar("select count(*) from wxsj where KID = '39'"));
     EXPECT_EQ("0", scalar("select count(*) from gzmx"));
+    EXPECT_TRUE(w->loaded());
+}
+
+// Saved again on another workstation while the operator answered (the month keeps its ID): the
+// later save does not put its own lines over the other's.
+TEST_F(PayrollSaveTest, AMonthSavedAgainSinceTheQuestionIsNotOverwritten)
+{
+    auto w = saveAgainWhileAsked("update wxsj set BZ = '分店重算' where KID = '39'; update gzmx set BZ = '分店重算';");
+    ASSERT_EQ(3u, messages().size());
+    EXPECT_EQ("本月工资已被其他工作站保存或删除，请重新保存！", messages()[2]);
+    EXPECT_EQ("分店重算", scalar("select BZ from wxsj where KID = '39'"));
+    EXPECT_EQ("0", scalar("select count(*) from gzmx where ifnull(BZ, '') <> '分店重算'"));
     EXPECT_TRUE(w->loaded());
 }
 
