@@ -1,5 +1,6 @@
 #include "data/documenttables.h"
 
+#include "data/dbconnection.h"
 #include "data/longread.h"
 
 #include <climits>
@@ -8,18 +9,33 @@
 // object and the generic queries.
 DocumentTables documentTables;
 
-// The generic queries: one page with its total, a list, a first row.
-Pager DocumentTables::queryPage(PageQuery& query) { return queryPage(query, query.getSql()); }
+namespace {
 
-Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql)
+Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view countSql, bool shortPageEnds)
 {
     // The page and its count are one read for the operator: once he stops one, the other asks nothing.
     const longread::Scope read;
-    Pager pager = queryPageOfTotal(query, 0);
-    const long long total = builder_.countRows(countSql);
+    Pager pager = tables.queryPageOfTotal(query, 0);
+    // A short page ends the list, so it and the rows before it are the whole count: a range of few
+    // or no orders asks no second statement. An empty page past the first may follow a list that
+    // shrank meanwhile, and is counted.
+    const long long shown = pager.rows().count();
+    if (shortPageEnds && shown < query.getPageSize() && (shown > 0 || query.getOffset() == 0) && !dbConnection.readFailedOrStopped()) {
+        pager.setTotal(static_cast<int>(query.getOffset() + shown));
+        return pager;
+    }
+    const long long total = dbConnection.countRows(countSql);
     pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));
     return pager;
 }
+
+}  // namespace
+
+// The generic queries: one page with its total, a list, a first row. A statement counted as it
+// stands may be a count of its own, whose one row is no count of rows.
+Pager DocumentTables::queryPage(PageQuery& query) { return pageAndCount(*this, query, query.getSql(), false); }
+
+Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql) { return pageAndCount(*this, query, countSql, true); }
 
 Pager DocumentTables::queryPageOfTotal(PageQuery& query, int total)
 {

@@ -112,7 +112,7 @@ public:
     // One page of the query's select with its total, as the pager bar shows it.
     Pager queryPage(PageQuery& query);
     // The same page, its total counted over countSql (a statement finding the same rows, written
-    // for counting).
+    // for counting), or, when the page is short, taken from it.
     Pager queryPage(PageQuery& query, std::string_view countSql);
     // The page with the total counted before: a page turn under unchanged conditions, whose count
     // over a big table costs more than the page.

@@ -94,6 +94,35 @@ TEST_F(DocumentTablesTest, QueryPageGivesOnePageAndTheTotal)
     EXPECT_GE(messageCount(), 1u);
 }
 
+TEST_F(DocumentTablesTest, APageWithItsOwnCountStatementHasTheTotalItsRowsShowOrItsCount)
+{
+    for (int i = 1; i <= 7; ++i) addDocument("D" + std::to_string(i));
+    struct Case {
+        const char* where;
+        int page, rows, total;
+    } cases[] = {
+        {"", 1, 3, 7},            // a full page: counted
+        {"", 3, 1, 7},            // the short last page
+        {"", 9, 0, 7},            // past the end: the count says how far the list goes
+        {" where ID > 5", 1, 2, 2},
+        {" where ID > 99", 1, 0, 0},  // nothing in the range
+    };
+    for (const Case& c : cases) {
+        PageQuery q;
+        q.setPageSize(3);
+        q.setPage(c.page);
+        q.setSql(std::string("select ID,BH from wxsj") + c.where + " order by ID");
+        const Pager p = documentTables.queryPage(q, std::string("select count(*) as count from wxsj") + c.where);
+        EXPECT_EQ(c.rows, p.rows().count()) << c.where << " page " << c.page;
+        EXPECT_EQ(c.total, p.getTotal()) << c.where << " page " << c.page;
+    }
+    // A short page whose read failed says nothing of the total: the count is asked, and fails too.
+    PageQuery broken;
+    broken.setPageSize(3);
+    broken.setSql("select ID from wxsj where NOSUCH = 1");
+    EXPECT_EQ(0, documentTables.queryPage(broken, "select count(*) as count from wxsj where NOSUCH = 1").getTotal());
+}
+
 TEST_F(DocumentTablesTest, QueryRowOfNothingIsAnEmptyRow)
 {
     RecordRow r = documentTables.queryRow("select * from wxsj where ID='999'");
