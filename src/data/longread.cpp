@@ -166,6 +166,8 @@ int waitForLock(void* stop, int count)
     if (count == 0) waitStart = Clock::now();
     if (stop && static_cast<std::atomic<bool>*>(stop)->load()) return 0;
     if (NoLockWait::active()) return 0;
+    // Once the operator stopped the read, nothing more of it waits on the program's connection either.
+    if (!stop && scope.depth > 0 && scope.stopped) return 0;
     // The lock of another workstation is waited out with the wait sheet, on the reader.
     if (firstTry && elapsedMs() >= firstTryMs) {
         firstTry->overran_ = true;
