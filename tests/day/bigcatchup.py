@@ -89,10 +89,12 @@ def main():
               "nearly black" % (light, black * 100))
         d.main.click(d.main.width // 2 + 3, d.main.height // 2 + 43)  # 取消
         t = time.monotonic()
+        # The other workstation lets go at once: what the page reads after the stopped read finds the file free.
+        other.execute("commit")
         wait_for("the sheet to go after 取消", lambda: not sheet_up(d), 10, 0.05)
         print("取消 to sheet gone (the word shown 0.6 s of it): %.2f s" % (time.monotonic() - t))
-        other.execute("commit")
         d.settle()
+        d.shot("catchup-report-stopped")
         # The repair list; a customer's phone from the shop, which the changes below leave alone.
         dayrun.menu(d, "&I 维修安装", "维修检测")
         d.settle()

@@ -70,6 +70,7 @@ TEST_F(SearchWait, ASearchAfterFiftyThousandOutsideChangesKeepsTheWindowAnswerin
     ASSERT_GE(ticks.size(), 2u);
     qint64 longest = 0;
     for (std::size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    RecordProperty("longest_gap_ms", static_cast<int>(longest));
     EXPECT_LT(longest, 200) << "ms without the event loop";
     EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
 
