@@ -156,11 +156,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (CPU of the calling thread), each of the first %d searches after the change against the same search with "
                 "nothing noted:\n", kSearches);
-    reporter.printInTurn("the first searches together", "InTurn/SearchesAfterAnOutsideBatch", 1.5);
-    const auto [low, high] = reporter.inTurnRange("InTurn/SearchesAfterAnOutsideBatch");
+    reporter.printInTurn("the first searches together", "InTurn/SearchesAfterAnOutsideBatch/iterations:1", 1.5);
+    const auto [low, high] = reporter.inTurnRange("InTurn/SearchesAfterAnOutsideBatch/iterations:1");
     std::printf("    range %.3f to %.3f; %.1f ms against %.1f ms CPU a search\n", low, high,
-                reporter.inTurnSideMilliseconds("InTurn/SearchesAfterAnOutsideBatch", true),
-                reporter.inTurnSideMilliseconds("InTurn/SearchesAfterAnOutsideBatch", false));
+                reporter.inTurnSideMilliseconds("InTurn/SearchesAfterAnOutsideBatch/iterations:1", true),
+                reporter.inTurnSideMilliseconds("InTurn/SearchesAfterAnOutsideBatch/iterations:1", false));
     for (int s = 0; s < kSearches; ++s) {
         const std::vector<double>& r = ratios[static_cast<std::size_t>(s)];
         if (r.empty()) continue;

@@ -97,6 +97,9 @@ def main():
         d.shot("catchup-report-stopped")
         # The repair list; a customer's phone from the shop, which the changes below leave alone.
         dayrun.menu(d, "&I 维修安装", "维修检测")
+        # The window answers while it reads: its first listing is over once its sheet has gone.
+        time.sleep(0.6)
+        wait_for("the repair list's first listing", lambda: not sheet_up(d), 300, 0.1)
         d.settle()
         changed = other.execute("select max(ID) from wxsj").fetchone()[0] // CHANGED
         phone = other.execute("select YDDH from wxsj where KID = '1' and ID % ? <> 7 and length(YDDH) = 11 "
@@ -114,13 +117,14 @@ def main():
         for n in range(6):
             d.main.click(*SEARCH)
             t = time.monotonic()
-            # The search is over once the window answers a ping sent after the click.
-            x = d.hands.connection()
-            x.ping(d.main.wid, 60)
+            # The window answers pings while it reads: the search is over once its sheet (shown after
+            # 0.4 s) has gone.
+            time.sleep(0.45)
+            wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
             times.append(time.monotonic() - t)
             d.settle()
             left = other.execute("select count(*) from wxsj_substrings_changed").fetchone()[0]
-            print("search %d (fragment %s): %.2f s to the window answering again, %d orders still noted" % (n + 1, fragment, times[-1], left))
+            print("search %d (fragment %s): %.2f s to the sheet gone (0.45 s at least), %d orders still noted" % (n + 1, fragment, times[-1], left))
         longest = pinger.stop()
         d.shot("catchup-searched")
         print("the longest wait for the main window's answer to a ping every 0.2 s during the searches: %.2f s" % longest)
