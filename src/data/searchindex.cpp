@@ -198,7 +198,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         path_ = path;
         quit_ = false;
-        wanted_ = true;
+        // Idle until the first search: the opening's own work (the list indexes, the stores) goes first.
+        wanted_ = false;
         thread_ = std::thread([this] { loop(); });
     }
     void kick()
@@ -351,8 +352,8 @@ bool attach(sqlite3* db)
     // The connection's first insert is still to come.
     sqlite3_set_last_insert_rowid(db, 0);
     inService = ok;
-    // What others wrote meanwhile, or since the last opening, is caught up beside the window; the
-    // searches take the noted orders as candidates until then.
+    // What others wrote meanwhile, or since the last opening, is caught up beside the window from
+    // the first search on; the searches take the noted orders as candidates until then.
     if (ok) {
         const char* path = sqlite3_db_filename(db, "main");
         if (path && *path) background().start(path);
