@@ -194,6 +194,8 @@ void ProgramDatabase::close()
 void ProgramDatabase::closeKeepingMark()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // The catching up beside the window goes first: the file may be replaced after this.
+    searchindex::stopCatchingUp();
     if (db_) {
         forgetLeanCounts(db_);
         forgetStoredValueGuard(db_);

@@ -1,5 +1,6 @@
 #include "data/leancount.h"
 
+#include "data/busytimeout.h"
 #include "data/queryrewrite.h"
 #include "platform/sqliteinteger.h"
 
@@ -34,16 +35,21 @@ bool prepares(sqlite3* db, const std::string& sql)
     return ok;
 }
 
-sqlrewrite::TableColumns tableColumns(sqlite3* db, std::string_view table)
+// failed is set when the columns could not be read (the file held elsewhere).
+sqlrewrite::TableColumns tableColumns(sqlite3* db, std::string_view table, bool& failed)
 {
     sqlrewrite::TableColumns columns;
     // The name is one word of letters, digits and "_" (the rewriting reads no other), so it can stand in the text.
     std::string sql = "pragma table_info(" + std::string(table) + ")";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return {};
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        failed = true;
+        return {};
+    }
     int keys = 0;
     std::string key;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto text = [&](int col) {
             const unsigned char* p = sqlite3_column_text(st, col);
             return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
@@ -56,6 +62,10 @@ sqlrewrite::TableColumns tableColumns(sqlite3* db, std::string_view table)
         }
     }
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        failed = true;
+        return {};
+    }
     // Only a single-column integer key holds one row per value whatever the joined value's type.
     if (keys == 1) columns.rowKey = key;
     return columns;
@@ -67,6 +77,9 @@ std::string leanCountQuery(sqlite3* db, std::string_view countSql)
 {
     std::string count(countSql);
     if (!db) return count;
+    // Read on the program's connection, outside the read the operator may stop: while another
+    // workstation holds the file, the count goes as it is, and waits (stoppable) with the read.
+    const NoLockWait quick;
     const long long schema = schemaCookie(db);
     {
         std::lock_guard<std::mutex> lock(leanCountMemoMutex);
@@ -74,8 +87,10 @@ std::string leanCountQuery(sqlite3* db, std::string_view countSql)
             if (m.db == db && m.schema == schema && schema >= 0 && m.count == count) return m.lean;
     }
     // The items go first: a join that only brought a column to them may then go too.
+    bool failed = schema < 0;
     std::string lean = sqlrewrite::withoutShownJoins(sqlrewrite::withoutCountedItems(count),
-                                                     [db](std::string_view table) { return tableColumns(db, table); });
+                                                     [db, &failed](std::string_view table) { return tableColumns(db, table, failed); });
+    if (failed) return count;
     if (lean != count && (!prepares(db, count) || !prepares(db, lean))) lean = count;
     std::lock_guard<std::mutex> lock(leanCountMemoMutex);
     if (leanCountMemo.size() >= kLeanCountMemoSize) leanCountMemo.pop_front();

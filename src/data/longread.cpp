@@ -166,6 +166,8 @@ int waitForLock(void* stop, int count)
     if (count == 0) waitStart = Clock::now();
     if (stop && static_cast<std::atomic<bool>*>(stop)->load()) return 0;
     if (NoLockWait::active()) return 0;
+    // Once the operator stopped the read, nothing more of it waits on the program's connection either.
+    if (!stop && scope.depth > 0 && scope.stopped) return 0;
     // The lock of another workstation is waited out with the wait sheet, on the reader.
     if (firstTry && elapsedMs() >= firstTryMs) {
         firstTry->overran_ = true;
@@ -229,10 +231,11 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
         r.task = [&] { outcome = read(r.db); };
     }
     r.wake.notify_all();
-    for (;;) {
+    // The window is called at once: a read handed over after its first try has kept it waiting already.
+    for (auto every = std::chrono::milliseconds(0);; every = std::chrono::milliseconds(20)) {
         {
             std::unique_lock<std::mutex> lock(r.mutex);
-            if (r.wake.wait_for(lock, std::chrono::milliseconds(20), [&r] { return r.done; })) break;
+            if (r.wake.wait_for(lock, every, [&r] { return r.done; })) break;
         }
         if (scope.stopped) continue;
         scope.watched = true;

@@ -69,7 +69,7 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
 // caller starts it afresh: rows the try delivered are not the answer. A statement that outlasted
 // its try once goes to the reader at once after that, so a long read repeated does not pay for a
 // try it will outlast again.
-inline constexpr int kFirstTryMs = 300;
+inline constexpr int kFirstTryMs = 60;
 class FirstTry {
 public:
     // Not on when this read would not be watched, its scope is already past the first try, or the

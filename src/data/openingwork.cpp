@@ -16,7 +16,10 @@ namespace openingwork {
 namespace {
 
 // How often the bar and the window are brought up to date while one statement runs.
-constexpr auto kRepaintEvery = std::chrono::milliseconds(100);
+std::chrono::milliseconds repaintEvery{100};
+// Past where the next step should bring it, the bar edges on toward its part's end by this share of
+// what is left at each repaint: a statement that runs far longer than the one before still moves it.
+constexpr double kCreepPerRepaint = 0.002;
 // Making the search index costs some forty times what making one list index costs per row.
 constexpr double kIndexCostPerOrder = 40;
 
@@ -67,10 +70,13 @@ Bar::~Bar() = default;
 
 void Bar::show(sqlite3* db)
 {
-    if (window_) return;
-    window_.emplace();
-    db_ = db;
-    sqlite3_progress_handler(db_, 20000, &Bar::repaint, this);
+    if (!window_) window_.emplace();
+    // Again for each part of the work: the part before took its repaint away as it ended.
+    if (db_ != db) {
+        detach();
+        db_ = db;
+        if (db_) sqlite3_progress_handler(db_, 20000, &Bar::repaint, this);
+    }
     paint();
 }
 
@@ -103,6 +109,8 @@ void Bar::setWhole(double done)
     if (window_) paint();
 }
 
+void Bar::setRepaintEveryForTesting(std::chrono::milliseconds every) { repaintEvery = every; }
+
 void Bar::detach()
 {
     if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
@@ -118,8 +126,11 @@ void Bar::paint()
 int Bar::repaint(void* self)
 {
     auto* bar = static_cast<Bar*>(self);
-    if (std::chrono::steady_clock::now() - bar->painted_ < kRepaintEvery) return 0;
-    bar->shown_ += std::max(0.0, bar->ahead_ - bar->shown_) * 0.05;
+    if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
+    if (bar->shown_ < bar->ahead_)
+        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
+    else
+        bar->shown_ += std::max(0.0, bar->to_ - bar->shown_) * kCreepPerRepaint;
     bar->paint();
     return 0;
 }
@@ -282,7 +293,8 @@ void finishOlderFile(sqlite3* db)
     Bar& bar = scope.bar();
     Claim& claim = scope.claim();
     const long long rows = restOfTheWork(db);
-    if (rows >= 50000) bar.show(db);
+    // A window the search index put up goes on painting through the statements here too.
+    if (rows >= 50000 || bar.shown()) bar.show(db);
     bar.range(scope.indexShare(db, false), 1);
     // Another workstation at it is waited for, and what it left (nothing, when it finished) done here
     // after it; a file busy past the wait gets it at the next opening. Without the claim's table (a

@@ -40,8 +40,10 @@ public:
     // Where the whole bar stands (another workstation's, while waiting for it).
     void setWhole(double done);
     double whole() const { return shown_; }
+    bool shown() const { return window_.has_value(); }
     // Before the connection closes: the repaint while a statement runs goes.
     void detach();
+    static void setRepaintEveryForTesting(std::chrono::milliseconds every);
 
 private:
     void paint();

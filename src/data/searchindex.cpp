@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,9 +36,13 @@ using substringkeys::kShortestFragment;
 
 // Orders to index from which the opening shows the wait window (some two seconds of work).
 constexpr long long kRowsWorthTheWaitWindow = 50000;
-// Notes a search catches up, a tenth of a second at most; a batch's are caught up over the searches
-// after it, and found meanwhile as noted orders.
-constexpr long long kNotesAtASearch = 2000;
+// Notes the background catches up in one transaction: on a million orders some tenths of a second,
+// which is what another workstation's save, or a read while it commits, may wait for it.
+constexpr long long kNotesInBackgroundStep = 500;
+// How long the background waits for another connection's lock before it tries again later.
+constexpr int kBackgroundLockWaitMs = 300;
+constexpr auto kBackgroundRetryAfter = std::chrono::milliseconds(500);
+constexpr int kBackgroundTries = 20;
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
@@ -180,6 +186,126 @@ std::string hexOf(const std::string& bytes)
     return hex;
 }
 
+// The catching up on a thread of its own. Its connection opens at its first run and closes when it
+// stops; between runs it holds no lock.
+class Background {
+public:
+    ~Background() = delete;  // lives as long as the program: no thread joined while statics go
+
+    void start(const std::string& path)
+    {
+        stop();
+        std::lock_guard<std::mutex> lock(mutex_);
+        path_ = path;
+        quit_ = false;
+        // Idle until the first search: the opening's own work (the list indexes, the stores) goes first.
+        wanted_ = false;
+        thread_ = std::thread([this] { loop(); });
+    }
+    void kick()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) return;
+        wanted_ = true;
+        wake_.notify_all();
+    }
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) return;
+            quit_ = true;
+            quitting_ = true;
+            if (db_) sqlite3_interrupt(db_);
+        }
+        wake_.notify_all();
+        thread_.join();
+        quitting_ = false;
+    }
+    void settle()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return !thread_.joinable() || (!wanted_ && !working_ && !retrying_); });
+    }
+
+private:
+    static int waitForLock(void* self, int count)
+    {
+        if (static_cast<Background*>(self)->quitting_ || count * 10 >= kBackgroundLockWaitMs) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 1;
+    }
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        int tries = 0;
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || wanted_; });
+            if (quit_) break;
+            wanted_ = false;
+            working_ = true;
+            lock.unlock();
+            const bool done = catchUpAll();
+            lock.lock();
+            working_ = false;
+            wake_.notify_all();
+            // Another workstation held the file: tried again in a moment, a while, then at the next search.
+            if (done || quit_ || wanted_) {
+                tries = 0;
+                continue;
+            }
+            if (++tries >= kBackgroundTries) {
+                tries = 0;
+                continue;
+            }
+            retrying_ = true;
+            if (!wake_.wait_for(lock, kBackgroundRetryAfter, [this] { return quit_ || wanted_; })) wanted_ = true;
+            else tries = 0;
+            retrying_ = false;
+        }
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+        lock.unlock();
+        wake_.notify_all();
+    }
+
+    // True when nothing is left noted.
+    bool catchUpAll()
+    {
+        if (!db_) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                return false;
+            }
+            sqlite3_busy_handler(db, &Background::waitForLock, this);
+            std::lock_guard<std::mutex> lock(mutex_);
+            db_ = db;
+        }
+        while (!quitting_ && substringkeys::hasNotes(db_)) {
+            if (!substringkeys::catchUp(db_, {}, kNotesInBackgroundStep)) return false;
+            // Another workstation waiting to write gets the file between the steps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool wanted_ = false, working_ = false, retrying_ = false, quit_ = false;
+    std::atomic<bool> quitting_{false};
+};
+
+Background& background()
+{
+    static Background* b = new Background;
+    return *b;
+}
+
 }  // namespace
 
 bool isIndexedColumn(std::string_view column)
@@ -196,6 +322,7 @@ void setAvailableForTesting(bool on) { inService = on; }
 
 bool attach(sqlite3* db)
 {
+    stopCatchingUp();
     inService = false;
     if (!db || !hasTable(db, "wxsj")) return false;
     // The full-text index of earlier versions gives way to this one; a file busy past the wait or
@@ -219,16 +346,18 @@ bool attach(sqlite3* db)
         openingwork::Bar& bar = scope.bar();
         if (ready && mark(db) < 0) bar.range(0, scope.indexShare(db, true));
         ok = ready && fillOrWait(db, scope);
-        // What others wrote meanwhile, or since the last opening.
-        if (ok && platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_changed", 0) >= kRowsWorthTheWaitWindow) bar.show(db);
-        // Left noted when the file is busy: the searches take the noted orders as candidates.
-        if (ok) substringkeys::catchUp(db, [&bar](double done) { bar.set(0.95 + 0.05 * done); });
         bar.detach();
         if (own) own->end(db);
     }
     // The connection's first insert is still to come.
     sqlite3_set_last_insert_rowid(db, 0);
     inService = ok;
+    // What others wrote meanwhile, or since the last opening, is caught up beside the window from
+    // the first search on; the searches take the noted orders as candidates until then.
+    if (ok) {
+        const char* path = sqlite3_db_filename(db, "main");
+        if (path && *path) background().start(path);
+    }
     return ok;
 }
 
@@ -242,6 +371,12 @@ void catchUp(long long atMost)
     substringkeys::catchUp(db, {}, atMost);
 }
 
+void catchUpInBackground() { background().kick(); }
+
+void stopCatchingUp() { background().stop(); }
+
+void waitForBackgroundCatchUp() { background().settle(); }
+
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
 {
     const std::string ids = candidateIds(columns, fragment);
@@ -251,7 +386,7 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
 std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
-    catchUp(kNotesAtASearch);
+    catchUpInBackground();
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);

@@ -35,6 +35,13 @@ inline constexpr const char* kWaitingForOtherText = openingwork::kWaitingForOthe
 // open or another workstation holds the file (no wait: the search takes the noted orders as they are).
 void catchUp(long long atMost = std::numeric_limits<long long>::max() / 2);
 
+// The catching up beside the window thread: made ready by attach, asked to look by every search (it
+// costs the search nothing), stopped before the program's connection closes.
+void catchUpInBackground();
+void stopCatchingUp();
+// Waits until the background catching up has done what it can for now (tests, measures).
+void waitForBackgroundCatchUp();
+
 // Whether the last attach found the index in service; the condition below falls back to LIKE alone
 // without it.
 bool available();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -127,8 +128,13 @@ bool catchUpStep(sqlite3* db, long long last)
         sqlite3_reset(order);
     }
     sqlite3_finalize(order);
-    // Out first: a key the order's old and new texts share stays.
-    ok = ok && applyKeys(db, "delete from main.wxsj_substrings where S = ? and ID = ?", gone) &&
+    // A key the order's old and new texts share is not taken out: its page stays as it was (the
+    // insert below finds it there). The rest out first.
+    std::sort(gone.begin(), gone.end());
+    std::sort(added.begin(), added.end());
+    std::vector<Key> goneOnly;
+    std::set_difference(gone.begin(), gone.end(), added.begin(), added.end(), std::back_inserter(goneOnly));
+    ok = ok && applyKeys(db, "delete from main.wxsj_substrings where S = ? and ID = ?", goneOnly) &&
          applyKeys(db, "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)", added);
     const std::string done = "delete from main.wxsj_substrings_changed where N <= " + std::to_string(last);
     return ok && run(db, done.c_str());

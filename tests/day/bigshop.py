@@ -25,9 +25,9 @@ REFRESH = (356, 329)      # 刷新
 
 
 def sheet_up(d):
-    """The wait sheet: dark in the middle of the screen."""
-    m = d.main
-    return d.hands.count_pixels(None, m.width // 2 - 90, m.height // 2 - 24, 180, 16, lambda *p: max(p) < 40) > 1500
+    """The wait sheet: a window of its own over nearly all of the main window (which shows through
+    it darkened, so its pixels alone do not tell)."""
+    return sum(1 for _, (x, y, w, h) in d.hands.connection().shown_windows() if w >= 1000 and h >= 600) >= 2
 
 
 def outside_save(db):

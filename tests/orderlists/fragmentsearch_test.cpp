@@ -202,8 +202,9 @@ TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
         ASSERT_TRUE(other.holds());
         expectSameAsScan(changed);
     }
-    // Caught up at the next search: the keys follow the orders, nothing is left noted.
+    // Caught up beside the searches once the file is free: the keys follow the orders, nothing is left noted.
     expectSameAsScan(changed);
+    searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
     EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'K赵六合' and ID = 1"));
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where S >= 'K张三丰' and S < 'K张三丰~' and ID = 1"));
@@ -214,21 +215,22 @@ TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
     expectSameAsScan(changed);
 }
 
-// A big batch another program wrote is caught up a part at each search, its orders found meanwhile.
-TEST_F(FragmentSearch, ABigBatchIsCaughtUpOverTheSearchesAfterIt)
+// A big batch another program wrote is caught up beside the searches after it, which find its orders
+// meanwhile as they find them once it is caught up.
+TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
 {
     writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
                    "where v < 9099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
+    ASSERT_LE(9000, std::stoll(sqliteToolReads("select count(*) from wxsj_substrings_changed")));
     const OrderListConditions c = searched("GDDH", "15900002599");
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
-    const long long left = std::stoll(sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_GT(left, 0);
-    EXPECT_LT(left, 9000);
     EXPECT_EQ((Found{{"2599"}, 1}), list(searched("DWID", "批量客户2599")));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
-    for (int search = 0; search < 5; ++search) list(c);
+    searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
     EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
+    EXPECT_EQ((Found{{"2599"}, 1}), list(c));
+    EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
 }
 
 }  // namespace fragmentsearchtest

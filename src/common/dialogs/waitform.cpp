@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "data/longread.h"
 #include "platform/waitwindow.h"
@@ -24,6 +25,8 @@ std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
 constexpr int kSheetWidth = 200, kSheetHeight = 56;
 constexpr const char* kWaitText = "正努力加载中...";
 constexpr int kStoppedShownMs = 600;
+// The sheet's black over the main window, of 255.
+constexpr int kSheetShade = 100;
 
 double tickCount()
 {
@@ -45,6 +48,8 @@ struct ReadWatch {
     bool active = false;
     bool sheetShown = false;
     bool stopPressed = false;
+    // Keys were held while the read ran before its sheet.
+    bool heldInput = false;
 } readWatch;
 
 }  // namespace
@@ -91,7 +96,9 @@ void WaitForm::onWaitFormCreated()
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
     // The 取消 must lie on the sheet even at its designed size.
     if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
-    setOpacity(100);
+    // Dark over the main window, which shows through: drawn here rather than left to a compositor,
+    // since without one a half-transparent window shows black and the whole screen goes dark.
+    if (forms::Window* main = mainWindow()) shadeOver(*main, kSheetShade);
 }
 
 void setWaitWindowHost(WaitWindowHost h) { host = std::move(h); }
@@ -159,9 +166,14 @@ namespace {
 
 bool duringRead(int elapsedMs)
 {
-    if (elapsedMs < kReadSignAfterMs) return false;
+    if (elapsedMs < kReadSignAfterMs) {
+        // Before the sheet the windows go on painting and their timers run; keys wait for the read.
+        forms::pumpEventsWithoutInput();
+        readWatch.heldInput = true;
+        return false;
+    }
     if (!readWatch.active) {
-        readWatch = {true, false, false};
+        readWatch = {true, false, false, readWatch.heldInput};
         if (!currentWaitForm()) {
             // A sheet the window waits under is the window's to take away.
             const bool windowsWait = sheetDeferred;
@@ -177,6 +189,7 @@ bool duringRead(int elapsedMs)
 
 void readEnded(bool stopped)
 {
+    if (std::exchange(readWatch.heldInput, false) && !currentWaitForm()) forms::releaseHeldKeys();
     if (!readWatch.active) return;
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};

@@ -23,6 +23,8 @@ class Window;
 // worked on while the window thread waits inside a handler. Their clicks go nowhere; keys typed for
 // them are held until releaseHeldKeys, when the wait is over.
 void pumpEventsOnlyFor(const Window& window);
+// The same while no window is to take input: paints and timers run, keys wait.
+void pumpEventsWithoutInput();
 void releaseHeldKeys();
 
 // The system's default beep.

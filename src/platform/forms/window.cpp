@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPointer>
@@ -316,7 +317,21 @@ void Window::setBackColour(int colour)
     widget_->setAutoFillBackground(true);
 }
 
-void Window::setOpacity(int alpha) { widget_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0); }
+void Window::shadeOver(const Window& below, int alpha)
+{
+    QPixmap backdrop(widget_->size());
+    backdrop.fill(Qt::black);
+    {
+        QPainter painter(&backdrop);
+        const QPoint at = below.widget_->mapFromGlobal(widget_->mapToGlobal(QPoint(0, 0)));
+        painter.drawPixmap(0, 0, below.widget_->grab(QRect(at, widget_->size())));
+        painter.fillRect(backdrop.rect(), QColor(0, 0, 0, std::clamp(alpha, 0, 255)));
+    }
+    QPalette p = widget_->palette();
+    p.setBrush(QPalette::Window, QBrush(backdrop));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+}
 
 void Window::setStayOnTop(bool onTop)
 {
@@ -672,6 +687,14 @@ private:
 void pumpEventsOnlyFor(const Window& window)
 {
     InputOnlyFor filter(window.widget());
+    qApp->installEventFilter(&filter);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    qApp->removeEventFilter(&filter);
+}
+
+void pumpEventsWithoutInput()
+{
+    InputOnlyFor filter(nullptr);
     qApp->installEventFilter(&filter);
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     qApp->removeEventFilter(&filter);

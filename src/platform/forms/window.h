@@ -54,8 +54,10 @@ public:
     void setCaption(const std::string& caption);
     void setBorderless(bool borderless);
     void setBackColour(int colour);
-    // Constant opacity, 0 to 255.
-    void setOpacity(int alpha);
+    // The window's background: what lies under it of the window below, as that window draws itself,
+    // under black of the opacity alpha (0 to 255). Looks the same on a desktop that composes
+    // half-transparent windows and on one that does not (where such a window shows opaque).
+    void shadeOver(const Window& below, int alpha);
     // Kept above every other window of the desktop, not only above its owner.
     void setStayOnTop(bool onTop);
     bool stayOnTop() const;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -62,9 +65,17 @@ TEST_F(WaitWindow, SheetCoversTheMainWindowAndTheTimeGoesInFrontOfTheStatusText)
     EXPECT_EQ("正努力加载中...", sheet->label.text());
     EXPECT_EQ((sheet->clientWidth() - sheet->label.width()) / 2, sheet->label.left());
     EXPECT_EQ((sheet->clientHeight() - sheet->label.height()) / 2, sheet->label.top());
-    EXPECT_NEAR(100 / 255.0, sheet->widget()->windowOpacity(), 0.01);
     forms::pumpEvents();
     EXPECT_TRUE(sheet->savePng(testsupport::binaryDir() + "/renderings/common/wait_sheet.png"));
+    // Dark, half-transparent over the main window without a compositor too: the sheet itself shows
+    // the main window under black of 100/255 (a window left to a compositor's opacity draws black).
+    EXPECT_EQ(1.0, sheet->widget()->windowOpacity());
+    const QColor under = main.widget()->grab(QRect(6, 3, 1, 1)).toImage().pixelColor(0, 0);
+    const QColor shown = sheet->widget()->grab(QRect(0, 0, 1, 1)).toImage().pixelColor(0, 0);
+    ASSERT_GT(under.lightness(), 150);
+    EXPECT_NEAR(under.red() * 155 / 255, shown.red(), 3);
+    EXPECT_NEAR(under.green() * 155 / 255, shown.green(), 3);
+    EXPECT_NEAR(under.blue() * 155 / 255, shown.blue(), 3);
 
     now += 1500;
     hideWaitWindow();

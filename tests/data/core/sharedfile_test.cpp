@@ -72,6 +72,7 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     EXPECT_EQ(std::vector<std::string>{"1"}, found({"GDDH", "YDDH"}, "12345", indexed));
 
     // An outside reader finds the order by the index's key alone: the name's tail from its second character.
+    searchindex::waitForBackgroundCatchUp();
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     sqlite3_stmt* st = nullptr;

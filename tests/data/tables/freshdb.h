@@ -1,6 +1,7 @@
 #pragma once
 // Each test works on its own copy of the blank database, opened through the program's connection.
 #include "data/core/dbfixture.h"
+#include "data/searchindex.h"
 #include "support/testdb.h"
 
 #include <sqlite3.h>
@@ -45,6 +46,8 @@ protected:
     // Writes as another workstation would, past the program's connection.
     void writeElsewhere(const std::string& sql)
     {
+        // The index's catching up beside the window has had its turn: the other program meets no lock of it.
+        searchindex::waitForBackgroundCatchUp();
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
@@ -79,6 +82,7 @@ protected:
 private:
     std::string readByTools(const std::string& sql, const std::string& tail)
     {
+        searchindex::waitForBackgroundCatchUp();
         const std::string script = dir.file("query.sql");
         testsupport::writeFile(script, sql + ";\n");
         const std::string command =

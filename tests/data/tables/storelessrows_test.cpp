@@ -5,6 +5,7 @@
 #include "freshdb.h"
 
 #include "data/listindexes.h"
+#include "data/openingwork.h"
 #include "data/storelessrows.h"
 #include "platform/journalmode.h"
 #include "platform/waitwindow.h"
@@ -256,4 +257,46 @@ TEST_F(StorelessFileTest, ASecondOpeningWaitsWhileTheFirstMakesTheListIndexes)
     EXPECT_EQ(kFilled, stores());
     EXPECT_EQ("1", doneRecords());
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
+}
+
+namespace {
+
+// Whether a statement that makes an index is running on the connection.
+bool makingAnIndex(sqlite3* db)
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && std::string(sqlite3_sql(st)).rfind("CREATE INDEX", 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// After the search index, whose part put the window up and took its repaint away as it ended, each
+// list index is one long statement: the window goes on painting through it, its bar moving.
+TEST_F(StorelessFileTest, TheOpeningsWindowRepaintsWhileAListIndexIsMade)
+{
+    writeElsewhere("with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
+                   "insert into wxsj (ID, MDID) select i, '' from n");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+    std::vector<int> paintedWhileMaking;
+    WaitShown wait([] {});
+    platform::setWaitProgressHandler([&](int percent) {
+        if (makingAnIndex(db)) paintedWhileMaking.push_back(percent);
+    });
+    // Every chance to repaint taken, so that a short statement shows it as a long one would.
+    openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(0));
+    {
+        openingwork::Scope scope;
+        scope.bar().show(db);
+        scope.bar().detach();
+        openingwork::finishOlderFile(db);
+    }
+    openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(100));
+    sqlite3_close(db);
+    EXPECT_EQ(1, wait.shown);
+    EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
+    ASSERT_GE(paintedWhileMaking.size(), 6u) << "painted while an index was made";
+    EXPECT_TRUE(std::is_sorted(paintedWhileMaking.begin(), paintedWhileMaking.end()));
+    EXPECT_LT(paintedWhileMaking.front(), paintedWhileMaking.back()) << "the bar moved";
 }

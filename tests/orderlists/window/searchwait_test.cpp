@@ -1,0 +1,122 @@
+// The repair list's search never leaves the operator with a window that does not answer: after
+// another program changed many orders it lists what reading every order lists while the event loop
+// keeps turning, and 取消 ends a search that waits for another workstation's lock at once.
+#include "orderlists/window/orderlistfixture.h"
+
+#include "common/dialogs/waitform.h"
+#include "data/longread.h"
+#include "data/searchindex.h"
+#include "platform/waitwindow.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace searchwaittest {
+
+class SearchWait : public OrderListTest {
+protected:
+    void SetUp() override
+    {
+        OrderListTest::SetUp();
+        installWaitWindow();
+        // The search header: the phone field only.
+        run("insert into sysinfo (BH, MC, SZ) values ('rp_search_setting', '', '{\"H\":{\"GDDH\":{\"c\":\"电话\",\"w\":80}}}')");
+    }
+    void TearDown() override
+    {
+        searchindex::waitForBackgroundCatchUp();
+        longread::setWatcher({});
+        platform::setWaitWindowHandlers(nullptr, nullptr);
+        platform::setWaitProgressHandler(nullptr);
+        OrderListTest::TearDown();
+    }
+    WorkOrderListForm& searchingPhone(const std::string& fragment)
+    {
+        WorkOrderListForm& f = repairList();
+        repairOrderList.searchColumns().setFieldText(1, fragment);
+        return f;
+    }
+};
+
+// 50,000 orders another program gave long phone numbers and names after the index had them: the
+// first search after it turns the event loop on at least every 0.2 s and lists what the LIKE alone
+// lists; the index catches up beside it.
+TEST_F(SearchWait, ASearchAfterFiftyThousandOutsideChangesKeepsTheWindowAnsweringAndListsWhatTheLikeLists)
+{
+    writeElsewhere("with recursive n(i) as (select 1001 union all select i + 1 from n where i < 51000) "
+                   "insert into wxsj (ID, KID, BH, RQ, MDID, ZH, HHZT) select i, '1', 'P' || i, '2024-03-04 09:00', '2', '', '待修' from n");
+    searchindex::catchUp();
+    ASSERT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_changed"));
+    writeElsewhere("update wxsj set GDDH = '0571-' || (88000000 + ID) || '-' || (10000000 + ID) || '-' || (20000000 + ID), "
+                   "YDDH = '1' || (3800000000 + ID) || '-' || (30000000 + ID) || '-' || (40000000 + ID), "
+                   "KHXM = '新客户' || ID || '号张王李赵钱孙周吴郑' where ID > 1000");
+    ASSERT_EQ("50000", sqliteTool("select count(*) from wxsj_substrings_changed"));
+
+    WorkOrderListForm& f = searchingPhone("88025000");
+    QElapsedTimer clock;
+    std::vector<qint64> ticks;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    clock.start();
+    ticker.start(10);
+    forms::pumpEventsFor(60);
+    clickSearch(f);
+    forms::pumpEventsFor(60);
+    ticker.stop();
+    ASSERT_GE(ticks.size(), 2u);
+    qint64 longest = 0;
+    for (std::size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    RecordProperty("longest_gap_ms", static_cast<int>(longest));
+    EXPECT_LT(longest, 200) << "ms without the event loop";
+    EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
+
+    // The LIKE alone, and again once the index has caught up: the same.
+    searchindex::setAvailableForTesting(false);
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
+    searchindex::setAvailableForTesting(true);
+    searchindex::waitForBackgroundCatchUp();
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_changed"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'G88025000' and ID = 25000"));
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
+}
+
+// Another workstation holds the file for longer than the program waits: 取消 on the sheet ends the
+// search within a second, whichever of its statements was waiting.
+TEST_F(SearchWait, StoppingASearchThatWaitsForAnotherWorkstationsLockEndsItWithinASecond)
+{
+    WorkOrderListForm& f = searchingPhone("0571-1");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        WaitForm* sheet = currentWaitForm();
+        if (!sheet || !sheet->stop.visible() || clock.elapsed() < 1000) return;
+        clicker.stop();
+        stoppedAt = clock.elapsed();
+        QTest::mouseClick(sheet->stop.widget(), Qt::LeftButton);
+    });
+    clock.start();
+    clicker.start(20);
+    testsupport::click(f.超级按钮_搜索.widget());
+    const qint64 endedAt = clock.elapsed();
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_GE(stoppedAt, 0) << "the sheet offered 取消";
+    // The sheet says 已取消 for 0.6 s before it goes.
+    EXPECT_LT(endedAt - stoppedAt, 1000);
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    forms::pumpEvents();
+    clickSearch(f);
+    EXPECT_EQ((std::vector<std::string>{"1"}), listed(f.高级表格1));
+}
+
+}  // namespace searchwaittest
