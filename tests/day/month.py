@@ -266,15 +266,16 @@ SHIFT_GRACE = 5
 
 
 def shift_times(now):
-    """The shift's on- and off-duty times for a clock-in a little after now, each away from it, so
-    that the window preselects no shift: on duty at midnight, so that a clock-in at any hour after
-    its grace is late, and off duty half a day away. Around midnight the clock-in may fall in the new
-    day's first minutes, within the grace of a midnight shift: there the shift runs from six to six,
-    and a clock-in after midnight comes before it, not late."""
+    """The shift's on- and off-duty times, both away from a clock-in a little after now, so that the
+    window preselects no shift: on duty at midnight, so that a clock-in after its grace is late, off
+    duty half a day away. Near midnight the clock-in may fall within a midnight shift's grace: there
+    the shift runs from six to six, and a clock-in after midnight comes before it, not late."""
     minutes = now.hour * 60 + now.minute
     if minutes >= 23 * 60 + 40 or minutes < 60:
         return "06:00", "18:00"
     return "00:00", "11:59" if now.hour >= 12 else "23:59"
+
+
 LATE_RULES = [(1, 30, 10), (31, 1440, 25)]  # 迟到: from, to (minutes), deduction (yuan)
 
 
@@ -367,7 +368,8 @@ def fill_staff_editor(day, w, base_pay):
 
 
 def clock_in_late(day):
-    """员工打卡: the shift and the late rules set in 考勤设置, then 李师傅 clocks on duty, late."""
+    """员工打卡: the shift and the late rules set in 考勤设置, then 李师傅 clocks on duty, late (but
+    just after midnight)."""
     d = day_steps()
     d.menu(day, "&S 员工", "员工打卡")  # a page of the main window
     m = day.main
