@@ -416,8 +416,16 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     std::string period = kind.get("CD");
     std::string table = kind.get("XT") == "3" ? "ts" : "wxsj";
 
-    platform::DateTimeParts today = platform::splitDateTime(platform::currentDateTime());
-    const std::string condition = numberingPeriodCondition(period, today.year, today.month, today.day);
+    // The period and the number's date are the day the header was made (its ZDRQ, stamped by the
+    // save a moment before): a document made before midnight and numbered after it is numbered in
+    // its own day, not refused as outside the new day's period.
+    EngineRow made;
+    failure = queryEngine("select ZDRQ from " + table + " where ID =" + quoteSql(id), made, false);
+    if (!failure.empty()) return failure;
+    platform::DateTime madeAt = platform::currentDateTime();
+    if (platform::DateTime stamp; platform::parseDateTime(made.get("ZDRQ"), stamp)) madeAt = stamp;
+    const platform::DateTimeParts day = platform::splitDateTime(madeAt);
+    const std::string condition = numberingPeriodCondition(period, day.year, day.month, day.day);
 
     EngineRow highest;
     failure = queryEngine("select MAX(NO) as NO2,COUNT(*) AS CO from " + table + " where KID =" + quoteSql(kid) + condition, highest, false);
@@ -425,7 +433,7 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
     std::string no2 = highest.get("NO2"), count = highest.get("CO");
     long long last = static_cast<long long>(readNumber(no2));
 
-    if (trimGbkSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last);
+    if (trimGbkSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last, madeAt);
 
     EngineRow other;
     failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " AND KID =" + quoteSql(kid) +
@@ -443,6 +451,12 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
 
 std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber)
 {
+    return fillNumberPattern(pattern, prefix, lastNumber, platform::currentDateTime());
+}
+
+std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber,
+                                             platform::DateTime on)
+{
     std::size_t open = findGbkText(pattern, "[");
     std::size_t close = findGbkText(pattern, "]");
     std::string run;
@@ -450,7 +464,7 @@ std::string BatchExecutor::fillNumberPattern(std::string_view pattern, std::stri
         run = std::string(pattern.substr(open, close - open + 1));
     std::size_t width = run.empty() ? 0 : run.size() - 2;
 
-    platform::DateTimeParts today = platform::splitDateTime(platform::currentDateTime());
+    const platform::DateTimeParts today = platform::splitDateTime(on);
     std::string year = std::to_string(today.year);
     while (year.size() < 4) year.insert(0, "0");
     std::string filled = platform::upperAsciiGbk(pattern);

@@ -4,6 +4,7 @@
 // postings ("_pjkc,..."), document numbers ("clBH,...") and master codes ("clbasebh,..."). The
 // first failure rolls everything back. Made for one batch and dropped afterwards.
 #include "data/dbconnection.h"
+#include "platform/datetime.h"
 
 #include <string>
 #include <string_view>
@@ -37,8 +38,10 @@ public:
     std::string postStock(std::string_view statement);
     // "clBH,ID,number,kind ID" to the update that writes NO and BH, or a text beginning "error:".
     std::string makeDocumentNumber(std::string_view statement);
-    // The number for lastNumber + 1 in the kind's pattern on today's date, behind the prefix.
+    // The number for lastNumber + 1 in the kind's pattern on today's date (or the day given), behind
+    // the prefix.
     std::string fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber);
+    std::string fillNumberPattern(std::string_view pattern, std::string_view prefix, long long lastNumber, platform::DateTime on);
     // "clbasebh,ID,table,prefix" to the update that writes the row's code BH, or "error:...".
     std::string makeBaseCode(std::string_view statement);
 

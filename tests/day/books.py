@@ -2,6 +2,7 @@
 exported files (pdftotext, openpyxl): 收付帐统计报表 (the cash-flow summary), 经营情况报表 (the
 business statement) and a partner's ledger in 应收应付管理; and the day's step that compares them
 with the day's figures worked by hand."""
+import datetime
 import json
 import os
 import re
@@ -54,6 +55,33 @@ def cash_summary(day):
     return rows, total
 
 
+def cash_summary_by_day(day, documents):
+    """收付帐统计报表's day rows and total as worked by hand: each document's (due in, received, due
+    out, paid), worked by hand, added up under the day the program dated it (its stored RQ, read with
+    sqlite3), so that a day that ran past midnight splits as the report does; a day's open rests are
+    the differences. documents: (wxsj ID, figures) each."""
+    days = {}
+    for doc_id, figures in documents:
+        date = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE ID=%s" % doc_id)[0]
+        days[date] = [a + b for a, b in zip(days.get(date, [0, 0, 0, 0]), figures)]
+
+    def cells(due_in, received, due_out, paid):
+        return ["%.2f" % v for v in (due_in, received, due_in - received, due_out, paid, due_out - paid)]
+    total = [sum(f[i] for f in days.values()) for i in range(4)]
+    return [[date] + cells(*days[date]) for date in sorted(days)], cells(*total)
+
+
+def posting_day(day, partner_id, doc_id=None):
+    """The day of the partner's posting on 应收账款 or 应付账款 from the document (his opening
+    balance without one), as stored: the day his ledger lists it under."""
+    which = "DJID='%s'" % doc_id if doc_id is not None else "KID='25'"
+    row = day.one("SELECT substr(RQ, 1, 10) FROM djfygl WHERE DWID='%s' AND ZHID IN ('19','101') AND %s ORDER BY ID"
+                  % (partner_id, which))
+    if not row:
+        raise StepFailed("no posting of partner %s from %s" % (partner_id, doc_id or "his opening balance"))
+    return row[0]
+
+
 def statement(day):
     """经营情况报表 of this month (月经营状态, 刷新), printed to PDF: {caption: amount} of its thirteen lines."""
     text = printed_report(day, "经营情况报表", [(248, 217), (357, 329)], (441, 329), "the business statement", "员工工资支出",
@@ -64,6 +92,22 @@ def statement(day):
         if found:
             shown[found.group(1).strip("【】[]")] = found.group(2)
     return shown
+
+
+def statement_of_the_month(day):
+    """经营情况报表 of the month the program has when the page opens, read around the opening and
+    again when a day ended meanwhile: its lines, and that day."""
+    today = None
+    while today != datetime.date.today():
+        today = datetime.date.today()
+        shown = statement(day)
+    return shown, today
+
+
+def taken_before_the_month(day, today):
+    """How many documents were dated before today's month (a day begun on a month's last evening):
+    figures worked by hand for the whole day no longer hold for the month's reports."""
+    return int(day.one("SELECT count(*) FROM wxsj WHERE RQ>'1900' AND RQ<'%s'" % today.strftime("%Y-%m-01"))[0])
 
 
 def openpyxl_python():
@@ -132,19 +176,20 @@ def step_books(day):
     """After the purchase, the repair order and its receipt: the customer's ledger lists the order
     as an increase and the receipt as a decrease, ending at what he owes, nothing; the cash-flow
     summary counts the order due and the receipt's money once each, the purchase payable unpaid."""
-    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE ID=%s" % day.order_id)[0]
     order_no, customer = day.one("SELECT BH, DWID FROM wxsj WHERE ID=%s" % day.order_id)
-    receipt_no = day.one("SELECT BH FROM wxsj WHERE KID='4'")[0]
+    receipt_id, receipt_no = day.one("SELECT ID, BH FROM wxsj WHERE KID='4'")
+    purchase_id = day.one("SELECT ID FROM wxsj WHERE KID='2'")[0]
     # By hand: the order's two parts at the repair price, collected whole by the receipt; ten parts
     # bought at cost on credit.
     charged = 2 * float(day_steps().PART_REPAIR_PRICE)
     bought = 10 * float(day_steps().PART_COST)
     day.expect("the customer's ledger (date, number, remark, increase, decrease, balance)", ledger(day, customer),
-               [[today, order_no, "", "%.2f" % charged, "", "%.2f" % charged],
-                [today, receipt_no, "", "", "%.2f" % -charged, "0.00"]])
+               [[posting_day(day, customer, day.order_id), order_no, "", "%.2f" % charged, "", "%.2f" % charged],
+                [posting_day(day, customer, receipt_id), receipt_no, "", "", "%.2f" % -charged, "0.00"]])
     rows, total = cash_summary(day)
-    want = ["%.2f" % charged, "%.2f" % charged, "0.00", "%.2f" % -bought, "0.00", "%.2f" % -bought]
-    day.expect("the cash-flow summary's day (due, received, open; payable, paid, open)", rows, [[today] + want])
+    want_rows, want = cash_summary_by_day(day, [(purchase_id, (0, 0, -bought, 0)), (day.order_id, (charged, 0, 0, 0)),
+                                                (receipt_id, (0, charged, 0, 0))])
+    day.expect("the cash-flow summary's days (due, received, open; payable, paid, open)", rows, want_rows)
     day.expect("the cash-flow summary's total", total, want)
     day.note("books: the customer's ledger lists order %s under 增加金额 and receipt %s under 减少金额, ending at 0.00; "
              "收付帐统计报表 shows %s" % (order_no, receipt_no, " ".join(want)))

@@ -262,22 +262,28 @@ SECOND_STAFF_NO, SECOND_BASE_PAY = "002", "2000"
 # Past warranty, 20 % of the charge for a repairer alone on the order, 10 % each for two.
 SCHEME_FORMULA = "<过保>*<人员类别:维修员>*(<协作人员:1>*<收费金额>*0.2+<协作人员:2>*<收费金额>*0.1)"
 SCHEME_FEE, SHARED_FEE = "200", "300"
-# The shift starts at midnight, so that a clock-in at any hour of the day after its grace is late.
-SHIFT_ON, SHIFT_GRACE = "00:00", 5
+SHIFT_GRACE = 5
 
 
-def shift_off(now):
-    """The shift's off-duty time, half a day away from now: the window preselects 下班 within the
-    grace before it, and the step clocks on duty at whatever hour it runs."""
-    return "11:59" if now.hour >= 12 else "23:59"
+def shift_times(now):
+    """The shift's on- and off-duty times, both away from a clock-in a little after now, so that the
+    window preselects no shift: on duty at midnight, so that a clock-in after its grace is late, off
+    duty half a day away. Near midnight the clock-in may fall within a midnight shift's grace: there
+    the shift runs from six to six, and a clock-in after midnight comes before it, not late."""
+    minutes = now.hour * 60 + now.minute
+    if minutes >= 23 * 60 + 40 or minutes < 60:
+        return "06:00", "18:00"
+    return "00:00", "11:59" if now.hour >= 12 else "23:59"
+
+
 LATE_RULES = [(1, 30, 10), (31, 1440, 25)]  # 迟到: from, to (minutes), deduction (yuan)
 
 
-def late_deduction(clocked):
+def late_deduction(clocked, on):
     """The deduction for an on-duty entry at clocked (hh:mm) worked by hand: the whole minutes past
     the on-duty time and its grace; the first rule whose range holds them, or the last one passed."""
     h, m = map(int, clocked.split(":"))
-    on_h, on_m = map(int, SHIFT_ON.split(":"))
+    on_h, on_m = map(int, on.split(":"))
     minutes = h * 60 + m - (on_h * 60 + on_m) - SHIFT_GRACE
     charged = 0
     for low, high, amount in LATE_RULES:
@@ -362,18 +368,19 @@ def fill_staff_editor(day, w, base_pay):
 
 
 def clock_in_late(day):
-    """员工打卡: the shift and the late rules set in 考勤设置, then 李师傅 clocks on duty, late."""
+    """员工打卡: the shift and the late rules set in 考勤设置, then 李师傅 clocks on duty, late (but
+    just after midnight)."""
     d = day_steps()
     d.menu(day, "&S 员工", "员工打卡")  # a page of the main window
     m = day.main
     day.settle()
     m.click(750, 184)  # 考勤设置
-    off = shift_off(datetime.datetime.now())
+    on, off = shift_times(datetime.datetime.now())
     w = day.window("考勤设置")
     day.settle()
     # The shift tab shows 正常班: its times typed over segment by segment from the first digit.
     w.click(72, 113)
-    day.hands.type(SHIFT_ON.replace(":", ""))
+    day.hands.type(on.replace(":", ""))
     w.click(172, 113)
     day.hands.type(off.replace(":", ""))
     day.settle()
@@ -395,7 +402,7 @@ def clock_in_late(day):
     day.gone("考勤设置")
     day.expect("the attendance settings (name, from, to, grace or deduction, kind)",
                day.sql("SELECT MC, RQ, RQ1, YCSJ, LX FROM kqsz ORDER BY ID"),
-               [["正常班", SHIFT_ON, off, str(SHIFT_GRACE), "0"]] +
+               [["正常班", on, off, str(SHIFT_GRACE), "0"]] +
                [["迟到", str(low), str(high), str(amount), "1"] for low, high, amount in LATE_RULES])
     # Late, no shift is preselected and 补签 stands ticked: the staff member and the shift chosen.
     m.click(230, 332)  # 下拉选择员工
@@ -409,7 +416,7 @@ def clock_in_late(day):
     entry = wait_for("the clock entry", lambda: day.one(
         "SELECT k.ID, y.BH, k.LX, k.BC, k.SJ, k.JE FROM kqdk k JOIN ygsj y ON y.ID=k.YGID"), 10)
     day.shot("clocked-in")
-    late = late_deduction(entry[4])
+    late = late_deduction(entry[4], on)
     day.expect("the clock entry (staff, kind, shift, deduction) at %s" % entry[4], entry[1:4] + entry[5:],
                [d.STAFF_NO, "上班", "正常班", "%.1f" % -late if late else ""])
     deductions = day.sql("SELECT y.BH, j.DJID, j.JE FROM ygjlcf j JOIN ygsj y ON y.ID=j.YGID WHERE j.TYPE='5'")
@@ -644,17 +651,17 @@ def step_reports(day):
     """经营情况报表 for the month, printed to PDF: every figure read back with pdftotext equals the
     sum worked from the documents with sqlite3, and the day's own figures as worked by hand."""
     m = day.main
-    today = None
-    while today != datetime.date.today():  # the month read again when a month ended meanwhile
-        today = datetime.date.today()
-        shown = books.statement(day)
+    shown, today = books.statement_of_the_month(day)
     want = statement_figures(day, today)
     day.expect("the month's business statement as printed", shown, want)
     # The day's own figures: the repair order's 300 and the charges 200 and 300 of the orders paid by
     # the commission scheme, the first order's two parts at 80, the payroll's wages.
     wages = "%.2f" % getattr(day, "payroll_total", float(want["员工工资支出"]))
-    day.expect("the statement's figures worked by hand", [want["安装维修收入"], want["维修配件成本"], want["员工工资支出"]],
-               ["800.00", "160.00", wages])
+    if not books.taken_before_the_month(day, today):
+        day.expect("the statement's figures worked by hand", [want["安装维修收入"], want["维修配件成本"], want["员工工资支出"]],
+                   ["800.00", "160.00", wages])
+    else:
+        day.note("reports: documents taken before midnight lie outside the month of %s" % today)
     day.note("reports: 经营情况报表 of the month printed to PDF equals the sums from the documents: %s"
              % ", ".join("%s %s" % kv for kv in shown.items()))
 

@@ -31,8 +31,9 @@ def step_order_list_range(day):
     """On the repair list the order step left found by its customer, a range that ends before the
     order's day lists nothing, and one that holds it lists it again."""
     m = day.main
-    today = datetime.date.today()
     intake = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE ID=%s" % day.order_id)[0]
+    # From the order's own day, not the clock's: a day begun before midnight took it yesterday.
+    taken = datetime.date.fromisoformat(intake)
 
     def shows(expected, what):
         if day.hands.windows(MESSAGE):
@@ -46,7 +47,7 @@ def step_order_list_range(day):
         if row_shown() != expected:
             raise StepFailed(what)
 
-    before = today - datetime.timedelta(days=40)
+    before = taken - datetime.timedelta(days=40)
     type_date(day, START_BOX, typed(before))
     type_date(day, END_BOX, typed(before + datetime.timedelta(days=30)))
     found = day.one("SELECT count(*) FROM wxsj WHERE KID='1' AND ID=%s AND RQ>='%s' AND RQ<='%s 23:59'"
@@ -54,7 +55,7 @@ def step_order_list_range(day):
     day.expect("the order in a range before its day, by sqlite3", found, "0")
     shows(False, "a range that ends before the order's day still lists it")
     day.shot("list-range-before")
-    type_date(day, END_BOX, typed(today))
+    type_date(day, END_BOX, typed(taken))
     shows(True, "a range that holds the order's day does not list it")
     day.shot("list-range-holds")
     # A day the calendar does not have is refused, and the list stays as it was.
@@ -66,7 +67,7 @@ def step_order_list_range(day):
     wait_for("the refusal to close", lambda: not day.hands.windows(MESSAGE), 10)
     shows(True, "the refused search emptied the list")
     day.note("order list range: built-in header, %s typed to %s lists nothing, to %s lists %s (taken in %s); "
-             "2026-02-30 refused" % (before, before + datetime.timedelta(days=30), today, day.order_no, intake))
+             "2026-02-30 refused" % (before, before + datetime.timedelta(days=30), taken, day.order_no, intake))
 
 
 STEPS = [("order_list_range", step_order_list_range)]

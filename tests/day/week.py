@@ -7,6 +7,7 @@ The steps take the Day of day.py."""
 import sys
 
 import books
+import month
 from xsession import StepFailed, wait_for
 
 PART_A, A_COST, A_PRICE = "温控器", 30, 60
@@ -579,47 +580,75 @@ def statement_by_hand():
             "销售配件成本": sales_cost, "员工工资支出": 0, "日常支出": f["daily_expense"], "利润": income - expense}
 
 
-def cash_summary_by_hand():
-    """收付帐汇总报表's day: due in, each document once (the sales, the purchase return, the
-    installation order, the manufacturer's settlement in place of the order under warranty, the
-    daily income); received, the money that came in (at the sales, the receipt, the income); due
-    out (the purchase, the sales return, the expense) and paid out (at the purchase, the payment,
-    the expense). The loan and the return to the repairer move goods within the shop: nothing due."""
+def cash_documents_by_hand():
+    """收付帐汇总报表's figures of each of the week's documents (what, the condition that finds
+    its kind, its place among the documents found; due in, received, due out, paid). Due in, each
+    document once (the sales, the purchase return, the installation order, the manufacturer's
+    settlement in place of the order under warranty, the daily income); received, the money that
+    came in (at the sales, the receipt, the income); due out (the purchase, the sales return, the
+    expense) and paid out (at the purchase, the payment, the expense). The loan and the return to
+    the repairer move goods within the shop: nothing due, yet their day is a day of the report."""
     f = REPORT_FIGURES
-    due_in = f["sales"] + f["purchase_return"] + f["installation"] + f["warranty"] + f["daily_income"]
-    received = f["taken_at_sales"] + f["receipt"] + f["daily_income"] + f["settled_now"]
-    due_out = -(f["purchase"] + f["sales_return"] + f["daily_expense"])
-    paid = -(f["paid_at_purchase"] + f["payment"] + f["daily_expense"])
-    return [money(due_in), money(received), money(due_in - received), money(due_out), money(paid), money(due_out - paid)]
+    return [
+        ("purchase", "KID='2'", 0, 0, 0, -f["purchase"], -f["paid_at_purchase"]),
+        ("purchase return", "KID='33'", 0, f["purchase_return"], 0, 0, 0),
+        ("sale", "KID='3'", 0, SALES[0][0], SALES[0][1], 0, 0),
+        ("sales return", "KID='34'", 0, 0, 0, -f["sales_return"], 0),
+        ("loan", "KID='15'", 0, 0, 0, 0, 0),
+        ("return", "KID='16'", 0, 0, 0, 0, 0),
+        ("receipt", "KID='4'", 0, 0, f["receipt"], 0, 0),
+        ("payment", "KID='5'", 0, 0, 0, 0, -f["payment"]),
+        ("daily income", "KID='7'", 0, f["daily_income"], f["daily_income"], 0, 0),
+        ("daily expense", "KID='21'", 0, 0, 0, -f["daily_expense"], -f["daily_expense"]),
+        ("installation order", "KID='1' AND ZH='1'", 0, f["installation"], 0, 0, 0),
+        ("order under warranty", "KID='1' AND ifnull(JSBH,'')<>''", 0, 0, 0, 0, 0),
+        ("warranty settlement", "KID='8'", 0, f["warranty"], f["settled_now"], 0, 0),
+        ("second sale", "KID='3'", 1, SALES[1][0], SALES[1][1], 0, 0),
+    ]
+
+
+def cash_summary_by_hand(day):
+    """收付帐统计报表's days and total: the week's documents each under the day it was dated."""
+    documents = []
+    for what, found_by, place, *figures in cash_documents_by_hand():
+        row = day.one("SELECT ID FROM wxsj WHERE %s ORDER BY ID LIMIT 1 OFFSET %d" % (found_by, place))
+        if not row:
+            raise StepFailed("the week's %s is not stored" % what)
+        documents.append((row[0], figures))
+    counted = sorted(int(i) for i, _ in documents)
+    audited = [int(r[0]) for r in day.sql("SELECT ID FROM wxsj WHERE ifnull(SHRQ,'')>'1900' ORDER BY ID")]
+    day.expect("the audited documents the report counts, by sqlite3", audited, counted)
+    return books.cash_summary_by_day(day, documents)
 
 
 def ledger_by_hand(day):
     """明细帐本 of each partner (date, number, remark, increase, decrease, balance): what each
     document left on his balance, the kind deciding the column, and the balance carried from the
     opening (the supplier's payable opening lies before the range, the walk-in customer's
-    receivable opening is a row of the day, labelled 期初)."""
+    receivable opening is a row, labelled 期初); each row under the day its posting was stored."""
     f = REPORT_FIGURES
-    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
 
-    def number(kind):
-        return day.one("SELECT BH FROM wxsj WHERE KID='%s' ORDER BY ID" % kind)[0]
+    def document(kind):
+        return day.one("SELECT ID, BH FROM wxsj WHERE KID='%s' ORDER BY ID" % kind)
 
-    def rows(opening, entries):
+    def rows(name, opening, entries):
+        partner = day.one("SELECT ID FROM khsj WHERE MC='%s'" % name)[0]
         out, balance = [], opening
-        for no, remark, change in entries:
+        for (doc_id, no), remark, change in entries:
             balance += change
-            out.append([today, no, remark, money(change) if change > 0 else "", money(change) if change < 0 else "",
-                        money(balance)])
+            out.append([books.posting_day(day, partner, doc_id), no, remark, money(change) if change > 0 else "",
+                        money(change) if change < 0 else "", money(balance)])
         return out
 
     sale_owed = SALES[0][0] - SALES[0][1]  # the second sale was paid in full and leaves nothing owed
-    installation = day.one("SELECT BH FROM wxsj WHERE KID='1' AND ZH='1'")[0]
+    installation = day.one("SELECT ID, BH FROM wxsj WHERE KID='1' AND ZH='1'")
     return {
-        CUSTOMER: rows(0, [(number(3), "", sale_owed), (number(34), "", -f["sales_return"]), (number(4), "", -f["receipt"])]),
-        SUPPLIER: rows(-OPENING_PAYABLE, [(number(2), "", -(f["purchase"] - f["paid_at_purchase"])),
-                                          (number(33), "", f["purchase_return"]), (number(5), "", f["payment"])]),
-        WALK_IN: rows(0, [("", "期初", OPENING_OWED), (installation, "", f["installation"])]),
-        MAKER: rows(0, [(number(8), "", f["warranty"] - f["settled_now"])]),
+        CUSTOMER: rows(CUSTOMER, 0, [(document(3), "", sale_owed), (document(34), "", -f["sales_return"]),
+                                     (document(4), "", -f["receipt"])]),
+        SUPPLIER: rows(SUPPLIER, -OPENING_PAYABLE, [(document(2), "", -(f["purchase"] - f["paid_at_purchase"])),
+                                                    (document(33), "", f["purchase_return"]), (document(5), "", f["payment"])]),
+        WALK_IN: rows(WALK_IN, 0, [((None, ""), "期初", OPENING_OWED), (installation, "", f["installation"])]),
+        MAKER: rows(MAKER, 0, [(document(8), "", f["warranty"] - f["settled_now"])]),
     }
 
 
@@ -633,20 +662,21 @@ def step_week_reports(day):
                        "WHERE s.DJID IN (SELECT ID FROM wxsj WHERE KID IN ('4','5')) ORDER BY s.ID"),
                [["3", "%.1f" % (SALES[0][0] - SALES[0][1])], ["34", "%.1f" % -f["sales_return"]],
                 ["2", "%.1f" % -(f["purchase"] - f["paid_at_purchase"])], ["33", "%.1f" % f["purchase_return"]]])
-    shown = books.statement(day)
+    shown, today = books.statement_of_the_month(day)
+    day.expect("经营情况报表 of the month against its documents, by sqlite3", shown, month.statement_figures(day, today))
     want = {caption: money(v) for caption, v in statement_by_hand().items()}
-    day.expect("经营情况报表 of the week", shown, want)
+    if not books.taken_before_the_month(day, today):  # the whole week lies in the month
+        day.expect("经营情况报表 of the week", shown, want)
     rows, total = books.cash_summary(day)
-    today = day.one("SELECT substr(RQ, 1, 10) FROM wxsj WHERE KID='2'")[0]
-    want_day = cash_summary_by_hand()
-    day.expect("收付帐统计报表's day (due in, received, open; due out, paid, open)", rows, [[today] + want_day])
-    day.expect("收付帐统计报表's total", total, want_day)
+    cash_rows, want_total = cash_summary_by_hand(day)
+    day.expect("收付帐统计报表's days (due in, received, open; due out, paid, open)", rows, cash_rows)
+    day.expect("收付帐统计报表's total", total, want_total)
     ledgers = ledger_by_hand(day)
     for name, want_rows in ledgers.items():
         partner = day.one("SELECT ID FROM khsj WHERE MC='%s'" % name)[0]
         day.expect("明细帐本 of %s" % name, books.ledger(day, partner), want_rows)
     day.note("week reports: 经营情况报表 %s; 收付帐统计报表 %s; 明细帐本 ends %s" % (
-        " ".join("%s %s" % kv for kv in want.items()), " ".join(want_day),
+        " ".join("%s %s" % kv for kv in want.items()), " / ".join(" ".join(r) for r in cash_rows),
         ", ".join("%s %s" % (name, r[-1][-1]) for name, r in ledgers.items())))
 
 

@@ -65,6 +65,18 @@ TEST_F(NumberingTest, DayPeriodStartsAgainOnANewDay)
     EXPECT_EQ("WX20240306-0001", lastNumber());
 }
 
+TEST_F(NumberingTest, AHeaderMadeBeforeMidnightIsNumberedInItsOwnDayAfterIt)
+{
+    save("1", "[自动]", "2024-03-05 08:00");
+    // The save stamped the header at 23:59:59; the numbering reads the clock after midnight.
+    platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 6, 0, 0, 1); });
+    save("1", "[自动]", "2024-03-05 23:59:59");
+    EXPECT_EQ("", dbConnection.getLastError());
+    EXPECT_EQ("WX20240305-0002", lastNumber());
+    save("1", "[自动]", "2024-03-06 00:00:01");
+    EXPECT_EQ("WX20240306-0001", lastNumber());
+}
+
 TEST_F(NumberingTest, KindsWithoutAPeriodCountOverAllTime)
 {
     run("insert into klb (ID,MC,DM,CD,BMFS,XT) values (90,'k','K','','[000]','1')");
@@ -116,9 +128,10 @@ TEST_F(NumberingTest, Refusals)
         {"kind not above zero", {header("1", "x", "2024-03-05 10:00"), "clBH,_invoiceid_,x,0,"}, "error:处理编号参数错误2"},
         // A comma in the typed number shifts the kind into the wrong field.
         {"comma in the number", {header("1", "x", "2024-03-05 10:00"), "clBH,_invoiceid_,a,b,1,"}, "error:处理编号参数错误2"},
-        // The header made on another day is not in today's period.
-        {"header outside the period", {header("3", "[自动]", "2024-03-04 10:00"), "clBH,_invoiceid_,[自动],3,"},
-         "error:排列号错误： NO= ，wxCount= 0"},
+        // A period whose first number is to be given already holds another header not numbered.
+        {"unnumbered header in the period", {header("3", "", "2024-03-05 08:00"), header("3", "[自动]", "2024-03-05 10:00"),
+                                             "clBH,_invoiceid_,[自动],3,"},
+         "error:排列号错误： NO= 0，wxCount= 2"},
         // No bracketed run: the second number of the day is the first one again.
         {"pattern without digits", {"insert into klb (ID,DM,CD,BMFS) values (91,'N','3','YYMMDD')", header("91", "N240305", "2024-03-05 08:00"),
                                     "clBH,_invoiceid_,N240305,91,", header("91", "[自动]", "2024-03-05 10:00"), "clBH,_invoiceid_,[自动],91,"},
