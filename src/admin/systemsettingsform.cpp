@@ -481,7 +481,9 @@ void SystemSettingsForm::checkPageSizeInput()
         return;
     }
     pageSizeTold_ = 页显编辑框.text();
-    showMessageBox(标签17.text() + kPageSizeRangeText);
+    // A count of rows: what is no whole number is told as such, a whole number out of range by the range.
+    const std::string problem = platform::readTypedNumber(页显编辑框.text(), platform::countFigure).problem;
+    showMessageBox(problem.empty() ? 标签17.text() + kPageSizeRangeText : platform::fieldProblem(标签17.text(), problem));
     页显编辑框.setFocus();
 }
 

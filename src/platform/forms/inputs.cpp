@@ -223,6 +223,7 @@ void ComboBox::setEditable(bool v)
     QLineEdit* line = box_->lineEdit();
     if (!line || line->property("korvelEdits").toBool()) return;
     line->setProperty("korvelEdits", true);
+    unlimitedLineEdit(line);
     // textEdited, not editTextChanged: the program's own setText must raise nothing.
     QObject::connect(line, &QLineEdit::textEdited, connections(), [this] { raise(ev::EditChanged); });
 }
@@ -430,7 +431,9 @@ private:
             return;
         }
         setDate(date());  // the date held before the typing
-        const std::string message = platform::fieldProblem("日期", read.problem) + "（" + typed + "），未修改";
+        const QString caption = property(kFieldCaption).toString();
+        const std::string message = platform::fieldProblem(caption.isEmpty() ? std::string("日期") : fromQ(caption), read.problem) +
+                                    "（" + typed + "），未修改";
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
     }
 };
@@ -453,6 +456,8 @@ DatePicker::DatePicker(Window& window, std::string name)
         raise(ev::DateChanged);
     });
 }
+
+void DatePicker::setFieldCaption(const std::string& caption) { edit_->setProperty(kFieldCaption, toQ(caption)); }
 
 void DatePicker::setValue(platform::DateTime value)
 {

@@ -129,6 +129,8 @@ public:
     // ev::DateChanged even when it is the date the box holds.
     void dropDown();
     bool droppedDown() const;
+    // The caption the window shows for the box, which a refused date names ("日期" without one).
+    void setFieldCaption(const std::string& caption);
 
 private:
     QDateEdit* edit_;
