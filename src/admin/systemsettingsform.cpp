@@ -481,9 +481,10 @@ void SystemSettingsForm::checkPageSizeInput()
         return;
     }
     pageSizeTold_ = 页显编辑框.text();
-    // A count of rows: what is no whole number is told as such, a whole number out of range by the range.
-    const std::string problem = platform::readTypedNumber(页显编辑框.text(), platform::countFigure).problem;
-    showMessageBox(problem.empty() ? 标签17.text() + kPageSizeRangeText : platform::fieldProblem(标签17.text(), problem));
+    // A count of rows: a fraction is told as such, anything else by the range.
+    const std::string whole = platform::readTypedNumber(页显编辑框.text(), platform::countFigure).problem;
+    const bool fraction = !whole.empty() && platform::readTypedNumber(页显编辑框.text(), platform::quantityFigure).problem.empty();
+    showMessageBox(fraction ? platform::fieldProblem(标签17.text(), whole) : 标签17.text() + kPageSizeRangeText);
     页显编辑框.setFocus();
 }
 
