@@ -139,6 +139,8 @@ void MessageEditForm::onSaveMessageClicked()
 
 bool MessageEditForm::saveMessage()
 {
+    // Leaving the date box for 保存 has just told its refused date.
+    if (日期框1.takeTypedRefusal()) return false;
     if (编辑框1.text().empty()) {
         showMessageBox(kNoticeTitleEmptyText);
         return false;

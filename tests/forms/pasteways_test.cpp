@@ -21,6 +21,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
+#include "support/contextpaste.h"
 
 using namespace forms;
 
@@ -45,26 +46,7 @@ void pasteByKeys(QWidget* box, const QString& text)
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
-// A right click's menu, then a click on its 粘贴.
-void pasteFromMenu(QWidget* box, const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QWidget* target = mouseTarget(box);
-    const QPoint at(5, 5);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &menuEvent);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(nullptr, menu) << "no context menu";
-    const QString keys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().endsWith(keys)) paste = action;
-    ASSERT_NE(nullptr, paste) << "no 粘贴 in the menu";
-    ASSERT_TRUE(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-    forms::pumpEvents();
-    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
-}
+void pasteFromMenu(QWidget* box, const QString& text) { ASSERT_TRUE(testsupport::pasteFromContextMenu(box, text)); }
 
 void dropOnto(QWidget* box, const QString& text)
 {
