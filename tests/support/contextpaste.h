@@ -29,10 +29,12 @@ inline bool pasteFromContextMenu(QWidget* box, const QString& text)
     QAction* paste = nullptr;
     for (QAction* action : menu->actions())
         if (action->text().endsWith(keys)) paste = action;
-    if (paste && paste->isEnabled()) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    // The menu goes once closed: nothing of it is read after the click.
+    const bool pasted = paste && paste->isEnabled();
+    if (pasted) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
     forms::pumpEvents();
     if (QWidget* still = QApplication::activePopupWidget()) still->close();
-    return paste && paste->isEnabled();
+    return pasted;
 }
 
 }  // namespace testsupport
