@@ -33,6 +33,8 @@
 namespace {
 
 constexpr const char* kBackupFailed = "备份失败！请重新起动再试。";
+// A restart frees no disk: the operator is told what will help.
+constexpr const char* kBackupDiskFull = "备份失败：备份位置所在的磁盘已满。请清理磁盘空间，或在系统设置里换一个备份路径后再试。";
 constexpr const char* kDatabaseError = "数据库错误！";
 constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
@@ -188,7 +190,7 @@ bool backupDatabase(const std::string& target)
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
     if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
-        showMessageBox(kBackupFailed);
+        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
         return false;
     }
     recordBackup(target);
@@ -213,7 +215,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
         made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime());
     }
     if (made.empty()) {
-        showMessageBox(kBackupFailed);
+        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
         return {};
     }
     recordBackup(made);

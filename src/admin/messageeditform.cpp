@@ -64,6 +64,7 @@ MessageEditForm::MessageEditForm(std::string mode)
       mode_(std::move(mode))
 {
     组合框1.setEnabled(false);
+    日期框1.setFieldCaption(标签3.text());
     选择框1.setCaption("循环显示");
     holdToColumn(编辑框1, "xx", "MC", "主题");
     holdToColumn(编辑框2, "xx", "BZ", "内容");
@@ -138,6 +139,8 @@ void MessageEditForm::onSaveMessageClicked()
 
 bool MessageEditForm::saveMessage()
 {
+    // Leaving the date box for 保存 has just told its refused date.
+    if (日期框1.takeTypedRefusal()) return false;
     if (编辑框1.text().empty()) {
         showMessageBox(kNoticeTitleEmptyText);
         return false;

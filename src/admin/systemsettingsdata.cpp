@@ -74,7 +74,7 @@ std::string payrollReferenceText(int radio)
 bool pageSizeAccepted(std::string& text)
 {
     // Read as every typed number is: "1,000" is a thousand, not the 1 before its comma.
-    const platform::TypedNumber n = platform::readTypedNumber(text, {.negative = false});
+    const platform::TypedNumber n = platform::readTypedNumber(text, platform::countFigure);
     if (!n.problem.empty() || n.value > 1000 || n.value <= 0.0000001) return false;
     text = n.text;
     return true;
@@ -82,7 +82,7 @@ bool pageSizeAccepted(std::string& text)
 
 std::string readSettingsCount(std::string_view field, std::string& text)
 {
-    return platform::readTypedFigure(field, text, {.negative = false, .decimals = 0});
+    return platform::readTypedFigure(field, text, platform::countFigure);
 }
 
 namespace {

@@ -481,7 +481,10 @@ void SystemSettingsForm::checkPageSizeInput()
         return;
     }
     pageSizeTold_ = 页显编辑框.text();
-    showMessageBox(标签17.text() + kPageSizeRangeText);
+    // A count of rows: a fraction is told as such, anything else by the range.
+    const std::string whole = platform::readTypedNumber(页显编辑框.text(), platform::countFigure).problem;
+    const bool fraction = !whole.empty() && platform::readTypedNumber(页显编辑框.text(), platform::quantityFigure).problem.empty();
+    showMessageBox(fraction ? platform::fieldProblem(标签17.text(), whole) : 标签17.text() + kPageSizeRangeText);
     页显编辑框.setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "common/quickadd.h"
 
+#include "common/fieldpanel/panelvalues.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -19,6 +20,13 @@ void quickAddListEntry(std::string_view categoryCode, forms::ComboBox& combo, st
     if (!forms::inputBox("请输入...", "增加:" + std::string(caption), name)) return;
     if (name.empty()) {
         showMessageBox("保存失败！", 0, "");
+        return;
+    }
+    // The entry goes into the list and, once chosen, into the box's own column: it fits both.
+    std::string refused = checkStoredWidth("jcxx", "MC", caption, name);
+    if (refused.empty()) refused = heldWidthProblem(combo, name);
+    if (!refused.empty()) {
+        showMessageBox(refused, 0, "提示");
         return;
     }
     const std::string reply =

@@ -268,6 +268,12 @@ void ComplaintForm::saveComplaint()
         组合框类别.setFocus();
         return;
     }
+    // A kind picked from the list (the list keeps wider names) is held to the column as typing is.
+    if (const std::string refused = checkStoredWidth("ts", "LB", 标签类别.text(), 组合框类别.text()); !refused.empty()) {
+        showMessageBox(refused);
+        组合框类别.setFocus();
+        return;
+    }
     std::vector<PenaltyLine> lines;
     for (int r = 1; r < 表格处罚.rowCount(); ++r)
         lines.push_back({表格处罚.cellText(r, 表格处罚.colCount() - 1), 表格处罚.cellText(r, kPenaltyColumn)});

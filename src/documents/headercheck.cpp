@@ -12,6 +12,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
+#include "data/storedvalueguard.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
@@ -63,8 +64,10 @@ RecordRow newCustomerRecord(const FieldPanel& panel, int fromWorkOrder)
         {"DWID", "MC"}, {"YZBM", "LXR"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"}};
     for (const auto& [field, column] : copied)
         if (const int i = panel.findField(field); i > 0) record.set(column, panel.getFieldText(i));
+    // The partner's columns may be narrower than the document's (an address of any length).
+    for (const auto& [field, column] : copied) record.set(column, fitToColumn("khsj", column, record.view(column)));
     record.set("KFBZ", "真");
-    record.set("PYBM", makePinyinInitials(record.view("MC")));
+    record.set("PYBM", fitToColumn("khsj", "PYBM", makePinyinInitials(record.view("MC"))));
     record.set("LBBM", fromWorkOrder == 1 ? "0000000-6" : "0000000-1");
     record.set("JDRQ", formatDate(getCurrentDateTime(), 2));
     record.set("XT", "假");
@@ -118,7 +121,25 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     if (customer <= 0 || panel.getFieldWidth(customer) <= 0 || !engine::isZeroAmount(engine::amount(panel.getFieldId(customer))))
         return {};
 
-    long long choice = resolveCustomer(panel.getFieldText(customer), phone, mobile);
+    const std::string typedName = panel.getFieldText(customer);
+    const RecordRow walkIn = masterTables.findCustomer(" where LBBM ='-10000000' order by ID LIMIT 0,1");
+    if (walkIn.getId() > 0 && platform::trimBlanks(typedName) == walkIn.get("MC")) {
+        // A phone typed over the walk-in customer finds the customer it belongs to; with none found
+        // the order stays the walk-in customer's, the phone on the order. Nobody is registered
+        // under the walk-in customer's name.
+        long long found = platform::trimBlanks(phone + mobile).empty() ? -1 : resolveCustomer(typedName, phone, mobile);
+        if (found > 0) {
+            const std::string name = masterTables.getCustomer(std::to_string(found)).get("MC");
+            panel.setFieldText(customer, name);
+            header.set("KHXM", name);
+        } else {
+            found = walkIn.getId();
+        }
+        panel.setFieldId(customer, std::to_string(found));
+        header.set("DWID", std::to_string(found));
+        return {};
+    }
+    long long choice = resolveCustomer(typedName, phone, mobile);
     if (choice == 0) return "取消";
     if (choice == -1) {
         RecordRow record = newCustomerRecord(panel, fromWorkOrder);

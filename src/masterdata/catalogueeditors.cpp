@@ -1,5 +1,7 @@
 #include "masterdata/catalogueeditors.h"
 
+#include "data/storedvalueguard.h"
+
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
 #include "common/modules/windowinputs.h"
@@ -36,7 +38,8 @@ std::string joinCategoryParameters(const std::vector<std::string>& parameters)
 
 std::string codeOrInitials(const std::string& code, const std::string& name)
 {
-    return platform::trimGbkSpaces(code).empty() ? makePinyinInitials(name) : code;
+    // The code column is narrower than the name's.
+    return platform::trimGbkSpaces(code).empty() ? fitToColumn("dqpp", "BH", makePinyinInitials(name)) : code;
 }
 
 namespace {
@@ -140,7 +143,7 @@ BrandEditForm::BrandEditForm()
     holdToColumn(initialsBox, "dqpp", "SPYM", "首拼代码");
     holdToColumn(remarkBox, "dqpp", "BZ", "备注");
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) {
-        initialsBox.setText(makePinyinInitials(nameBox.text()));
+        initialsBox.setText(fitToColumn("dqpp", "SPYM", makePinyinInitials(nameBox.text())));
         return 0;
     });
     partnerCombo.on(forms::ev::KeyDown, [this](const forms::Event&) {
@@ -223,7 +226,7 @@ ApplianceCategoryEditForm::ApplianceCategoryEditForm()
     holdToColumn(initialsBox, "dqlb", "SPYM", "首拼代码");
     holdToColumn(remarkBox, "dqlb", "BZ", "备注");
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) {
-        initialsBox.setText(makePinyinInitials(nameBox.text()));
+        initialsBox.setText(fitToColumn("dqlb", "SPYM", makePinyinInitials(nameBox.text())));
         return 0;
     });
     partnerCombo.on(forms::ev::KeyDown, [this](const forms::Event&) {

@@ -134,7 +134,7 @@ void SalesInstallationForm::splitSalesLine()
         std::string answer = quantity;
         if (!forms::inputBox("请输入需要创建工单数量", "请输入...", answer)) return;
         // Whole orders, read as every typed number is ("1,000" is not 1, "3台" no number).
-        const platform::TypedNumber typed = platform::readTypedNumber(answer, {.negative = false, .decimals = 0});
+        const platform::TypedNumber typed = platform::readTypedNumber(answer, platform::countFigure);
         if (!typed.problem.empty()) {
             showMessageBox(platform::fieldProblem("工单数量", typed.problem));
             return;

@@ -195,8 +195,20 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder)
     return removed;
 }
 
+namespace {
+thread_local bool copyRanOutOfDisk = false;
+}  // namespace
+
+bool lastCopyRanOutOfDisk() { return copyRanOutOfDisk; }
+
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress)
 {
+    copyRanOutOfDisk = false;
+    // The engine says SQLITE_FULL where the disk had no room for a page.
+    auto full = [](int rc) {
+        copyRanOutOfDisk = copyRanOutOfDisk || rc == SQLITE_FULL;
+        return rc;
+    };
     std::remove(nativePath.c_str());
     platform::FileLock held;
     sqlite3* dest = nullptr;
@@ -204,7 +216,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     bool ok = source && holdNewFile(held, nativePath) && sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     // A new file that is thrown away on any failure: no journal and no waits for the disk while it is
     // written, one flush at the end.
-    ok = ok && sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr)) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
         ok = backup != nullptr;
@@ -221,19 +233,22 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                 const int all = sqlite3_backup_pagecount(backup);
                 if (progress && all > 0) progress(static_cast<int>(100LL * (all - sqlite3_backup_remaining(backup)) / all));
             }
-            ok = rc == SQLITE_DONE;
+            ok = full(rc) == SQLITE_DONE;
             copied = sqlite3_backup_pagecount(backup);
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+            ok = full(sqlite3_backup_finish(backup)) == SQLITE_OK && ok;
             if (ownRead) sqlite3_exec(source, "commit", nullptr, nullptr, nullptr);
             if (ok && progress) progress(100);
         }
     }
     // A backup is one plain file: no journal of its own left beside it. The engine copied it page
     // for page: it must open with the source's schema and every page.
-    ok = ok && sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK;
     ok = ok && pageCount(dest) == copied;
-    ok = sqlite3_close(dest) == SQLITE_OK && ok;
-    ok = ok && syncFile(nativePath);
+    ok = full(sqlite3_close(dest)) == SQLITE_OK && ok;
+    if (ok && !syncFile(nativePath)) {
+        ok = false;
+        copyRanOutOfDisk = copyRanOutOfDisk || errno == ENOSPC || errno == EDQUOT;
+    }
     if (!ok) std::remove(nativePath.c_str());
     return ok;
 }

@@ -40,6 +40,8 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder);
 // file without a journal. False after any failure, with nothing left at the path. The caller keeps
 // other users of source away.
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress = {});
+// Whether the last copy of this thread failed because the disk it wrote to was full.
+bool lastCopyRanOutOfDisk();
 
 // Copies source into the folder (GBK path, made when missing) under a name no file there has yet:
 // the time to the second, "2019-06-18 14-05-33.qvk", then "2019-06-18 14-05-33_2.qvk" and on. A

@@ -39,6 +39,8 @@ inline constexpr NumberRule moneyFigure{.negative = false, .decimals = 2};
 inline constexpr NumberRule signedMoneyFigure{.negative = true, .decimals = 2};
 inline constexpr NumberRule priceFigure{.negative = false, .decimals = -1};
 inline constexpr NumberRule quantityFigure{.negative = false, .decimals = -1};
+// A count (rows on a page, days, minutes, times) is whole.
+inline constexpr NumberRule countFigure{.negative = false, .decimals = 0};
 
 // Reads the figure typed into the field named: "" when it is fit, text then being its plain form
 // ("1,000" becomes "1000", "-0" "0"); else the refusal naming the field ("收款金额：最多2位小数"),

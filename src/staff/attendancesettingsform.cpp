@@ -120,7 +120,7 @@ void AttendanceSettingsForm::saveSetting()
     // A deduction is money; a shift's delay whole minutes.
     const bool deduction = valueLabel.text() == "扣款：";
     if (std::string refused = readFigureBox(valueBox, deduction ? "扣款" : "延迟",
-                                            deduction ? platform::moneyFigure : platform::NumberRule{.negative = false, .decimals = 0});
+                                            deduction ? platform::moneyFigure : platform::countFigure);
         !refused.empty())
         return (void)showMessageBox(refused, 0);
     const std::string fields = "MC=" + quoteSql(nameBox.text()) + ",RQ=" + quoteSql(fromBox.text()) + ",RQ1=" +

@@ -9,6 +9,7 @@
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqlbuilder.h"
+#include "data/storedvalueguard.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
@@ -112,7 +113,8 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
             if (r.get("QXZID") == "真") {
                 RecordRow store;
                 store.set("BH", nextRecordCode("kfsj", "KF"));
-                store.set("MC", r.get("MC") + "库");
+                // A name that fills its own column leaves no room for 库: the name is cut, not the save.
+                store.set("MC", fitToColumn("kfsj", "MC", r.get("MC"), "库"));
                 store.set("SX1", "1");
                 store.set("SX2", "0");
                 store.set("SXYGID", std::string(kNewStaffCapture));

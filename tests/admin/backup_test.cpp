@@ -168,6 +168,24 @@ TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
     EXPECT_EQ((std::vector<std::string>{"备份失败，无版本号", "备份失败！请重新起动再试。"}), messages());
 }
 
+// A restart frees no disk: a backup onto a full one says what is wrong, and nothing is left of it.
+TEST_F(BackupTest, ABackupOntoAFullDiskSaysTheDiskIsFull)
+{
+    testsupport::installDiskFaultLayer();
+    const std::string target = dir.gbkPath() + "\\full.wak";
+    {
+        testsupport::DiskFault full(testsupport::DiskFault::Full);
+        EXPECT_FALSE(backupDatabase(target));
+    }
+    EXPECT_EQ(std::vector<std::string>{"备份失败：备份位置所在的磁盘已满。请清理磁盘空间，或在系统设置里换一个备份路径后再试。"}, messages());
+    EXPECT_FALSE(platform::fileExists(target));
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    // With room again the same backup is made.
+    platform::clearShownMessages();
+    EXPECT_TRUE(backupDatabase(target));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(BackupTest, WithoutRightNothingHappens)
 {
     currentOperatorRow.set("ID", "5");

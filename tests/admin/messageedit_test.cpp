@@ -20,6 +20,7 @@
 #include "support/testsupport.h"
 #include "support/treeinput.h"
 
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -141,6 +142,26 @@ TEST_F(MessageEditTest, ANewNoticeStoresItsRecipientsTimeAndTextsAsTyped)
     }));
     EXPECT_EQ(messages(), std::vector<std::string>{"主题：过长（最多100字节，汉字占2字节；现有101字节）"});
     EXPECT_EQ(said("select count(*) from xx where MC = '" + widest + "'"), "1");
+}
+
+// A day the calendar does not have, typed over 发布日期, is told by the box's caption as every date
+// box tells it; the box keeps its date and the save does not go on with another one.
+TEST_F(MessageEditTest, AnImpossiblePublishingDateIsToldByItsCaption)
+{
+    EXPECT_TRUE(openAndRun("新增", [](MessageEditForm& w) {
+        typeInto(w.编辑框1, "停电通知");
+        w.日期框1.setValue(platform::makeDateTime(2026, 2, 10, 9, 5));
+        QWidget* box = w.日期框1.widget();
+        testsupport::click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("2026-02-30"));
+        platform::clearShownMessages();
+        testsupport::click(w.按钮保存.widget());
+        forms::pumpEvents();
+        EXPECT_EQ(platform::makeDateTime(2026, 2, 10, 9, 5), w.日期框1.value());
+    }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"发布日期：没有这一天（2026-02-30），未修改"});
+    EXPECT_EQ(said("select count(*) from xx"), "0");
 }
 
 TEST_F(MessageEditTest, AnotherPublishersNoticeCanBeNeitherSavedNorGivenAFile)

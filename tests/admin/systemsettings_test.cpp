@@ -253,18 +253,21 @@ TEST_F(SystemSettingsTest, ThePageSizeIsCheckedWhenTheBoxLosesTheFocus)
     struct Case {
         const char* typed;
         const char* shown;  // nullptr: refused
+        const char* told = "每页显示数只能设置  1-1000之间的数！";
     };
-    // Read as every typed number is, "1,000" a thousand and not the 1 before its comma.
+    // Read as every typed number is, "1,000" a thousand and not the 1 before its comma; a count of
+    // rows is whole.
     for (const Case c : {Case{"0", nullptr}, {"-5", nullptr}, {"1001", nullptr}, {"abc", nullptr}, {"1e308", nullptr},
                          {"inf", nullptr}, {"99999999999999.99", nullptr}, {"-0", nullptr}, {"1,001", nullptr},
-                         {"1000", "1000"}, {"0.5", "0.5"}, {"1,000", "1000"}, {"１２３", "123"}, {"80.125", "80.125"}}) {
+                         {"1000", "1000"}, {"0.5", nullptr, "每页显示数：须为整数"}, {"1,000", "1000"}, {"１２３", "123"},
+                         {"80.125", nullptr, "每页显示数：须为整数"}, {"80.0", "80"}}) {
         SCOPED_TRACE(c.typed);
         platform::clearShownMessages();
         typeInto(form->页显编辑框, c.typed);
         QTest::keyClick(form->页显编辑框.widget(), Qt::Key_Tab);
         forms::pumpEvents();
         if (!c.shown) {
-            EXPECT_EQ(messages(), std::vector<std::string>{"每页显示数只能设置  1-1000之间的数！"});
+            EXPECT_EQ(messages(), std::vector<std::string>{c.told});
             EXPECT_TRUE(form->页显编辑框.widget()->hasFocus());
         } else {
             EXPECT_TRUE(messages().empty());
@@ -273,13 +276,16 @@ TEST_F(SystemSettingsTest, ThePageSizeIsCheckedWhenTheBoxLosesTheFocus)
         }
     }
     // A refused page size is not saved with the rest: the save stops on it.
-    typeInto(form->页显编辑框, "1,001");
-    const std::string before = systemSettings.getPageSize();
-    platform::clearShownMessages();
-    pressOk(*form);
-    EXPECT_EQ(messages(), std::vector<std::string>{"每页显示数只能设置  1-1000之间的数！"});
-    EXPECT_TRUE(form->loaded());
-    EXPECT_EQ(before, masterTables.loadSystemInfo().getPageSize());
+    for (const auto& [typed, told] : {std::pair{"1,001", "每页显示数只能设置  1-1000之间的数！"}, {"80.125", "每页显示数：须为整数"}}) {
+        SCOPED_TRACE(typed);
+        typeInto(form->页显编辑框, typed);
+        const std::string before = systemSettings.getPageSize();
+        platform::clearShownMessages();
+        pressOk(*form);
+        EXPECT_EQ(messages(), std::vector<std::string>{told});
+        EXPECT_TRUE(form->loaded());
+        EXPECT_EQ(before, masterTables.loadSystemInfo().getPageSize());
+    }
 }
 
 TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIsSaved)

@@ -19,7 +19,7 @@ PART_NAME = "压缩机"  # a part of its own, typed with the emoji first
 COMPANY = "北京市海淀区华信电器维修部"  # 13 characters, 26 bytes: wider than wxsj.DWID
 TYPED = [EMOJI_NAME, PART_NAME + "😀", COMPANY]
 MESSAGE = "^(信息|提示|询问|警告|错误)$"
-OUTSIDE_GBK = "输入未被接受：含有无法保存的字符 U+1F600"
+OUTSIDE_GBK = "未被接受：含有无法保存的字符 U+1F600"  # after the box's caption
 
 
 def day_steps():
@@ -55,10 +55,10 @@ def shown_text(day, win, at):
     return day.hands.connection().selection_text("CLIPBOARD")
 
 
-def expect_typed_refused(day, win, at, what):
-    """王先生😀 typed into a box: the emoji is refused with its code point named, 王先生 stays."""
+def expect_typed_refused(day, win, at, what, caption):
+    """王先生😀 typed into a box: the emoji is refused with the box and the code point named, 王先生 stays."""
     win.type_at(at[0], at[1], EMOJI_NAME, clear=True)
-    text = told(day, what, OUTSIDE_GBK)
+    text = told(day, what, caption + OUTSIDE_GBK)
     day.expect("what %s shows after the refusal" % what, shown_text(day, win, at), EMOJI_NAME[:-1])
     return text
 
@@ -80,7 +80,7 @@ def purchase(day, d, notes):
     day.settle()
     purchases = day.one("SELECT count(*) FROM wxsj WHERE KID=2")[0]
     last = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
-    notes.append("往来单位 " + expect_typed_refused(day, w, (119, 100), "the purchase's 往来单位"))
+    notes.append("往来单位 " + expect_typed_refused(day, w, (119, 100), "the purchase's 往来单位", "往来单位"))
     w.type_at(119, 100, d.SUPPLIER, clear=True)
     d.pick_from_dropdown(day, w, (185, 129), 1)  # 业务员
     d.pick_from_dropdown(day, w, (370, 129), 1)  # 结算方式: 现金
@@ -189,7 +189,7 @@ def order_purchase_date(day, d, notes):
 def order_customer(day, d, notes):
     d.menu(day, "&I 维修安装", "维修录单")
     day.settle()
-    notes.append("客户名称 " + expect_typed_refused(day, day.main, (161, 252), "the repair order's 客户名称"))
+    notes.append("客户名称 " + expect_typed_refused(day, day.main, (161, 252), "the repair order's 客户名称", "客户名称"))
     day.shot("order-customer-refused")
 
 

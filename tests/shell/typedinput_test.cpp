@@ -17,6 +17,7 @@
 #include "platform/forms/drawpanel.h"
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
+#include "support/contextpaste.h"
 #include "support/screenfit.h"
 
 #include <QAbstractSpinBox>
@@ -67,9 +68,14 @@ bool messageShown(const std::string& part)
     return false;
 }
 
-// Each way a character reaches a box: a key's text, an input method's commit, a paste.
+// Each way a character reaches a box: a key's text, an input method's commit, a paste by keys or
+// from the context menu.
 void sendOutsideGbk(QWidget* box, int way, const QString& text)
 {
+    if (way == 3) {
+        testsupport::pasteFromContextMenu(box, text);
+        return;
+    }
     if (way == 0) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
         QCoreApplication::sendEvent(box, &key);
@@ -87,7 +93,8 @@ void sendOutsideGbk(QWidget* box, int way, const QString& text)
 template <class Box>
 void checkBoxes(const forms::Window& window, const std::string& where, Tally& tally)
 {
-    static const QString samples[] = {QString::fromUtf8("王先生😀"), QString::fromUtf8("𠀀"), QString::fromUtf8("한국")};
+    static const QString samples[] = {QString::fromUtf8("王先生😀"), QString::fromUtf8("𠀀"), QString::fromUtf8("한국"),
+                                      QString::fromUtf8("好😀")};
     for (Box* box : window.widget()->template findChildren<Box*>()) {
         // A rich remark keeps such text (its RTF writes it as escapes).
         if (box->property(forms::kKeepsAnyText).toBool() || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
@@ -95,7 +102,7 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
             continue;
         ++tally.editBoxes;
         const std::string name = forms::fromQ(box->objectName());
-        for (int way = 0; way < 3; ++way) {
+        for (int way = 0; way < 4; ++way) {
             const QString& sample = samples[way];
             QString before;
             if constexpr (std::is_same_v<Box, QLineEdit>) before = box->text();
@@ -106,7 +113,11 @@ void checkBoxes(const forms::Window& window, const std::string& where, Tally& ta
             if constexpr (std::is_same_v<Box, QLineEdit>) after = box->text();
             else after = box->toPlainText();
             if (after != before) tally.faults.insert(where + " " + name + ": took " + forms::fromQ(sample));
-            if (!messageShown("含有无法保存的字符 U+")) tally.faults.insert(where + " " + name + ": no message");
+            if (!messageShown("含有无法保存的字符 U+")) tally.faults.insert(where + " " + name + ": no message, way " + std::to_string(way));
+            // A box that says where its text is kept is named by the refusal.
+            const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
+            if (!caption.empty() && !messageShown(caption + "未被接受"))
+                tally.faults.insert(where + " " + name + ": the refusal does not name " + caption);
         }
     }
 }
@@ -226,17 +237,24 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
 
 // Opens field i with a click in its box and puts the text over what its editor shows, as an input
 // method commits it (the keys of a date field go over its digits one by one, each window its own way).
-bool putIntoField(FieldPanel& panel, int i, const std::string& text)
+// Opens field i with a click in its box; its editor, or null when it did not open.
+QLineEdit* clickOpen(FieldPanel& panel, int i)
 {
     int left = 0, top = 0, width = 0, height = 0;
-    if (std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height) != 4) return false;
+    if (std::sscanf(panel.getFieldOptions(i).c_str(), "%d,%d,%d,%d", &left, &top, &width, &height) != 4) return nullptr;
     QWidget* canvas = panel.canvas()->widget();
     const QPoint at(left + width / 2, top + height / 2);
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     forms::pumpEvents();
     auto* editor = panel.editor() ? qobject_cast<QLineEdit*>(panel.editor()->widget()) : nullptr;
-    if (panel.getCurrentField() != i || !editor || !editor->isEnabled()) return false;
+    return panel.getCurrentField() == i && editor && editor->isEnabled() ? editor : nullptr;
+}
+
+bool putIntoField(FieldPanel& panel, int i, const std::string& text)
+{
+    QLineEdit* editor = clickOpen(panel, i);
+    if (!editor) return false;
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8(text.c_str()), -editor->cursorPosition(), static_cast<int>(editor->text().size()));
     QCoreApplication::sendEvent(editor, &commit);
@@ -287,6 +305,24 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
             leave();
             if (panel->getFieldText(i) != real || !platform::shownMessages().empty())
                 tally.faults.insert(place + ": refused the real date " + real);
+            // Kept as yyyy-mm-dd whatever form was typed; a date and time keeps its time.
+            auto keptAs = [&](const char* how, const std::string& want) {
+                const std::string after = panel->getFieldText(i);
+                if (after != want || !platform::shownMessages().empty())
+                    tally.faults.insert(place + ": " + how + " kept as " + after + ", not " + want);
+            };
+            const std::string kept = type == "6" ? "2023-03-01" : "2023-03-01 10:00";
+            if (putIntoField(*panel, i, "2023/3/1" + std::string(type == "6" ? "" : " 10:00"))) {
+                leave();
+                keptAs("2023/3/1", kept);
+            }
+            // The field opens on its date, the caret at its first digit: digits typed after the
+            // click go over it.
+            if (QLineEdit* editor = clickOpen(*panel, i)) {
+                QTest::keyClicks(editor, QStringLiteral("20220815"));
+                leave();
+                keptAs("20220815 typed after a click", type == "6" ? "2022-08-15" : "2022-08-15 10:00");
+            }
         }
     }
 }
@@ -406,6 +442,11 @@ void checkWidthOf(QWidget* box, const std::string& place, const std::string& cap
         for (const RecordRow& c : dbConnection.query("pragma table_info(" + column.substr(0, dot) + ")"))
             text = text || (c.get("name") == column.substr(dot + 1) && c.get("type") == "TEXT");
         if (!text) tally.faults.insert(place + ": stored in " + column + ", no text column of the file");
+        // Such a column keeps any length: the box cuts nothing.
+        const std::string longText(40000, 'a');
+        commitOver(box, longText, false);
+        if (text && boxText(box).size() != longText.size())
+            tally.faults.insert(place + ": kept " + std::to_string(boxText(box).size()) + " of 40000 bytes");
         return;
     }
     if (rule.number) {
@@ -422,6 +463,14 @@ void checkWidthOf(QWidget* box, const std::string& place, const std::string& cap
         tally.faults.insert(place + ": " + std::to_string(rule.width) + " bytes not taken whole");
     commitOver(box, "a", true);
     if (boxText(box) != longest) tally.faults.insert(place + ": took " + std::to_string(rule.width + 1) + " bytes");
+    // The same byte pasted from the context menu is refused at once too.
+    platform::clearShownMessages();
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->moveCursor(QTextCursor::End);
+    if (!testsupport::pasteFromContextMenu(box, QStringLiteral("a")))
+        tally.faults.insert(place + ": no context menu to paste from");
+    else if (boxText(box) != longest || !messageShown(caption + "：过长（最多" + std::to_string(rule.width) + "字节"))
+        tally.faults.insert(place + ": a paste from the context menu passed " + std::to_string(rule.width) + " bytes");
     if (!messageShown(caption + "：过长（最多" + std::to_string(rule.width) + "字节"))
         tally.faults.insert(place + ": no refusal naming " + caption + " for " + std::to_string(rule.width + 1) + " bytes");
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/dates.h"
 #include "common/fieldpanel/calendarform.h"
 #include "common/fieldpanel/fieldbox.h"
 #include "common/text.h"
@@ -391,6 +392,17 @@ bool isFieldDate(const std::string& text)
 {
     platform::DateTime value = 0;
     return platform::parseDateTime(text, value);
+}
+
+std::string storedFieldDate(const std::string& typed, bool withTime)
+{
+    const std::string text(platform::trimGbkSpaces(typed));
+    const platform::TypedDate read = platform::readTypedDate(text);
+    if (read.problem.empty()) return read.text.substr(0, withTime ? 16 : 10);
+    platform::DateTime value = 0;
+    if (!platform::parseDateTime(text, value)) return text;
+    const platform::DateTimeParts p = platform::splitDateTime(value);
+    return formatDate(value, withTime && (p.hour != 0 || p.minute != 0) ? 3 : 0);
 }
 
 std::string fieldDateProblem(const std::string& typed)

@@ -264,3 +264,6 @@ bool isFieldDate(const std::string& text);
 // Why the text typed into a date field cannot go in ("" when it can): a date the runtime reads,
 // within the years the program handles, or blank or the empty date 0000-00-00.
 std::string fieldDateProblem(const std::string& typed);
+// A date the runtime reads (isFieldDate) as the field stores it: yyyy-mm-dd, with " hh:mm" when
+// withTime and a time was typed.
+std::string storedFieldDate(const std::string& typed, bool withTime);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldbox.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "data/tablepatterns.h"
@@ -177,6 +178,7 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
     editor_ = &editor;
     editor.setVisible(false);
     editor.placeIn(canvas);
+    typeOverDateShape(editor);
     rowHeight_ = 22;
     fields_.clear();
     // The windows register their hooks after each attach: hooks of an earlier window must not
@@ -239,8 +241,9 @@ void FieldPanel::openField(int i)
     editor->setEnabled(f->p == 0);
     const bool password = f->type == "-1";
     editor->setPasswordMode(password);
+    showDateShape(*editor, isDateType(f->type));
     if (isDateType(f->type)) {
-        holdToColumn(*editor, {}, {}, {});
+        holdToColumn(*editor, {}, {}, f->caption);
         const int limit = dateLength(f->type);
         editor->setMaxLength(limit);
         const std::string d = isFieldDate(f->text) ? f->text : kZeroDate;
@@ -292,7 +295,9 @@ std::string FieldPanel::commitField(int i)
                 if (message.empty()) message = platform::fieldProblem(f.caption, problem) + "（" + typed + "），未修改";
                 return message;
             }
-            if (!isFieldDate(content)) content = std::string(kZeroDate).substr(0, static_cast<std::size_t>(dateLength(f.type)));
+            // Stored as yyyy-mm-dd whatever form was typed (19900215, 1990/2/15): dates are compared as text.
+            content = isFieldDate(content) ? storedFieldDate(content, f.type == "7")
+                                           : std::string(kZeroDate).substr(0, static_cast<std::size_t>(dateLength(f.type)));
         } else if (!f.type.empty() && idBoundKeys_.find("'" + f.key + "'") != std::string::npos) {
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.
             if (std::fabs(readNumber(f.id)) <= kFieldTolerance)

@@ -43,7 +43,8 @@ void holdWidgetToColumn(QWidget* widget, std::string_view table, std::string_vie
     if (column.empty() || rule.number) {
         widget->setProperty(forms::kStoredColumn, QVariant());
         widget->setProperty(forms::kStoredWidth, QVariant());
-        widget->setProperty(forms::kFieldCaption, QVariant());
+        // Still named by a refusal of characters no column holds.
+        widget->setProperty(forms::kFieldCaption, caption.empty() ? QVariant() : QVariant(forms::toQ(std::string(caption))));
         return;
     }
     widget->setProperty(forms::kStoredColumn, forms::toQ(std::string(table) + "." + std::string(column)));
@@ -63,6 +64,14 @@ void holdToColumn(forms::ComboBox& box, std::string_view table, std::string_view
     // The combo box's own line edit takes the typing; one made editable later is held then.
     auto* combo = qobject_cast<QComboBox*>(box.widget());
     holdWidgetToColumn(combo ? combo->lineEdit() : nullptr, table, column, caption);
+}
+
+std::string heldWidthProblem(forms::ComboBox& box, std::string_view text)
+{
+    auto* combo = qobject_cast<QComboBox*>(box.widget());
+    const QLineEdit* line = combo ? combo->lineEdit() : nullptr;
+    const std::string problem = platform::widthProblem(text, line ? line->property(forms::kStoredWidth).toInt() : 0);
+    return problem.empty() ? problem : platform::fieldProblem(forms::fromQ(line->property(forms::kFieldCaption).toString()), problem);
 }
 
 std::string checkPanelValues(FieldPanel& panel) { return checkPanelValues(panel, panel.storedTable(), panel.shownIn()); }

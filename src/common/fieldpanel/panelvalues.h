@@ -39,6 +39,9 @@ void holdToColumn(forms::EditBox& box, std::string_view table, std::string_view 
 // The same for the text typed into an editable combo box.
 void holdToColumn(forms::ComboBox& box, std::string_view table, std::string_view column, std::string_view caption);
 
+// "" when the text fits the column the combo box is held to, else the refusal naming its caption.
+std::string heldWidthProblem(forms::ComboBox& box, std::string_view text);
+
 // Reads the figure typed into the box captioned caption by the rule its meaning gives: "" when it
 // is fit, the box then showing its plain form ("1,000" becomes 1000; a blank box stays blank); else
 // the refusal naming the caption, the box unchanged.

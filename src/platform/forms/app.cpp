@@ -7,6 +7,13 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -59,9 +66,10 @@ public:
 
 namespace {
 
-// Text typed, committed by an input method or pasted into a plain edit box or a grid's cell
-// editor reaches the data as GBK, which has no form for some characters: they would be stored as
-// "?". Such input is refused before it enters the box, with the characters named.
+// Text typed, committed by an input method, pasted (by keys, the context menu or the middle button)
+// or dropped into a plain edit box or a grid's cell editor reaches the data as GBK, which has no
+// form for some characters: they would be stored as "?". Such input is refused before it enters
+// the box, with the characters named, and so is input that would make the box wider than its column.
 class OutsideGbkFilter : public QObject {
 public:
     using QObject::QObject;
@@ -69,33 +77,128 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::InputMethod) return false;
-        const auto* textEdit = qobject_cast<QTextEdit*>(watched);
-        const bool plainBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched) ||
-                              (textEdit && !textEdit->isReadOnly() && !watched->property(kKeepsAnyText).toBool());
-        if (!plainBox) return false;
-        QString text;
-        if (type == QEvent::InputMethod) {
-            text = static_cast<QInputMethodEvent*>(event)->commitString();
-        } else {
-            auto* key = static_cast<QKeyEvent*>(event);
-            text = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod: {
+            if (!typedInto(watched)) return false;
+            QString text;
+            if (event->type() == QEvent::InputMethod) {
+                text = static_cast<QInputMethodEvent*>(event)->commitString();
+            } else {
+                auto* key = static_cast<QKeyEvent*>(event);
+                text = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
+                // Keys that edit rather than insert (Backspace, Enter, Tab) bring control characters.
+                if (!key->matches(QKeySequence::Paste))
+                    for (const QChar c : text)
+                        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+            }
+            return refused(watched, event, text, Place::OverSelection);
         }
-        if (text.isEmpty()) return false;
-        const std::string outside = platform::charactersOutsideGbk(text.toStdU16String());
-        if (outside.empty()) return tooWide(watched, event, text);
-        // Shown after the event, so that no box opens inside the editor's own key handling.
-        postToLoop([outside] {
-            showMessageBox(platform::outsideGbkRefusal("输入", outside), 0, "提示");
-        });
-        return true;
+        case QEvent::ContextMenu: {
+            QWidget* box = boxOf(watched);
+            return box && offerMenu(box, static_cast<QContextMenuEvent*>(event));
+        }
+        case QEvent::MouseButtonRelease: {
+            // The selection's text goes in where the middle button was pressed (X11).
+            QWidget* box = boxOf(watched);
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (!box || static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+                return false;
+            return refused(box, event, clipboard->text(QClipboard::Selection), Place::AtCaret);
+        }
+        case QEvent::Drop: {
+            QWidget* box = boxOf(watched);
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!box || !drop->mimeData()) return false;
+            // Moved within the box, the text keeps its width.
+            const bool moved = drop->source() == box && drop->dropAction() == Qt::MoveAction;
+            if (!refused(box, event, drop->mimeData()->text(), moved ? Place::Nowhere : Place::AtCaret)) return false;
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
     }
 
 private:
+    // Where input goes: over the selection (keys, a paste by keys or the menu), beside it at the
+    // caret (the middle button, a drop), or nowhere new (a move within the box).
+    enum class Place { OverSelection, AtCaret, Nowhere };
+
+    static bool typedInto(const QObject* box)
+    {
+        if (auto* line = qobject_cast<const QLineEdit*>(box)) return !line->isReadOnly();
+        if (auto* plain = qobject_cast<const QPlainTextEdit*>(box)) return !plain->isReadOnly();
+        const auto* rich = qobject_cast<const QTextEdit*>(box);
+        return rich && !rich->isReadOnly() && !box->property(kKeepsAnyText).toBool();
+    }
+
+    // The box an event reached: a multi-line box takes mouse, menu and drop events on its viewport.
+    static QWidget* boxOf(QObject* watched)
+    {
+        if (typedInto(watched)) return static_cast<QWidget*>(watched);
+        QObject* parent = watched->parent();
+        auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        return area && area->viewport() == watched && typedInto(area) ? area : nullptr;
+    }
+
+    // The name a refusal gives the box: its caption, else what it is.
+    static std::string boxName(const QObject* box)
+    {
+        const QString caption = box->property(kFieldCaption).toString();
+        return caption.isEmpty() ? std::string("输入") : fromQ(caption);
+    }
+
+    static void tell(std::string message)
+    {
+        // Shown after the event, so that no box opens inside the editor's own handling.
+        postToLoop([message = std::move(message)] { showMessageBox(message, 0, "提示"); });
+    }
+
+    // True, with the operator told, when the input may not enter the box.
+    static bool refused(QObject* box, QEvent* event, const QString& input, Place place)
+    {
+        if (input.isEmpty()) return false;
+        const std::string outside = platform::charactersOutsideGbk(input.toStdU16String());
+        if (!outside.empty()) {
+            tell(platform::outsideGbkRefusal(boxName(box), outside));
+            return true;
+        }
+        return place != Place::Nowhere && tooWide(box, event, input, place);
+    }
+
+    // The box's standard menu (an event on a multi-line box's viewport has the viewport's
+    // position), its 粘贴 checked as a paste by keys is.
+    static bool offerMenu(QWidget* box, QContextMenuEvent* event)
+    {
+        QMenu* menu = nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(box)) menu = line->createStandardContextMenu();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) menu = plain->createStandardContextMenu(event->pos());
+        else if (auto* rich = qobject_cast<QTextEdit*>(box)) menu = rich->createStandardContextMenu(event->pos());
+        if (!menu) return false;
+        // A line box's actions have no names: its 粘贴 is the one that shows the paste keys.
+        const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() != QStringLiteral("edit-paste") && !action->text().endsWith(pasteKeys)) continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, box, [box] {
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                if (refused(box, &paste, QGuiApplication::clipboard()->text(), Place::OverSelection)) return;
+                if (auto* line = qobject_cast<QLineEdit*>(box)) line->paste();
+                else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->paste();
+                else if (auto* rich = qobject_cast<QTextEdit*>(box)) rich->paste();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        return true;
+    }
+
     // The box's text with the input put over its selection (or over the range an input method
-    // names), as the box would make it.
-    static QString textAfter(QObject* watched, QEvent* event, const QString& input)
+    // names, or beside the selection at the caret), as the box would make it.
+    static QString textAfter(QObject* watched, QEvent* event, const QString& input, Place place)
     {
         QString text;
         int caret = 0, from = 0, to = 0;
@@ -120,22 +223,19 @@ private:
                 to = from + commit->replacementLength();
             }
         }
+        if (place == Place::AtCaret) from = to = caret;
         from = std::clamp(from, 0, static_cast<int>(text.size()));
         to = std::clamp(to, from, static_cast<int>(text.size()));
         return text.replace(from, to - from, input);
     }
 
-    static bool tooWide(QObject* watched, QEvent* event, const QString& input)
+    static bool tooWide(QObject* watched, QEvent* event, const QString& input, Place place)
     {
         const int width = watched->property(kStoredWidth).toInt();
         if (width <= 0) return false;
-        // Keys that edit rather than insert (Backspace, Enter, Tab) bring control characters.
-        for (const QChar c : input)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-        const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input)), width);
+        const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input, place)), width);
         if (problem.empty()) return false;
-        const std::string message = platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem);
-        postToLoop([message] { showMessageBox(message, 0, "提示"); });
+        tell(platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem));
         return true;
     }
 };

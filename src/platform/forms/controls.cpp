@@ -59,7 +59,7 @@ void HyperLinker::open()
 namespace {
 QWidget* makeEditor(QWidget* parent, bool multiLine)
 {
-    if (!multiLine) return new QLineEdit(parent);
+    if (!multiLine) return unlimitedLineEdit(new QLineEdit(parent));
     auto* e = new QPlainTextEdit(parent);
     e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -92,7 +92,7 @@ void EditBox::setText(const std::string& text)
 bool EditBox::readOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
 void EditBox::setReadOnly(bool v) { line_ ? line_->setReadOnly(v) : plain_->setReadOnly(v); }
 bool EditBox::passwordMode() const { return line_ && line_->echoMode() == QLineEdit::Password; }
-int EditBox::maxLength() const { return line_ && line_->maxLength() != 32767 ? line_->maxLength() : 0; }
+int EditBox::maxLength() const { return line_ && line_->maxLength() != kNoLengthLimit ? line_->maxLength() : 0; }
 void EditBox::setPasswordMode(bool v)
 {
     if (line_) line_->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);
@@ -100,7 +100,7 @@ void EditBox::setPasswordMode(bool v)
 void EditBox::setMaxLength(int bytes)
 {
     // Qt counts characters; a Chinese character takes two of the box's bytes, so this is the upper bound.
-    if (line_) line_->setMaxLength(bytes > 0 ? bytes : 32767);
+    if (line_) line_->setMaxLength(bytes > 0 ? bytes : kNoLengthLimit);
 }
 void EditBox::setBorder(bool v)
 {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QtMath>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <cstdio>
 #include <cstdlib>
@@ -286,7 +287,11 @@ public:
     {
         grid_.raise(ev::CellEditStarting, index.row() + 1, index.column());
         const auto c = static_cast<std::size_t>(index.column());
-        if (c >= kinds_.size() || kinds_[c] != column::Choice) return QStyledItemDelegate::createEditor(parent, option, index);
+        if (c >= kinds_.size() || kinds_[c] != column::Choice) {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            unlimitedLineEdit(qobject_cast<QLineEdit*>(editor));
+            return editor;
+        }
         auto* box = new QComboBox(parent);
         for (const std::string& entry : choices_[c]) box->addItem(toQ(entry));
         return box;

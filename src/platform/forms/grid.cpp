@@ -31,7 +31,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
         viewport()->setAutoFillBackground(false);
-        editor = new QLineEdit(viewport());
+        editor = unlimitedLineEdit(new QLineEdit(viewport()));
         editor->hide();
         editor->setFrame(false);
         editor->installEventFilter(this);

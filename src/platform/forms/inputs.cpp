@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPoint>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -243,6 +244,7 @@ void ComboBox::setEditable(bool v)
     QLineEdit* line = box_->lineEdit();
     if (!line || line->property("korvelEdits").toBool()) return;
     line->setProperty("korvelEdits", true);
+    unlimitedLineEdit(line);
     // textEdited, not editTextChanged: the program's own setText must raise nothing.
     QObject::connect(line, &QLineEdit::textEdited, connections(), [this] { raise(ev::EditChanged); });
 }
@@ -437,6 +439,13 @@ private:
         return true;
     }
     int clickedPart_ = -1;  // where the last click put the next digit, until one is typed
+
+public:
+    // Whether the last date typed was refused, since asked last.
+    bool takeRefusal() { return std::exchange(refused_, false); }
+
+private:
+    bool refused_ = false;
     // A whole date shown in the box becomes its date, read here rather than by the base, which
     // reads it section by section; one the calendar does not have is refused.
     void takeTyped()
@@ -445,13 +454,20 @@ private:
         if (!wholeDate(shown)) return;
         const std::string typed = shown.toStdString();
         const platform::TypedDate read = platform::readTypedDate(typed);
+        refused_ = !read.problem.empty();
         if (read.problem.empty()) {
             setDate(QDate(read.year, read.month, read.day));
             return;
         }
         setDate(date());  // the date held before the typing
-        const std::string message = platform::fieldProblem("日期", read.problem) + "（" + typed + "），未修改";
-        postToLoop([message] { showMessageBox(message, 0, "提示"); });
+        const QString caption = property(kFieldCaption).toString();
+        const std::string message = platform::fieldProblem(caption.isEmpty() ? std::string("日期") : fromQ(caption), read.problem) +
+                                    "（" + typed + "），未修改";
+        // The refusal stops only what the same event goes on to do (the click on 保存 that left the box).
+        postToLoop([message, box = QPointer<TypedDateEdit>(this)] {
+            if (box) box->refused_ = false;
+            showMessageBox(message, 0, "提示");
+        });
     }
 };
 }  // namespace
@@ -473,6 +489,10 @@ DatePicker::DatePicker(Window& window, std::string name)
         raise(ev::DateChanged);
     });
 }
+
+void DatePicker::setFieldCaption(const std::string& caption) { edit_->setProperty(kFieldCaption, toQ(caption)); }
+
+bool DatePicker::takeTypedRefusal() { return static_cast<TypedDateEdit*>(edit_)->takeRefusal(); }
 
 void DatePicker::setValue(platform::DateTime value)
 {

@@ -129,6 +129,11 @@ public:
     // ev::DateChanged even when it is the date the box holds.
     void dropDown();
     bool droppedDown() const;
+    // The caption the window shows for the box, which a refused date names ("日期" without one).
+    void setFieldCaption(const std::string& caption);
+    // True once after a date typed over the box was refused (and told): a save that follows the
+    // typing stops rather than going on with the date the box went back to.
+    bool takeTypedRefusal();
 
 private:
     QDateEdit* edit_;

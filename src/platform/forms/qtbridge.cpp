@@ -1,11 +1,18 @@
 #include "platform/forms/qtbridge.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include "platform/codepage.h"
 #include "platform/gbktext.h"
 
 namespace forms {
+
+QLineEdit* unlimitedLineEdit(QLineEdit* line)
+{
+    if (line) line->setMaxLength(kNoLengthLimit);
+    return line;
+}
 
 QString toQ(const std::string& gbk)
 {

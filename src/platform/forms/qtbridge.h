@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+class QLineEdit;
 class QWidget;
 
 namespace forms {
@@ -17,6 +18,12 @@ std::string fromQ(const QString& text);
 // The same for text from outside the program (the clipboard): outside names the characters GBK
 // has no form for, "" when the text converted whole.
 std::string fromQ(const QString& text, std::string& outside);
+
+// A line box's own limit of characters when it has none: Qt's default (32767) would cut a long
+// text pasted or set into it without a word.
+inline constexpr int kNoLengthLimit = 0x7fffffff;
+// The box without Qt's default limit; returns it.
+QLineEdit* unlimitedLineEdit(QLineEdit* line);
 
 // Windows colour values are 0x00BBGGRR.
 QColor toQColour(int winColour);

@@ -167,7 +167,7 @@ TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
     EXPECT_EQ(10, window.editor.maxLength());
     retype("2019/6/8");
     clickField(SJ);
-    EXPECT_EQ("2019/6/8", panel.getFieldText(RQ));  // the runtime reads it as a date
+    EXPECT_EQ("2019-06-08", panel.getFieldText(RQ));  // read as a date, kept as dates are compared
     EXPECT_EQ("0000-00-00 00:00", window.editor.text());  // empty: the zero date
     EXPECT_EQ(16, window.editor.maxLength());
     // What is no date, or no date the program handles, is refused with the field named once the
