@@ -29,9 +29,11 @@ def day_steps():
 
 
 def sheet_up(day):
-    """The wait sheet: dark over the main window, away from the middle, where the box comes."""
+    """The wait sheet: a window of its own over nearly all of the main window, which shows through it
+    darkened (so its pixels alone do not tell)."""
     m = day.main
-    return day.hands.count_pixels(None, m.width // 4 - 90, m.height // 4, 180, 16, lambda *p: max(p) < 40) > 1500
+    return sum(1 for _, (x, y, w, h) in day.hands.connection().shown_windows()
+               if w >= m.width * 0.9 and h >= m.height * 0.9) >= 2
 
 
 def choose_backup(day, backup):
