@@ -306,6 +306,27 @@ SystemSettings changedOver(const SettingsSave& save, const SystemSettings& store
 
 StoredSettings readStoredSettings() { return {masterTables.loadSystemInfo(), loadOrderStates(), loadDocumentKinds()}; }
 
+std::vector<std::string> changedHereAndElsewhere(const SettingsSave& save, const StoredSettings& storedNow)
+{
+    // A value both workstations changed, to different values: this window's would undo the other's.
+    const auto both = [](const auto& typed, const auto& shown, const auto& stored) {
+        return typed != shown && stored != shown && stored != typed;
+    };
+    std::vector<std::string> names;
+    for (const char* key : kWindowSettingKeys)
+        if (both(save.settings.getByName(key), save.shown.getByName(key), storedNow.settings.getByName(key))) names.push_back(key);
+    for (const OrderStateRow& typed : save.states) {
+        const OrderStateRow* shown = findById(save.shownStates, typed.id);
+        const OrderStateRow* stored = findById(storedNow.states, typed.id);
+        if (!shown || !stored) continue;
+        if (both(typed.name, shown->name, stored->name) || both(typed.description, shown->description, stored->description) ||
+            both(typed.alarm, shown->alarm, stored->alarm) || both(typed.dateName, shown->dateName, stored->dateName) ||
+            both(typed.app, shown->app, stored->app) || both(typed.colour, shown->colour, stored->colour))
+            names.push_back("状态【" + shown->name + "】");
+    }
+    return names;
+}
+
 std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow)
 {
     std::vector<std::string> batch;
@@ -342,6 +363,12 @@ std::string saveSettings(const SettingsSave& save, const std::string& iniPath)
     const std::string error = runUnderWriteLock([&]() -> std::string {
         const StoredSettings storedNow = readStoredSettings();
         if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        if (const std::vector<std::string> names = changedHereAndElsewhere(save, storedNow); !names.empty()) {
+            std::string list;
+            for (const std::string& name : names) list += (list.empty() ? "" : "、") + name;
+            return "以下设置在本窗口打开后已被其他工作站修改：" + list +
+                   "。\r\n本次没有写入任何数据，屏幕上录入的内容仍然保留。请关闭本窗口，重新打开后再修改。";
+        }
         dbConnection.executeBatch(settingsBatch(save, storedNow));
         if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
         saved = changedOver(save, storedNow.settings);

@@ -151,7 +151,10 @@ SystemSettings changedOver(const SettingsSave& save, const SystemSettings& store
 // state and kind still stored, at its position in the grid, with the columns the window changed
 // and the others as stored now; every option changed (a missing option row is inserted).
 std::vector<std::string> settingsBatch(const SettingsSave& save, const StoredSettings& storedNow);
+// The captions of the values this window and another workstation both changed since it opened, to
+// different values; the save refuses them whole.
+std::vector<std::string> changedHereAndElsewhere(const SettingsSave& save, const StoredSettings& storedNow);
 // Under the write lock reads what is stored and runs the batch built over it; once it has
 // committed writes sys.ini and puts the settings into systemSettings. "" when saved, else the
-// failure text, and nothing has changed.
+// failure text (or the values changed here and elsewhere), and nothing has changed.
 std::string saveSettings(const SettingsSave& save, const std::string& iniPath);

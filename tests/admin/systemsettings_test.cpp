@@ -724,34 +724,48 @@ TEST_F(SystemSettingsTest, AFailingBatchChangesNeitherDatabaseNorSysIniNorSettin
 }
 
 // Another workstation stores settings while this window is open: OK writes only what the operator
-// changed here, over what is stored when it writes, read under the write lock.
-TEST_F(SystemSettingsTest, OkWritesOnlyTheKeysChangedHereOverWhatAnotherWorkstationStoredMeanwhile)
-{
-    auto form = open();
-    const auto elsewhere = [this](const std::string& sql) {
+// changed here, over what is stored when it writes, read under the write lock. A value both changed
+// to different values refuses the save whole, naming it: this window's would undo the other's.
+class SettingsSavedElsewhere : public SystemSettingsTest {
+protected:
+    int elsewhere(const std::string& sql)
+    {
         sqlite3* db = nullptr;
         sqlite3_open(dir.file("kv_data.wdb").c_str(), &db);
         const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return result;
-    };
-    // What the other workstation stores: the cloud SMS account, the phone, the company name and an
-    // option, the last two also changed here.
-    SystemSettings theirs = masterTables.loadSystemInfo();
-    theirs.setCloudAccount("acct-2");
-    theirs.setCloudPassword("pw-2");
-    theirs.setPhone("0755-999");
-    theirs.setCompanyName("他们的店");
-    ASSERT_EQ(SQLITE_OK, elsewhere("update sysinfo set SZ=" + quoteSql(masterTables.systemInfoToJson(theirs)) + " where ID=1;"
-                                   "update sysinfo set SZ='真' where BH in ('9997_12', '9997_60')"));
-    const nlohmann::json before = storedCompany();
+    }
+    // What the other workstation stores: the cloud SMS account, the phone, the company name and two
+    // options.
+    void theirSave()
+    {
+        SystemSettings theirs = masterTables.loadSystemInfo();
+        theirs.setCloudAccount("acct-2");
+        theirs.setCloudPassword("pw-2");
+        theirs.setPhone("0755-999");
+        theirs.setCompanyName("他们的店");
+        ASSERT_EQ(SQLITE_OK, elsewhere("update sysinfo set SZ=" + quoteSql(masterTables.systemInfoToJson(theirs)) + " where ID=1;"
+                                       "update sysinfo set SZ='真' where BH in ('9997_12', '9997_60')"));
+    }
+    // This window: a text typed into one box and the option 9997_60 ticked (as the other did).
+    void typeAndTick(SystemSettingsForm& form, forms::EditBox& box, const std::string& text)
+    {
+        typeInto(box, text);
+        chooseInList(form.卷帘式菜单左, kOptionsPage);
+        tickCell(form.详细表格, 9, 1);
+        ASSERT_EQ("9997_60", form.详细表格.cellText(9, 2));
+        ASSERT_TRUE(form.详细表格.cellChecked(9, 1));
+    }
+};
 
-    typeInto(form->单位名称编辑框, "我们的店");
-    chooseInList(form->卷帘式菜单左, kOptionsPage);
-    tickCell(form->详细表格, 9, 1);
-    ASSERT_EQ("9997_60", form->详细表格.cellText(9, 2));
-    ASSERT_TRUE(form->详细表格.cellChecked(9, 1));
+TEST_F(SettingsSavedElsewhere, OkWritesOnlyTheKeysChangedHereOverWhatAnotherWorkstationStoredMeanwhile)
+{
+    auto form = open();
+    theirSave();
+    const nlohmann::json before = storedCompany();
+    typeAndTick(*form, form->地址编辑框, "新街1号");
     int other = SQLITE_OK;
     {
         testsupport::ReadHook hook;
@@ -762,14 +776,35 @@ TEST_F(SystemSettingsTest, OkWritesOnlyTheKeysChangedHereOverWhatAnotherWorkstat
     EXPECT_EQ(SQLITE_BUSY, other) << "the stored settings are read under the write lock";
 
     nlohmann::json expected = before;
-    expected[utf8("单位名称")] = utf8("我们的店");
+    expected[utf8("地址")] = utf8("新街1号");
     EXPECT_EQ(expected, storedCompany());
     EXPECT_EQ("acct-2|pw-2|0755-999", utf8(systemSettings.getCloudAccount()) + "|" + systemSettings.getCloudPassword() + "|" +
                                           systemSettings.getPhone());
-    EXPECT_EQ("我们的店", systemSettings.getCompanyName());
+    EXPECT_EQ("他们的店", systemSettings.getCompanyName());
     EXPECT_EQ("9997_01|假\n9997_12|真\n9997_60|真",
               stored("select BH||'|'||SZ from sysinfo where BH in ('9997_01','9997_12','9997_60') order by BH"));
     EXPECT_EQ("真", systemSettings.getByName("9997_12"));
+}
+
+TEST_F(SettingsSavedElsewhere, AValueBothChangedRefusesTheSaveNamingItAndKeepsWhatWasTyped)
+{
+    auto form = open();
+    theirSave();
+    const std::string before = stored("select group_concat(BH||'='||SZ, ';') from sysinfo");
+    typeAndTick(*form, form->单位名称编辑框, "我们的店");
+    pressOk(*form);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("已被其他工作站修改：单位名称")) << messages()[0];
+    EXPECT_NE(std::string::npos, messages()[0].find("没有写入任何数据")) << messages()[0];
+    EXPECT_EQ(before, stored("select group_concat(BH||'='||SZ, ';') from sysinfo"));
+    EXPECT_EQ("我们的店", form->单位名称编辑框.text());
+    EXPECT_TRUE(form->loaded());
+    // Closing asks, and 否 keeps the window with what was typed.
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers().push_back(7);
+    EXPECT_FALSE(form->askToClose());
+    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+    platform::scriptedMessageAnswers().clear();
 }
 
 // The states and document kinds the other workstation changed while this window was open keep its
