@@ -243,6 +243,15 @@ public:
         return median(benchmark, sideA ? &Samples::sideA : &Samples::sideB);
     }
 
+    // The median of a figure's samples (0 for none), for benchmarks that time their own runs.
+    static double middle(std::vector<double> v)
+    {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
 private:
     struct Samples {
         std::vector<double> cpu, wall;
@@ -254,13 +263,6 @@ private:
         auto it = samples.find(name);
         if (it == samples.end() || (it->second.*which).empty()) return 0;
         return middle(it->second.*which);
-    }
-    static double middle(std::vector<double> v)
-    {
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
     std::map<std::string, Samples> samples;
 };

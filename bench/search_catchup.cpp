@@ -100,12 +100,6 @@ void BM_SearchesAfterAnOutsideBatch(benchmark::State& state)
     state.counters[kInTurnSideBCounter] = b / n / kSearches * 1e3;
 }
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -164,12 +158,12 @@ int main(int argc, char** argv)
     for (int s = 0; s < kSearches; ++s) {
         const std::vector<double>& r = ratios[static_cast<std::size_t>(s)];
         if (r.empty()) continue;
-        std::printf("search %d: median %.3f x (target <= 1.5 x) %s, range %.3f to %.3f\n", s + 1, medianOf(r), medianOf(r) <= 1.5 ? "ok" : "MISSED",
+        std::printf("search %d: median %.3f x (target <= 1.5 x) %s, range %.3f to %.3f\n", s + 1, RatioReporter::middle(r), RatioReporter::middle(r) <= 1.5 ? "ok" : "MISSED",
                     *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
     }
     std::printf("the other program's change took %.1f s (median); the catching up beside the window after the searches, %.1f s more "
                 "(median, range %.1f to %.1f)\n",
-                medianOf(noteSeconds), medianOf(catchUpSeconds), *std::min_element(catchUpSeconds.begin(), catchUpSeconds.end()),
+                RatioReporter::middle(noteSeconds), RatioReporter::middle(catchUpSeconds), *std::min_element(catchUpSeconds.begin(), catchUpSeconds.end()),
                 *std::max_element(catchUpSeconds.begin(), catchUpSeconds.end()));
     sqlite3_close(outside);
     benchmark::Shutdown();

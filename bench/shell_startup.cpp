@@ -114,13 +114,6 @@ void BM_StartToLoginShown_InTurnWithMinimalQt(benchmark::State& state)
     }
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 bool loginReady()
 {
     LoginForm* form = loginForm();
@@ -192,7 +185,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    RatioReporter::printFigure("start to login / one Qt window, in turn", median(alternatingCpu), 2.0, median(alternatingWall));
+    RatioReporter::printFigure("start to login / one Qt window, in turn", RatioReporter::middle(alternatingCpu), 2.0, RatioReporter::middle(alternatingWall));
     const double r = reporter.ratio("BM_StartToLoginShown_Program/iterations:20",
                                     "BM_StartToWindowShown_MinimalQt/iterations:20");
     if (r > 0)
