@@ -15,7 +15,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import StepFailed, wait_for  # noqa: E402
+from xsession import StepFailed, sheet_shown, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
 
 # 经营情况报表's page inside the main window (client positions at 1366x768).
@@ -25,9 +25,8 @@ REFRESH = (356, 329)      # 刷新
 
 
 def sheet_up(d):
-    """The wait sheet: a window of its own over nearly all of the main window (which shows through
-    it darkened, so its pixels alone do not tell)."""
-    return sum(1 for _, (x, y, w, h) in d.hands.connection().shown_windows() if w >= 1000 and h >= 600) >= 2
+    """The wait sheet over nearly all of the main window."""
+    return sheet_shown(d.hands, 1000, 600)
 
 
 def outside_save(db):

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from xsession import StepFailed, wait_for
+from xsession import StepFailed, sheet_shown, wait_for
 
 IN_USE = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。"
 MARK = "恢复后应消失"
@@ -29,11 +29,8 @@ def day_steps():
 
 
 def sheet_up(day):
-    """The wait sheet: a window of its own over nearly all of the main window, which shows through it
-    darkened (so its pixels alone do not tell)."""
-    m = day.main
-    return sum(1 for _, (x, y, w, h) in day.hands.connection().shown_windows()
-               if w >= m.width * 0.9 and h >= m.height * 0.9) >= 2
+    """The wait sheet over nearly all of the main window."""
+    return sheet_shown(day.hands, day.main.width * 0.9, day.main.height * 0.9)
 
 
 def choose_backup(day, backup):

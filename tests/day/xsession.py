@@ -14,6 +14,12 @@ class StepFailed(Exception):
     pass
 
 
+def sheet_shown(hands, width, height):
+    """The wait sheet: a window of its own over the main window (which shows through it darkened, so
+    its pixels alone do not tell), seen as a second shown window of at least this size."""
+    return sum(1 for _, (x, y, w, h) in hands.connection().shown_windows() if w >= width and h >= height) >= 2
+
+
 def wait_for(what, probe, timeout=20.0, interval=0.1):
     """Polls probe until it returns a true value; its value, or StepFailed naming what was awaited."""
     end = time.monotonic() + timeout
