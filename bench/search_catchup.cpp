@@ -36,14 +36,16 @@ long long found = -1;
 sqlite3* outside = nullptr;
 long long stride = 1;
 int round = 0;
-// Per search: the CPU ratio of each repetition, and the catching up's wall seconds.
-std::vector<std::vector<double>> ratios(kSearches);
+// Per search: the CPU ratio of each repetition and its wall seconds, and the catching up's wall seconds.
+std::vector<std::vector<double>> ratios(kSearches), wallAfter(kSearches), wallCaughtUp(kSearches);
 std::vector<double> catchUpSeconds, noteSeconds;
 
-// The list's first page and count, as the panel reads them; its CPU seconds on this thread.
-double search(benchmark::State& state, bool firstOfRound)
+// The list's first page and count, as the panel reads them; its CPU seconds on this thread (its wall
+// seconds go to walls: a search may wait for the thread beside it).
+double search(benchmark::State& state, bool firstOfRound, std::vector<double>& walls)
 {
     using orderlists::StatementUse;
+    const auto wallStart = std::chrono::steady_clock::now();
     const double start = threadCpuSeconds();
     PageQuery page;
     page.setPageSize(50);
@@ -52,6 +54,7 @@ double search(benchmark::State& state, bool firstOfRound)
     page.setPage(0);
     Pager p = documentTables.queryPage(page, orderlists::orderListStatement(kColumns, conditions, orderlists::isOrderColumn, StatementUse::Count));
     const double used = threadCpuSeconds() - start;
+    walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     // Noted or caught up, the same orders: those the LIKE finds.
     if (firstOfRound) found = p.getTotal();
     else if (p.getTotal() != found) state.SkipWithError("the search found other orders");
@@ -77,14 +80,14 @@ void BM_SearchesAfterAnOutsideBatch(benchmark::State& state)
         state.PauseTiming();
         changeElsewhere();
         state.ResumeTiming();
-        for (int s = 0; s < kSearches; ++s) after[static_cast<std::size_t>(s)] += search(state, s == 0);
+        for (int s = 0; s < kSearches; ++s) after[static_cast<std::size_t>(s)] += search(state, s == 0, wallAfter[static_cast<std::size_t>(s)]);
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
         searchindex::catchUpInBackground();
         searchindex::waitForBackgroundCatchUp();
         catchUpSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.ResumeTiming();
-        for (int s = 0; s < kSearches; ++s) caughtUp[static_cast<std::size_t>(s)] += search(state, false);
+        for (int s = 0; s < kSearches; ++s) caughtUp[static_cast<std::size_t>(s)] += search(state, false, wallCaughtUp[static_cast<std::size_t>(s)]);
     }
     double a = 0, b = 0;
     for (int s = 0; s < kSearches; ++s) {
@@ -158,8 +161,12 @@ int main(int argc, char** argv)
     for (int s = 0; s < kSearches; ++s) {
         const std::vector<double>& r = ratios[static_cast<std::size_t>(s)];
         if (r.empty()) continue;
-        std::printf("search %d: median %.3f x (target <= 1.5 x) %s, range %.3f to %.3f\n", s + 1, RatioReporter::middle(r), RatioReporter::middle(r) <= 1.5 ? "ok" : "MISSED",
-                    *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+        const std::vector<double>& wa = wallAfter[static_cast<std::size_t>(s)];
+        const std::vector<double>& wc = wallCaughtUp[static_cast<std::size_t>(s)];
+        std::printf("search %d: median %.3f x (target <= 1.5 x) %s, range %.3f to %.3f; wall %.1f ms (%.1f to %.1f) against %.1f ms\n", s + 1,
+                    RatioReporter::middle(r), RatioReporter::middle(r) <= 1.5 ? "ok" : "MISSED", *std::min_element(r.begin(), r.end()),
+                    *std::max_element(r.begin(), r.end()), RatioReporter::middle(wa) * 1e3, *std::min_element(wa.begin(), wa.end()) * 1e3,
+                    *std::max_element(wa.begin(), wa.end()) * 1e3, RatioReporter::middle(wc) * 1e3);
     }
     std::printf("the other program's change took %.1f s (median); the catching up beside the window after the searches, %.1f s more "
                 "(median, range %.1f to %.1f)\n",

@@ -250,3 +250,30 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
 }
 
 }  // namespace longread
+
+namespace longread {
+
+bool waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit)
+{
+    const auto until = Clock::now() + limit;
+    const bool watched = std::this_thread::get_id() == watchedThread && watcher.during && !readRunning;
+    Scope outer;
+    // What the window does meanwhile starts no watched read of its own, as during a read.
+    struct Running {
+        bool was = readRunning;
+        Running(bool on) { readRunning = readRunning || on; }
+        ~Running() { readRunning = was; }
+    } running(watched);
+    for (auto every = std::chrono::milliseconds(0);;) {
+        if (scope.stopped) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        if (waitSome(std::min(left, watched ? every : left))) return true;
+        if (!watched) continue;
+        every = std::chrono::milliseconds(20);
+        scope.watched = true;
+        if (watcher.during(elapsedMs())) scope.stopped = true;
+    }
+}
+
+}  // namespace longread

@@ -8,6 +8,7 @@
 // handle stays free meanwhile, so what the window does while it waits never touches a connection in
 // the middle of a statement. Writes, and reads inside a write transaction, stay on the program's
 // connection.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ struct ReadOutcome {
 // to be watched (another thread, a write transaction open on the program's handle, a read already
 // watched, no reader): the caller runs it on the program's handle itself.
 bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3* reader)>& read, ReadOutcome& outcome);
+
+// Waits, for at most limit, for what another thread prepares for a read. On the watched thread the
+// window is called as while a read runs (it paints, shows the wait sheet and may stop it), and the
+// wait counts as part of the scope's read; elsewhere the thread simply waits. waitSome waits at
+// most the time given and answers whether the work is done. False when it was not done in time
+// or the operator stopped the wait.
+bool waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit);
 
 // A watched read's first try on the program's own handle: most reads end well within it and pay
 // for no hand-over to the reader. Once the outermost scope has run for kFirstTryMs, the try stops

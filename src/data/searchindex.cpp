@@ -2,6 +2,8 @@
 
 #include "data/busytimeout.h"
 #include "data/dbconnection.h"
+#include "data/longread.h"
+#include "data/notedorders.h"
 #include "data/openingwork.h"
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
@@ -17,6 +19,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@ namespace searchindex {
 namespace {
 
 std::atomic<bool> inService{false};
+std::atomic<bool> catchingUpHeld{false};
 
 using substringkeys::IndexedColumn;
 using substringkeys::kColumns;
@@ -43,6 +47,14 @@ constexpr long long kNotesInBackgroundStep = 500;
 constexpr int kBackgroundLockWaitMs = 300;
 constexpr auto kBackgroundRetryAfter = std::chrono::milliseconds(500);
 constexpr int kBackgroundTries = 20;
+// Noted orders the background holds in memory for the searches at most (some 40 MB), and how many
+// of them a search puts in its statement at most.
+constexpr long long kNotedHeldAtMost = 200000;
+constexpr std::size_t kNotedInStatementAtMost = 5000;
+// Noted orders past what the background holds above which a search waits for it to read them (a
+// few hundredths of a second) rather than reading them itself, and how long it waits at most.
+constexpr long long kNotedWorthTheWait = 1000;
+constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
@@ -200,6 +212,7 @@ public:
         quit_ = false;
         // Idle until the first search: the opening's own work (the list indexes, the stores) goes first.
         wanted_ = false;
+        noted_ = nullptr;
         thread_ = std::thread([this] { loop(); });
     }
     void kick()
@@ -221,6 +234,32 @@ public:
         wake_.notify_all();
         thread_.join();
         quitting_ = false;
+    }
+    // What the background holds of the noted orders.
+    std::shared_ptr<const NotedOrders> noted()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return noted_;
+    }
+    // Waits (as for a read) until it holds the notes up to upTo as of the schema, or has tried twice
+    // since the call; what it holds then.
+    std::shared_ptr<const NotedOrders> awaitNoted(long long upTo, long long schema)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) return noted_;
+        const long long asked = readings_;
+        wanted_ = true;
+        wake_.notify_all();
+        lock.unlock();
+        auto holds = [&] { return noted_ && noted_->lastNote() >= upTo && noted_->schemaVersion() == schema; };
+        longread::waitWatched(
+            [&](std::chrono::milliseconds most) {
+                std::unique_lock<std::mutex> l(mutex_);
+                return wake_.wait_for(l, most, [&] { return holds() || readings_ >= asked + 2 || quit_; });
+            },
+            kNotedWaitAtMost);
+        lock.lock();
+        return noted_;
     }
     void settle()
     {
@@ -270,8 +309,19 @@ private:
         wake_.notify_all();
     }
 
-    // True when nothing is left noted.
+    // True when nothing is left noted. Each ending counts as a reading of the notes: whoever waits for
+    // one hears that nothing more is coming for now.
     bool catchUpAll()
+    {
+        const bool done = catchUpNoted();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (done && !quitting_ && !catchingUpHeld) noted_ = nullptr;
+        ++readings_;
+        wake_.notify_all();
+        return done;
+    }
+
+    bool catchUpNoted()
     {
         if (!db_) {
             sqlite3* db = nullptr;
@@ -284,6 +334,8 @@ private:
             db_ = db;
         }
         while (!quitting_ && substringkeys::hasNotes(db_)) {
+            readNoted();
+            if (catchingUpHeld) return true;
             if (!substringkeys::catchUp(db_, {}, kNotesInBackgroundStep)) return false;
             // Another workstation waiting to write gets the file between the steps.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -291,11 +343,29 @@ private:
         return true;
     }
 
+    // Reads the noted orders anew when more notes came since the last reading than a search reads
+    // itself at little cost, or a table was made anew. Another program's stream of single changes
+    // during a long catch-up so costs a reading now and then, not one every step.
+    void readNoted()
+    {
+        const long long last = platform::sqliteInteger(db_, "select max(N) from main.wxsj_substrings_changed", 0);
+        const long long schema = platform::sqliteInteger(db_, "select schema_version from pragma_schema_version", -1);
+        std::shared_ptr<const NotedOrders> held = noted();
+        const bool current = held && last - held->lastNote() <= kNotedWorthTheWait && held->schemaVersion() == schema;
+        std::shared_ptr<const NotedOrders> read = current ? held : NotedOrders::read(db_, kNotedHeldAtMost);
+        std::lock_guard<std::mutex> lock(mutex_);
+        noted_ = read;
+        ++readings_;
+        wake_.notify_all();
+    }
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
     std::string path_;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<const NotedOrders> noted_;
+    long long readings_ = 0;  // of the noted orders, since the start
     bool wanted_ = false, working_ = false, retrying_ = false, quit_ = false;
     std::atomic<bool> quitting_{false};
 };
@@ -319,6 +389,8 @@ bool isIndexedColumn(std::string_view column)
 bool available() { return inService; }
 
 void setAvailableForTesting(bool on) { inService = on; }
+
+void holdCatchingUpForTesting(bool on) { catchingUpHeld = on; }
 
 bool attach(sqlite3* db)
 {
@@ -377,6 +449,51 @@ void stopCatchingUp() { background().stop(); }
 
 void waitForBackgroundCatchUp() { background().settle(); }
 
+namespace {
+
+// The noted orders that may hold the fragment in one of the columns (their tags), as selects to join
+// to the index's. The notes the background holds are judged by their texts, those newer than it by
+// being noted; should a table have been made anew since its reading, every note is a candidate.
+std::string notedCandidates(const std::string& tags, const std::string& fragment)
+{
+    const std::string everyNote = " union all select c.ID from wxsj_substrings_changed c";
+    long long first = 0, last = 0, schema = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+        sqlite3* db = programDatabase.handle();
+        // Inside a transaction the statement may see the orders as they were before the background read them.
+        if (!db || !sqlite3_get_autocommit(db)) return everyNote;
+        const NoLockWait quick;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select min(N), max(N), (select schema_version from pragma_schema_version) from main.wxsj_substrings_changed",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            first = sqlite3_column_int64(st, 0);
+            last = sqlite3_column_int64(st, 1);
+            schema = sqlite3_column_int64(st, 2);
+        }
+        sqlite3_finalize(st);
+    }
+    if (last <= 0 || schema < 0) return everyNote;
+    std::shared_ptr<const NotedOrders> held = background().noted();
+    auto left = [&] {
+        const bool usable = held && held->schemaVersion() == schema;
+        return last - (usable ? std::max(held->lastNote(), first - 1) : first - 1);
+    };
+    // After another program's batch: read by the background in a moment, rather than here order by order.
+    if (left() > kNotedWorthTheWait && last - first < kNotedHeldAtMost) held = background().awaitNoted(last, schema);
+    if (!held || held->schemaVersion() != schema) return everyNote;
+    const std::optional<std::vector<long long>> ids = held->holding(tags, fragment, kNotedInStatementAtMost);
+    if (!ids) return everyNote;
+    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > " + std::to_string(held->lastNote()) +
+                      " union all select c.ID from wxsj_substrings_changed c where (select schema_version from pragma_schema_version) <> " +
+                      std::to_string(schema);
+    for (std::size_t i = 0; i < ids->size(); ++i) sql += (i ? ", (" : " union all values (") + std::to_string((*ids)[i]) + ")";
+    return sql;
+}
+
+}  // namespace
+
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
 {
     const std::string ids = candidateIds(columns, fragment);
@@ -408,8 +525,11 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
                   " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    // Orders noted since the index last caught up are candidates whatever their text.
-    return ranges + " union all select c.ID from wxsj_substrings_changed c";
+    std::string tags;
+    for (const std::string& c : columns)
+        for (const IndexedColumn& ic : kColumns)
+            if (platform::upperAsciiGbk(c) == ic.name) tags += ic.tag;
+    return ranges + notedCandidates(tags, fragment);
 }
 
 }  // namespace searchindex

@@ -3,10 +3,14 @@
 // at the counter is found without reading every order. Its table (wxsj_substrings) holds, for every
 // character of a column's text with two more after it, the text from there (at most eight
 // characters, behind the column's one-letter tag) with the order's ID: a fragment is a range of it.
-// Triggers stored in the file note every order any program adds, changes or deletes; the index
-// catches up with them at the next search (and at opening), and until then a search takes the noted
-// orders as candidates too (platform/substringkeys.h). A file without the index gains it when it is
-// opened.
+// Triggers stored in the file note every order any program adds, changes or deletes; a thread beside
+// the window catches the index up with them (asked by every search, in steps of some tenths of a
+// second), and until then a search takes the noted orders that may hold its fragment as candidates
+// too (platform/substringkeys.h). Which those are the thread judges from the noted orders' texts,
+// read once into memory after a batch; a search after another program's batch of more than a
+// thousand changes waits for that reading (a fraction of a second, under the wait window's rules),
+// and takes only the notes since as candidates whatever their text. A file without the index gains
+// it when it is opened.
 #include "data/openingwork.h"
 
 #include <limits>
@@ -41,6 +45,8 @@ void catchUpInBackground();
 void stopCatchingUp();
 // Waits until the background catching up has done what it can for now (tests, measures).
 void waitForBackgroundCatchUp();
+// Tests: the background reads the noted orders but catches none of them up, as while it is behind.
+void holdCatchingUpForTesting(bool on);
 
 // Whether the last attach found the index in service; the condition below falls back to LIKE alone
 // without it.

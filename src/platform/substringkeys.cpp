@@ -24,16 +24,29 @@ const char* const kTriggerNames[] = {"wxsj_substrings_insert", "wxsj_substrings_
 
 // The triggers' version, stored in each body: a file whose triggers carry another (or none, the
 // first) has them made anew, so that a changed body reaches every file. Raise it with any change.
-#define KORVEL_NOTE_VERSION "/* notes 2 */"
+#define KORVEL_NOTE_VERSION "/* notes 3 */"
 constexpr const char* kVersionMark = KORVEL_NOTE_VERSION;
+
+// A note's N is never given twice (autoincrement), not even once every note is caught up and the
+// table is empty: a search that judged the notes up to some N from their orders' texts trusts the
+// notes above it alone to be new.
+#define KORVEL_NOTES_COLUMNS "(N integer primary key autoincrement, ID integer not null, GONE integer not null default 0, GDDH, YDDH, KHXM)"
+const char* const kNotesWithoutTriggers =
+    "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
+    "drop trigger if exists wxsj_substrings_delete;"
+    "create table if not exists wxsj_substrings_changed " KORVEL_NOTES_COLUMNS ";";
+// An earlier version's notes, whose N started again at 1 once the table was empty, kept with their N.
+const char* const kNotesRenumberedNever =
+    "drop table if exists wxsj_substrings_changed_next;"
+    "create table wxsj_substrings_changed_next " KORVEL_NOTES_COLUMNS ";"
+    "insert into wxsj_substrings_changed_next (N, ID, GONE, GDDH, YDDH, KHXM) select N, ID, GONE, GDDH, YDDH, KHXM from wxsj_substrings_changed;"
+    "drop table wxsj_substrings_changed;"
+    "alter table wxsj_substrings_changed_next rename to wxsj_substrings_changed;";
+#undef KORVEL_NOTES_COLUMNS
 
 // Plain SQL, so that whatever writes the file notes the orders; the old texts of a changed or deleted
 // order tell which keys to take out. An update that leaves the texts as they were notes nothing.
-const char* const kSchema =
-    "create table if not exists wxsj_substrings_changed (N integer primary key, ID integer not null, "
-    "GONE integer not null default 0, GDDH, YDDH, KHXM);"
-    "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
-    "drop trigger if exists wxsj_substrings_delete;"
+const char* const kTriggers =
     "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
     "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
     "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
@@ -203,7 +216,17 @@ bool triggersCurrent(sqlite3* db)
     return platform::sqliteInteger(db, sql.c_str(), 0) == static_cast<long long>(std::size(kTriggerNames));
 }
 
-bool placeTriggers(sqlite3* db) { return run(db, kSchema); }
+bool placeTriggers(sqlite3* db)
+{
+    // Whole or not at all, inside the caller's transaction or without one.
+    if (!run(db, "savepoint kv_substring_notes")) return false;
+    bool ok = run(db, kNotesWithoutTriggers);
+    const bool renumbering = ok && platform::sqliteInteger(db, "select count(*) from main.sqlite_master where type = 'table' and "
+                                                               "name = 'wxsj_substrings_changed' and sql like '%autoincrement%'", 0) == 0;
+    ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, kTriggers);
+    if (!ok) run(db, "rollback to kv_substring_notes");
+    return run(db, "release kv_substring_notes") && ok;
+}
 
 bool keepTriggers(sqlite3* db)
 {

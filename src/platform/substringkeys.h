@@ -40,7 +40,8 @@ bool triggersInPlace(sqlite3* db);
 // The triggers of this version.
 bool triggersCurrent(sqlite3* db);
 // Puts the notes' table and this version's triggers in place (the main program, as it makes the
-// index or finds older triggers), in place of any earlier ones.
+// index or finds older triggers), in place of any earlier ones; an earlier version's notes are kept.
+// A note's N is never given twice.
 bool placeTriggers(sqlite3* db);
 // Puts back triggers a table step took with wxsj, or an earlier version left, when the file's index
 // is kept by them; nothing otherwise. False when they cannot be made.

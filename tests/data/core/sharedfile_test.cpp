@@ -549,3 +549,128 @@ TEST_F(SearchIndexTest, StoredTriggersOfAnEarlierBodyAreMadeAnewAtTheNextOpening
     EXPECT_EQ(std::vector<std::string>{"3"}, found({"KHXM"}, "周七星", indexed));
     EXPECT_TRUE(indexed);
 }
+
+namespace {
+
+// The orders a plain LIKE lists, every order read.
+std::vector<std::string> scanned(const std::vector<std::string>& columns, const std::string& fragment)
+{
+    std::string like;
+    for (const std::string& c : columns) like += (like.empty() ? "" : " or ") + c + " like '%" + fragment + "%'";
+    std::vector<std::string> ids;
+    for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + like + " order by ID")) ids.push_back(r.get("ID"));
+    return ids;
+}
+
+// Candidates the search's select gives (an order may come twice).
+long long candidateRows(const std::vector<std::string>& columns, const std::string& fragment)
+{
+    return std::stoll(dbConnection.query("select count(*) C from (" + searchindex::candidateIds(columns, fragment) + ")").get(1).get("C"));
+}
+
+// The background reads the notes but catches none of them up while the test runs.
+struct CatchingUpHeld {
+    CatchingUpHeld() { searchindex::holdCatchingUpForTesting(true); }
+    ~CatchingUpHeld() { searchindex::holdCatchingUpForTesting(false); }
+};
+
+}  // namespace
+
+// After another program's batch a search judges the noted orders from their texts (read once beside
+// the window) instead of taking every one as a candidate: it lists what LIKE lists, a change made
+// after that reading included, and a notes table another program made anew under the reading's
+// feet makes every note a candidate again.
+TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirTexts)
+{
+    const CatchingUpHeld held;
+    const std::string file = dir.file("kv_data.wdb");
+    // 1,500 orders (IDs 3 to 1502), then every phone changed: 3,000 notes.
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                                    "insert into wxsj (KID, KHXM, YDDH) select '1', 'Customer ' || i, '1370000' || printf('%04d', i) from n; "
+                                    "update wxsj set YDDH = '1360000' || printf('%04d', ID - 2) where ID > 2;"));
+    ASSERT_EQ("3000", testsupport::sqlite3Says(file, "select count(*) from wxsj_substrings_changed"));
+    const std::vector<std::vector<std::string>> phones = {{"GDDH", "YDDH"}};
+    const std::vector<std::string> names = {"KHXM"};
+    struct Case {
+        std::vector<std::string> columns;
+        std::string fragment;
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {phones[0], "00000123", 1},  // a new phone
+        {phones[0], "13700001", 0},  // an old phone, gone
+        {phones[0], "0000012", 11},  // 12, and 120 to 129
+        {phones[0], "3812345", 1},   // an order the index holds
+        {names, "CUSTOMER 77", 11},  // 77, 770 to 779, in any case
+        {names, "张三丰", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        bool indexed = false;
+        const std::vector<std::string> ids = found(c.columns, c.fragment, indexed);
+        EXPECT_TRUE(indexed);
+        EXPECT_EQ(c.listed, ids.size());
+        EXPECT_EQ(scanned(c.columns, c.fragment), ids);
+    }
+    // Every note would give 3,000 candidates and more.
+    EXPECT_LT(candidateRows(phones[0], "00000123"), 20);
+    EXPECT_LT(candidateRows(names, "Customer 1499"), 20);
+
+    // Changed after the reading: a noted order and one the index holds.
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set YDDH = '15577778888' where ID = 500; update wxsj set YDDH = '15577778889' where ID = 2"));
+    bool indexed = false;
+    EXPECT_EQ((std::vector<std::string>{"2", "500"}), found(phones[0], "5577778", indexed));
+    EXPECT_EQ(std::vector<std::string>{}, found(phones[0], "13600000498", indexed));
+
+    // Between the search's choice and its statement another program makes the notes table anew, its
+    // numbers starting again: the order it changes first is noted below the numbers read.
+    const std::string condition = searchindex::candidates(phones[0], "6600000");
+    ASSERT_FALSE(condition.empty());
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM from wxsj_substrings_changed order by N; "
+                                    "drop table wxsj_substrings_changed; "
+                                    "create table wxsj_substrings_changed (N integer primary key autoincrement, ID integer not null, "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM); "
+                                    "update wxsj set YDDH = '16600000000' where ID = 1; "
+                                    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) select * from kept;"));
+    ASSERT_EQ("1|1", testsupport::sqlite3Says(file, "select N, ID from wxsj_substrings_changed order by N limit 1"));
+    std::vector<std::string> ids;
+    for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + condition + "(GDDH like '%6600000%' or YDDH like '%6600000%')"))
+        ids.push_back(r.get("ID"));
+    EXPECT_EQ(std::vector<std::string>{"1"}, ids);
+    EXPECT_EQ(std::vector<std::string>{"1"}, found(phones[0], "6600000", indexed));
+}
+
+// An earlier version's notes table gave a note's number again once the table was empty; the next
+// opening makes it one that never does, keeping the notes it holds with their numbers.
+TEST_F(SearchIndexTest, AnEarlierVersionsNotesAreKeptWithTheirNumbersAndNoNumberIsGivenTwice)
+{
+    programDatabase.close();
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "drop table wxsj_substrings_changed; "
+                                    "create table wxsj_substrings_changed (N integer primary key, ID integer not null, "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM); "
+                                    "drop trigger wxsj_substrings_insert; "
+                                    "create trigger wxsj_substrings_insert after insert on wxsj begin "
+                                    "insert into wxsj_substrings_changed (ID) values (new.rowid); end; "
+                                    "update wxsj set YDDH = '13712340000' where ID = 1; "
+                                    "insert into wxsj (KID, KHXM, YDDH) values ('1', 'Late', '13700009999'); "
+                                    "update wxsj_substrings_changed set N = N + 40;"));
+    ASSERT_EQ("41,1|42,3", testsupport::sqlite3Says(file, "select group_concat(N || ',' || ID, '|') from wxsj_substrings_changed"));
+    {
+        // The opening finds the notes as they were, whatever it catches up afterwards.
+        const CatchingUpHeld held;
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ("41,1|42,3", testsupport::sqlite3Says(file, "select group_concat(N || ',' || ID, '|') from wxsj_substrings_changed"));
+    }
+    EXPECT_EQ("1", testsupport::sqlite3Says(file, "select count(*) from sqlite_master where name = 'wxsj_substrings_changed' and sql like '%autoincrement%'"));
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"1"}, found({"YDDH"}, "3712340", indexed));
+    EXPECT_EQ(std::vector<std::string>{"3"}, found({"YDDH"}, "3700009999", indexed));
+    // Once every note is caught up, the next is numbered past them all.
+    searchindex::catchUpInBackground();
+    searchindex::waitForBackgroundCatchUp();
+    ASSERT_EQ("0", testsupport::sqlite3Says(file, "select count(*) from wxsj_substrings_changed"));
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set YDDH = '13700008888' where ID = 3"));
+    EXPECT_EQ("43", testsupport::sqlite3Says(file, "select min(N) from wxsj_substrings_changed"));
+    EXPECT_EQ(std::vector<std::string>{"3"}, found({"YDDH"}, "3700008888", indexed));
+}
