@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace searchindex {
 
@@ -96,11 +97,16 @@ void NotedOrders::add(int column, const unsigned char* text, int size, std::uint
 
 void NotedOrders::sort()
 {
-    for (Column& c : columns_) {
+    // The columns side by side: the sorting is most of a reading's time.
+    auto sortColumn = [](Column& c) {
         const char* text = c.text.data();
         std::sort(c.suffixes.begin(), c.suffixes.end(),
                   [text](const Suffix& a, const Suffix& b) { return std::strcmp(text + a.at, text + b.at) < 0; });
-    }
+    };
+    std::vector<std::thread> beside;
+    for (std::size_t c = 1; c < std::size(columns_); ++c) beside.emplace_back(sortColumn, std::ref(columns_[c]));
+    sortColumn(columns_[0]);
+    for (std::thread& t : beside) t.join();
 }
 
 std::optional<std::vector<long long>> NotedOrders::holding(const std::string& tags, const std::string& fragment, std::size_t atMost) const

@@ -346,15 +346,17 @@ private:
     // Reads the noted orders anew when more notes came since the last reading than a search reads
     // itself at little cost, or a table was made anew. Another program's stream of single changes
     // during a long catch-up so costs a reading now and then, not one every step.
+    // What it held stays when a reading fails: true of the notes it covers, and the searches take
+    // the others as they are.
     void readNoted()
     {
-        const long long last = platform::sqliteInteger(db_, "select max(N) from main.wxsj_substrings_changed", 0);
+        const long long last = platform::sqliteInteger(db_, "select max(N) from main.wxsj_substrings_changed", -1);
         const long long schema = platform::sqliteInteger(db_, "select schema_version from pragma_schema_version", -1);
         std::shared_ptr<const NotedOrders> held = noted();
         const bool current = held && last - held->lastNote() <= kNotedWorthTheWait && held->schemaVersion() == schema;
-        std::shared_ptr<const NotedOrders> read = current ? held : NotedOrders::read(db_, kNotedHeldAtMost);
+        std::shared_ptr<const NotedOrders> read = current || last < 0 || schema < 0 ? nullptr : NotedOrders::read(db_, kNotedHeldAtMost);
         std::lock_guard<std::mutex> lock(mutex_);
-        noted_ = read;
+        if (read) noted_ = read;
         ++readings_;
         wake_.notify_all();
     }
@@ -457,6 +459,9 @@ namespace {
 std::string notedCandidates(const std::string& tags, const std::string& fragment)
 {
     const std::string everyNote = " union all select c.ID from wxsj_substrings_changed c";
+    // A look at the notes, to know whether the background's reading is worth a wait; when another
+    // connection's lock keeps it from looking, what the background holds serves as it is.
+    bool looked = false;
     long long first = 0, last = 0, schema = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
@@ -465,29 +470,33 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
         if (!db || !sqlite3_get_autocommit(db)) return everyNote;
         const NoLockWait quick;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "select min(N), max(N), (select schema_version from pragma_schema_version) from main.wxsj_substrings_changed",
+        if (sqlite3_prepare_v2(db, "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
+                               "(select schema_version from pragma_schema_version)",
                                -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW) {
+            looked = true;
             first = sqlite3_column_int64(st, 0);
             last = sqlite3_column_int64(st, 1);
             schema = sqlite3_column_int64(st, 2);
         }
         sqlite3_finalize(st);
     }
-    if (last <= 0 || schema < 0) return everyNote;
+    if (looked && last <= 0) return everyNote;  // nothing noted
     std::shared_ptr<const NotedOrders> held = background().noted();
-    auto left = [&] {
+    if (looked) {
         const bool usable = held && held->schemaVersion() == schema;
-        return last - (usable ? std::max(held->lastNote(), first - 1) : first - 1);
-    };
-    // After another program's batch: read by the background in a moment, rather than here order by order.
-    if (left() > kNotedWorthTheWait && last - first < kNotedHeldAtMost) held = background().awaitNoted(last, schema);
-    if (!held || held->schemaVersion() != schema) return everyNote;
+        const long long left = last - (usable ? std::max(held->lastNote(), first - 1) : first - 1);
+        // After another program's batch: read by the background in a moment, rather than here order by order.
+        if (left > kNotedWorthTheWait && last - first < kNotedHeldAtMost) held = background().awaitNoted(last, schema);
+    }
+    if (!held) return everyNote;
     const std::optional<std::vector<long long>> ids = held->holding(tags, fragment, kNotedInStatementAtMost);
     if (!ids) return everyNote;
-    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > " + std::to_string(held->lastNote()) +
-                      " union all select c.ID from wxsj_substrings_changed c where (select schema_version from pragma_schema_version) <> " +
-                      std::to_string(schema);
+    // The statement itself takes the notes since the reading, and every note should a table have been
+    // made anew since (its rows may have other IDs): what it finds is right whenever it runs.
+    // One range of the notes' key, so that the notes the reading covers are never read.
+    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) when " +
+                      std::to_string(held->schemaVersion()) + " then " + std::to_string(held->lastNote()) + " else -1 end";
     for (std::size_t i = 0; i < ids->size(); ++i) sql += (i ? ", (" : " union all values (") + std::to_string((*ids)[i]) + ")";
     return sql;
 }
