@@ -51,8 +51,9 @@ constexpr int kBackgroundTries = 20;
 // of them a search puts in its statement at most.
 constexpr long long kNotedHeldAtMost = 200000;
 constexpr std::size_t kNotedInStatementAtMost = 5000;
-// Noted orders past what the background holds above which a search waits for it to read them (a
-// few hundredths of a second) rather than reading them itself, and how long it waits at most.
+// Noted orders past what the background holds above which a search waits for it to read them (some
+// 0.6 s for 50,000 on a million orders, the window answering) rather than reading them itself, and
+// how long it waits at most.
 constexpr long long kNotedWorthTheWait = 1000;
 constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
 // The filling's steps: orders read, and keys written, in one transaction.
