@@ -98,14 +98,39 @@ Reader& reader()
 int firstTryMs = kFirstTryMs;
 thread_local FirstTry* firstTry = nullptr;
 
+// Whether a wait here calls the window: on its thread, outside a watched read.
+bool onWatchedThread() { return std::this_thread::get_id() == watchedThread && watcher.during && !readRunning; }
+
 // The checks of a read that is to be watched, but for the reader connection itself.
 bool watchable(sqlite3* programHandle)
 {
-    return std::this_thread::get_id() == watchedThread && watcher.during && !readRunning && programHandle &&
-           reader().program == programHandle && sqlite3_get_autocommit(programHandle);
+    return onWatchedThread() && programHandle && reader().program == programHandle && sqlite3_get_autocommit(programHandle);
 }
 
 int elapsedMs() { return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - scope.start).count()); }
+
+// While the watched thread waits, what the window does starts no watched read of its own.
+struct ReadRunning {
+    bool was = readRunning;
+    explicit ReadRunning(bool on) { readRunning = readRunning || on; }
+    ~ReadRunning() { readRunning = was; }
+};
+
+// Waits until waitSome (which waits at most the time it is given) answers that the work is done, or
+// until passes. Watched, the window is called at once and then every 20 ms (it paints, shows the wait
+// sheet, may stop the wait). False when the work was not done in time or the scope was stopped.
+bool waitUntil(const std::function<bool(std::chrono::milliseconds)>& waitSome, Clock::time_point until, bool watched)
+{
+    for (auto every = std::chrono::milliseconds(0);; every = std::chrono::milliseconds(20)) {
+        if (scope.stopped) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        if (waitSome(std::min(left, watched ? every : left))) return true;
+        if (!watched) continue;
+        scope.watched = true;
+        if (watcher.during(elapsedMs())) scope.stopped = true;
+    }
+}
 
 }  // namespace
 
@@ -223,7 +248,7 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
     if (!watchable(programHandle)) return false;
     if (!r.db && !r.openNow()) return false;
     Scope outer;
-    readRunning = true;
+    const ReadRunning running(true);
     r.stop = false;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -232,48 +257,26 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
     }
     r.wake.notify_all();
     // The window is called at once: a read handed over after its first try has kept it waiting already.
-    for (auto every = std::chrono::milliseconds(0);; every = std::chrono::milliseconds(20)) {
-        {
-            std::unique_lock<std::mutex> lock(r.mutex);
-            if (r.wake.wait_for(lock, every, [&r] { return r.done; })) break;
-        }
-        if (scope.stopped) continue;
-        scope.watched = true;
-        if (watcher.during(elapsedMs())) {
-            scope.stopped = true;
-            r.stop = true;
-            sqlite3_interrupt(r.db);
-        }
+    auto done = [&r](std::chrono::milliseconds most) {
+        std::unique_lock<std::mutex> lock(r.mutex);
+        return r.wake.wait_for(lock, most, [&r] { return r.done; });
+    };
+    if (!waitUntil(done, Clock::time_point::max(), true)) {
+        // Stopped by the operator: the reader's statement ends at once, and is waited for.
+        r.stop = true;
+        sqlite3_interrupt(r.db);
+        std::unique_lock<std::mutex> lock(r.mutex);
+        r.wake.wait(lock, [&r] { return r.done; });
     }
-    readRunning = false;
     return true;
 }
 
-}  // namespace longread
-
-namespace longread {
-
 bool waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit)
 {
-    const auto until = Clock::now() + limit;
-    const bool watched = std::this_thread::get_id() == watchedThread && watcher.during && !readRunning;
+    const bool watched = onWatchedThread();
     Scope outer;
-    // What the window does meanwhile starts no watched read of its own, as during a read.
-    struct Running {
-        bool was = readRunning;
-        Running(bool on) { readRunning = readRunning || on; }
-        ~Running() { readRunning = was; }
-    } running(watched);
-    for (auto every = std::chrono::milliseconds(0);;) {
-        if (scope.stopped) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0) return false;
-        if (waitSome(std::min(left, watched ? every : left))) return true;
-        if (!watched) continue;
-        every = std::chrono::milliseconds(20);
-        scope.watched = true;
-        if (watcher.during(elapsedMs())) scope.stopped = true;
-    }
+    const ReadRunning running(watched);
+    return waitUntil(waitSome, Clock::now() + limit, watched);
 }
 
 }  // namespace longread
