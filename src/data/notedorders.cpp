@@ -1,6 +1,7 @@
 #include "data/notedorders.h"
 
 #include "platform/gbktext.h"
+#include "platform/sqliteinteger.h"
 #include "platform/substringkeys.h"
 
 #include <sqlite3.h>
@@ -16,16 +17,6 @@ namespace {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// A statement's single number, or nothing when it fails.
-std::optional<long long> firstNumber(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    std::optional<long long> value;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return value;
-}
-
 }  // namespace
 
 std::shared_ptr<const NotedOrders> NotedOrders::read(sqlite3* db, long long atMost)
@@ -34,25 +25,21 @@ std::shared_ptr<const NotedOrders> NotedOrders::read(sqlite3* db, long long atMo
     auto noted = std::make_shared<NotedOrders>();
     // One read: the notes, the schema and the orders' texts as of the same moment.
     if (!exec(db, "begin")) return nullptr;
-    bool ok = true;
-    const std::optional<long long> count = firstNumber(db, "select count(*) from main.wxsj_substrings_changed");
-    ok = count && *count > 0 && *count <= atMost;
     sqlite3_stmt* st = nullptr;
-    if (ok) {
-        ok = sqlite3_prepare_v2(db, "select N, ID from main.wxsj_substrings_changed", -1, &st, nullptr) == SQLITE_OK;
-        int rc = SQLITE_DONE;
-        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-            noted->lastNote_ = std::max(noted->lastNote_, sqlite3_column_int64(st, 0));
-            noted->ids_.push_back(sqlite3_column_int64(st, 1));
-        }
-        ok = ok && rc == SQLITE_DONE;
-        sqlite3_finalize(st);
-        st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select N, ID from main.wxsj_substrings_changed", -1, &st, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        noted->lastNote_ = std::max(noted->lastNote_, sqlite3_column_int64(st, 0));
+        noted->ids_.push_back(sqlite3_column_int64(st, 1));
+        ok = static_cast<long long>(noted->ids_.size()) <= atMost;
     }
-    const std::optional<long long> schema = ok ? firstNumber(db, "select schema_version from pragma_schema_version") : std::nullopt;
-    ok = ok && schema.has_value();
+    ok = ok && rc == SQLITE_DONE && !noted->ids_.empty();
+    sqlite3_finalize(st);
+    st = nullptr;
+    const long long schema = ok ? platform::sqliteInteger(db, "select schema_version from pragma_schema_version", -1) : -1;
+    ok = ok && schema >= 0;
     if (ok) {
-        noted->schemaVersion_ = *schema;
+        noted->schemaVersion_ = schema;
         std::vector<long long>& ids = noted->ids_;
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

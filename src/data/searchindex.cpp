@@ -522,23 +522,20 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
     }
     if (characters < kShortestFragment) return {};
     const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
-    std::string ranges;
+    std::string ranges, tags;
     for (const std::string& c : columns) {
         if (!isIndexedColumn(c)) return {};
         const std::string upper = platform::upperAsciiGbk(c);
         char tag = 0;
         for (const IndexedColumn& ic : kColumns)
             if (upper == ic.name) tag = ic.tag;
+        tags += tag;
         // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
         const std::string low = std::string(1, tag) + key;
         // Qualified, so that a count sees that they name no column of a table the list joins.
         ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
                   " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
     }
-    std::string tags;
-    for (const std::string& c : columns)
-        for (const IndexedColumn& ic : kColumns)
-            if (platform::upperAsciiGbk(c) == ic.name) tags += ic.tag;
     return ranges + notedCandidates(tags, fragment);
 }
 
