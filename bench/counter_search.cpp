@@ -238,7 +238,7 @@ int main(int argc, char** argv)
     // reference side, are added to it once.
     double listSeconds = -1;
     const fs::path indexed = shopdata::indexedShopDatabase(orders, listSeconds);
-    const fs::path copy = indexed.parent_path().parent_path() / "search" / "kv_data.wdb";
+    const fs::path copy = shopdata::searchShopDatabase(indexed);
     double searchIndexSeconds = -1;
     if (!fs::exists(copy)) {
         fs::create_directories(copy.parent_path());

@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     // The shop with its substring index, as the counter's benchmark made it; this run changes a copy.
     double listSeconds = -1;
     const fs::path indexed = shopdata::indexedShopDatabase(orders, listSeconds);
-    const fs::path searchCopy = indexed.parent_path().parent_path() / "search" / "kv_data.wdb";
+    const fs::path searchCopy = shopdata::searchShopDatabase(indexed);
     if (!fs::exists(searchCopy)) {
         std::fprintf(stderr, "run bench_counter_search with the same orders first: it adds the substring index\n");
         return 1;

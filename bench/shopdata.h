@@ -355,4 +355,8 @@ inline std::string indexedShopDatabase(long orders, double& upgradeSeconds)
     return indexed.string();
 }
 
+// Where bench_counter_search keeps its copy of the indexed shop with the substring index
+// (benchdata/shop<N>/search), which the catching-up benchmark copies in turn.
+inline fs::path searchShopDatabase(const fs::path& indexed) { return indexed.parent_path().parent_path() / "search" / "kv_data.wdb"; }
+
 }  // namespace shopdata
