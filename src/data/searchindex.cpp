@@ -498,7 +498,9 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     // One range of the notes' key, so that the notes the reading covers are never read.
     std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) when " +
                       std::to_string(held->schemaVersion()) + " then " + std::to_string(held->lastNote()) + " else -1 end";
-    for (std::size_t i = 0; i < ids->size(); ++i) sql += (i ? ", (" : " union all values (") + std::to_string((*ids)[i]) + ")";
+    // A select rather than a bare VALUES, which would take no ORDER BY or LIMIT a caller puts after it.
+    for (std::size_t i = 0; i < ids->size(); ++i) sql += (i ? ", (" : " union all select column1 from (values (") + std::to_string((*ids)[i]) + ")";
+    if (!ids->empty()) sql += ")";
     return sql;
 }
 

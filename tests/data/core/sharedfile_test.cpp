@@ -614,6 +614,8 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
     }
     // Every note would give 3,000 candidates and more.
     EXPECT_LT(candidateRows(phones[0], "00000123"), 20);
+    // The list's choice of its way through a date range reads them with a LIMIT after them.
+    EXPECT_EQ("1", dbConnection.query("select count(*) C from (" + searchindex::candidateIds(phones[0], "00000123") + " limit 5)").get(1).get("C"));
     EXPECT_LT(candidateRows(names, "Customer 1499"), 20);
 
     // Changed after the reading: a noted order and one the index holds.
