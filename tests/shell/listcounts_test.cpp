@@ -7,6 +7,7 @@
 #include "admin/operationlog.h"
 #include "customers/complaintlist.h"
 #include "data/queryrewrite.h"
+#include "data/searchindex.h"
 #include "finance/dailyincomeexpense.h"
 #include "finance/openingbalance.h"
 #include "finance/receivablespayables.h"
@@ -140,6 +141,9 @@ protected:
     {
         for (const Statement& s : statements) {
             SCOPED_TRACE(s.name + ": " + s.sql);
+            // The search index catches up beside the lists (each search asks it to), and the sqlite3
+            // program, which waits for no lock, reads when it is done.
+            searchindex::waitForBackgroundCatchUp();
             const long long rows = rowsBySqliteProgram(s.sql);
             EXPECT_EQ(rows, dbConnection.countRows(s.sql)) << sqlrewrite::countQuery(s.sql);
             EXPECT_EQ("", dbConnection.getLastError());
