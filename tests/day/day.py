@@ -101,16 +101,20 @@ class Day:
 
     def settle(self):
         """Until the program has handled the input sent so far (see Hands.settle)."""
-        wid = self.main.wid if self.main else self.hands.wait_window("^%s$" % PROGRAM)
-        self.hands.settle(wid)
+        self.hands.settle(self.main.wid if self.main else self.login_window()[0])
+
+    def login_window(self):
+        """The login window (its id and geometry): titled with the program's name, as the main
+        window and the wait sheet are, and smaller than the main window."""
+        return wait_for("the login window", lambda: [w for w in self.hands.framed_windows("^%s$" % PROGRAM, 400, 300)
+                                                      if w[1][2] <= 1000][-1:], 30)[0]
 
     def relogin(self, operator=ADMIN, password=ADMIN_PASSWORD):
         """The login window of a started program, then its main window."""
         login(self, operator, password)
         self.password = password
-        main = wait_for("the main window", lambda: [m for m in self.hands.windows("^%s$" % PROGRAM)
-                                                      if (self.hands.geometry(m) or (0, 0, 0, 0))[2] > 1000], 30)
-        self.main = Win(self, main[0], self.hands.geometry(main[0]), PROGRAM)
+        wid, geometry = wait_for("the main window", lambda: self.hands.framed_windows("^%s$" % PROGRAM, 1001), 30)[0]
+        self.main = Win(self, wid, geometry, PROGRAM)
         self.settle()
 
     def snapshot(self):
@@ -234,7 +238,9 @@ class Win:
 # The steps. Positions are client positions in each window as its design places the controls.
 
 def login(day, operator=ADMIN, password=ADMIN_PASSWORD):
-    w = day.window(PROGRAM)
+    wid = day.login_window()[0]
+    day.hands.settle(wid)
+    w = Win(day, wid, wait_for("the login window's place", lambda: day.hands.geometry(wid), 5), PROGRAM)
     # The login button is grey while the database opens and blue once it is usable.
     wait_for("the login button to be usable", lambda: day.hands.pixels_near(
         w.wid, 170, 210, 150, 20, (7, 121, 205)) > 500, 30)
@@ -370,8 +376,9 @@ def pick_from_dropdown(day, win, button, row):
     """Opens a field's drop-down by its button and clicks a row of the list under the field (row 0
     is the empty choice)."""
     win.click(*button)
-    left, top, _, _ = popup_geometry(day)
+    # The click handled first: a loaded machine may take longer than the look below allows.
     day.settle()
+    left, top, _, _ = popup_geometry(day)
     day.shot("dropdown")
     day.hands.click(left + 30, top + int(9 + row * 17.5))
     day.settle()
@@ -398,8 +405,8 @@ def pick_today(day, win, button):
             day.settle()
         today = datetime.date.today()
         win.click(*button)
-        left, top, _, _ = popup_geometry(day)
         day.settle()
+        left, top, _, _ = popup_geometry(day)
     index = (today.replace(day=1).weekday() + 1) % 7 + today.day - 1  # weeks start on Sunday
     row, col = 2 + index // 7, index % 7
     day.shot("calendar")
