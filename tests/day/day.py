@@ -105,15 +105,23 @@ class Day:
 
     def login_window(self):
         """The login window (its id and geometry): titled with the program's name, as the main
-        window and the wait sheet are, and smaller than the main window."""
-        return wait_for("the login window", lambda: [w for w in self.hands.framed_windows("^%s$" % PROGRAM, 400, 300)
-                                                      if w[1][2] <= 1000][-1:], 30)[0]
+        window is, and smaller."""
+        return wait_for("the login window", lambda: self.program_windows(lambda w, h: w <= 1000 and h >= 300), 30)[-1]
+
+    def program_windows(self, size):
+        """The visible windows titled with the program's name whose size (width, height) passes."""
+        found = []
+        for wid in self.hands.windows("^%s$" % PROGRAM):
+            g = self.hands.geometry(wid)
+            if g and size(g[2], g[3]):
+                found.append((wid, g))
+        return found
 
     def relogin(self, operator=ADMIN, password=ADMIN_PASSWORD):
         """The login window of a started program, then its main window."""
         login(self, operator, password)
         self.password = password
-        wid, geometry = wait_for("the main window", lambda: self.hands.framed_windows("^%s$" % PROGRAM, 1001), 30)[0]
+        wid, geometry = wait_for("the main window", lambda: self.program_windows(lambda w, h: w > 1000), 30)[0]
         self.main = Win(self, wid, geometry, PROGRAM)
         self.settle()
 
@@ -124,6 +132,9 @@ class Day:
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait(5)
+            # Until the X server has let the ended program's windows go: the search for the next
+            # program's login window could take the old main window, which then goes under its ping.
+            wait_for("the ended program's windows to go", lambda: not self.hands.windows("^%s$" % PROGRAM), 10)
 
     def close(self):
         self.stop()
@@ -375,10 +386,7 @@ def step_goods(day):
 def pick_from_dropdown(day, win, button, row):
     """Opens a field's drop-down by its button and clicks a row of the list under the field (row 0
     is the empty choice)."""
-    win.click(*button)
-    # The click handled first: a loaded machine may take longer than the look below allows.
-    day.settle()
-    left, top, _, _ = popup_geometry(day)
+    left, top, _, _ = open_popup(day, win, button)
     day.shot("dropdown")
     day.hands.click(left + 30, top + int(9 + row * 17.5))
     day.settle()
@@ -395,6 +403,26 @@ def popup_geometry(day):
     return wait_for("the field's pop-up", find, 5)
 
 
+def open_popup(day, win, button):
+    """Clicks a field's button and returns its pop-up's geometry. The pointer reaches the button
+    before it presses, as type_at's does; and the click is handled before the pop-up is looked for.
+    A pop-up that did not come is clicked for once more, as an operator would, and said in the
+    day's output with a screenshot: twice in some ten runs the first click opened nothing, the
+    cause not found."""
+    for attempt in (1, 2):
+        day.hands.hover(win.left + button[0], win.top + button[1])
+        day.settle()
+        win.click(*button)
+        day.settle()
+        try:
+            return popup_geometry(day)
+        except StepFailed:
+            if attempt == 2:
+                raise
+            day.shot("popup-missed")
+            print("  the field's pop-up did not open at the first click on (%d, %d); clicked once more" % button)
+
+
 def pick_today(day, win, button):
     """Opens a date field's calendar by its button and clicks today's day: the program's today, read
     around the opening, again if a day ended meanwhile."""
@@ -404,9 +432,7 @@ def pick_today(day, win, button):
             day.hands.key("Escape")
             day.settle()
         today = datetime.date.today()
-        win.click(*button)
-        day.settle()
-        left, top, _, _ = popup_geometry(day)
+        left, top, _, _ = open_popup(day, win, button)
     index = (today.replace(day=1).weekday() + 1) % 7 + today.day - 1  # weeks start on Sunday
     row, col = 2 + index // 7, index % 7
     day.shot("calendar")

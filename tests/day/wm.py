@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 os.environ["DAY_SCREEN"] = "1366x768"  # read by the day when it starts its X server
 import day as d  # noqa: E402
-from xsession import StepFailed, property_words, stop_process, wait_for  # noqa: E402
+from xsession import StepFailed, stop_process, wait_for  # noqa: E402
 
 # A laptop's desktop: a panel along the bottom edge and one along the right (edge, thickness).
 PANELS = [("bottom", 30), ("right", 36)]
@@ -29,6 +29,15 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 """
+
+
+def property_words(x, wid, name):
+    """A 32-bit property of a window as a list of numbers (empty when it is not set)."""
+    reply = x.request(struct.pack("<BBHIIIII", 20, 0, 6, wid, x.atom(name), 0, 0, 16))
+    if not reply or reply[1] != 32:
+        return []
+    count = struct.unpack("<I", reply[16:20])[0]
+    return list(struct.unpack("<%dI" % count, reply[32:32 + 4 * count]))
 
 
 def sync(x, what):
@@ -203,9 +212,8 @@ def run(day, wm):
     # A contact reminder long due: the notice window slides in once the main window is up.
     day.sql("INSERT INTO tctx (KID, DJID, NR, TXRQ) VALUES ('khlx', '1', '回访王先生', '2000-01-01 08:00')")
     day.start()
-    login_window = day.login_window()[0]
-    managed(day, login_window)
-    within_area(day, wm, login_window, "the login window", seen)
+    login_window = win(day, d.PROGRAM)
+    within_area(day, wm, login_window.wid, "the login window", seen)
     day.relogin()
     main_window = day.main.wid
     wait_for("the main window maximised", lambda: maximised(day, main_window), 10)

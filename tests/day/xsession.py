@@ -257,23 +257,6 @@ class XConnection:
         return reply[32:32 + size].decode("utf-8", errors="replace")
 
 
-def property_words(x, wid, name):
-    """A 32-bit property of a window as a list of numbers (empty when it is not set)."""
-    reply = x.request(struct.pack("<BBHIIIII", 20, 0, 6, wid, x.atom(name), 0, 0, 16))
-    if not reply or reply[1] != 32:
-        return []
-    count = struct.unpack("<I", reply[16:20])[0]
-    return list(struct.unpack("<%dI" % count, reply[32:32 + 4 * count]))
-
-
-def framed(x, wid):
-    """Whether the window asks for a frame. The wait sheet asks for none, and the program titles it
-    with its own name, as it does its login and main windows: a driver that looks for those by title
-    alone now and then takes the sheet, which closes under its ping."""
-    hints = property_words(x, wid, "_MOTIF_WM_HINTS")
-    return not (len(hints) >= 3 and hints[0] & 2 and hints[2] == 0)
-
-
 def send_close_request(display, wid):
     """What a title bar's close box sends: a WM_DELETE_WINDOW client message. There is no window
     manager to send it, and xdotool of this Debian has no command for it, so it goes over the X
@@ -322,16 +305,6 @@ class Hands:
         """Visible top-level windows whose title matches name (a regular expression)."""
         out = self.run("search", "--onlyvisible", "--name", name, check=False)
         return [int(w) for w in out.split()]
-
-    def framed_windows(self, name, min_width=0, min_height=0):
-        """Visible top-level windows whose title matches name, that ask for a frame and are at least
-        this large, each with its place and size."""
-        found = []
-        for wid in self.windows(name):
-            g = self.geometry(wid)
-            if g and g[2] >= min_width and g[3] >= min_height and framed(self.connection(), wid):
-                found.append((wid, g))
-        return found
 
     def geometry(self, wid):
         out = self.run("getwindowgeometry", "--shell", str(wid), check=False)
