@@ -52,7 +52,8 @@ std::shared_ptr<const NotedOrders> NotedOrders::read(sqlite3* db, long long atMo
             const int rc = sqlite3_step(st);
             // A deleted order is held with no text: nothing finds it.
             if (rc == SQLITE_ROW)
-                for (int c = 0; c < 3; ++c) noted->add(c, sqlite3_column_text(st, c), sqlite3_column_bytes(st, c), static_cast<std::uint32_t>(i));
+                for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+                    noted->add(c, sqlite3_column_text(st, c), sqlite3_column_bytes(st, c), static_cast<std::uint32_t>(i));
             ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
             sqlite3_reset(st);
         }
@@ -102,7 +103,7 @@ std::optional<std::vector<long long>> NotedOrders::holding(const std::string& ta
     std::vector<std::uint32_t> found;
     for (char tag : tags) {
         int column = -1;
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < static_cast<int>(std::size(substringkeys::kColumns)); ++c)
             if (substringkeys::kColumns[c].tag == tag) column = c;
         if (column < 0) return std::nullopt;
         const Column& c = columns_[column];

@@ -5,8 +5,11 @@
 // half a second). The read holds every note then in the file, up to lastNote(): a note's N is never
 // given twice, so the notes above it are all that changed since, and an order it holds that changed
 // again has such a note.
+#include "platform/substringkeys.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +49,7 @@ private:
     long long lastNote_ = 0;
     long long schemaVersion_ = 0;
     std::vector<long long> ids_;
-    Column columns_[3];
+    Column columns_[std::size(substringkeys::kColumns)];
 };
 
 }  // namespace searchindex

@@ -199,6 +199,25 @@ std::string hexOf(const std::string& bytes)
     return hex;
 }
 
+// The notes' first and last numbers and the file's schema version, as one statement finds them;
+// nothing when the file cannot be read now (a lock held elsewhere).
+struct NotesLook {
+    long long first = 0, last = 0, schema = -1;
+};
+std::optional<NotesLook> lookAtNotes(sqlite3* db)
+{
+    // Two key look-ups: one select of both aggregates reads every note.
+    sqlite3_stmt* st = nullptr;
+    std::optional<NotesLook> look;
+    if (sqlite3_prepare_v2(db, "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
+                           "(select schema_version from pragma_schema_version)",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        look = NotesLook{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+    sqlite3_finalize(st);
+    return look;
+}
+
 // The catching up on a thread of its own. Its connection opens at its first run and closes when it
 // stops; between runs it holds no lock.
 class Background {
@@ -351,11 +370,10 @@ private:
     // the others as they are.
     void readNoted()
     {
-        const long long last = platform::sqliteInteger(db_, "select max(N) from main.wxsj_substrings_changed", -1);
-        const long long schema = platform::sqliteInteger(db_, "select schema_version from pragma_schema_version", -1);
+        const std::optional<NotesLook> look = lookAtNotes(db_);
         std::shared_ptr<const NotedOrders> held = noted();
-        const bool current = held && last - held->lastNote() <= kNotedWorthTheWait && held->schemaVersion() == schema;
-        std::shared_ptr<const NotedOrders> read = current || last < 0 || schema < 0 ? nullptr : NotedOrders::read(db_, kNotedHeldAtMost);
+        const bool current = held && look && look->last - held->lastNote() <= kNotedWorthTheWait && held->schemaVersion() == look->schema;
+        std::shared_ptr<const NotedOrders> read = current || !look || look->last <= 0 ? nullptr : NotedOrders::read(db_, kNotedHeldAtMost);
         std::lock_guard<std::mutex> lock(mutex_);
         if (read) noted_ = read;
         ++readings_;
@@ -462,33 +480,22 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     const std::string everyNote = " union all select c.ID from wxsj_substrings_changed c";
     // A look at the notes, to know whether the background's reading is worth a wait; when another
     // connection's lock keeps it from looking, what the background holds serves as it is.
-    bool looked = false;
-    long long first = 0, last = 0, schema = -1;
+    std::optional<NotesLook> look;
     {
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         sqlite3* db = programDatabase.handle();
         // Inside a transaction the statement may see the orders as they were before the background read them.
         if (!db || !sqlite3_get_autocommit(db)) return everyNote;
         const NoLockWait quick;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
-                               "(select schema_version from pragma_schema_version)",
-                               -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            looked = true;
-            first = sqlite3_column_int64(st, 0);
-            last = sqlite3_column_int64(st, 1);
-            schema = sqlite3_column_int64(st, 2);
-        }
-        sqlite3_finalize(st);
+        look = lookAtNotes(db);
     }
-    if (looked && last <= 0) return everyNote;  // nothing noted
+    if (look && look->last <= 0) return everyNote;  // nothing noted
     std::shared_ptr<const NotedOrders> held = background().noted();
-    if (looked) {
-        const bool usable = held && held->schemaVersion() == schema;
-        const long long left = last - (usable ? std::max(held->lastNote(), first - 1) : first - 1);
+    if (look) {
+        const bool usable = held && held->schemaVersion() == look->schema;
+        const long long left = look->last - (usable ? std::max(held->lastNote(), look->first - 1) : look->first - 1);
         // After another program's batch: read by the background in a moment, rather than here order by order.
-        if (left > kNotedWorthTheWait && last - first < kNotedHeldAtMost) held = background().awaitNoted(last, schema);
+        if (left > kNotedWorthTheWait && look->last - look->first < kNotedHeldAtMost) held = background().awaitNoted(look->last, look->schema);
     }
     if (!held) return everyNote;
     const std::optional<std::vector<long long>> ids = held->holding(tags, fragment, kNotedInStatementAtMost);
