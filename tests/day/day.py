@@ -166,9 +166,9 @@ class Day:
         self.stored.append("%02d %s" % (self.step_no, text))
 
     # --- windows and input ---
-    def window(self, title, timeout=20.0):
-        """A visible window whose title is exactly title, and its geometry."""
-        wid = self.hands.wait_window("^%s$" % title, timeout)
+    def window(self, title, timeout=20.0, wid=None):
+        """A visible window whose title is exactly title (the one given, when wid is), and its geometry."""
+        wid = wid or self.hands.wait_window("^%s$" % title, timeout)
         # Its place once the program has shown and placed it: a busy machine maps a window a while
         # before the program moves it over its owner and lays it out.
         self.hands.settle(wid)
@@ -249,9 +249,7 @@ class Win:
 # The steps. Positions are client positions in each window as its design places the controls.
 
 def login(day, operator=ADMIN, password=ADMIN_PASSWORD):
-    wid = day.login_window()[0]
-    day.hands.settle(wid)
-    w = Win(day, wid, wait_for("the login window's place", lambda: day.hands.geometry(wid), 5), PROGRAM)
+    w = day.window(PROGRAM, wid=day.login_window()[0])
     # The login button is grey while the database opens and blue once it is usable.
     wait_for("the login button to be usable", lambda: day.hands.pixels_near(
         w.wid, 170, 210, 150, 20, (7, 121, 205)) > 500, 30)

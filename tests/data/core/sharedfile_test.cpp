@@ -589,7 +589,7 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
                                     "insert into wxsj (KID, KHXM, YDDH) select '1', 'Customer ' || i, '1370000' || printf('%04d', i) from n; "
                                     "update wxsj set YDDH = '1360000' || printf('%04d', ID - 2) where ID > 2;"));
     ASSERT_EQ("3000", testsupport::sqlite3Says(file, "select count(*) from wxsj_substrings_changed"));
-    const std::vector<std::vector<std::string>> phones = {{"GDDH", "YDDH"}};
+    const std::vector<std::string> phones = {"GDDH", "YDDH"};
     const std::vector<std::string> names = {"KHXM"};
     struct Case {
         std::vector<std::string> columns;
@@ -597,10 +597,10 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
         std::size_t listed;
     };
     const Case cases[] = {
-        {phones[0], "00000123", 1},  // a new phone
-        {phones[0], "13700001", 0},  // an old phone, gone
-        {phones[0], "0000012", 11},  // 12, and 120 to 129
-        {phones[0], "3812345", 1},   // an order the index holds
+        {phones, "00000123", 1},  // a new phone
+        {phones, "13700001", 0},  // an old phone, gone
+        {phones, "0000012", 11},  // 12, and 120 to 129
+        {phones, "3812345", 1},   // an order the index holds
         {names, "CUSTOMER 77", 11},  // 77, 770 to 779, in any case
         {names, "张三丰", 1},
     };
@@ -613,20 +613,20 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
         EXPECT_EQ(scanned(c.columns, c.fragment), ids);
     }
     // Every note would give 3,000 candidates and more.
-    EXPECT_LT(candidateRows(phones[0], "00000123"), 20);
+    EXPECT_LT(candidateRows(phones, "00000123"), 20);
     // The list's choice of its way through a date range reads them with a LIMIT after them.
-    EXPECT_EQ("1", dbConnection.query("select count(*) C from (" + searchindex::candidateIds(phones[0], "00000123") + " limit 5)").get(1).get("C"));
+    EXPECT_EQ("1", dbConnection.query("select count(*) C from (" + searchindex::candidateIds(phones, "00000123") + " limit 5)").get(1).get("C"));
     EXPECT_LT(candidateRows(names, "Customer 1499"), 20);
 
     // Changed after the reading: a noted order and one the index holds.
     ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set YDDH = '15577778888' where ID = 500; update wxsj set YDDH = '15577778889' where ID = 2"));
     bool indexed = false;
-    EXPECT_EQ((std::vector<std::string>{"2", "500"}), found(phones[0], "5577778", indexed));
-    EXPECT_EQ(std::vector<std::string>{}, found(phones[0], "13600000498", indexed));
+    EXPECT_EQ((std::vector<std::string>{"2", "500"}), found(phones, "5577778", indexed));
+    EXPECT_EQ(std::vector<std::string>{}, found(phones, "13600000498", indexed));
 
     // Between the search's choice and its statement another program makes the notes table anew, its
     // numbers starting again: the order it changes first is noted below the numbers read.
-    const std::string condition = searchindex::candidates(phones[0], "6600000");
+    const std::string condition = searchindex::candidates(phones, "6600000");
     ASSERT_FALSE(condition.empty());
     ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM from wxsj_substrings_changed order by N; "
                                     "drop table wxsj_substrings_changed; "
@@ -639,7 +639,7 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
     for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + condition + "(GDDH like '%6600000%' or YDDH like '%6600000%')"))
         ids.push_back(r.get("ID"));
     EXPECT_EQ(std::vector<std::string>{"1"}, ids);
-    EXPECT_EQ(std::vector<std::string>{"1"}, found(phones[0], "6600000", indexed));
+    EXPECT_EQ(std::vector<std::string>{"1"}, found(phones, "6600000", indexed));
 }
 
 // An earlier version's notes table gave a note's number again once the table was empty; the next
