@@ -90,7 +90,6 @@ std::vector<std::string> rowCells(int tab, const RecordRow& row)
                 receivable ? std::string() : shown, row.get("ID")};
     }
     default:
-        if (row.view("BH") == "1002") return {};
         return {row.get("BH"), row.get("MC"), row.get("SL"), row.get("ID")};
     }
 }

@@ -19,8 +19,8 @@ std::string searchSql(int tab, const std::string& text, bool restrictToStore, co
 std::string searchHint(int tab);
 // The captions and widths of the tab's grid columns, the hidden ID last.
 void gridColumns(int tab, std::vector<std::string>& captions, std::vector<int>& widths);
-// The grid cells of a result row, the item's ID last; none for the bank root "1002" on the
-// accounts tab, which is not listed.
+// The grid cells of a result row, the item's ID last. Every row the search counts is listed: the
+// bank root 1002 like the cash root 1001.
 std::vector<std::string> rowCells(int tab, const RecordRow& row);
 // The list column the editor writes the posted figure into: the part's quantity (6), the
 // receivable (4) or payable (5) by its sign, the account's amount (2).

@@ -78,7 +78,6 @@ void OpeningBalanceListForm::fillOpeningBalances(int page)
     const int tab = tabs.currentItem();
     for (const RecordRow& row : pager.rows()) {
         const std::vector<std::string> cells = opening::rowCells(tab, row);
-        if (cells.empty()) continue;
         const int r = listwindow::appendGridRow(grid);
         for (std::size_t c = 0; c < cells.size(); ++c) grid.setCellText(r, static_cast<int>(c), cells[c]);
     }

@@ -76,7 +76,7 @@ TEST_F(OpeningWindowsTest, PartsTabListsAPartOncePerWarehouseAndLeavesRetiredOne
     f->close();
 }
 
-TEST_F(OpeningWindowsTest, PartnersTabSplitsTheBalanceAndTheAccountsTabSkipsTheBankRoot)
+TEST_F(OpeningWindowsTest, PartnersTabSplitsTheBalance)
 {
     auto f = openList();
     clickTab(f->tabs, 1);
@@ -88,12 +88,30 @@ TEST_F(OpeningWindowsTest, PartnersTabSplitsTheBalanceAndTheAccountsTabSkipsTheB
     EXPECT_EQ(0, rowOf(*f, "DW-33"));
     // The partner's own store decides, not that of its qc row (2).
     EXPECT_GT(rowOf(*f, "DW-34"), 0);
+    f->close();
+}
 
+// Every account the count holds is a row: the bank root 1002 as the cash root 1001, also found by
+// its name, and it takes an opening amount like any account.
+TEST_F(OpeningWindowsTest, TheAccountsTabShowsEveryRowItCountsTheBankRootToo)
+{
+    auto f = openList();
     clickTab(f->tabs, 2);
-    EXPECT_EQ((std::vector<std::string>{"1001", "1001001", "1002001"}), column(f->grid, 0));
+    EXPECT_EQ((std::vector<std::string>{"1001", "1001001", "1002", "1002001"}), column(f->grid, 0));
     EXPECT_EQ("500.0", f->grid.cellText(2, 2));
-    // The count still holds the bank root that is not shown.
-    EXPECT_NE(std::string::npos, f->pagerBar.content().find("4")) << f->pagerBar.content();
+    EXPECT_NE(std::string::npos, f->pagerBar.content().find("共[4]条")) << f->pagerBar.content();
+
+    search(*f, "银行");
+    EXPECT_EQ((std::vector<std::string>{"1002"}), column(f->grid, 0));
+    EXPECT_NE(std::string::npos, f->pagerBar.content().find("共[1]条")) << f->pagerBar.content();
+    editRow(*f, 1, [&](OpeningBalanceEditForm& e) {
+        typeInto(e.amountBox, "1200");
+        clickButton(e.okButton);
+        EXPECT_FALSE(e.loaded());
+    });
+    EXPECT_EQ("1200", f->grid.cellText(1, 2));
+    EXPECT_EQ("1200.0|1200.0", sqliteTool("select q.SL, s.JE from qc q join kjkm k on k.ID = q.ZHID join sfkmx s on s.ZHID = q.ZHID "
+                                          "where k.BH = '1002' and s.KID = '25'"));
     f->close();
 }
 
