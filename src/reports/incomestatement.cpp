@@ -185,9 +185,9 @@ std::vector<Line> statementLines(const Figures& f)
     // The sales figures are net of returns and keep their sign: returns above the sales lower the profit.
     const double income = fabs(f.repairIncome) + f.salesIncome + fabs(f.complaintPenalties) + fabs(f.reworkPenalties) +
                           fabs(f.dailyIncome);
-    // The payroll is paid net of the complaint penalties, which stand as income above: the wages
-    // are shown gross, so that a penalty counts once in the profit.
-    const double wages = fabs(f.payrollExpense) + fabs(f.complaintPenalties);
+    // The payroll is paid net of the penalties charged to staff, complaints and reworks alike, which
+    // stand as income above: the wages are shown gross, so that a penalty counts once in the profit.
+    const double wages = fabs(f.payrollExpense) + fabs(f.complaintPenalties) + fabs(f.reworkPenalties);
     const double expense = fabs(f.repairPartsCost) + fabs(f.repairOtherCost) + wages + f.salesPartsCost + fabs(f.dailyExpense);
     const double signedIncome = f.repairIncome + f.salesIncome + f.complaintPenalties + f.reworkPenalties + f.dailyIncome;
     return {

@@ -99,6 +99,8 @@ struct Line {
 };
 // The thirteen lines of the statement, top to bottom.
 std::vector<Line> statementLines(const Figures& f);
+// The line under them that says how 员工工资支出 is counted.
+inline constexpr const char* kWagesNote = "注：工资支出含工资中扣除的两项员工罚款";
 // Two decimals, half away from zero (with 1e-12 slack), at most 13 significant digits, no
 // thousands separators: 1234.5 -> "1234.50", 2.005 -> "2.01".
 std::string amountText(double value);

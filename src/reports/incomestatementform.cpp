@@ -166,11 +166,12 @@ void IncomeStatementForm::sumIncomeStatementAmounts(const std::string& start, co
 void IncomeStatementForm::renderIncomeStatement()
 {
     const std::vector<incomestatement::Line> lines = incomestatement::statementLines(incomestatement::incomeStatementFigures);
-    int row = refillGridRows(高级表格1, static_cast<int>(lines.size()));
+    int row = refillGridRows(高级表格1, static_cast<int>(lines.size()) + 1);
     for (const incomestatement::Line& line : lines) {
         高级表格1.setRowTexts(row, 0, {std::to_string(row), line.caption, line.amount, line.code});
         ++row;
     }
+    高级表格1.setRowTexts(row, 0, {"", incomestatement::kWagesNote, "", ""});
     for (int r = 0; r < 高级表格1.rowCount(); ++r)
         for (int c = 0; c < 高级表格1.colCount(); ++c) 高级表格1.setCellTextColour(r, c, kBlue);
     // A year's figures run past the design's 75 pixels: 金额 takes its longest figure, 名称 the rest.

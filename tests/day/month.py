@@ -640,7 +640,7 @@ def statement_figures(day, today):
     penalty = {k: total("SELECT total(CHHJ) FROM ts w WHERE KID='%s' AND %s" % (k, within)) for k in ("35", "36")}
     f = {"安装维修收入": by_kind["1"], "销售收入": by_kind["3"], "投诉员工罚款": penalty["35"],
          "多次维修员工罚款": penalty["36"], "日常收入": by_kind["7"], "维修配件成本": cost_of["1"], "维修其它支出": other,
-         "销售配件成本": cost_of["3"], "员工工资支出": by_kind["39"] + penalty["35"], "日常支出": by_kind["21"]}
+         "销售配件成本": cost_of["3"], "员工工资支出": by_kind["39"] + penalty["35"] + penalty["36"], "日常支出": by_kind["21"]}
     f["收入类"] = sum(f[k] for k in ("安装维修收入", "销售收入", "投诉员工罚款", "多次维修员工罚款", "日常收入"))
     f["支出类"] = sum(f[k] for k in ("维修配件成本", "维修其它支出", "销售配件成本", "员工工资支出", "日常支出"))
     f["利润"] = f["收入类"] - f["支出类"]

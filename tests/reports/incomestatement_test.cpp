@@ -137,22 +137,27 @@ TEST(IncomeStatementLines, ThirteenLinesWithCodesMagnitudesAndTheProfitRule)
     EXPECT_EQ("-15.50", incomestatement::statementLines(loss)[12].amount);
 }
 
-TEST(IncomeStatementLines, AComplaintPenaltyTheWagesWerePaidNetOfCountsOnceInTheProfit)
+TEST(IncomeStatementLines, EitherKindOfStaffPenaltyTheWagesWerePaidNetOfCountsOnceInTheProfit)
 {
-    // Income 400, wages 300 paid after a penalty of 30 was kept back from them: the shop made 100.
-    Figures f;
-    f.repairIncome = 400;
-    f.payrollExpense = 300;
-    f.complaintPenalties = 30;
-    const std::vector<incomestatement::Line> lines = incomestatement::statementLines(f);
-    EXPECT_EQ("30.00", lines[3].amount);
-    EXPECT_EQ("430.00", lines[0].amount);
-    EXPECT_EQ("330.00", lines[10].amount) << "the wages gross of the penalty";
-    EXPECT_EQ("330.00", lines[6].amount);
-    EXPECT_EQ("100.00", lines[12].amount);
-    // A rework penalty is no part of the wages: it stays income.
-    f.reworkPenalties = 15;
-    EXPECT_EQ("115.00", incomestatement::statementLines(f)[12].amount);
+    // Income 400, wages 300 paid after penalties were kept back from them: the shop made 100,
+    // whichever kind the penalty was.
+    struct Case {
+        double complaint, rework;
+        const char* income;
+        const char* wages;
+    };
+    for (const Case& c : {Case{30, 0, "430.00", "330.00"}, Case{0, 15, "415.00", "315.00"}, Case{30, 15, "445.00", "345.00"}}) {
+        Figures f;
+        f.repairIncome = 400;
+        f.payrollExpense = 300;
+        f.complaintPenalties = c.complaint;
+        f.reworkPenalties = c.rework;
+        const std::vector<incomestatement::Line> lines = incomestatement::statementLines(f);
+        EXPECT_EQ(c.income, lines[0].amount) << c.complaint << "/" << c.rework;
+        EXPECT_EQ(c.wages, lines[10].amount) << "the wages gross of the penalties";
+        EXPECT_EQ(c.wages, lines[6].amount);
+        EXPECT_EQ("100.00", lines[12].amount) << c.complaint << "/" << c.rework;
+    }
 }
 
 TEST_F(IncomeStatementFiguresTest, FiguresEqualTheSumsSqliteComputesByEachDateColumnAndStore)

@@ -33,7 +33,13 @@ protected:
         forms::pumpEvents();
         return f;
     }
-    static std::vector<std::string> amounts(const IncomeStatementForm& f) { return column(f.高级表格1, 2); }
+    // The amounts of the thirteen numbered lines; the note under them has none.
+    static std::vector<std::string> amounts(const IncomeStatementForm& f)
+    {
+        std::vector<std::string> cells = column(f.高级表格1, 2);
+        cells.resize(std::min<std::size_t>(cells.size(), 13));
+        return cells;
+    }
     static void refresh(IncomeStatementForm& f) { clickButton(f.刷新经营状况); }
     static void showMonth(IncomeStatementForm& f, const std::string& year, const std::string& month)
     {
@@ -64,9 +70,9 @@ protected:
         const std::string out = sqliteTool(
             f + " select printf('%.2f', ri+si+cp+rw+di), printf('%.2f', abs(ri)), printf('%.2f', abs(si)),"
                 " printf('%.2f', abs(cp)), printf('%.2f', abs(rw)), printf('%.2f', abs(di)),"
-                " printf('%.2f', abs(rp)+abs(ro)+abs(pe)+abs(cp)+abs(sp)+abs(de)), printf('%.2f', abs(rp)), printf('%.2f', abs(ro)),"
-                " printf('%.2f', abs(sp)), printf('%.2f', abs(pe)+abs(cp)), printf('%.2f', abs(de)),"
-                " printf('%.2f', abs(ri)+abs(si)+abs(rw)+abs(di)-abs(rp)-abs(ro)-abs(pe)-abs(sp)-abs(de)) from f");
+                " printf('%.2f', abs(rp)+abs(ro)+abs(pe)+abs(cp)+abs(rw)+abs(sp)+abs(de)), printf('%.2f', abs(rp)), printf('%.2f', abs(ro)),"
+                " printf('%.2f', abs(sp)), printf('%.2f', abs(pe)+abs(cp)+abs(rw)), printf('%.2f', abs(de)),"
+                " printf('%.2f', abs(ri)+abs(si)+abs(di)-abs(rp)-abs(ro)-abs(pe)-abs(sp)-abs(de)) from f");
         std::vector<std::string> cells;
         std::size_t at = 0;
         for (std::size_t bar; (bar = out.find('|', at)) != std::string::npos; at = bar + 1) cells.push_back(out.substr(at, bar - at));
@@ -88,16 +94,17 @@ TEST_F(IncomeStatementFormTest, FirstOpeningWritesTheKeyAndShowsTheDayInBlue)
     EXPECT_EQ("接机日期", f->标签6.text());
     EXPECT_EQ("2026-12-14", statementPeriodStart);
     EXPECT_EQ("2026-12-14 23:59", statementPeriodEnd);
-    ASSERT_EQ(14, f->高级表格1.rowCount());
+    ASSERT_EQ(15, f->高级表格1.rowCount());
     EXPECT_EQ(std::vector<std::string>(13, "0.00"), amounts(*f));
-    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}),
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", ""}),
               column(f->高级表格1, 0));
+    EXPECT_EQ((std::vector<std::string>{"", "注：工资支出含工资中扣除的两项员工罚款", "", ""}), row(f->高级表格1, 14));
     EXPECT_EQ((std::vector<std::string>{"编号", "名称", "金额", ""}), row(f->高级表格1, 0));
     EXPECT_EQ(80, f->高级表格1.columnWidth(0));
     EXPECT_EQ(462 - 40 - 80 - 75, f->高级表格1.columnWidth(1));
     EXPECT_EQ(75, f->高级表格1.columnWidth(2));
     EXPECT_EQ(0, f->高级表格1.columnWidth(3));
-    for (int r = 0; r < 14; ++r)
+    for (int r = 0; r < 15; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(0xFF0000, f->高级表格1.cellTextColour(r, c)) << r << "," << c;
 }
 
@@ -112,7 +119,7 @@ TEST_F(IncomeStatementFormTest, EveryTabsPeriodAndEveryLineEqualToSqlite)
     EXPECT_EQ("1250.25", amounts(*f)[1]);
     // A second refresh replaces the lines.
     refresh(*f);
-    EXPECT_EQ(14, f->高级表格1.rowCount());
+    EXPECT_EQ(15, f->高级表格1.rowCount());
     EXPECT_EQ(expected, amounts(*f));
 
     const std::vector<std::tuple<std::string, std::string, std::string>> months = {
@@ -212,6 +219,27 @@ TEST_F(IncomeStatementFormTest, ChosenStoreCountsItsOwnDocumentsAndPenalties)
     h->close();
 }
 
+// A month with a payroll paid net of one complaint penalty and one rework penalty: both stand as
+// income and both are in the wages, so the profit is the payroll's, and the note says so.
+TEST_F(IncomeStatementFormTest, BothKindsOfStaffPenaltyCountInTheWagesAlike)
+{
+    run("insert into wxsj (ID, KID, BH, RQ, HJJE, QTF, MDID) values (401, '39', 'GZ-401', '2027-03-31 18:00', 300, 0, '1')");
+    run("insert into ts (ID, KID, RQ, CHHJ, MDID) values (41, '35', '2027-03-05 10:00', 30, '1'), "
+        "(42, '36', '2027-03-06 10:00', 15, '1')");
+    auto f = openStatement();
+    showMonth(*f, "2027", "3");
+    const std::vector<std::string> shown = amounts(*f);
+    EXPECT_EQ(linesBySqlite("RQ", ""), shown);
+    EXPECT_EQ("30.00", shown[3]);
+    EXPECT_EQ("15.00", shown[4]);
+    EXPECT_EQ("45.00", shown[0]);
+    EXPECT_EQ("345.00", shown[10]) << "the payroll and both penalties kept back from it";
+    EXPECT_EQ("345.00", shown[6]);
+    EXPECT_EQ("-300.00", shown[12]);
+    EXPECT_EQ("注：工资支出含工资中扣除的两项员工罚款", f->高级表格1.cellText(14, 1));
+    f->close();
+}
+
 TEST_F(IncomeStatementFormTest, OnlyLinesOfAKnownSubjectOpenTheDetail)
 {
     registerReportWindows();
@@ -269,7 +297,7 @@ TEST_F(IncomeStatementFormTest, AYearsFiguresShowWholeInTheAmountColumn)
     auto f = openStatement();
     showMonth(*f, "2026", "12");
     const forms::EGrid& g = f->高级表格1;
-    ASSERT_EQ(14, g.rowCount());
+    ASSERT_EQ(15, g.rowCount());
     EXPECT_EQ(0u, g.cellText(1, 2).find("1238")) << "eight digits before the point: " << g.cellText(1, 2);
     for (int r = 1; r < g.rowCount(); ++r) EXPECT_GE(g.columnWidth(2), g.cellTextWidth(r, 2)) << r << ": " << g.cellText(r, 2);
     // 名称 gives way; the columns still fill the grid as at the design size.
