@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/money.h"
 #include "common/pagerbar.h"
@@ -70,7 +71,7 @@ void StockLedgerForm::queryStockLedger()
     std::string warehouseName;
     if (readNumber(ledgerWarehouseId) > 0) warehouseName = masterTables.getWarehouse(ledgerWarehouseId).get("MC");
     const StockLedgerQuery q = stockLedgerQuery(ledgerPartId, ledgerWarehouseKind, ledgerWarehouseId, dateConditionStart,
-                                                dateConditionEnd, &part, warehouseName);
+                                                dateConditionEnd, &part, warehouseName, visibleWarehouseCondition("kfsj.ID"));
     setCaption(q.caption);
     标签1.setText(q.label);
     ledgerPageQuery.setSql(q.sql);

@@ -8,6 +8,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/money.h"
@@ -142,7 +143,7 @@ void StockListPanel::search()
         fields.push_back({searchHeader.getFieldKey(i), searchHeader.getFieldText(i), searchHeader.getFieldId(i)});
     const forms::ComboBox* combo = displayCombo.get();
     pageQuery.setPageSize(listPageSize);
-    pageQuery.setSql(stockSearchStatement(storeKind, fields, combo ? combo->currentIndex() : 0));
+    pageQuery.setSql(stockSearchStatement(storeKind, fields, combo ? combo->currentIndex() : 0, visibleWarehouseCondition("kfsj.ID")));
     fillList(0);
 }
 
@@ -228,7 +229,7 @@ void StockListPanel::showDistribution()
     list->setVisible(!list->visible());
     if (!list->visible()) return;
     list->clear();
-    const RecordList rows = documentTables.queryList(stockDistributionStatement(partId, storeKind));
+    const RecordList rows = documentTables.queryList(stockDistributionStatement(partId, storeKind, visibleWarehouseCondition("kfsj.ID")));
     for (long long i = 1; i <= rows.count(); ++i) {
         const int item = list->addItem(rows.at(i).get("MC"));
         list->setItemText(item, 1, rows.at(i).get("Qty"));

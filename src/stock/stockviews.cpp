@@ -57,9 +57,9 @@ std::string categoryCode(const std::string& id)
 }
 
 std::string stockSearchStatement(const std::string& storeKind, const std::vector<StockSearchField>& fields,
-                                 int displayIndex)
+                                 int displayIndex, const std::string& warehouses)
 {
-    std::string where = " where pjsj.XS <> '真' and kfsj.SX1 =" + quoteSql(storeKind);
+    std::string where = " where pjsj.XS <> '真' and kfsj.SX1 =" + quoteSql(storeKind) + warehouses;
     for (const StockSearchField& f : fields) {
         if (f.key == "KFID") {
             if (readNumber(f.id) > 0) where += " and pjkc.kfid=" + quoteSql(f.id);
@@ -122,15 +122,15 @@ std::string stockTotalsCells(bool bookStock, double newParts, double oldParts, d
     return cells;
 }
 
-std::string stockDistributionStatement(const std::string& partId, const std::string& storeKind)
+std::string stockDistributionStatement(const std::string& partId, const std::string& storeKind, const std::string& warehouses)
 {
     return " select kfsj.MC,sum(pjkc.Qty) as Qty from pjkc join kfsj on pjkc.KFID=kfsj.ID WHERE pjkc.PJID =" +
-           quoteSql(partId) + " and kfsj.SX1 =" + quoteSql(storeKind) + " and kfsj.SX2 ='0' group by pjkc.KFID";
+           quoteSql(partId) + " and kfsj.SX1 =" + quoteSql(storeKind) + " and kfsj.SX2 ='0'" + warehouses + " group by pjkc.KFID";
 }
 
 StockLedgerQuery stockLedgerQuery(const std::string& partId, int warehouseKind, const std::string& warehouseId,
                                   const std::string& start, const std::string& end, const RecordRow* part,
-                                  const std::string& warehouseName)
+                                  const std::string& warehouseName, const std::string& warehouses)
 {
     StockLedgerQuery q;
     q.caption = "库存流水帐";
@@ -160,7 +160,7 @@ StockLedgerQuery stockLedgerQuery(const std::string& partId, int warehouseKind, 
             "djid,wxmx.DWID AS DWID,wxmx.TYGID AS TYGID ,wxmx.SM,klb.MC as kmc,khsj.MC as khmc from (((wxmx join kfsj "
             "on wxmx.KFID = kfsj.ID) join klb on wxmx.KID=klb.ID) left join khsj on wxmx.DWID=khsj.ID) where wxmx.RQ >= " +
             quoteSql(start) + " and wxmx.RQ <= " + quoteSql(end) + " and PJID= " + quoteSql(partId) + " and SL<> '0'" +
-            warehouseCondition + kindCondition + " order by wxmx.RQ,wxmx.ID desc";
+            warehouseCondition + kindCondition + warehouses + " order by wxmx.RQ,wxmx.ID desc";
     return q;
 }
 

@@ -18,8 +18,9 @@ struct StockSearchField {
 // The statement of a stock search: one row per part not retired, its stock summed over the
 // warehouses of the store kind ("0" company, "1" staff); displayIndex 1 only a zero new-part sum,
 // 2 only a non-zero one, any other all.
+// warehouses bounds the warehouses summed (visibleWarehouseCondition on "kfsj.ID", storefilter.h).
 std::string stockSearchStatement(const std::string& storeKind, const std::vector<StockSearchField>& fields,
-                                 int displayIndex);
+                                 int displayIndex, const std::string& warehouses = {});
 // The eight-digit code a category ID is matched by in LBBM.
 std::string categoryCode(const std::string& id);
 
@@ -34,7 +35,9 @@ std::string withPagerCells(const std::string& pagerHtml, const std::string& cell
 std::string stockTotalsCells(bool bookStock, double newParts, double oldParts, double amount);
 
 // The per-warehouse distribution of one part over the new-part warehouses of the store kind.
-std::string stockDistributionStatement(const std::string& partId, const std::string& storeKind);
+std::string stockDistributionStatement(const std::string& partId, const std::string& storeKind,
+                                       const std::string& warehouses = {});
+
 
 // The stock ledger of one part: the statement, the window's caption and the condition label.
 struct StockLedgerQuery {
@@ -46,7 +49,7 @@ struct StockLedgerQuery {
 // ID is not a number above zero.
 StockLedgerQuery stockLedgerQuery(const std::string& partId, int warehouseKind, const std::string& warehouseId,
                                   const std::string& start, const std::string& end, const RecordRow* part,
-                                  const std::string& warehouseName);
+                                  const std::string& warehouseName, const std::string& warehouses = {});
 
 // The cells of one ledger row, columns 1 to 9 (warehouse to the source "djid|KID"), and its signed
 // quantity for the page's net total.

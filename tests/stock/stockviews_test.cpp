@@ -468,6 +468,81 @@ TEST_F(StockLedgerTest, OldPartLedgerFromTheMenuAndStaffLedger)
     EXPECT_EQ(std::vector<std::string>{"张师傅库|采购入库|3|||2026-03-07|张师傅库|领用|D1007|9001"}, seen.rows);
 }
 
+// A branch clerk without 总仓's right (9111) sees only the warehouses he may use, in every stock
+// view: the book list and its totals, the distribution and the ledger; the repairers' stores of
+// his own store only, unless he may see every store (90012). Sums as sqlite3 reads them.
+TEST_F(StockLedgerTest, AClerkSeesOnlyTheWarehousesHeMayUse)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '分店')");
+    run("insert into ygsj (ID, BH, MC, MDID) values (60, 'YG-60', '张师傅', '1'), (61, 'YG-61', '李师傅', '2')");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (5, 'KF-5', '李师傅库', '1', '0', '假', '61')");
+    run("update kfsj set SXYGID = '60' where ID = 3");
+    stock(21, 4, 2, 0, 6);
+    stock(24, 5, 4, 0, 2);
+    run("delete from sysinfo where BH = '库存按钮'");
+    run("insert into sysinfo (BH, SZ) values ('库存按钮', '{\"H\":{\"fbqk\":{\"c\":\"分布情况\",\"w\":80,\"t\":0,\"i\":1}}}')");
+    // The clerk's session, given back for the tests after this one.
+    const std::shared_ptr<void> restore(nullptr, [id = currentOperatorId, store = currentStoreId](void*) {
+        currentOperatorId = id;
+        currentStoreId = store;
+    });
+    currentOperatorId = "8";
+    currentOperatorRow.clear();
+    currentOperatorRow.set("ID", "8");
+    currentStoreId = "2";
+    struct Case {
+        const char* rights;
+        std::vector<std::string> book;  // part codes
+        const char* warehouses;         // those sqlite3 sums for the totals
+        std::vector<double> staff;      // the repairers' stores' quantities
+    };
+    const Case cases[] = {
+        {"#0000=1#", {"PJ-0001", "PJ-0002", "PJ-0003"}, "'1','2','4'", {11}},
+        {"#0000=1#9111=0#9112=0#90012=0#", {"PJ-0001", "PJ-0002"}, "'4'", {4}},
+        {"#0000=1#9111=0#9112=0#90012=0#9115=0#", {"PJ-0001", "PJ-0002"}, "'4'", {}},
+        {"#0000=1#9111=0#9112=0#", {"PJ-0001", "PJ-0002"}, "'4'", {11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        currentOperatorRow.set("QX", c.rights);
+        BookStockForm f;
+        f.load();
+        f.panel.setPriceMode("jgfs_cb");
+        searchClick(f);
+        EXPECT_EQ(sorted(c.book), sorted(column(f.高级表格1, 2)));
+        const std::string sums = sqliteTool(std::string("select printf('新件合计：%.2f</td><td>旧件合计：%.2f</td><td>金额合计：%.2f', "
+                                                        "total(Qty), total(JJSL), total(Qty * Price)) from pjkc join pjsj on pjsj.ID = pjkc.PJID "
+                                                        "where pjsj.XS <> '真' and pjkc.KFID in (") + c.warehouses + ")");
+        EXPECT_NE(std::string::npos, f.简单超文本框1.content().find(sums)) << sums << "\n" << f.简单超文本框1.content();
+        StaffStockForm staff;
+        staff.load();
+        std::vector<double> held;
+        for (const std::string& q : column(staff.高级表格1, 8)) held.push_back(readNumber(q));
+        EXPECT_EQ(c.staff, held);
+    }
+
+    currentOperatorRow.set("QX", "#0000=1#9111=0#9112=0#90012=0#");
+    BookStockForm f;
+    f.load();
+    const int row = listwindow::findRowById(f.高级表格1, "20");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(0, readNumber(f.高级表格1.cellText(row, 8))) << "总仓's 5 are not his";
+    forms::SuperBtn* distribution = barButton(f, "fbqk");
+    ASSERT_NE(nullptr, distribution);
+    f.高级表格1.setFocusCell(row, 2);
+    testsupport::click(distribution->widget());
+    forms::pumpEvents();
+    ASSERT_EQ(1, f.超级列表框1.count());
+    EXPECT_EQ("分仓", f.超级列表框1.itemCaption(0));
+    // The ledger of all his warehouses: 总仓's lines are not there.
+    LedgerSeen seen;
+    confirmRange("2026-03-01", "2026-03-31");
+    watchLedger(seen);
+    testsupport::doubleClickCell(f.高级表格1, row, 2);
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"分仓|采购入库|1|||2026-03-31|分仓||D1003|9001"}, seen.rows);
+}
+
 TEST_F(StockLedgerTest, HeaderClicksSortAlternately)
 {
     ledgerPartId = "20";

@@ -67,6 +67,37 @@ std::string operatorPartnerStoreCondition(std::string_view column)
     return partnerStoreCondition(column, currentStoreId, partnersHeldToOwnStore());
 }
 
+std::string staffStoreCondition(std::string_view column, std::string_view documentStore)
+{
+    if (!partnersHeldToOwnStore()) return {};
+    const std::string store = isStoreId(documentStore) ? platform::trimBlanks(documentStore) : platform::trimBlanks(currentStoreId);
+    return " and " + std::string(column) + "=" + quoteSql(store);
+}
+
+std::string visibleWarehouseCondition(const std::string& column)
+{
+    const std::optional<std::string> store = listedStore(operatorStoreScope(), std::string_view());
+    const RecordList rows = genericTables.queryList(
+        "select kfsj.ID as ID, kfsj.SX1 as SX1, ygsj.MDID as MDID from kfsj left join ygsj on ygsj.ID = kfsj.SXYGID");
+    // Warehouses that could not be read are none the operator may see.
+    if (!genericTables.getLastError().empty()) return " and 1 = 0";
+    std::string shown;
+    bool every = true;
+    for (const RecordRow& row : rows) {
+        const std::string id = row.get("ID");
+        // A repairer's store is his store's: held like that store's documents.
+        const bool storeSeen =
+            row.view("SX1") != "1" || !store || (!store->empty() && platform::trimBlanks(row.get("MDID")) == *store);
+        if (!storeSeen || !checkModuleRight("911" + id)) {
+            every = false;
+            continue;
+        }
+        shown += (shown.empty() ? "" : ",") + quoteSql(id);
+    }
+    if (every) return {};
+    return shown.empty() ? std::string(" and 1 = 0") : " and " + column + " in (" + shown + ")";
+}
+
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)
 {
     const std::optional<int> own =

@@ -39,6 +39,17 @@ std::string partnerStoreCondition(std::string_view column, std::string_view stor
 // The operator's: partnerStoreCondition with currentStoreId and partnersHeldToOwnStore().
 std::string operatorPartnerStoreCondition(std::string_view column = "MDID");
 
+// Staff are shared between the stores as partners are, by right 5225: an operator of a store
+// without it is offered, in a document's staff boxes and pickers, the staff of the document's
+// store (his own for a document that has none yet). " and <column>='store'", else "".
+std::string staffStoreCondition(std::string_view column, std::string_view documentStore);
+
+// The warehouses a stock view shows the operator, as a condition on the column that holds a
+// warehouse's ID: those his rights 911 + ID allow, and a repairer's own store only when the
+// repairer belongs to a store whose rows he may see (right 90012, else his own store). "" when
+// he may see every warehouse.
+std::string visibleWarehouseCondition(const std::string& column);
+
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope);

@@ -68,7 +68,7 @@ std::string partsStatement(const PickerSearchInputs& in)
     if (in.extraColumn == "库存数量" || in.extraColumn == "旧件库存") {
         return "select   pjsj.BH as BH ,pjsj.PJCB,pjsj.MC as MC ,pjsj.XH as XH ,sum(pjkc.Qty) as qty , sum(pjkc.JJSL) as jjsl ,  "
                "pjsj.ID as ID from ((pjkc INNER JOIN pjsj on pjkc.pjid =pjsj.id )  left join kfsj on kfsj.id =pjkc.kfid)" +
-               w + " group by pjsj.id" +
+               w + in.warehouses + " group by pjsj.id" +
                (in.extraColumn == "旧件库存" ? " having sum(pjkc.JJSL) <> 0" : " having sum(pjkc.qty) <> 0");
     }
     return "select  pjsj.BH as BH,pjsj.PJCB ,pjsj.MC as MC ,pjsj.XH as XH ,XSJ as  qty , pjsj.ID as ID  from pjsj" + w +
@@ -180,6 +180,9 @@ void searchPickerList(PickerForm& form, int page)
 
     const PickerMode mode = pickerModeOf(form.tag);
     in.allStores = !partnersHeldToOwnStore();
+    // The stock shown is that of the warehouses the operator may see.
+    if (mode == PickerMode::Parts && (in.extraColumn == "库存数量" || in.extraColumn == "旧件库存"))
+        in.warehouses = visibleWarehouseCondition("kfsj.ID");
     const std::string sql = pickerStatement(mode, form.tag, in);
 
     static const std::vector<std::string> kStoreKinds{"公司库", "员工库"};
