@@ -6,6 +6,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/quickadd.h"
@@ -43,12 +44,6 @@ constexpr int kFieldCount = static_cast<int>(sizeof kOrderFields / sizeof kOrder
 constexpr int kPenaltyColumn = 4;
 constexpr const char* kNoDateTime = "0000-00-00 00:00";
 constexpr const char* kUnsavedOrderQuestion = "返修新工单未保存，是否继续保存返修信息？";
-
-void selectById(forms::ComboBox& box, const std::string& id)
-{
-    for (int i = 0; i < box.count(); ++i)
-        if (std::to_string(box.itemData(i)) == id) return box.setCurrentIndex(i);
-}
 
 std::string selectedId(const forms::ComboBox& box)
 {
@@ -171,9 +166,6 @@ void ComplaintForm::initComplaintForm()
     holdToColumn(组合框类别, "ts", "LB", 标签类别.text());
     complaintKindCaption = isRework ? "返修单" : "投述单";
     appendAddNewEntry(组合框类别);
-    genericTables.fillCombo("ygsj", 组合框受理人, "MC", "YWY='真' and XS<>'真'");
-    genericTables.fillCombo("ygsj", 组合框处理人员, "MC", "YWY='真' and XS<>'真'");
-    组合框处理人员.setCurrentIndex(-1);
 
     if (engine::isPositiveId(complaintId)) {
         complaintRecord = documentTables.findComplaint(" where ID =" + quoteSql(complaintId));
@@ -192,8 +184,13 @@ void ComplaintForm::initComplaintForm()
     编辑框反映内容.setText(complaintRecord.get("FYNR"));
     编辑框处理方法.setText(complaintRecord.get("CLFF"));
     编辑框处理日期.setText(complaintRecord.get("CLRQ").empty() ? kNoDateTime : complaintRecord.get("CLRQ"));
-    selectById(组合框受理人, complaintRecord.get("YGID"));
-    selectById(组合框处理人员, complaintRecord.get("CLYGID"));
+    // The staff of the complaint's store; a stored one of another store is still shown.
+    const std::string staff = "YWY='真' and XS<>'真'" + staffStoreCondition("MDID", complaintRecord.get("MDID"));
+    genericTables.fillCombo("ygsj", 组合框受理人, "MC", staff);
+    genericTables.fillCombo("ygsj", 组合框处理人员, "MC", staff);
+    组合框处理人员.setCurrentIndex(-1);
+    selectComboRecordById(组合框受理人, complaintRecord.get("YGID"), "ygsj");
+    selectComboRecordById(组合框处理人员, complaintRecord.get("CLYGID"), "ygsj");
     setCaption(complaintKindCaption + "   制单：" + complaintRecord.get("ZDYG"));
     repeatRepairNote = complaintRecord.get("BZ");
     标签备注.setText(repeatRepairNote);

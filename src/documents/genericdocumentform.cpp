@@ -385,7 +385,7 @@ void GenericDocumentForm::recomputeDocumentTotals()
 // The picker or editor of the current header field, by its key and type.
 bool GenericDocumentForm::pickHeaderField(const std::string& searchText, int keyCode)
 {
-    return openFieldPicker(doc.fieldPanel, searchText, keyCode, 编辑框1);
+    return openFieldPicker(doc.fieldPanel, searchText, keyCode, 编辑框1, documentStaffFilter(doc.fieldPanel, doc.header.get("MDID")));
 }
 
 int GenericDocumentForm::onHeaderEditorKeyDown(int keyCode, int /*shift*/)

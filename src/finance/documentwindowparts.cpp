@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include "common/dialogs/messagebox.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -113,6 +114,11 @@ void toggleSaveHabit(forms::Menu& menu, const char* key)
     const bool ticked = !menu.checked(kSaveHabitItem);
     menu.setChecked(kSaveHabitItem, ticked);
     platform::writePrivateProfileString("保存新增", key, ticked ? "真" : "假", sysIniPath);
+}
+
+std::string handlerCondition(const RecordRow& header)
+{
+    return "YWY='真' and XS<>'真'" + staffStoreCondition("MDID", header.view("MDID"));
 }
 
 void selectMethod(forms::ComboBox& box, const std::string& method)

@@ -52,6 +52,11 @@ extern const char* const kSaveHabitItem;
 void startNewOrClose(forms::Window& window, const char* habitKey, const std::function<void()>& startNew);
 inline constexpr const char* kSavedText = "数据保存成功！";
 
+// The condition (without "where") of the salesmen a document's handler box offers: those of the
+// document's store as staffStoreCondition says. A stored handler of another store is still shown
+// by selectComboRecordById.
+std::string handlerCondition(const RecordRow& header);
+
 // Selects the first entry of the box whose text begins with the method (none when none does).
 void selectMethod(forms::ComboBox& box, const std::string& method);
 

@@ -160,7 +160,6 @@ void IncomeExpenseForm::initIncomeExpenseForm()
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
 
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
-    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'");
     往来单位组合框.clear();
     masterTables.fillCustomerList(往来单位组合框, " where DWLX=" + quoteSql(incomeExpenseKind.get("MC")) + " and XS <> '真'");
     const std::string kindId = incomeExpenseKind.get("ID");
@@ -193,7 +192,9 @@ void IncomeExpenseForm::appendEmptyRow()
 void IncomeExpenseForm::loadIncomeExpenseDocument()
 {
     const RecordRow& header = incomeExpenseHeader;
-    for (forms::ComboBox* box : {&往来单位组合框, &经手人组合框, &帐户组合框}) box->setCurrentIndex(-1);
+    for (forms::ComboBox* box : {&往来单位组合框, &帐户组合框}) box->setCurrentIndex(-1);
+    masterTables.fillEmployeeList(经手人组合框, " where " + moneydoc::handlerCondition(header));
+    经手人组合框.setCurrentIndex(-1);
     单号编辑框.setText(header.get("BH"));
     日期框.setValue(platform::textToDateTime(header.get("RQ")));
     selectComboRecordById(往来单位组合框, header.get("DWID"), "khsj");

@@ -162,7 +162,6 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, settlement::kColumnCount - 1, true);
 
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
-    genericTables.fillCombo("ygsj", 经手人组合框, "MC", "YWY='真' and XS<>'真'");
     genericTables.fillCombo("jcxx", 结算方式组合框, "MC", "LBBM = '3040'");
     genericTables.fillCombo("ztk", 工单状态组合框, "MC", "ID >= '5' and ID <> '9' and MC <> ''");
     moneydoc::selectMethod(工单状态组合框, systemSettings.getSettlementOrderState());
@@ -189,7 +188,10 @@ void ManufacturerSettlementForm::loadManufacturerSettlement()
     settlementHeader = engine::isPositiveId(settlementDocumentId) ? documentTables.getDocument(settlementDocumentId)
                                                                   : moneydoc::newHeader(settlementKind.get("ID"), std::string());
     const RecordRow& header = settlementHeader;
-    for (forms::ComboBox* box : {&往来单位组合框, &经手人组合框, &帐户组合框}) box->setCurrentIndex(-1);
+    for (forms::ComboBox* box : {&往来单位组合框, &帐户组合框}) box->setCurrentIndex(-1);
+    // The salesmen of the settlement's store, refilled for each settlement shown.
+    genericTables.fillCombo("ygsj", 经手人组合框, "MC", moneydoc::handlerCondition(header));
+    经手人组合框.setCurrentIndex(-1);
     单号编辑框.setText(header.get("BH"));
     日期框.setValue(platform::textToDateTime(header.get("RQ")));
     备注编辑框.setText(header.get("BZ"));

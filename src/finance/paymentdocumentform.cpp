@@ -172,7 +172,6 @@ void PaymentDocumentForm::initPaymentDocumentForm()
     标签8.setText(receipt ? "收款金额" : "付款金额");
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
     帐户组合框.setCurrentIndex(-1);
-    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'", engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
     const std::string kindId = paymentDocumentKind.get("ID");
     moneydoc::fillTemplates(打印组合框, kindId);
     masterTables.fillDictionaryEntryList(结算方式组合框, " where LBBM = '3040'");
@@ -195,6 +194,9 @@ void PaymentDocumentForm::loadPaymentDocument()
     单号编辑框.setText(header.get("BH"));
     日期框.setValue(platform::textToDateTime(header.get("RQ")));
     selectComboRecordById(组合框_往来单位_收付, header.get("DWID"), "khsj");
+    // The salesmen of the document's store, the operator first chosen.
+    masterTables.fillEmployeeList(经手人组合框, " where " + moneydoc::handlerCondition(header),
+                                  engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
     selectComboRecordById(经手人组合框, header.get("YGID"), "ygsj");
     selectComboRecordById(帐户组合框, header.get("ZHID"), "kjkm");
     收款金额编辑框.setText(header.get("HJJE").empty() ? std::string()

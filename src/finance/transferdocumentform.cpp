@@ -141,7 +141,6 @@ void TransferDocumentForm::initTransferDocumentForm()
     高级表格1.setReadOnly(0, 0, 高级表格1.rowCount() - 1, 2, true);
     菜单保存.setChecked(moneydoc::kSaveHabitItem, moneydoc::saveHabitOn("转账新增"));
 
-    masterTables.fillEmployeeList(经手人组合框, " where YWY='真' and XS<>'真'");
     const std::string kindId = transferKindRow.get("ID");
     moneydoc::fillTemplates(打印组合框, kindId);
     masterTables.fillAccountList(帐户组合框, " where (BH like '1001%' or BH like '1002%') and XS <> '真'");
@@ -171,6 +170,7 @@ void TransferDocumentForm::appendEmptyRow()
 void TransferDocumentForm::loadTransferDocument()
 {
     const RecordRow& header = transferHeader;
+    masterTables.fillEmployeeList(经手人组合框, " where " + moneydoc::handlerCondition(header));
     经手人组合框.setCurrentIndex(-1);
     帐户组合框.setCurrentIndex(-1);
     单号编辑框.setText(header.get("BH"));

@@ -4,6 +4,7 @@
 #include "common/dialogs/datesegment.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -79,11 +80,12 @@ DeliverySignOffForm::DeliverySignOffForm()
 void DeliverySignOffForm::initDeliverySignOffForm()
 {
     setupGridColumns(高级表格1, 22, 1, {40, 120, 200, 100, 60, 90, 0, 0}, {"行号", "编号", "货品名称", "型号", "单位", "开单数量", "", "id"});
-    genericTables.fillCombo("ygsj", 组合框签单员, "MC", "YWY ='真' and XS <>'真'", -1);
     // Read the clock afresh: before the main window's clock timer first runs, the last reading is
     // still the empty date.
     编辑框签收时间.setText(formatDate(getCurrentDateTime(), 2));
     signOffHeader = documentTables.getDocument(signOffDocumentId);
+    // The staff of the shipped document's store.
+    genericTables.fillCombo("ygsj", 组合框签单员, "MC", "YWY ='真' and XS <>'真'" + staffStoreCondition("MDID", signOffHeader.get("MDID")), -1);
     if (signOffHeader.get("HFJG") == "3" && showMessageBox("此单已签收，是否重新签收？", 4, "") != kMessageYes) {
         close();
         return;

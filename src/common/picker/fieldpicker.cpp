@@ -83,6 +83,13 @@ FieldSource fieldSourceOf(const std::string& key, const std::string& x, const st
     return {};
 }
 
+std::string documentStaffFilter(const FieldPanel& panel, const std::string& documentStore)
+{
+    const int i = panel.getCurrentField();
+    if (i < 1 || fieldSourceOf(panel.getFieldKey(i), {}, {}, {}, {}).table != "ygsj") return {};
+    return staffStoreCondition("MDID", documentStore);
+}
+
 std::string pickerConditionOf(std::string condition)
 {
     if (std::size_t at = condition.find("where"); at != std::string::npos) condition.replace(at, 5, "and");

@@ -25,6 +25,10 @@ extern const std::vector<DictionaryCategory> dictionaryCategories;
 bool openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCode, forms::EditBox& editor,
                      const std::string& extraFilter = std::string());
 
+// The extra filter of a document's current header field: for a staff field (业务员 and the like)
+// the staff of the document's store, as staffStoreCondition says; "" for any other field.
+std::string documentStaffFilter(const FieldPanel& panel, const std::string& documentStore);
+
 // The category code of the field key ("" when none), its caption into caption. With a list view,
 // appends every category to it (caption and code), whatever the key.
 std::string fillFieldOptions(const std::string& key, std::string& caption, forms::ListView* listView = nullptr);

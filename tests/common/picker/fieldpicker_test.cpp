@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <optional>
 #include "support/testsupport.h"
 
 
@@ -28,6 +29,9 @@ protected:
     paneltest::PanelWindow window;
     FieldPanel panel;
     std::string extra;
+    // Set: the panel is a document's header of this store, and its staff fields take its filter.
+    std::optional<std::string> documentStore;
+    std::string extraFilter() const { return documentStore ? documentStaffFilter(panel, *documentStore) : extra; }
 
     void SetUp() override
     {
@@ -49,12 +53,12 @@ protected:
         QApplication::setActiveWindow(window.widget());
         panel.attach(window.canvas, window.editor, kLayout);
         panel.addMessageHook(0x201, [this] {
-            openFieldPicker(panel, "", 0, window.editor, extra);
+            openFieldPicker(panel, "", 0, window.editor, extraFilter());
             return 0;
         });
         window.editor.on(forms::ev::KeyDown, [this](const forms::Event& e) {
             if (e.a != 13) return 1;
-            openFieldPicker(panel, window.editor.text(), 13, window.editor, extra);
+            openFieldPicker(panel, window.editor.text(), 13, window.editor, extraFilter());
             return 0;
         });
         panel.arrange(10, 10, 26, 2);
@@ -266,6 +270,46 @@ TEST_F(FieldPicker, TheDroppedDownPartnersAreThoseOfTheOperatorsStore)
             if (option != "=0") named.push_back(option.substr(0, option.find('=')));
         EXPECT_EQ(named, listed) << c.store << " " << c.rights;
     }
+    EXPECT_EQ(0u, messageCount());
+}
+
+// A document's 业务员 offers the staff of the document's store (the operator's for a new one) to an
+// operator of a store without 5225, in the picker and the drop-down alike; its other fields keep
+// their own rules.
+TEST_F(FieldPicker, ADocumentsStaffFieldOffersTheStaffOfItsStore)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '分店', '假')");
+    run("update ygsj set MDID = '1' where ID = 2");
+    run("insert into ygsj (ID, BH, MC, XS, YWY, MDID) values (20, '020', '李分', '假', '真', '2')");
+    currentOperatorRow.set("ID", "5");
+    currentStoreId = "2";
+    struct Case {
+        const char* rights;
+        const char* document;
+        std::vector<std::string> codes;
+    };
+    for (const Case& c : {Case{"#90012=1#5225=0#", "", {"020"}}, Case{"#90012=1#5225=0#", "1", {"002"}},
+                          Case{"#90012=1#5225=0#", "2", {"020"}}, Case{"#5225=1#", "2", {"002", "020"}}}) {
+        SCOPED_TRACE(std::string(c.rights) + " document of store " + c.document);
+        currentOperatorRow.set("QX", c.rights);
+        documentStore = c.document;
+        std::vector<std::string> listed;
+        whenPickerOpens([&](PickerForm& picker) { listed = column(picker, 1); });
+        clickButton("YGID");
+        EXPECT_EQ(c.codes, listed);
+        if (panel.isCalendarOpen()) panel.openCalendar(1);
+        panel.setFieldText(field("YGID"), "");
+        typeAndEnter("YGID", "李");
+        EXPECT_EQ(c.codes.size() + 1, optionTexts("YGID").size());
+        panel.openCalendar(1);
+    }
+    // Not a staff field: no store of staff on it.
+    documentStore = "1";
+    currentOperatorRow.set("QX", "#5225=1#");
+    panel.setFieldText(field("DWID"), "");
+    typeAndEnter("DWID", "张");
+    EXPECT_EQ((std::vector<std::string>{"=0", "张三家电=10", "张小四=11"}), optionTexts("DWID"));
+    documentStore.reset();
     EXPECT_EQ(0u, messageCount());
 }
 

@@ -36,7 +36,7 @@ protected:
         currentOperatorId = "7";
         currentStoreId = "1";
         systemSettings.setSettlementOrderState("已结");
-        run("insert into ygsj (ID, BH, MC, YWY, XS) values (7, 'YG-7', '王业务', '真', '假')");
+        run("insert into ygsj (ID, BH, MC, YWY, XS, MDID) values (7, 'YG-7', '王业务', '真', '假', '1')");
         run("insert into khsj (ID, BH, MC, YE, CJBZ) values (21, 'DW-21', '美的厂家', 0, '真'), (22, 'DW-22', '格力厂家', 0, '真')");
         // 101: inspection billed to the maker, other fee, two maker part lines and a customer one,
         // three maker service lines and a customer one (fees 20, 5, 50, 30); 102: inspection not

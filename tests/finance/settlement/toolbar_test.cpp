@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+
 namespace settlementtoolbar {
 
 using settlementwindow::SettlementTest;
@@ -292,6 +294,57 @@ TEST_F(SettlementToolbarTest, TheSalesmanTheOpenListShowsIsChosenAndASaveWithout
     testsupport::click(save, QPoint(5, 5));
     forms::pumpEvents();
     EXPECT_EQ("2", settlements());
+    f->close();
+}
+
+// Without right 5225 the 业务员 box offers the salesmen of the settlement's store: a branch clerk's
+// new settlement his branch's, a head-office operator who may see every store the branch's for the
+// branch's stored one, whose saved salesman of another store still shows. With 5225 every store's.
+TEST_F(SettlementToolbarTest, TheSalesmanBoxOffersTheSettlementsStoresStaff)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '分店')");
+    run("update ygsj set MDID = '2' where ID = 7");
+    run("insert into ygsj (ID, BH, MC, YWY, XS, MDID) values (70, 'YG-70', '总店师傅', '真', '假', '1'), "
+        "(71, 'YG-71', '分店业务', '真', '假', '2'), (72, 'YG-72', '分店停用', '真', '真', '2')");
+    run("insert into wxsj (ID, BH, KID, RQ, DWID, YGID, MDID, SH) values (160, 'CJ-160', '8', '2026-12-05 10:00', '21', '70', '2', '')");
+    const auto offered = [](const ManufacturerSettlementForm& f) {
+        std::vector<std::string> names;
+        for (int i = 0; i < f.经手人组合框.count(); ++i) names.push_back(f.经手人组合框.itemText(i));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    struct Case {
+        const char* who;
+        const char* rights;
+        const char* store;
+        const char* settlement;
+        std::vector<std::string> names;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"branch clerk, new", "#0000=1#5225=0#90012=0#", "2", "", {"分店业务", "王业务"}, ""},
+        {"branch clerk, stored", "#0000=1#5225=0#90012=0#", "2", "160", {"分店业务", "总店师傅", "王业务"}, "总店师傅"},
+        {"head office, the branch's", "#0000=1#5225=0#", "1", "160", {"分店业务", "总店师傅", "王业务"}, "总店师傅"},
+        {"head office, new", "#0000=1#5225=0#", "1", "", {"总店师傅"}, ""},
+        {"shared base information", "#0000=1#", "2", "", {"分店业务", "总店师傅", "王业务"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        currentOperatorRow.set("QX", c.rights);
+        currentStoreId = c.store;
+        auto f = open(c.settlement);
+        std::vector<std::string> names = c.names;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, offered(*f));
+        EXPECT_EQ(c.shown, f->经手人组合框.text());
+        f->close();
+    }
+    // Browsing from the stored one to a new settlement offers the branch's staff again.
+    currentOperatorRow.set("QX", "#0000=1#5225=0#90012=0#");
+    currentStoreId = "2";
+    auto f = open("160");
+    clickTag(*f, "xz");
+    EXPECT_EQ((std::vector<std::string>{"分店业务", "王业务"}), offered(*f));
     f->close();
 }
 
