@@ -554,6 +554,37 @@ TEST_F(PaymentWindowTest, BrowsingKeepsToTheStoresTheOperatorsListsShow)
     }
 }
 
+// Without right 5225 经手人 offers the salesmen of the document's store: the branch's to its clerk
+// for a new receipt (himself chosen), the branch's to a head-office operator for the branch's
+// stored one, whose saved handler of another store still shows.
+TEST_F(PaymentWindowTest, TheHandlerBoxOffersTheStaffOfTheDocumentsStore)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (2, 'MD-02', '分店')");
+    run("update ygsj set MDID = '1' where ID = 7");
+    run("insert into ygsj (ID, BH, MC, YWY, XS, MDID) values (8, 'YG-8', '分店经手', '真', '假', '2')");
+    run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ, YGID) values (300, 'SK-1', '4', '11', 5, '3', '2', '2026-12-10', '7')");
+    const auto offered = [](const PaymentDocumentForm& f) {
+        std::vector<std::string> names;
+        for (int i = 0; i < f.经手人组合框.count(); ++i) names.push_back(f.经手人组合框.itemText(i));
+        return names;
+    };
+    currentOperatorRow.set("QX", "#0000=1#5225=0#90012=0#");
+    currentOperatorId = "8";
+    currentStoreId = "2";
+    auto f = open("4");
+    EXPECT_EQ((std::vector<std::string>{"", "分店经手"}), offered(*f));
+    EXPECT_EQ("分店经手", f->经手人组合框.text());
+    f->close();
+
+    currentOperatorRow.set("QX", "#0000=1#5225=0#");
+    currentOperatorId = "7";
+    currentStoreId = "1";
+    auto g = open("4", "300");
+    EXPECT_EQ((std::vector<std::string>{"", "分店经手", "王业务"}), offered(*g));
+    EXPECT_EQ("王业务", g->经手人组合框.text());
+    g->close();
+}
+
 TEST_F(PaymentWindowTest, TypedContentIsNotLeftWithoutAQuestion)
 {
     run("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, MDID, RQ) values (300, 'SK-1', '4', '11', 5, '3', '1', '2026-12-10')");
