@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace complainttest {
@@ -235,6 +236,47 @@ TEST_F(ComplaintTest, ComplaintWithoutAnOrderFromTheMenuChecksThenSaves)
     EXPECT_EQ("35|||此单由投述|态度'差|原因'1|-1|0000-00-00 00:00|管理员|1|||",
               sqliteTool("select KID, WXID, LSID, BZ, LB, CSYY, CLYGID, CLRQ, ZDYG, MDID, CHYGID, CHMX, ifnull(CHHJ, '') from ts"));
     EXPECT_EQ("", complaintKindId);
+}
+
+// Without right 5225 受理人 and 处理人员 offer the staff of the complaint's store: a new complaint
+// its operator's store's, a branch's stored one the branch's to a head-office operator, its saved
+// 受理人 of another store still shown.
+TEST_F(ComplaintTest, TheStaffBoxesOfferTheStaffOfTheComplaintsStore)
+{
+    writeElsewhere("update ygsj set MDID = '1' where ID in (8, 9)");
+    writeElsewhere("insert into ygsj (ID, BH, MC, YWY, XS, MDID) values (11, 'G11', '分店员', '真', '假', '2')");
+    writeElsewhere("insert into ts (ID, KID, BH, RQ, WXID, YGID, MDID) values (40, '35', 'TS-40', '2026-03-08 10:00', '', '8', '2')");
+    struct Case {
+        const char* store;
+        const char* complaint;
+        std::vector<std::string> receivers, handlers;  // 受理人, 处理人员
+        const char* shown;
+    };
+    const auto names = [](const forms::ComboBox& box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : {Case{"2", "", {"分店员"}, {"分店员"}, ""}, Case{"1", "", {"李四", "王五"}, {"李四", "王五"}, ""},
+                          Case{"1", "40", {"分店员", "李四"}, {"分店员"}, "李四"}}) {
+        SCOPED_TRACE(std::string("store ") + c.store + " complaint " + c.complaint);
+        operatorWithRights("#0000=1#5225=0#", c.store);
+        complaintKindId = "35";
+        complaintId = c.complaint;
+        complaintOrderId.clear();
+        whenModal([&](forms::Window& window) {
+            ComplaintForm& w = form(window);
+            std::vector<std::string> receivers = c.receivers, handlers = c.handlers;
+            std::sort(receivers.begin(), receivers.end());
+            std::sort(handlers.begin(), handlers.end());
+            EXPECT_EQ(receivers, names(w.组合框受理人));
+            EXPECT_EQ(handlers, names(w.组合框处理人员));
+            if (*c.shown) EXPECT_EQ(c.shown, w.组合框受理人.text());
+            window.close();
+        });
+        openWindow("ComplaintForm");
+    }
 }
 
 // The save numbers the new record: what is stored and what the window shows afterwards is the
