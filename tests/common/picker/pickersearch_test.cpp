@@ -114,6 +114,19 @@ TEST_F(PickerSearch, StockColumnsSumTheWarehousesAndDropZeroTotals)
     form->close();
 }
 
+// The stock a clerk is shown is that of the warehouses he may use: without 总仓库's right (9111)
+// part 1 has only the repairer's store's 2, part 3 nothing in stock.
+TEST_F(PickerSearch, TheStockColumnSumsOnlyTheWarehousesTheOperatorMayUse)
+{
+    currentOperatorRow.set("ID", "5");
+    currentOperatorRow.set("QX", "#0000=1#9111=0#");
+    pickerExtraColumn = "库存数量";
+    auto form = open("pjsj");
+    EXPECT_EQ((std::vector<std::string>{"PJ001"}), column(*form, 1));
+    EXPECT_EQ((std::vector<std::string>{"2.0"}), column(*form, 5));
+    form->close();
+}
+
 TEST_F(PickerSearch, PartsPageByAHundredThroughThePagerLinks)
 {
     std::string values;
