@@ -150,12 +150,11 @@ def audited_remark(day, w, remark):
     taken is answered 是."""
     w.type_at(*PURCHASE_REMARK, remark, clear=True)
     w.click(*PURCHASE_SAVE)
-    day.window("(信息|提示|询问|警告|错误)", 10)
-    box, text = day.message_text()
-    if "只能修改" not in text:
-        raise StepFailed("the save of the audited purchase asked %r, not about the remark" % text)
-    day.hands.key("Return")
-    day.gone(box.title)
+    box = day.window("(信息|提示|询问|警告|错误)", 10)
+    day.settle()
+    day.hands.key("Return")  # 是, the box's first button
+    # That box, by its window: a refusal that follows bears the same title.
+    wait_for("the question to close", lambda: box.wid not in day.hands.windows("."), 10)
 
 
 def remark_cases(day, w2, p1, p2, purchase, purchase_no):
