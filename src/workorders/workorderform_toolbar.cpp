@@ -11,6 +11,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
@@ -127,7 +128,12 @@ void WorkOrderForm::editOrderCustomer()
 {
     // The partner's contact goes into the order shown: asked first, so that nothing is edited for an
     // order that another workstation saved since it was loaded.
-    if (std::string changed = loadedOrderRows.check(); !changed.empty()) return tellWorkOrderRefusal(changed);
+    std::string changed;
+    {
+        QuietReads quiet;  // a failed read is told once, below
+        changed = loadedOrderRows.check();
+    }
+    if (!changed.empty()) return tellWorkOrderRefusal(changed);
     const std::string customerId = workOrderHeader.get("DWID");
     partnerEditId = customerId;
     partnerEditSaved = 0;
@@ -138,7 +144,7 @@ void WorkOrderForm::editOrderCustomer()
     std::vector<std::pair<const char*, std::string>> contact{{"KHXM", "MC"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"},
                                                             {"YZBM", "LXR"}};
     const std::string result = runUnderWriteLock([&]() -> std::string {
-        if (std::string changed = loadedOrderRows.check(); !changed.empty()) return changed;
+        if (std::string stale = loadedOrderRows.check(); !stale.empty()) return stale;
         const RecordRow partner = masterTables.getCustomer(customerId);
         // A partner deleted meanwhile leaves the order as it is.
         if (!engine::isPositiveAmount(engine::amount(partner.get("ID")))) return "取消";
