@@ -233,6 +233,12 @@ std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std:
     return {};
 }
 
+std::string LoadedRows::takeAgain()
+{
+    // The arguments are copies, made before take clears what they were copied from.
+    return take(name_, sets_, logId_);
+}
+
 std::string LoadedRows::markLog()
 {
     lastLogId_.clear();

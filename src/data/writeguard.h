@@ -119,6 +119,9 @@ public:
     // operation log files the document's entries under ("" for none), which names who changed it
     // and when. "" when read, else the read's failure (and nothing is held: a later check refuses).
     std::string take(std::string name, std::vector<LoadedSet> sets, std::string logId = {});
+    // The same rows taken again as they stand now: inside the lock of the window's own write, after
+    // it, so that its next save is not taken for another workstation's. "" or the read's failure.
+    std::string takeAgain();
     void clear();
     bool taken() const { return taken_; }
     void setName(std::string name) { name_ = std::move(name); }

@@ -54,9 +54,11 @@ public:
     std::string writeDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                               const RecordList& staff = {}, const RecordList& services = {}, std::string_view note = {},
                               const std::vector<std::string>& extraStatements = {}, const WindowSave& window = {});
-    // The remark BZ of a stored document, all an audited document takes from its window: "" when
-    // written, "更新数据时获取原数据失败！" when the document was deleted meanwhile, else the failure.
-    std::string writeRemark(std::string_view documentId, std::string_view remark);
+    // The remark BZ of a stored document, all an audited document takes from its window, under the
+    // write lock: refused with loaded's sentence when the document no longer stands as its window
+    // loaded it (its remark, audit or lines changed elsewhere), and loaded taken again after the
+    // write. "" when written, "更新数据时获取原数据失败！" when the document is gone, else the failure.
+    std::string writeRemark(std::string_view documentId, std::string_view remark, LoadedRows& loaded);
     // The highest NO of wxsj under the condition (a where clause); 0 when there is none.
     long long getMaxDocumentNo(std::string_view condition = {});
 

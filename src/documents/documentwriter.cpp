@@ -117,7 +117,9 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     if (stored) {
         batch.push_back("delete from wxyg where DJID =" + quoteSql(id));
         batch.push_back("delete from wxfwxm where DJID =" + quoteSql(id));
-        batch.push_back("delete from tctx where DJID =" + quoteSql(id));
+        // Only the reminder the save writes again: the notice of a hand-over to a store lives until
+        // that store receives the order, and a contact card's reminder may share the number.
+        batch.push_back("delete from tctx where DJID =" + quoteSql(id) + " and KID ='预约'");
         if (hasLines) {
             // Only what a save posted is taken back: a kind that does not track stock never
             // moved any. The old-parts receipt's lines are posted under the order's rule.
@@ -229,14 +231,17 @@ long long DocumentEngine::getMaxDocumentNo(std::string_view condition)
     return static_cast<long long>(amount(row.view("NO")));
 }
 
-std::string DocumentEngine::writeRemark(std::string_view documentId, std::string_view remark)
+std::string DocumentEngine::writeRemark(std::string_view documentId, std::string_view remark, LoadedRows& loaded)
 {
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    std::string failure;
-    const RecordRow stored = readDocument(documentId, failure);
-    if (!failure.empty()) return failure;
-    if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
-    failure = runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)});
-    return failure.empty() ? transaction.commit() : failure;
+    return runUnderWriteLock([&]() -> std::string {
+        std::string failure;
+        const RecordRow stored = readDocument(documentId, failure);
+        if (!failure.empty()) return failure;
+        if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
+        // The remark the window shows was typed over the document as loaded: over another
+        // workstation's remark, or into a document no longer audited, it would undo what was done there.
+        if (std::string changed = loaded.check(); !changed.empty()) return changed;
+        failure = runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)});
+        return failure.empty() ? loaded.takeAgain() : failure;
+    });
 }

@@ -78,7 +78,7 @@ std::string GenericDocumentForm::saveGenericDocument()
 
     if (doc.auditState == "3") {
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(doc.id, 备注编辑框.text());
+        return documentEngine.writeRemark(doc.id, 备注编辑框.text(), doc.loadedRows);
     }
 
     // The field still open counts as typed (a hidden editor may hold an earlier document's text).

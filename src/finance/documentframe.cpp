@@ -221,6 +221,18 @@ void DocumentFrame::tellRefusal(const std::string& result)
     showHeader();
 }
 
+bool DocumentFrame::saveRemarkOnly(const std::string& remark, const char* field)
+{
+    if (showMessageBox(std::string("此单已审核，只能修改[") + field + "]栏，是否继续保存？", 4, "提示") != kMessageYes) return false;
+    const std::string result = documentEngine.writeRemark(documentId_, remark, loaded);
+    if (!result.empty()) {
+        tellRefusal(result);
+        return false;
+    }
+    tell("保存成功！");
+    return true;
+}
+
 void DocumentFrame::designTemplate()
 {
     if (templates_) designPrintTemplate(*templates_, kindId(), window_);
@@ -280,14 +292,6 @@ void fillTemplates(forms::ComboBox& box, const std::string& kindId)
     box.clear();
     genericTables.fillCombo("dylb", box, "MC", "KID = " + quoteSql(kindId));
     if (box.count() != 1) box.setCurrentIndex(-1);
-}
-
-bool saveRemarkOnly(const std::string& documentId, const std::string& remark, const char* field)
-{
-    if (showMessageBox(std::string("此单已审核，只能修改[") + field + "]栏，是否继续保存？", 4, "提示") != kMessageYes) return false;
-    const std::string result = documentEngine.writeRemark(documentId, remark);
-    tell(result.empty() ? "保存成功！" : result);
-    return result.empty();
 }
 
 bool requireChosen(forms::QTip& balloon, std::initializer_list<forms::ComboBox*> boxes)

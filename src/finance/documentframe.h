@@ -131,6 +131,10 @@ public:
     // Tells what stopped a save: saved elsewhere since it was loaded, asks whether to open the
     // stored document, and shows it on Yes. "取消" shows nothing.
     void tellRefusal(const std::string& result);
+    // An audited document keeps all but its remark: "此单已审核，只能修改[field]栏，是否继续保存？",
+    // then the remark stored as the engine's writeRemark stores it, and the outcome told ("保存成功！"
+    // or the refusal, as tellRefusal tells it). True when stored.
+    bool saveRemarkOnly(const std::string& remark, const char* field);
 
 private:
     void onNavigationButton(int button);
@@ -205,9 +209,6 @@ std::string browseFilterOf(const std::string& kindId, const std::string& table =
 RecordRow newHeader(const std::string& kindId, const std::string& storeId);
 // The kind's print templates into the box, none chosen unless there is only one.
 void fillTemplates(forms::ComboBox& box, const std::string& kindId);
-// An audited document keeps all but its remark: "此单已审核，只能修改[field]栏，是否继续保存？", then
-// the remark stored and the outcome told ("保存成功！" or the failure). True when stored.
-bool saveRemarkOnly(const std::string& documentId, const std::string& remark, const char* field);
 // "此信息不能为空,请输入或选择！" in the balloon at the first box with nothing chosen; true when
 // every box has a choice.
 bool requireChosen(forms::QTip& balloon, std::initializer_list<forms::ComboBox*> boxes);

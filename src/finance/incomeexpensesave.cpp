@@ -43,7 +43,7 @@ int IncomeExpenseForm::saveIncomeExpenseDocument(int draft)
     const bool audited = incomeExpenseAuditState == "3";
     if (!frame.saveAllowed(engine::isPositiveId(incomeExpenseDocumentId), draft == 0 && !audited)) return 0;
     if (audited) {
-        if (!moneydoc::saveRemarkOnly(incomeExpenseDocumentId, 备注编辑框.text(), "备注")) return 0;
+        if (!frame.saveRemarkOnly(备注编辑框.text(), "备注")) return 0;
         incomeExpenseChanged = 0;
         return 1;
     }

@@ -167,6 +167,8 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     moneydoc::selectMethod(工单状态组合框, systemSettings.getSettlementOrderState());
 
     frame.browseFilter = moneydoc::browseFilterOf(settlementKindId);
+    // Its posted lines: with the header, what an audited settlement's remark is written over.
+    frame.loadedTables = {"sfkmx", "djfygl"};
 
     for (const RecordRow& row : masterTables.listSystemSettings(" where BH ='9995_01' or BH='9995_02' or BH ='9995_03'")) {
         const settlement::FeeOption* option = settlement::feeOptionOfKey(row.get("BH"));
@@ -185,6 +187,8 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
 
 void ManufacturerSettlementForm::loadManufacturerSettlement()
 {
+    // Taken before the settlement is read: a save made elsewhere in between refuses rather than slips by.
+    frame.takeLoaded();
     settlementHeader = engine::isPositiveId(settlementDocumentId) ? documentTables.getDocument(settlementDocumentId)
                                                                   : moneydoc::newHeader(settlementKind.get("ID"), std::string());
     const RecordRow& header = settlementHeader;

@@ -19,6 +19,7 @@
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
 #include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 #include "documents/savehabit.h"
 #include "finance/documentwindowparts.h"
 #include "finance/manufacturersettlement.h"
@@ -111,7 +112,7 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
     if (std::string refusal = moneydoc::saveRightRefusal(kindId, stored, false); !refusal.empty()) return refusal;
     if (audited()) {
         if (showMessageBox("此单已审核，只能修改[备注]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text());
+        return documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text(), frame.loaded);
     }
     if (std::string refusal = checkSettlementEntries(); !refusal.empty()) return refusal;
 
@@ -156,7 +157,9 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
     // The chosen order state is not handed on: the orders keep theirs.
     const std::vector<GuardedRow> listed = settlement::listedOrders(rows, feeTicks());
     const GuardOutcome outcome = runGuarded(listed, [&] {
-        return documentEngine.writeSettlementDocument(header, orderIds, {}, stored ? &settlementHeader : nullptr);
+        const std::string written = documentEngine.writeSettlementDocument(header, orderIds, {}, stored ? &settlementHeader : nullptr);
+        // Taken again before the lock goes: the settlement as this save left it.
+        return written.empty() ? takeLoadedMoneyDocument(frame.loaded, header.get("ID"), frame.loadedTables) : written;
     });
     if (!outcome.changed.empty()) {
         refreshOrders(高级表格1, listed, outcome);
@@ -255,7 +258,7 @@ void ManufacturerSettlementForm::saveFromToolbar()
     showWaitWindow(nullptr);
     const std::string result = saveManufacturerSettlement();
     if (!result.empty()) {
-        if (result != "取消") tell(result);
+        frame.tellRefusal(result);
         hideWaitWindow();
         return;
     }
@@ -295,8 +298,8 @@ void ManufacturerSettlementForm::saveAndNewSettlement()
     if (result.empty()) {
         settlementDocumentId.clear();
         loadManufacturerSettlement();
-    } else if (result != "取消") {
-        tell(result);
+    } else {
+        frame.tellRefusal(result);
     }
     hideWaitWindow();
 }

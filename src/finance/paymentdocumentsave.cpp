@@ -61,7 +61,7 @@ int PaymentDocumentForm::savePaymentDocument()
     const std::string kindId = paymentDocumentKind.get("ID");
     if (!frame.saveAllowed(engine::isPositiveId(paymentDocumentId), false)) return 0;
     if (paymentDocumentAuditState == "3") {
-        moneydoc::saveRemarkOnly(paymentDocumentId, 备注编辑框.text(), "摘要");
+        frame.saveRemarkOnly(备注编辑框.text(), "摘要");
         return 0;
     }
     if (!checkEntries()) return 0;

@@ -20,7 +20,7 @@ bool TransferDocumentForm::saveTransferDocument()
     if (!frame.saveAllowed(engine::isPositiveId(transferDocumentId), false)) return false;
     if (transferAuditState == "3") {
         // Only the remark was open to change: once it is stored nothing typed is left unsaved.
-        if (moneydoc::saveRemarkOnly(transferDocumentId, 备注编辑框.text(), "摘要")) transferChanged = 0;
+        if (frame.saveRemarkOnly(备注编辑框.text(), "摘要")) transferChanged = 0;
         return false;
     }
     if (!moneydoc::requireChosen(气球提示框1, {&经手人组合框})) return false;

@@ -71,7 +71,7 @@ std::string WorkOrderForm::saveWorkOrder()
 {
     if (workOrderAuditState == "3") {
         if (showMessageBox("此单已审核，只能修改 [备注] 栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(workOrderId, 编辑框备注.text());
+        return documentEngine.writeRemark(workOrderId, 编辑框备注.text(), loadedOrderRows);
     }
 
     // Only an open editor holds typing: a hidden one may still hold the text of an earlier order.

@@ -11,17 +11,20 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagehost/pagehost.h"
 #include "common/session.h"
-#include "data/documenttables.h"
-#include "data/generictables.h"
+#include "data/dbconnection.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/documentsave.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
 #include "workorders/workordermodel.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,33 +126,48 @@ void WorkOrderForm::showWorkOrderPrintOptions()
 
 void WorkOrderForm::editOrderCustomer()
 {
+    // The partner's contact goes into the order shown: asked first, so that nothing is edited for an
+    // order that another workstation saved since it was loaded.
+    std::string changed;
+    {
+        QuietReads quiet;  // a failed read is told once, below
+        changed = loadedOrderRows.check();
+    }
+    if (!changed.empty()) return tellWorkOrderRefusal(changed);
     const std::string customerId = workOrderHeader.get("DWID");
     partnerEditId = customerId;
     partnerEditSaved = 0;
     openWindow("PartnerEditForm", {WindowPlacement::Modal, this, "修改"});
     if (partnerEditSaved != 1) return;
 
-    const RecordRow partner = masterTables.getCustomer(customerId);
-    if (engine::isPositiveAmount(engine::amount(partner.get("ID")))) {
-        // The partner's values are quoted: a name may hold a quote.
-        documentTables.updateDocumentsWhere("KHXM =" + quoteSql(partner.get("MC")) + ",GDDH =" + quoteSql(partner.get("GDDH")) +
-                                            ",YDDH =" + quoteSql(partner.get("YDDH")) + ",LXDZ =" + quoteSql(partner.get("LXDZ")) +
-                                            ",YZBM =" + quoteSql(partner.get("LXR")) + " where ID =" + quoteSql(workOrderId));
-        if (genericTables.getLastError().empty()) {
-            FieldPanel& panel = workOrderHeaderPanel;
-            for (int i = 1; i <= panel.getFieldCount(); ++i) {
-                const std::string key = panel.getFieldKey(i);
-                if (key == "KHXM")
-                    panel.setFieldText(i, partner.get("MC"));
-                else if (key == "YZBM")
-                    panel.setFieldText(i, partner.get("LXR"));
-                else if (key == "GDDH" || key == "YDDH" || key == "LXDZ")
-                    panel.setFieldText(i, partner.get(key));
-            }
+    // The order's columns and the partner's that fill them.
+    std::vector<std::pair<const char*, std::string>> contact{{"KHXM", "MC"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"},
+                                                            {"YZBM", "LXR"}};
+    const std::string result = runUnderWriteLock([&]() -> std::string {
+        if (std::string stale = loadedOrderRows.check(); !stale.empty()) return stale;
+        const RecordRow partner = masterTables.getCustomer(customerId);
+        // A partner deleted meanwhile leaves the order as it is.
+        if (!engine::isPositiveAmount(engine::amount(partner.get("ID")))) return "取消";
+        std::string assignments;
+        for (auto& [column, value] : contact) {
+            value = partner.get(value);
+            assignments += (assignments.empty() ? "" : ",") + std::string(column) + " =" + quoteSql(value);
         }
+        if (std::string failure = engine::runBatch({"update wxsj set " + assignments + " where ID =" + quoteSql(workOrderId)});
+            !failure.empty())
+            return failure;
+        // The order as this write left it: the window's next save is its own.
+        return loadedOrderRows.takeAgain();
+    });
+    if (!result.empty()) return tellWorkOrderRefusal(result);
+    FieldPanel& panel = workOrderHeaderPanel;
+    for (const auto& [column, value] : contact) {
+        workOrderHeader.set(column, value);
+        loadedWorkOrderHeader.set(column, value);
+        if (const int i = panel.findField(column); i > 0) panel.setFieldText(i, value);
     }
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) showMessageBox(error, 0, std::string());
+    // The name shows in the customer field, and the save takes it from there.
+    if (const int i = panel.findField("DWID"); i > 0) panel.setFieldText(i, contact.front().second);
 }
 
 void WorkOrderForm::bindToolbarHandlers()

@@ -2,7 +2,10 @@
 second on an X server of its own) show the same open order and the same purchase; the first adds a
 part line to each and saves, the second then adds its own line and saves: refused with the message
 that another workstation changed it, and sqlite3 shows the first save whole, the stock moved once.
-The step takes the Day of day.py and follows the stores' steps."""
+Then the purchase audited: the first stores its remark, the second's remark over it is refused. And
+an order of a registered customer: the first edits the customer through 客户编辑 and saves the order
+with a typed change (its own write is no other workstation's), the second's 客户编辑 from the order
+loaded before is refused. The step takes the Day of day.py and follows the stores' steps."""
 import sys
 import time
 
@@ -12,8 +15,17 @@ from xsession import StepFailed, wait_for
 
 TYPED = []
 ORDER_PREVIOUS, ORDER_SAVE = (91, 179), (249, 179)  # 上一单, 保存 of the order page's toolbar
+CUSTOMER_EDIT = (1157, 179)  # 客户编辑, second of the page's side group
+ORDER_FAULT = (800, 369)  # 报修故障
 PURCHASE_PREVIOUS, PURCHASE_SAVE = (90, 21), (246, 21)  # 上一单, 保存 of the purchase's toolbar
+PURCHASE_REMARK = (426, 572)  # 备注 of the purchase's footer
 FIRST, SECOND = "1", "2"  # the quantities each workstation types
+# The customer of the order edited through 客户编辑, his phone as typed there, the typed fault, and
+# the remarks of the audited purchase.
+CUSTOMER, CUSTOMER_PHONE, NEW_PHONE = "Zhou WS", "13900002222", "057188886666"
+FAULT = "door seal"
+FIRST_REMARK, SECOND_REMARK = "HQ invoice 88", "branch note"
+BOXES = "^(信息|提示|询问|警告|错误)$"
 
 
 def d():
@@ -123,6 +135,108 @@ def new_purchase(day):
     return row
 
 
+def close_answering(day, w):
+    """The window closed by its close box; the question about what was typed answered 是."""
+    day.hands.close_box(w.wid)
+    day.settle()
+    if day.hands.windows(BOXES):
+        day.hands.key("Return")
+    wait_for("window %s to close" % w.title, lambda: w.wid not in day.hands.windows("."), 15)
+    day.settle()
+
+
+def audited_remark(day, w, remark):
+    """The remark typed into the audited purchase and saved: the question that only the remark is
+    taken is answered 是."""
+    w.type_at(*PURCHASE_REMARK, remark, clear=True)
+    w.click(*PURCHASE_SAVE)
+    box = day.window("(信息|提示|询问|警告|错误)", 10)
+    day.settle()
+    day.hands.key("Return")  # 是, the box's first button
+    # That box, by its window: a refusal that follows bears the same title.
+    wait_for("the question to close", lambda: box.wid not in day.hands.windows("."), 10)
+
+
+def remark_cases(day, w2, p1, p2, purchase, purchase_no):
+    """The purchase audited at the first; both show it audited; the first stores its remark, the
+    second's remark over it is refused and nothing of it written."""
+    p1.click(*week.AUDIT)
+    wait_for("the purchase audited", lambda: day.one("SELECT SH FROM wxsj WHERE ID=%s" % purchase) == ["3"], 15)
+    day.settle()
+    close_answering(w2, p2)
+    p2 = open_purchase(w2)
+    w2.shot("second-shows-the-audited-purchase")
+    audited_remark(day, p1, FIRST_REMARK)
+    wait_for("the first workstation's remark", lambda: day.one("SELECT BZ FROM wxsj WHERE ID=%s" % purchase) == [FIRST_REMARK], 15)
+    day.settle()
+    audited_remark(w2, p2, SECOND_REMARK)
+    told = refused(w2, "remark", purchase_no)
+    time.sleep(0.5)
+    day.expect("purchase %s after the second workstation's remark (remark, audit)" % purchase_no,
+               day.one("SELECT BZ, SH FROM wxsj WHERE ID=%s" % purchase), [FIRST_REMARK, "3"])
+    close_answering(w2, p2)
+    return told
+
+
+def customer_edit_cases(day, w2):
+    """A new order of a registered customer saved at the first and shown at the second; at the first
+    客户编辑 changes the customer's phone, then the order's fault is typed and saved: no refusal, the
+    phone and the fault both stored; the second's 客户编辑 from its page loaded before is refused
+    before the editor opens, and the order stays as the first left it."""
+    order, order_no = d().enter_repair_order(day, customer=(CUSTOMER, CUSTOMER_PHONE), finished_today=False,
+                                             shot="workstations-customer-order")
+    customer = wait_for("the order's registered customer", lambda: day.one(
+        "SELECT DWID FROM wxsj WHERE ID=%s AND DWID+0>0 AND GDDH='%s'" % (order, CUSTOMER_PHONE)), 15)[0]
+    day.settle()
+    open_order(w2)
+    w2.shot("second-shows-the-customer-order")
+    m = day.main
+    m.click(*CUSTOMER_EDIT)
+    editor = day.window("单位信息编辑")
+    day.settle()
+    editor.type_at(*week.PARTNER_PHONE, NEW_PHONE, clear=True)
+    day.shot("customer-edit")
+    editor.click(*week.PARTNER_SAVE)
+    day.gone("单位信息编辑")
+    day.settle()
+    if day.hands.windows(BOXES):
+        _, text = day.message_text()
+        raise StepFailed("客户编辑 of order %s was answered %r" % (order_no, text))
+    day.expect("order %s after 客户编辑 (partner's phone, order's phone)" % order_no,
+               [day.one("SELECT GDDH FROM khsj WHERE ID=%s" % customer)[0], day.one("SELECT GDDH FROM wxsj WHERE ID=%s" % order)[0]],
+               [NEW_PHONE, NEW_PHONE])
+    m.type_at(*ORDER_FAULT, FAULT, clear=True)
+    day.hands.key("Return")
+    day.settle()
+    m.click(*ORDER_SAVE)
+    try:
+        stored = wait_for("the order saved after its own 客户编辑", lambda: day.one(
+            "SELECT GDDH, BXGZ FROM wxsj WHERE ID=%s AND BXGZ='%s'" % (order, FAULT)), 10)
+    except StepFailed:
+        told = day.message_text()[1] if day.hands.windows(BOXES) else "no message"
+        raise StepFailed("order %s was not saved after its own 客户编辑: %s" % (order_no, told))
+    day.shot("customer-edit-saved")
+    if day.hands.windows(BOXES):
+        _, text = day.message_text()
+        raise StepFailed("the save of order %s after its own 客户编辑 was answered %r" % (order_no, text))
+    day.expect("order %s saved after its own 客户编辑 (phone, fault)" % order_no, stored, [NEW_PHONE, FAULT])
+
+    w2.main.click(*CUSTOMER_EDIT)
+    box = month.refusal(w2, "the second workstation's 客户编辑 of order %s is not refused" % order_no, order_no, "其他工作站",
+                        "没有写入")
+    w2.shot("customer-edit-refused")
+    _, text = w2.message_text()
+    w2.hands.key("Escape")
+    w2.gone(box.title)
+    w2.settle()
+    if w2.hands.windows("^单位信息编辑$"):
+        raise StepFailed("the partner editor opened for order %s, which another workstation changed" % order_no)
+    time.sleep(0.5)
+    day.expect("order %s after the second workstation's 客户编辑 (phone, fault)" % order_no,
+               day.one("SELECT GDDH, BXGZ FROM wxsj WHERE ID=%s" % order), [NEW_PHONE, FAULT])
+    return order_no, text.replace("\n", " ")
+
+
 def step_workstations(day):
     """Head office at both workstations (the administrator logged in at each)."""
     day.stop()
@@ -179,6 +293,7 @@ def step_workstations(day):
         time.sleep(0.5)
         day.expect("purchase %s after the second workstation's save (lines, stock of the added part)" % purchase_no,
                    lines_and_stock(day, purchase, other), bought)
+        remark_told = remark_cases(day, w2, p1, p2, purchase, purchase_no)
         day.note("two workstations on order %s and purchase %s: the first saved a line of %s of part %s to the order "
                  "(stock %s -> %s) and a line of %s of part %s to the purchase (stock %s -> %s); the second's later saves "
                  "from the windows loaded before were refused (%s); wxmx and pjkc read by sqlite3 show the first saves "
@@ -186,6 +301,12 @@ def step_workstations(day):
                             bought[1][0], told))
         if p1.wid in day.hands.windows("."):
             p1.close()
+        day.note("purchase %s audited: the first workstation's remark %r stored, the second's from the window opened before "
+                 "refused (%s)" % (purchase_no, FIRST_REMARK, remark_told))
+        edited_no, edit_told = customer_edit_cases(day, w2)
+        day.note("order %s of customer %s: the first workstation's 客户编辑 (phone %s) and its save with the fault %r went "
+                 "through without a message, both stored; the second's 客户编辑 from the order loaded before was refused "
+                 "before the editor opened (%s)" % (edited_no, CUSTOMER, NEW_PHONE, FAULT, edit_told))
     except StepFailed:
         ws.day.shot("FAILED")
         raise

@@ -938,4 +938,58 @@ TEST_F(PaymentTwoWorkstations, WithNothingSavedElsewhereTheSaveGoesThrough)
     f->close();
 }
 
+TEST_F(PaymentTwoWorkstations, TheRemarkOfAnAuditedReceiptChangedElsewhereIsRefused)
+{
+    auto f = open("4");
+    fillReceipt(*f, "100");
+    ASSERT_EQ(1, f->savePaymentDocument());
+    const std::string id = paymentDocumentId;
+    f->close();
+    auto asStoredNow = [&] {
+        return sqliteTool("select SH || '|' || ifnull(BZ, '') from wxsj where ID = " + id) + "/" +
+               sqliteTool("select count(*) from sfkmx where DJID = '" + id + "'") + "/" +
+               sqliteTool("select count(*) from djfygl where DJID = '" + id + "'");
+    };
+    const std::string audited = asStoredNow();
+    const std::pair<const char*, std::string> cases[] = {
+        {"its remark saved", "update wxsj set BZ = '分店补记' where ID = " + id},
+        {"its audit cancelled", "update wxsj set SH = '1', SHYG = '' where ID = " + id + "; delete from sfkmx where DJID = '" + id +
+                                    "'; delete from djfygl where DJID = '" + id + "'"},
+    };
+    for (const auto& [what, elsewhere] : cases) {
+        SCOPED_TRACE(what);
+        auto g = open("4", id);
+        ASSERT_EQ("3", g->paymentDocumentAuditState);
+        writeElsewhere(elsewhere + ";insert into czjl (MC, RQ, SZ, DJID) values ('李强(192.168.1.8)', '2026-12-12 10:41', '', '" + id + "')");
+        const std::string theOthers = asStoredNow();
+        ASSERT_NE(audited, theOthers);
+        platform::clearShownMessages();
+        typeInto(g->备注编辑框, "补记");
+        answer("是");
+        answer("否");
+        press(g->工具条_收付1, 2, false);
+        ASSERT_EQ(2u, messageCount()) << lastMessage();
+        EXPECT_EQ("此单已审核，只能修改[摘要]栏，是否继续保存？", platform::shownMessages().front().text);
+        for (const char* part : {"其他工作站", "李强(192.168.1.8)", "没有写入", "打开已保存的单据"})
+            EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+        EXPECT_EQ(theOthers, asStoredNow());
+        EXPECT_EQ("补记", g->备注编辑框.text());
+        g->透明标签_关闭.setVisible(false);
+        g->close();
+    }
+
+    // Nothing changed elsewhere since the window opened: stored, and stored again from the same window.
+    writeElsewhere("update wxsj set SH = '3', BZ = '' where ID = " + id);
+    auto h = open("4", id);
+    for (const char* typed : {"一", "一二"}) {
+        typeInto(h->备注编辑框, typed);
+        answer("是");
+        press(h->工具条_收付1, 2, false);
+        EXPECT_EQ("保存成功！", lastMessage());
+    }
+    EXPECT_EQ("3|一二", sqliteTool("select SH || '|' || BZ from wxsj where ID = " + id));
+    h->透明标签_关闭.setVisible(false);
+    h->close();
+}
+
 }  // namespace paymentwindow

@@ -373,22 +373,25 @@ TEST_F(WorkOrderTest, StaffServicesAndAFutureAppointmentAreWrittenWithTheOrder)
     EXPECT_EQ("3|20.0\n4|10.0", committed("select YGID,WXYTC from wxyg where DJID='" + id + "' order by ID"));
     EXPECT_EQ("9|50.0|用户结算", committed("select FWID,FWJE,JSLX from wxfwxm where DJID='" + id + "'"));
     EXPECT_EQ("预约|指定|2024-03-05 15:30|2024-03-05 15:30|指定{2024-03-05}|",
-              committed("select KID,LB,RQ,TXRQ,TXSZ,YDBZ from tctx where DJID='" + id + "'"));
+              committed("select KID,LB,RQ,TXRQ,TXSZ,YDBZ from tctx where DJID='" + id + "' and KID='预约'"));
+    // A notice of another kind is no reminder of the save's: it stays.
+    EXPECT_EQ("通知|old", committed("select KID,NR from tctx where DJID='" + id + "' and KID<>'预约'"));
     // The reminder's members hold the name exactly, quote and backslash included.
     JsonObject note;
-    ASSERT_TRUE(note.parseStrict("{" + committed("select NR from tctx where DJID='" + id + "'") + "}"));
+    ASSERT_TRUE(note.parseStrict("{" + committed("select NR from tctx where DJID='" + id + "' and KID='预约'") + "}"));
     EXPECT_EQ("王\"五\\", note.getText("名称"));
     EXPECT_EQ("2024-03-05 15:30", note.getText("预约"));
     EXPECT_EQ(id, note.getText("单据ID"));
     EXPECT_EQ("-2.0", stock("7"));
 
-    // Saved again with nothing: its staff, services and notices go, no reminder comes back.
+    // Saved again with nothing: its staff, services and appointment reminder go, no reminder comes
+    // back; the other notice stays.
     RecordRow again = stored(id);
     again.set("YYRQ", "2024-03-05 09:59");
     ASSERT_EQ("", documentEngine.writeDocument(again, {}, rulesOf("wxsj")));
     EXPECT_EQ("0", count("wxyg"));
     EXPECT_EQ("0", count("wxfwxm"));
-    EXPECT_EQ("0", count("tctx"));
+    EXPECT_EQ("通知", committed("select group_concat(KID) from tctx"));
     EXPECT_EQ("0.0", stock("7"));
 }
 

@@ -1088,6 +1088,50 @@ TEST_F(DocumentTwoWorkstations, ASaveAfterTheOtherWorkstationsSaveIsRefusedAndKe
     });
 }
 
+TEST_F(DocumentTwoWorkstations, TheRemarkOfAnAuditedPurchaseChangedElsewhereIsRefused)
+{
+    const std::string audited =
+        storeDocument("2", "BH, MDID, DWID, YGID, BZ, KFID, SH, SHYG|'JH-0053', '2', '5', '9', '旧', '1', '3', '张三'", {"12:2:100"});
+    auto asStoredThen = [&] {
+        return sqliteTool("select SH || '|' || BZ from wxsj where ID = " + audited) + "/" +
+               sqliteTool("select group_concat(PJID || ':' || SL) from wxmx where DJID = '" + audited + "'");
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"its remark saved", "update wxsj set BZ = '分店补记' where ID = " + audited},
+        {"its audit cancelled", "update wxsj set SH = '1', SHYG = '' where ID = " + audited},
+        {"a line changed", "update wxmx set SL = 5 where DJID = '" + audited + "'"},
+    };
+    for (const auto& [what, elsewhere] : cases) {
+        SCOPED_TRACE(what);
+        open("2", audited, [&](GenericDocumentForm& form) {
+            ASSERT_EQ(SQLITE_OK, otherWorkstation(elsewhere));
+            const std::string theOthers = asStoredThen();
+            typeRemark(form, "补开发票");
+            testsupport::answerMessages({"是", "否"});
+            click("save");
+            ASSERT_EQ(2u, messages().size()) << lastMessage();
+            EXPECT_EQ("此单已审核，只能修改[摘要]栏，是否继续保存？", messages().front());
+            for (const char* part : {"JH-0053", "其他工作站", "没有写入", "打开已保存的单据"})
+                EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+            EXPECT_EQ(theOthers, asStoredThen());
+            EXPECT_EQ("旧补开发票", form.备注编辑框.text());
+        });
+        ASSERT_EQ(SQLITE_OK, otherWorkstation("update wxsj set SH = '3', SHYG = '张三', BZ = '旧' where ID = " + audited +
+                                              "; update wxmx set SL = 2 where DJID = '" + audited + "'"));
+        platform::clearShownMessages();
+    }
+    // Nothing changed elsewhere: stored, and stored again from the same window.
+    open("2", audited, [&](GenericDocumentForm& form) {
+        for (const char* typed : {"一", "二"}) {
+            typeRemark(form, typed);
+            testsupport::answerMessage("是");
+            EXPECT_EQ("", form.saveGenericDocument());
+        }
+        EXPECT_EQ(2u, messages().size()) << lastMessage();
+    });
+    EXPECT_EQ("3|旧一二/12:2.0", asStoredThen());
+}
+
 TEST_F(DocumentTwoWorkstations, ChangesToOtherDocumentsAndCountersLetTheSaveThrough)
 {
     const std::string other = storeDocument("2", "BH, MDID|'JH-0052', '2'", {"16:1:20"});

@@ -421,6 +421,54 @@ TEST_F(SettlementSaveTest, AnAuditedSettlementTakesOnlyItsRemarkQuoted)
     f->close();
 }
 
+TEST_F(SettlementSaveTest, TheRemarkOfAnAuditedSettlementChangedElsewhereIsRefused)
+{
+    auto f = open();
+    fillSettlement(*f);
+    f->auditManufacturerSettlement();
+    const std::string id = settlementDocumentId;
+    ASSERT_EQ("3", f->settlementAuditState);
+    f->close();
+    auto asStoredNow = [&] {
+        return sqliteTool("select SH || '|' || ifnull(BZ, '') from wxsj where ID=" + id) + "/" +
+               sqliteTool("select count(*) from sfkmx where DJID='" + id + "'") + "/" +
+               sqliteTool("select group_concat(SH) from wxsj where JSBH='" + id + "'");
+    };
+    struct Case {
+        const char* what;
+        std::string elsewhere;
+        bool openStored;  // the answer to the offer
+    };
+    const Case cases[] = {
+        {"its remark saved", "update wxsj set BZ='分店补记' where ID=" + id, false},
+        {"its audit cancelled", "update wxsj set SH='1', SHYG='' where ID=" + id + " or JSBH='" + id + "'; delete from sfkmx where DJID='" +
+                                    id + "'; delete from djfygl where DJID='" + id + "'",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto g = open(id);
+        ASSERT_EQ("3", g->settlementAuditState);
+        writeElsewhere(c.elsewhere);
+        const std::string theOthers = asStoredNow();
+        platform::clearShownMessages();
+        typeInto(g->备注编辑框, "O'Neil 已付");
+        answer("是");
+        answer(c.openStored ? "是" : "否");
+        clickTag(*g, "save");
+        ASSERT_EQ(2u, messageCount()) << lastMessage();
+        EXPECT_EQ("此单已审核，只能修改[备注]栏，是否继续保存？", platform::shownMessages().front().text);
+        for (const char* part : {"其他工作站", "没有写入", "打开已保存的单据"})
+            EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+        EXPECT_EQ(theOthers, asStoredNow());
+        // 否 keeps what was typed; 是 shows the settlement as stored, no longer audited.
+        EXPECT_EQ(c.openStored ? "" : "O'Neil 已付", g->备注编辑框.text());
+        EXPECT_EQ(c.openStored ? "1" : "3", g->settlementAuditState);
+        g->close();
+        writeElsewhere("update wxsj set BZ='' where ID=" + id);
+    }
+}
+
 TEST_F(SettlementSaveTest, CancellingTheAuditRefusedDeclinedSettledAndDoneThenAuditAgain)
 {
     auto f = open();

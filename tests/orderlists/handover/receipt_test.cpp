@@ -100,6 +100,39 @@ TEST_F(OrderReceipt, TickAllUntickAllAndReceiveEverything)
     EXPECT_EQ(1, f.高级表格1.rowCount());
 }
 
+TEST_F(OrderReceipt, TheHandOverNoticeOutlivesSavesOfTheOrderUntilTheStoreReceivesIt)
+{
+    // Beside the notice: the order's appointment reminder of before, and the reminder of a contact
+    // card whose number is the order's.
+    run("insert into tctx (DJID, KID, NR) values ('31', '预约', '旧的预约'), ('31', 'khlx', '回访周先生')");
+    // What the order's save asks for.
+    run("update wxsj set NO = 31, BX = '保内', RQ = '2024-03-04 09:00' where ID = 31");
+    // The dispatching store saves the order again, twice.
+    currentStoreId = "3";
+    for (const char* address : {"湖墅路31号2单元", "湖墅路31号3单元"}) {
+        openOrder("31", [&](WorkOrderForm&) {
+            setField("LXDZ", address);
+            click(workOrderMainToolbarButtons, "save");
+            EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+        });
+        closeOwnedWindows();
+        forms::pumpEvents();
+    }
+    EXPECT_EQ("湖墅路31号3单元|2", sqliteTool("select LXDZ, PDBMID from wxsj where ID = 31"));
+    // The order waits, without an appointment: its reminder goes, the notice and the card's stay.
+    EXPECT_EQ("khlx|回访周先生\n派单|【派单到】城东店", sqliteTool("select KID, NR from tctx where DJID = '31' order by KID"));
+
+    // The store it was handed to receives it: the notice goes.
+    currentStoreId = "2";
+    auto& f = openReceipt();
+    ASSERT_EQ("31", f.高级表格1.cellText(1, 6));
+    tick(f.高级表格1, 1);
+    pressTool(f.工具条1, 1);
+    EXPECT_EQ("此单已成功接收！", lastMessage());
+    EXPECT_EQ("khlx", sqliteTool("select group_concat(KID) from tctx where DJID = '31'"));
+    EXPECT_EQ("2|湖墅路31号3单元", sqliteTool("select MDID, LXDZ from wxsj where ID = 31"));
+}
+
 TEST_F(OrderReceipt, AnOrderTakenMeanwhileIsLeftAloneAndReported)
 {
     auto& f = openReceipt();

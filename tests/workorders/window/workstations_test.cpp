@@ -1,12 +1,17 @@
 // Two workstations on one order: a save, audit or print from a window whose order another
 // workstation saved since it was loaded writes nothing, tells who changed it and keeps what was
 // typed; a change to nothing the window loaded lets the save through. The other workstation's
-// save is written through a connection of its own between the window's load and its save.
+// save is written through a connection of its own between the window's load and its save. The
+// window's own writes besides its save (客户编辑, the remark of an audited order) are checked and
+// taken as its own.
 #include "workorders/window/workorderfixture.h"
 
 #include "data/writeguard.h"
+#include "masterdata/partners/partnereditform.h"
 #include "platform/messageanswers.h"
+#include "support/messageanswers.h"
 #include "support/operatorinput.h"
+#include "support/panelinput.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +39,39 @@ protected:
             " '冰箱不制冷'),"
             " (41, 'WX-0041', 41, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05 09:00', '')");
     }
+    void TearDown() override
+    {
+        registerWindow("PartnerEditForm", nullptr);
+        WorkOrderWindowTest::TearDown();
+    }
     void save() { click(workOrderMainToolbarButtons, "save"); }
+    // 客户编辑 with the partner editor of the program; in it, edit runs (before its save, when it
+    // saves). True when the editor opened.
+    bool editCustomer(const std::function<void(PartnerEditForm&)>& edit, bool savePartner = true)
+    {
+        registerWindow("PartnerEditForm", [](const WindowRequest&) { return std::make_unique<PartnerEditForm>(); });
+        bool opened = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+            auto* editor = dynamic_cast<PartnerEditForm*>(&window);
+            ASSERT_NE(nullptr, editor);
+            opened = true;
+            edit(*editor);
+            if (savePartner)
+                testsupport::click(editor->saveButton.widget());
+            else
+                editor->close();
+        });
+        click(workOrderSubToolbarButtons, "khbj");
+        platform::scriptedModalSteps().clear();
+        return opened;
+    }
+    static void typePartner(PartnerEditForm& editor, const std::string& key, const std::string& text)
+    {
+        const int i = editor.partnerEditPanel.findField(key);
+        ASSERT_GT(i, 0) << key;
+        editor.partnerEditPanel.setFieldText(i, text);
+    }
+    std::string contact() { return sqliteTool("select KHXM || '|' || GDDH || '|' || BXGZ from wxsj where ID = 40"); }
     static void typeRemark(WorkOrderForm& form, const std::string& text)
     {
         testsupport::click(form.编辑框备注.widget());
@@ -64,6 +101,13 @@ TEST_F(WorkOrderTwoWorkstations, ASaveAfterAnotherWorkstationsSaveIsRefusedWhole
          "冰箱不制冷(分店补记)|", "", "2.0"},
         {"a repairer added", std::string("insert into wxyg (DJID, YGID, WXYTC) values ('40', '9', 20);") + kOtherLog, "冰箱不制冷|",
          "", "2.0"},
+        // 派工 from the repair list: the state and the repairer change.
+        {"dispatched to a repairer",
+         std::string("delete from wxyg where DJID = '40'; update wxsj set HHZT = '在修', PGRQ = '2024-03-05 10:35', WXYXM = '王五',"
+                     " WXYID = '9' where ID = 40; insert into wxyg (YGID, DJID, WXYTC, WXYQTTC, RQ) values ('9', '40', '', '',"
+                     " '2024-03-05 10:35');") +
+             kOtherLog,
+         "冰箱不制冷|", "", "2.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +139,7 @@ TEST_F(WorkOrderTwoWorkstations, ASaveAfterAnotherWorkstationsSaveIsRefusedWhole
         forms::pumpEvents();
         // The next case starts from the order as it was.
         writeElsewhere("delete from wxmx; delete from wxyg; delete from czjl; update pjkc set Qty = 2;"
-                       " update wxsj set BXGZ = '冰箱不制冷', BZ = '' where ID = 40");
+                       " update wxsj set BXGZ = '冰箱不制冷', BZ = '', WXYXM = '', WXYID = '' where ID = 40");
     }
 }
 
@@ -127,6 +171,9 @@ TEST_F(WorkOrderTwoWorkstations, ChangesToNothingTheWindowLoadedLetTheSaveThroug
     const std::pair<const char*, const char*> cases[] = {
         {"nothing", ""},
         {"the print and picture counters", "update wxsj set DYCS = 2, TPSL = 1 where ID = 40"},
+        // 派单 to another store: the order's own columns stay, its notice outlives the saves.
+        {"a hand-over to a store", "update wxsj set PDBMID = '3', PDRQ = '2024-03-05 10:20', JDYID = '', JDRQ = '0000-00-00' where ID = 40;"
+                                   "insert into tctx (DJID, KID, NR, TXSZ) values ('40', '派单', '【派单到】城西店', '按小时{1}')"},
         {"another order", "update wxsj set BXGZ = '洗衣机不脱水' where ID = 41;"
                           "insert into wxmx (DJID, PJID, SL, KFID) values ('41', '12', -1, '1')"},
     };
@@ -150,6 +197,7 @@ TEST_F(WorkOrderTwoWorkstations, ChangesToNothingTheWindowLoadedLetTheSaveThroug
         forms::pumpEvents();
     }
     EXPECT_EQ("2", sqliteTool("select DYCS from wxsj where ID = 40"));
+    EXPECT_EQ("3|派单", sqliteTool("select PDBMID || '|' || group_concat(tctx.KID) from wxsj join tctx on DJID = wxsj.ID where wxsj.ID = 40"));
 }
 
 TEST_F(WorkOrderTwoWorkstations, AuditAndPrintFromAStaleWindowAreRefused)
@@ -168,6 +216,123 @@ TEST_F(WorkOrderTwoWorkstations, AuditAndPrintFromAStaleWindowAreRefused)
         ASSERT_EQ(1u, messageCount());
         EXPECT_NE(std::string::npos, lastMessage().find("WX-0040")) << lastMessage();
         EXPECT_EQ("1.0", stock());
+    });
+}
+
+TEST_F(WorkOrderTwoWorkstations, TheWindowsOwnCustomerEditIsNoOtherWorkstationsChange)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        ASSERT_TRUE(editCustomer([](PartnerEditForm& editor) {
+            typePartner(editor, "MC", "李四家电城东");
+            typePartner(editor, "GDDH", "0571-6666");
+        }));
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("0571-6666", field("GDDH"));
+        EXPECT_EQ("李四家电城东", field("DWID"));
+        EXPECT_EQ("7", fieldId("DWID"));
+        EXPECT_EQ("李四家电城东|0571-6666|冰箱不制冷", contact());
+
+        // The order's next save is its own: the typed fault goes in beside the partner's contact.
+        testsupport::typeAndEnter(workOrderHeaderPanel, "BXGZ", "冰箱不制冷门封破");
+        typeRemark(form, "总店补记");
+        save();
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text());
+        EXPECT_EQ("李四家电城东|0571-6666|冰箱不制冷门封破", contact());
+        EXPECT_EQ("冰箱不制冷门封破|总店补记", order());
+        EXPECT_EQ("李四家电城东|0571-6666", sqliteTool("select MC || '|' || GDDH from khsj where ID = 7"));
+
+        // 客户编辑 once more and a save straight after it, without the order read in between.
+        ASSERT_TRUE(editCustomer([](PartnerEditForm& editor) { typePartner(editor, "GDDH", "0571-7777"); }));
+        typeRemark(form, "再补");
+        save();
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        EXPECT_EQ("李四家电城东|0571-7777|冰箱不制冷门封破", contact());
+        EXPECT_EQ("冰箱不制冷门封破|总店补记再补", order());
+    });
+}
+
+TEST_F(WorkOrderTwoWorkstations, TheCustomerEditOfAnOrderChangedElsewhereWritesNothingIntoIt)
+{
+    const std::string otherPhone = std::string("update wxsj set GDDH = '0571-1111' where ID = 40;") + kOtherLog;
+    struct Case {
+        const char* when;
+        bool beforeTheClick;  // else while the partner editor is open
+        bool openStored;      // the answer to the offer
+    };
+    const Case cases[] = {{"between the load and the click", true, false}, {"while the partner editor is open", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        openOrder("40", [&](WorkOrderForm& form) {
+            platform::clearShownMessages();
+            if (c.beforeTheClick) writeElsewhere(otherPhone);
+            testsupport::answerMessage(c.openStored ? "是" : "否");
+            const bool opened = editCustomer([&](PartnerEditForm& editor) {
+                if (!c.beforeTheClick) writeElsewhere(otherPhone);
+                typePartner(editor, "GDDH", "0571-6666");
+            });
+            // Refused before the editor opens when it is known then: nothing is edited for nothing.
+            EXPECT_EQ(!c.beforeTheClick, opened);
+            ASSERT_EQ(1u, messageCount());
+            for (const char* part : {"WX-0040", "其他工作站", "李强(192.168.1.8)", "没有写入", "打开已保存的单据"})
+                EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+            // The other workstation's phone stands in the order; the partner is a record of its own.
+            EXPECT_EQ("李四家电|0571-1111|冰箱不制冷", contact());
+            EXPECT_EQ(c.beforeTheClick ? "" : "0571-6666", sqliteTool("select ifnull(GDDH, '') from khsj where ID = 7"));
+            EXPECT_EQ(c.openStored ? "0571-1111" : "13800000000", field("GDDH"));
+            // Its save stays refused until the stored order is opened.
+            if (!c.openStored) {
+                typeRemark(form, "总店补记");
+                testsupport::answerMessage("否");
+                save();
+                EXPECT_EQ(2u, messageCount());
+                EXPECT_EQ("冰箱不制冷|", order());
+            }
+        });
+        closeOwnedWindows();
+        forms::pumpEvents();
+        writeElsewhere("delete from czjl; update wxsj set GDDH = '13800000000' where ID = 40; update khsj set GDDH = '' where ID = 7");
+    }
+}
+
+TEST_F(WorkOrderTwoWorkstations, TheRemarkOfAnAuditedOrderChangedElsewhereIsRefused)
+{
+    run("update wxsj set SH = '3', SHYG = '张三', BZ = '旧' where ID = 40");
+    const std::pair<const char*, const char*> cases[] = {
+        {"its remark saved", "update wxsj set BZ = '分店补记' where ID = 40"},
+        {"its audit cancelled", "update wxsj set SH = '1', SHYG = '' where ID = 40"},
+    };
+    for (const auto& [what, elsewhere] : cases) {
+        SCOPED_TRACE(what);
+        openOrder("40", [&](WorkOrderForm& form) {
+            platform::clearShownMessages();
+            writeElsewhere(std::string(elsewhere) + ";" + kOtherLog);
+            const std::string theOthers = sqliteTool("select SH || '|' || BZ from wxsj where ID = 40");
+            typeRemark(form, "总店补记");
+            testsupport::answerMessages({"是", "否"});
+            // The bar's 保存 serves no audited order: the save is reached as its other callers reach it.
+            form.tellWorkOrderRefusal(form.saveWorkOrder());
+            ASSERT_EQ(2u, messageCount());
+            EXPECT_EQ("此单已审核，只能修改 [备注] 栏，是否继续保存？", messages().front());
+            for (const char* part : {"WX-0040", "其他工作站", "李强(192.168.1.8)", "没有写入", "打开已保存的单据"})
+                EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
+            EXPECT_EQ(theOthers, sqliteTool("select SH || '|' || BZ from wxsj where ID = 40"));
+            EXPECT_EQ("旧总店补记", form.编辑框备注.text());
+        });
+        closeOwnedWindows();
+        forms::pumpEvents();
+        writeElsewhere("delete from czjl; update wxsj set SH = '3', SHYG = '张三', BZ = '旧' where ID = 40");
+    }
+    // Nothing changed elsewhere: stored, and stored again from the same window.
+    openOrder("40", [&](WorkOrderForm& form) {
+        platform::clearShownMessages();
+        for (const char* typed : {"一", "二"}) {
+            typeRemark(form, typed);
+            testsupport::answerMessage("是");
+            form.saveWorkOrder();
+        }
+        EXPECT_EQ(2u, messageCount()) << lastMessage();
+        EXPECT_EQ("3|旧一二", sqliteTool("select SH || '|' || BZ from wxsj where ID = 40"));
     });
 }
 
