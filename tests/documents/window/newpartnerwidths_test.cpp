@@ -96,6 +96,26 @@ TEST_F(NewPartnerWidths, ASupplierWhoseAddressThePartnerCannotHoldIsRegisteredOn
     EXPECT_EQ(address.substr(0, 200), stored("select LXDZ from khsj where ID = " + partner));
 }
 
+// A supplier's name of 60 characters pasted into 往来单位, 20 bytes more than it holds: refused by
+// the caption, and what fits stays in the box for the operator to correct.
+TEST_F(NewPartnerWidths, ASupplierNamePastedTooLongStaysInTheBoxAsFarAsItFits)
+{
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "华";
+    open("2", "", [&](GenericDocumentForm&) {
+        FieldPanel& panel = testsupport::documentState().fieldPanel;
+        testsupport::clickField(panel, "DWID");
+        QGuiApplication::clipboard()->setText(forms::toQ(name));
+        QTest::keyClick(panel.editor()->widget(), Qt::Key_V, Qt::ControlModifier);
+        forms::pumpEvents();
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_EQ("往来单位：过长（最多100字节，汉字占2字节；现有120字节），只放入了前50个字符", messages()[0]);
+        EXPECT_EQ(name.substr(0, 100), panel.editor()->text());
+        testsupport::clickField(panel, "LXDZ");
+        EXPECT_EQ(name.substr(0, 100), panel.getFieldText(panel.findField("DWID")));
+    });
+}
+
 // Texts that fit the partner's columns register him without a question.
 TEST_F(NewPartnerWidths, ASupplierWhoseTextsFitIsRegisteredWithoutAQuestion)
 {
