@@ -386,12 +386,7 @@ TEST(EGrid, ACellsEditorRefusesWhatGbkCannotHoldInTheCellsName)
     };
     for (const Case& c : {Case{1, 1, false, "第1行 说明"}, Case{2, 1, true, "第2行 说明"}, Case{1, 2, false, "第1行 第2列"}}) {
         SCOPED_TRACE(c.named);
-        QTableView* v = view(g);
-        v->setCurrentIndex(v->model()->index(c.row - 1, c.col));
-        v->edit(v->currentIndex());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* open : v->findChildren<QLineEdit*>())
-            if (!open->isHidden()) editor = open;
+        QLineEdit* editor = testsupport::openCellEditor(g, c.row, c.col);
         ASSERT_NE(nullptr, editor);
         platform::clearShownMessages();
         QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QStringLiteral("换"), Qt::NoModifier);

@@ -172,12 +172,7 @@ TEST_F(WorkOrderGrids, ACellsRefusalNamesItsRowAndColumn)
         forms::EGrid& grid = form.高级表格配件;
         const int note = partColumn("SM");
         ASSERT_EQ("说明", grid.cellText(0, note));
-        auto* view = static_cast<QTableView*>(grid.widget());
-        grid.setFocusCell(1, note);
-        view->edit(view->currentIndex());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* open : view->findChildren<QLineEdit*>())
-            if (!open->isHidden()) editor = open;
+        QLineEdit* editor = testsupport::openCellEditor(grid, 1, note);
         ASSERT_NE(nullptr, editor);
         platform::clearShownMessages();
         for (const QString& key : {QStringLiteral("换"), QString::fromUtf8("\xF0\x9F\x98\x80")})
