@@ -307,19 +307,18 @@ std::map<std::string, std::vector<GuardedColumn>>& openedColumns()
 
 }  // namespace
 
-std::string fitToColumn(std::string_view table, std::string_view column, std::string_view text, std::string_view suffix)
+std::string fitToColumn(std::string_view table, std::string_view column, std::string_view text)
 {
     const int width = storedColumnRule(table, column).width;
-    if (width <= 0 || text.size() + suffix.size() <= static_cast<std::size_t>(width))
-        return std::string(text) + std::string(suffix);
-    const std::size_t room = static_cast<std::size_t>(std::max(0, width - static_cast<int>(suffix.size())));
+    if (width <= 0 || text.size() <= static_cast<std::size_t>(width)) return std::string(text);
+    const auto room = static_cast<std::size_t>(width);
     std::size_t end = 0;
     while (end < text.size()) {
         const std::size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.size() ? 2 : 1);
         if (next > room) break;
         end = next;
     }
-    return std::string(text.substr(0, end)) + std::string(suffix);
+    return std::string(text.substr(0, end));
 }
 
 StoredColumnRule storedColumnRule(std::string_view table, std::string_view column)

@@ -34,7 +34,7 @@ struct StoredColumnRule {
 };
 StoredColumnRule storedColumnRule(std::string_view table, std::string_view column);
 
-// A text the program makes from what was typed (a pinyin code, a store named after its keeper, a
-// new partner's address from a document's) as the column keeps it: cut at a whole GBK character so
-// that it and the suffix fit the column's width, then the suffix. A text that fits stays whole.
-std::string fitToColumn(std::string_view table, std::string_view column, std::string_view text, std::string_view suffix = {});
+// A text as the column keeps it, cut at a whole GBK character to the column's width: a code the
+// program makes from what was typed (a pinyin code), or a text the operator agreed to see cut. A
+// text that fits stays whole.
+std::string fitToColumn(std::string_view table, std::string_view column, std::string_view text);

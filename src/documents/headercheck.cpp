@@ -18,6 +18,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/messageanswers.h"
 #include "platform/typedinput.h"
 
 namespace {
@@ -35,20 +36,46 @@ std::string phoneCondition(const std::string& number)
     return " or GDDH like" + pattern + " or YDDH like" + pattern;
 }
 
+// A phone as dialled: the typed text without its blanks and dashes (full-width ones too).
+std::string dialledNumber(std::string_view typed)
+{
+    std::string number;
+    for (char c : platform::toHalfWidthGbk(typed))
+        if (c != ' ' && c != '\t' && c != '-') number += c;
+    return number;
+}
+
+std::string dialledColumn(const char* column)
+{
+    return std::string("replace(replace(replace(") + column + ",' ',''),'-',''),char(9),'')";
+}
+
+// " or GDDH or YDDH, dialled, is n" for the number dialled; "" for none.
+std::string samePhoneCondition(const std::string& typed)
+{
+    const std::string number = dialledNumber(typed);
+    if (number.empty()) return {};
+    return " or " + dialledColumn("GDDH") + " =" + quoteSql(number) + " or " + dialledColumn("YDDH") + " =" + quoteSql(number);
+}
+
+// The first partner the phone condition (" or ..." clauses) finds among those the operator's
+// pickers list: its ID, -1 for none.
+long long firstCustomerByPhone(std::string condition)
+{
+    // A store's operator finds only the partners his pickers list: another store's customer with
+    // the same phone is not his to bill.
+    condition.replace(condition.find("or"), 2, "where (");
+    const RecordList rows = masterTables.listCustomers(condition + ")" + operatorPartnerStoreCondition());
+    return rows.count() > 0 ? rows.at(1).getId() : -1;
+}
+
 // The partner for a customer typed as text: its ID, -1 for a new one, 0 when the chooser was
 // closed without a choice.
 long long resolveCustomer(const std::string& name, const std::string& phone, const std::string& mobile)
 {
-    // A store's operator finds only the partners his pickers list: another store's customer with
-    // the same phone is not his to bill.
-    const std::string store = operatorPartnerStoreCondition();
-    std::string condition = phoneCondition(phone) + phoneCondition(mobile);
-    if (!platform::trimBlanks(condition).empty()) {
-        condition.replace(condition.find("or"), 2, "where (");
-        const RecordList rows = masterTables.listCustomers(condition + ")" + store);
-        return rows.count() > 0 ? rows.at(1).getId() : -1;
-    }
-    const RecordList rows = masterTables.listCustomers(" where MC =" + quoteSql(name) + store);
+    const std::string condition = phoneCondition(phone) + phoneCondition(mobile);
+    if (!platform::trimBlanks(condition).empty()) return firstCustomerByPhone(condition);
+    const RecordList rows = masterTables.listCustomers(" where MC =" + quoteSql(name) + operatorPartnerStoreCondition());
     if (rows.count() == 0) return -1;
     customerConflictRows = rows;
     customerConflictChoice = 0;
@@ -56,23 +83,45 @@ long long resolveCustomer(const std::string& name, const std::string& phone, con
     return customerConflictChoice;
 }
 
-// The khsj row registered for a customer typed on the header.
+// The boxes of the header a new partner is registered from, and the partner's columns they fill.
+constexpr std::pair<const char*, const char*> kPartnerCopies[] = {
+    {"DWID", "MC"}, {"YZBM", "LXR"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"}};
+
+// The khsj row registered for a customer typed on the header, each text whole as typed.
 RecordRow newCustomerRecord(const FieldPanel& panel, int fromWorkOrder)
 {
     RecordRow record;
-    const std::pair<const char*, const char*> copied[] = {
-        {"DWID", "MC"}, {"YZBM", "LXR"}, {"GDDH", "GDDH"}, {"YDDH", "YDDH"}, {"LXDZ", "LXDZ"}};
-    for (const auto& [field, column] : copied)
+    for (const auto& [field, column] : kPartnerCopies)
         if (const int i = panel.findField(field); i > 0) record.set(column, panel.getFieldText(i));
-    // The partner's columns may be narrower than the document's (an address of any length).
-    for (const auto& [field, column] : copied) record.set(column, fitToColumn("khsj", column, record.view(column)));
     record.set("KFBZ", "真");
+    // A search code made by the program, not a text the operator typed.
     record.set("PYBM", fitToColumn("khsj", "PYBM", makePinyinInitials(record.view("MC"))));
     record.set("LBBM", fromWorkOrder == 1 ? "0000000-6" : "0000000-1");
     record.set("JDRQ", formatDate(getCurrentDateTime(), 2));
     record.set("XT", "假");
     record.set("MDID", currentStoreId);
     return record;
+}
+
+// The document keeps what its boxes hold, the partner's columns may be narrower (an address of
+// any length): the operator is asked before the partner is registered with less. "" when all
+// fits or the operator takes the shorter partner (the record then cut to its columns), "取消"
+// when he goes back to the document.
+std::string fitNewPartner(const FieldPanel& panel, RecordRow& record)
+{
+    std::string faults;
+    for (const auto& [field, column] : kPartnerCopies) {
+        const int i = panel.findField(field);
+        const std::string problem = platform::widthProblem(record.view(column), storedColumnRule("khsj", column).width);
+        if (i > 0 && !problem.empty()) faults += "\r\n 【" + panel.getFieldCaption(i) + "】 " + problem;
+    }
+    if (faults.empty()) return {};
+    const std::string question = "新登记的单位“" + std::string(platform::trimGbkSpaces(record.view("MC"))) +
+                                 "”的资料存不下单据上的：" + faults +
+                                 "\r\n\r\n单据照存全部内容，单位资料只存前面放得下的部分。是否继续保存？";
+    if (showMessageBox(question, 4, "提示") != kMessageYes) return "取消";
+    for (const auto& [field, column] : kPartnerCopies) record.set(column, fitToColumn("khsj", column, record.view(column)));
+    return {};
 }
 
 }  // namespace
@@ -124,10 +173,11 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     const std::string typedName = panel.getFieldText(customer);
     const RecordRow walkIn = masterTables.findCustomer(" where LBBM ='-10000000' order by ID LIMIT 0,1");
     if (walkIn.getId() > 0 && platform::trimBlanks(typedName) == walkIn.get("MC")) {
-        // A phone typed over the walk-in customer finds the customer it belongs to; with none found
-        // the order stays the walk-in customer's, the phone on the order. Nobody is registered
-        // under the walk-in customer's name.
-        long long found = platform::trimBlanks(phone + mobile).empty() ? -1 : resolveCustomer(typedName, phone, mobile);
+        // A phone typed over the walk-in customer finds the customer it is the phone of, blanks and
+        // dashes aside (a part of it is no one's); with none found the order stays the walk-in
+        // customer's, the phone on the order. Nobody is registered under the walk-in customer's name.
+        const std::string condition = samePhoneCondition(phone) + samePhoneCondition(mobile);
+        long long found = condition.empty() ? -1 : firstCustomerByPhone(condition);
         if (found > 0) {
             const std::string name = masterTables.getCustomer(std::to_string(found)).get("MC");
             panel.setFieldText(customer, name);
@@ -144,6 +194,7 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     if (choice == -1) {
         RecordRow record = newCustomerRecord(panel, fromWorkOrder);
         if (!record.get("MC").empty()) {
+            if (std::string declined = fitNewPartner(panel, record); !declined.empty()) return declined;
             registration = newCustomerStatements(record, engine::kNewPartnerCapture);
             header.set("DWID", engine::kNewPartnerCapture);
             return {};

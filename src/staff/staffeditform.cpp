@@ -207,6 +207,12 @@ std::string StaffEditForm::saveStaffMember()
     editedStaffRecord.set("QXZID", repairerBox.checked() ? "真" : "假");
     editedStaffRecord.set("XS", resignedBox.checked() ? "真" : "假");
     if (editedStaffRecord.get("MC").empty()) return "您还没有输入名称，此项是必填项！";
+    // The store a new repairer gets is named after him: a name it cannot hold is refused, not cut.
+    if (readNumber(staffEditId) <= 0 && repairerBox.checked())
+        if (const int name = staffFieldPanel.findField("MC"); name > 0)
+            if (std::string refused = repairerStoreNameProblem(staffFieldPanel.getFieldCaption(name), editedStaffRecord.get("MC"));
+                !refused.empty())
+                return refused;
     const bool open = passwordBoxesOpen();
     const std::string typed = open ? passwordBox.text() : std::string();
     // Asked for by the administrator, a new password must be typed as for a new operator.

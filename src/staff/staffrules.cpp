@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/secrets.h"
+#include "platform/typedinput.h"
 
 #include <algorithm>
 #include <string_view>
@@ -85,6 +86,13 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
     return {};
 }
 
+std::string repairerStoreNameProblem(const std::string& caption, const std::string& name)
+{
+    const std::string store = name + "库";
+    const std::string problem = platform::widthProblem(store, storedColumnRule("kfsj", "MC").width);
+    return problem.empty() ? problem : platform::fieldProblem(caption, "作为维修员库房的名称“" + store + "”" + problem);
+}
+
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                              const std::string& newPassword, const RecordRow* loaded)
 {
@@ -113,8 +121,7 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
             if (r.get("QXZID") == "真") {
                 RecordRow store;
                 store.set("BH", nextRecordCode("kfsj", "KF"));
-                // A name that fills its own column leaves no room for 库: the name is cut, not the save.
-                store.set("MC", fitToColumn("kfsj", "MC", r.get("MC"), "库"));
+                store.set("MC", r.get("MC") + "库");
                 store.set("SX1", "1");
                 store.set("SX2", "0");
                 store.set("SXYGID", std::string(kNewStaffCapture));

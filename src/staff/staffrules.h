@@ -29,6 +29,10 @@ std::string findNameInList(const RecordList& rows, const std::string& id);
 std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, const std::string& typed,
                                  const std::string& repeated);
 
+// A new repairer's store is named after him, his name followed by 库: "" when that fits the store's
+// column, else the refusal by the name's caption.
+std::string repairerStoreNameProblem(const std::string& caption, const std::string& name);
+
 // Stores the editor's record. An existing member (editId above 0): only the panel's columns and the
 // editor's own (BZ, XS, CZY, YWY, QXZID; MM only when newPassword is given) in one write
 // transaction that also checks the code and that the row still exists. A new member: the row, the

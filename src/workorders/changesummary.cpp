@@ -12,15 +12,23 @@ bool comparedById(std::string_view key)
     return key == "KFID" || key == "TOKFID" || key == "DWID" || key == "YGID" || key == "ZHID" || key == "JSDWID";
 }
 
-void appendPanelChanges(std::string& summary, const RecordRow& record, const FieldPanel& panel, bool byId)
+// Each field of the panel, the old value from the record against the new one the function gives.
+template <class NewValue>
+void appendPanelChanges(std::string& summary, const RecordRow& record, const FieldPanel& panel, NewValue newValue)
 {
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i);
         // The settlement unit is proposed by the finance page and has no column: showing it changes nothing.
         if (key == "YHJSDWID") continue;
-        const std::string shown = byId && comparedById(key) ? panel.getFieldId(i) : panel.getFieldText(i);
-        summary += describeFieldChange(panel.getFieldCaption(i), record.view(key), shown);
+        summary += describeFieldChange(panel.getFieldCaption(i), record.view(key), newValue(i, key));
     }
+}
+
+void appendShownChanges(std::string& summary, const RecordRow& record, const FieldPanel& panel, bool byId)
+{
+    appendPanelChanges(summary, record, panel, [&](int i, const std::string& key) {
+        return byId && comparedById(key) ? panel.getFieldId(i) : panel.getFieldText(i);
+    });
 }
 
 // The commission lists hold the same numbers: the order stores them as typed ("15.50") while the
@@ -52,12 +60,24 @@ std::string describeFieldChange(std::string_view caption, std::string_view oldVa
     return entry;
 }
 
+// The repairers' names and commissions, then the remark, old against new.
+void appendTrailingChanges(std::string& summary, const RecordRow& record, std::string_view names,
+                           std::string_view commissions, std::string_view remark)
+{
+    summary += describeFieldChange("维修员姓名", platform::trimGbkSpaces(record.view("WXYXM")), platform::trimGbkSpaces(names));
+    const std::string_view storedCommissions = platform::trimGbkSpaces(record.view("WXYTC"));
+    const std::string_view newCommissions = platform::trimGbkSpaces(commissions);
+    if (!sameCommissions(storedCommissions, newCommissions))
+        summary += describeFieldChange("维修员提成", storedCommissions, newCommissions);
+    summary += describeFieldChange("备注", record.view("BZ"), remark);
+}
+
 std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownValues& shown)
 {
     std::string summary;
-    appendPanelChanges(summary, record, shown.header, true);
-    appendPanelChanges(summary, record, shown.feedback, false);
-    appendPanelChanges(summary, record, shown.finance, true);
+    appendShownChanges(summary, record, shown.header, true);
+    appendShownChanges(summary, record, shown.feedback, false);
+    appendShownChanges(summary, record, shown.finance, true);
 
     // Every row counts, one with no repairer too; the save writes each value followed by a blank.
     std::string names, commissions;
@@ -65,12 +85,16 @@ std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownVal
         names += name + " ";
         commissions += commission + " ";
     }
-    summary += describeFieldChange("维修员姓名", platform::trimGbkSpaces(record.view("WXYXM")),
-                                   platform::trimGbkSpaces(names));
-    const std::string_view storedCommissions = platform::trimGbkSpaces(record.view("WXYTC"));
-    const std::string_view shownCommissions = platform::trimGbkSpaces(commissions);
-    if (!sameCommissions(storedCommissions, shownCommissions))
-        summary += describeFieldChange("维修员提成", storedCommissions, shownCommissions);
-    summary += describeFieldChange("备注", record.view("BZ"), shown.remark);
+    appendTrailingChanges(summary, record, names, commissions, shown.remark);
+    return summary;
+}
+
+std::string collectStoredOrderChanges(const RecordRow& before, const RecordRow& after, const WorkOrderShownValues& shown)
+{
+    std::string summary;
+    const auto stored = [&](int, const std::string& key) { return after.get(key); };
+    for (const FieldPanel* panel : {&shown.header, &shown.feedback, &shown.finance})
+        appendPanelChanges(summary, before, *panel, stored);
+    appendTrailingChanges(summary, before, after.view("WXYXM"), after.view("WXYTC"), after.view("BZ"));
     return summary;
 }

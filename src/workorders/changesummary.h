@@ -31,3 +31,8 @@ struct WorkOrderShownValues {
 // other field by its shown text), then the repairers' names and commissions (each commission as a
 // number), then the remark.
 std::string collectOrderChanges(const RecordRow& record, const WorkOrderShownValues& shown);
+
+// The same summary for a save, as the order was stored: the record before the save against the
+// record it wrote (the registered customer's ID, figures in the form they were stored), the panels
+// giving the fields and their captions.
+std::string collectStoredOrderChanges(const RecordRow& before, const RecordRow& after, const WorkOrderShownValues& shown);

@@ -25,6 +25,7 @@
 #include "documents/savehabit.h"
 #include "platform/dialogs.h"
 #include "platform/forms/window.h"
+#include "workorders/changesummary.h"
 #include "workorders/orderlistrefresh.h"
 #include "workorders/workordermodel.h"
 #include "workorders/workorderrows.h"
@@ -84,7 +85,6 @@ std::string WorkOrderForm::saveWorkOrder()
         if (std::string refused = checkPanelValues(*panel); !refused.empty()) return refused;
     recomputeWorkOrderTotals();
     const bool wasStored = isStoredWorkOrder(workOrderHeader);
-    const std::string changes = collectWorkOrderChanges();
 
     RecordRow& header = workOrderHeader;
     // The save copies what is shown into the header as it goes; one that fails puts the header back
@@ -150,9 +150,11 @@ std::string WorkOrderForm::saveWorkOrder()
     loadedWorkOrderHeader = header;
     showRegisteredCustomer(workOrderHeaderPanel, header);
 
-    // A new order's number is given inside the save: the log names the one it got.
+    // A new order's number is given inside the save: the log names the one it got, and the values
+    // as they were stored (the registered customer, a figure in its plain form).
     const std::string number = wasStored ? header.get("BH") : genericTables.lookupValue("wxsj", "BH", "ID=" + quoteSql(workOrderId));
-    const std::string logText = workOrderLogText(wasStored, number, changes);
+    const WorkOrderShownValues fields{workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel, {}, {}};
+    const std::string logText = workOrderLogText(wasStored, number, collectStoredOrderChanges(unsaved, header, fields));
     if (!logText.empty()) {
         if (!writeOperationLog(logText, workOrderId).empty())
             showMessageBox("数据保存成功，但操作日志写入失败！", 0);

@@ -43,13 +43,13 @@ TEST_F(ComplaintKind, WhatTheKindsColumnCannotHoldIsRefusedByItsCaption)
         w.组合框受理人.choose(0);
         ASSERT_EQ("投述类别", w.标签类别.text());
 
-        // Pasted from the context menu: refused at once, the box keeping what it had.
+        // Pasted from the context menu: refused by the caption, what fits put in for correction.
         w.组合框类别.setText("服务态度");
         kindBox(w)->end(false);
         platform::clearShownMessages();
         ASSERT_TRUE(testsupport::pasteFromContextMenu(kindBox(w), QString(93, u'x')));
-        EXPECT_EQ(QStringLiteral("服务态度"), kindBox(w)->text());
-        EXPECT_EQ("投述类别：过长（最多50字节，汉字占2字节；现有101字节）", lastMessage());
+        EXPECT_EQ(QStringLiteral("服务态度") + QString(42, u'x'), kindBox(w)->text());
+        EXPECT_EQ("投述类别：过长（最多50字节，汉字占2字节；现有101字节），只放入了前42个字符", lastMessage());
 
         // Chosen from the list: the save refuses it by the caption, not by the column.
         for (int i = 0; i < w.组合框类别.count(); ++i)

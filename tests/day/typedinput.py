@@ -2,7 +2,8 @@
 list's search: numbers no column can hold or written with separators, a day the calendar does not
 have, characters GBK has no form for and a LIKE wildcard. Each is refused in Chinese or read as the
 number it means; what the window shows stays, and sqlite3 finds nothing stored wrongly.
-A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it.
+A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it; a name of 60 characters
+pasted into a purchase's 往来单位 is refused by the caption and the 50 that fit stay in the box.
 A company name of 13 characters, wider than a partner's ID, is taken in a repair order's 客户名称 and a
 purchase's 往来单位; a new order's 完工日期 typed by keys after one click is stored, and so is a
 receipt of 1,000.
@@ -17,7 +18,8 @@ from xsession import StepFailed, wait_for
 EMOJI_NAME = "王先生😀"
 PART_NAME = "压缩机"  # a part of its own, typed with the emoji first
 COMPANY = "北京市海淀区华信电器维修部"  # 13 characters, 26 bytes: wider than wxsj.DWID
-TYPED = [EMOJI_NAME, PART_NAME + "😀", COMPANY]
+LONG_NAME = "华" * 60  # 120 bytes: 20 more than 往来单位 holds
+TYPED = [EMOJI_NAME, PART_NAME + "😀", COMPANY, LONG_NAME]
 MESSAGE = "^(信息|提示|询问|警告|错误)$"
 OUTSIDE_GBK = "未被接受：含有无法保存的字符 U+1F600"  # after the box's caption
 
@@ -64,6 +66,7 @@ def expect_typed_refused(day, win, at, what, caption):
 
 
 DATE_BOX = (337, 60)  # 日期 of the purchase
+REMARK_BOX = (417, 574)  # 备注 of the purchase
 SAVED = "SELECT ID, BH, RQ, HJJE, typeof(HJJE) FROM wxsj WHERE KID=2 AND ID>%s"
 
 
@@ -81,6 +84,17 @@ def purchase(day, d, notes):
     purchases = day.one("SELECT count(*) FROM wxsj WHERE KID=2")[0]
     last = day.one("SELECT ifnull(max(ID), 0) FROM wxsj")[0]
     notes.append("往来单位 " + expect_typed_refused(day, w, (119, 100), "the purchase's 往来单位", "往来单位"))
+    # A name of 60 characters copied from the 备注 box (which holds any length) and pasted into
+    # 往来单位: refused by the caption, what fits stays in the box for correction.
+    w.type_at(*REMARK_BOX, LONG_NAME, clear=True)
+    day.hands.key("ctrl+a", "ctrl+c")
+    w.click(119, 100)
+    day.settle()
+    day.hands.key("ctrl+a", "ctrl+v")
+    notes.append(told(day, "a 60-character 往来单位 pasted", "往来单位：过长（最多100字节，汉字占2字节；现有120字节），只放入了前50个字符"))
+    day.expect("往来单位 after the refusal", shown_text(day, w, (119, 100)), LONG_NAME[:50])
+    w.click(*REMARK_BOX)
+    day.hands.key("ctrl+a", "BackSpace")
     w.type_at(119, 100, d.SUPPLIER, clear=True)
     d.pick_from_dropdown(day, w, (185, 129), 1)  # 业务员
     d.pick_from_dropdown(day, w, (370, 129), 1)  # 结算方式: 现金

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QtTest/QTest>
 #include <QHeaderView>
 #include <QImage>
@@ -362,6 +365,47 @@ TEST(EGrid, ATextCellRefusesWhatGbkCannotHold)
     EXPECT_EQ(0, ended);
     ASSERT_EQ(1u, platform::shownMessages().size());
     EXPECT_EQ("第1行 备注未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", platform::shownMessages()[0].text);
+}
+
+// Typed or pasted into a cell's open editor, such a character is refused in the cell's name as the
+// header boxes name theirs, the text before it kept in the editor; a column without a heading is
+// named by its number.
+TEST(EGrid, ACellsEditorRefusesWhatGbkCannotHoldInTheCellsName)
+{
+    GridForm f;
+    f.load();
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(3);
+    g.setCellText(0, 1, "说明");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        int row, col;
+        bool paste;
+        const char* named;
+    };
+    for (const Case& c : {Case{1, 1, false, "第1行 说明"}, Case{2, 1, true, "第2行 说明"}, Case{1, 2, false, "第1行 第2列"}}) {
+        SCOPED_TRACE(c.named);
+        QLineEdit* editor = testsupport::openCellEditor(g, c.row, c.col);
+        ASSERT_NE(nullptr, editor);
+        platform::clearShownMessages();
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QStringLiteral("换"), Qt::NoModifier);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(emoji);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QGuiApplication::clipboard()->clear();
+        } else {
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, emoji, Qt::NoModifier);
+        }
+        forms::pumpEvents();
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(std::string(c.named) + "未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）",
+                  platform::shownMessages()[0].text);
+        EXPECT_EQ(QStringLiteral("换"), editor->text());
+        QTest::keyClick(editor, Qt::Key_Return);
+        forms::pumpEvents();
+        EXPECT_EQ("换", g.cellText(c.row, c.col));
+    }
 }
 
 TEST(EGrid, OpeningAnEditorRaisesItsCellFirst)

@@ -1,10 +1,12 @@
 // Text reaches a box by keys, an input method, a paste by keys or from the context menu, the
-// middle button or a drop. Every way is held alike: what GBK cannot hold and what the box's column
-// cannot hold are refused at once, naming the box; what fits goes in whole, however long.
+// middle button or a drop. Every way is held alike: what GBK cannot hold is refused at once, naming
+// the box; of a text the box's column cannot hold, what fits goes in and the rest is refused by the
+// box's caption, so that the operator corrects it there; what fits goes in whole, however long.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,7 +111,7 @@ protected:
     EditBox* box = nullptr;
 };
 
-TEST_P(PasteWays, TooLongOrOutsideGbkIsRefusedAtOnceByTheBoxsCaption)
+TEST_P(PasteWays, TooLongOrOutsideGbkIsRefusedByTheBoxsCaption)
 {
     QWidget* widget = box->widget();
     for (const Way& way : ways()) {
@@ -117,9 +119,16 @@ TEST_P(PasteWays, TooLongOrOutsideGbkIsRefusedAtOnceByTheBoxsCaption)
         box->setText("王先生");
         told();
         way.put(widget, QStringLiteral("12345678901234567890"));
-        EXPECT_EQ(QStringLiteral("王先生"), textOf(widget));
-        EXPECT_EQ("备注：过长（最多20字节，汉字占2字节；现有26字节）\n", told());
+        EXPECT_EQ(20, fromQ(textOf(widget)).size()) << textOf(widget).toStdString();
+        EXPECT_TRUE(textOf(widget).contains(QStringLiteral("王先生"))) << textOf(widget).toStdString();
+        EXPECT_TRUE(textOf(widget).contains(QStringLiteral("12345678901234"))) << textOf(widget).toStdString();
+        EXPECT_EQ("备注：过长（最多20字节，汉字占2字节；现有26字节），只放入了前14个字符\n", told());
+        // Full, the box takes no more of it.
+        way.put(widget, QStringLiteral("12"));
+        EXPECT_EQ(20, fromQ(textOf(widget)).size());
+        EXPECT_EQ("备注：过长（最多20字节，汉字占2字节；现有22字节）\n", told());
 
+        box->setText("王先生");
         way.put(widget, QString::fromUtf8(u8"好😀"));
         EXPECT_EQ(QStringLiteral("王先生"), textOf(widget));
         EXPECT_EQ("备注未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）\n", told());
@@ -129,6 +138,18 @@ TEST_P(PasteWays, TooLongOrOutsideGbkIsRefusedAtOnceByTheBoxsCaption)
         EXPECT_TRUE(textOf(widget).contains(QStringLiteral("0571"))) << textOf(widget).toStdString();
         EXPECT_EQ("", told());
     }
+}
+
+// A name an input method commits at once, wider than the column: what fits is committed.
+TEST_P(PasteWays, AnInputMethodsTooLongCommitLeavesWhatFitsInTheBox)
+{
+    QWidget* widget = box->widget();
+    box->setText("");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(12, QChar(0x534E)));  // 12 x 华, 24 bytes
+    QApplication::sendEvent(widget, &commit);
+    EXPECT_EQ(QString(10, QChar(0x534E)), textOf(widget));
+    EXPECT_EQ("备注：过长（最多20字节，汉字占2字节；现有24字节），只放入了前10个字符\n", told());
 }
 
 // Without a column's width a box keeps all it is given: no limit of the toolkit's cuts it.

@@ -1,6 +1,6 @@
 // The staff editor keeps what is typed as the columns keep it: a date in yyyy-mm-dd whatever form
-// was typed, digits typed after one click going over the part clicked; a name that fills its
-// column saved with the repairer's store named after it, cut to the store's column.
+// was typed, digits typed after one click going over the part clicked; a new repairer's name his
+// store's name (the name and 库) cannot hold is refused by its caption, never cut.
 #include "stafffixture.h"
 #include "staff/staffeditform.h"
 
@@ -82,9 +82,10 @@ TEST_F(StaffEditFields, DigitsTypedAfterAClickOnAPartReplaceThatPart)
     EXPECT_EQ("1985-06-30", sqliteTool("select CSRQ from ygsj where MC = '李四'"));
 }
 
-// A repairer gets a store named after him with 库; a name that fills its column leaves no room for
-// it in the store's, and is cut there at a whole character instead of refusing the save.
-TEST_F(StaffEditFields, ANameFillingItsColumnIsSavedAndItsStoreNameCut)
+// A repairer gets a store named after him with 库: a name that fills its own column leaves no room
+// for it in the store's, and is refused by its caption rather than cut there; two bytes shorter,
+// the store's name fills its column.
+TEST_F(StaffEditFields, ANewRepairersNameHisStoresNameCannotHoldIsRefusedNotCut)
 {
     std::string name;
     for (int i = 0; i < 50; ++i) name += "维";
@@ -92,10 +93,16 @@ TEST_F(StaffEditFields, ANameFillingItsColumnIsSavedAndItsStoreNameCut)
     e.load();
     testsupport::typeAndEnter(e.staffFieldPanel, "MC", name);
     ASSERT_TRUE(e.repairerBox.checked());
-    ASSERT_EQ("", save(e));
-    EXPECT_EQ(name, sqliteTool("select MC from ygsj where MC = '" + name + "'"));
-    const std::string store = name.substr(0, 98) + "库";
-    EXPECT_EQ(store, sqliteTool("select k.MC from kfsj k join ygsj y on k.SXYGID = y.ID where y.MC = '" + name + "'"));
+    EXPECT_EQ("姓名：作为维修员库房的名称“" + name + "库”过长（最多100字节，汉字占2字节；现有102字节）", save(e));
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '" + name + "'"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from kfsj where MC like '维维%'"));
+
+    name.resize(98);
+    StaffEditForm shorter;
+    shorter.load();
+    testsupport::typeAndEnter(shorter.staffFieldPanel, "MC", name);
+    ASSERT_EQ("", save(shorter));
+    EXPECT_EQ(name + "库", sqliteTool("select k.MC from kfsj k join ygsj y on k.SXYGID = y.ID where y.MC = '" + name + "'"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace testsupport {
@@ -52,6 +53,19 @@ inline void doubleClickCell(const forms::EGrid& grid, int row, int col)
     QCursor::setPos(gridView(grid)->viewport()->mapToGlobal(cellCentre(grid, row, col)));
     doubleClick(gridView(grid)->viewport(), cellCentre(grid, row, col));
     forms::pumpEvents();
+}
+
+// Opens the cell's editor as a key would and answers it; nullptr when none opened. Without the
+// focus (an offscreen run) the open editor is the one not hidden: a closed one waits for deletion.
+inline QLineEdit* openCellEditor(forms::EGrid& grid, int row, int col)
+{
+    QTableView* view = gridView(grid);
+    grid.setFocusCell(row, col);
+    view->edit(view->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : view->findChildren<QLineEdit*>())
+        if (!open->isHidden()) editor = open;
+    return editor;
 }
 
 }  // namespace testsupport

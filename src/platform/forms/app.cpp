@@ -69,7 +69,8 @@ namespace {
 // Text typed, committed by an input method, pasted (by keys, the context menu or the middle button)
 // or dropped into a plain edit box or a grid's cell editor reaches the data as GBK, which has no
 // form for some characters: they would be stored as "?". Such input is refused before it enters
-// the box, with the characters named, and so is input that would make the box wider than its column.
+// the box, with the characters named, and so is input that would make the box wider than its
+// column (of a text given at once, what fits goes in).
 class OutsideGbkFilter : public QObject {
 public:
     using QObject::QObject;
@@ -229,13 +230,56 @@ private:
         return text.replace(from, to - from, input);
     }
 
+    static bool fits(QObject* watched, QEvent* event, const QString& input, Place place, int width)
+    {
+        return platform::widthProblem(fromQ(textAfter(watched, event, input, place)), width).empty();
+    }
+
+    // Puts the text into the box as the input would have: over the selection, or at the caret.
+    static void putIn(QObject* box, const QString& text, Place place)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            if (place == Place::AtCaret) line->deselect();
+            line->insert(text);
+            return;
+        }
+        auto* plain = qobject_cast<QPlainTextEdit*>(box);
+        auto* rich = qobject_cast<QTextEdit*>(box);
+        QTextCursor cursor = plain ? plain->textCursor() : rich->textCursor();
+        if (place == Place::AtCaret) cursor.clearSelection();
+        cursor.insertText(text);
+        if (plain) plain->setTextCursor(cursor);
+        else rich->setTextCursor(cursor);
+    }
+
+    // Input the column cannot hold is refused. Of a text given at once (pasted, dropped, committed
+    // by an input method) what fits goes in, as keys typed one by one would have left it, so that
+    // the operator corrects it in the box rather than finding it gone.
     static bool tooWide(QObject* watched, QEvent* event, const QString& input, Place place)
     {
         const int width = watched->property(kStoredWidth).toInt();
         if (width <= 0) return false;
         const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input, place)), width);
         if (problem.empty()) return false;
-        tell(platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem));
+        std::string message = platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem);
+        // The longest beginning that fits (the input holds no surrogate pairs: GBK has none).
+        qsizetype low = 0, high = input.size() - 1;
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(watched, event, input.left(middle), place, width)) low = middle;
+            else high = middle - 1;
+        }
+        if (low > 0) {
+            message += "，只放入了前" + std::to_string(low) + "个字符";
+            if (event->type() == QEvent::InputMethod) {
+                auto* commit = static_cast<QInputMethodEvent*>(event);
+                commit->setCommitString(input.left(low), commit->replacementStart(), commit->replacementLength());
+                tell(message);
+                return false;
+            }
+            putIn(watched, input.left(low), place);
+        }
+        tell(message);
         return true;
     }
 };

@@ -34,6 +34,12 @@ Qt::Alignment qtAlignment(int align)
     return (align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+// A cell as a refusal names it, by its row and its column's heading: "第1行 说明".
+std::string cellName(int r, int c, const std::string& heading)
+{
+    return "第" + std::to_string(r) + "行 " + (heading.empty() ? "第" + std::to_string(c) + "列" : heading);
+}
+
 }  // namespace
 
 // Grid rows are model rows + 1: row 0 is shown as the view's header.
@@ -188,7 +194,7 @@ public:
             std::string text = fromQ(value.toString(), outside);
             // A character GBK cannot hold would be lost without a word: the cell keeps what it held.
             if (!outside.empty()) {
-                const std::string message = "第" + std::to_string(r) + "行 " + platform::outsideGbkRefusal(columnCaption(c), outside);
+                const std::string message = platform::outsideGbkRefusal(cellName(r, c, at(0, c).text), outside);
                 postToLoop([message] { showMessageBox(message, 0, "提示"); });
                 return false;
             }
@@ -218,14 +224,10 @@ public:
                 text = number.text;
             return true;
         }
-        const std::string message =
-            "第" + std::to_string(r) + "行 " + platform::fieldProblem(columnCaption(c), number.problem) + "，未修改";
+        const std::string message = platform::fieldProblem(cellName(r, c, at(0, c).text), number.problem) + "，未修改";
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
         return false;
     }
-
-    // The column as its header captions it.
-    std::string columnCaption(int c) const { return at(0, c).text.empty() ? "第" + std::to_string(c) + "列" : at(0, c).text; }
 
     void resizeColumns(std::size_t n)
     {
@@ -290,6 +292,8 @@ public:
         if (c >= kinds_.size() || kinds_[c] != column::Choice) {
             QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
             unlimitedLineEdit(qobject_cast<QLineEdit*>(editor));
+            // Characters refused as they are typed or pasted are refused in the cell's name.
+            if (editor) editor->setProperty(kFieldCaption, toQ(cellName(index.row() + 1, index.column(), grid_.cellText(0, index.column()))));
             return editor;
         }
         auto* box = new QComboBox(parent);

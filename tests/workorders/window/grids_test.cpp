@@ -163,6 +163,27 @@ protected:
     }
 };
 
+// An emoji typed into the 说明 cell of the parts on page 材料及备件 is refused in the cell's name, as a
+// header box names its own; the cell keeps what was typed before it.
+TEST_F(WorkOrderGrids, ACellsRefusalNamesItsRowAndColumn)
+{
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(2);
+        forms::EGrid& grid = form.高级表格配件;
+        const int note = partColumn("SM");
+        ASSERT_EQ("说明", grid.cellText(0, note));
+        QLineEdit* editor = testsupport::openCellEditor(grid, 1, note);
+        ASSERT_NE(nullptr, editor);
+        platform::clearShownMessages();
+        for (const QString& key : {QStringLiteral("换"), QString::fromUtf8("\xF0\x9F\x98\x80")})
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        forms::pumpEvents();
+        EXPECT_EQ("第1行 说明未被接受：含有无法保存的字符 U+1F600（如表情符号、生僻字或韩文）", lastMessage());
+        EXPECT_EQ("换", grid.cellText(1, note));
+    });
+}
+
 TEST_F(WorkOrderGrids, ServiceItemsArePickedOnceEachWithTheWarrantysSettlementType)
 {
     openNewOrder(0, [&](WorkOrderForm& form) {
