@@ -86,7 +86,7 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
 }
 
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                             const std::string& newPassword, const RecordRow* loaded)
+                             const std::string& newPassword, const RecordRow& loaded)
 {
     // The record takes the hash only once stored: a refused save leaves the typed password to be
     // stored by the next one.
@@ -150,10 +150,9 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     const auto update = [&] {
         return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
     };
-    std::string failed = loaded ? writeLoadedRecord({"ygsj", editId, *loaded, "员工“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
-                                                     std::string(kStaffGoneText)},
-                                                    columns, update)
-                                : update();
+    std::string failed = writeLoadedRecord(
+        {"ygsj", editId, loaded, "员工“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kStaffGoneText)},
+        columns, update);
     if (failed.empty()) record = r;
     return failed;
 }

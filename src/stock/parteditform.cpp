@@ -174,7 +174,7 @@ std::string PartEditForm::savePart()
     partEditRow.set("XS", retiredBox.checked() ? "真" : "假");
     partEditRow.set("BZ", remarkBox.text());
 
-    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption, &loadedPart_);
+    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption, loadedPart_);
     if (answer.empty()) refreshGoodsListRow(partEditId, partEditRow);
     return answer;
 }
