@@ -148,7 +148,9 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
     RecordRow withId = r;
     withId.set("ID", editId);
     const std::string statement = sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
-    const LoadedRecord record{"khsj", editId, loaded, "单位信息“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）"};
+    // A row gone before the editor read it is named as typed.
+    const RecordRow& named = loaded.view("ID").empty() ? withId : loaded;
+    const LoadedRecord record{"khsj", editId, loaded, "单位信息“" + named.get("MC") + "”（" + named.get("BH") + "）"};
     return writeLoadedRecord(record, columns, [&] { return masterTables.updateCustomersWhere(statement); });
 }
 
