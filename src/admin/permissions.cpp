@@ -194,17 +194,14 @@ std::string composeRightsText(bool newFunctions, const std::vector<std::pair<int
     return text + "#";
 }
 
-std::string saveRightsText(const std::string& employeeId, const std::string& rightsText, const std::string* shownRights,
+std::string saveRightsText(const std::string& employeeId, const std::string& rightsText, const std::string& shownRights,
                            const std::string& name)
 {
     const auto update = [&] {
         return masterTables.updateEmployeesWhere("QX=" + quoteSql(rightsText) + " where ID =" + quoteSql(employeeId));
     };
-    if (!shownRights) return update();
-    RecordRow shown;
-    shown.set("ID", employeeId);
-    shown.set("QX", *shownRights);
-    return writeLoadedRecord({"ygsj", employeeId, shown, "操作员“" + name + "”的权限"}, {"QX"}, update);
+    return writeLoadedRecord({"ygsj", employeeId, shownRow(employeeId, {{"QX", shownRights}}), "操作员“" + name + "”的权限"},
+                             {"QX"}, update);
 }
 
 std::string setOperatorFlag(const std::string& employeeId, bool isOperator)

@@ -46,8 +46,8 @@ inline constexpr const char* kRightsSavedText = "数据保存成功，需要重�
 inline constexpr const char* kRevokeQuestion = "确定取消此员工的登录权限吗？";
 
 // The writes of the window: "" on success, else the engine's text.
-// Given the rights text as the window read it, the save runs only when the operator's stored rights
-// still hold it; `name` names him in the message.
-std::string saveRightsText(const std::string& employeeId, const std::string& rightsText,
-                           const std::string* shownRights = nullptr, const std::string& name = {});
+// shownRights: the rights text as the window read it; the save runs only when the operator's stored
+// rights still hold it. `name` names him in the message.
+std::string saveRightsText(const std::string& employeeId, const std::string& rightsText, const std::string& shownRights,
+                           const std::string& name);
 std::string setOperatorFlag(const std::string& employeeId, bool isOperator);

@@ -156,7 +156,14 @@ void PermissionsForm::savePermissions()
         return;
     }
     const std::string name = operatorGrid.cellText(operatorGrid.focusRow(), 1);
-    const std::string error = saveRightsText(id, text, id == shownOperatorId_ ? &shownRights_ : nullptr, name);
+    if (id != shownOperatorId_) {
+        // The ticks were read for another row than the one in focus: nothing to hold them against.
+        if (showMessageBox("窗口显示的不是操作员“" + name + "”的权限，本次没有写入任何数据。" + kOpenStoredVersionQuestion,
+                           kMessageYesNo) == kMessageYes)
+            onOperatorRowChanged();
+        return;
+    }
+    const std::string error = saveRightsText(id, text, shownRights_, name);
     if (!error.empty()) return showSaveRefusal(error, [this] { onOperatorRowChanged(); });
     shownRights_ = text;
     showMessageBox(std::string(kRightsSavedText));

@@ -49,7 +49,7 @@ std::string pointWithCode(const std::string& code, const std::string& id)
     return genericTables.lookupValue("hfxx", "ID", "BH =" + quoteSql(code) + " and ID <>" + quoteSql(id));
 }
 
-std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow* loaded)
+std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded)
 {
     if (record.getId() > 0) {
         const std::string id = std::to_string(record.getId());
@@ -59,8 +59,7 @@ std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow* loaded)
                                              "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
                                              [] { return std::string(kGone); });
         };
-        if (!loaded) return update();
-        return writeLoadedRecord({"hfxx", id, *loaded, "回访考核点“" + loaded->get("MC") + "”", "", "", kGone},
+        return writeLoadedRecord({"hfxx", id, loaded, "回访考核点“" + loaded.get("MC") + "”", "", "", kGone},
                                  {"isgroup", "BH", "MC", "JE", "XS", "BZ"}, update);
     }
     RecordRow fresh = record;

@@ -13,9 +13,9 @@ std::string pointParentPathText(const std::string& parentPath);
 // 0) is inserted under its nodeid, the parent's path, and given nodeid + "." + its own ID in the same
 // batch, so no row is ever left with its parent's path; its ID and nodeid are set in the record. An
 // edited row keeps its nodeid and SPYM, and is refused when another workstation deleted it. "" or
-// the failure text; nothing is written on failure. Given the point as the editor loaded it, an
-// update runs only while those columns still hold it.
-std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow* loaded = nullptr);
+// the failure text; nothing is written on failure. An update runs only while those columns still
+// hold what the editor loaded (loaded).
+std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded);
 
 // The code's row other than id: "" when none, else its ID text.
 std::string pointWithCode(const std::string& code, const std::string& id);

@@ -93,7 +93,7 @@ void FollowUpPointEditForm::saveFollowUpPoint()
     record.set("BZ", 编辑框4.text());
     record.set("XS", 选择框1.checked() ? "真" : "假");
     record.set("isgroup", std::to_string(pointEditIsGroup));
-    const std::string failure = saveFollowUpPointRecord(record, &pointEditRecord);
+    const std::string failure = saveFollowUpPointRecord(record, pointEditRecord);
     // A failed write keeps the window open as typed, so nothing the operator entered is lost.
     if (!failure.empty()) return showSaveRefusal(failure, [this] { initFollowUpPointEditForm(); });
     pointEditRecord = record;

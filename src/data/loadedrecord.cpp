@@ -25,8 +25,8 @@ GuardedRow loadedGuardedRow(const LoadedRecord& record, const std::vector<std::s
 std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std::string_view>& columns,
                               const std::function<std::string()>& write)
 {
-    // A record gone before the editor opened was never read: its write answers for itself.
-    if (record.loaded.view("ID").empty()) return write();
+    // A record gone before the editor read it has nothing to hold: what it writes would be blind.
+    if (record.loaded.view("ID").empty()) return record.goneText.empty() ? deletedRecordMessage(record) : record.goneText;
     const std::vector<GuardedRow> rows{loadedGuardedRow(record, columns)};
     std::string refusal;
     const std::string failure = runUnderWriteLock([&]() -> std::string {

@@ -33,7 +33,7 @@ GuardedRow loadedGuardedRow(const LoadedRecord& record, const std::vector<std::s
 // Under the write lock: write runs (its statements joining the lock's transaction) only when the
 // columns hold as loaded. "" when written; else the refusal, the failure, or the message that
 // another workstation changed or deleted the record, after which nothing is written. A loaded row
-// without an ID (gone before the editor read it) has nothing to hold: write answers alone.
+// without an ID (gone before the editor read it) has nothing to hold: refused as deleted.
 std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std::string_view>& columns,
                               const std::function<std::string()>& write);
 

@@ -214,14 +214,24 @@ std::string LoadedRows::fingerprint(const LoadedSet& set, std::string& failure) 
     return print;
 }
 
-std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId)
+std::string deletedElsewhereMessage(std::string_view name)
+{
+    return "单据【" + std::string(name) + "】已被其他工作站删除，本次没有写入任何数据。";
+}
+
+std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId, LoadedSet identity)
 {
     clear();
     name_ = std::move(name);
     logId_ = std::move(logId);
     sets_ = std::move(sets);
+    identity_ = std::move(identity);
     std::string failure = markLog();
     if (!failure.empty()) return failure;
+    if (!identity_.table.empty()) {
+        identityPrint_ = fingerprint(identity_, failure);
+        if (!failure.empty()) return failure;
+    }
     for (const LoadedSet& set : sets_) {
         prints_.push_back(fingerprint(set, failure));
         if (!failure.empty()) {
@@ -236,7 +246,7 @@ std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std:
 std::string LoadedRows::takeAgain()
 {
     // The arguments are copies, made before take clears what they were copied from.
-    return take(name_, sets_, logId_);
+    return take(name_, sets_, logId_, identity_);
 }
 
 std::string LoadedRows::markLog()
@@ -260,13 +270,25 @@ void LoadedRows::clear()
     lastLogId_.clear();
     sets_.clear();
     prints_.clear();
+    identity_ = {};
+    identityPrint_.clear();
     taken_ = false;
     changed_ = false;
 }
 
-std::string LoadedRows::check()
+std::string LoadedRows::checkGone()
 {
     changed_ = false;
+    if (!taken_ || identity_.table.empty()) return {};
+    std::string failure;
+    const std::string print = fingerprint(identity_, failure);
+    if (!failure.empty()) return failure;
+    return print == identityPrint_ ? std::string() : deletedElsewhereMessage(name_);
+}
+
+std::string LoadedRows::check()
+{
+    if (std::string gone = checkGone(); !gone.empty()) return gone;
     if (sets_.empty()) return {};
     std::string failure;
     bool same = taken_;

@@ -118,7 +118,10 @@ public:
     // name: what the operator knows the rows by (the document number); logId: the ID the
     // operation log files the document's entries under ("" for none), which names who changed it
     // and when. "" when read, else the read's failure (and nothing is held: a later check refuses).
-    std::string take(std::string name, std::vector<LoadedSet> sets, std::string logId = {});
+    // identity: the columns that tell the rows from others that took their IDs after they were
+    // deleted (a document's kind, maker and making time); a check that reads it otherwise finds the
+    // rows deleted rather than changed. None given: never told as deleted.
+    std::string take(std::string name, std::vector<LoadedSet> sets, std::string logId = {}, LoadedSet identity = {});
     // The same rows taken again as they stand now: inside the lock of the window's own write, after
     // it, so that its next save is not taken for another workstation's. "" or the read's failure.
     std::string takeAgain();
@@ -127,10 +130,16 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     // Reads the sets again (inside the caller's write lock): "" when each reads as when taken, or
-    // nothing was taken; else kChangedElsewhere's sentence naming the document (with the operator
-    // and time of the change where the log records them), or a failed read's message.
+    // nothing was taken; else checkGone's refusal, or kChangedElsewhere's sentence naming the
+    // document (with the operator and time of the change where the log records them), or a failed
+    // read's message.
     std::string check();
-    // The last check found the rows changed (rather than a read failing).
+    // Reads only the identity again: "" when it reads as when taken (or none was taken), else
+    // deletedElsewhereMessage naming the document, or a failed read's message. For a writer whose
+    // own refusals of a stored row come before check's.
+    std::string checkGone();
+    // The last check found the rows changed (rather than deleted, or a read failing): only then is
+    // there a stored version to offer.
     bool changed() const { return changed_; }
     // After the window wrote its own log entry for the document: a later check names only entries
     // made after it. "" or the read's failure.
@@ -144,9 +153,15 @@ private:
     std::string lastLogId_;
     std::vector<LoadedSet> sets_;
     std::vector<std::string> prints_;
+    LoadedSet identity_;
+    std::string identityPrint_;
     bool taken_ = false;
     bool changed_ = false;
 };
+
+// The refusal of a write built from a document that another workstation deleted since the window
+// loaded it, also when a new document has taken its ID since: there is nothing to open in its place.
+std::string deletedElsewhereMessage(std::string_view name);
 
 // Asked after a save, delete or audit refused by LoadedRows::check, once the lock is released:
 // whether to open the stored version in place of what is typed.

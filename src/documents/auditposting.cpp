@@ -265,6 +265,9 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
 std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent, LoadedRows* loaded)
 {
     RecordRow header;
+    // A document deleted elsewhere is told so, not refused for what the row now at its ID holds.
+    if (loaded)
+        if (std::string gone = loaded->checkGone(); !gone.empty()) return gone;
     if (!silent) {
         std::string refusal = unauditRefusal(documentId, header);
         if (!refusal.empty()) return refusal;
@@ -275,6 +278,8 @@ std::string DocumentEngine::unauditDocument(std::string_view documentId, bool si
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     // Checked again under the lock: another workstation may have changed the document meanwhile.
+    if (loaded)
+        if (std::string gone = loaded->checkGone(); !gone.empty()) return gone;
     std::string refusal = unauditRefusal(documentId, header);
     if (!refusal.empty()) return refusal;
     if (loaded)

@@ -97,6 +97,10 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     // What the window loaded counts only for that document.
     const RecordRow* loaded = window.loaded && window.loaded->view("ID") == id ? window.loaded : nullptr;
     if (stored) {
+        // Deleted elsewhere, even with its ID taken by another since: told so before any refusal
+        // of the row now at its ID.
+        if (loaded && window.rows)
+            if (std::string gone = window.rows->checkGone(); !gone.empty()) return gone;
         RecordRow storedHeader;
         if (std::string refusal = checkStoredHeader(id, loaded, storedHeader); !refusal.empty()) return refusal;
         if (loaded && window.rows)
@@ -235,6 +239,7 @@ std::string DocumentEngine::writeRemark(std::string_view documentId, std::string
 {
     return runUnderWriteLock([&]() -> std::string {
         std::string failure;
+        if (std::string gone = loaded.checkGone(); !gone.empty()) return gone;
         const RecordRow stored = readDocument(documentId, failure);
         if (!failure.empty()) return failure;
         if (stored.getId() <= 0) return "更新数据时获取原数据失败！";

@@ -9,6 +9,7 @@
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 
 #include <cmath>
 #include <cstdio>
@@ -188,11 +189,30 @@ std::string readStockValueMoved(std::string_view documentId, std::string_view na
     return {};
 }
 
+const std::vector<std::string_view>& documentIdentityColumns()
+{
+    static const std::vector<std::string_view> columns{"ID", "KID", "ZDYG", "ZDRQ"};
+    return columns;
+}
+
+namespace {
+
+// The stored row is the document loaded, by the identity columns the loaded row holds.
+bool sameDocument(const RecordRow& stored, const RecordRow& loaded)
+{
+    for (std::string_view column : documentIdentityColumns())
+        if (loaded.has(column) && stored.view(column) != loaded.view(column)) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored)
 {
     std::string failure;
     stored = readDocument(id, failure);
     if (!failure.empty()) return failure;
+    if (loaded && (stored.getId() <= 0 || !sameDocument(stored, *loaded))) return deletedElsewhereMessage(loaded->view("BH"));
     if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
     if (stored.view("SH") == "3") {
         const std::string auditor = stored.get("SHYG");

@@ -118,9 +118,14 @@ std::string reopenCountLinesStatement(std::string_view adjustmentId, const Recor
 // batch; the header's DWID holds it until the batch has run.
 inline constexpr const char* kNewPartnerCapture = "_khid_";
 
+// The header columns that tell a document from another made after it was deleted and given its ID
+// (even its number): the ID, kind, maker and making time.
+const std::vector<std::string_view>& documentIdentityColumns();
+
 // The stored header of a document that a window saves again, read inside the write transaction
 // into stored. "" when the window may write it; else the read's failure, "更新数据时获取原数据失败！"
-// when it was deleted meanwhile, the audit refusal when it is audited now (an audited document
+// when it was deleted meanwhile (with loaded: deletedElsewhereMessage, also when the row at its ID
+// is another document now), the audit refusal when it is audited now (an audited document
 // takes only its remark), or the settlement refusal when its manufacturer settlement (JSBH, JSLB,
 // JSDWID) is no longer what the window loaded (loaded null: not compared).
 std::string checkStoredHeader(std::string_view id, const RecordRow* loaded, RecordRow& stored);

@@ -37,6 +37,13 @@ LoadedSet headerSet(std::string_view documentId)
     return {"wxsj", "ID = " + quoteSql(documentId), headerColumns()};
 }
 
+// A new document may take the ID of one deleted, even its number: its kind, maker and making time
+// tell them apart.
+LoadedSet identitySet(std::string_view documentId)
+{
+    return {"wxsj", "ID = " + quoteSql(documentId), {engine::documentIdentityColumns().begin(), engine::documentIdentityColumns().end()}};
+}
+
 }  // namespace
 
 std::vector<LoadedSet> documentLoadedSets(std::string_view documentId)
@@ -68,7 +75,7 @@ std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentI
     for (const std::string& table : lineTables) sets.push_back({table, "DJID = " + quoteSql(documentId), {}});
     // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
     std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
-                                  std::string(documentId));
+                                  std::string(documentId), identitySet(documentId));
     return failure.empty() ? taken : failure;
 }
 
@@ -76,6 +83,7 @@ std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
 {
     const std::string id = loadedHeader.get("ID");
     if (!engine::isPositiveId(id)) return {};
+    if (std::string gone = rows.checkGone(); !gone.empty()) return gone;
     RecordRow stored;
     if (std::string refusal = checkStoredHeader(id, &loadedHeader, stored); !refusal.empty()) return refusal;
     return rows.check();

@@ -60,7 +60,7 @@ std::string saveNewSubject(RecordRow& row)
     return transaction.commit();
 }
 
-std::string updateSubjectRow(const RecordRow& row, const RecordRow* loaded)
+std::string updateSubjectRow(const RecordRow& row, const RecordRow& loaded)
 {
     static const std::string_view owned[] = {"MC", "FXMBH", "QC", "BZ", "XS"};
     const std::string id = std::to_string(row.getId());
@@ -68,8 +68,7 @@ std::string updateSubjectRow(const RecordRow& row, const RecordRow* loaded)
     const auto update = [&] {
         return writeCheckedInTransaction([] { return std::string(); }, statement, [] { return std::string(kSubjectGoneText); });
     };
-    if (!loaded) return update();
-    return writeLoadedRecord({"kjkm", id, *loaded, "科目“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
+    return writeLoadedRecord({"kjkm", id, loaded, "科目“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "",
                               std::string(kSubjectGoneText)},
                              {std::begin(owned), std::end(owned)}, update);
 }

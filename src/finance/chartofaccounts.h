@@ -37,9 +37,9 @@ SubjectCodeProposal proposeSubjectCode(long long parentKey);
 std::string saveNewSubject(RecordRow& row);
 // Writes the editor's columns of an existing subject (MC, BZ, XS, QC, FXMBH) and nothing else, so
 // the balance that postings keep and the rest of the row stay as stored. Refuses a subject that
-// another workstation deleted meanwhile, and, given the row as the editor loaded it, one whose
-// columns another workstation changed. Shows nothing.
-std::string updateSubjectRow(const RecordRow& row, const RecordRow* loaded = nullptr);
+// another workstation deleted meanwhile, and one whose
+// columns another workstation changed since the editor loaded it (loaded). Shows nothing.
+std::string updateSubjectRow(const RecordRow& row, const RecordRow& loaded);
 inline constexpr std::string_view kSubjectGoneText = "此科目已不存在，可能已被删除！";
 
 // What may refer to a subject (ZHID): documents, lines, postings, receipts and payments, opening

@@ -178,7 +178,7 @@ bool SubjectEditForm::saveSubject()
     const bool saved = runEditorSave(
         {&saveButton, &saveNewButton, &cancelButton},
         [&row, this]() -> std::string {
-            if (row.getId() > 0) return finance::updateSubjectRow(row, &loadedSubject_);
+            if (row.getId() > 0) return finance::updateSubjectRow(row, loadedSubject_);
             if (segmentBox.text().size() != 3) return "科目代码要为3位数！";
             return finance::saveNewSubject(row);
         },

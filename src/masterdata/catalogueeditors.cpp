@@ -178,7 +178,7 @@ int BrandEditForm::saveEditor()
     const std::string reply = saveMasterRecord(
         "dqpp", brandRecord, [](RecordRow& r) { return masterTables.createBrand(r); },
         [](const RecordRow& r) { return masterTables.updateBrand(r); },
-        &loaded_, "品牌“" + loaded_.get("MC") + "”");
+        loaded_, "品牌“" + loaded_.get("MC") + "”");
     return finishSave(reply, brandSaved, [this] { initEditor(); });
 }
 
@@ -284,7 +284,7 @@ int ApplianceCategoryEditForm::saveEditor()
     const std::string reply = saveMasterRecord(
         "dqlb", categoryRecord, [](RecordRow& r) { return masterTables.createApplianceCategory(r); },
         [](const RecordRow& r) { return masterTables.updateApplianceCategory(r); },
-        &loaded_, "家电类别“" + loaded_.get("MC") + "”");
+        loaded_, "家电类别“" + loaded_.get("MC") + "”");
     return finishSave(reply, categorySaved, [this] { initEditor(); });
 }
 
@@ -338,7 +338,7 @@ int ModelEditForm::saveEditor()
     const std::string reply = saveMasterRecord(
         "dqxh", modelRecord, [](RecordRow& r) { return masterTables.createApplianceModel(r); },
         [](const RecordRow& r) { return masterTables.updateApplianceModel(r); },
-        &loaded_, "型号“" + loaded_.get("MC") + "”");
+        loaded_, "型号“" + loaded_.get("MC") + "”");
     return finishSave(reply, modelSaved, [this] { initEditor(); });
 }
 

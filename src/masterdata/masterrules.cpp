@@ -17,14 +17,13 @@ std::string checkNameAndCode(std::string_view table, const RecordRow& record)
 
 std::string saveMasterRecord(std::string_view table, RecordRow& record,
                              const std::function<std::string(RecordRow&)>& create,
-                             const std::function<std::string(const RecordRow&)>& update, const RecordRow* loaded,
+                             const std::function<std::string(const RecordRow&)>& update, const RecordRow& loaded,
                              const std::string& what)
 {
     if (record.getId() <= 0) return create(record);
     std::string refused = checkNameAndCode(table, record);
     if (!refused.empty()) return refused;
-    if (!loaded) return update(record);
-    return writeLoadedRecord({std::string(table), record.get("ID"), *loaded, what}, rowBuilderColumns(table),
+    return writeLoadedRecord({std::string(table), record.get("ID"), loaded, what}, rowBuilderColumns(table),
                              [&] { return update(record); });
 }
 

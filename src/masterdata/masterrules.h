@@ -17,12 +17,12 @@ std::string checkNameAndCode(std::string_view table, const RecordRow& record);
 
 // Writes the record through update (a record with an ID) or create, after checkNameAndCode for an
 // update (create runs its own). "" on success, else the message to show.
-// With the row as the editor loaded it (named `what` in the message), the update runs only when
-// every column the table's row builder writes still holds it (writeLoadedRecord).
+// The update runs only when every column the table's row builder writes still holds the row as
+// the editor loaded it (loaded, named `what` in the message; writeLoadedRecord).
 std::string saveMasterRecord(std::string_view table, RecordRow& record,
                              const std::function<std::string(RecordRow&)>& create,
-                             const std::function<std::string(const RecordRow&)>& update,
-                             const RecordRow* loaded = nullptr, const std::string& what = {});
+                             const std::function<std::string(const RecordRow&)>& update, const RecordRow& loaded,
+                             const std::string& what);
 
 // The item data of a box's selected entry as the text a reference column stores: "-1" for no
 // selection or an entry that is not a row.

@@ -258,7 +258,7 @@ bool RepairItemEditForm::saveRepairItem()
     repairItemRecord.set("APP", appFlag.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
         "wxxm", repairItemRecord, [](RecordRow& r) { return masterTables.createRepairItem(r); },
-        [](const RecordRow& r) { return masterTables.updateRepairItem(r); }, &loadedRepairItem_,
+        [](const RecordRow& r) { return masterTables.updateRepairItem(r); }, loadedRepairItem_,
         "维修项目“" + loadedRepairItem_.get("MC") + "”");
     if (!reply.empty()) {
         showSaveRefusal(reply, [this] { showRepairItem(); });

@@ -137,7 +137,7 @@ void StoreEditForm::saveStore()
     storeEditRecord.set("XS", retired.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
         "mdxx", storeEditRecord, [](RecordRow& r) { return masterTables.createStore(r); },
-        [](const RecordRow& r) { return masterTables.updateStore(r); }, &loadedStore_,
+        [](const RecordRow& r) { return masterTables.updateStore(r); }, loadedStore_,
         "门店“" + loadedStore_.get("MC") + "”");
     if (!reply.empty()) {
         showSaveRefusal(reply, [this] { initStoreEditForm(); }, "错误");

@@ -139,14 +139,13 @@ std::string insertSmsTemplate(const std::string& name, const std::string& text, 
     return {};
 }
 
-std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate* shown)
+std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate& shown)
 {
     const std::string row = std::to_string(id);
     const auto update = [&] {
         return masterTables.updateDictionaryEntriesWhere("BZ=" + quoteSql(text) + ",MC=" + quoteSql(name) + " where ID=" + quoteSql(row));
     };
-    if (!shown) return update();
-    return writeLoadedRecord({"jcxx", row, shownRow(row, {{"MC", shown->name}, {"BZ", shown->text}}), "短信模板“" + shown->name + "”"},
+    return writeLoadedRecord({"jcxx", row, shownRow(row, {{"MC", shown.name}, {"BZ", shown.text}}), "短信模板“" + shown.name + "”"},
                              {"MC", "BZ"}, update);
 }
 

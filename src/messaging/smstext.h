@@ -43,8 +43,8 @@ std::vector<SmsTemplate> loadSmsTemplates();
 std::string smsTemplateText(int id);
 // Each answers the data layer's error text, "" when it went; insert sets id.
 std::string insertSmsTemplate(const std::string& name, const std::string& text, int& id);
-// Given the template as shown, the update runs only while the stored one still holds it.
-std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate* shown = nullptr);
+// shown: the template as the window showed it; the update runs only while the stored one still holds it.
+std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate& shown);
 std::string deleteSmsTemplate(int id);
 
 // The placeholder chooser: a caption and its field reference.

@@ -107,14 +107,13 @@ std::string insertNote(const NoteFields& fields, int groupIndex, std::string& ne
     return error;
 }
 
-std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow* shown)
+std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow& shown)
 {
     const auto update = [&] {
         return writeCheckedInTransaction([] { return std::string(); }, updateStatement(fields, id),
                                          [] { return std::string(kNoteGone); });
     };
-    if (!shown) return update();
-    return writeLoadedRecord({"wxzl", id, *shown, "维修资料“" + shown->get("MC") + "”", "", "", std::string(kNoteGone)},
+    return writeLoadedRecord({"wxzl", id, shown, "维修资料“" + shown.get("MC") + "”", "", "", std::string(kNoteGone)},
                              {"MC", "XH", "BZ", "FJ", "YJ", "I1"}, update);
 }
 

@@ -57,8 +57,8 @@ std::string updateStatement(const NoteFields& fields, const std::string& id);
 // Writes: "" when done, else the text to show. A new entry's ID comes back in newId.
 std::string insertNote(const NoteFields& fields, int groupIndex, std::string& newId);
 // Refuses (with the reason) an entry that another workstation deleted meanwhile.
-// Given the entry as shown, the update runs only while its stored columns still hold it.
-std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow* shown = nullptr);
+// shown: the entry as the window showed it; the update runs only while its stored columns still hold it.
+std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow& shown);
 std::string deleteNote(const std::string& id);
 inline constexpr const char* kNoteGone = "此资料已被删除，不能保存！";
 

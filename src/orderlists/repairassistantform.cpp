@@ -603,7 +603,7 @@ void RepairAssistantForm::saveRepairNote()
         超级列表框资料.setItemText(item, 1, 编辑框机型.text());
         超级列表框资料.setCurrentIndex(item);
     } else {
-        const std::string error = knowledge::updateNote(fields, std::to_string(selectedNoteId()), &shownNote_);
+        const std::string error = knowledge::updateNote(fields, std::to_string(selectedNoteId()), shownNote_);
         if (!error.empty()) {
             showSaveRefusal(error, [this] { showSelectedRepairNote(); });
             return;

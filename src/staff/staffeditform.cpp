@@ -220,7 +220,7 @@ std::string StaffEditForm::saveStaffMember()
                                                    typed, open ? repeatBox.text() : std::string());
         !problem.empty())
         return problem;
-    std::string answer = storeStaffMember(editedStaffRecord, staffEditId, keys, typed, &loadedStaff_);
+    std::string answer = storeStaffMember(editedStaffRecord, staffEditId, keys, typed, loadedStaff_);
     if (!answer.empty()) return answer;
     // The window may stay on the member: its next save relies on the row as now stored.
     loadedStaff_ = masterTables.getEmployee(staffEditId);

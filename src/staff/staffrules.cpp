@@ -94,7 +94,7 @@ std::string repairerStoreNameProblem(const std::string& caption, const std::stri
 }
 
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                             const std::string& newPassword, const RecordRow* loaded)
+                             const std::string& newPassword, const RecordRow& loaded)
 {
     // The record takes the hash only once stored: a refused save leaves the typed password to be
     // stored by the next one.
@@ -157,10 +157,9 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     const auto update = [&] {
         return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
     };
-    std::string failed = loaded ? writeLoadedRecord({"ygsj", editId, *loaded, "员工“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "",
-                                                     std::string(kStaffGoneText)},
-                                                    columns, update)
-                                : update();
+    std::string failed = writeLoadedRecord(
+        {"ygsj", editId, loaded, "员工“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kStaffGoneText)},
+        columns, update);
     if (failed.empty()) record = r;
     return failed;
 }

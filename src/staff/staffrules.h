@@ -38,11 +38,10 @@ std::string repairerStoreNameProblem(const std::string& caption, const std::stri
 // transaction that also checks the code and that the row still exists. A new member: the row, the
 // staff counter and, for a repairer, the staff warehouse in one batch; the new ID then in the
 // record. The record takes what was stored (the password's hash, the new ID) only on success; an
-// operator is never stored without a password. "" on success, else the message. With the row as
-// the editor loaded it, an update runs only when the columns it writes still hold it.
+// operator is never stored without a password. "" on success, else the message. An update runs
+// only when the columns it writes still hold what the editor loaded (loaded).
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                             const std::string& newPassword,
-                             const RecordRow* loaded = nullptr);
+                             const std::string& newPassword, const RecordRow& loaded);
 
 // The toolbar's delete: the question, the references, the system member; messages shown here.
 // True when the row went.

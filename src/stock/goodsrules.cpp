@@ -150,7 +150,7 @@ std::string assignRowsToCategories(const std::string& table, const std::vector<s
 }
 
 std::string storePart(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
-                      const std::string& manufacturerCaption, const RecordRow* loaded)
+                      const std::string& manufacturerCaption, const RecordRow& loaded)
 {
     const bool existing = readNumber(editId) > 0;
     const std::string self = existing ? editId : std::string("0");
@@ -177,8 +177,7 @@ std::string storePart(RecordRow& r, const std::string& editId, const std::vector
     withId.set("ID", editId);
     const std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
     const auto update = [&] { return masterTables.updatePartColumns(editId, r.get("BH"), assignments); };
-    if (!loaded) return update();
     return writeLoadedRecord(
-        {"pjsj", editId, *loaded, "配件“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）", "", "", std::string(kPartGoneText)},
+        {"pjsj", editId, loaded, "配件“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kPartGoneText)},
         columns, update);
 }

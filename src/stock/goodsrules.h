@@ -40,7 +40,7 @@ std::string assignRowsToCategories(const std::string& table, const std::vector<s
 // The part editor's save after its fields are in the record (panelKeys the panel's keys, editId
 // the ID edited, "" for a new part): the manufacturer-number test under option 9997_70, the name
 // and code tests, then the update of the columns the editor owns or the insert with the counter.
-// "" on success (a new part's ID is then in the record), else the message. With the row as the
-// editor loaded it, the update runs only when those columns still hold it (writeLoadedRecord).
+// "" on success (a new part's ID is then in the record), else the message. The update runs only
+// when those columns still hold the row as the editor loaded it (loaded; writeLoadedRecord).
 std::string storePart(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                      const std::string& manufacturerCaption, const RecordRow* loaded = nullptr);
+                      const std::string& manufacturerCaption, const RecordRow& loaded);

@@ -174,27 +174,36 @@ std::string PartEditForm::savePart()
     partEditRow.set("XS", retiredBox.checked() ? "真" : "假");
     partEditRow.set("BZ", remarkBox.text());
 
-    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption, &loadedPart_);
+    const std::string answer = storePart(partEditRow, partEditId, keys, makerCaption, loadedPart_);
     if (answer.empty()) refreshGoodsListRow(partEditId, partEditRow);
     return answer;
 }
 
-void PartEditForm::onPartSaveButton()
+bool PartEditForm::runPartSave()
 {
     bool reopened = false;
-    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
-                                  [&] { showPartRecord(true), reopened = true; }) &&
-                   !reopened;
-    if (!saveRefused_) close();
+    const bool saved = runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
+                                     [&] { reopenStoredPart(), reopened = true; });
+    // Reopened, the editor shows what is stored: nothing typed is left to lose at close.
+    saveRefused_ = !saved && !reopened;
+    return saved;
+}
+
+void PartEditForm::reopenStoredPart()
+{
+    showPartRecord(true);
+    // The list behind showed the part as this editor loaded it.
+    if (isAboveZero(partEditId)) refreshGoodsListRow(partEditId, partEditRow);
+}
+
+void PartEditForm::onPartSaveButton()
+{
+    if (runPartSave()) close();
 }
 
 void PartEditForm::onPartSaveNewButton()
 {
-    bool reopened = false;
-    saveRefused_ = !runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
-                                  [&] { showPartRecord(true), reopened = true; }) &&
-                   !reopened;
-    if (saveRefused_) return;
+    if (!runPartSave()) return;
     partEditId = "-1";
     initPartEditForm();
 }

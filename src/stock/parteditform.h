@@ -50,6 +50,10 @@ public:
     void openPartPicture();
 
 private:
+    // The save with its buttons busy; on a refusal for a change elsewhere 是 reopens the stored
+    // part. True when saved.
+    bool runPartSave();
+    void reopenStoredPart();
     // The last save was refused: what was typed is not stored, and closing asks.
     bool saveRefused_ = false;
     // The row as read, which the save relies on.

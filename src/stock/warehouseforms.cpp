@@ -245,7 +245,7 @@ std::string WarehouseEditForm::saveWarehouse()
     r.set("SX1", std::to_string(std::max(kindBox.currentIndex(), 0)));
     r.set("SX2", std::to_string(std::max(conditionBox.currentIndex(), 0)));
     r.set("SXYGID", chosenReference(employeeBox));
-    const std::string reply = storeWarehouse(r, warehouseEditId, &loadedWarehouse_);
+    const std::string reply = storeWarehouse(r, warehouseEditId, loadedWarehouse_);
     if (reply.empty() && WarehouseListForm::open) WarehouseListForm::open->queryWarehouses();
     return reply;
 }

@@ -43,7 +43,7 @@ std::string warehouseListStatement(const std::string& condition)
 std::string warehouseKindCaption(const std::string& sx1) { return flagCaption(sx1, {"公司库", "员工库"}); }
 std::string warehouseConditionCaption(const std::string& sx2) { return flagCaption(sx2, {"良品", "废品"}); }
 
-std::string storeWarehouse(RecordRow& r, const std::string& editId, const RecordRow* loaded)
+std::string storeWarehouse(RecordRow& r, const std::string& editId, const RecordRow& loaded)
 {
     if (r.get("MC").empty()) return "请添加名称！";
     if (r.get("SX1") == "1" && !isAboveZero(r.get("SXYGID"))) return "员工库必须选择相关员工！";
@@ -53,8 +53,7 @@ std::string storeWarehouse(RecordRow& r, const std::string& editId, const Record
         return "编号重复了，请修改！";
     if (existing) {
         r.set("ID", editId);
-        if (!loaded) return masterTables.updateWarehouse(r);
-        return writeLoadedRecord({"kfsj", editId, *loaded, "仓库“" + loaded->get("MC") + "”"}, rowBuilderColumns("kfsj"),
+        return writeLoadedRecord({"kfsj", editId, loaded, "仓库“" + loaded.get("MC") + "”"}, rowBuilderColumns("kfsj"),
                                  [&] { return masterTables.updateWarehouse(r); });
     }
     return masterTables.createNumberedWarehouse(r);

@@ -22,6 +22,6 @@ std::string warehouseConditionCaption(const std::string& sx2);
 
 // The editor's save once its fields are in the record: the name, the staff store's employee, the
 // duplicate code, then the update or the insert with the code counter. "" on success (a new
-// warehouse's ID is then in the record), else the message. With the row as the editor loaded it,
-// an update runs only when the row still holds it.
-std::string storeWarehouse(RecordRow& record, const std::string& editId, const RecordRow* loaded = nullptr);
+// warehouse's ID is then in the record), else the message. An update runs only when the row still
+// holds what the editor loaded (loaded).
+std::string storeWarehouse(RecordRow& record, const std::string& editId, const RecordRow& loaded);

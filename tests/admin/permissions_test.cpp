@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QToolBar>
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -513,4 +515,49 @@ TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)
     form->close();
 }
 
+// The focus moved to another operator without the window hearing of it (as a lost event would
+// leave it): the ticks on show are still the first one's, read for him, and nothing holds them
+// against the second's stored rights.
+TEST_F(PermissionsTest, TicksShownForAnotherRowThanTheFocusedOneAreNeverWrittenBlind)
+{
+    addStaff();
+    auto form = open();
+    forms::TreeBox& tree = form->tree;
+    ASSERT_EQ("张三", form->operatorGrid.cellText(1, 1));
+    ASSERT_EQ("李四", form->operatorGrid.cellText(2, 1));
+    auto* view = qobject_cast<QAbstractItemView*>(form->operatorGrid.widget());
+    if (!view) view = form->operatorGrid.widget()->findChild<QAbstractItemView*>();
+    ASSERT_NE(nullptr, view);
+    {
+        const QSignalBlocker unheard(view->selectionModel());
+        form->operatorGrid.setFocusCell(2, 1);
+    }
+    ASSERT_EQ(2, form->operatorGrid.focusRow());
+    const std::string rights = stored("select group_concat(ifnull(QX, ''), '|') from ygsj");
+    tick(tree, 1);
+
+    // 否: nothing written, the ticks stay.
+    testsupport::answerMessage("否");
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(lastMessage().rfind("窗口显示的不是操作员“李四”的权限，本次没有写入任何数据。", 0), 0u) << lastMessage();
+    EXPECT_EQ(rights, stored("select group_concat(ifnull(QX, ''), '|') from ygsj"));
+    EXPECT_TRUE(tree.checked(indexOf(tree, 1)));
+
+    // 是: his stored rights are read and shown; a save from them is his own.
+    testsupport::answerMessage("是");
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(rights, stored("select group_concat(ifnull(QX, ''), '|') from ygsj"));
+    EXPECT_TRUE(tree.checked(indexOf(tree, 2))) << "李四's own rights on show";
+    EXPECT_FALSE(tree.checked(indexOf(tree, 1)));
+    tick(tree, 1);
+    testsupport::click(form->saveButton.widget());
+    EXPECT_EQ(lastMessage(), "数据保存成功，需要重新登录才有效！");
+    const std::string saved = stored("select QX from ygsj where ID = 3");
+    EXPECT_NE(saved.find("#1=1#"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("#2111=1#"), std::string::npos) << saved;
+    EXPECT_EQ("", stored("select ifnull(QX, '') from ygsj where ID = 2")) << "张三's rights untouched";
+    form->close();
+}
+
 }  // namespace
+

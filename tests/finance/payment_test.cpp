@@ -887,6 +887,10 @@ protected:
     void SetUp() override
     {
         PaymentWindowTest::SetUp();
+        SetUpRows();
+    }
+    void SetUpRows()
+    {
         run("insert into wxsj (ID, BH, KID, DWID, HJJE, YHJE, SH, MDID, RQ, ZHID, YGID) values (310, 'SK-P', '4', '11', 40, 0, '1', '1', "
             "'2026-12-12', '2', '7')");
         run("insert into cg_sfkmx (DJID, SFKDID, SFKDKID, JE, RQ) values ('310', '101', '14', 40, '2026-12-12')");
@@ -926,6 +930,35 @@ TEST_F(PaymentTwoWorkstations, ASaveAfterTheOtherWorkstationsSaveIsRefusedAndWri
     ASSERT_EQ(1, f->savePaymentDocument()) << lastMessage();
     EXPECT_EQ("60.0|3|", sqliteTool("select HJJE || '|' || SH || '|' || ifnull(BZ, '') from wxsj where ID = 310"));
     f->close();
+}
+
+TEST_F(PaymentTwoWorkstations, AReceiptDeletedElsewhereIsToldAsDeletedAlsoWhenANewOneTookItsIdAndNumber)
+{
+    for (const bool newOne : {false, true}) {
+        SCOPED_TRACE(newOne ? "a new one took its ID" : "deleted");
+        auto f = open("4", "310");
+        std::string elsewhere = "delete from cg_sfkmx where DJID = '310'; delete from wxsj where ID = 310;";
+        if (newOne)
+            elsewhere += "insert into wxsj (ID, BH, KID, DWID, HJJE, YHJE, SH, MDID, RQ, ZHID, YGID, ZDYG, ZDRQ) values (310, 'SK-P', '4', "
+                         "'11', 75, 0, '1', '1', '2026-12-12', '2', '7', '李强', '2026-12-12 10:41');"
+                         "insert into cg_sfkmx (DJID, SFKDID, SFKDKID, JE, RQ) values ('310', '101', '14', 75, '2026-12-12');";
+        writeElsewhere(elsewhere);
+        const std::string theOthers = asStored();
+        typeInto(f->备注编辑框, "补记");
+        platform::clearShownMessages();
+        press(f->工具条_收付1, 2, false);
+        // Told once, with no offer to open what stands at its ID now.
+        ASSERT_EQ(1u, messageCount()) << lastMessage();
+        EXPECT_EQ("单据【SK-P】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(theOthers, asStored());
+        EXPECT_EQ(newOne ? "75.0|1|" : "", sqliteTool("select HJJE || '|' || SH || '|' || ifnull(BZ, '') from wxsj where ID = 310"));
+        EXPECT_EQ("补记", f->备注编辑框.text());
+        EXPECT_EQ("40", f->收款金额编辑框.text());
+        f->close();
+        run("delete from cg_sfkmx where DJID = '310'");
+        run("delete from wxsj where ID = 310");
+        PaymentTwoWorkstations::SetUpRows();
+    }
 }
 
 TEST_F(PaymentTwoWorkstations, WithNothingSavedElsewhereTheSaveGoesThrough)

@@ -117,6 +117,39 @@ TEST_F(PartEditTest, AnEditedPartRewritesItsOwnRowAndOnlyItsColumns)
     EXPECT_EQ("21", f.grid.cellText(remote, f.grid.colCount() - 1));
 }
 
+TEST_F(PartEditTest, YesAfterASaveElsewhereReopensTheStoredPartAndTheListBehindShowsIt)
+{
+    GoodsListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    f.tree.choose(itemOf(f.tree, "配件资料中心"));
+    const int copper = rowOf(f.grid, "铜管");
+    ASSERT_GT(copper, 0);
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& e = dynamic_cast<PartEditForm&>(w);
+        writeElsewhere("update pjsj set MC = '紫铜管', XSJ = 15 where ID = 20");
+        testsupport::typeAndEnter(e.partFieldPanel, "GG", "1/2");
+        answer("是");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_TRUE(platform::scriptedMessageAnswers().empty()) << "the question was asked";
+        ASSERT_TRUE(e.loaded()) << "是 keeps the editor open on the stored part";
+        EXPECT_EQ("紫铜管", field(e, "MC"));
+        EXPECT_EQ("15", field(e, "XSJ").substr(0, 2));
+        EXPECT_EQ("", field(e, "GG"));
+        // Nothing typed is left unsaved: the editor closes without asking.
+        const std::size_t asked = messages().size();
+        testsupport::click(e.cancelButton.widget());
+        EXPECT_FALSE(e.loaded());
+        EXPECT_EQ(asked, messages().size());
+    });
+    testsupport::doubleClickCell(f.grid, copper, 3);
+    EXPECT_EQ("紫铜管|15.0|", sqliteTool("select MC, XSJ, ifnull(GG, '') from pjsj where ID = 20"));
+    EXPECT_EQ("紫铜管", f.grid.cellText(copper, 3));
+    bool priceShown = false;
+    for (int c = 1; c < f.grid.colCount(); ++c) priceShown = priceShown || f.grid.cellText(copper, c).rfind("15", 0) == 0;
+    EXPECT_TRUE(priceShown) << "the list behind shows the stored price";
+}
+
 TEST_F(PartEditTest, TheSaveRefusesAMissingNameADuplicateCodeAndUnderTheOptionAMakersNumber)
 {
     run("update pjsj set PJCB = 'X-1' where ID = 20");
@@ -197,6 +230,12 @@ TEST_F(PartEditTest, CategoriesAreTickedFromTheCodesAndStoredLowestFirst)
     testsupport::click(gone.saveButton.widget());
     EXPECT_EQ("保存失败，此配件已被其他用户删除！", messages().back());
     EXPECT_EQ("", sqliteTool("select ID from pjsj where ID = 99 or MC = '幽灵'"));
+
+    // Having read no row, it writes none: not even into a part made since under the same ID.
+    writeElsewhere("insert into pjsj (ID, BH, MC, XSJ) values (99, 'PJ-0099', '新配件', 8)");
+    testsupport::click(gone.saveButton.widget());
+    EXPECT_EQ("保存失败，此配件已被其他用户删除！", messages().back());
+    EXPECT_EQ("PJ-0099|新配件|8.0", sqliteTool("select BH, MC, XSJ from pjsj where ID = 99"));
 }
 
 TEST_F(PartEditTest, PicturesWaitForTheSavedPartAndTheWindowStaysWhileSaving)

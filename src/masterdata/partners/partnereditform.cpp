@@ -204,7 +204,7 @@ std::string PartnerEditForm::savePartner()
     setPartnerFlags(partnerEditRecord, manufacturerMode(), makerBox.checked(), logisticsBox.checked(), retiredBox.checked());
     partnerEditRecord.set("BZ", remarkBox.text());
 
-    std::string answer = storePartner(partnerEditRecord, partnerEditId, keys, &loadedPartner_);
+    std::string answer = storePartner(partnerEditRecord, partnerEditId, keys, loadedPartner_);
     if (!answer.empty()) return answer;
     refreshPartnerListRow(partnerEditId, partnerEditRecord);
     refreshManufacturerListRow(partnerEditId, partnerEditRecord);

@@ -116,7 +116,7 @@ void setPartnerFlags(RecordRow& r, bool manufacturerMode, bool makerBoxTicked, b
 }
 
 std::string storePartner(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,
-                         const RecordRow* loaded)
+                         const RecordRow& loaded)
 {
     if (r.get("MC").empty()) return "姓名必须输入!";
     const bool existing = readNumber(editId) > 0;
@@ -148,8 +148,9 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
     RecordRow withId = r;
     withId.set("ID", editId);
     const std::string statement = sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
-    if (!loaded) return masterTables.updateCustomersWhere(statement);
-    const LoadedRecord record{"khsj", editId, *loaded, "单位信息“" + loaded->get("MC") + "”（" + loaded->get("BH") + "）"};
+    // A row gone before the editor read it is named as typed.
+    const RecordRow& named = loaded.view("ID").empty() ? withId : loaded;
+    const LoadedRecord record{"khsj", editId, loaded, "单位信息“" + named.get("MC") + "”（" + named.get("BH") + "）"};
     return writeLoadedRecord(record, columns, [&] { return masterTables.updateCustomersWhere(statement); });
 }
 

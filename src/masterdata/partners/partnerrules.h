@@ -41,10 +41,10 @@ void setPartnerFlags(RecordRow& record, bool manufacturerMode, bool makerBoxTick
 // Stores the editor's record: the name check, the single temporary customer, then an update of the
 // columns the editor owns (panelKeys and the category, flag and remark columns) for an edit ID
 // above 0, else an insert with the next counter. "" on success (a new partner's ID is then in the
-// record), else the message. With the row as the editor loaded it, the update runs only when
-// those columns still hold it (writeLoadedRecord).
+// record), else the message. The update runs only when those columns still hold the row as the
+// editor loaded it (loaded; writeLoadedRecord).
 std::string storePartner(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
-                         const RecordRow* loaded = nullptr);
+                         const RecordRow& loaded);
 
 // The delete of the list toolbars: the reference check, the system-row refusal, the question, then
 // the delete. Messages are shown here; true when the row went.

@@ -364,12 +364,21 @@ void SmsSendForm::saveSmsTemplate()
         showSelectedSmsTemplate();
         return;
     }
-    const int row = 超级列表框2.currentIndex();
-    const int id = row >= 0 ? 超级列表框2.itemValue(row) : editedId;
-    // The template as the list showed it: another workstation's save of it meanwhile is not overwritten.
-    const messaging::SmsTemplate shown{id, row >= 0 ? 超级列表框2.itemText(row, 0) : std::string(),
-                                       row >= 0 ? 超级列表框2.itemText(row, 1) : std::string()};
-    const std::string error = messaging::updateSmsTemplate(id, name, text, row >= 0 ? &shown : nullptr);
+    // The template the boxes were filled from, as the list showed it: another workstation's save of
+    // it meanwhile is not overwritten. One no longer listed (deleted here) has nothing to hold.
+    const int id = editedId;
+    int row = 超级列表框2.currentIndex();
+    if (row < 0 || 超级列表框2.itemValue(row) != id) {
+        row = -1;
+        for (int i = 0; i < 超级列表框2.count() && row < 0; ++i)
+            if (超级列表框2.itemValue(i) == id) row = i;
+    }
+    if (row < 0) {
+        showMessageBox("短信模板已被删除，本次没有写入任何数据。");
+        return;
+    }
+    const messaging::SmsTemplate shown{id, 超级列表框2.itemText(row, 0), 超级列表框2.itemText(row, 1)};
+    const std::string error = messaging::updateSmsTemplate(id, name, text, shown);
     if (!error.empty()) {
         showSaveRefusal(error, [this, row, id] {
             for (const messaging::SmsTemplate& stored : messaging::loadSmsTemplates()) {
@@ -383,7 +392,6 @@ void SmsSendForm::saveSmsTemplate()
         return;
     }
     showMessageBox("保存成功");
-    if (row < 0) return;
     超级列表框2.setItemText(row, 0, name);
     超级列表框2.setItemText(row, 1, text);
     组合框1.setItemText(row, name);

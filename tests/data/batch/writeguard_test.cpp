@@ -301,4 +301,40 @@ TEST_F(WriteGuardTest, LoadedRowsNameWhoChangedThemWhereTheLogSaysAndNotTheWindo
     EXPECT_EQ("单据【W001】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", runUnderWriteLock([&] { return rows.check(); }));
 }
 
+TEST_F(WriteGuardTest, LoadedRowsWithAnIdentityTellADeletedOrReplacedOrderFromAChangedOne)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* said;  // "" holds, "changed" or "deleted"
+    };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"a shown column", "update wxsj set KHXM = '王五' where ID = 1", "changed"},
+        {"the order deleted", "delete from wxsj where ID = 1", "deleted"},
+        {"deleted, and a new order took its ID and number",
+         "delete from wxsj where ID = 1; insert into wxsj (ID, BH, KID, ZDYG, ZDRQ, KHXM) values (1, 'W001', '1', '李强', "
+         "'2024-03-05 11:00', '张三')",
+         "deleted"},
+    };
+    const LoadedSet identity{"wxsj", "ID = 1", {"ID", "KID", "ZDYG", "ZDRQ"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere(std::string(kTwoOrders) + "; update wxsj set KID = '1', ZDYG = '张三', ZDRQ = '2024-03-05 09:00'");
+        LoadedRows rows;
+        ASSERT_EQ("", rows.take("W001", orderAndLines(), "", identity));
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        const std::string gone = runUnderWriteLock([&] { return rows.checkGone(); });
+        const std::string said = runUnderWriteLock([&] { return rows.check(); });
+        const std::string kind(c.said);
+        EXPECT_EQ(kind == "deleted" ? "单据【W001】已被其他工作站删除，本次没有写入任何数据。" : "", gone);
+        EXPECT_EQ(kind == "deleted"   ? gone
+                  : kind == "changed" ? "单据【W001】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。"
+                                      : "",
+                  said);
+        // Only a changed order has a stored version to offer.
+        EXPECT_EQ(kind == "changed", rows.changed());
+    }
+}
+
 }  // namespace

@@ -957,22 +957,41 @@ TEST_F(DocumentMeanwhile, ADocumentAuditedMeanwhileIsRefusedAndItsAuditStands)
     });
 }
 
-TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsNotWrittenAgain)
+TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsToldAsDeletedAlsoWhenANewOneTookItsIdAndNumber)
 {
-    open("2", "", [&](GenericDocumentForm& form) {
-        fill(form, "5", kThreeParts);
-        click("save");
-        const std::string id = testsupport::documentState().id;
-        std::vector<std::string> statements;
-        ASSERT_EQ("", documentEngine.deleteDocument(id, statements));
-        const std::string deleted = documentAsStored(id);
-        ASSERT_EQ("<no row>/0:0/0.0,0.0,0.0/0/0", deleted);
+    // What the other workstation does after deleting the document: nothing more, or make a new one,
+    // which takes the deleted one's ID and number.
+    for (const bool newOne : {false, true}) {
+        SCOPED_TRACE(newOne ? "a new one took its ID" : "deleted");
+        open("2", "", [&](GenericDocumentForm& form) {
+            fill(form, "5", kThreeParts);
+            click("save");
+            const std::string id = testsupport::documentState().id;
+            const std::string number = stored("select BH from wxsj where ID = " + id);
+            std::string elsewhere = "begin immediate; delete from wxmx where DJID = '" + id + "'; delete from wxsj where ID = " + id + ";";
+            if (newOne)
+                elsewhere += " insert into wxsj (ID, BH, NO, KID, DWID, SH, BZ, ZDYG, ZDRQ) values (" + id + ", '" + number +
+                             "', 1, '2', '5', '1', '别的单', '李四', '2024-03-05 11:02');"
+                             " insert into wxmx (DJID, BH, KID, PJID, SL, DJ, JE, KFID) values ('" + id + "', '" + number +
+                             "', '2', '12', 7, 10, 70, '1');";
+            ASSERT_EQ(SQLITE_OK, otherWorkstation(elsewhere + " commit;"));
+            const std::string before = documentAsStored(id);
 
-        form.备注编辑框.setText("改过");
-        click("save");
-        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
-        EXPECT_EQ(deleted, documentAsStored(id));
-    });
+            setLines(form, {{"12", "9", "100"}});
+            form.备注编辑框.setText("改过");
+            platform::clearShownMessages();
+            click("save");
+            // Told once, with no offer to open what stands at its ID now.
+            EXPECT_EQ(std::vector<std::string>{"单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。"}, messages());
+            EXPECT_EQ(before, documentAsStored(id));
+            EXPECT_EQ("改过", form.备注编辑框.text());
+            if (newOne) EXPECT_EQ("1|李四|2024-03-05 11:02|别的单", stored("select SH || '|' || ZDYG || '|' || ZDRQ || '|' || BZ from wxsj where ID = " + id));
+            // Its audit stops the same way.
+            click("sh");
+            EXPECT_EQ("单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+            EXPECT_EQ(before, documentAsStored(id));
+        });
+    }
 }
 
 TEST_F(DocumentMeanwhile, ARefusedSaveLeavesNoCustomerBehind)

@@ -143,6 +143,34 @@ TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSav
     }
 }
 
+TEST_F(SettlementSaveTest, ASettlementDeletedElsewhereIsToldAsDeletedAlsoWhenANewOneTookItsIdAndNumber)
+{
+    for (const bool newOne : {false, true}) {
+        SCOPED_TRACE(newOne ? "a new one took its ID" : "deleted");
+        auto f = open();
+        ASSERT_EQ("", saveThree(*f));
+        f->loadManufacturerSettlement();
+        const std::string id = settlementDocumentId;
+        const std::string number = sqliteTool("select BH from wxsj where ID=" + id);
+        std::string elsewhere = "update wxsj set JSBH='', JSLB='', JSDWID='' where JSBH='" + id + "'; delete from wxsj where ID=" + id + ";";
+        if (newOne)
+            elsewhere += "insert into wxsj (ID, BH, NO, KID, DWID, HJJE, SH, BZ, ZDYG, ZDRQ) values (" + id + ", '" + number +
+                         "', 1, '8', '22', 5, '1', '别的', '李四', '2024-03-05 11:02');";
+        writeElsewhere(elsewhere);
+        const std::string before = links() + "/" + sqliteTool("select BH, HJJE, BZ, ZDYG from wxsj where KID='8'");
+
+        typeInto(f->备注编辑框, "补记");
+        platform::clearShownMessages();
+        clickTag(*f, "save");
+        // Told once, with no offer to open what stands at its ID now.
+        ASSERT_EQ(1u, messageCount()) << lastMessage();
+        EXPECT_EQ("单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(before, links() + "/" + sqliteTool("select BH, HJJE, BZ, ZDYG from wxsj where KID='8'"));
+        f->close();
+        writeElsewhere("delete from wxsj where KID='8'");
+    }
+}
+
 TEST_F(SettlementSaveTest, AnUntickedFeeChangedElsewhereDoesNotStopTheSave)
 {
     auto f = open();

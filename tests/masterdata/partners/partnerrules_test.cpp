@@ -120,15 +120,16 @@ TEST_F(PartnerTest, SecondTemporaryCustomerIsRefusedButTheOneMayBeEdited)
     RecordRow second;
     second.set("MC", "又一个临时");
     second.set("DJ", "临时");
-    EXPECT_EQ("客户类型临时信息已存在，不能再添加", storePartner(second, "", {"MC", "DJ"}));
+    EXPECT_EQ("客户类型临时信息已存在，不能再添加", storePartner(second, "", {"MC", "DJ"}, {}));
     EXPECT_EQ("1", stored("select count(*) from khsj where DJ = '临时'"));
 
     // The stored one (ID 1 of a new database) is saved again without refusing itself.
+    const RecordRow loaded = genericTables.queryFirst("select * from khsj where ID = 1");
     RecordRow one;
     one.set("ID", "1");
     one.set("MC", "临时客户（门店）");
     one.set("DJ", "临时");
-    EXPECT_EQ("", storePartner(one, "1", {"MC", "DJ"}));
+    EXPECT_EQ("", storePartner(one, "1", {"MC", "DJ"}, loaded));
     EXPECT_EQ("$临时", stored("select KFBZ from khsj where ID = 1"));
     EXPECT_EQ("临时客户（门店）", stored("select MC from khsj where ID = 1"));
 }
@@ -145,14 +146,15 @@ TEST_F(PartnerTest, ANewPartnerIsItsMakersStoresAndStaysThere)
         made.set("BH", code);
         made.set("MC", name);
         if (*store) made.set("MDID", store);
-        EXPECT_EQ("", storePartner(made, "", {"BH", "MC"})) << code;
+        EXPECT_EQ("", storePartner(made, "", {"BH", "MC"}, {})) << code;
     }
     EXPECT_EQ("2|3", sqliteTool("select group_concat(MDID, '|') from (select MDID from khsj where BH in ('DW-77', 'DW-78') order by BH)"));
 
     currentStoreId = "1";
-    RecordRow again = genericTables.queryFirst("select * from khsj where BH = 'DW-77'");
+    const RecordRow loaded = genericTables.queryFirst("select * from khsj where BH = 'DW-77'");
+    RecordRow again = loaded;
     again.set("MC", "分店客户 改");
-    EXPECT_EQ("", storePartner(again, std::to_string(again.getId()), {"BH", "MC"}));
+    EXPECT_EQ("", storePartner(again, std::to_string(again.getId()), {"BH", "MC"}, loaded));
     EXPECT_EQ("2", sqliteTool("select MDID from khsj where BH = 'DW-77'"));
     currentStoreId = before;
 }
@@ -160,11 +162,12 @@ TEST_F(PartnerTest, ANewPartnerIsItsMakersStoresAndStaysThere)
 TEST_F(PartnerTest, UpdateWritesOnlyTheEditorsColumns)
 {
     partner("20", "DW-01", "甲", "00000003#", "YE = 100, MDID = '4', GXRQ = '2024-01-01'");
-    RecordRow r = genericTables.queryFirst("select * from khsj where ID = 20");
+    const RecordRow loaded = genericTables.queryFirst("select * from khsj where ID = 20");
+    RecordRow r = loaded;
     writeElsewhere("update khsj set YE = 250 where ID = 20");
     r.set("MC", "甲 改");
     r.set("YE", "0");
-    EXPECT_EQ("", storePartner(r, "20", {"BH", "MC", "YE"}));
+    EXPECT_EQ("", storePartner(r, "20", {"BH", "MC", "YE"}, loaded));
     EXPECT_EQ("甲 改", stored("select MC from khsj where ID = 20"));
     EXPECT_EQ("250.0", stored("select YE from khsj where ID = 20"));
     EXPECT_EQ("4", stored("select MDID from khsj where ID = 20"));
@@ -172,7 +175,7 @@ TEST_F(PartnerTest, UpdateWritesOnlyTheEditorsColumns)
 
     RecordRow nameless = r;
     nameless.set("MC", "");
-    EXPECT_EQ("姓名必须输入!", storePartner(nameless, "20", {"MC"}));
+    EXPECT_EQ("姓名必须输入!", storePartner(nameless, "20", {"MC"}, loaded));
 }
 
 TEST_F(PartnerTest, DeleteRefusesReferencedAndSystemRows)

@@ -218,3 +218,26 @@ TEST_F(SmsTemplateTest, OrderWithoutStaffIsFilledToo)
 }
 
 }  // namespace
+
+// Deleted here, its text still in the boxes while the list's current row moved on to the next
+// template: a save writes neither that one nor one made since under the deleted one's ID.
+TEST_F(SmsTemplateTest, ATemplateDeletedWhileItsTextStaysInTheBoxesIsNotSavedIntoAnother)
+{
+    auto form = open();
+    form->高级选择夹1.setCurrentItem(1);
+    forms::pumpEvents();
+    clickRow(form->超级列表框2, 1);
+    choose("删除");
+    answer("是");
+    rightClickRow(form->超级列表框2, 1);
+    ASSERT_EQ("催款", form->编辑框模板名称.text());
+    ASSERT_EQ(49, form->超级列表框2.itemValue(form->超级列表框2.currentIndex()));
+    writeElsewhere("insert into jcxx (ID, MC, BZ, LBBM) values (48, '新模板', '新内容', '3060')");
+    const std::string templates = "select group_concat(ID || ':' || MC || ':' || BZ, '|') from jcxx where LBBM = '3060'";
+    const std::string before = gbkColumnByTools(templates);
+    typeInto(form->编辑框模板, "请尽快付款");
+    form->超级按钮模板保存.click();
+    EXPECT_EQ("短信模板已被删除，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ(before, gbkColumnByTools(templates));
+    EXPECT_EQ("回访", form->超级列表框2.itemText(1, 0));
+}

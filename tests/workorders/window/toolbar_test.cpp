@@ -568,19 +568,35 @@ TEST_F(WorkOrderMeanwhile, AnOrderSettledMeanwhileIsRefusedAndKeepsItsSettlement
     });
 }
 
-TEST_F(WorkOrderMeanwhile, AnOrderDeletedMeanwhileIsNotWrittenAgain)
+TEST_F(WorkOrderMeanwhile, AnOrderDeletedMeanwhileIsToldAsDeletedAlsoWhenANewOneTookItsIdAndNumber)
 {
-    openOrder("40", [&](WorkOrderForm&) {
-        setField("JH1", "J-A");
-        std::vector<std::string> statements;
-        ASSERT_EQ("", documentEngine.deleteDocument("40", statements));
-        const std::string deleted = orderAsStored();
-        ASSERT_EQ("//5.0/0/0/", deleted);
+    for (const bool newOne : {false, true}) {
+        SCOPED_TRACE(newOne ? "a new one took its ID" : "deleted");
+        openOrder("40", [&](WorkOrderForm&) {
+            setField("JH1", "J-A");
+            otherWorkstation("delete from wxmx where DJID = '40'; delete from wxsj where ID = 40;");
+            if (newOne)
+                otherWorkstation("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, HHZT, SH, RQ, JH1, ZDYG, ZDRQ) values"
+                                 " (40, 'WX-0040', 40, '1', '2', '0', '8', '王五', '待修', '', '2024-03-05 11:00', 'J-9', '李四',"
+                                 " '2024-03-05 11:00')");
+            const std::string before = orderAsStored();
+            platform::clearShownMessages();
 
-        click(workOrderMainToolbarButtons, "save");
-        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
-        EXPECT_EQ(deleted, orderAsStored());
-    });
+            click(workOrderMainToolbarButtons, "save");
+            // Told once, with no offer to open what stands at its ID now.
+            EXPECT_EQ(1u, messageCount());
+            EXPECT_EQ("单据【WX-0040】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+            EXPECT_EQ(before, orderAsStored());
+            EXPECT_EQ(newOne ? "王五|J-9" : "", sqliteTool("select KHXM, JH1 from wxsj where ID = 40"));
+            EXPECT_EQ("J-A", field("JH1")) << "what was typed stays";
+        });
+        // The order as it stood, for the next case.
+        run("delete from wxsj where ID = 40");
+        run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, WGRQ, RQ, JH1) values"
+            " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05',"
+            " '2024-03-05 09:00', 'J-0')");
+        run("insert into wxmx (DJID, PJID, SL, DJ, JE, KFID, KID, ZT) values ('40', '12', -2, 150, -300, '1', '1', '用户结算')");
+    }
 }
 
 TEST_F(WorkOrderMeanwhile, ADispatchAReceiptAndAFollowUpMadeMeanwhileStand)
