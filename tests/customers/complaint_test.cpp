@@ -6,11 +6,10 @@
 #include "customers/complaintform.h"
 #include "common/pagehost/pagehost.h"
 #include "platform/forms/drawpanel.h"
+#include "support/datebox.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -501,7 +500,7 @@ TEST_F(ComplaintTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIs
 {
     struct Case {
         bool handled;        // 处理日期, else 受理日期
-        const char* typed;   // 20261301 typed, anything else pasted
+        const char* typed;   // put over the box (testsupport::putDate)
         const char* named;   // the date the refusal names
     };
     const Case cases[] = {
@@ -524,15 +523,7 @@ TEST_F(ComplaintTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIs
             forms::EditBox& box = c.handled ? w.编辑框处理日期 : w.编辑框受理日期;
             const std::string caption = c.handled ? "处理日期" : "受理日期";
             const std::string before = box.text();
-            testsupport::click(box.widget());
-            // Fewer digits typed would go over the date's first ones and make a real date.
-            if (std::string(c.typed) == "20261301") {
-                QTest::keyClick(box.widget(), Qt::Key_Home);
-                QTest::keyClicks(box.widget(), QString::fromLatin1(c.typed));
-            } else {
-                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
-                QTest::keyClick(box.widget(), Qt::Key_V, Qt::ControlModifier);
-            }
+            testsupport::putDate(box.widget(), c.typed);
             const std::size_t told = messages().size();
             testsupport::click(w.按钮保存.widget());
             forms::pumpEvents();
@@ -542,12 +533,8 @@ TEST_F(ComplaintTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIs
             EXPECT_EQ(before, box.text());
             EXPECT_EQ("0", sqliteTool("select count(*) from ts"));
         }
-        testsupport::click(w.编辑框受理日期.widget());
-        QTest::keyClick(w.编辑框受理日期.widget(), Qt::Key_Home);
-        QTest::keyClicks(w.编辑框受理日期.widget(), QStringLiteral("202612161030"));
-        testsupport::click(w.编辑框处理日期.widget());
-        QGuiApplication::clipboard()->setText(QStringLiteral("2026/12/17 9:05"));
-        QTest::keyClick(w.编辑框处理日期.widget(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::putDate(w.编辑框受理日期.widget(), "202612161030");
+        testsupport::putDate(w.编辑框处理日期.widget(), "2026/12/17 9:05");
         testsupport::click(w.按钮保存.widget());
         forms::pumpEvents();
         EXPECT_EQ("保存完毕！", messages().back());
