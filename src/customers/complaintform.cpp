@@ -102,6 +102,9 @@ ComplaintForm::ComplaintForm()
     holdToColumn(编辑框反映内容, "ts", "FYNR", "反映内容");
     holdToColumn(编辑框处理方法, "ts", "CLFF", "处理方法");
     holdToColumn(编辑框处理日期, "ts", "CLRQ", "处理日期");
+    编辑框受理日期.readAsDate("受理日期", true, false);
+    // A record not yet handled shows the empty date.
+    编辑框处理日期.readAsDate("处理日期", true, true);
     选择框新建工单.setCaption("新建维修工单");
     选择夹1.addItem(" 历史返修记录 ");
     选择夹1.addItem("处理");
@@ -255,6 +258,12 @@ bool ComplaintForm::makeRepeatRepairOrder()
 
 void ComplaintForm::saveComplaint()
 {
+    for (forms::EditBox* box : {&编辑框受理日期, &编辑框处理日期})
+        if (const std::string refused = box->typedDateRefusal(); !refused.empty()) {
+            showMessageBox(refused, 0, "提示");
+            box->setFocus();
+            return;
+        }
     if (组合框受理人.currentIndex() < 0) {
         showMessageBox("受理员必须选择！");
         组合框受理人.setFocus();

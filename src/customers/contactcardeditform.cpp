@@ -85,6 +85,9 @@ ContactCardEditForm::ContactCardEditForm()
     选择框提醒.setCaption("定时提醒：");
     holdToColumn(通知时间编辑框1, "khlx", "TZRQ", "通知日期");
     holdToColumn(回复时间编辑框, "khlx", "HFRQ", "回复日期");
+    通知时间编辑框1.readAsDate("通知日期", true, false);
+    // A card not yet answered shows the empty date.
+    回复时间编辑框.readAsDate("回复日期", true, true);
     holdToColumn(编辑框2, "khlx", "TZNR", "通知内容");
     holdToColumn(编辑框6, "khlx", "HFNR", "回复内容");
     for (const char* kind : {"指定时刻", "每周提醒", "每月提醒", "每年提醒"}) 组合框提醒项目.addItem(kind);
@@ -272,6 +275,8 @@ void ContactCardEditForm::saveContactCard()
 bool ContactCardEditForm::storeContactCard()
 {
     const auto refuse = [](const std::string& text) { return showMessageBox(text), false; };
+    for (forms::EditBox* box : {&通知时间编辑框1, &回复时间编辑框})
+        if (const std::string refused = box->typedDateRefusal(); !refused.empty()) return box->setFocus(), refuse(refused);
     if (编辑框2.text().empty()) return refuse("请输入通知内容!");
     if (!chosen(经手人组合框)) return refuse("请选择 经手人 ！");
     if (!chosen(类别组合框)) return refuse("请选择 类别 ！");

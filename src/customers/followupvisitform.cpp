@@ -56,6 +56,7 @@ FollowUpVisitForm::FollowUpVisitForm()
     holdToColumn(回访形式组合框, "wxsj", "HFXS", "回访形式");
     holdToColumn(回访人员组合框, "wxsj", "HFRY", "回访人员");
     holdToColumn(回访时间编辑框, "wxsj", "HFSJ", "回访日期");
+    回访时间编辑框.readAsDate("回访日期", true, false);
     holdToColumn(被回访人编辑框, "wxsj", "BFHR", "被回访人");
     holdToColumn(回访结果组合框1, "wxsj", "HFJG", "回访结果");
     holdToColumn(回访说明编辑框, "wxsj", "HFSM", "回访说明");
@@ -153,6 +154,7 @@ void FollowUpVisitForm::saveFollowUpVisit()
         return;
     }
     if (回访结果组合框1.text().empty()) return (void)showMessageBox("请选择回访结果！");
+    if (const std::string refused = 回访时间编辑框.typedDateRefusal(); !refused.empty()) return (void)showMessageBox(refused);
     platform::DateTime when;
     if (!platform::parseDateTime(回访时间编辑框.text(), when)) return (void)showMessageBox("回访日期不正确，请修改！");
     const FollowUpVisitFields fields{回访时间编辑框.text(), 回访人员组合框.text(), 回访形式组合框.text(),

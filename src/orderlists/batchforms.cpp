@@ -124,6 +124,7 @@ BatchOperationsForm::BatchOperationsForm()
     超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) { searchBatchOrders(); return 0; });
     工单状态组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onBatchStateChanged(); return 0; });
     按钮_派工.on(forms::ev::Clicked, [this](const forms::Event&) { batchAssignRepairer(); return 0; });
+    派工时间编辑框.readAsDate("派工日期", true, false);
     派工时间编辑框.on(forms::ev::DoubleClick, [this](const forms::Event&) { onDispatchTimeDoubleClick(); return 0; });
     派工时间编辑框.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onDispatchTimeKeyDown(e.a) ? 1 : 0; });
     高级表格_上.on(forms::ev::CellClicked, [this](const forms::Event& e) { onBatchGridHeaderClick(e.a, e.b); return 0; });
@@ -248,6 +249,10 @@ void BatchOperationsForm::batchAssignRepairer()
     if (chosen < 0) {
         showMessageBox("请选择维修员工！");
         组合框_维修员.setFocus();
+        return;
+    }
+    if (const std::string refused = 派工时间编辑框.typedDateRefusal(); !refused.empty()) {
+        showMessageBox(refused, 0, "提示");
         return;
     }
     if (showMessageBox("被选择项目进行派工操作，是否继续？", kMessageYesNo) != kMessageYes) return;

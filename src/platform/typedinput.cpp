@@ -205,6 +205,23 @@ TypedDate readTypedDate(std::string_view text)
     return result;
 }
 
+std::string readTypedDateBox(std::string_view field, std::string& text, bool withTime, bool allowsNoDate)
+{
+    const std::string ascii = toHalfWidthGbk(text);
+    const std::string_view typed = typedTrimmed(ascii);
+    const std::string_view shape = withTime ? "0000-00-00 00:00" : "0000-00-00";
+    if (allowsNoDate && (typed.empty() || typed == "00000000" || typed == "0000-00-00" || typed == "0000-00-00 00:00" ||
+                         typed == "0000-00-00 00:00:00")) {
+        text = shape;
+        return std::string();
+    }
+    const TypedDate read = readTypedDate(typed);
+    if (!read.problem.empty()) return fieldProblem(field, read.problem) + "（" + std::string(typed) + "），未修改";
+    text = withTime ? read.text.substr(0, 16) : read.text.substr(0, 10);
+    if (text.size() == 10 && withTime) text += " 00:00";
+    return std::string();
+}
+
 std::string charactersOutsideGbk(std::u16string_view text)
 {
     std::string out;

@@ -62,6 +62,13 @@ struct TypedDate {
 // outside 1900..2100, is refused rather than turned into another date.
 TypedDate readTypedDate(std::string_view text);
 
+// Reads the date typed into the box named, one that holds a date (withTime: and a time, hh:mm):
+// "" when it is fit, text then its stored form ("20261216" in a date-and-time box becomes
+// "2026-12-16 00:00"); else the refusal "处理日期：没有这一天（2026-02-30），未修改", text unchanged.
+// A blank box or the empty date (0000-00-00, its time 00:00) reads as the empty date only where the
+// box's meaning allows none.
+std::string readTypedDateBox(std::string_view field, std::string& text, bool withTime, bool allowsNoDate);
+
 // The characters of a UTF-16 text that GBK has no form for, each once in the order met, by their
 // code points ("U+1F600 U+20000", since GBK cannot show them): "" when GBK holds the whole text.
 std::string charactersOutsideGbk(std::u16string_view text);

@@ -63,6 +63,7 @@ DeliverySignOffForm::DeliverySignOffForm()
     // Nothing reads the information fields back.
     for (forms::EditBox* box : {&编辑框客户名称, &编辑框联系人, &编辑框电话, &编辑框联系地址}) box->setReadOnly(true);
     编辑框签收时间.setText("0000-00-00 00:00");
+    编辑框签收时间.readAsDate("签收时间", true, false);
     超级按钮下拉.setCaption("▼");
     日期框签收.setVisible(false);
     按钮确定.setCaption("确  定");
@@ -133,6 +134,10 @@ void DeliverySignOffForm::saveDeliverySignOff()
     const int signer = 组合框签单员.currentIndex();
     if (组合框签单员.itemData(signer) <= 0) {
         showMessageBox(shipping::kNoSignerText, 64, "");
+        return;
+    }
+    if (const std::string refused = 编辑框签收时间.typedDateRefusal(); !refused.empty()) {
+        showMessageBox(refused, 0, "提示");
         return;
     }
     const platform::DateTime signTime = platform::textToDateTime(编辑框签收时间.text());

@@ -162,6 +162,8 @@ WorkOrderForm::WorkOrderForm()
     维修保修组合框.setEditable(true);
     交付方式组合框.setEditable(true);
     holdToColumn(发件时间编辑框, "wxsj", "FJRQ", "发件时间");
+    // An order not yet sent shows the empty date.
+    发件时间编辑框.readAsDate("发件时间", true, true);
     holdToColumn(维修保修组合框, "wxsj", "WXBX", "维修保修");
     holdToColumn(交付方式组合框, "wxsj", "JFFS", "交付方式");
     holdToColumn(交付说明编辑框, "wxsj", "JFSM", "交付说明");

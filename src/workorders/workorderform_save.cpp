@@ -79,6 +79,7 @@ std::string WorkOrderForm::saveWorkOrder()
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel})
         if (panel->editor() && panel->editor()->visible())
             if (std::string refused = panel->commitOpenField(); !refused.empty()) return refused;
+    if (std::string refused = 发件时间编辑框.typedDateRefusal(); !refused.empty()) return refused;
     // The header is checked with the customer; what the other panels hold is checked here, by
     // the captions the operator sees.
     for (FieldPanel* panel : {&workOrderFeedbackPanel, &workOrderFinancePanel})

@@ -6,6 +6,7 @@
 #include "customers/complaintform.h"
 #include "common/pagehost/pagehost.h"
 #include "platform/forms/drawpanel.h"
+#include "support/datebox.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 
@@ -527,6 +528,61 @@ TEST_F(ComplaintTest, AWorkOrderPageIsAskedToCloseFirstAndOneThatStaysStopsTheSa
     }
     pageHost.detach();
     main.close();
+}
+
+}  // namespace complainttest
+
+namespace complainttest {
+
+// What an operator puts into the record's two date boxes, typed over the date by keys from its
+// first digit or pasted over it, then 保存 clicked: a date the calendar does not have, a year out
+// of range, the empty date where a date is needed or a partial one is refused by the box's caption,
+// the box keeps its date and nothing is stored; the dates taken are stored as yyyy-mm-dd hh:mm.
+TEST_F(ComplaintTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIsStored)
+{
+    struct Case {
+        bool handled;        // 处理日期, else 受理日期
+        const char* typed;   // put over the box (testsupport::putDate)
+        const char* named;   // the date the refusal names
+    };
+    const Case cases[] = {
+        {false, "20261301", "2026-13-01 14:05"}, {false, "2026-02-30", "2026-02-30"}, {false, "2026-13-01", "2026-13-01"},
+        {false, "0000-00-00", "0000-00-00"},     {false, "9999-12-31", "9999-12-31"}, {false, "2026", "2026"},
+        {false, "202612", "202612"},             {true, "20261301", "2026-13-01 00:00"}, {true, "2026-02-30", "2026-02-30"},
+        {true, "2026-13-01 00:00", "2026-13-01 00:00"}, {true, "9999-12-31", "9999-12-31"}, {true, "2026", "2026"},
+        {true, "202612", "202612"},
+    };
+    complaintKindId = "35";
+    complaintId.clear();
+    complaintOrderId.clear();
+    whenModal([&](forms::Window& window) {
+        ComplaintForm& w = form(window);
+        fillRequired(w);
+        w.选择夹1.clickItem(1);
+        forms::pumpEvents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            forms::EditBox& box = c.handled ? w.编辑框处理日期 : w.编辑框受理日期;
+            const std::string caption = c.handled ? "处理日期" : "受理日期";
+            const std::string before = box.text();
+            testsupport::putDate(box.widget(), c.typed);
+            const std::size_t told = messages().size();
+            testsupport::click(w.按钮保存.widget());
+            forms::pumpEvents();
+            ASSERT_EQ(told + 1, messages().size()) << "one refusal, no save";
+            EXPECT_EQ(0u, messages().back().rfind(caption + "：", 0)) << messages().back();
+            EXPECT_NE(std::string::npos, messages().back().find("（" + std::string(c.named) + "），未修改")) << messages().back();
+            EXPECT_EQ(before, box.text());
+            EXPECT_EQ("0", sqliteTool("select count(*) from ts"));
+        }
+        testsupport::putDate(w.编辑框受理日期.widget(), "202612161030");
+        testsupport::putDate(w.编辑框处理日期.widget(), "2026/12/17 9:05");
+        testsupport::click(w.按钮保存.widget());
+        forms::pumpEvents();
+        EXPECT_EQ("保存完毕！", messages().back());
+    });
+    openWindow("ComplaintForm");
+    EXPECT_EQ("2026-12-16 10:30|2026-12-17 09:05", sqliteTool("select RQ, CLRQ from ts"));
 }
 
 }  // namespace complainttest

@@ -6,6 +6,7 @@
 #include "customers/followupvisit.h"
 #include "customers/followupvisitform.h"
 #include "data/documenttables.h"
+#include "support/datebox.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -129,6 +130,17 @@ TEST_F(VisitTest, RefusedSavesWriteNothingAndKeepTheWindowAsTyped)
     testsupport::click(w.保存按钮1.widget());
     EXPECT_EQ("回访日期不正确，请修改！", messages().back());
     w.回访时间编辑框.setText("2026-03-09 14:05");
+    // Typed or pasted by the operator, such a date is refused by the box's caption and the box
+    // keeps its date.
+    for (const auto& [typed, named] : {std::pair{"20261301", "2026-13-01 14:05"}, {"2026", "2026"}, {"9999-12-31", "9999-12-31"}}) {
+        testsupport::putDate(w.回访时间编辑框.widget(), typed);
+        testsupport::click(w.保存按钮1.widget());
+        forms::pumpEvents();
+        EXPECT_EQ(0u, messages().back().rfind("回访日期：", 0)) << messages().back();
+        EXPECT_NE(std::string::npos, messages().back().find(std::string("（") + named + "），未修改")) << messages().back();
+        EXPECT_EQ("2026-03-09 14:05", w.回访时间编辑框.text());
+    }
+    EXPECT_EQ("", stored("select ifnull(HFSJ, '') from wxsj where ID = 5"));
 
     // The last statement of the batch fails: the order's fields and the answers go back with it.
     writeElsewhere("create trigger no_reward before insert on ygjlcf when new.YGID = '8' begin select raise(abort, 'reward refused'); end");

@@ -2,8 +2,9 @@
 list's search: numbers no column can hold or written with separators, a day the calendar does not
 have, characters GBK has no form for and a LIKE wildcard. Each is refused in Chinese or read as the
 number it means; what the window shows stays, and sqlite3 finds nothing stored wrongly.
-A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it; a name of 60 characters
-pasted into a purchase's 往来单位 is refused by the caption and the 50 that fit stay in the box.
+A repair order's 购买时间 keeps its date when 2026-02-30 is typed over it; a complaint's 处理日期
+keeps its empty date when 20261301 is typed or 2026 pasted over it; a name of 60 characters pasted
+into a purchase's 往来单位 is refused by the caption and the 50 that fit stay in the box.
 A company name of 13 characters, wider than a partner's ID, is taken in a repair order's 客户名称 and a
 purchase's 往来单位; a new order's 完工日期 typed by keys after one click is stored, and so is a
 receipt of 1,000.
@@ -200,6 +201,49 @@ def order_purchase_date(day, d, notes):
     return order
 
 
+HANDLED_BOX = (502, 417)  # 处理日期 on the complaint's 处理 page
+CAUSE_BOX = (490, 189)    # 产生原因
+COMPLAINT_SAVE = (624, 544)
+
+
+def complaint_dates(day, d, notes):
+    """投述单's 处理日期: 20261301 typed over its empty date and a partial 2026 pasted over it are
+    refused by the box's caption at 保存 and no complaint is stored; the box kept its empty date,
+    which the complaint saved next holds (sqlite3)."""
+    d.menu(day, "&I 维修安装", "客户投诉")
+    w = day.window("投述单.*")
+    day.settle()
+    before = day.one("SELECT count(*) FROM ts")[0]
+    last = day.one("SELECT ifnull(max(ID), 0) FROM ts")[0]
+    d.choose_in_combo(day, w, (375, 158))  # 投述类别
+    w.click(*HANDLED_BOX)
+    day.settle()
+    day.hands.key("Home")
+    day.hands.type("20261301")
+    day.settle()
+    day.shot("complaint-date-typed")
+    w.click(*COMPLAINT_SAVE)
+    notes.append(told(day, "处理日期 20261301", "处理日期：没有这一天（2026-13-01 00:00），未修改"))
+    # A partial date as the operator pastes it: copied from another box.
+    w.type_at(CAUSE_BOX[0], CAUSE_BOX[1], "2026", clear=True)
+    day.hands.key("ctrl+a", "ctrl+c", "BackSpace")
+    w.click(*HANDLED_BOX)
+    day.settle()
+    day.hands.key("ctrl+v")
+    day.settle()
+    day.shot("complaint-date-pasted")
+    w.click(*COMPLAINT_SAVE)
+    notes.append(told(day, "处理日期 2026", "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改"))
+    day.expect("complaints stored after the refusals", day.one("SELECT count(*) FROM ts")[0], before)
+    w.click(*COMPLAINT_SAVE)
+    day.message("complaint saved")
+    row = wait_for("the complaint saved", lambda: day.one("SELECT BH, CLRQ FROM ts WHERE ID>%s" % last), 10)
+    day.expect("the complaint's 处理日期, by sqlite3", row[1], "0000-00-00 00:00")
+    notes.append("complaint %s CLRQ %s" % tuple(row))
+    if day.hands.windows("^投述单.*"):
+        w.close()
+
+
 def order_customer(day, d, notes):
     d.menu(day, "&I 维修安装", "维修录单")
     day.settle()
@@ -250,6 +294,7 @@ def step_typed_input(day):
     bought = purchase(day, d, notes)
     prices = part(day, d, notes)
     dated = order_purchase_date(day, d, notes)
+    complaint_dates(day, d, notes)
     order_customer(day, d, notes)
     list_search(day, d, notes)
     day.expect("stored text with a '?'", question_marks(day), [])

@@ -76,6 +76,36 @@ TEST(TypedDate, ImpossibleDatesAreRefusedNeverMovedToAnother)
     for (const auto& [typed, problem] : cases) EXPECT_EQ(problem, readTypedDate(typed).problem) << typed;
 }
 
+// A box that holds a date stores it as yyyy-mm-dd (hh:mm in a date-and-time box, 00:00 when none
+// was typed); the empty date only where the box allows none; a refusal names the box and the text.
+TEST(TypedDate, ABoxKeepsItsDateInTheStoredFormAndRefusesByItsName)
+{
+    struct Case {
+        const char* typed;
+        bool withTime, allowsNoDate;
+        const char* result;  // the stored form, or the refusal
+    };
+    const Case cases[] = {
+        {"20261216", true, false, "2026-12-16 00:00"},
+        {"2026/12/16 9:05:30", true, false, "2026-12-16 09:05"},
+        {"2026-12-16 09:05", false, false, "2026-12-16"},
+        {"0000-00-00", true, true, "0000-00-00 00:00"},
+        {"  ", false, true, "0000-00-00"},
+        {"0000-00-00", true, false, "处理日期：年份须在1900至2100之间（0000-00-00），未修改"},
+        {"", true, false, "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（），未修改"},
+        {"0000-00-00 10:00", true, true, "处理日期：年份须在1900至2100之间（0000-00-00 10:00），未修改"},
+        {"20261301", true, true, "处理日期：没有这一天（20261301），未修改"},
+        {"202612", true, true, "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（202612），未修改"},
+        {"9999-12-31", false, true, "处理日期：年份须在1900至2100之间（9999-12-31），未修改"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.typed;
+        const std::string refused = readTypedDateBox("处理日期", text, c.withTime, c.allowsNoDate);
+        EXPECT_EQ(c.result, refused.empty() ? text : refused) << c.typed;
+        if (!refused.empty()) EXPECT_EQ(c.typed, text);
+    }
+}
+
 TEST(TypedText, CharactersGbkCannotHoldAreNamedOnceEach)
 {
     EXPECT_EQ("", charactersOutsideGbk(u"王先生 abc €"));

@@ -49,6 +49,8 @@ struct Tally {
     int editBoxes = 0;
     int numberCells = 0;
     int dateBoxes = 0;
+    std::set<std::string> dateTextBoxes;  // "window box" of the text boxes read as dates
+    std::set<std::string> dateCells;      // "window grid caption" of the date columns
     std::set<std::string> panelDates;  // "window caption(key)"
     // Each numeric column's caption with the rules it was met with ("2± window grid column 3").
     std::map<std::string, std::set<std::string>> numberRules;
@@ -223,14 +225,137 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
         ++tally.dateBoxes;
         const QDate before = box->date();
         const std::string place = where + " " + forms::fromQ(box->objectName());
-        for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31"}) {
+        for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31", "2026-13-01", "20261301", "0000-00-00"}) {
             platform::clearShownMessages();
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(box, QString::fromLatin1(typed));
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(box, &out);
             if (box->date() != before) tally.faults.insert(place + ": took " + typed);
-            if (!messageShown(std::string("（") + typed + "），未修改")) tally.faults.insert(place + ": no message for " + typed);
+            // Digits typed together go over the date's digits: the refusal names the date they made.
+            std::string shown = typed;
+            if (shown.find('-') == std::string::npos) shown = shown.substr(0, 4) + "-" + shown.substr(4, 2) + "-" + shown.substr(6);
+            if (!messageShown("（" + shown + "），未修改")) tally.faults.insert(place + ": no message for " + typed);
+        }
+    }
+}
+
+// What a hostile operator puts into a date: impossible days and months, years out of range, the
+// empty date and partial dates, each whole (the reason that refuses it is the date reader's).
+const char* const kBadDates[] = {"20261301", "2026-02-30", "2026-13-01", "0000-00-00", "9999-12-31", "2026", "202612"};
+
+bool isEmptyDateText(const std::string& text) { return text.empty() || text.rfind("0000-00-00", 0) == 0; }
+
+// Every text box the window reads as a date (found by the kind the form layer gives it): each bad
+// date, pasted over it or typed over its digits, is refused as the box is left, naming its caption,
+// "…，未修改", and the box keeps its text; the empty date only where the box takes it. A real date
+// typed in a form of its own is taken in the stored form.
+void checkDateTextBoxes(forms::Window& window, const std::string& where, Tally& tally)
+{
+    for (QLineEdit* box : window.widget()->findChildren<QLineEdit*>()) {
+        const int kind = box->property(forms::kDateKind).toInt();
+        if (kind == 0 || !box->isVisibleTo(window.widget()) || !box->isEnabled() || box->isReadOnly() ||
+            !firstMeeting(tally, "date texts", box))
+            continue;
+        const std::string place = where + " " + forms::fromQ(box->objectName());
+        tally.dateTextBoxes.insert(place);
+        const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
+        const bool takesNoDate = box->property(forms::kTakesNoDate).toBool();
+        auto leave = [&] {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &out);
+            forms::pumpEvents();
+        };
+        const std::string real = kind == 7 ? "2024-02-29 10:00" : "2024-02-29";
+        box->setText(forms::toQ(real));
+        leave();
+        for (const char* typed : kBadDates) {
+            const bool empty = std::string(typed) == "0000-00-00" && takesNoDate;
+            for (const bool pasted : {true, false}) {
+                // Typed by keys from the first digit: the digits go over the date's.
+                if (!pasted && std::string(typed).find('-') != std::string::npos) continue;
+                platform::clearShownMessages();
+                const QString before = box->text();
+                if (pasted) {
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(typed));
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    box->setCursorPosition(0);
+                    QTest::keyClicks(box, QString::fromLatin1(typed));
+                }
+                const std::string over = forms::fromQ(box->text());
+                leave();
+                const std::string how = std::string(pasted ? "pasted " : "typed ") + typed;
+                if (empty) {
+                    if (!isEmptyDateText(forms::fromQ(box->text())) || !platform::shownMessages().empty())
+                        tally.faults.insert(place + ": the empty date " + how + " gave " + forms::fromQ(box->text()));
+                    box->setText(forms::toQ(real));
+                    leave();
+                    continue;
+                }
+                // Digits that went over the date may make a real one (2026 over 2024-02-29): taken.
+                if (!pasted && platform::readTypedDate(over).problem.empty()) continue;
+                if (box->text() != before) tally.faults.insert(place + ": took " + how + " as " + forms::fromQ(box->text()));
+                const auto& shown = platform::shownMessages();
+                if (shown.size() != 1 || shown[0].text.rfind(caption + "：", 0) != 0 ||
+                    shown[0].text.find("（" + std::string(pasted ? typed : over.c_str()) + "），未修改") == std::string::npos)
+                    tally.faults.insert(place + ": told " + std::to_string(shown.size()) + " times of " + how +
+                                        (shown.empty() ? std::string() : ": " + shown[0].text));
+            }
+        }
+        platform::clearShownMessages();
+        QGuiApplication::clipboard()->setText(QStringLiteral("2023/3/1"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        leave();
+        const std::string want = kind == 7 ? "2023-03-01 00:00" : "2023-03-01";
+        if (forms::fromQ(box->text()) != want || !platform::shownMessages().empty())
+            tally.faults.insert(place + ": 2023/3/1 kept as " + forms::fromQ(box->text()) + ", not " + want);
+    }
+}
+
+// A text box that shows a date and is not read as one: a box added later without the date reader.
+void checkUnreadDates(forms::Window& window, const std::string& where, const std::set<const QWidget*>& panelEditors,
+                      Tally& tally)
+{
+    for (QLineEdit* box : window.widget()->findChildren<QLineEdit*>()) {
+        if (box->property(forms::kDateKind).toInt() != 0 || panelEditors.count(box) || !box->isVisibleTo(window.widget()) ||
+            !box->isEnabled() || box->isReadOnly() || qobject_cast<QAbstractSpinBox*>(box->parentWidget()) ||
+            qobject_cast<QComboBox*>(box->parentWidget()))
+            continue;
+        const std::string text = forms::fromQ(box->text());
+        platform::DateTime value = 0;
+        if (text.rfind("0000-00-00", 0) == 0 || (text.size() >= 8 && platform::parseDateTime(text, value)))
+            tally.faults.insert(where + " " + forms::fromQ(box->objectName()) + ": shows the date " + text +
+                                " but is not read as one");
+    }
+}
+
+// Every date column of the window's editable grids: each bad date typed into a cell is refused
+// naming 第1行 and the column's caption, and the cell keeps what it held.
+void checkDateCells(forms::Window& window, const std::string& where, Tally& tally)
+{
+    for (QTableView* view : window.widget()->findChildren<QTableView*>()) {
+        auto* grid = dynamic_cast<forms::EGrid*>(window.find(forms::fromQ(view->objectName())));
+        if (!grid || !grid->editable() || !view->isVisibleTo(window.widget()) || !firstMeeting(tally, "date cells", grid))
+            continue;
+        for (int c = 0; c < grid->colCount(); ++c) {
+            if (grid->columnKind(c) != forms::column::Date) continue;
+            if (grid->rowCount() < 2) grid->setRowCount(2);
+            if (grid->cellReadOnly(1, c)) continue;
+            const std::string caption = grid->cellText(0, c);
+            const std::string place = where + " " + grid->name() + " " + caption;
+            tally.dateCells.insert(place);
+            for (const char* typed : kBadDates) {
+                grid->setCellText(1, c, "2024-02-29 10:00");
+                platform::clearShownMessages();
+                view->model()->setData(view->model()->index(0, c), QString::fromLatin1(typed), Qt::EditRole);
+                if (grid->cellText(1, c) != "2024-02-29 10:00") tally.faults.insert(place + ": took " + typed);
+                if (!messageShown("第1行 " + caption + "：") || !messageShown("（" + std::string(typed) + "），未修改"))
+                    tally.faults.insert(place + ": no message naming 第1行 " + caption + " for " + typed);
+            }
+            view->model()->setData(view->model()->index(0, c), QStringLiteral("2023/3/1 9:05"), Qt::EditRole);
+            if (grid->cellText(1, c) != "2023-03-01 09:05") tally.faults.insert(place + ": 2023/3/1 9:05 kept as " + grid->cellText(1, c));
+            grid->setCellText(1, c, std::string());
         }
     }
 }
@@ -287,7 +412,7 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
                 QCoreApplication::sendEvent(panel->canvas()->widget(), &out);
                 forms::pumpEvents();
             };
-            for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31", "tomorrow"}) {
+            for (const char* typed : {"2026-02-30", "1899-12-31", "9999-12-31", "tomorrow", "20261301", "2026-13-01", "2026", "202612"}) {
                 if (!putIntoField(*panel, i, typed)) {
                     tally.faults.insert(place + ": cannot be typed into");
                     break;
@@ -463,11 +588,13 @@ void checkWidthOf(QWidget* box, const std::string& place, const std::string& cap
         tally.faults.insert(place + ": " + std::to_string(rule.width) + " bytes not taken whole");
     commitOver(box, "a", true);
     if (boxText(box) != longest) tally.faults.insert(place + ": took " + std::to_string(rule.width + 1) + " bytes");
-    // The same byte pasted from the context menu is refused at once too.
+    // The same byte pasted from the context menu is refused at once too; into a box whose paste
+    // replaces its text (a date), the longest text and the byte.
     platform::clearShownMessages();
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->moveCursor(QTextCursor::End);
-    if (!testsupport::pasteFromContextMenu(box, QStringLiteral("a")))
+    const bool whole = box->property(forms::kPastesWhole).toBool();
+    if (!testsupport::pasteFromContextMenu(box, whole ? forms::toQ(longest + "a") : QStringLiteral("a")))
         tally.faults.insert(place + ": no context menu to paste from");
     else if (boxText(box) != longest || !messageShown(caption + "：过长（最多" + std::to_string(rule.width) + "字节"))
         tally.faults.insert(place + ": a paste from the context menu passed " + std::to_string(rule.width) + " bytes");
@@ -524,6 +651,7 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
         if (typeable && table.empty() && !notStored().count(withoutKind(where) + " " + forms::fromQ(widget->objectName())))
             tally.faults.insert(place + ": a field panel saved nowhere known");
     }
+    checkUnreadDates(window, where, panelEditors, tally);
     for (QWidget* box : boxes) {
         if (panelEditors.count(box) || !box->isVisibleTo(window.widget()) || !box->isEnabled() ||
             !firstMeeting(tally, "texts", box))
@@ -559,6 +687,8 @@ void checkShown(forms::Window& window, const std::string& where, Tally& tally)
     checkBoxes<QTextEdit>(window, where, tally);
     checkNumberCells(window, where, tally);
     checkDateBoxes(window, where, tally);
+    checkDateTextBoxes(window, where, tally);
+    checkDateCells(window, where, tally);
     checkPanelDates(window, where, tally);
 }
 
@@ -738,6 +868,8 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
                 tally.panelDates.size());
     std::printf("pages shown:\n%s", faultLines(tally.pagesShown).c_str());
     std::printf("panel date fields:\n%s", faultLines(tally.panelDates).c_str());
+    std::printf("text boxes read as dates:\n%s", faultLines(tally.dateTextBoxes).c_str());
+    std::printf("date columns:\n%s", faultLines(tally.dateCells).c_str());
     std::printf("text held to its column:\n%s", faultLines(tally.storedTexts).c_str());
     for (const auto& [caption, met] : tally.numberRules) {
         std::set<std::string> rules;
@@ -748,5 +880,7 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     EXPECT_GT(tally.editBoxes, 200);
     EXPECT_GT(tally.numberCells, 40);
     EXPECT_FALSE(tally.panelDates.empty());
+    EXPECT_FALSE(tally.dateTextBoxes.empty());
+    EXPECT_FALSE(tally.dateCells.empty());
     EXPECT_TRUE(tally.faults.empty()) << tally.faults.size() << " faults:\n" << faultLines(tally.faults);
 }

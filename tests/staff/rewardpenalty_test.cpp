@@ -355,7 +355,7 @@ TEST_F(RewardPenaltyTest, ASystemRowOpensWithSaveDisabled)
     EXPECT_EQ(0, rewardPenaltySaved);
 }
 
-TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
+TEST_F(RewardPenaltyTest, ABadDateIsRefusedInItsCellNamingItsRowAndNothingIsWritten)
 {
     rewardPenaltyEditId.clear();
     RewardPenaltyForm e;
@@ -365,10 +365,13 @@ TEST_F(RewardPenaltyTest, ABadDateStopsTheSaveNamingItsRowAndNothingIsWritten)
     ASSERT_EQ(3, e.高级表格1.rowCount());
     testsupport::typeIntoCell(e.高级表格1, 1, 4, "10");
     testsupport::typeIntoCell(e.高级表格1, 2, 4, "20");
-    testsupport::typeIntoCell(e.高级表格1, 2, 3, "2024-13-45 10:00");
-    clickTool(e.工具条单据, "保存");
-    EXPECT_NE(std::string::npos, lastMessage().find("第2行")) << lastMessage();
-    EXPECT_TRUE(e.loaded());
+    const std::string held = e.高级表格1.cellText(2, 3);
+    for (const char* typed : {"2024-13-45 10:00", "2026-02-30", "9999-12-31", "202612"}) {
+        testsupport::typeIntoCell(e.高级表格1, 2, 3, typed);
+        EXPECT_NE(std::string::npos, lastMessage().find(std::string("第2行 日期：")));
+        EXPECT_NE(std::string::npos, lastMessage().find(std::string("（") + typed + "），未修改")) << lastMessage();
+        EXPECT_EQ(held, e.高级表格1.cellText(2, 3));
+    }
     EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
     EXPECT_EQ(0, rewardPenaltySaved);
 

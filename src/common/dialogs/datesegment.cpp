@@ -1,6 +1,7 @@
 #include "common/dialogs/datesegment.h"
 
 #include "common/dates.h"
+#include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/keys.h"
 
@@ -85,5 +86,10 @@ void typeOverDateShape(forms::EditBox& editBox)
 
 void showDateShape(forms::EditBox& editBox, bool shows)
 {
-    if (QWidget* widget = editBox.widget()) widget->setProperty(kShowsDate, shows);
+    if (QWidget* widget = editBox.widget()) {
+        widget->setProperty(kShowsDate, shows);
+        // A date pasted is read whole when the field is left: over the shape it would be cut to
+        // the one digit the caret's place has room for (2026 over 2024-03-01 left 2024-03-01).
+        widget->setProperty(forms::kPastesWhole, shows);
+    }
 }

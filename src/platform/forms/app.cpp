@@ -87,6 +87,8 @@ protected:
                 text = static_cast<QInputMethodEvent*>(event)->commitString();
             } else {
                 auto* key = static_cast<QKeyEvent*>(event);
+                if (key->matches(QKeySequence::Paste) && watched->property(kPastesWhole).toBool())
+                    return pasteWhole(static_cast<QLineEdit*>(watched)), true;
                 text = key->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : key->text();
                 // Keys that edit rather than insert (Backspace, Enter, Tab) bring control characters.
                 if (!key->matches(QKeySequence::Paste))
@@ -126,7 +128,7 @@ protected:
 private:
     // Where input goes: over the selection (keys, a paste by keys or the menu), beside it at the
     // caret (the middle button, a drop), or nowhere new (a move within the box).
-    enum class Place { OverSelection, AtCaret, Nowhere };
+    enum class Place { OverSelection, AtCaret, Nowhere, Whole };
 
     static bool typedInto(const QObject* box)
     {
@@ -170,6 +172,15 @@ private:
         return place != Place::Nowhere && tooWide(box, event, input, place);
     }
 
+    // The clipboard's first line, checked as any input is, becomes the box's whole text.
+    static void pasteWhole(QLineEdit* line)
+    {
+        const QString pasted = QGuiApplication::clipboard()->text().split(QChar(u'\n')).value(0).trimmed();
+        if (refused(line, nullptr, pasted, Place::Whole)) return;
+        line->setText(pasted);
+        line->end(false);
+    }
+
     // The box's standard menu (an event on a multi-line box's viewport has the viewport's
     // position), its 粘贴 checked as a paste by keys is.
     static bool offerMenu(QWidget* box, QContextMenuEvent* event)
@@ -185,6 +196,7 @@ private:
             if (action->objectName() != QStringLiteral("edit-paste") && !action->text().endsWith(pasteKeys)) continue;
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             QObject::connect(action, &QAction::triggered, box, [box] {
+                if (box->property(kPastesWhole).toBool()) return pasteWhole(static_cast<QLineEdit*>(box));
                 QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
                 if (refused(box, &paste, QGuiApplication::clipboard()->text(), Place::OverSelection)) return;
                 if (auto* line = qobject_cast<QLineEdit*>(box)) line->paste();
@@ -201,6 +213,7 @@ private:
     // names, or beside the selection at the caret), as the box would make it.
     static QString textAfter(QObject* watched, QEvent* event, const QString& input, Place place)
     {
+        if (place == Place::Whole) return input;
         QString text;
         int caret = 0, from = 0, to = 0;
         if (auto* line = qobject_cast<QLineEdit*>(watched)) {
@@ -217,7 +230,7 @@ private:
             from = cursor.selectionStart();
             to = cursor.selectionEnd();
         }
-        if (event->type() == QEvent::InputMethod) {
+        if (event && event->type() == QEvent::InputMethod) {
             const auto* commit = static_cast<QInputMethodEvent*>(event);
             if (commit->replacementLength() > 0) {
                 from = caret + commit->replacementStart();

@@ -43,6 +43,14 @@ inline constexpr const char* kKeepsAnyText = "korvelKeepsAnyText";
 inline constexpr const char* kStoredColumn = "korvelStoredColumn";
 inline constexpr const char* kStoredWidth = "korvelStoredWidth";
 inline constexpr const char* kFieldCaption = "korvelFieldCaption";
+// A text box that holds a date: 6 a date, 7 a date and time (the kinds of a field panel's fields);
+// what is typed is read whole by the date reader when the operator leaves the box (EditBox::readAsDate).
+inline constexpr const char* kDateKind = "korvelDateKind";
+// Set on such a box whose meaning allows no date (a complaint not yet handled): it takes the empty date.
+inline constexpr const char* kTakesNoDate = "korvelTakesNoDate";
+// A line box whose paste (by keys or its menu) replaces its whole text with the clipboard's first
+// line: a date is read whole, and over a date's shape a paste would be cut to the caret's room.
+inline constexpr const char* kPastesWhole = "korvelPastesWhole";
 
 // The program's end. Exit callbacks run once each, in the order registered, when runExitCallbacks
 // is called after the message loop has returned; exitProgram ends the loop from a handler with the

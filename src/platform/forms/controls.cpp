@@ -4,7 +4,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +23,9 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "platform/dialogs.h"
 #include "platform/forms/qtbridge.h"
+#include "platform/typedinput.h"
 #include "platform/forms/window.h"
 
 namespace forms {
@@ -82,8 +89,112 @@ EditBox::EditBox(Window& window, std::string name, bool multiLine)
 }
 
 std::string EditBox::text() const { return fromQ(line_ ? line_->text() : plain_->toPlainText()); }
+namespace {
+// Until the refusal of a typed date is shown, the clicks and keys of the event that left the box
+// go nowhere: the press on 保存 that took the focus would otherwise save what was just refused.
+class HeldUntilTold : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+}  // namespace
+
+class EditBox::DateReading : public QObject {
+public:
+    DateReading(QLineEdit* line, std::string caption, bool withTime, bool allowsNoDate)
+        : QObject(line), line_(line), caption_(std::move(caption)), withTime_(withTime), allowsNoDate_(allowsNoDate),
+          held_(fromQ(line->text()))
+    {
+    }
+    void hold(const std::string& text) { held_ = text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != line_ || line_->isReadOnly()) return false;
+        if (event->type() == QEvent::FocusOut) {
+            // A menu or another window takes the focus for a while: the box is read when it is left
+            // within its window, or when the window reads it (typedDateRefusal).
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !QApplication::activePopupWidget())
+                take();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !take();
+    }
+
+public:
+    // Reads the box's text: "" when it is taken, else the refusal, the box holding its earlier text.
+    std::string read()
+    {
+        const std::string shown = fromQ(line_->text());
+        if (shown == held_) return std::string();
+        std::string text = shown;
+        const std::string refused = platform::readTypedDateBox(caption_, text, withTime_, allowsNoDate_);
+        if (refused.empty()) {
+            held_ = text;
+            if (text != shown) line_->setText(toQ(text));
+            return refused;
+        }
+        line_->setText(toQ(held_));
+        return refused;
+    }
+
+private:
+    // Reads the box's text as it is left; false when it was refused.
+    bool take()
+    {
+        const std::string refused = read();
+        if (refused.empty()) return true;
+        auto* hold = new HeldUntilTold;
+        QCoreApplication::instance()->installEventFilter(hold);
+        postToLoop([refused, hold, box = QPointer<QLineEdit>(line_)] {
+            delete hold;
+            showMessageBox(refused, 0, "提示");
+            if (!box) return;
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        });
+        return false;
+    }
+
+    QLineEdit* line_;
+    std::string caption_;
+    bool withTime_;
+    bool allowsNoDate_;
+    std::string held_;  // the text the box held before the typing: set by the window or taken
+};
+
+void EditBox::readAsDate(const std::string& caption, bool withTime, bool allowsNoDate)
+{
+    if (!line_ || dateReading_) return;
+    line_->setProperty(kDateKind, withTime ? 7 : 6);
+    line_->setProperty(kTakesNoDate, allowsNoDate);
+    line_->setProperty(kPastesWhole, true);
+    if (line_->property(kFieldCaption).toString().isEmpty()) line_->setProperty(kFieldCaption, toQ(caption));
+    dateReading_ = new DateReading(line_, caption, withTime, allowsNoDate);
+    line_->installEventFilter(dateReading_);
+}
+
+std::string EditBox::typedDateRefusal() { return dateReading_ ? dateReading_->read() : std::string(); }
+
 void EditBox::setText(const std::string& text)
 {
+    if (dateReading_) dateReading_->hold(text);
     if (line_)
         line_->setText(toQ(text));
     else

@@ -70,10 +70,21 @@ public:
     void replaceSelection(const std::string& text);
     // Lines the text takes at the box's present width, wrapped as the box wraps it (EM_GETLINECOUNT).
     int lineCount() const;
+    // From now on the box holds a date (withTime: and a time, hh:mm), named caption: what was typed
+    // is read whole when the operator leaves the box or presses Enter, and a paste replaces the
+    // whole text. A fit date is shown in its stored form; anything else is refused with the caption
+    // and the reason, "…，未修改", the box going back to the text it held, and the event that left
+    // the box (a click on 保存) goes no further. The empty date only where allowsNoDate.
+    void readAsDate(const std::string& caption, bool withTime, bool allowsNoDate);
+    // Such a box read now, as a save reads it (a tool button takes no focus from the box): "" when
+    // its date is taken, else the refusal, the box holding its earlier text.
+    std::string typedDateRefusal();
 
 private:
+    class DateReading;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
+    DateReading* dateReading_ = nullptr;
 };
 
 class Button : public Control {

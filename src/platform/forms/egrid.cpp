@@ -200,6 +200,7 @@ public:
             }
             if (text == at(r, c).text) return true;
             if ((kind(c) == column::Number || kind(c) == column::Money) && !checkNumber(r, c, text)) return false;
+            if (kind(c) == column::Date && !checkDate(r, c, text)) return false;
             at(r, c).text = std::move(text);
         } else {
             return false;
@@ -225,6 +226,23 @@ public:
             return true;
         }
         const std::string message = platform::fieldProblem(cellName(r, c, at(0, c).text), number.problem) + "，未修改";
+        postToLoop([message] { showMessageBox(message, 0, "提示"); });
+        return false;
+    }
+
+    // A date typed into a date cell is read whole by the date reader and kept as yyyy-mm-dd, with
+    // " hh:mm" when a time was typed; a blank cell stays blank. Anything else is refused with the row
+    // and column named, and the cell keeps what it held.
+    bool checkDate(int r, int c, std::string& text) const
+    {
+        if (text.find_first_not_of(" \t") == std::string::npos) return true;
+        std::string typed = text;
+        const bool withTime = platform::readTypedDate(text).text.size() > 10;
+        const std::string message = platform::readTypedDateBox(cellName(r, c, at(0, c).text), typed, withTime, false);
+        if (message.empty()) {
+            text = typed;
+            return true;
+        }
         postToLoop([message] { showMessageBox(message, 0, "提示"); });
         return false;
     }

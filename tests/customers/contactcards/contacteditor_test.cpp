@@ -4,6 +4,7 @@
 
 #include "customers/contactcardeditform.h"
 #include "customers/reminderrule.h"
+#include "support/datebox.h"
 #include "support/renderingcheck.h"
 
 #include <QComboBox>
@@ -315,6 +316,50 @@ TEST_F(ContactEditorTest, TheCategoryIsTheFirstEntryBeginningWithTheStoredName)
     box.setCurrentIndex(0);
     EXPECT_EQ(-1, box.selectByPrefix(half));
     EXPECT_EQ(0, box.currentIndex());
+}
+
+}  // namespace contacteditortest
+
+namespace contacteditortest {
+
+// The card's 通知日期 and 回复日期 as an operator fills them (testsupport::putDate), then 保存: an
+// impossible, out-of-range or partial date is refused by the box's caption, the box keeps its date
+// and no card is stored; the empty date only in 回复日期, a card not yet answered. The dates taken
+// are stored as yyyy-mm-dd hh:mm.
+TEST_F(ContactEditorTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIsStored)
+{
+    struct Case {
+        bool answer;        // 回复日期, else 通知日期
+        const char* typed;
+        const char* named;  // the date the refusal names
+    };
+    const Case cases[] = {
+        {false, "20261301", "2026-13-01 14:05"}, {false, "2026-02-30", "2026-02-30"}, {false, "0000-00-00", "0000-00-00"},
+        {false, "9999-12-31", "9999-12-31"},     {false, "2026", "2026"},             {false, "202612", "202612"},
+        {true, "20261301", "2026-13-01 00:00"},  {true, "2026-13-01", "2026-13-01"},  {true, "9999-12-31", "9999-12-31"},
+        {true, "2026", "2026"},
+    };
+    auto w = openEditor("", "5");
+    typeContent(*w, "机器修好了");
+    chooseCategory(*w, "取机通知");
+    const std::string cards = newestCard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        forms::EditBox& box = c.answer ? w->回复时间编辑框 : w->通知时间编辑框1;
+        const std::string before = box.text();
+        testsupport::putDate(box.widget(), c.typed);
+        const std::size_t told = messages().size();
+        click(w->按钮1);
+        ASSERT_EQ(told + 1, messages().size()) << "one refusal, no save";
+        EXPECT_EQ(0u, messages().back().rfind(c.answer ? "回复日期：" : "通知日期：", 0)) << messages().back();
+        EXPECT_NE(std::string::npos, messages().back().find("（" + std::string(c.named) + "），未修改")) << messages().back();
+        EXPECT_EQ(before, box.text());
+        EXPECT_EQ(cards, newestCard());
+    }
+    testsupport::putDate(w->通知时间编辑框1.widget(), "2026/12/16 10:30");
+    testsupport::putDate(w->回复时间编辑框.widget(), "0000-00-00");
+    click(w->按钮1);
+    EXPECT_EQ("2026-12-16 10:30|0000-00-00 00:00", sqliteTool("select TZRQ, HFRQ from khlx where ID = " + newestCard()));
 }
 
 }  // namespace contacteditortest

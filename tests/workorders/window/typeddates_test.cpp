@@ -7,6 +7,8 @@
 #include "support/panelinput.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,33 @@ TEST_F(WorkOrderTypedDates, ADateTypedAfterOneClickGoesOverTheFieldFromItsFirstD
         click(workOrderMainToolbarButtons, "save");
         forms::pumpEvents();
         EXPECT_EQ("2025-06-01|2024-03-04 16:00", stored());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A date pasted over a date field is read whole when the order is saved: a partial one is refused
+// by the field's name, not cut to the one digit the caret's place had room for.
+TEST_F(WorkOrderTypedDates, APartialDatePastedIsRefusedByTheFieldsName)
+{
+    openOrder("40", [&](WorkOrderForm&) {
+        for (const char* pasted : {"2026", "202612", "2026-13-01 09:00"}) {
+            SCOPED_TRACE(pasted);
+            FieldPanel& panel = workOrderHeaderPanel;
+            testsupport::clickField(panel, "RQ");
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            QTest::keyClick(panel.editor()->widget(), Qt::Key_V, Qt::ControlModifier);
+            platform::clearShownMessages();
+            click(workOrderMainToolbarButtons, "save");
+            forms::pumpEvents();
+            ASSERT_EQ(1u, messages().size());
+            EXPECT_EQ(0u, messages()[0].rfind("接机日期：", 0)) << messages()[0];
+            EXPECT_NE(std::string::npos, messages()[0].find(std::string("（") + pasted + "），未修改")) << messages()[0];
+            EXPECT_EQ("2024-03-01 09:00", panel.getFieldText(panel.findField("RQ")));
+            EXPECT_EQ("2024-03-01 09:00", sqliteTool("select RQ from wxsj where ID = 40"));
+        }
     });
 }
 
