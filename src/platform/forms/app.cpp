@@ -275,6 +275,11 @@ private:
         const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input, place)), width);
         if (problem.empty()) return false;
         std::string message = platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem);
+        // A box whose text is read whole (a date) takes no beginning of it.
+        if (place == Place::Whole) {
+            tell(message);
+            return true;
+        }
         // The longest beginning that fits (the input holds no surrogate pairs: GBK has none).
         qsizetype low = 0, high = input.size() - 1;
         while (low < high) {
@@ -284,7 +289,7 @@ private:
         }
         if (low > 0) {
             message += "，只放入了前" + std::to_string(low) + "个字符";
-            if (event->type() == QEvent::InputMethod) {
+            if (event && event->type() == QEvent::InputMethod) {
                 auto* commit = static_cast<QInputMethodEvent*>(event);
                 commit->setCommitString(input.left(low), commit->replacementStart(), commit->replacementLength());
                 tell(message);

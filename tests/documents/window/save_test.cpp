@@ -1033,7 +1033,7 @@ TEST_F(DocumentMeanwhile, TheRemarkOfADocumentDeletedMeanwhileIsRefused)
         form.备注编辑框.setText("再新");
         testsupport::answerMessage("是");  // 是
         click("save");
-        EXPECT_EQ("更新数据时获取原数据失败！", lastMessage());
+        EXPECT_EQ("单据【JH-5】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
         EXPECT_EQ("<no row>", stored("select BZ from wxsj where ID = " + id));
     });
 }

@@ -666,12 +666,13 @@ TEST_F(WorkOrderToolbar, ANewOrderWhoseAuditIsRefusedAfterItsSaveShowsItsNumberA
 TEST_F(WorkOrderMeanwhile, TheRemarkOfAnAuditedOrderDeletedMeanwhileIsRefused)
 {
     run("update wxsj set SH = '3', SHYG = '李四' where ID = 40");
+    const std::string number = sqliteTool("select BH from wxsj where ID = 40");
     openOrder("40", [&](WorkOrderForm& form) {
         std::vector<std::string> statements;
         ASSERT_EQ("", documentEngine.deleteDocument("40", statements));
         form.编辑框备注.setText("新");
         platform::scriptedMessageAnswers().push_back(kMessageYes);
-        EXPECT_EQ("更新数据时获取原数据失败！", form.saveWorkOrder());
+        EXPECT_EQ("单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。", form.saveWorkOrder());
         EXPECT_EQ("", sqliteTool("select BZ from wxsj where ID = 40"));
     });
 }
