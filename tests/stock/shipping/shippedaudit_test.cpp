@@ -8,6 +8,7 @@
 #include "documents/engineparts.h"
 #include "documents/window/windowfixture.h"
 #include "stock/shipping.h"
+#include "stock/shipping/shipout.h"
 #include "support/documentstate.h"
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
@@ -89,16 +90,7 @@ protected:
         testsupport::clickTickBox(grid, 1, documentGridColumn(columns, "XHY"));
         click("sh");
     }
-    static std::string ship(const std::string& sale)
-    {
-        std::string failure;
-        shipping::ShownDocument shown{engine::readDocument(sale, failure), engine::readRows(shipping::shipmentLinesSql(sale), failure)};
-        shipping::ShipmentFields fields;
-        fields.waybill = "YD001";
-        fields.companyId = "-1";
-        fields.shipTime = "2024-03-05 10:30";
-        return shipping::shipDocument(sale, fields, shown);
-    }
+    static std::string ship(const std::string& sale) { return shippingtest::shipOut(sale, "YD001"); }
 };
 
 TEST_F(ShippedAudit, ASaleIsBookedOnceThroughItsAuditsAndOnceShippedItsAuditStands)

@@ -4,7 +4,7 @@
 #include "documents/engine/enginefixture.h"
 
 #include "documents/engineparts.h"
-#include "stock/shipping.h"
+#include "stock/shipping/shipout.h"
 
 #include <string>
 
@@ -38,15 +38,7 @@ protected:
         r.set("XHY", "真");
         return r;
     }
-    static std::string ship(const std::string& id)
-    {
-        std::string failure;
-        shipping::ShownDocument shown{engine::readDocument(id, failure), engine::readRows(shipping::shipmentLinesSql(id), failure)};
-        shipping::ShipmentFields fields;
-        fields.waybill = "SF-1";
-        fields.companyId = "-1";
-        return shipping::shipDocument(id, fields, shown);
-    }
+    static std::string ship(const std::string& id) { return shippingtest::shipOut(id, "SF-1"); }
 };
 
 TEST_F(ShippingBooksTest, ShippedGoodsMoveTheInventoryAccountAtCostForEveryKindThatShips)
