@@ -120,7 +120,9 @@ TEST_F(WorkOrderStoreStock, WithNoWarehouseChosenThePartsLeaveWarehouseOne)
 {
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillOrder(form, "2");
-        ASSERT_EQ(-1, form.库房组合框.currentIndex());
+        // The head office's operator starts in its 总仓库.
+        ASSERT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ(1, form.库房组合框.itemData(0));
         ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
         EXPECT_EQ("1", sqliteTool("select KFID from wxsj where ID = " + workOrderId));
         EXPECT_EQ("12|-2.0|100.0|1", sqliteTool("select PJID, SL, CBDJ, KFID from wxmx where DJID = '" + workOrderId + "'"));
@@ -148,6 +150,7 @@ TEST_F(WorkOrderStoreStock, ABranchClerksPartsLeaveHisStoresWarehouseAndEachStor
     std::string order;
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillOrder(form, "1", "厂家结算", true);
+        EXPECT_EQ("东城仓库", form.库房组合框.text());
         // Neither the head office's warehouse nor a repairer's store he has no repairer of.
         EXPECT_EQ(std::vector<std::string>{"东城仓库"}, offeredWarehouses(form));
         ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
