@@ -109,8 +109,9 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
         // worth the new parts of its qc rows, so that posting a part again replaces its value.
         const std::string warehouse = quoteSql(warehouseId);
         batch.push_back("delete from djfygl where ZHID = '39' AND KFID =" + warehouse + std::string(kOpeningRow));
-        batch.push_back("insert into djfygl (DJID, ZHID, KFID, RQ, JE, KID) select 'qc', '39', " + warehouse + ", " + quoteSql(today) +
-                        ", total(SL*DJ), '25' from qc where KFID =" + warehouse + " and ifnull(PJID, '') not in ('', '0')");
+        batch.push_back("insert into djfygl (DJID, ZHID, KFID, RQ, JE, KID, MDID) select 'qc', '39', " + warehouse + ", " +
+                        quoteSql(today) + ", total(SL*DJ), '25', " + quoteSql(record.get("MDID")) + " from qc where KFID =" + warehouse +
+                        " and ifnull(PJID, '') not in ('', '0')");
     }
 
     genericTables.executeBatch(batch);

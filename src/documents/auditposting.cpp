@@ -49,6 +49,25 @@ std::string settlementNumber(std::string_view settlementId, std::string& failure
     return settlement.get("BH");
 }
 
+// A document whose marked lines have shipped: its goods left with the shipment and the inventory
+// account moved with them, and the shipping desk has no way back to 等待发货. Cancelling its audit
+// would let the next save give the goods back while the desk still calls them shipped, so it is
+// refused, naming the shipment; a return document takes goods back. "" when nothing has shipped,
+// or the failure of the read.
+std::string shippedRefusal(const RecordRow& header)
+{
+    const std::string state = header.get("HFJG");
+    if (state != "2" && state != "3") return {};
+    std::string failure;
+    const RecordList marked = readRows("select ID from wxmx where DJID =" + quoteSql(std::to_string(header.getId())) +
+                                           " and XHY = '真' limit 1",
+                                       failure);
+    if (!failure.empty() || marked.count() == 0) return failure;
+    const std::string waybill = header.get("FJPH");
+    return std::string(state == "3" ? "此单已签收" : "此单已发货") + (waybill.empty() ? "" : "（运单号【" + waybill + "】）") +
+           "，不能删除或反审核！";
+}
+
 // The refusals of an audit cancellation, in their order; "" when it may go on. header receives
 // the stored document.
 std::string unauditRefusal(std::string_view documentId, RecordRow& header)
@@ -65,6 +84,8 @@ std::string unauditRefusal(std::string_view documentId, RecordRow& header)
     }
     const std::string id = std::to_string(header.getId());
     std::string refusal = settlingDocumentRefusal(id, header.view("KID"));
+    if (!refusal.empty()) return refusal;
+    refusal = shippedRefusal(header);
     if (!refusal.empty()) return refusal;
     if (isAboveZero(header.view("JSID"))) {
         RecordRow payroll = documentTables.findPayrollLine(" where DJID =" + quoteSql(header.view("JSID")));
@@ -337,6 +358,9 @@ std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vec
         std::string refusal = settlingDocumentRefusal(std::to_string(header.getId()), header.view("KID"));
         if (!refusal.empty()) return refusal;
         if (header.get("SH") == "3") {
+            // Said as it stands, not as a failed cancellation.
+            refusal = shippedRefusal(header);
+            if (!refusal.empty()) return refusal;
             std::string result = unauditDocument(documentId, true);
             if (result == "取消") return result;
             if (!result.empty()) return "反审核失败！\r\n\r\n   " + result;

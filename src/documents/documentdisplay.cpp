@@ -30,18 +30,22 @@ std::string partCondition(const std::string& partIds)
     return condition;
 }
 
-// The warehouse a new purchase, sale or return of one starts in: 总仓库, or, for an operator who
-// may not use it, the first goods warehouse (no repairer's, no old parts') he may; "" for other kinds.
+// The warehouse a new purchase, sale or return of one starts in; "" for other kinds.
 std::string defaultGoodsWarehouse(const std::string& kindId)
 {
     const std::string code = masterTables.getDocumentKind(kindId).get("KMC");
     if (code != "jh" && code != "jhth" && code != "xs" && code != "xsth") return {};
+    return operatorGoodsWarehouse();
+}
+
+}  // namespace
+
+std::string operatorGoodsWarehouse()
+{
     for (const RecordRow& warehouse : masterTables.listWarehouses(" where XS <> '真' and SX1 = '0' and SX2 = '0' order by ID = 1 desc, ID"))
         if (checkModuleRight("911" + warehouse.get("ID"))) return warehouse.get("ID");
     return {};
 }
-
-}  // namespace
 
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines)
 {

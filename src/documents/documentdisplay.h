@@ -14,6 +14,11 @@
 // lines: the part records themselves. lines is emptied first.
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines);
 
+// The goods warehouse of the operator's store, where his goods move when he names none: 总仓库, or,
+// for an operator who may not use it, the first goods warehouse (no repairer's, no old parts') he
+// may; "" when he may use none.
+std::string operatorGoodsWarehouse();
+
 // The lines of a stored document with their parts (a part's column wins over the line's of the
 // same name, BH is the part's code), without the mirror lines (ZT "DB").
 RecordList storedDocumentLines(std::string_view documentId);

@@ -101,10 +101,11 @@ char directionLetter(const DocumentKindRules& rules)
     return direction.empty() ? '\0' : direction[0];
 }
 
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value)
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                    std::string_view warehouseId)
 {
     InsertPairs row("djfygl");
-    row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", "");
+    row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", warehouseId);
     row("KID", header.view("KID"))("RQ", nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
     return row.statement();
 }

@@ -62,8 +62,9 @@ private:
 char directionLetter(const DocumentKindRules& rules);
 
 // A djfygl posting of the document on the account: DWID, YGID, KID and the store from the header,
-// KFID empty, stamped now.
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value);
+// KFID the warehouse the goods moved in (empty for money), stamped now.
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                    std::string_view warehouseId = {});
 // A document keeps the store it was made in, whoever saves it again.
 void keepStoredStore(RecordRow& header, const RecordRow& stored);
 // An sfkmx receipt or payment line of the document (JSLB "1", stamped now, in the document's store):

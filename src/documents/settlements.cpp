@@ -14,6 +14,9 @@
 #include "documents/engineparts.h"
 #include "platform/gbktext.h"
 
+#include <map>
+#include <utility>
+
 using namespace engine;
 
 namespace {
@@ -22,13 +25,16 @@ namespace {
 std::string idList(const std::vector<std::string>& ids) { return "(" + quotedList(ids) + ")"; }
 
 // The cost of the settled orders' parts: what the lines took out of stock, at the price they
-// left with (an order stores its quantities negative). Mirror lines into the second warehouse
-// carry the same parts back and are not a cost.
-double settledOrdersCost(const std::string& orderIds, std::string& failure)
+// left with (an order stores its quantities negative), by the store of the order and the warehouse
+// the parts left, so that each store's inventory account follows its own warehouses. Mirror lines
+// into the second warehouse carry the same parts back and are not a cost.
+std::map<std::pair<std::string, std::string>, double> settledOrdersCost(const std::string& orderIds, std::string& failure)
 {
-    RecordList lines = readRows("select CBDJ,DJ,SL from wxmx where DJID in " + orderIds + " and ifnull(ZT,'') <> 'DB'", failure);
-    double cost = 0;
-    for (const RecordRow& line : lines) cost -= lineStockValue(line, {});
+    RecordList lines = readRows("select wxmx.CBDJ,wxmx.DJ,wxmx.SL,wxmx.KFID,wxsj.MDID from wxmx join wxsj on wxsj.ID = wxmx.DJID"
+                                " where wxmx.DJID in " + orderIds + " and ifnull(wxmx.ZT,'') <> 'DB' order by wxmx.ID",
+                                failure);
+    std::map<std::pair<std::string, std::string>, double> cost;
+    for (const RecordRow& line : lines) cost[{line.get("MDID"), line.get("KFID")}] -= lineStockValue(line, {});
     return cost;
 }
 
@@ -152,7 +158,7 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
         orderIds.push_back(line.get("SFKDID"));
     }
     const std::string orders = idList(orderIds);
-    const double cost = orderIds.empty() ? 0 : settledOrdersCost(orders, failure);
+    const auto cost = orderIds.empty() ? std::map<std::pair<std::string, std::string>, double>{} : settledOrdersCost(orders, failure);
     if (!failure.empty()) return failure;
 
     if (isAccount(header.view("ZHID")) && !isZeroAmount(settledNow)) {
@@ -164,9 +170,12 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
     if (!isZeroAmount(total)) batch.push_back(posting(header, id, "212", total));
     // The orders are audited here, not by their own audit: the parts they used leave the
     // inventory account with this one.
-    if (!isZeroAmount(cost)) {
-        batch.push_back(posting(header, id, "228", cost));
-        batch.push_back(posting(header, id, "39", -cost));
+    for (const auto& [place, value] : cost) {
+        if (isZeroAmount(value)) continue;
+        RecordRow where = header;
+        if (!place.first.empty()) where.set("MDID", place.first);
+        batch.push_back(posting(where, id, "228", value, place.second));
+        batch.push_back(posting(where, id, "39", -value, place.second));
     }
     const double remainder = total - settledNow - discount;
     if (!isZeroAmount(remainder)) {

@@ -1,8 +1,11 @@
 #include "workorders/repairers.h"
 
 #include "data/mastertables.h"
+#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+
+#include <algorithm>
 
 std::string repairerSearchStore(const std::string& operatorStore, bool mayChooseAnyStore)
 {
@@ -34,26 +37,41 @@ std::vector<RepairerCandidate> findRepairers(const RepairerSearch& search)
     return found;
 }
 
-std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId)
+std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId,
+                                    const std::string& storeWarehouseId)
 {
     std::string owners;
     for (const std::string& id : repairerIds)
         if (isAboveZero(id)) owners += (owners.empty() ? "" : " or ") + std::string("SXYGID =") + quoteSql(id);
     // The warehouse chosen stays offered, repairers or not: the list never drops it.
-    if (isAboveZero(chosenId)) owners += (owners.empty() ? "" : " or ") + std::string("ID =") + quoteSql(chosenId);
+    for (const std::string* id : {&chosenId, &storeWarehouseId})
+        if (isAboveZero(*id)) owners += (owners.empty() ? "" : " or ") + std::string("ID =") + quoteSql(*id);
     if (owners.empty()) return std::string();
     return " where SX2 ='0' and XS <> '真' and (" + owners + ")";
 }
 
-void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds)
+void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds, const std::string& storeWarehouseId)
 {
     const int current = box.currentIndex();
     const int chosen = current >= 0 ? box.itemData(current) : 0;
     box.clear();
-    const std::string condition = orderWarehouseCondition(repairerIds, chosen > 0 ? std::to_string(chosen) : "");
+    const std::string chosenId = chosen > 0 ? std::to_string(chosen) : "";
+    const std::string condition = orderWarehouseCondition(repairerIds, chosenId, storeWarehouseId);
     if (condition.empty()) return;
-    int selected = -1;
+    std::vector<RecordRow> offered;
     for (const RecordRow& warehouse : masterTables.listWarehouses(condition)) {
+        // Only a warehouse the operator may use; the one the order holds stays, so that opening the
+        // list never moves the order's parts.
+        const std::string id = warehouse.get("ID");
+        if (id == chosenId || checkModuleRight("911" + id)) offered.push_back(warehouse);
+    }
+    // The repairers' own first: a repairer put on the order takes the first entry.
+    std::stable_partition(offered.begin(), offered.end(), [&](const RecordRow& warehouse) {
+        return std::find(repairerIds.begin(), repairerIds.end(), warehouse.get("SXYGID")) != repairerIds.end() &&
+               isAboveZero(warehouse.get("SXYGID"));
+    });
+    int selected = -1;
+    for (const RecordRow& warehouse : offered) {
         const int item = box.addItem(warehouse.get("MC"), static_cast<int>(warehouse.getId()));
         if (chosen > 0 && warehouse.getId() == chosen) selected = item;
     }

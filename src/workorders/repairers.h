@@ -40,15 +40,18 @@ std::string repairerSearchSql(const RepairerSearch& search);
 std::vector<RepairerCandidate> findRepairers(const RepairerSearch& search);
 
 // The kfsj condition of the warehouses an order may take new parts from: not retired, new-part
-// warehouses that are the staff store of one of the repairers, or the chosen one (chosenId not
-// above 0: none). "" when neither a repairer ID nor the chosen one reads above 0: the order then
+// warehouses that are the staff store of one of the repairers, the chosen one or the store's (IDs
+// not above 0: none). "" when no repairer ID and neither warehouse reads above 0: the order then
 // offers no warehouse.
-std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId);
+std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId,
+                                    const std::string& storeWarehouseId = {});
 
-// Refills the warehouse box for the repairers: the warehouses of that condition in the order the
-// database gives them (names with their IDs), the chosen one (the box's current entry) selected
-// again while it is offered, else none. Without repairers the box stays empty.
-void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds);
+// Refills the warehouse box for the repairers: the warehouses of that condition the operator's
+// 911 rights allow, the repairers' own first, then in the order the database gives them (names
+// with their IDs); the chosen one (the box's current entry) is offered and selected again while
+// the condition holds it, allowed or not. Without repairers nor either warehouse the box stays empty.
+void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds,
+                           const std::string& storeWarehouseId = {});
 
 // True when an edit of a commission cell makes it a hand-typed one: the text changed and is not
 // empty. Such a commission is no longer replaced by the formula.

@@ -218,7 +218,8 @@ public:
     void onRemovePartLine();
     void onChooseWarehouse();
     void setHeaderColumns();
-    // The item data of the warehouse box's current entry, as text; none when there is no entry.
+    // The item data of the warehouse box's current entry, as text; with no entry the operator's
+    // store's goods warehouse, none when he may use no goods warehouse.
     std::string selectedWarehouseId(const std::string& none) const;
     // How part lines of the order are priced and settled: the header's warranty and customer, the
     // selected warehouse (none: noWarehouse) and the repair kind.
@@ -268,7 +269,8 @@ public:
     // Delete asks and removes the current repairer; false discards the key.
     bool onRepairersGridKeyDown(int keyCode, int shift);
     void onRepairersGridDoubleClick();
-    // 库房组合框 offers the staff stores of the repairers on the grid and the warehouse chosen.
+    // 库房组合框 offers the staff stores of the repairers on the grid, the operator's store's goods
+    // warehouse and the warehouse chosen, those his rights allow.
     void refreshOrderWarehouses();
     void onOtherFeesGridDoubleClick();
     void onAddOtherFeeLine();

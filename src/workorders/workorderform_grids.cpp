@@ -8,6 +8,7 @@
 #include "common/picker/pickersearch.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
+#include "documents/documentdisplay.h"
 #include "documents/documentfields.h"
 #include "documents/engineparts.h"
 #include "documents/partlines.h"
@@ -114,7 +115,10 @@ void WorkOrderForm::onWorkOrderPartsGridDoubleClick()
 std::string WorkOrderForm::selectedWarehouseId(const std::string& none) const
 {
     const int entry = 库房组合框.currentIndex();
-    return entry < 0 ? none : std::to_string(库房组合框.itemData(entry));
+    if (entry >= 0) return std::to_string(库房组合框.itemData(entry));
+    // None chosen: the parts come from the operator's store, never from a warehouse he may not use.
+    const std::string store = operatorGoodsWarehouse();
+    return store.empty() ? none : store;
 }
 
 PartLineOptions WorkOrderForm::orderPartLineOptions(const std::string& noWarehouse) const

@@ -13,6 +13,7 @@
 #include "common/session.h"
 #include "data/rights.h"
 #include "data/systemsettings.h"
+#include "documents/documentdisplay.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "workorders/orderpicturesform.h"
@@ -129,7 +130,10 @@ void WorkOrderForm::openStaffList()
     searchRepairers(forms::vk::Return, 0);
 }
 
-void WorkOrderForm::refreshOrderWarehouses() { refillOrderWarehouses(库房组合框, repairerIdsOf(高级表格维修员)); }
+void WorkOrderForm::refreshOrderWarehouses()
+{
+    refillOrderWarehouses(库房组合框, repairerIdsOf(高级表格维修员), operatorGoodsWarehouse());
+}
 
 void WorkOrderForm::onOtherFeesGridDoubleClick()
 {

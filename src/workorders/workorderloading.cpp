@@ -12,6 +12,7 @@
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "documents/documentdisplay.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -53,6 +54,8 @@ RecordRow newWorkOrderHeader()
     header.set("MDID", currentStoreId);
     if (currentOperatorRow.view("YWY") == "真" && currentOperatorRow.view("XS") != "真")
         header.set("YGID", currentOperatorRow.get("ID"));
+    // Shown in 库房 from the start: the parts come from the operator's store unless he chooses.
+    if (const std::string warehouse = operatorGoodsWarehouse(); !warehouse.empty()) header.set("KFID", warehouse);
     return header;
 }
 

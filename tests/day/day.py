@@ -519,7 +519,7 @@ def scroll_page(day, notches):
 
 def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(), finished_today=True,
                        shot="order", inspection_fee=None, auto_commission=False, opener=None, warranty=2,
-                       before_save=None):
+                       before_save=None, choose_store=True):
     """A new repair order on the 维修录单 page, saved; its (ID, BH).
     opener: opens the page instead (an installation order's, from 安装管理's 新增).
     warranty: the row of 保修 (2 过保).
@@ -528,7 +528,8 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
     repairers: (row, commission, other commission) each: the row of the repairer in the list the
     staff area offers at that moment (a repairer taken leaves it), his commissions typed into his
     line of the repairers' grid unless None.
-    parts: (picker row, quantity, price) each, a line of 材料及备件 from 总仓库.
+    parts: (picker row, quantity, price) each, a line of 材料及备件 from 总仓库 (chosen with 选择仓库
+    unless not choose_store: then from the warehouse the order takes when none is chosen).
     finished_today: 完工日期 today and 工单状态 已完工.
     inspection_fee: typed into 检查费 of 财务管理 unless None; the charge follows it.
     auto_commission: 自动刷新员工提成 ticked, so that the repairers' schemes give their commissions."""
@@ -556,11 +557,12 @@ def enter_repair_order(day, customer=None, repairers=((0, None, None),), parts=(
         m.click(187, 562)  # 材料及备件
         day.settle()
         scroll_page(day, PAGE_SCROLL_NOTCHES)  # the grid's buttons lie under the page's lower edge
-        m.click(375, 731)  # 选择仓库: the parts come from the company's store
-        store = day.window("请选择")
-        day.settle()
-        store.click(138, 123, double=True)  # 总仓库
-        day.gone("请选择")
+        if choose_store:
+            m.click(375, 731)  # 选择仓库: the parts come from the company's store
+            store = day.window("请选择")
+            day.settle()
+            store.click(138, 123, double=True)  # 总仓库
+            day.gone("请选择")
         for line, (row, quantity, price) in enumerate(parts):
             y = 509 + ROW_PITCH * line
             pick_part(day, m, (259, y), row)

@@ -407,3 +407,136 @@ def step_stores_branch_shipped_sale(day):
 
 STEPS += [("stores_branch_warehouse_purchase", step_stores_branch_warehouse_purchase),
           ("stores_branch_shipped_sale", step_stores_branch_shipped_sale)]
+
+
+# 货运管理's filter: 状态 and 运单号, and 查询.
+FREIGHT_STATE, FREIGHT_WAYBILL, FREIGHT_SEARCH = (435, 237), (642, 237), (871, 267)
+SALE_AUDIT_MENU = (371, 21)  # the drop-down beside 审核 of a goods document's toolbar
+
+
+def store_of_warehouse_sql(day):
+    """The store each warehouse is the branch's or head office's by: 分店仓库 and the staff stores of the
+    branch's staff are the branch's, the others head office's."""
+    return ("CASE WHEN k.ID = %s OR y.MDID = '%s' THEN 'branch' ELSE 'head office' END"
+            % (branch_warehouse(day), branch_id(day)))
+
+
+def books_by_store(day):
+    """Per store, (the inventory account, the stock at cost of its warehouses): {store: (39, stock)}."""
+    branch = branch_id(day)
+    books = {k: round(float(v), 2) for k, v in day.sql(
+        "SELECT CASE WHEN MDID = '%s' THEN 'branch' ELSE 'head office' END, total(JE) FROM djfygl WHERE ZHID = '39' "
+        "GROUP BY 1" % branch)}
+    value = {k: round(float(v), 2) for k, v in day.sql(
+        "SELECT %s, total(p.Qty * p.Price) FROM pjkc p JOIN kfsj k ON k.ID = p.KFID LEFT JOIN ygsj y ON y.ID = k.SXYGID "
+        "GROUP BY 1" % store_of_warehouse_sql(day))}
+    return {store: (books.get(store, 0.0), value.get(store, 0.0)) for store in ("branch", "head office")}
+
+
+def expect_store_moves(day, before, what, branch_move):
+    """Each store's inventory account and its warehouses' stock at cost moved alike, to the cent: the
+    branch's by branch_move, head office's not at all."""
+    after = books_by_store(day)
+    moves = {store: (round(after[store][0] - before[store][0], 2), round(after[store][1] - before[store][1], 2))
+             for store in after}
+    day.expect("each store's moves of the inventory account and of its warehouses' stock at cost with %s" % what, moves,
+               {"branch": (branch_move, branch_move), "head office": (0.0, 0.0)})
+    return after
+
+
+def step_stores_branch_shipped_unaudit(day):
+    """As setup with sqlite3: the clerk may cancel audits and may no longer use 总仓库. He finds his
+    shipped sale on 货运管理 (every state, by its waybill), opens it and tries 取消审核: refused, naming
+    the waybill, and nothing moves, neither the goods nor the inventory account nor the desk's state;
+    its 审核 stays unavailable, so no save can give the shipped piece back."""
+    day.stop()
+    day.rights_before_unaudit = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0]
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (day.rights_before_unaudit.replace("#9111=1#", "#9111=0#").rstrip("#") +
+                                                       "#899104=1#", d().STAFF_NO))
+    day.start()
+    day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
+    sale = day.one("SELECT ID, BH FROM wxsj WHERE FJPH='%s'" % WAYBILL)
+    line = "SELECT KFID, SL, XSL FROM wxmx WHERE DJID='%s'" % sale[0]
+    shipped = (day.one("SELECT SH, HFJG FROM wxsj WHERE ID=%s" % sale[0]), day.sql(line), stock(day))
+    before = books_by_store(day)
+
+    d().menu(day, "&C 备件业务", "货运管理")
+    day.settle()
+    day.main.click(*FREIGHT_STATE)  # 状态: the blank entry, every state
+    day.settle()
+    day.hands.key("Up", "Return")
+    day.settle()
+    day.main.type_at(*FREIGHT_WAYBILL, WAYBILL, clear=True)
+    day.main.click(*FREIGHT_SEARCH)
+    day.settle()
+    day.shot("stores-freight-shipped")
+    day.main.click(*FREIGHT_FIRST_ROW, double=True)
+    # A stored document's caption names who made it.
+    w = day.window("销售单", wid=day.hands.wait_window("^销售单  制单"))
+    day.settle()
+    w.click(*SALE_AUDIT_MENU)
+    day.settle()
+    day.shot("stores-unaudit-menu")
+    day.hands.key("Down", "Down", "Return")  # 取消审核
+    box, text = day.message_text()
+    day.shot("stores-unaudit-refused")
+    day.hands.key("Return")
+    day.settle()
+    refusal = "此单已发货（运单号【%s】），不能删除或反审核！" % WAYBILL
+    if refusal not in text:
+        raise StepFailed("取消审核 of the shipped sale said %r, not %r" % (text, refusal))
+    # 审核 again: the sale stays audited, nothing is saved.
+    w.click(*week.AUDIT)
+    day.settle()
+    day.shot("stores-shipped-sale-audit-again")
+    w.close()
+    day.expect("the shipped sale (audit, desk state), its line and the stock after 取消审核 and 审核",
+               (day.one("SELECT SH, HFJG FROM wxsj WHERE ID=%s" % sale[0]), day.sql(line), stock(day)), shipped)
+    after = expect_store_moves(day, before, "the refused 取消审核", 0.0)
+    day.note("stores: 取消审核 of the shipped sale %s (waybill %s) refused with %r; its line %s, the desk's state %s, "
+             "each store's (inventory account, stock at cost) %s unchanged" % (
+                 sale[1], WAYBILL, refusal, shipped[1], shipped[0][1], after))
+
+
+def step_stores_branch_settled_order(day):
+    """The clerk, who may no longer use 总仓库, takes in an order under warranty with no repairer and
+    chooses no warehouse: the piece leaves his store's 分店仓库, not 总仓库; 厂家结算 with the branch's
+    manufacturer audits it, and the branch's inventory account moves with the branch's stock at cost,
+    head office's with neither. Then the clerk's rights go back as they were."""
+    there = branch_warehouse(day)
+    before_stock = stock(day)
+    if before_stock.get(there, 0.0) < 1:
+        raise StepFailed("%s holds no piece to use: %r" % (BRANCH_WAREHOUSE, before_stock))
+    before = books_by_store(day)
+    maker = partner_named(day, MAKER)
+    owed = balances(day)
+    order = week.enter_order(day, "stores-branch-settled-order", warranty=1, repairers=(), choose_store=False,
+                             before_save=lambda m: week.choose_maker(day, m, MAKER))
+    day.expect("the order (store, warehouse)", day.one("SELECT MDID, KFID FROM wxsj WHERE ID=%s" % order[0]),
+               [branch_id(day), there])
+    day.expect("the order's line (warehouse, quantity, cost, settled by)",
+               day.sql("SELECT KFID, SL, CBDJ, ZT FROM wxmx WHERE DJID=%s" % order[0]),
+               [[there, "-1.0", "%.1f" % week.A_COST, "厂家结算"]])
+    shown = stock(day)
+    day.expect("总仓库 and %s after the order" % BRANCH_WAREHOUSE, (shown.get("1", 0.0), shown.get(there, 0.0)),
+               (before_stock.get("1", 0.0), before_stock[there] - 1))
+    settlement = week.settle_with_maker(day, order, "stores-branch-order-settlement", MAKER)
+    expect_branch_document(day, "the settlement of the branch's order", settlement)
+    day.expect("the settlement's goods posting (store, warehouse, amount)",
+               day.sql("SELECT MDID, KFID, JE FROM djfygl WHERE DJID='%s' AND ZHID='39'" % settlement),
+               [[branch_id(day), there, "-%.1f" % week.A_COST]])
+    day.expect("the partners' balances after the settlement", balances(day), moved(owed, **{maker: week.A_PRICE}))
+    after = expect_store_moves(day, before, "the branch's settled order", -float(week.A_COST))
+
+    day.stop()
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (day.rights_before_unaudit, d().STAFF_NO))
+    day.start()
+    day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
+    day.note("stores: the clerk without 总仓库 took order %s under warranty with no repairer: one piece from %s (kfsj %s) at "
+             "%s, 总仓库 %g; settlement %s booked 39 -%s in the branch and %s; each store's (inventory account, stock at "
+             "cost) now %s" % (order[1], BRANCH_WAREHOUSE, there, week.A_COST, shown.get("1", 0.0), settlement, week.A_COST,
+                               there, after))
+
+
+STEPS += [("stores_branch_shipped_unaudit", step_stores_branch_shipped_unaudit),
+          ("stores_branch_settled_order", step_stores_branch_settled_order)]

@@ -2,6 +2,7 @@
 // copy of the blank database; the statements are also read by the sqlite3 library directly.
 #include "data/tables/freshdb.h"
 
+#include "data/rights.h"
 #include "data/sqltext.h"
 #include "support/targets.h"
 #include "workorders/repairers.h"
@@ -105,15 +106,18 @@ TEST_F(RepairersTest, TheStoreHoldsOnlyAnOperatorWithAStoreAndWithoutTheRight)
     EXPECT_EQ("", repairerSearchStore("", false));
 }
 
-TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresAndTheChosenOne)
+TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresTheStoresAndTheChosenOne)
 {
+    currentOperatorRow.set("QX", "#0000=1#");
     // The blank database's 总仓库 (1) and 旧件库 (2) belong to nobody.
     run("insert into kfsj (ID,MC,SX2,XS,SXYGID) values (12,'孙七库','0','假','20'),(13,'赵六库','0','假','21'),"
         "(14,'孙七旧件库','1','假','20'),(15,'停用库','0','真','21'),(16,'维修库','0','假','')");
     EXPECT_EQ(" where SX2 ='0' and XS <> '真' and (SXYGID ='20' or SXYGID ='21' or ID ='16')",
               orderWarehouseCondition({"20", "", "21"}, "16"));
     EXPECT_EQ(" where SX2 ='0' and XS <> '真' and (ID ='16')", orderWarehouseCondition({"", "0"}, "16")) << "no repairer";
+    EXPECT_EQ(" where SX2 ='0' and XS <> '真' and (SXYGID ='20' or ID ='16' or ID ='1')", orderWarehouseCondition({"20"}, "16", "1"));
     EXPECT_EQ("", orderWarehouseCondition({"", "0"}, "0")) << "no repairer, no warehouse";
+    EXPECT_EQ("", orderWarehouseCondition({}, "", "0")) << "no repairer, no warehouse";
 
     testsupport::FakeList box;
     auto entries = [&box] {
@@ -138,7 +142,7 @@ TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresAndTheChosenOne)
     }
 
     // No repairer left: the warehouse chosen stays, as 选择仓库 puts any in; with none chosen the
-    // box is empty.
+    // box is empty, or offers the store's.
     box.setCurrentIndex(0);
     refillOrderWarehouses(box, {});
     EXPECT_EQ((std::vector<std::string>{"孙七库=12"}), entries());
@@ -147,6 +151,50 @@ TEST_F(RepairersTest, TheWarehousesAreTheRepairersStoresAndTheChosenOne)
     refillOrderWarehouses(box, {});
     EXPECT_EQ(0, box.count());
     EXPECT_EQ(-1, box.currentIndex());
+    refillOrderWarehouses(box, {}, "1");
+    EXPECT_EQ((std::vector<std::string>{"总仓库=1"}), entries());
+    EXPECT_EQ(-1, box.currentIndex());
+}
+
+// A clerk is offered only the warehouses his rights allow, the repairers' own first, so that the
+// first entry a repairer's arrival selects is the repairer's; the warehouse the order already
+// holds stays, so that opening the list never moves its parts.
+TEST_F(RepairersTest, TheWarehousesOfferedAreThoseTheOperatorMayUse)
+{
+    run("insert into kfsj (ID,MC,SX1,SX2,XS,SXYGID) values (3,'东城仓库','0','0','假',''),(12,'孙七库','1','0','假','20'),"
+        "(13,'赵六库','1','0','假','21')");
+    testsupport::FakeList box;
+    auto entries = [&box] {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i) + "=" + std::to_string(box.itemData(i)));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* rights;
+        std::vector<std::string> repairers;
+        int chosen;
+        const char* store;
+        std::vector<std::string> offered;
+        int selected;
+    };
+    const Case cases[] = {
+        {"the branch clerk, no repairer", "#0000=1#9111=0#91113=0#", {}, 0, "3", {"东城仓库=3"}, -1},
+        {"a repairer's store he may not use drops out", "#0000=1#9111=0#91113=0#", {"20", "21"}, 0, "3", {"孙七库=12", "东城仓库=3"}, -1},
+        {"the repairers' first", "#0000=1#", {"21"}, 0, "1", {"赵六库=13", "总仓库=1"}, -1},
+        {"the order's warehouse stays though not his", "#0000=1#9111=0#", {}, 1, "3", {"总仓库=1", "东城仓库=3"}, 0},
+        {"no warehouse right at all", "#0000=0#", {"20"}, 0, "", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        currentOperatorRow.set("QX", c.rights);
+        box.clear();
+        if (c.chosen > 0) box.setCurrentIndex(box.addItem("?", c.chosen));
+        refillOrderWarehouses(box, c.repairers, c.store);
+        EXPECT_EQ(c.offered, entries());
+        EXPECT_EQ(c.selected, box.currentIndex());
+    }
+    currentOperatorRow.clear();
 }
 
 TEST_F(RepairersTest, OnlyAChangedNonEmptyCommissionCountsAsTypedByHand)

@@ -176,6 +176,23 @@ TEST_F(SettlementTest, AuditPostsTheOrdersTheMoneyTheCostAndTheBalanceAndMarksTh
     EXPECT_EQ("0/0/0.0/101|1||\n102|1||\n103|1||\n" + id + "|1||", everything());
 }
 
+// The parts leave the inventory account of the store whose order used them, in the warehouse they
+// left, whoever settles: each store's 39 follows its own warehouses' stock.
+TEST_F(SettlementTest, TheCostLeavesEachOrdersStoreAndWarehouse)
+{
+    run("update wxsj set MDID = '1' where ID = 101");
+    run("update wxsj set MDID = '2' where ID = 102");
+    run("update wxmx set KFID = '1' where DJID = '101'");
+    run("update wxmx set KFID = '3' where DJID = '102'");
+    RecordRow h = saved({"101", "102"});
+    const std::string id = h.get("ID");
+    ASSERT_EQ("", documentEngine.auditSettlementDocument(stored(id), lines(id, {{"101", "80"}, {"102", "40"}}), rulesOf("cjjs")));
+    EXPECT_EQ("228|1|1|60.0\n39|1|1|-60.0\n228|2|3|10.0\n39|2|3|-10.0",
+              sqliteTool("select ZHID, MDID, KFID, JE from djfygl where DJID = '" + id + "' and ZHID in ('228', '39') order by ID"));
+    // The settlement's money stays its own store's.
+    EXPECT_EQ("2", sqliteTool("select group_concat(distinct MDID) from djfygl where DJID = '" + id + "' and ZHID not in ('228', '39')"));
+}
+
 // An order a saved settlement links is audited by the settlement's audit: its own audit is refused,
 // naming the settlement, so that its parts leave the inventory account once. Cancelling the
 // settlement's audit leaves exactly what was there before it.

@@ -90,16 +90,19 @@ TEST_F(OpeningPostingTest, AnAccountTakesItsAmountAsBalanceAndOneOpeningSettleme
     }
 }
 
-// A branch's openings are the branch's: the account's money row and the partner's ledger row carry
-// the store of the editor's row, as the cash reports and ledgers of that store read them.
+// A branch's openings are the branch's: the account's money row, the partner's ledger row and the
+// opening stock's row of the inventory account carry the store of the editor's row, as the cash
+// reports, ledgers and stock books of that store read them.
 TEST_F(OpeningPostingTest, OpeningRowsCarryTheStoreTheyWerePostedIn)
 {
-    for (RecordRow r : {record({{"ZHID", "2"}, {"SL", "300"}}), record({{"DWID", "30"}, {"SL", "250"}})}) {
+    for (RecordRow r : {record({{"ZHID", "2"}, {"SL", "300"}}), record({{"DWID", "30"}, {"SL", "250"}}),
+                        record({{"PJID", "7"}, {"KFID", "3"}, {"SL", "2"}, {"DJ", "15"}})}) {
         r.set("MDID", "2");
         EXPECT_EQ("", post(r));
     }
     EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from sfkmx where KID = '25'"));
-    EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from djfygl where KID = '25'"));
+    EXPECT_EQ("19|2\n39|2", sqliteTool("select ZHID, MDID from djfygl where KID = '25' order by ZHID"));
+    EXPECT_EQ("3|30.0", sqliteTool("select KFID, JE from djfygl where ZHID = '39'"));
 }
 
 TEST_F(OpeningPostingTest, APartnerReceivableAndPayableFollowTheBalanceRuleAlsoWhenPostedAgain)

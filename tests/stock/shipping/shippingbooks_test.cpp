@@ -4,7 +4,7 @@
 #include "documents/engine/enginefixture.h"
 
 #include "documents/engineparts.h"
-#include "stock/shipping.h"
+#include "stock/shipping/shipout.h"
 
 #include <string>
 
@@ -38,15 +38,7 @@ protected:
         r.set("XHY", "真");
         return r;
     }
-    static std::string ship(const std::string& id)
-    {
-        std::string failure;
-        shipping::ShownDocument shown{engine::readDocument(id, failure), engine::readRows(shipping::shipmentLinesSql(id), failure)};
-        shipping::ShipmentFields fields;
-        fields.waybill = "SF-1";
-        fields.companyId = "-1";
-        return shipping::shipDocument(id, fields, shown);
-    }
+    static std::string ship(const std::string& id) { return shippingtest::shipOut(id, "SF-1"); }
 };
 
 TEST_F(ShippingBooksTest, ShippedGoodsMoveTheInventoryAccountAtCostForEveryKindThatShips)
@@ -80,13 +72,16 @@ TEST_F(ShippingBooksTest, ShippedGoodsMoveTheInventoryAccountAtCostForEveryKindT
 }
 
 // The goods leave at what the warehouse holds them at when they ship, a purchase meanwhile having
-// changed it; the line's cost follows, so that the profit counts what left. Cancelling the audit
-// takes the shipment's posting back with the others, auditing again books the shipped goods once,
-// and deleting the document brings the goods and the account back together.
-TEST_F(ShippingBooksTest, GoodsLeaveAtTheirCostWhenShippedAndAnUndoneShipmentTakesItsPostingBack)
+// changed it; the line's cost follows, so that the profit counts what left. A sale whose audit is
+// cancelled and made again before it ships books its goods once, when they ship; once shipped its
+// audit stands and it cannot be deleted, so the goods and the account never part.
+TEST_F(ShippingBooksTest, GoodsLeaveAtTheirCostWhenShippedAndOnceShippedTheAuditStands)
 {
     saveAndAudit("2", "jh", list({line("7", "10", "30")}));
     const std::string sale = saveAndAudit("3", "xs", list({marked("7", "-3", "60", "30")}));
+    ASSERT_EQ("", documentEngine.unauditDocument(sale, true));
+    ASSERT_EQ("", documentEngine.auditDocument({}, sale, "", "3", "7", "3", "-1", "1", "0", "0", "0", rulesOf("xs")));
+    EXPECT_EQ("300.00", inventoryAccount());
     saveAndAudit("2", "jh", list({line("7", "10", "36")}));
     ASSERT_EQ("20.0|33.0", says("select Qty || '|' || Price from pjkc where PJID='7' and KFID='1'"));
     ASSERT_EQ("", ship(sale));
@@ -97,17 +92,13 @@ TEST_F(ShippingBooksTest, GoodsLeaveAtTheirCostWhenShippedAndAnUndoneShipmentTak
     // The income statement's cost of the sale is what the account booked.
     EXPECT_EQ("-99.0", says("select total(CBDJ*SL) from wxmx where DJID='" + sale + "'"));
 
-    ASSERT_EQ("", documentEngine.unauditDocument(sale, true));
-    EXPECT_EQ("0", says("select count(*) from djfygl where DJID='" + sale + "'"));
-    ASSERT_EQ("", documentEngine.auditDocument({}, sale, "", "3", "7", "3", "-1", "1", "0", "0", "0", rulesOf("xs")));
+    const std::string refusal = "此单已发货（运单号【SF-1】），不能删除或反审核！";
+    EXPECT_EQ(refusal, documentEngine.unauditDocument(sale, true));
+    std::vector<std::string> statements;
+    EXPECT_EQ(refusal, documentEngine.deleteDocument(sale, statements));
+    EXPECT_EQ("17.0|33.0", says("select Qty || '|' || Price from pjkc where PJID='7' and KFID='1'"));
     EXPECT_EQ("561.00", inventoryAccount());
     EXPECT_EQ("561.00", stockValue());
-
-    std::vector<std::string> statements;
-    ASSERT_EQ("", documentEngine.deleteDocument(sale, statements));
-    EXPECT_EQ("20.0|33.0", says("select Qty || '|' || Price from pjkc where PJID='7' and KFID='1'"));
-    EXPECT_EQ("660.00", inventoryAccount());
-    EXPECT_EQ(stockValue(), inventoryAccount());
 }
 
 }  // namespace

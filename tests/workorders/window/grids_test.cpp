@@ -342,9 +342,10 @@ TEST_F(WorkOrderGrids, PartsArePickedWithTheirStockPricedFromTheWarehouseAndNeve
         for (const Texts& row : warehouses.rows) offered.push_back(row[0]);
         EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "KF-4"));
         EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), "KF-6")) << "no old-parts store";
-        ASSERT_EQ(0, form.库房组合框.currentIndex());
-        EXPECT_EQ("总仓", form.库房组合框.itemText(0));
-        EXPECT_EQ(4, form.库房组合框.itemData(0));
+        // After the warehouse the new order started in.
+        ASSERT_EQ(1, form.库房组合框.currentIndex());
+        EXPECT_EQ("总仓", form.库房组合框.itemText(1));
+        EXPECT_EQ(4, form.库房组合框.itemData(1));
 
         // Two parts ticked in the picker, which shows each part's stock.
         PickerSeen seen;
@@ -452,13 +453,14 @@ TEST_F(WorkOrderGrids, WithoutAWarehouseThePartsAreStillAddedAndTheSameWarehouse
             pickInPicker({"KF-3"});
             form.超级按钮选择仓库.click();
         }
-        EXPECT_EQ(2, form.库房组合框.count());
-        EXPECT_EQ(1, form.库房组合框.currentIndex());
-        EXPECT_EQ(3, form.库房组合框.itemData(1));
+        // The warehouse the new order started in, and the one chosen once.
+        EXPECT_EQ(3, form.库房组合框.count());
+        EXPECT_EQ(2, form.库房组合框.currentIndex());
+        EXPECT_EQ(3, form.库房组合框.itemData(2));
         // A warehouse gone in the meantime adds nothing.
         answerPicker("99");
         form.超级按钮选择仓库.click();
-        EXPECT_EQ(2, form.库房组合框.count());
+        EXPECT_EQ(3, form.库房组合框.count());
         // A double click on the header row or on a column without a pick does nothing.
         const std::size_t modals = platform::shownModals().size();
         grid.setFocusCell(0, partColumn("MC"));

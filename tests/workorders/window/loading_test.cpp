@@ -201,7 +201,10 @@ TEST_F(WorkOrderLoading, ANewOrderStartsFromTheDefaultsAndLeavesNoLinesBehind)
         EXPECT_EQ(0, loadedWorkOrderLines.count());
         EXPECT_EQ(1, form.高级表格维修员.rowCount());
         EXPECT_EQ(2, form.高级表格配件.rowCount());
-        EXPECT_EQ(0, form.库房组合框.count());
+        // 库房 shows where the parts come from: the operator's store's warehouse.
+        ASSERT_EQ(1, form.库房组合框.count());
+        EXPECT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ(1, form.库房组合框.itemData(0));
         EXPECT_EQ("", form.标签定位地址.text().substr(std::string("定位地址:").size()));
     });
 }

@@ -243,13 +243,14 @@ TEST_F(WorkOrderStaff, PickingARepairerDispatchesTheOrderToHim)
         EXPECT_EQ("2024-03-05 10:30", field(workOrderHeaderPanel, "PGRQ"));
         EXPECT_EQ("在修", field(workOrderHeaderPanel, "HHZT"));
         EXPECT_EQ("2024-03-05 10:30", workOrderHeader.get("PGRQ"));
-        EXPECT_EQ((Texts{"孙七的库房=12"}), warehouses(form.库房组合框));
+        // His own store first and chosen; the operator's store's warehouse stays offered.
+        EXPECT_EQ((Texts{"孙七的库房=12", "总仓库=1"}), warehouses(form.库房组合框));
         EXPECT_EQ(0, form.库房组合框.currentIndex());
 
         // A second repairer: his store joins, and the first entry is chosen.
         clickEntry(list, 1);  // 赵六
         EXPECT_EQ((Texts{"YG-0020 孙七 20", "YG-0021 赵六 21"}), repairers(form.高级表格维修员));
-        EXPECT_EQ((Texts{"孙七的库房=12", "赵六的库房=13"}), warehouses(form.库房组合框));
+        EXPECT_EQ((Texts{"孙七的库房=12", "赵六的库房=13", "总仓库=1"}), warehouses(form.库房组合框));
         EXPECT_EQ(0, form.库房组合框.currentIndex());
         form.savePng(renderingPath("repairer-picked"));
 
@@ -296,17 +297,18 @@ TEST_F(WorkOrderStaff, DeleteAsksBeforeARepairerLeavesTheOrder)
         pressDelete(grid, 2);
         EXPECT_EQ((Texts{"确定移除维修员【赵六】吗？"}), messages());
         EXPECT_EQ(2u, repairers(grid).size());
-        EXPECT_EQ(2, form.库房组合框.count());
+        EXPECT_EQ(3, form.库房组合框.count());
 
         testsupport::answerMessage("是");
         pressDelete(grid, 2);
         EXPECT_EQ((Texts{"YG-0020 孙七 20"}), repairers(grid));
-        // The store chosen stays offered while it is chosen; his other stores went with him.
-        EXPECT_EQ((Texts{"孙七的库房=12", "赵六的库房=13"}), warehouses(form.库房组合框));
-        EXPECT_EQ(1, form.库房组合框.currentIndex());
+        // The store chosen stays offered while it is chosen, after the repairers'; his other
+        // stores went with him.
+        EXPECT_EQ((Texts{"孙七的库房=12", "总仓库=1", "赵六的库房=13"}), warehouses(form.库房组合框));
+        EXPECT_EQ(2, form.库房组合框.currentIndex());
         form.库房组合框.setCurrentIndex(0);
         form.refreshOrderWarehouses();
-        EXPECT_EQ((Texts{"孙七的库房=12"}), warehouses(form.库房组合框));
+        EXPECT_EQ((Texts{"孙七的库房=12", "总仓库=1"}), warehouses(form.库房组合框));
 
         // A double-click on the name asks too, and opens the staff list whatever the answer.
         testsupport::answerMessage("否");
@@ -349,13 +351,13 @@ TEST_F(WorkOrderStaff, TheWarehouseBoxFollowsTheRepairersWhenItDropsDown)
         box.setCurrentIndex(box.addItem("维修库", 16));
         addRepairer(form.高级表格维修员, {"YG-0021", "赵六", "", "", "21"});
         dropDown(box);
-        EXPECT_EQ((Texts{"赵六的库房=13", "维修库=16"}), warehouses(box));
-        EXPECT_EQ(1, box.currentIndex());
+        EXPECT_EQ((Texts{"赵六的库房=13", "总仓库=1", "维修库=16"}), warehouses(box));
+        EXPECT_EQ(2, box.currentIndex());
         // Without repairers the warehouse chosen stays: the list never empties itself of it.
         form.高级表格维修员.setRowCount(1);
         dropDown(box);
-        EXPECT_EQ((Texts{"维修库=16"}), warehouses(box));
-        EXPECT_EQ(0, box.currentIndex());
+        EXPECT_EQ((Texts{"总仓库=1", "维修库=16"}), warehouses(box));
+        EXPECT_EQ(1, box.currentIndex());
     });
 }
 

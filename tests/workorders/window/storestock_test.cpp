@@ -5,7 +5,9 @@
 #include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
 
+#include "data/documenttables.h"
 #include "documents/documentengine.h"
+#include "documents/kindrules.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -31,8 +33,8 @@ protected:
             if (workOrderPartColumns.at(j).get("LM") == key) return static_cast<int>(j);
         return 0;
     }
-    // A new order for 李四家电 with 王五 on it and the part typed into line 1.
-    void fillOrder(WorkOrderForm& form, const std::string& quantity)
+    // A new order for 李四家电 with 王五 on it (unless withoutRepairer) and the part typed into line 1.
+    void fillOrder(WorkOrderForm& form, const std::string& quantity, const char* settledBy = "用户结算", bool withoutRepairer = false)
     {
         form.useEditPauseTimer(std::make_unique<workordertest::HeldPause>());
         setField("DWID", "李四家电", "7");
@@ -42,16 +44,27 @@ protected:
         forms::EGrid& repairers = form.高级表格维修员;
         if (repairers.rowCount() < 2) repairers.setRowCount(2);
         const std::vector<std::string> repairer = {"YG-0009", "王五", "20", "0", "9"};
-        for (std::size_t c = 0; c < repairer.size(); ++c) repairers.setCellText(1, static_cast<int>(c), repairer[c]);
+        if (!withoutRepairer)
+            for (std::size_t c = 0; c < repairer.size(); ++c) repairers.setCellText(1, static_cast<int>(c), repairer[c]);
         form.高级选择夹返馈.clickItem(2);
         forms::EGrid& grid = form.高级表格配件;
         if (grid.rowCount() < 3) grid.setRowCount(3);
         grid.setCellText(1, partColumn("BH"), "PJ-0012");
         grid.setCellText(1, partColumn("MC"), "压缩机");
-        grid.setCellText(1, partColumn("ZT"), "用户结算");
+        grid.setCellText(1, partColumn("ZT"), settledBy);
         grid.setCellText(1, grid.colCount() - 1, "12");
         typeIntoCell(grid, 1, partColumn("SL"), quantity);
         typeIntoCell(grid, 1, partColumn("DJ"), "150");
+    }
+    // What 库房 offers when the operator drops it down.
+    static std::vector<std::string> offeredWarehouses(WorkOrderForm& form)
+    {
+        forms::ComboBox& box = form.库房组合框;
+        box.dropDown();
+        std::vector<std::string> names;
+        for (int i = 0; i < box.count(); ++i) names.push_back(box.itemText(i));
+        box.closePopup();
+        return names;
     }
     // The operator drops 库房 down (it offers the stores of the order's repairers) and picks one.
     static void chooseWarehouse(WorkOrderForm& form, const std::string& name)
@@ -107,12 +120,67 @@ TEST_F(WorkOrderStoreStock, WithNoWarehouseChosenThePartsLeaveWarehouseOne)
 {
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillOrder(form, "2");
-        ASSERT_EQ(-1, form.库房组合框.currentIndex());
+        // The head office's operator starts in its 总仓库.
+        ASSERT_EQ(0, form.库房组合框.currentIndex());
+        EXPECT_EQ(1, form.库房组合框.itemData(0));
         ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
         EXPECT_EQ("1", sqliteTool("select KFID from wxsj where ID = " + workOrderId));
         EXPECT_EQ("12|-2.0|100.0|1", sqliteTool("select PJID, SL, CBDJ, KFID from wxmx where DJID = '" + workOrderId + "'"));
         EXPECT_EQ("1|3.0\n3|3.0", stockRows());
     });
+}
+
+// A branch clerk, who may not use the head office's 总仓库, takes in an order with no repairer and a
+// part the manufacturer pays: the part leaves his store's 东城仓库, and once the manufacturer's
+// settlement is audited each store's inventory account equals its warehouses' stock at cost, as
+// sqlite3 sums them (总仓库 the head office's, 东城仓库 and 王五's store the branch's).
+TEST_F(WorkOrderStoreStock, ABranchClerksPartsLeaveHisStoresWarehouseAndEachStoresBooksFollowIt)
+{
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '')");
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '4', 4, 90)");
+    run("update ygsj set MDID = '2' where ID = 9");
+    run("insert into djfygl (DJID, ZHID, KFID, JE, KID, MDID) values ('qc', '39', '1', 500, '25', '1'), ('qc', '39', '4', 360, '25', '2'),"
+        " ('qc', '39', '3', 240, '25', '2')");
+    currentOperatorRow.set("ID", "4");
+    currentOperatorRow.set("QX", "#0000=1#9111=0#");
+    const std::string byStore = "select MDID, printf('%.2f', total(JE)) from djfygl where ZHID = '39' group by MDID order by MDID";
+    const std::string stockByStore = "select case KFID when '1' then '1' else '2' end, printf('%.2f', total(Qty * Price)) from pjkc"
+                                     " group by 1 order by 1";
+    ASSERT_EQ(sqliteTool(stockByStore), sqliteTool(byStore));
+    std::string order;
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillOrder(form, "1", "厂家结算", true);
+        EXPECT_EQ("东城仓库", form.库房组合框.text());
+        // Neither the head office's warehouse nor a repairer's store he has no repairer of.
+        EXPECT_EQ(std::vector<std::string>{"东城仓库"}, offeredWarehouses(form));
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        order = workOrderId;
+    });
+    EXPECT_EQ("4|2", sqliteTool("select KFID, MDID from wxsj where ID = " + order));
+    EXPECT_EQ("12|-1.0|90.0|4", sqliteTool("select PJID, SL, CBDJ, KFID from wxmx where DJID = '" + order + "'"));
+    EXPECT_EQ("1|5.0\n3|3.0\n4|3.0", stockRows());
+
+    // The branch's settlement with the manufacturer audits the order: its part leaves the branch's
+    // books in 东城仓库.
+    RecordRow settlement;
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"BH", "[自动]"}, {"KID", "8"}, {"DWID", "5"}, {"HJJE", "150"}, {"BCJS", "0"}, {"YHJE", "0"}, {"ZHID", "-1"},
+             {"RQ", "2024-03-05 10:30"}, {"ZDRQ", "2024-03-05 10:30"}, {"ZDYG", "张三"}, {"MDID", "2"}})
+        settlement.set(key, value);
+    ASSERT_EQ("", documentEngine.writeSettlementDocument(settlement, {order}));
+    RecordList lines;
+    RecordRow line;
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"DJID", settlement.get("ID")}, {"JE", "0"}, {"XJE", "150"}, {"SFKDID", order}, {"SFKDKID", "1"}, {"MDID", "2"},
+             {"TYPE", "进"}, {"DWID", "5"}, {"KID", "8"}, {"ZHID", "-1"}, {"JSLB", "1"}})
+        line.set(key, value);
+    lines.add(line);
+    DocumentKindRules rules;
+    loadLayoutSetting("cjjs", rules, true);
+    ASSERT_EQ("", documentEngine.auditSettlementDocument(documentTables.getDocument(settlement.get("ID")), lines, rules));
+    EXPECT_EQ("2|4|-90.0", sqliteTool("select MDID, KFID, JE from djfygl where ZHID = '39' and DJID = '" + settlement.get("ID") + "'"));
+    EXPECT_EQ("1|500.00\n2|510.00", sqliteTool(byStore));
+    EXPECT_EQ(sqliteTool(stockByStore), sqliteTool(byStore));
 }
 
 // The order's earlier lines give their quantity back only to the warehouse they left: moved to
