@@ -62,6 +62,9 @@ WaitForm::WaitForm()
     : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
       progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
 {
+    // An owned tool window: the window system is told its owner (which it is not for a plain
+    // window), keeps it above that window and leaves it out of alt+Tab.
+    widget()->setWindowFlag(Qt::Tool);
     stop.setCaption("取消");
     stop.on(forms::ev::Clicked, [](const forms::Event&) {
         readWatch.stopPressed = true;
