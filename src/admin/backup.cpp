@@ -69,6 +69,22 @@ std::string realDatabasePath()
 
 const char* copyUnderway = nullptr;
 
+// The folder of a backup's temporary copy, in sys.ini while the copy is written there: a copy a
+// killed program left in a folder of the operator's choice is found at the next start.
+constexpr const char* kCopyFolderSection = "备份";
+constexpr const char* kCopyFolderKey = "临时副本目录";
+
+class NotedCopyFolder {
+public:
+    explicit NotedCopyFolder(const std::string& nativeFolder)
+    {
+        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, platform::fromNativePath(nativeFolder), sysIniPath);
+    }
+    ~NotedCopyFolder() { platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath); }
+    NotedCopyFolder(const NotedCopyFolder&) = delete;
+    NotedCopyFolder& operator=(const NotedCopyFolder&) = delete;
+};
+
 // Marks the copy as under way for its lifetime (the outermost one counts).
 class CopyUnderway {
 public:
@@ -235,6 +251,7 @@ bool backupDatabase(const std::string& target)
         return false;
     }
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
+    const NotedCopyFolder noted(folderOf(temporary));
     if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
         showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
@@ -254,6 +271,11 @@ void removeStaleBackupCopies(const std::string& exitBackupFolder)
     const std::string real = folderOf(realDatabasePath());
     std::error_code ec;
     if (!std::filesystem::equivalent(real, platform::toNativePath(platform::runFolder()), ec)) platform::removeStaleTemporaryCopies(real);
+    // A backup killed in a folder of the operator's choice; noted until nothing of it is left there.
+    const std::string noted = platform::getPrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
+    int left = 0;
+    if (!noted.empty() && platform::removeStaleTemporaryCopies(platform::toNativePath(noted), &left) >= 0 && left == 0)
+        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
 }
 
 std::string backupDatabaseToNewName(const std::string& folder)

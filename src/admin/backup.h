@@ -24,8 +24,9 @@ std::string backupDatabaseToNewName(const std::string& folder);
 std::string programBackupFolder();
 
 // At the program's start: removes the temporary copies a killed backup or restore left in the run
-// folder, the folder the database file really lies in (through a link), the backup folder and the
-// exit backup's folder (exitBackupFolder, GBK, may be empty).
+// folder, the folder the database file really lies in (through a link), the backup folder, the
+// exit backup's folder (exitBackupFolder, GBK, may be empty) and the folder of a backup that was
+// being written when the program ended (noted in sys.ini).
 void removeStaleBackupCopies(const std::string& exitBackupFolder);
 
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.

@@ -177,8 +177,9 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
     return result;
 }
 
-int removeStaleTemporaryCopies(const std::string& nativeFolder)
+int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 {
+    if (left) *left = 0;
     namespace fs = std::filesystem;
     static const std::regex own(R"(.*\.(qvk|wak|wdb)\.tmp[0-9]+)", std::regex::icase);
     int removed = 0;
@@ -187,10 +188,13 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder)
         std::error_code fileError;
         if (!it->is_regular_file(fileError) || !std::regex_match(it->path().filename().string(), own)) continue;
         const auto changed = fs::last_write_time(it->path(), fileError);
-        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1)) continue;
         platform::FileLock lock;
-        if (!lock.open(it->path().string(), false) || lock.exclusive() != platform::FileLock::Result::Taken) continue;
-        if (fs::remove(it->path(), fileError)) ++removed;
+        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1) || !lock.open(it->path().string(), false) ||
+            lock.exclusive() != platform::FileLock::Result::Taken || !fs::remove(it->path(), fileError)) {
+            if (left) ++*left;
+            continue;
+        }
+        ++removed;
     }
     return removed;
 }

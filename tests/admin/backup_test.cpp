@@ -271,6 +271,36 @@ TEST_F(BackupTest, TheNextStartRemovesAKilledRestoresCopyBesideALinksTarget)
     EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("store/real2.wdb"), "pragma integrity_check"));
 }
 
+// A backup into a folder of the operator's choice notes that folder while it writes its copy there:
+// killed meanwhile, its copy is found and removed at the next start; a copy still young stays, and
+// so does the note until the copy has gone.
+TEST_F(BackupTest, AKilledBackupsCopyInAFolderOfTheOperatorsChoiceIsRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\usb"));
+    const std::string target = dir.gbkPath() + "\\usb\\shop.wak";
+    std::string notedWhileCopying;
+    platform::setWaitProgressHandler([&](int) {
+        if (notedWhileCopying.empty()) notedWhileCopying = platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath);
+    });
+    ASSERT_TRUE(backupDatabase(target));
+    platform::setWaitProgressHandler({});
+    EXPECT_EQ(dir.file("usb"), platform::toNativePath(notedWhileCopying));
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath)) << "a backup that ended leaves no note";
+
+    // What a backup killed in the middle leaves: its copy, and the note.
+    platform::writePrivateProfileString("备份", "临时副本目录", dir.gbkPath() + "\\usb", sysIniPath);
+    const std::string copy = dir.file("usb/shop.wak.tmp4242");
+    testsupport::writeFile(copy, "left by a killed backup");
+    removeStaleBackupCopies("");
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "a minute has not passed";
+    EXPECT_NE("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+    std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    removeStaleBackupCopies("");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+}
+
 TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDropsTheOldFileAfter)
 {
     const std::string backup = dir.gbkPath() + "\\round.wak";
