@@ -114,6 +114,8 @@ TEST_F(WaitWindow, TheSheetIsOwnedByTheWindowItCoversHoweverItComes)
     };
     showWaitWindow(nullptr);
     EXPECT_EQ(mainHandle, owner());
+    // The window system is told the owner of a tool window, not of a plain one (WM_TRANSIENT_FOR on X).
+    EXPECT_EQ(Qt::Tool, currentWaitForm()->widget()->windowType());
     hideWaitWindow();
     {
         const platform::WaitWindowScope work;
