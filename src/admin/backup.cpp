@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -162,8 +163,9 @@ bool exists(const std::string& nativePath)
 }
 
 // Puts the checked copy in place of the database. The old file and any journal of it go aside
-// first, so no stale journal can be applied to the restored file; they come back on failure.
-bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
+// first, so no stale journal can be applied to the restored file; they come back on failure. Once
+// the new name is on the disk, what went aside is in oldFiles, to be removed.
+bool replaceDatabase(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles)
 {
     const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
     const std::string aside = dbNative + ".replaced";
@@ -187,7 +189,7 @@ bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
     }
     // The old file goes only once the new name is on the disk; otherwise it stays aside.
     if (platform::syncFolder(folderOf(dbNative)))
-        for (const std::string& suffix : moved) std::remove((aside + suffix).c_str());
+        for (const std::string& suffix : moved) oldFiles.push_back(aside + suffix);
     return true;
 }
 
@@ -382,7 +384,8 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         return RestoreOutcome::NotDone;
     }
     programDatabase.closeKeepingMark();
-    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative);
+    std::vector<std::string> oldFiles;
+    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative, oldFiles);
     std::remove(copy.c_str());
     // The others may open the file again: the restored one, or the old one after a failure.
     programDatabase.close();
@@ -390,7 +393,13 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox(kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
     }
+    // Freeing the gigabytes of the old file takes the file system a while: beside the window, which
+    // answers meanwhile with the box.
+    auto removed = std::async(std::launch::async, [oldFiles] {
+        for (const std::string& file : oldFiles) std::remove(file.c_str());
+    });
     showMessageBox("恢复成功！");
+    removed.wait();
     return RestoreOutcome::Restored;
 }
 
