@@ -35,6 +35,12 @@ def sheet_up(day):
 
 def choose_backup(day, backup):
     """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog and taken."""
+    type_backup(day, backup)
+    day.hands.key("Return")
+
+
+def type_backup(day, backup):
+    """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog (not yet taken)."""
     day.main.click(38, 11)  # the menu bar's 系统管理
     day.settle()
     day.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
@@ -46,7 +52,6 @@ def choose_backup(day, backup):
     time.sleep(1)
     day.shot("restore-file-dialog")
     day.hands.type(backup)
-    day.hands.key("Return")
 
 
 def restore(day, backup):
