@@ -4,11 +4,13 @@
 then a backup of it restored. A ping to the main window every 0.1 s from another connection: the
 longest wait for its answer during each, printed one line each. Not a day step (the files are big).
 Run by hand:
-  tests/day/wmcopies.py --run build/run --renderings build/renderings/wmcopies [--megabytes 2000]"""
+  tests/day/wmcopies.py --run build/run --renderings build/renderings/wmcopies [--megabytes 2000 | --shop FILE]"""
 import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -49,23 +51,34 @@ def main():
     ap.add_argument("--run", required=True)
     ap.add_argument("--renderings", required=True)
     ap.add_argument("--megabytes", type=int, default=2000)
+    ap.add_argument("--shop", help="a shop's kv_data.wdb (bench/shopdata.h), copied, in place of the filler")
     args = ap.parse_args()
-    day = d.Day(args.run, args.renderings)
+    copy = None
+    if args.shop:
+        copy = os.path.join(tempfile.mkdtemp(prefix="korvel-wmcopies-"), "kv_data.wdb")
+        shutil.copyfile(args.shop, copy)
+    day = d.Day(args.run, args.renderings, database=copy)
     wm = None
     try:
         day.step_no = 1
-        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
-                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
-                        % (args.megabytes * 10)], check=True, timeout=900)
-        backup = os.path.join(day.tmp, "big.wak")
-        subprocess.run(["sqlite3", day.db, ".backup '%s'" % backup], check=True, timeout=900)
-        day.sql("UPDATE xt SET Build='%s'" % restore.program_build(), db=backup)
+        if not args.shop:
+            subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
+                            "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
+                            % (args.megabytes * 10)], check=True, timeout=900)
         wm = WindowManager(day)
         day.start()
-        day.relogin()
+        d.login(day)
+        # A shop never opened by the program has its indexes made first, for minutes.
+        wid, geometry = wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 1800, 1)[0]
+        day.main = d.Win(day, wid, geometry, d.PROGRAM)
         main_window = day.main.wid
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
         day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
+        day.settle()
+        args.megabytes = os.path.getsize(day.db) // 1000000
+        backup = os.path.join(day.tmp, "big.wak")
+        subprocess.run(["sqlite3", "-cmd", ".timeout 10000", day.db, ".backup '%s'" % backup], check=True, timeout=1800)
+        day.sql("UPDATE xt SET Build='%s'" % restore.program_build(), db=backup)
         day.main.click(38, 11)  # 系统管理
         day.settle()
         day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
@@ -87,6 +100,8 @@ def main():
         if wm:
             wm.stop()
         day.close()
+        if copy:
+            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
     return 0
 
 
