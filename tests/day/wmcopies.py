@@ -67,9 +67,12 @@ def main():
                             % (args.megabytes * 10)], check=True, timeout=900)
         wm = WindowManager(day)
         day.start()
+        # A shop never opened by the program has its indexes made first, for minutes, before the
+        # login's button is usable.
+        login_window = day.login_window()[0]
+        wait_for("the first opening", lambda: day.hands.pixels_near(login_window, 170, 210, 150, 20, (7, 121, 205)) > 500, 1800, 1)
         d.login(day)
-        # A shop never opened by the program has its indexes made first, for minutes.
-        wid, geometry = wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 1800, 1)[0]
+        wid, geometry = wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 60)[0]
         day.main = d.Win(day, wid, geometry, d.PROGRAM)
         main_window = day.main.wid
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
