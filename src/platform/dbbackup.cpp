@@ -205,8 +205,9 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent,
 
 CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress)
 {
-    // The copy takes about a sixth of the check's time.
-    constexpr int kCopied = 15;
+    // The copy goes to the disk as it goes, which takes the most of the time; the check reads it
+    // back from memory.
+    constexpr int kCopied = 60;
     ProgressTeller tell(progress);
     tell(0);
     std::remove(toNative.c_str());
