@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     platform::setRunFolderForTesting(platform::fromNativePath(fs::path(shop).parent_path().string()));
     if (!dbConnection.open()) return 1;
     std::printf("shop: %ld orders, %.1f MB\n", orders, fs::file_size(shop) / 1e6);
+    // The program's side copies beside the window thread.
+    countEveryThreadsCpu();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

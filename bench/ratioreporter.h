@@ -49,6 +49,17 @@ inline std::function<double()>& helperCpuSeconds()
 
 inline constexpr const char* kHelperCpuCounter = "helper_cpu_s";
 
+// For work that runs on threads it starts and ends itself (a copy beside the window thread): the
+// whole process's CPU counts with the calling thread's, the process's other threads idle meanwhile.
+inline void countEveryThreadsCpu()
+{
+    helperCpuSeconds() = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - threadCpuSeconds();
+    };
+}
+
 // For a benchmark the library times itself (not in turn): what the helpers spent over its loop, added
 // to its CPU time per iteration through the counter kHelperCpuCounter. Made before the loop; records
 // as it goes. Without it a window whose reads went to the worker would seem to cost next to nothing.

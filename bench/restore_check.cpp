@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     shop = shopdata::indexedShopDatabase(orders, seconds);
     target = scratchFile(shop, "restore.wdb");
     std::printf("shop: %ld orders, %.1f MB\n", orders, fs::file_size(shop) / 1e6);
+    // The program's side copies beside the window thread.
+    countEveryThreadsCpu();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

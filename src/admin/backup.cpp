@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -24,6 +25,7 @@
 #include "platform/dbbackup.h"
 #include "platform/waitwindow.h"
 #include "platform/dialogs.h"
+#include "platform/filecheck.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/forms/commondlg.h"
@@ -38,6 +40,7 @@ constexpr const char* kBackupDiskFull = "备份失败：备份位置所在的磁
 constexpr const char* kDatabaseError = "数据库错误！";
 constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+constexpr const char* kNotTheProgramsBackupText = "所选的文件不是本系统的数据库，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -55,6 +58,46 @@ public:
 
 std::string databasePath() { return platform::runFolder() + "\\kv_data.wdb"; }
 
+// Where the database file really is: a restore through a link puts the backup where the link leads,
+// and the link stays.
+std::string realDatabasePath()
+{
+    const std::string named = platform::toNativePath(databasePath());
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(named, ec);
+    return ec ? named : real.string();
+}
+
+const char* copyUnderway = nullptr;
+
+// The folder of a backup's temporary copy, in sys.ini while the copy is written there: a copy a
+// killed program left in a folder of the operator's choice is found at the next start.
+constexpr const char* kCopyFolderSection = "备份";
+constexpr const char* kCopyFolderKey = "临时副本目录";
+
+class NotedCopyFolder {
+public:
+    explicit NotedCopyFolder(const std::string& nativeFolder)
+    {
+        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, platform::fromNativePath(nativeFolder), sysIniPath);
+    }
+    ~NotedCopyFolder() { platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath); }
+    NotedCopyFolder(const NotedCopyFolder&) = delete;
+    NotedCopyFolder& operator=(const NotedCopyFolder&) = delete;
+};
+
+// Marks the copy as under way for its lifetime (the outermost one counts).
+class CopyUnderway {
+public:
+    explicit CopyUnderway(const char* what) : outer_(copyUnderway) { if (!outer_) copyUnderway = what; }
+    ~CopyUnderway() { copyUnderway = outer_; }
+    CopyUnderway(const CopyUnderway&) = delete;
+    CopyUnderway& operator=(const CopyUnderway&) = delete;
+
+private:
+    const char* outer_;
+};
+
 // Online backup of the program's database into a new file at nativePath.
 bool copyDatabaseInto(const std::string& nativePath)
 {
@@ -62,15 +105,10 @@ bool copyDatabaseInto(const std::string& nativePath)
     return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress);
 }
 
-// The Build text of the first xt row of a backup file; false when the file is missing, no
-// database or has no table xt.
-bool readBackupBuild(const std::string& nativePath, std::string& build)
+// The Build text of the first xt row of a backup file; false when the file is no database or
+// has no table xt.
+bool readBackupBuild(sqlite3* db, std::string& build)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(db, "select Build from xt order by rowid limit 1", -1, &st, nullptr) == SQLITE_OK;
     build.clear();
@@ -84,8 +122,31 @@ bool readBackupBuild(const std::string& nativePath, std::string& build)
         }
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return ok;
+}
+
+// What a chosen backup is to a restore. The file is read through a connection of its own, read only.
+enum class BackupLook { Unreadable, OtherBuild, Damaged, NotTheProgramsFile, Usable };
+
+// The build first, then the same look the opening takes: a file the program would refuse to open
+// must not replace the database.
+BackupLook lookAtBackup(const std::string& nativePath)
+{
+    sqlite3* db = nullptr;
+    std::string build;
+    BackupLook look = BackupLook::Unreadable;
+    if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && readBackupBuild(db, build)) {
+        if (build != kProgramBuild)
+            look = BackupLook::OtherBuild;
+        else if (filecheck::fileProblem(db, nativePath).code != 0)
+            look = BackupLook::Damaged;
+        else if (filecheck::missingProgramTables(db).code != 0)
+            look = BackupLook::NotTheProgramsFile;
+        else
+            look = BackupLook::Usable;
+    }
+    sqlite3_close(db);
+    return look;
 }
 
 std::string folderOf(const std::string& nativePath)
@@ -102,8 +163,9 @@ bool exists(const std::string& nativePath)
 }
 
 // Puts the checked copy in place of the database. The old file and any journal of it go aside
-// first, so no stale journal can be applied to the restored file; they come back on failure.
-bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
+// first, so no stale journal can be applied to the restored file; they come back on failure. Once
+// the new name is on the disk, what went aside is in oldFiles, to be removed.
+bool replaceDatabase(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles)
 {
     const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
     const std::string aside = dbNative + ".replaced";
@@ -127,7 +189,7 @@ bool replaceDatabase(const std::string& copyNative, const std::string& dbNative)
     }
     // The old file goes only once the new name is on the disk; otherwise it stays aside.
     if (platform::syncFolder(folderOf(dbNative)))
-        for (const std::string& suffix : moved) std::remove((aside + suffix).c_str());
+        for (const std::string& suffix : moved) oldFiles.push_back(aside + suffix);
     return true;
 }
 
@@ -178,9 +240,12 @@ void recordBackup(const std::string& target)
 
 }  // namespace
 
+const char* databaseCopyUnderway() { return copyUnderway; }
+
 bool backupDatabase(const std::string& target)
 {
     BusyCursor busy;
+    const CopyUnderway underway("备份");
     if (!versionReadable()) return false;
     const std::string nativeTarget = platform::toNativePath(target);
     if (isDatabaseFile(nativeTarget)) {
@@ -188,6 +253,7 @@ bool backupDatabase(const std::string& target)
         return false;
     }
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
+    const NotedCopyFolder noted(folderOf(temporary));
     if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
         showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
@@ -203,11 +269,21 @@ void removeStaleBackupCopies(const std::string& exitBackupFolder)
 {
     for (const std::string& folder : {platform::runFolder(), programBackupFolder(), exitBackupFolder})
         if (!folder.empty()) platform::removeStaleTemporaryCopies(platform::toNativePath(folder));
+    // A restore through a link writes its copy where the link leads.
+    const std::string real = folderOf(realDatabasePath());
+    std::error_code ec;
+    if (!std::filesystem::equivalent(real, platform::toNativePath(platform::runFolder()), ec)) platform::removeStaleTemporaryCopies(real);
+    // A backup killed in a folder of the operator's choice; noted until nothing of it is left there.
+    const std::string noted = platform::getPrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
+    int left = 0;
+    if (!noted.empty() && platform::removeStaleTemporaryCopies(platform::toNativePath(noted), &left) >= 0 && left == 0)
+        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
 }
 
 std::string backupDatabaseToNewName(const std::string& folder)
 {
     BusyCursor busy;
+    const CopyUnderway underway("备份");
     if (!versionReadable()) return {};
     std::string made;
     {
@@ -265,20 +341,6 @@ RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog)
     return restoreDatabase(dialog);
 }
 
-namespace {
-
-// Where the database file really is: a restore through a link puts the backup where the link leads,
-// and the link stays.
-std::string realDatabasePath()
-{
-    const std::string named = platform::toNativePath(databasePath());
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(named, ec);
-    return ec ? named : real.string();
-}
-
-}  // namespace
-
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
 {
     BusyCursor busy;
@@ -286,21 +348,20 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     dialog.filter = "恢复文件(*.wak)|*.wak";
     dialog.defaultExtension.clear();
     if (!dialog.open()) return RestoreOutcome::NotDone;
+    const CopyUnderway underway("恢复");
     // Owned by the main window, so that a window manager keeps it in front from here to the end.
     showWaitWindow(&dialog.window());
     struct SheetUntilTheEnd {
         ~SheetUntilTheEnd() { hideWaitWindow(); }
     } sheet;
+    switch (lookAtBackup(platform::toNativePath(dialog.fileName))) {
+    case BackupLook::Unreadable: showMessageBox(kDatabaseError); return RestoreOutcome::NotDone;
+    case BackupLook::OtherBuild: showMessageBox("数据库版本错误！"); return RestoreOutcome::NotDone;
+    case BackupLook::Damaged: showMessageBox(kDamagedBackupText); return RestoreOutcome::NotDone;
+    case BackupLook::NotTheProgramsFile: showMessageBox(kNotTheProgramsBackupText); return RestoreOutcome::NotDone;
+    case BackupLook::Usable: break;
+    }
     const std::string chosen = platform::toNativePath(dialog.fileName);
-    std::string build;
-    if (!readBackupBuild(chosen, build)) {
-        showMessageBox(kDatabaseError);
-        return RestoreOutcome::NotDone;
-    }
-    if (build != kProgramBuild) {
-        showMessageBox("数据库版本错误！");
-        return RestoreOutcome::NotDone;
-    }
     // From here to the end of the replace no other program has the file open: the others would go
     // on with the old file's pages and fail at their next save.
     if (!programDatabase.holdFileAlone()) {
@@ -323,7 +384,8 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         return RestoreOutcome::NotDone;
     }
     programDatabase.closeKeepingMark();
-    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative);
+    std::vector<std::string> oldFiles;
+    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative, oldFiles);
     std::remove(copy.c_str());
     // The others may open the file again: the restored one, or the old one after a failure.
     programDatabase.close();
@@ -331,7 +393,13 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox(kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
     }
+    // Freeing the gigabytes of the old file takes the file system a while: beside the window, which
+    // answers meanwhile with the box.
+    auto removed = std::async(std::launch::async, [oldFiles] {
+        for (const std::string& file : oldFiles) std::remove(file.c_str());
+    });
     showMessageBox("恢复成功！");
+    removed.wait();
     return RestoreOutcome::Restored;
 }
 

@@ -24,7 +24,9 @@ std::string backupDatabaseToNewName(const std::string& folder);
 std::string programBackupFolder();
 
 // At the program's start: removes the temporary copies a killed backup or restore left in the run
-// folder, its backup folder and the exit backup's folder (exitBackupFolder, GBK, may be empty).
+// folder, the folder the database file really lies in (through a link), the backup folder, the
+// exit backup's folder (exitBackupFolder, GBK, may be empty) and the folder of a backup that was
+// being written when the program ended (noted in sys.ini).
 void removeStaleBackupCopies(const std::string& exitBackupFolder);
 
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
@@ -51,6 +53,10 @@ RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
 // end. The copy is on the disk before it takes the name, and the replaced file is kept beside it
 // until the new name is on the disk.
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
+
+// What copy of the database file is under way on the window thread ("备份" or "恢复"), else null:
+// leaving the program now would abandon it.
+const char* databaseCopyUnderway();
 
 // The backup file name of an exit backup: folder with "/" as "\", then "\_", the date text of
 // the day and "tqmr.qvk".

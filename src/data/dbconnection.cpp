@@ -140,7 +140,7 @@ sqlite3* openReader(const std::string& nativePath)
 
 ProgramDatabase::~ProgramDatabase() { close(); }
 
-bool ProgramDatabase::open(const std::string& nativePath)
+bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     close();
@@ -157,14 +157,19 @@ bool ProgramDatabase::open(const std::string& nativePath)
             if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
             return rc;
         },
-        [&nativePath](sqlite3* db) { return filecheck::verdict(db, nativePath); });
+        [&nativePath, programTables](sqlite3* db) {
+            journalmode::FileVerdict verdict = filecheck::verdict(db, nativePath);
+            // Refused within the opening, which closes it unwritten.
+            if (programTables && verdict.code == 0 && !verdict.programFile) verdict = {SQLITE_NOTADB, filecheck::kNotProgramFileText, false};
+            return verdict;
+        });
     openFailure_ = opening.code;
     openRefusal_ = opening.refusal;
     if (!opening.db) return false;
     sqlite3* db = opening.db;
     const auto giveUp = [&](int code, const std::string& refusal) {
         forgetStoredValueGuard(db);
-        sqlite3_close(db);
+        journalmode::closeUnwritten(db);
         presence_.release();
         openFailure_ = code;
         openRefusal_ = refusal;
@@ -319,29 +324,20 @@ bool DbConnection::openFile(bool programTables)
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
     bool opened = false;
-    filecheck::Problem missing;
     {
         // One wait window and one claim over the search index and the work after it.
         openingwork::Scope work;
-        opened = programDatabase.open(nativePath);
+        opened = programDatabase.open(nativePath, programTables);
         // Another workstation may hold the file for longer than a statement waits (its first opening of an
         // older file makes the search index): the operator waits with the wait window rather than fail.
         auto busy = [] { return (programDatabase.openFailureCode() & 0xff) == SQLITE_BUSY; };
         if (!opened && busy()) {
             const platform::WaitWindowScope wait;
             const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-            while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath);
+            while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath, programTables);
         }
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-        if (opened && programTables) {
-            missing = filecheck::missingProgramTables(programDatabase.handle());
-            if (missing.code != 0) programDatabase.close();
-        }
-        if (opened && missing.code == 0) openingwork::finishOlderFile(programDatabase.handle());
-    }
-    if (missing.code != 0) {
-        showMessageBox(openFailureText(missing.code, missing.text), 0, kInfoTitle);
-        return false;
+        if (opened) openingwork::finishOlderFile(programDatabase.handle());
     }
     if (opened) return true;
     showMessageBox(openFailureText(programDatabase.openFailureCode(), programDatabase.openRefusal()), 0, kInfoTitle);

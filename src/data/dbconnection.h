@@ -27,8 +27,8 @@ public:
 
     // Opens an existing database file read-write (native path); never creates one. A file
     // already open is closed first. False, with nothing open, when the file is missing or is
-    // no database.
-    bool open(const std::string& nativePath);
+    // no database, or (programTables) lacks the tables the login needs.
+    bool open(const std::string& nativePath, bool programTables = false);
     void close();
     // The restore's hold on the file: true when no other program has it open (their presence
     // marks), and then none opens it until shareFile() or close(); closeKeepingMark() closes the

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <regex>
 #include <string_view>
+#include <utility>
 
 #include "platform/datetime.h"
 #include "platform/filelock.h"
@@ -65,17 +68,50 @@ private:
     std::chrono::steady_clock::time_point told_{};
 };
 
-// The file's bytes into the other file, in parts of 16 MB; the kernel copies them where it can.
-bool copyBytes(const std::string& fromNative, const std::string& toNative, ProgressTeller& tell, int percentAtEnd)
+// Has the disk write the part of a file just written and waits for the part before it: the kernel
+// keeps only a few parts unwritten, so that no write is held up for seconds while it flushes
+// gigabytes at once, and the last sync has little left to do.
+class PacedWriteBack {
+public:
+    explicit PacedWriteBack(int fd) : fd_(fd) {}
+    void writtenUpTo(long long end)
+    {
+        if (fd_ < 0 || end <= started_) return;
+        ::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE);
+        if (started_ > waited_)
+            ::sync_file_range(fd_, waited_, started_ - waited_, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        waited_ = started_;
+        started_ = end;
+    }
+
+private:
+    int fd_;
+    long long started_ = 0, waited_ = 0;
+};
+
+// Runs work beside the window thread, which meanwhile tells the percent work has reached (as
+// percent() reads it) at least every 50 ms: a disk that makes a step wait leaves the window answering.
+template <class Work>
+auto besideTheWindow(Work work, ProgressTeller& tell, const std::function<int()>& percent)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) tell(percent());
+    tell(percent());
+    return done.get();
+}
+
+// The file's bytes into the other file, in parts of 8 MB; the kernel copies them where it can.
+bool copyBytes(const std::string& fromNative, const std::string& toNative, std::atomic<int>& percent, int percentAtEnd)
 {
     const int in = ::open(fromNative.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = in < 0 ? -1 : ::open(toNative.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     struct stat st {};
     bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
     const long long total = ok ? static_cast<long long>(st.st_size) : 0;
-    constexpr std::size_t kPart = 16 << 20;
+    constexpr std::size_t kPart = 8 << 20;
     bool kernelCopy = true;
     std::string buffer;
+    PacedWriteBack writeBack(out);
     for (long long done = 0; ok && done < total;) {
         ssize_t n = -1;
         if (kernelCopy) {
@@ -95,19 +131,26 @@ bool copyBytes(const std::string& fromNative, const std::string& toNative, Progr
             break;
         }
         done += n;
-        tell(static_cast<int>(percentAtEnd * done / total));
+        writeBack.writtenUpTo(done);
+        percent = static_cast<int>(percentAtEnd * done / total);
     }
     if (in >= 0) ::close(in);
     if (out >= 0 && ::close(out) != 0) ok = false;
     return ok;
 }
 
-// Puts the file on the disk, which for gigabytes takes seconds: meanwhile the window goes on painting.
-bool syncTelling(const std::string& nativePath, ProgressTeller& tell)
+// Puts the file on the disk, which may take seconds: meanwhile the window goes on answering.
+bool syncTelling(const std::string& nativePath, ProgressTeller& tell, int percent)
 {
-    std::future<bool> synced = std::async(std::launch::async, [nativePath] { return syncFile(nativePath); });
-    while (synced.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) tell(99);
-    return synced.get();
+    const auto [ok, error] = besideTheWindow(
+        [nativePath] {
+            const bool synced = syncFile(nativePath);
+            return std::pair<bool, int>{synced, synced ? 0 : errno};
+        },
+        tell, [percent] { return percent; });
+    // What the sync met, as if it had run here (a full disk is told as such).
+    if (!ok) errno = error;
+    return ok;
 }
 
 // A file the engine finds no sound database in, against one it could not read at all.
@@ -117,8 +160,8 @@ CheckedCopy failureOf(sqlite3* db, int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? CheckedCopy::Damaged : CheckedCopy::Failed;
 }
 
-// The engine's quick check of the file, telling progress by the pages it has read so far.
-CheckedCopy quickCheck(const std::string& nativePath, ProgressTeller& tell, int percentAtStart)
+// The engine's quick check of the file, its progress by the pages it has read so far.
+CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent, int percentAtStart)
 {
     sqlite3* db = nullptr;
     if (const int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK) {
@@ -130,16 +173,16 @@ CheckedCopy quickCheck(const std::string& nativePath, ProgressTeller& tell, int 
     struct Watch {
         sqlite3* db;
         long long pages;
-        ProgressTeller& tell;
+        std::atomic<int>& percent;
         int from;
-    } watch{db, pages, tell, percentAtStart};
+    } watch{db, pages, percent, percentAtStart};
     sqlite3_progress_handler(
         db, 20000,
         [](void* p) {
             auto* w = static_cast<Watch*>(p);
             int read = 0, highest = 0;
             sqlite3_db_status(w->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-            w->tell(w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages)));
+            w->percent = w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages));
             return 0;
         },
         &watch);
@@ -162,23 +205,31 @@ CheckedCopy quickCheck(const std::string& nativePath, ProgressTeller& tell, int 
 
 CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress)
 {
-    // The copy takes about a sixth of the check's time.
-    constexpr int kCopied = 15;
+    // The copy goes to the disk as it goes, which takes the most of the time; the check reads it
+    // back from memory.
+    constexpr int kCopied = 60;
     ProgressTeller tell(progress);
     tell(0);
     std::remove(toNative.c_str());
     platform::FileLock held;
-    CheckedCopy result = holdNewFile(held, toNative) && copyBytes(fromNative, toNative, tell, kCopied)
-                             ? quickCheck(toNative, tell, kCopied)
-                             : CheckedCopy::Failed;
-    if (result == CheckedCopy::Copied && !syncTelling(toNative, tell)) result = CheckedCopy::Failed;
+    // Both beside the window thread, which keeps answering whatever a step of the disk or the engine takes.
+    std::atomic<int> done{0};
+    CheckedCopy result = holdNewFile(held, toNative) ? besideTheWindow(
+                                                           [&] {
+                                                               return copyBytes(fromNative, toNative, done, kCopied) ? quickCheck(toNative, done, kCopied)
+                                                                                                                    : CheckedCopy::Failed;
+                                                           },
+                                                           tell, [&] { return done.load(); })
+                                                     : CheckedCopy::Failed;
+    if (result == CheckedCopy::Copied && !syncTelling(toNative, tell, 99)) result = CheckedCopy::Failed;
     if (result != CheckedCopy::Copied) std::remove(toNative.c_str());
     else if (progress) progress(100);
     return result;
 }
 
-int removeStaleTemporaryCopies(const std::string& nativeFolder)
+int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 {
+    if (left) *left = 0;
     namespace fs = std::filesystem;
     static const std::regex own(R"(.*\.(qvk|wak|wdb)\.tmp[0-9]+)", std::regex::icase);
     int removed = 0;
@@ -187,10 +238,13 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder)
         std::error_code fileError;
         if (!it->is_regular_file(fileError) || !std::regex_match(it->path().filename().string(), own)) continue;
         const auto changed = fs::last_write_time(it->path(), fileError);
-        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1)) continue;
         platform::FileLock lock;
-        if (!lock.open(it->path().string(), false) || lock.exclusive() != platform::FileLock::Result::Taken) continue;
-        if (fs::remove(it->path(), fileError)) ++removed;
+        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1) || !lock.open(it->path().string(), false) ||
+            lock.exclusive() != platform::FileLock::Result::Taken || !fs::remove(it->path(), fileError)) {
+            if (left) ++*left;
+            continue;
+        }
+        ++removed;
     }
     return removed;
 }
@@ -213,7 +267,10 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     platform::FileLock held;
     sqlite3* dest = nullptr;
     long long copied = -1;
+    ProgressTeller tell(progress);
     bool ok = source && holdNewFile(held, nativePath) && sqlite3_open_v2(nativePath.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    const int pacing = ok ? ::open(nativePath.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+    PacedWriteBack writeBack(pacing);
     // A new file that is thrown away on any failure: no journal and no waits for the disk while it is
     // written, one flush at the end.
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr)) == SQLITE_OK;
@@ -221,18 +278,28 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
         ok = backup != nullptr;
         if (backup) {
-            // In steps of about a hundredth of the file, so that the operator sees it go. One read of
-            // the source holds them together: another workstation's write between two steps would
-            // start the copy again.
+            // In steps of about a hundredth of the file, so that the operator sees it go, and of at
+            // most 8 MB of 4 KB pages. One read of the source holds them together: another
+            // workstation's write between two steps would start the copy again.
             const bool ownRead = sqlite3_get_autocommit(source) &&
                                  sqlite3_exec(source, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
             const long long total = pageCount(source);
-            const int step = static_cast<int>(std::max(256LL, total / 100));
-            int rc;
-            while ((rc = sqlite3_backup_step(backup, step)) == SQLITE_OK) {
-                const int all = sqlite3_backup_pagecount(backup);
-                if (progress && all > 0) progress(static_cast<int>(100LL * (all - sqlite3_backup_remaining(backup)) / all));
-            }
+            const int step = static_cast<int>(std::clamp(total / 100, 256LL, 2048LL));
+            const long long pageSize = sqliteInteger(source, "pragma page_size");
+            std::atomic<int> percent{0};
+            const auto steps = [&] {
+                int rc;
+                while ((rc = sqlite3_backup_step(backup, step)) == SQLITE_OK) {
+                    const int all = sqlite3_backup_pagecount(backup), left = sqlite3_backup_remaining(backup);
+                    writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
+                    if (all > 0) percent = static_cast<int>(100LL * (all - left) / all);
+                }
+                return rc;
+            };
+            // With a bar to fill the steps go beside the window thread, which answers meanwhile
+            // whatever a step waits for on the disk; the engine's lock of each connection keeps the
+            // window's own statements on the program's connection apart from them.
+            const int rc = progress ? besideTheWindow(steps, tell, [&] { return percent.load(); }) : steps();
             ok = full(rc) == SQLITE_DONE;
             copied = sqlite3_backup_pagecount(backup);
             ok = full(sqlite3_backup_finish(backup)) == SQLITE_OK && ok;
@@ -245,7 +312,8 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK;
     ok = ok && pageCount(dest) == copied;
     ok = full(sqlite3_close(dest)) == SQLITE_OK && ok;
-    if (ok && !syncFile(nativePath)) {
+    if (pacing >= 0) ::close(pacing);
+    if (ok && !syncTelling(nativePath, tell, 100)) {
         ok = false;
         copyRanOutOfDisk = copyRanOutOfDisk || errno == ENOSPC || errno == EDQUOT;
     }

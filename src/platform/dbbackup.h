@@ -32,8 +32,8 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
 // restore's "kv_data.wdb.tmp1234"), made beside their final name and renamed there once whole, are
 // held (a lock of the file) for as long as they are written. One that no program holds and that
 // has not changed for a minute was left by a program that was killed: it is removed from the
-// folder (native path). Answers how many were removed.
-int removeStaleTemporaryCopies(const std::string& nativeFolder);
+// folder (native path). Answers how many were removed; left, when given, counts those that stay.
+int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left = nullptr);
 
 // Copies the main database of source into a new file at nativePath (whatever was there is
 // removed first), checks that the copy opens with every page and leaves it on the disk as one plain

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,10 +94,7 @@ Problem missingProgramTables(sqlite3* db)
 {
     for (const char* table : {"ygsj", "xt"}) {
         const std::string sql = std::string("select count(*) from main.sqlite_master where type='table' and name='") + table + "'";
-        if (platform::sqliteInteger(db, sql.c_str()) > 0) continue;
-        char text[512];
-        std::snprintf(text, sizeof text, kNotProgramFileText, table);
-        return {SQLITE_NOTADB, text};
+        if (platform::sqliteInteger(db, sql.c_str()) == 0) return {SQLITE_NOTADB, kNotProgramFileText};
     }
     return {};
 }

@@ -16,7 +16,7 @@ inline constexpr const char* kEmptyFileText =
     "数据库文件 kv_data.wdb 是空的（0 字节），里面没有任何数据，程序不能使用它。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。";
 // Told after "数据连接失败！" for a file without the program's tables.
 inline constexpr const char* kNotProgramFileText =
-    "数据库文件 kv_data.wdb 里没有本系统的数据表（缺少 %s），它不是本系统的数据库。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。";
+    "数据库文件 kv_data.wdb 不是本系统的数据库：里面没有本系统的操作员和版本资料，程序不能使用它。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。";
 
 struct Problem {
     int code = 0;      // the engine's code the problem amounts to (0: none)

@@ -150,6 +150,12 @@ std::string hostName()
 
 bool processRuns(long long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
+void closeUnwritten(sqlite3* db)
+{
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+}
+
 Opening openDatabase(const std::string& nativePath, int flags, Presence& presence, const std::function<int(sqlite3*)>& prepare,
                      const std::function<FileVerdict(sqlite3*)>& check)
 {
@@ -176,13 +182,13 @@ Opening openDatabase(const std::string& nativePath, int flags, Presence& presenc
     if (rc == SQLITE_OK && prepare) rc = prepare(db);
     if (rc != SQLITE_OK) {
         const int code = db && sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
-        sqlite3_close(db);
+        closeUnwritten(db);
         return refuse(code, {});
     }
     // Nothing, the journal's change included, is written into a file before it is looked at.
     const FileVerdict verdict = check ? check(db) : FileVerdict{};
     if (verdict.code != 0) {
-        sqlite3_close(db);
+        closeUnwritten(db);
         return refuse(verdict.code, verdict.refusal);
     }
     const std::string ini = platform::fromNativePath((std::filesystem::path(nativePath).parent_path() / "sys.ini").string());
@@ -203,7 +209,7 @@ Opening openDatabase(const std::string& nativePath, int flags, Presence& presenc
     }
     presence.share();
     if (refused) {
-        sqlite3_close(db);
+        closeUnwritten(db);
         return refuse(SQLITE_CANTOPEN, kNetworkWalRefusal);
     }
     out.db = db;

@@ -111,6 +111,11 @@ struct FileVerdict {
 Opening openDatabase(const std::string& nativePath, int flags, Presence& presence,
                      const std::function<int(sqlite3*)>& prepare, const std::function<FileVerdict(sqlite3*)>& check);
 
+// Closes a connection to a file that is not taken into use without writing into it: the engine's
+// last connection to a file in the write-ahead log would otherwise copy the log into it and delete
+// the log, so that a refused file was no longer as it was found.
+void closeUnwritten(sqlite3* db);
+
 // Told after "数据连接失败！" when another program has held the file alone longer than an opening
 // waits (a journal's change, a restore).
 inline constexpr const char* kMarkHeldRefusal =

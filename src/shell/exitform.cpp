@@ -201,8 +201,27 @@ bool closeModuleWindows()
     return false;
 }
 
+namespace {
+
+// A backup or restore under way goes on to its end: leaving now would abandon it half written. The
+// sheet over it says why the program stays (a box would hold the copy's read of the file open).
+bool waitForTheDatabaseCopy()
+{
+    const char* copy = databaseCopyUnderway();
+    if (!copy) return false;
+    const std::string text = std::string("正在") + copy + "数据库，完成后才能退出，请稍候...";
+    if (WaitForm* sheet = currentWaitForm())
+        sheet->label.setText(text);
+    else
+        showMessageBox(text);
+    return true;
+}
+
+}  // namespace
+
 bool onMainFormCloseQuery()
 {
+    if (waitForTheDatabaseCopy()) return false;
     ExitForm form;
     form.showModal();
     // Only a choice to leave asks the open windows, and before any backup is made.
@@ -212,13 +231,13 @@ bool onMainFormCloseQuery()
 
 void exitProgram()
 {
-    if (showMessageBox("您确定要退出系统吗？", 4, "信息：") != kMessageYes) return;
+    if (waitForTheDatabaseCopy() || showMessageBox("您确定要退出系统吗？", 4, "信息：") != kMessageYes) return;
     if (closeModuleWindows()) destroyMainForm();
 }
 
 void logOff()
 {
-    if (showMessageBox("您确定要注销当前用户吗？", 4) != kMessageYes) return;
+    if (waitForTheDatabaseCopy() || showMessageBox("您确定要注销当前用户吗？", 4) != kMessageYes) return;
     if (!closeModuleWindows()) return;
     destroyMainForm();
     loadStartupForm();

@@ -224,6 +224,13 @@ void LoginForm::onLoginButton()
     const std::string caption = 超级按钮登录.caption();
     超级按钮登录.setCaption("登录中...");
     超级按钮登录.setEnabled(false);
+    // A file refused at the start is tried again (it may have been put right meanwhile); still
+    // refused, its reason is told once, by the opening, and no login runs on a closed database.
+    if (!programDatabase.isOpen() && showLoginStatus() != 1) {
+        超级按钮登录.setCaption(caption);
+        超级按钮登录.setEnabled(true);
+        return;
+    }
     LoginRequest request;
     request.operatorNumber = operatorNumber();
     request.password = password();

@@ -251,6 +251,56 @@ TEST_F(BackupTest, TheNextStartRemovesTheCopiesAKilledBackupOrRestoreLeft)
     EXPECT_TRUE(programDatabase.isOpen());
 }
 
+// Where kv_data.wdb is a link to a link to the real file in another folder, a killed restore left its
+// copy beside the real file: the next start removes it there too, by the same age rule.
+TEST_F(BackupTest, TheNextStartRemovesAKilledRestoresCopyBesideALinksTarget)
+{
+    programDatabase.close();
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\store"));
+    std::filesystem::rename(dir.file("kv_data.wdb"), dir.file("store/real2.wdb"));
+    std::filesystem::create_symlink("real2.wdb", dir.file("store/mid.wdb"));
+    std::filesystem::create_symlink("store/mid.wdb", dir.file("kv_data.wdb"));
+    const std::string stale = dir.file("store/real2.wdb.tmp4156"), fresh = dir.file("store/real2.wdb.tmp4157");
+    for (const std::string& file : {stale, fresh}) testsupport::writeFile(file, "left by a killed restore");
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    removeStaleBackupCopies("");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh)) << "a copy a restore may still be writing stays";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("kv_data.wdb")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("store/mid.wdb")));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("store/real2.wdb"), "pragma integrity_check"));
+}
+
+// A backup into a folder of the operator's choice notes that folder while it writes its copy there:
+// killed meanwhile, its copy is found and removed at the next start; a copy still young stays, and
+// so does the note until the copy has gone.
+TEST_F(BackupTest, AKilledBackupsCopyInAFolderOfTheOperatorsChoiceIsRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\usb"));
+    const std::string target = dir.gbkPath() + "\\usb\\shop.wak";
+    std::string notedWhileCopying;
+    platform::setWaitProgressHandler([&](int) {
+        if (notedWhileCopying.empty()) notedWhileCopying = platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath);
+    });
+    ASSERT_TRUE(backupDatabase(target));
+    platform::setWaitProgressHandler({});
+    EXPECT_EQ(dir.file("usb"), platform::toNativePath(notedWhileCopying));
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath)) << "a backup that ended leaves no note";
+
+    // What a backup killed in the middle leaves: its copy, and the note.
+    platform::writePrivateProfileString("备份", "临时副本目录", dir.gbkPath() + "\\usb", sysIniPath);
+    const std::string copy = dir.file("usb/shop.wak.tmp4242");
+    testsupport::writeFile(copy, "left by a killed backup");
+    removeStaleBackupCopies("");
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "a minute has not passed";
+    EXPECT_NE("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+    std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    removeStaleBackupCopies("");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+}
+
 TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDropsTheOldFileAfter)
 {
     const std::string backup = dir.gbkPath() + "\\round.wak";
@@ -367,6 +417,10 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         sqlite3_exec(db, "create table t(a)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    // A sound file of the engine with a version row of this build, but none of the program's other
+    // tables: the program could not open it after the restore.
+    const std::string foreign = dir.gbkPath() + "\\foreign.wak";
+    EXPECT_EQ("", testsupport::sqlite3Says(platform::toNativePath(foreign), std::string("create table xt(Build); insert into xt values('") + kProgramBuild + "')"));
     // A backup of this build with a page lost on its disk: told as damaged, not as a fault a
     // restart mends.
     const std::string damaged = dir.gbkPath() + "\\damaged.wak";
@@ -380,7 +434,9 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         {text, "数据库错误！"},
         {noXt, "数据库错误！"},
         {damaged, "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。"},
+        {foreign, "所选的文件不是本系统的数据库，不能用来恢复。数据库没有改变，请选择另一个备份文件。"},
     };
+    const std::string db = dir.file("kv_data.wdb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         platform::clearShownMessages();
@@ -389,6 +445,9 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         EXPECT_EQ(std::vector<std::string>{c.message}, messages());
         EXPECT_TRUE(programDatabase.isOpen());
         EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='kept'").get("n"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='kept'"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from sqlite_master where name='ygsj'"));
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.tmp*").empty());
     }
     // A cancelled file dialog ends the restore quietly.
     platform::clearShownMessages();

@@ -12,11 +12,10 @@ import os
 import shutil
 import sqlite3
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XConnection, decode_xwd, wait_for  # noqa: E402
+from xsession import Pinger, decode_xwd, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
 from bigshop import REFRESH, opened, sheet_up, staged  # noqa: E402
 from wm import WindowManager  # noqa: E402
@@ -40,34 +39,6 @@ def screen_light(d):
             dark += v < 16
             count += 1
     return total / count, dark / count
-
-
-class Pinger:
-    """_NET_WM_PING to the main window every 0.2 s from another connection: the longest wait for
-    an answer while it runs."""
-
-    def __init__(self, d):
-        self.d = d
-        self.longest = 0.0
-        self.running = True
-        self.thread = threading.Thread(target=self.run)
-        self.thread.start()
-
-    def run(self):
-        x = XConnection(self.d.x.display)
-        try:
-            while self.running:
-                t = time.monotonic()
-                x.ping(self.d.main.wid, 30)
-                self.longest = max(self.longest, time.monotonic() - t)
-                time.sleep(max(0.0, 0.2 - (time.monotonic() - t)))
-        finally:
-            x.close()
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
-        return self.longest
 
 
 def main():
@@ -112,7 +83,7 @@ def main():
         d.main.click(*PHONE_BOX)
         d.hands.key("ctrl+a", "BackSpace")
         d.main.type_at(PHONE_BOX[0], PHONE_BOX[1], fragment)
-        pinger = Pinger(d)
+        pinger = Pinger(d.x.display, d.main.wid, 0.2)
         times = []
         for n in range(6):
             d.main.click(*SEARCH)

@@ -35,6 +35,12 @@ def sheet_up(day):
 
 def choose_backup(day, backup):
     """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog and taken."""
+    type_backup(day, backup)
+    day.hands.key("Return")
+
+
+def type_backup(day, backup):
+    """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog (not yet taken)."""
     day.main.click(38, 11)  # the menu bar's 系统管理
     day.settle()
     day.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
@@ -46,7 +52,6 @@ def choose_backup(day, backup):
     time.sleep(1)
     day.shot("restore-file-dialog")
     day.hands.type(backup)
-    day.hands.key("Return")
 
 
 def restore(day, backup):
@@ -129,6 +134,65 @@ def step_restore_two_workstations(day):
              "written after the backup gone" % IN_USE)
 
 
+# The opening's refusal is titled 信息： as the engine's failures are.
+BOX_TITLES = "(信息：?|提示|询问|警告|错误)"
+
+
+def boxes(day):
+    return day.hands.windows("^%s$" % BOX_TITLES)
+
+
+def one_box_then_none(day, what, says):
+    """One message box with the reason, and none after Enter has closed it."""
+    box = day.window(BOX_TITLES, 30)
+    day.settle()
+    box.click(300, 22)  # the text's first line: copied as the operator copies it
+    day.hands.key("ctrl+a", "ctrl+c")
+    day.settle()
+    text = (day.hands.connection().selection_text("CLIPBOARD") or "").replace("\r\n", "\n")
+    time.sleep(1.5)
+    if len(boxes(day)) != 1:
+        raise StepFailed("%s: %d boxes at once" % (what, len(boxes(day))))
+    if says not in text or "ygsj" in text:
+        raise StepFailed("%s: the box says %r" % (what, text))
+    day.hands.key("Return")
+    wait_for("the box to close on Enter (%s)" % what, lambda: not boxes(day), 5)
+    time.sleep(2)
+    if boxes(day):
+        raise StepFailed("%s: a box came back after Enter had closed it" % what)
+    return text
+
+
+def step_refused_file_login(day):
+    """An empty kv_data.wdb: the reason at the start, and again once for each try to log in, by the
+    button or by Enter in the password, in one box that Enter closes for good."""
+    d = day_steps()
+    day.stop()
+    kept = day.db + ".kept"
+    os.replace(day.db, kept)
+    open(day.db, "wb").close()
+    try:
+        day.start()
+        said = one_box_then_none(day, "the start", "是空的")
+        w = day.window(d.PROGRAM, wid=day.login_window()[0])
+        w.type_at(246, 158, d.ADMIN_PASSWORD)
+        day.hands.key("Return")
+        if one_box_then_none(day, "Enter in the password", "是空的") != said:
+            raise StepFailed("Enter in the password gave another text than the start")
+        w.click(255, 222)  # 登  录
+        if one_box_then_none(day, "the login button", "是空的") != said:
+            raise StepFailed("the login button gave another text than the start")
+        day.shot("refused-file-login")
+        if len(day.program_windows(lambda w, h: w > 1000)):
+            raise StepFailed("a main window opened on the empty file")
+    finally:
+        day.stop()
+        os.replace(kept, day.db)
+    day.note("login on an empty file: %r once at the start, once for Enter and once for the button; Enter "
+             "closed each box for good" % " ".join(said.split()))
+
+
 STEPS = [
     ("restore_two_workstations", step_restore_two_workstations),
+    ("refused_file_login", step_refused_file_login),
 ]

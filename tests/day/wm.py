@@ -88,7 +88,7 @@ class Panel:
 class WindowManager:
     """openbox on the day's display, with a configuration of its own, on a desktop with panels."""
 
-    def __init__(self, day):
+    def __init__(self, day, rc_text=OPENBOX_RC):
         if not shutil.which("openbox"):
             raise StepFailed("openbox is needed (scripts/deps.sh installs it)")
         self.day = day
@@ -99,7 +99,7 @@ class WindowManager:
         os.makedirs(os.path.join(self.config, "openbox"))
         rc = os.path.join(self.config, "openbox", "rc.xml")
         with open(rc, "w") as f:
-            f.write(OPENBOX_RC)
+            f.write(rc_text)
         env = day.x.env()
         env["XDG_CONFIG_HOME"] = self.config
         self.log = open(os.path.join(day.tmp, "openbox.log"), "ab")

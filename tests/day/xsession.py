@@ -6,6 +6,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
@@ -30,6 +31,37 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         if time.monotonic() > end:
             raise StepFailed("timed out waiting for " + what)
         time.sleep(interval)
+
+
+class Pinger:
+    """_NET_WM_PING to a window every interval seconds from a connection of its own while it runs:
+    the longest wait for an answer, and when it began (seconds after the start)."""
+
+    def __init__(self, display, wid, interval):
+        self.display, self.wid, self.interval = display, wid, interval
+        self.longest, self.at = 0.0, 0.0
+        self.began = time.monotonic()
+        self.running = True
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        x = XConnection(self.display)
+        try:
+            while self.running:
+                t = time.monotonic()
+                x.ping(self.wid, 60)
+                took = time.monotonic() - t
+                if took > self.longest:
+                    self.longest, self.at = took, t - self.began
+                time.sleep(max(0.0, self.interval - took))
+        finally:
+            x.close()
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.longest
 
 
 def stop_process(proc):

@@ -168,6 +168,57 @@ TEST_F(LoginFormTest, AFailedConnectionIsShownAndTheButtonStillWorks)
     EXPECT_TRUE(form.超级按钮登录.enabled());
 }
 
+// A file the opening refused (empty, another program's) is told once at the start; each click on 登录
+// tries it again and tells the same reason once more, in one box, without a login on a closed
+// database behind it. Put right meanwhile, the next click logs in.
+TEST_F(LoginFormTest, ARefusedFileIsToldOnceAClickInOneBoxWithItsReason)
+{
+    struct Case {
+        const char* what;
+        const char* sql;  // "" for an empty file
+        const char* says;
+    } cases[] = {
+        {"an empty file", "", "是空的（0 字节）"},
+        {"another program's file", "create table xt (Build); create table t (a)", "不是本系统的数据库"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(dir.file("kv_data.wdb"), "");
+        if (*c.sql) testsupport::sqlite3Says(dir.file("kv_data.wdb"), c.sql);
+        LoginForm& form = openLogin();
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        const std::string reason = platform::shownMessages()[0].text;
+        EXPECT_EQ(0u, reason.find("数据连接失败！\r\n\r\n"));
+        EXPECT_NE(std::string::npos, reason.find(c.says));
+        EXPECT_EQ(std::string::npos, reason.find("ygsj"));
+        for (int click = 0; click < 2; ++click) {
+            platform::clearShownMessages();
+            typeIntoLoginField(MM, "846");
+            QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+            ASSERT_EQ(1u, platform::shownMessages().size());
+            EXPECT_EQ(reason, platform::shownMessages()[0].text);
+            EXPECT_EQ(mainForm(), nullptr);
+            EXPECT_TRUE(form.超级按钮登录.enabled());
+            EXPECT_EQ("登  录", form.超级按钮登录.caption());
+        }
+        platform::clearShownMessages();
+        releaseShellWindows();
+        forms::pumpEvents();
+    }
+    // The file put right while the window stands: its next click logs in.
+    testsupport::writeFile(dir.file("kv_data.wdb"), "");
+    LoginForm& form = openLogin();
+    EXPECT_EQ(1u, platform::shownMessages().size());
+    platform::clearShownMessages();
+    std::filesystem::remove(dir.file("kv_data.wdb"));
+    testsupport::freshDatabase(dir);
+    typeIntoLoginField(MM, "846");
+    QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    EXPECT_EQ(1, dbConnected);
+    EXPECT_NE(nullptr, mainForm());
+}
+
 TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndTheAutoLoginBox)
 {
     const std::string longPassword(30, 'p');

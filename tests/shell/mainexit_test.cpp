@@ -5,12 +5,14 @@
 
 #include "admin/backup.h"
 #include "common/dialogs/messagebox.h"
+#include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
 #include "messaging/calleridpoll.h"
 #include "messaging/windows/calleridform.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/waitwindow.h"
 #include "shell/callerid.h"
 #include "shell/exitform.h"
 #include "shell/modulewindows.h"
@@ -28,7 +30,9 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -356,6 +360,52 @@ TEST_F(MainExitTest, TheBackupItemWritesTheChosenFileAndARestoreEndsTheWindow)
     EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
     EXPECT_EQ("0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='after'"));
     EXPECT_EQ(testsupport::readFile(dir.file("backup/menu.wak")), testsupport::readFile(db));
+}
+
+// While 系统数据备份 copies the file, the close box, 退出系统 and 注销 would leave a half-written copy
+// behind: each is turned away with the reason on the sheet, the backup goes on to its end and the
+// window stays; once it is done, the close box asks as always.
+TEST_F(MainExitTest, LeavingDuringABackupWaitsForItAndNothingIsAbandoned)
+{
+    MainForm& main = logInAndOpen();
+    const std::string backup = dir.gbkPath() + "\\backup\\during.wak";
+    std::string sheetSaid;
+    bool asked = false;
+    platform::setWaitProgressHandler([&](int) {
+        if (std::exchange(asked, true)) return;
+        EXPECT_STREQ("备份", databaseCopyUnderway());
+        for (int i = 0; i < 3; ++i) platform::scriptedMessageAnswers().push_back(kMessageYes);
+        answerExitDialog("超级按钮退出");
+        main.widget()->close();
+        exitProgram();
+        logOff();
+        forms::pumpEvents();
+        if (WaitForm* sheet = currentWaitForm()) sheetSaid = sheet->label.text();
+    });
+    platform::scriptedFileChoices().push_back(backup);
+    platform::scriptedMenuChoices().push_back("系统数据备份");
+    main.topMenu("&F 系统管理 ")->popup();
+    forms::pumpEvents();
+    platform::setWaitProgressHandler({});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ("正在备份数据库，完成后才能退出，请稍候...", sheetSaid);
+    EXPECT_EQ(&main, mainForm());
+    const auto exitDialogs = [] {
+        return std::count_if(platform::shownModals().begin(), platform::shownModals().end(),
+                             [](const auto& modal) { return modal.caption == "退出系统"; });
+    };
+    EXPECT_EQ(0, exitDialogs()) << "no 退出系统 over the running backup";
+    EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages()) << "no question asked meanwhile";
+    EXPECT_EQ(nullptr, databaseCopyUnderway());
+    EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("backup/during.wak"), "pragma integrity_check"));
+    EXPECT_TRUE(platform::listFiles(dir.gbkPath() + "\\backup", "*.tmp*").empty());
+    platform::scriptedMessageAnswers().clear();
+    platform::scriptedModalSteps().clear();
+
+    answerExitDialog("超级按钮取消");
+    main.widget()->close();
+    EXPECT_EQ(1, exitDialogs());
+    EXPECT_EQ(&main, mainForm());
 }
 
 TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)

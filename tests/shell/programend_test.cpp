@@ -61,7 +61,7 @@ TEST_F(ProgramEndTest, AProgramHeldAfterItsExitIsEndedWithinSecondsAndSaysWhatRa
             runToTheExitBackup();
             std::_Exit(3);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(forms::kExitWatchStatus),
         "exit: still running 1500 ms after the last window closed, ended; window thread in the exit callbacks; windows loaded: none; "
         "threads: .*");
 }

@@ -1,5 +1,9 @@
 #include "common/dialogs/waitform.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,6 +62,9 @@ WaitForm::WaitForm()
     : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
       progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
 {
+    // An owned tool window: the window system is told its owner (which it is not for a plain
+    // window), keeps it above that window and leaves it out of alt+Tab.
+    widget()->setWindowFlag(Qt::Tool);
     stop.setCaption("取消");
     stop.on(forms::ev::Clicked, [](const forms::Event&) {
         readWatch.stopPressed = true;
@@ -117,6 +124,43 @@ namespace {
 bool sheetDeferred = false;
 }  // namespace
 
+namespace {
+
+// While the sheet is up, the window it covers brought to the front (a click on its uncovered edge,
+// alt+Tab) puts the sheet back above it: a window manager that keeps an owned window above its
+// owner does so itself, this is for one that does not.
+class SheetAbove : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::MouseButtonPress:
+        case QEvent::Show:
+            if (WaitForm* form = currentWaitForm(); form && form->widget() != watched) form->widget()->raise();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<QWidget> coveredWindow;
+SheetAbove& sheetAbove()
+{
+    static auto* filter = new SheetAbove;
+    return *filter;
+}
+
+void stopKeepingAbove()
+{
+    if (coveredWindow) coveredWindow->removeEventFilter(&sheetAbove());
+    coveredWindow = nullptr;
+}
+
+}  // namespace
+
 void showWaitWindow(forms::Window* parent)
 {
     if (currentWaitForm()) return;
@@ -127,7 +171,16 @@ void showWaitWindow(forms::Window* parent)
     }
     sheetDeferred = false;
     if (!sheet) sheet = std::make_unique<WaitForm>();
-    sheet->load(parent && parent->loaded() ? parent : nullptr);
+    // Owned by the window it covers, the main window unless another is named: a window manager keeps
+    // it above that window, whatever brings the window to the front.
+    forms::Window* owner = parent && parent->loaded() ? parent : mainWindow();
+    if (owner && !owner->loaded()) owner = nullptr;
+    sheet->load(owner);
+    stopKeepingAbove();
+    if (owner && sheet->loaded()) {
+        coveredWindow = owner->widget();
+        coveredWindow->installEventFilter(&sheetAbove());
+    }
     forms::pumpEvents();
 }
 
@@ -143,6 +196,7 @@ void dropWaitWindow()
 {
     sheetDeferred = false;
     if (forms::waitCursorShown()) forms::restoreCursor();
+    stopKeepingAbove();
     if (sheet) sheet->close();
     forms::releaseHeldKeys();
 }
@@ -151,6 +205,7 @@ void hideWaitWindow()
 {
     if (forms::waitCursorShown()) forms::restoreCursor();
     sheetDeferred = false;
+    stopKeepingAbove();
     // Closed without pumping the events first: the window paints what its work changed once its
     // handler returns, once, rather than under the sheet and again when the sheet goes.
     if (sheet) {

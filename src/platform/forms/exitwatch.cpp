@@ -75,7 +75,8 @@ void endTheProgram(const std::string& line)
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::fprintf(stderr, "%s exit: %s\n", stamp, line.c_str());
     std::fflush(stderr);
-    ::_exit(0);
+    // Not a normal end: whatever runs the program (a session script, a service) is told so.
+    ::_exit(kExitWatchStatus);
 }
 
 void run()

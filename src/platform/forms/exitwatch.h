@@ -10,6 +10,8 @@
 namespace forms {
 
 inline constexpr int kExitGraceMs = 5000;
+// The process's exit status when the watch ends it.
+inline constexpr int kExitWatchStatus = 70;
 
 // Turns the watch on for the run (the main program; tests leave it off).
 void watchTheExit(bool on);
@@ -20,7 +22,7 @@ void checkForTheLastWindow();
 // A window shows: the grace ends.
 void windowShown();
 
-// For tests: the grace, and what ends the program (by default the line, then _exit(0)).
+// For tests: the grace, and what ends the program (by default the line, then _exit(kExitWatchStatus)).
 void setExitGraceForTesting(int ms, std::function<void(const std::string& line)> end);
 // The line the watch would write now.
 std::string exitWatchLine();

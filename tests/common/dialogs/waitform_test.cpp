@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "common/dialogs/waitform.h"
@@ -97,6 +98,42 @@ TEST_F(WaitWindow, NestedShowsMakeOneSheetTimedFromTheFirst)
     EXPECT_EQ(nullptr, currentWaitForm());
     hideWaitWindow();
     EXPECT_EQ("2,2,0.2,", main.status.partText(3));
+}
+
+// However the sheet comes (a window's own wait, a long read, work below the windows), it is owned by
+// the main window it covers, so that a window manager keeps it above that window; one that does not
+// is answered by the sheet coming back up when the main window is brought to the front.
+TEST_F(WaitWindow, TheSheetIsOwnedByTheWindowItCoversHoweverItComes)
+{
+    installWaitWindow();
+    const QWindow* mainHandle = main.widget()->windowHandle();
+    ASSERT_NE(nullptr, mainHandle);
+    const auto owner = [] {
+        const QWindow* handle = currentWaitForm() ? currentWaitForm()->widget()->windowHandle() : nullptr;
+        return handle ? handle->transientParent() : nullptr;
+    };
+    showWaitWindow(nullptr);
+    EXPECT_EQ(mainHandle, owner());
+    // The window system is told the owner of a tool window, not of a plain one (WM_TRANSIENT_FOR on X).
+    EXPECT_EQ(Qt::Tool, currentWaitForm()->widget()->windowType());
+    hideWaitWindow();
+    {
+        const platform::WaitWindowScope work;
+        EXPECT_EQ(mainHandle, owner());
+    }
+    EXPECT_EQ(nullptr, currentWaitForm());
+    forms::Window other("Other", 300, 200);
+    other.load();
+    showWaitWindow(&other);
+    EXPECT_EQ(other.widget()->windowHandle(), owner());
+    hideWaitWindow();
+    // Without the main window it stands alone.
+    main.close();
+    showWaitWindow(nullptr);
+    ASSERT_NE(nullptr, currentWaitForm());
+    EXPECT_EQ(nullptr, owner());
+    hideWaitWindow();
+    other.close();
 }
 
 TEST_F(WaitWindow, HideWithoutShowStillWritesATime)

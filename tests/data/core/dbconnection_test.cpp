@@ -7,6 +7,8 @@
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +66,7 @@ TEST(DbConnectionOpen, AnEmptyForeignOrDamagedFileIsToldInChineseAndNotWritten)
         {"empty", [](const std::string& path) { testsupport::writeFile(path, ""); }, false, true,
          std::string("数据连接失败！\r\n\r\n") + filecheck::kEmptyFileText},
         {"another program's", [](const std::string& path) { testsupport::sqlite3Says(path, "create table t (a)"); }, false, true,
-         "数据连接失败！\r\n\r\n数据库文件 kv_data.wdb 里没有本系统的数据表（缺少 ygsj），它不是本系统的数据库。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。"},
+         "数据连接失败！\r\n\r\n数据库文件 kv_data.wdb 不是本系统的数据库：里面没有本系统的操作员和版本资料，程序不能使用它。请由管理员用最近的备份恢复数据库（把备份文件复制为 kv_data.wdb）。"},
         {"damaged index", damageAnIndex, true, false, std::string("数据连接失败！") + kDamagedFileAtOpenText},
     };
     for (const bool log : {false, true})
@@ -115,6 +117,55 @@ TEST(DbConnectionOpen, ADamagedFileInTheLogIsRefusedToo)
     EXPECT_EQ(std::string("数据连接失败！") + kDamagedFileAtOpenText, shownMessages()[0].text);
     EXPECT_TRUE(testsupport::readFile(path) == before);
     platform::clearShownMessages();
+}
+
+// A workstation ended without closing: its last commits are still in the file's log. A file the
+// opening refuses (a damaged index, another program's file at the login) is closed without the
+// engine copying the log into it, with either journal setting: the file and its log stay byte for
+// byte as they were found, for whoever mends it.
+TEST(DbConnectionOpen, ARefusedFileWithCommitsInItsLogIsLeftAsFoundWithItsLog)
+{
+    const auto commitIntoTheLog = [](const std::string& path, const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    };
+    struct Case {
+        const char* what;
+        bool programFile;
+        bool login;
+    } cases[] = {{"a damaged index", true, false}, {"another program's file", false, true}};
+    for (const bool log : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (log ? ", 读写并行=真" : ", 读写并行=假"));
+            testsupport::TempDir dir;
+            platform::clearShownMessages();
+            platform::setRunFolderForTesting(dir.gbkPath());
+            testsupport::writeFile(dir.file("sys.ini"), std::string("[数据库]\r\n读写并行=") + (log ? "真" : "假") + "\r\n");
+            const std::string path = dir.file("kv_data.wdb");
+            if (c.programFile) {
+                testsupport::freshDatabase(dir);
+                const long long root = std::stoll(testsupport::sqlite3Says(path, "select rootpage from sqlite_master where type='index' and tbl_name='wxsj' order by name limit 1"));
+                ASSERT_EQ("wal", testsupport::sqlite3Says(path, "pragma journal_mode = wal"));
+                commitIntoTheLog(path, "insert into jcxx (MC, LBBM) values ('in the log', '1')");
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp((root - 1) * 4096);
+                file.write(std::string(4096, '\x37').data(), 4096);
+            } else {
+                ASSERT_EQ("wal", testsupport::sqlite3Says(path, "create table t (a); pragma journal_mode = wal"));
+                commitIntoTheLog(path, "insert into t values (randomblob(3000))");
+            }
+            const std::string before = testsupport::readFile(path), logBefore = testsupport::readFile(path + "-wal");
+            ASSERT_GT(logBefore.size(), 4096u);
+            EXPECT_FALSE(c.login ? dbConnection.openForLogin() : dbConnection.open());
+            EXPECT_FALSE(programDatabase.isOpen());
+            EXPECT_EQ(1u, shownMessages().size());
+            EXPECT_TRUE(testsupport::readFile(path) == before);
+            EXPECT_TRUE(testsupport::readFile(path + "-wal") == logBefore);
+            platform::clearShownMessages();
+        }
 }
 
 class DbConnectionTest : public DbTest {
