@@ -1,15 +1,21 @@
 #include "data/openingwork.h"
 
+#include "data/busytimeout.h"
 #include "data/listindexes.h"
 #include "data/storelessrows.h"
 #include "platform/sqliteinteger.h"
+#include "platform/substringkeys.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <iterator>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace openingwork {
 
@@ -23,7 +29,13 @@ constexpr double kCreepPerRepaint = 0.002;
 // Making the search index costs some forty times what making one list index costs per row.
 constexpr double kIndexCostPerOrder = 40;
 
+// How often the window's thread looks at the work beside it: the windows answer within this.
+constexpr auto kWindowTick = std::chrono::milliseconds(40);
+// The search index's steps: the orders read, their keys put in order a column at a time, the keys written.
+constexpr int kIndexSteps = 2 + static_cast<int>(std::size(substringkeys::kColumns));
+
 thread_local Scope* currentScope = nullptr;
+std::function<void()> stepHook;
 
 bool run(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -66,11 +78,22 @@ bool workLeft(sqlite3* db) { return !listindexes::missing(db).empty() || storele
 
 }  // namespace
 
+Bar::Bar() : windowThread_(std::this_thread::get_id()) {}
+
 Bar::~Bar() = default;
+
+std::string stepText(int step, int steps)
+{
+    return "建立索引：第 " + std::to_string(step) + " 步，共 " + std::to_string(steps) + " 步";
+}
 
 void Bar::show(sqlite3* db)
 {
-    if (!window_) window_.emplace();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = true;
+    }
+    if (!onWindowThread()) return;
     // Again for each part of the work: the part before took its repaint away as it ended.
     if (db_ != db) {
         detach();
@@ -82,12 +105,38 @@ void Bar::show(sqlite3* db)
 
 void Bar::tell(sqlite3* db, const std::string& text)
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        textTold_ = text_ == text && textTold_;
+        text_ = text;
+    }
     show(db);
-    platform::showWaitText(text);
+}
+
+void Bar::planSteps(int steps)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    steps_ = steps;
+    step_ = 0;
+}
+
+void Bar::beginStep()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (steps_ > 0) {
+            step_ = std::min(step_ + 1, steps_);
+            text_ = stepText(step_, steps_);
+            textTold_ = false;
+        }
+    }
+    if (stepHook) stepHook();
+    if (onWindowThread()) paint();
 }
 
 void Bar::range(double from, double to)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     from_ = std::clamp(from, shown_, 1.0);
     to_ = std::clamp(to, from_, 1.0);
     done_ = 0;
@@ -95,18 +144,36 @@ void Bar::range(double from, double to)
 
 void Bar::set(double done)
 {
-    done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
-    ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
-    done_ = done;
-    shown_ = std::max(shown_, done);
-    if (window_) paint();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
+        ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
+        done_ = done;
+        shown_ = std::max(shown_, done);
+    }
+    if (onWindowThread()) paint();
 }
 
 void Bar::setWhole(double done)
 {
-    shown_ = std::max(shown_, std::clamp(done, 0.0, 1.0));
-    ahead_ = shown_;
-    if (window_) paint();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shown_ = std::max(shown_, std::clamp(done, 0.0, 1.0));
+        ahead_ = shown_;
+    }
+    if (onWindowThread()) paint();
+}
+
+double Bar::whole() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+}
+
+bool Bar::shown() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return wanted_;
 }
 
 void Bar::setRepaintEveryForTesting(std::chrono::milliseconds every) { repaintEvery = every; }
@@ -117,23 +184,85 @@ void Bar::detach()
     db_ = nullptr;
 }
 
+void Bar::creep()
+{
+    if (shown_ < ahead_)
+        shown_ += (ahead_ - shown_) * 0.05;
+    else
+        shown_ += std::max(0.0, to_ - shown_) * kCreepPerRepaint;
+}
+
+// Only on the window's thread: the window is shown once asked for, then told the text and the bar.
 void Bar::paint()
 {
-    painted_ = std::chrono::steady_clock::now();
-    platform::showWaitProgress(static_cast<int>(shown_ * 100));
+    std::string text;
+    bool tellText = false;
+    double at = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        painted_ = std::chrono::steady_clock::now();
+        if (!wanted_) return;
+        tellText = !std::exchange(textTold_, true) && !text_.empty();
+        text = text_;
+        at = shown_;
+    }
+    if (!window_) window_.emplace();
+    if (tellText) platform::showWaitText(text);
+    platform::showWaitProgress(static_cast<int>(at * 100));
+}
+
+void Bar::tick()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::chrono::steady_clock::now() - painted_ < repaintEvery) return;
+        creep();
+    }
+    paint();
 }
 
 int Bar::repaint(void* self)
 {
-    auto* bar = static_cast<Bar*>(self);
-    if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
-    if (bar->shown_ < bar->ahead_)
-        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
-    else
-        bar->shown_ += std::max(0.0, bar->to_ - bar->shown_) * kCreepPerRepaint;
-    bar->paint();
+    static_cast<Bar*>(self)->tick();
     return 0;
 }
+
+bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* work)>& work)
+{
+    const std::string path = databasePath(db);
+    sqlite3* own = nullptr;
+    if (path.empty() || sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return work(db);
+    }
+    sqlite3_busy_timeout(own, busyTimeoutMs());
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false, ok = false;
+    std::thread thread([&] {
+        const bool result = work(own);
+        std::lock_guard<std::mutex> lock(mutex);
+        ok = result;
+        done = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, kWindowTick, [&] { return done; })) {
+            lock.unlock();
+            bar.tick();
+            lock.lock();
+        }
+    }
+    thread.join();
+    sqlite3_close_v2(own);
+    // What the sorting took, freed with the connection, goes back to the system rather than stay
+    // with the program for its run.
+    malloc_trim(0);
+    return ok;
+}
+
+void setStepHookForTesting(std::function<void()> hook) { stepHook = std::move(hook); }
 
 Claim::Claim()
 {
@@ -247,6 +376,8 @@ double Scope::indexShare(sqlite3* db, bool indexToMake)
         const double index = indexToMake ? kIndexCostPerOrder * static_cast<double>(rowsOf(db, "wxsj")) : 0;
         const double rest = static_cast<double>(restOfTheWork(db));
         indexShare_ = index + rest > 0 ? index / (index + rest) : 1.0;
+        bar_.planSteps((indexToMake ? kIndexSteps : 0) + static_cast<int>(listindexes::missing(db).size()) +
+                       (storelessrows::pending(db) ? 1 : 0));
     }
     return *indexShare_;
 }
@@ -296,20 +427,22 @@ void finishOlderFile(sqlite3* db)
     // A window the search index put up goes on painting through the statements here too.
     if (rows >= 50000 || bar.shown()) bar.show(db);
     bar.range(scope.indexShare(db, false), 1);
-    // Another workstation at it is waited for, and what it left (nothing, when it finished) done here
-    // after it; a file busy past the wait gets it at the next opening. Without the claim's table (a
-    // read-only file) the work is tried as it is.
-    if (placeClaimTable(db) && awaitClaim(db, scope, [] { return false; }) == Claim::Taken::Busy) {
-        scope.end(db);
-        return;
-    }
-    long long done = 0;
-    listindexes::createMissing(db, [&](const listindexes::ListIndex& index) {
-        done += rowsOf(db, index.table);
-        bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
-        claim.step(db, bar.whole());
+    besideTheWindow(db, bar, [&](sqlite3* work) {
+        // Another workstation at it is waited for, and what it left (nothing, when it finished) done
+        // here after it; a file busy past the wait gets it at the next opening. Without the claim's
+        // table (a read-only file) the work is tried as it is.
+        if (placeClaimTable(work) && awaitClaim(work, scope, [] { return false; }) == Claim::Taken::Busy) return false;
+        long long done = 0;
+        bar.beginStep();
+        listindexes::createMissing(work, [&](const listindexes::ListIndex& index) {
+            done += rowsOf(work, index.table);
+            bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
+            claim.step(work, bar.whole());
+            bar.beginStep();
+        });
+        storelessrows::fill(work);
+        return true;
     });
-    storelessrows::fill(db);
     bar.set(1);
     scope.end(db);
 }

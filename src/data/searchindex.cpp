@@ -125,6 +125,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
+    bar.beginStep();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* gather = nullptr;
     bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
@@ -148,12 +149,14 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     for (const IndexedColumn& c : kColumns) tags += c.tag;
     std::sort(tags.begin(), tags.end());
     for (std::size_t t = 0; ok && t < tags.size(); ++t) {
+        bar.beginStep();
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
                                              "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
         ok = run(db, sort) && progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
     }
     run(db, "drop table if exists temp.kv_substrings_fill");
     const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
+    bar.beginStep();
     sqlite3_stmt* write = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_sorted "
                                       "where N > ? and N <= ?", -1, &write, nullptr) == SQLITE_OK;
@@ -437,8 +440,10 @@ bool attach(sqlite3* db)
         std::optional<openingwork::Scope> own;
         openingwork::Scope& scope = openingwork::Scope::current() ? *openingwork::Scope::current() : own.emplace();
         openingwork::Bar& bar = scope.bar();
-        if (ready && mark(db) < 0) bar.range(0, scope.indexShare(db, true));
-        ok = ready && fillOrWait(db, scope);
+        const bool toMake = ready && mark(db) < 0;
+        if (toMake) bar.range(0, scope.indexShare(db, true));
+        ok = ready && (toMake ? openingwork::besideTheWindow(db, bar, [&scope](sqlite3* work) { return fillOrWait(work, scope); })
+                              : fillOrWait(db, scope));
         bar.detach();
         if (own) own->end(db);
     }
