@@ -221,6 +221,37 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
     return look;
 }
 
+// Whether anything is noted, as the program's connection sees it: the notes' last number, through a
+// statement kept prepared (one step to the key's last entry), so that a search with nothing noted
+// pays for that one look and nothing more. Under the program's connection's lock; forgotten before
+// the connection closes.
+struct KeptLook {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+};
+KeptLook keptLook;
+
+void forgetKeptLook()
+{
+    sqlite3_finalize(keptLook.st);
+    keptLook = {};
+}
+
+// 0 when nothing is noted, the last note's number else; -1 when it cannot tell (a lock held elsewhere).
+long long lastNote(sqlite3* db)
+{
+    if (keptLook.db != db) {
+        forgetKeptLook();
+        keptLook.db = db;
+        sqlite3_prepare_v3(db, "select max(N) from main.wxsj_substrings_changed", -1, SQLITE_PREPARE_PERSISTENT, &keptLook.st, nullptr);
+    }
+    if (!keptLook.st) return -1;
+    long long last = -1;
+    if (sqlite3_step(keptLook.st) == SQLITE_ROW) last = sqlite3_column_int64(keptLook.st, 0);
+    sqlite3_reset(keptLook.st);
+    return last;
+}
+
 // The catching up on a thread of its own. Its connection opens at its first run and closes when it
 // stops; between runs it holds no lock.
 class Background {
@@ -471,7 +502,12 @@ void catchUp(long long atMost)
 
 void catchUpInBackground() { background().kick(); }
 
-void stopCatchingUp() { background().stop(); }
+void stopCatchingUp()
+{
+    background().stop();
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    forgetKeptLook();
+}
 
 void waitForBackgroundCatchUp() { background().settle(); }
 
@@ -492,8 +528,11 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
         // Inside a transaction the statement may see the orders as they were before the background read them.
         if (!db || !sqlite3_get_autocommit(db)) return everyNote;
         const NoLockWait quick;
+        // Nothing noted: the statement's own look at the notes is all it takes.
+        if (lastNote(db) == 0) return everyNote;
         look = lookAtNotes(db);
     }
+    catchUpInBackground();
     if (look && look->last <= 0) return everyNote;  // nothing noted
     std::shared_ptr<const NotedOrders> held = background().noted();
     if (look) {
@@ -527,18 +566,23 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
 std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
-    catchUpInBackground();
+    // A search that reads the orders wakes the catching up all the same; one through the index wakes
+    // it once it has seen notes.
+    auto readsTheOrders = [] {
+        catchUpInBackground();
+        return std::string();
+    };
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);
-        if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return {};
+        if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return readsTheOrders();
         if (++characters <= kKeyCharacters) keyEnd = at + step;
     }
-    if (characters < kShortestFragment) return {};
+    if (characters < kShortestFragment) return readsTheOrders();
     const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
     std::string ranges, tags;
     for (const std::string& c : columns) {
-        if (!isIndexedColumn(c)) return {};
+        if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
         char tag = 0;
         for (const IndexedColumn& ic : kColumns)
