@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace openingwork {
 
@@ -64,17 +65,30 @@ long long rowsOf(sqlite3* db, const std::string& table)
     return std::max(0LL, platform::sqliteInteger(db, sql.c_str(), 0));
 }
 
+// Whether the store fill is left to do. While list indexes are missing, the partial ones that find
+// the rows without a store among them, its record alone tells: reading a million orders for it took
+// the window thread seconds. The fill itself, beside the window, reads them.
+bool storesLeft(sqlite3* db, bool indexesMissing)
+{
+    return indexesMissing ? storelessrows::unrecorded(db) : storelessrows::pending(db);
+}
+
 // The list indexes' and the store fill's work, in rows read.
 long long restOfTheWork(sqlite3* db)
 {
     long long rows = 0;
-    for (const listindexes::ListIndex& index : listindexes::missing(db)) rows += rowsOf(db, index.table);
-    if (storelessrows::pending(db))
+    const std::vector<listindexes::ListIndex> missing = listindexes::missing(db);
+    for (const listindexes::ListIndex& index : missing) rows += rowsOf(db, index.table);
+    if (storesLeft(db, !missing.empty()))
         for (const char* table : storelessrows::tables()) rows += rowsOf(db, table);
     return rows;
 }
 
-bool workLeft(sqlite3* db) { return !listindexes::missing(db).empty() || storelessrows::pending(db); }
+bool workLeft(sqlite3* db)
+{
+    const bool indexesMissing = !listindexes::missing(db).empty();
+    return indexesMissing || storesLeft(db, false);
+}
 
 }  // namespace
 
@@ -376,8 +390,8 @@ double Scope::indexShare(sqlite3* db, bool indexToMake)
         const double index = indexToMake ? kIndexCostPerOrder * static_cast<double>(rowsOf(db, "wxsj")) : 0;
         const double rest = static_cast<double>(restOfTheWork(db));
         indexShare_ = index + rest > 0 ? index / (index + rest) : 1.0;
-        bar_.planSteps((indexToMake ? kIndexSteps : 0) + static_cast<int>(listindexes::missing(db).size()) +
-                       (storelessrows::pending(db) ? 1 : 0));
+        const std::size_t missing = listindexes::missing(db).size();
+        bar_.planSteps((indexToMake ? kIndexSteps : 0) + static_cast<int>(missing) + (storesLeft(db, missing > 0) ? 1 : 0));
     }
     return *indexShare_;
 }
@@ -445,6 +459,9 @@ void finishOlderFile(sqlite3* db)
     });
     bar.set(1);
     scope.end(db);
+    // What the opening's reads left in the connection's cache goes back too.
+    sqlite3_db_release_memory(db);
+    malloc_trim(0);
 }
 
 }  // namespace openingwork
