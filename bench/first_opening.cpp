@@ -9,8 +9,12 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
+#include "platform/waitwindow.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -77,15 +81,27 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     std::vector<double> silences, seconds, ratios;
     for (int run = 0; run < runs; ++run) {
-        fs::copy_file(shop, folder / "kv_data.wdb", fs::copy_options::overwrite_existing);
+        fs::remove(folder / "kv_data.wdb");
+        fs::copy_file(shop, folder / "kv_data.wdb");
+        // A shop's file was written long ago: the copy's pages go to the disk before the timing, not
+        // with the opening's first commit.
+        if (const int fd = ::open((folder / "kv_data.wdb").c_str(), O_RDONLY); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        // The program's windows are up when it opens the file: the window layer's first sheet is not
+        // the opening's.
+        { const platform::WaitWindowScope before; }
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longest = 0, longestAt = 0;
+        std::vector<std::pair<qint64, qint64>> gaps;  // length, end
         std::vector<std::string> said;
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
+            if (now - last > 100) gaps.push_back({now - last, now});
             if (now - last > longest) {
                 longest = now - last;
                 longestAt = now;
@@ -96,6 +112,7 @@ int main(int argc, char** argv)
                 if (said.empty() || said.back() != text) said.push_back(text);
             }
         });
+        last = clock.elapsed();
         timer.start();
         const bool opened = openIn(folder);
         const qint64 took = clock.elapsed();
@@ -112,6 +129,11 @@ int main(int argc, char** argv)
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
         std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
+        std::sort(gaps.rbegin(), gaps.rend());
+        std::printf("silences over 100 ms: %zu;", gaps.size());
+        for (std::size_t i = 0; i < gaps.size() && i < 5; ++i)
+            std::printf(" %lld ms ending %.1f s in", static_cast<long long>(gaps[i].first), static_cast<double>(gaps[i].second) / 1000);
+        std::printf("\n");
         std::printf("resident memory after the first opening %.0f MB, a start on the indexed file %.0f MB: %.2f x (target <= 1.5 x)\n",
                     resident, indexed, indexed > 0 ? resident / indexed : 0);
         std::fflush(stdout);

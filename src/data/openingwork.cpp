@@ -229,15 +229,24 @@ void Bar::tick()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (std::chrono::steady_clock::now() - painted_ < repaintEvery) return;
-        creep();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - crept_ >= repaintEvery) {
+            creep();
+            crept_ = now;
+        }
     }
+    // Every tick: each paint lets the windows take their events.
     paint();
 }
 
 int Bar::repaint(void* self)
 {
-    static_cast<Bar*>(self)->tick();
+    auto* bar = static_cast<Bar*>(self);
+    {
+        std::lock_guard<std::mutex> lock(bar->mutex_);
+        if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
+    }
+    bar->tick();
     return 0;
 }
 
@@ -255,6 +264,11 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
     bool done = false, ok = false;
     std::thread thread([&] {
         const bool result = work(own);
+        // Closed here too: the close deletes the temporary file of the sorted keys, gigabytes on a
+        // big file. What the sorting took, freed with the connection, goes back to the system rather
+        // than stay with the program for its run.
+        sqlite3_close_v2(own);
+        malloc_trim(0);
         std::lock_guard<std::mutex> lock(mutex);
         ok = result;
         done = true;
@@ -269,10 +283,6 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
         }
     }
     thread.join();
-    sqlite3_close_v2(own);
-    // What the sorting took, freed with the connection, goes back to the system rather than stay
-    // with the program for its run.
-    malloc_trim(0);
     return ok;
 }
 

@@ -70,7 +70,7 @@ private:
     int step_ = 0, steps_ = 0;
     double from_ = 0, to_ = 1;
     double done_ = 0, shown_ = 0, ahead_ = 0;
-    std::chrono::steady_clock::time_point painted_;
+    std::chrono::steady_clock::time_point painted_, crept_;
 };
 
 // The text of the sheet at a step of the opening's own work.
