@@ -454,27 +454,35 @@ bool attach(sqlite3* db)
     if (!db || !hasTable(db, "wxsj")) return false;
     // The full-text index of earlier versions gives way to this one; a file busy past the wait or
     // read-only keeps what it has, and its searches read the orders.
-    run(db, "drop table if exists main.wxsj_search");
+    const bool oldIndex = hasTable(db, "wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
     const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
-    const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
-        const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
-        return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                       "without rowid") &&
-               openingwork::placeClaimTable(db) &&
-               (!untrusted || run(db, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
-               substringkeys::placeTriggers(db);
-    });
+    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersInPlace(db) && mark(db) >= 0;
+    auto prepare = [inPlace, oldIndex](sqlite3* work) {
+        if (oldIndex) run(work, "drop table if exists main.wxsj_search");
+        return inPlace || inTransaction(work, "begin immediate", [work] {
+            const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(work);
+            return run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
+                             "without rowid") &&
+                   openingwork::placeClaimTable(work) &&
+                   (!untrusted || run(work, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
+                   substringkeys::placeTriggers(work);
+        });
+    };
     bool ok = false;
     {
         // The opening's scope when the program opens the file, with the work after the index to come.
         std::optional<openingwork::Scope> own;
         openingwork::Scope& scope = openingwork::Scope::current() ? *openingwork::Scope::current() : own.emplace();
         openingwork::Bar& bar = scope.bar();
-        const bool toMake = ready && mark(db) < 0;
-        if (toMake) bar.range(0, scope.indexShare(db, true));
-        ok = ready && (toMake ? openingwork::besideTheWindow(db, bar, [&scope](sqlite3* work) { return fillOrWait(work, scope); })
-                              : fillOrWait(db, scope));
+        if (inPlace && kept && !oldIndex) {
+            ok = fillOrWait(db, scope);
+        } else {
+            // Even the tables and triggers put in place commit, and a commit's sync on a busy disk took
+            // the window thread seconds: all of it beside the window.
+            if (!kept) bar.range(0, scope.indexShare(db, true));
+            ok = openingwork::besideTheWindow(db, bar, [&](sqlite3* work) { return prepare(work) && fillOrWait(work, scope); });
+        }
         bar.detach();
         if (own) own->end(db);
     }
