@@ -14,6 +14,7 @@
 #include "shopdata.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -31,6 +32,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Pages the process had to read back from the disk so far (its code, evicted by a busy machine's reads).
+long majorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_majflt;
+}
 
 double residentMegabytes()
 {
@@ -97,11 +106,19 @@ int main(int argc, char** argv)
         qint64 last = 0, longest = 0, longestAt = 0;
         std::vector<std::pair<qint64, qint64>> gaps;  // length, end
         std::vector<std::string> said;
+        std::vector<long> faultsInGaps;
+        long faultsAtTick = majorFaults();
+        const long faultsBefore = faultsAtTick;
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
-            if (now - last > 100) gaps.push_back({now - last, now});
+            const long faults = majorFaults();
+            if (now - last > 100) {
+                gaps.push_back({now - last, now});
+                faultsInGaps.push_back(faults - faultsAtTick);
+            }
+            faultsAtTick = faults;
             if (now - last > longest) {
                 longest = now - last;
                 longestAt = now;
@@ -129,6 +146,10 @@ int main(int argc, char** argv)
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
         std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
+        long faultsInLongGaps = 0;
+        for (long f : faultsInGaps) faultsInLongGaps += f;
+        std::printf("pages read back from the disk (major faults): %ld during the opening, %ld of them in its silences over 100 ms\n",
+                    majorFaults() - faultsBefore, faultsInLongGaps);
         std::sort(gaps.rbegin(), gaps.rend());
         std::printf("silences over 100 ms: %zu;", gaps.size());
         for (std::size_t i = 0; i < gaps.size() && i < 5; ++i)
