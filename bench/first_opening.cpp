@@ -98,9 +98,13 @@ int main(int argc, char** argv)
             ::fsync(fd);
             ::close(fd);
         }
-        // The program's windows are up when it opens the file: the window layer's first sheet is not
-        // the opening's.
-        { const platform::WaitWindowScope before; }
+        // The program's windows are up when it opens the file: the window layer's first sheet, its
+        // bar and its text are not the opening's.
+        {
+            const platform::WaitWindowScope before;
+            platform::showWaitText("建立索引");
+            platform::showWaitProgress(0);
+        }
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longest = 0, longestAt = 0;
