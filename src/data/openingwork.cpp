@@ -98,7 +98,8 @@ Bar::~Bar() = default;
 
 std::string stepText(int step, int steps)
 {
-    return "建立索引：第 " + std::to_string(step) + " 步，共 " + std::to_string(steps) + " 步";
+    // Short enough for the sheet's one line.
+    return "建立索引：第" + std::to_string(step) + "/" + std::to_string(steps) + "步";
 }
 
 void Bar::show(sqlite3* db)

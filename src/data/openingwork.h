@@ -39,7 +39,7 @@ public:
     ~Bar();
     void show(sqlite3* db);
     void tell(sqlite3* db, const std::string& text);
-    // The work's steps, each told on the sheet as it begins ("建立索引：第 n 步，共 m 步").
+    // The work's steps, each told on the sheet as it begins ("建立索引：第n/m步").
     void planSteps(int steps);
     void beginStep();
     void range(double from, double to);

@@ -292,7 +292,7 @@ TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHol
     ASSERT_EQ(12u, paintedWhileHeld.size());
     for (std::size_t step = 0; step < paintedWhileHeld.size(); ++step) EXPECT_GE(paintedWhileHeld[step], 3) << "step " << step + 1;
     std::vector<std::string> steps;
-    for (int step = 1; step <= 12; ++step) steps.push_back("建立索引：第 " + std::to_string(step) + " 步，共 12 步");
+    for (int step = 1; step <= 12; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/12步");
     EXPECT_EQ(steps, wait.texts);
     EXPECT_EQ(1, wait.shown);
     EXPECT_EQ(100, wait.bar.back());
