@@ -207,16 +207,23 @@ std::string hexOf(const std::string& bytes)
 struct NotesLook {
     long long first = 0, last = 0, schema = -1;
 };
+// Two key look-ups: one select of both aggregates reads every note.
+constexpr const char* kLookAtNotes = "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
+                                     "(select schema_version from pragma_schema_version)";
+
+std::optional<NotesLook> lookThrough(sqlite3_stmt* st)
+{
+    std::optional<NotesLook> look;
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        look = NotesLook{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+    return look;
+}
+
 std::optional<NotesLook> lookAtNotes(sqlite3* db)
 {
-    // Two key look-ups: one select of both aggregates reads every note.
     sqlite3_stmt* st = nullptr;
-    std::optional<NotesLook> look;
-    if (sqlite3_prepare_v2(db, "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
-                           "(select schema_version from pragma_schema_version)",
-                           -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        look = NotesLook{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+    sqlite3_prepare_v2(db, kLookAtNotes, -1, &st, nullptr);
+    const std::optional<NotesLook> look = lookThrough(st);
     sqlite3_finalize(st);
     return look;
 }
@@ -225,30 +232,40 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
 // statement kept prepared (one step to the key's last entry), so that a search with nothing noted
 // pays for that one look and nothing more. Under the program's connection's lock; forgotten before
 // the connection closes.
+// With notes, the whole look (lookAtNotes) is kept prepared beside it.
 struct KeptLook {
     sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* last = nullptr;
+    sqlite3_stmt* whole = nullptr;
 };
 KeptLook keptLook;
 
 void forgetKeptLook()
 {
-    sqlite3_finalize(keptLook.st);
+    sqlite3_finalize(keptLook.last);
+    sqlite3_finalize(keptLook.whole);
     keptLook = {};
+}
+
+sqlite3_stmt* keptStatement(sqlite3* db, sqlite3_stmt* KeptLook::*which, const char* sql)
+{
+    if (keptLook.db != db) {
+        forgetKeptLook();
+        keptLook.db = db;
+    }
+    sqlite3_stmt*& st = keptLook.*which;
+    if (!st) sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    return st;
 }
 
 // 0 when nothing is noted, the last note's number else; -1 when it cannot tell (a lock held elsewhere).
 long long lastNote(sqlite3* db)
 {
-    if (keptLook.db != db) {
-        forgetKeptLook();
-        keptLook.db = db;
-        sqlite3_prepare_v3(db, "select max(N) from main.wxsj_substrings_changed", -1, SQLITE_PREPARE_PERSISTENT, &keptLook.st, nullptr);
-    }
-    if (!keptLook.st) return -1;
+    sqlite3_stmt* st = keptStatement(db, &KeptLook::last, "select max(N) from main.wxsj_substrings_changed");
+    if (!st) return -1;
     long long last = -1;
-    if (sqlite3_step(keptLook.st) == SQLITE_ROW) last = sqlite3_column_int64(keptLook.st, 0);
-    sqlite3_reset(keptLook.st);
+    if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
     return last;
 }
 
@@ -538,7 +555,9 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
         const NoLockWait quick;
         // Nothing noted: the statement's own look at the notes is all it takes.
         if (lastNote(db) == 0) return everyNote;
-        look = lookAtNotes(db);
+        sqlite3_stmt* whole = keptStatement(db, &KeptLook::whole, kLookAtNotes);
+        look = lookThrough(whole);
+        if (whole) sqlite3_reset(whole);
     }
     catchUpInBackground();
     if (look && look->last <= 0) return everyNote;  // nothing noted
