@@ -1,15 +1,22 @@
 #include "data/openingwork.h"
 
+#include "data/busytimeout.h"
 #include "data/listindexes.h"
 #include "data/storelessrows.h"
 #include "platform/sqliteinteger.h"
+#include "platform/substringkeys.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <iterator>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace openingwork {
 
@@ -23,7 +30,13 @@ constexpr double kCreepPerRepaint = 0.002;
 // Making the search index costs some forty times what making one list index costs per row.
 constexpr double kIndexCostPerOrder = 40;
 
+// How often the window's thread looks at the work beside it: the windows answer within this.
+constexpr auto kWindowTick = std::chrono::milliseconds(40);
+// The search index's steps: the orders read, their keys put in order a column at a time, the keys written.
+constexpr int kIndexSteps = 2 + static_cast<int>(std::size(substringkeys::kColumns));
+
 thread_local Scope* currentScope = nullptr;
+std::function<void()> stepHook;
 
 bool run(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -52,25 +65,50 @@ long long rowsOf(sqlite3* db, const std::string& table)
     return std::max(0LL, platform::sqliteInteger(db, sql.c_str(), 0));
 }
 
+// Whether the store fill is left to do. While list indexes are missing, the partial ones that find
+// the rows without a store among them, its record alone tells: reading a million orders for it took
+// the window thread seconds. The fill itself, beside the window, reads them.
+bool storesLeft(sqlite3* db, bool indexesMissing)
+{
+    return indexesMissing ? storelessrows::unrecorded(db) : storelessrows::pending(db);
+}
+
 // The list indexes' and the store fill's work, in rows read.
 long long restOfTheWork(sqlite3* db)
 {
     long long rows = 0;
-    for (const listindexes::ListIndex& index : listindexes::missing(db)) rows += rowsOf(db, index.table);
-    if (storelessrows::pending(db))
+    const std::vector<listindexes::ListIndex> missing = listindexes::missing(db);
+    for (const listindexes::ListIndex& index : missing) rows += rowsOf(db, index.table);
+    if (storesLeft(db, !missing.empty()))
         for (const char* table : storelessrows::tables()) rows += rowsOf(db, table);
     return rows;
 }
 
-bool workLeft(sqlite3* db) { return !listindexes::missing(db).empty() || storelessrows::pending(db); }
+bool workLeft(sqlite3* db)
+{
+    const bool indexesMissing = !listindexes::missing(db).empty();
+    return indexesMissing || storesLeft(db, false);
+}
 
 }  // namespace
 
+Bar::Bar() : windowThread_(std::this_thread::get_id()) {}
+
 Bar::~Bar() = default;
+
+std::string stepText(int step, int steps)
+{
+    // Short enough for the sheet's one line.
+    return "建立索引：第" + std::to_string(step) + "/" + std::to_string(steps) + "步";
+}
 
 void Bar::show(sqlite3* db)
 {
-    if (!window_) window_.emplace();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = true;
+    }
+    if (!onWindowThread()) return;
     // Again for each part of the work: the part before took its repaint away as it ended.
     if (db_ != db) {
         detach();
@@ -82,12 +120,38 @@ void Bar::show(sqlite3* db)
 
 void Bar::tell(sqlite3* db, const std::string& text)
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        textTold_ = text_ == text && textTold_;
+        text_ = text;
+    }
     show(db);
-    platform::showWaitText(text);
+}
+
+void Bar::planSteps(int steps)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    steps_ = steps;
+    step_ = 0;
+}
+
+void Bar::beginStep()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (steps_ > 0) {
+            step_ = std::min(step_ + 1, steps_);
+            text_ = stepText(step_, steps_);
+            textTold_ = false;
+        }
+    }
+    if (stepHook) stepHook();
+    if (onWindowThread()) paint();
 }
 
 void Bar::range(double from, double to)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     from_ = std::clamp(from, shown_, 1.0);
     to_ = std::clamp(to, from_, 1.0);
     done_ = 0;
@@ -95,18 +159,36 @@ void Bar::range(double from, double to)
 
 void Bar::set(double done)
 {
-    done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
-    ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
-    done_ = done;
-    shown_ = std::max(shown_, done);
-    if (window_) paint();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
+        ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
+        done_ = done;
+        shown_ = std::max(shown_, done);
+    }
+    if (onWindowThread()) paint();
 }
 
 void Bar::setWhole(double done)
 {
-    shown_ = std::max(shown_, std::clamp(done, 0.0, 1.0));
-    ahead_ = shown_;
-    if (window_) paint();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shown_ = std::max(shown_, std::clamp(done, 0.0, 1.0));
+        ahead_ = shown_;
+    }
+    if (onWindowThread()) paint();
+}
+
+double Bar::whole() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+}
+
+bool Bar::shown() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return wanted_;
 }
 
 void Bar::setRepaintEveryForTesting(std::chrono::milliseconds every) { repaintEvery = every; }
@@ -117,23 +199,95 @@ void Bar::detach()
     db_ = nullptr;
 }
 
+void Bar::creep()
+{
+    if (shown_ < ahead_)
+        shown_ += (ahead_ - shown_) * 0.05;
+    else
+        shown_ += std::max(0.0, to_ - shown_) * kCreepPerRepaint;
+}
+
+// Only on the window's thread: the window is shown once asked for, then told the text and the bar.
 void Bar::paint()
 {
-    painted_ = std::chrono::steady_clock::now();
-    platform::showWaitProgress(static_cast<int>(shown_ * 100));
+    std::string text;
+    bool tellText = false;
+    double at = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        painted_ = std::chrono::steady_clock::now();
+        if (!wanted_) return;
+        tellText = !std::exchange(textTold_, true) && !text_.empty();
+        text = text_;
+        at = shown_;
+    }
+    if (!window_) window_.emplace();
+    if (tellText) platform::showWaitText(text);
+    platform::showWaitProgress(static_cast<int>(at * 100));
+}
+
+void Bar::tick()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - crept_ >= repaintEvery) {
+            creep();
+            crept_ = now;
+        }
+    }
+    // Every tick: each paint lets the windows take their events.
+    paint();
 }
 
 int Bar::repaint(void* self)
 {
     auto* bar = static_cast<Bar*>(self);
-    if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
-    if (bar->shown_ < bar->ahead_)
-        bar->shown_ += (bar->ahead_ - bar->shown_) * 0.05;
-    else
-        bar->shown_ += std::max(0.0, bar->to_ - bar->shown_) * kCreepPerRepaint;
-    bar->paint();
+    {
+        std::lock_guard<std::mutex> lock(bar->mutex_);
+        if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
+    }
+    bar->tick();
     return 0;
 }
+
+bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* work)>& work)
+{
+    const std::string path = databasePath(db);
+    sqlite3* own = nullptr;
+    if (path.empty() || sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return work(db);
+    }
+    sqlite3_busy_timeout(own, busyTimeoutMs());
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false, ok = false;
+    std::thread thread([&] {
+        const bool result = work(own);
+        // Closed here too: the close deletes the temporary file of the sorted keys, gigabytes on a
+        // big file. What the sorting took, freed with the connection, goes back to the system rather
+        // than stay with the program for its run.
+        sqlite3_close_v2(own);
+        malloc_trim(0);
+        std::lock_guard<std::mutex> lock(mutex);
+        ok = result;
+        done = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, kWindowTick, [&] { return done; })) {
+            lock.unlock();
+            bar.tick();
+            lock.lock();
+        }
+    }
+    thread.join();
+    return ok;
+}
+
+void setStepHookForTesting(std::function<void()> hook) { stepHook = std::move(hook); }
 
 Claim::Claim()
 {
@@ -247,6 +401,8 @@ double Scope::indexShare(sqlite3* db, bool indexToMake)
         const double index = indexToMake ? kIndexCostPerOrder * static_cast<double>(rowsOf(db, "wxsj")) : 0;
         const double rest = static_cast<double>(restOfTheWork(db));
         indexShare_ = index + rest > 0 ? index / (index + rest) : 1.0;
+        const std::size_t missing = listindexes::missing(db).size();
+        bar_.planSteps((indexToMake ? kIndexSteps : 0) + static_cast<int>(missing) + (storesLeft(db, missing > 0) ? 1 : 0));
     }
     return *indexShare_;
 }
@@ -296,22 +452,27 @@ void finishOlderFile(sqlite3* db)
     // A window the search index put up goes on painting through the statements here too.
     if (rows >= 50000 || bar.shown()) bar.show(db);
     bar.range(scope.indexShare(db, false), 1);
-    // Another workstation at it is waited for, and what it left (nothing, when it finished) done here
-    // after it; a file busy past the wait gets it at the next opening. Without the claim's table (a
-    // read-only file) the work is tried as it is.
-    if (placeClaimTable(db) && awaitClaim(db, scope, [] { return false; }) == Claim::Taken::Busy) {
-        scope.end(db);
-        return;
-    }
-    long long done = 0;
-    listindexes::createMissing(db, [&](const listindexes::ListIndex& index) {
-        done += rowsOf(db, index.table);
-        bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
-        claim.step(db, bar.whole());
+    besideTheWindow(db, bar, [&](sqlite3* work) {
+        // Another workstation at it is waited for, and what it left (nothing, when it finished) done
+        // here after it; a file busy past the wait gets it at the next opening. Without the claim's
+        // table (a read-only file) the work is tried as it is.
+        if (placeClaimTable(work) && awaitClaim(work, scope, [] { return false; }) == Claim::Taken::Busy) return false;
+        long long done = 0;
+        bar.beginStep();
+        listindexes::createMissing(work, [&](const listindexes::ListIndex& index) {
+            done += rowsOf(work, index.table);
+            bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
+            claim.step(work, bar.whole());
+            bar.beginStep();
+        });
+        storelessrows::fill(work);
+        return true;
     });
-    storelessrows::fill(db);
     bar.set(1);
     scope.end(db);
+    // What the opening's reads left in the connection's cache goes back too.
+    sqlite3_db_release_memory(db);
+    malloc_trim(0);
 }
 
 }  // namespace openingwork

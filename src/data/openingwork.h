@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 struct sqlite3;
 
@@ -26,34 +28,53 @@ inline constexpr auto kGivenUpAfter = std::chrono::seconds(120);
 
 // The wait window's bar: moved after each step, and while one statement runs for seconds kept
 // painted and edging on toward where the next step should bring it. A part of the work is given its
-// share of the bar (range); set() takes the part's own progress.
+// share of the bar (range); set() takes the part's own progress. The work may run on a thread beside
+// the window (besideTheWindow): what it tells the bar is shown by the window's thread, which alone
+// touches the window.
 class Bar {
 public:
-    Bar() = default;
+    Bar();
     Bar(const Bar&) = delete;
     Bar& operator=(const Bar&) = delete;
     ~Bar();
     void show(sqlite3* db);
     void tell(sqlite3* db, const std::string& text);
+    // The work's steps, each told on the sheet as it begins ("建立索引：第n/m步").
+    void planSteps(int steps);
+    void beginStep();
     void range(double from, double to);
     void set(double done);
     // Where the whole bar stands (another workstation's, while waiting for it).
     void setWhole(double done);
-    double whole() const { return shown_; }
-    bool shown() const { return window_.has_value(); }
+    double whole() const;
+    bool shown() const;
     // Before the connection closes: the repaint while a statement runs goes.
     void detach();
+    // On the window's thread while the work runs beside it: the window shown once asked for, the
+    // text told, the bar edged on and painted (the windows answer meanwhile).
+    void tick();
     static void setRepaintEveryForTesting(std::chrono::milliseconds every);
 
 private:
+    bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+    void creep();
     void paint();
     static int repaint(void* self);
+    const std::thread::id windowThread_;
+    mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::optional<platform::WaitWindowScope> window_;
+    bool wanted_ = false;
+    std::string text_;
+    bool textTold_ = true;
+    int step_ = 0, steps_ = 0;
     double from_ = 0, to_ = 1;
     double done_ = 0, shown_ = 0, ahead_ = 0;
-    std::chrono::steady_clock::time_point painted_;
+    std::chrono::steady_clock::time_point painted_, crept_;
 };
+
+// The text of the sheet at a step of the opening's own work.
+std::string stepText(int step, int steps);
 
 // The row of the claim and the lock beside the file.
 class Claim {
@@ -100,6 +121,7 @@ public:
     Claim& claim() { return claim_; }
     // The share of the bar the search index takes (none when it is not to be made), judged once from
     // what the file lacks.
+    // Also plans the bar's steps.
     double indexShare(sqlite3* db, bool indexToMake);
     void end(sqlite3* db);
 
@@ -114,6 +136,15 @@ private:
 // the work is this opening's to do, Held once finished() says it is done, Busy when the file cannot
 // be written now.
 Claim::Taken awaitClaim(sqlite3* db, Scope& scope, const std::function<bool()>& finished);
+
+// Runs the work on a thread of its own, on a connection of its own to db's file, while the calling
+// thread (the window's) keeps the bar painted and the windows answering: a statement that sorts a
+// whole index, a commit's sync or another workstation's lock then holds up only the work. The
+// connection closes after it, and what the work's sorting took of memory goes back to the system.
+// Where no second connection can be had (a file without a name) the work runs here, on db.
+bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* work)>& work);
+// For tests: called on the work's thread at each step it begins.
+void setStepHookForTesting(std::function<void()> hook);
 
 // The list indexes the file lacks and the store of its storeless rows, after the search index: under
 // the claim and the bar of the current scope (or a scope of their own), waiting while another

@@ -125,6 +125,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
+    bar.beginStep();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* gather = nullptr;
     bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
@@ -148,12 +149,14 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     for (const IndexedColumn& c : kColumns) tags += c.tag;
     std::sort(tags.begin(), tags.end());
     for (std::size_t t = 0; ok && t < tags.size(); ++t) {
+        bar.beginStep();
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
                                              "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
         ok = run(db, sort) && progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
     }
     run(db, "drop table if exists temp.kv_substrings_fill");
     const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
+    bar.beginStep();
     sqlite3_stmt* write = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_sorted "
                                       "where N > ? and N <= ?", -1, &write, nullptr) == SQLITE_OK;
@@ -204,18 +207,66 @@ std::string hexOf(const std::string& bytes)
 struct NotesLook {
     long long first = 0, last = 0, schema = -1;
 };
+// Two key look-ups: one select of both aggregates reads every note.
+constexpr const char* kLookAtNotes = "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
+                                     "(select schema_version from pragma_schema_version)";
+
+std::optional<NotesLook> lookThrough(sqlite3_stmt* st)
+{
+    std::optional<NotesLook> look;
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        look = NotesLook{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+    return look;
+}
+
 std::optional<NotesLook> lookAtNotes(sqlite3* db)
 {
-    // Two key look-ups: one select of both aggregates reads every note.
     sqlite3_stmt* st = nullptr;
-    std::optional<NotesLook> look;
-    if (sqlite3_prepare_v2(db, "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed), "
-                           "(select schema_version from pragma_schema_version)",
-                           -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        look = NotesLook{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+    sqlite3_prepare_v2(db, kLookAtNotes, -1, &st, nullptr);
+    const std::optional<NotesLook> look = lookThrough(st);
     sqlite3_finalize(st);
     return look;
+}
+
+// Whether anything is noted, as the program's connection sees it: the notes' last number, through a
+// statement kept prepared (one step to the key's last entry), so that a search with nothing noted
+// pays for that one look and nothing more. Under the program's connection's lock; forgotten before
+// the connection closes.
+// With notes, the whole look (lookAtNotes) is kept prepared beside it.
+struct KeptLook {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* last = nullptr;
+    sqlite3_stmt* whole = nullptr;
+};
+KeptLook keptLook;
+
+void forgetKeptLook()
+{
+    sqlite3_finalize(keptLook.last);
+    sqlite3_finalize(keptLook.whole);
+    keptLook = {};
+}
+
+sqlite3_stmt* keptStatement(sqlite3* db, sqlite3_stmt* KeptLook::*which, const char* sql)
+{
+    if (keptLook.db != db) {
+        forgetKeptLook();
+        keptLook.db = db;
+    }
+    sqlite3_stmt*& st = keptLook.*which;
+    if (!st) sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    return st;
+}
+
+// 0 when nothing is noted, the last note's number else; -1 when it cannot tell (a lock held elsewhere).
+long long lastNote(sqlite3* db)
+{
+    sqlite3_stmt* st = keptStatement(db, &KeptLook::last, "select max(N) from main.wxsj_substrings_changed");
+    if (!st) return -1;
+    long long last = -1;
+    if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return last;
 }
 
 // The catching up on a thread of its own. Its connection opens at its first run and closes when it
@@ -420,25 +471,35 @@ bool attach(sqlite3* db)
     if (!db || !hasTable(db, "wxsj")) return false;
     // The full-text index of earlier versions gives way to this one; a file busy past the wait or
     // read-only keeps what it has, and its searches read the orders.
-    run(db, "drop table if exists main.wxsj_search");
+    const bool oldIndex = hasTable(db, "wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
     const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
-    const bool ready = inPlace || inTransaction(db, "begin immediate", [db] {
-        const bool untrusted = hasTable(db, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(db);
-        return run(db, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                       "without rowid") &&
-               openingwork::placeClaimTable(db) &&
-               (!untrusted || run(db, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
-               substringkeys::placeTriggers(db);
-    });
+    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersInPlace(db) && mark(db) >= 0;
+    auto prepare = [inPlace, oldIndex](sqlite3* work) {
+        if (oldIndex) run(work, "drop table if exists main.wxsj_search");
+        return inPlace || inTransaction(work, "begin immediate", [work] {
+            const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(work);
+            return run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
+                             "without rowid") &&
+                   openingwork::placeClaimTable(work) &&
+                   (!untrusted || run(work, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
+                   substringkeys::placeTriggers(work);
+        });
+    };
     bool ok = false;
     {
         // The opening's scope when the program opens the file, with the work after the index to come.
         std::optional<openingwork::Scope> own;
         openingwork::Scope& scope = openingwork::Scope::current() ? *openingwork::Scope::current() : own.emplace();
         openingwork::Bar& bar = scope.bar();
-        if (ready && mark(db) < 0) bar.range(0, scope.indexShare(db, true));
-        ok = ready && fillOrWait(db, scope);
+        if (inPlace && kept && !oldIndex) {
+            ok = fillOrWait(db, scope);
+        } else {
+            // Even the tables and triggers put in place commit, and a commit's sync on a busy disk took
+            // the window thread seconds: all of it beside the window.
+            if (!kept) bar.range(0, scope.indexShare(db, true));
+            ok = openingwork::besideTheWindow(db, bar, [&](sqlite3* work) { return prepare(work) && fillOrWait(work, scope); });
+        }
         bar.detach();
         if (own) own->end(db);
     }
@@ -466,7 +527,12 @@ void catchUp(long long atMost)
 
 void catchUpInBackground() { background().kick(); }
 
-void stopCatchingUp() { background().stop(); }
+void stopCatchingUp()
+{
+    background().stop();
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    forgetKeptLook();
+}
 
 void waitForBackgroundCatchUp() { background().settle(); }
 
@@ -487,8 +553,13 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
         // Inside a transaction the statement may see the orders as they were before the background read them.
         if (!db || !sqlite3_get_autocommit(db)) return everyNote;
         const NoLockWait quick;
-        look = lookAtNotes(db);
+        // Nothing noted: the statement's own look at the notes is all it takes.
+        if (lastNote(db) == 0) return everyNote;
+        sqlite3_stmt* whole = keptStatement(db, &KeptLook::whole, kLookAtNotes);
+        look = lookThrough(whole);
+        if (whole) sqlite3_reset(whole);
     }
+    catchUpInBackground();
     if (look && look->last <= 0) return everyNote;  // nothing noted
     std::shared_ptr<const NotedOrders> held = background().noted();
     if (look) {
@@ -522,18 +593,23 @@ std::string candidates(const std::vector<std::string>& columns, const std::strin
 std::string candidateIds(const std::vector<std::string>& columns, const std::string& fragment)
 {
     if (!inService || columns.empty()) return {};
-    catchUpInBackground();
+    // A search that reads the orders wakes the catching up all the same; one through the index wakes
+    // it once it has seen notes.
+    auto readsTheOrders = [] {
+        catchUpInBackground();
+        return std::string();
+    };
     std::size_t characters = 0, keyEnd = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);
-        if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return {};
+        if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return readsTheOrders();
         if (++characters <= kKeyCharacters) keyEnd = at + step;
     }
-    if (characters < kShortestFragment) return {};
+    if (characters < kShortestFragment) return readsTheOrders();
     const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
     std::string ranges, tags;
     for (const std::string& c : columns) {
-        if (!isIndexedColumn(c)) return {};
+        if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
         char tag = 0;
         for (const IndexedColumn& ic : kColumns)

@@ -45,9 +45,11 @@ const std::vector<const char*>& tables()
     return names;
 }
 
+bool unrecorded(sqlite3* db) { return db && !filledBefore(db) && !firstStore(db).empty(); }
+
 bool pending(sqlite3* db)
 {
-    if (!db || filledBefore(db) || firstStore(db).empty()) return false;
+    if (!unrecorded(db)) return false;
     for (const char* table : tables())
         if (holdsStoreless(db, table)) return true;
     return false;

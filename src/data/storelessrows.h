@@ -23,6 +23,9 @@ const std::vector<const char*>& tables();
 
 // Whether fill() has rows to write.
 bool pending(sqlite3* db);
+// Whether the file has a store and no record of the fill yet: the fill may have rows to write. Told
+// without reading a table (pending reads them, through the partial indexes where the file has them).
+bool unrecorded(sqlite3* db);
 
 // Once per file: writes the first store into every row without one, all tables and the record of
 // the fill in one transaction. Nothing is written once the file records the fill, while the file

@@ -8,7 +8,8 @@
 
 struct sqlite3;
 
-inline constexpr const char* kDatabaseBusyText = "另一台电脑正在使用数据库（正在保存数据），这次操作没有完成。请稍候再试一次。";
+// The engine says only that another connection holds the file, not whether it reads or writes it.
+inline constexpr const char* kDatabaseBusyText = "另一台电脑正在使用数据库，这次操作没有完成。请稍候再试一次。";
 inline constexpr const char* kDiskFullText = "磁盘已满，数据库写不进去，这次操作没有完成。请清理数据库所在磁盘的空间后再试。";
 inline constexpr const char* kReadOnlyDatabaseText = "数据库文件是只读的，写不进去，这次操作没有完成。请检查数据库文件及其所在文件夹的写入权限。";
 inline constexpr const char* kDamagedDatabaseText = "数据库文件已损坏，无法读写。请用【系统数据恢复】恢复最近的一个备份。";

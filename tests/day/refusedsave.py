@@ -9,7 +9,7 @@ import time
 from xsession import StepFailed, wait_for
 
 PHONE = "13600000001"
-BUSY_TEXT = "另一台电脑正在使用数据库（正在保存数据），这次操作没有完成。请稍候再试一次。"
+BUSY_TEXT = "另一台电脑正在使用数据库，这次操作没有完成。请稍候再试一次。"
 LEAVE_TEXT = "信息已改变，是否继续退出？"
 LEAVE_NO = (418, 118)  # 否 of the question
 FIRST_TAB_CLOSE = (173, 146)  # the cross at the right end of the page strip's first tab

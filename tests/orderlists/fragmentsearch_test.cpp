@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -231,6 +232,41 @@ TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
     EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
+}
+
+namespace {
+
+// The process's descriptors open on the file.
+int descriptorsOn(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::canonical(path);
+    int open = 0;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error) == file) ++open;
+    }
+    return open;
+}
+
+}  // namespace
+
+// With nothing noted a search looks at the notes through a statement the program keeps: the next
+// order another program writes is found by the next search, and the statement goes with the
+// connection, which lets go of the file once closed.
+TEST_F(FragmentSearch, TheKeptLookAtTheNotesSeesTheNextOutsideWriteAndGoesWithTheConnection)
+{
+    searchindex::catchUp();
+    ASSERT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    const OrderListConditions c = searched("GDDH", "15977770000");
+    EXPECT_EQ((Found{{}, 0}), list(c));
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) values (20, '1', '', '孙八', '15977770000')");
+    EXPECT_EQ((Found{{"20"}, 1}), list(c));
+    searchindex::waitForBackgroundCatchUp();
+    EXPECT_EQ((Found{{"20"}, 1}), list(c));
+    ASSERT_LT(0, descriptorsOn(dir.file("kv_data.wdb")));
+    programDatabase.close();
+    EXPECT_EQ(0, descriptorsOn(dir.file("kv_data.wdb")));
 }
 
 }  // namespace fragmentsearchtest

@@ -341,6 +341,25 @@ TEST_F(DbConnectionTest, BusyFileIsReportedAsAFailure)
     EXPECT_EQ("", dbConnection.getLastError());
 }
 
+// A save refused while another program only reads the file: the operator is told that the file is in
+// use, never a guess at what the other program does with it, and nothing is written.
+TEST_F(DbConnectionTest, SaveRefusedByAReaderNamesOnlyTheFileInUse)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    sqlite3_stmt* reading = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select DJID from wxmx", -1, &reading, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(reading));
+    {
+        testsupport::ShortLockWait shortWait;
+        const std::string said = dbConnection.execute("insert into wxmx (DJID) values ('8')");
+        EXPECT_EQ("另一台电脑正在使用数据库，这次操作没有完成。请稍候再试一次。", said);
+    }
+    sqlite3_finalize(reading);
+    sqlite3_close(other);
+    EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from wxmx where DJID = '8'"));
+}
+
 // Another workstation's lock is waited for the whole wait in force, on every opening, before the
 // statement fails; a test's shorter wait does not outlive it.
 TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForTheWholeWait)

@@ -259,44 +259,44 @@ TEST_F(StorelessFileTest, ASecondOpeningWaitsWhileTheFirstMakesTheListIndexes)
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
 }
 
-namespace {
-
-// Whether a statement that makes an index is running on the connection.
-bool makingAnIndex(sqlite3* db)
+// Each step of the first opening runs beside the window: while a step holds on (here until the
+// window's thread has painted the sheet a few times, ten seconds at most) the window's thread goes on
+// painting it and answering, and the sheet tells which step of how many runs. Everything the sheet
+// is told, it is told on the window's thread.
+TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHoldsOn)
 {
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && std::string(sqlite3_sql(st)).rfind("CREATE INDEX", 0) == 0) return true;
-    return false;
-}
-
-}  // namespace
-
-// After the search index, whose part put the window up and took its repaint away as it ended, each
-// list index is one long statement: the window goes on painting through it, its bar moving.
-TEST_F(StorelessFileTest, TheOpeningsWindowRepaintsWhileAListIndexIsMade)
-{
-    writeElsewhere("with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
-                   "insert into wxsj (ID, MDID) select i, '' from n");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
-    std::vector<int> paintedWhileMaking;
+    writeElsewhere("delete from wxsj_substrings; with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
+                   "insert into wxsj (ID, MDID, KHXM, YDDH) select i, '', '客户' || i, '139' || i from n");
     WaitShown wait([] {});
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<int> paints{0};
+    std::atomic<bool> offTheWindowThread{false};
     platform::setWaitProgressHandler([&](int percent) {
-        if (makingAnIndex(db)) paintedWhileMaking.push_back(percent);
+        if (std::this_thread::get_id() != windowThread) offTheWindowThread = true;
+        wait.bar.push_back(percent);
+        ++paints;
     });
-    // Every chance to repaint taken, so that a short statement shows it as a long one would.
+    std::vector<int> paintedWhileHeld;
+    openingwork::setStepHookForTesting([&] {
+        const int before = paints;
+        for (int i = 0; i < 1000 && paints < before + 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        paintedWhileHeld.push_back(paints - before);
+    });
     openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(0));
-    {
-        openingwork::Scope scope;
-        scope.bar().show(db);
-        scope.bar().detach();
-        openingwork::finishOlderFile(db);
-    }
+    const bool opened = dbConnection.open();
     openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(100));
-    sqlite3_close(db);
+    openingwork::setStepHookForTesting({});
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(offTheWindowThread);
+    // The search index's five steps, the six list indexes and the stores.
+    ASSERT_EQ(12u, paintedWhileHeld.size());
+    for (std::size_t step = 0; step < paintedWhileHeld.size(); ++step) EXPECT_GE(paintedWhileHeld[step], 3) << "step " << step + 1;
+    std::vector<std::string> steps;
+    for (int step = 1; step <= 12; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/12步");
+    EXPECT_EQ(steps, wait.texts);
     EXPECT_EQ(1, wait.shown);
+    EXPECT_EQ(100, wait.bar.back());
+    EXPECT_EQ("60004", sqliteTool("select count(*) from wxsj where MDID = '1'"));
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
-    ASSERT_GE(paintedWhileMaking.size(), 6u) << "painted while an index was made";
-    EXPECT_TRUE(std::is_sorted(paintedWhileMaking.begin(), paintedWhileMaking.end()));
-    EXPECT_LT(paintedWhileMaking.front(), paintedWhileMaking.back()) << "the bar moved";
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'Y13961000' and ID = 61000"));
 }

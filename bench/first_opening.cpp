@@ -1,0 +1,178 @@
+// The first opening of a big older file (the shop as the generator makes it: without the search index,
+// the newer list indexes and the stores' record) under the wait sheet, offscreen: the longest time
+// the window thread goes without turning its event loop (a timer on it every 10 ms), what the sheet
+// said meanwhile, and the resident memory after it against a start on the file it left indexed (a
+// process of its own). Each run opens a fresh copy of the shop; --runs=N (1 unless given).
+// Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
+#include "common/dialogs/waitform.h"
+#include "data/dbconnection.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/forms/app.h"
+#include "platform/waitwindow.h"
+#include "ratioreporter.h"
+#include "shopdata.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages the process had to read back from the disk so far (its code, evicted by a busy machine's reads).
+long majorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_majflt;
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+bool openIn(const fs::path& folder)
+{
+    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    return dbConnection.open();
+}
+
+// A start on the indexed file, in a process of its own: its resident memory once the file is open.
+double startOnIndexed(const char* self, const fs::path& folder)
+{
+    const std::string command = std::string("'") + self + "' --open-indexed='" + folder.string() + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return 0;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, child) != nullptr;
+    pclose(child);
+    return read ? std::atof(line) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    forms::ensureApplication();
+    installWaitWindow();
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--open-indexed=", 15) == 0) {
+            if (!openIn(argv[i] + 15)) return 1;
+            std::printf("%.1f\n", residentMegabytes());
+            return 0;
+        }
+    const long orders = shopdata::takeOrdersArgument(argc, argv);
+    int runs = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    const fs::path shop = shopdata::shopDatabase(orders);
+    const fs::path folder = shop.parent_path() / "firstopening";
+    fs::create_directories(folder);
+    std::vector<double> silences, seconds, ratios;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove(folder / "kv_data.wdb");
+        fs::copy_file(shop, folder / "kv_data.wdb");
+        // A shop's file was written long ago: the copy's pages go to the disk before the timing, not
+        // with the opening's first commit.
+        if (const int fd = ::open((folder / "kv_data.wdb").c_str(), O_RDONLY); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        // The program's windows are up when it opens the file: the window layer's first sheet, its
+        // bar and its text are not the opening's.
+        {
+            const platform::WaitWindowScope before;
+            platform::showWaitText("建立索引");
+            platform::showWaitProgress(0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0, longestAt = 0;
+        std::vector<std::pair<qint64, qint64>> gaps;  // length, end
+        std::vector<std::string> said;
+        std::vector<long> faultsInGaps;
+        long faultsAtTick = majorFaults();
+        const long faultsBefore = faultsAtTick;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            const long faults = majorFaults();
+            if (now - last > 100) {
+                gaps.push_back({now - last, now});
+                faultsInGaps.push_back(faults - faultsAtTick);
+            }
+            faultsAtTick = faults;
+            if (now - last > longest) {
+                longest = now - last;
+                longestAt = now;
+            }
+            last = now;
+            if (WaitForm* sheet = currentWaitForm()) {
+                const std::string text = sheet->label.text();
+                if (said.empty() || said.back() != text) said.push_back(text);
+            }
+        });
+        last = clock.elapsed();
+        timer.start();
+        const bool opened = openIn(folder);
+        const qint64 took = clock.elapsed();
+        longest = std::max(longest, took - last);
+        timer.stop();
+        if (!opened) {
+            std::fprintf(stderr, "cannot open %s\n", (folder / "kv_data.wdb").string().c_str());
+            return 1;
+        }
+        const double resident = residentMegabytes();
+        programDatabase.close();
+        const double indexed = startOnIndexed(argv[0], folder);
+        std::printf("run %d: the first opening took %.1f s; the sheet said:", run + 1, static_cast<double>(took) / 1000);
+        for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
+        std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
+                    static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
+        long faultsInLongGaps = 0;
+        for (long f : faultsInGaps) faultsInLongGaps += f;
+        std::printf("pages read back from the disk (major faults): %ld during the opening, %ld of them in its silences over 100 ms\n",
+                    majorFaults() - faultsBefore, faultsInLongGaps);
+        std::sort(gaps.rbegin(), gaps.rend());
+        std::printf("silences over 100 ms: %zu;", gaps.size());
+        for (std::size_t i = 0; i < gaps.size() && i < 5; ++i)
+            std::printf(" %lld ms ending %.1f s in", static_cast<long long>(gaps[i].first), static_cast<double>(gaps[i].second) / 1000);
+        std::printf("\n");
+        std::printf("resident memory after the first opening %.0f MB, a start on the indexed file %.0f MB: %.2f x (target <= 1.5 x)\n",
+                    resident, indexed, indexed > 0 ? resident / indexed : 0);
+        std::fflush(stdout);
+        silences.push_back(static_cast<double>(longest));
+        seconds.push_back(static_cast<double>(took) / 1000);
+        if (indexed > 0) ratios.push_back(resident / indexed);
+    }
+    if (runs > 1) {
+        auto range = [](const std::vector<double>& v) {
+            return std::to_string(*std::min_element(v.begin(), v.end())) + " to " + std::to_string(*std::max_element(v.begin(), v.end()));
+        };
+        std::printf("over %d runs: longest silence median %.0f ms (%s), opening %.1f s (%s), memory %.2f x (%s)\n", runs,
+                    RatioReporter::middle(silences), range(silences).c_str(), RatioReporter::middle(seconds), range(seconds).c_str(),
+                    RatioReporter::middle(ratios), ratios.empty() ? "-" : range(ratios).c_str());
+    }
+    return 0;
+}
