@@ -210,6 +210,17 @@ def complaint_dates(day, d, notes):
     """投述单's 处理日期: 20261301 typed over its empty date and a partial 2026 pasted over it are
     refused by the box's caption at 保存 and no complaint is stored; the box kept its empty date,
     which the complaint saved next holds (sqlite3)."""
+    # The 受理人 box offers the staff of the operator's store; by now every repairer is of another
+    # store or of none, so one is lent to the head office for this complaint and given back after.
+    lent = day.one("SELECT ID, quote(MDID) FROM ygsj WHERE YWY='真' AND XS<>'真' ORDER BY ID LIMIT 1")
+    day.sql("UPDATE ygsj SET MDID=(SELECT MDID FROM ygsj WHERE BH='000') WHERE ID=%s" % lent[0])
+    try:
+        complaint_with_staff(day, d, notes)
+    finally:
+        day.sql("UPDATE ygsj SET MDID=%s WHERE ID=%s" % (lent[1], lent[0]))
+
+
+def complaint_with_staff(day, d, notes):
     d.menu(day, "&I 维修安装", "客户投诉")
     w = day.window("投述单.*")
     day.settle()
