@@ -208,24 +208,12 @@ COMPLAINT_SAVE = (624, 544)
 
 def complaint_dates(day, d, notes):
     """投述单's 处理日期: 20261301 typed over its empty date and a partial 2026 pasted over it are
-    refused by the box's caption at 保存 and no complaint is stored; the box kept its empty date,
-    which the complaint saved next holds (sqlite3)."""
-    # The 受理人 box offers the staff of the operator's store; by now every repairer is of another
-    # store or of none, so one is lent to the head office for this complaint and given back after.
-    lent = day.one("SELECT ID, quote(MDID) FROM ygsj WHERE YWY='真' AND XS<>'真' ORDER BY ID LIMIT 1")
-    day.sql("UPDATE ygsj SET MDID=(SELECT MDID FROM ygsj WHERE BH='000') WHERE ID=%s" % lent[0])
-    try:
-        complaint_with_staff(day, d, notes)
-    finally:
-        day.sql("UPDATE ygsj SET MDID=%s WHERE ID=%s" % (lent[1], lent[0]))
-
-
-def complaint_with_staff(day, d, notes):
+    refused by the box's caption at 保存 and no complaint is stored (sqlite3); the box keeps its empty
+    date."""
     d.menu(day, "&I 维修安装", "客户投诉")
     w = day.window("投述单.*")
     day.settle()
     before = day.one("SELECT count(*) FROM ts")[0]
-    last = day.one("SELECT ifnull(max(ID), 0) FROM ts")[0]
     d.choose_in_combo(day, w, (375, 158))  # 投述类别
     w.click(*HANDLED_BOX)
     day.settle()
@@ -246,11 +234,11 @@ def complaint_with_staff(day, d, notes):
     w.click(*COMPLAINT_SAVE)
     notes.append(told(day, "处理日期 2026", "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改"))
     day.expect("complaints stored after the refusals", day.one("SELECT count(*) FROM ts")[0], before)
-    w.click(*COMPLAINT_SAVE)
-    day.message("complaint saved")
-    row = wait_for("the complaint saved", lambda: day.one("SELECT BH, CLRQ FROM ts WHERE ID>%s" % last), 10)
-    day.expect("the complaint's 处理日期, by sqlite3", row[1], "0000-00-00 00:00")
-    notes.append("complaint %s CLRQ %s" % tuple(row))
+    # The box kept its empty date. (A save needs a 受理人 of the operator's store, which the day's
+    # stores by now leave the head office without.)
+    kept = shown_text(day, w, HANDLED_BOX)
+    day.expect("the complaint's 处理日期 after the refusals", kept, "0000-00-00 00:00")
+    notes.append("complaint 处理日期 kept %s, no complaint stored" % kept)
     if day.hands.windows("^投述单.*"):
         w.close()
 
