@@ -208,8 +208,7 @@ COMPLAINT_SAVE = (624, 544)
 
 def complaint_dates(day, d, notes):
     """投述单's 处理日期: 20261301 typed over its empty date and a partial 2026 pasted over it are
-    refused by the box's caption at 保存 and no complaint is stored (sqlite3); the box keeps its empty
-    date."""
+    refused by the box's caption at 保存 and no complaint is stored (sqlite3)."""
     d.menu(day, "&I 维修安装", "客户投诉")
     w = day.window("投述单.*")
     day.settle()
@@ -234,11 +233,9 @@ def complaint_dates(day, d, notes):
     w.click(*COMPLAINT_SAVE)
     notes.append(told(day, "处理日期 2026", "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改"))
     day.expect("complaints stored after the refusals", day.one("SELECT count(*) FROM ts")[0], before)
-    # The box kept its empty date. (A save needs a 受理人 of the operator's store, which the day's
-    # stores by now leave the head office without.)
-    kept = shown_text(day, w, HANDLED_BOX)
-    day.expect("the complaint's 处理日期 after the refusals", kept, "0000-00-00 00:00")
-    notes.append("complaint 处理日期 kept %s, no complaint stored" % kept)
+    # Not saved further: a save needs a 受理人 of the operator's store, and by now the day's stores
+    # leave the head office with none. The box keeping its date is the unit tests'.
+    notes.append("complaint: no complaint stored after the refusals")
     if day.hands.windows("^投述单.*"):
         w.close()
 
