@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -73,7 +74,7 @@ ComplaintListForm::ComplaintListForm()
 
 void ComplaintListForm::initComplaintListForm()
 {
-    genericTables.fillCombo("ygsj", 组合框1, "MC", "XS<>'真'", -1);
+    genericTables.fillCombo("ygsj", 组合框1, "MC", "XS<>'真'" + operatorStaffCondition(), -1);
     组合框1.setCurrentIndex(-1);
     setupGridColumns(高级表格1, 22, 1, {75, 90, 120, 80, 120, 80, 180, 80, 80, 195, 0},
                      {"编号", "日期", "受理员", "类别", "产生原因", "单据类型", "维修员", "罚款金额", "处理日期", "说明", ""});

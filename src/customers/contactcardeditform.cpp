@@ -4,6 +4,7 @@
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/panelvalues.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/quickadd.h"
 #include "common/session.h"
@@ -11,8 +12,10 @@
 #include "customers/contactcardlistform.h"
 #include "customers/reminderrule.h"
 #include "data/documenttables.h"
+#include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
+#include "data/sqltext.h"
 #include "data/windowdata.h"
 #include "documents/engineparts.h"
 #include "platform/dialogs.h"
@@ -129,7 +132,6 @@ ContactCardEditForm::ContactCardEditForm()
 
 void ContactCardEditForm::initContactCardEditForm()
 {
-    masterTables.fillEmployeeList(经手人组合框, " where XS <>'真' and YWY ='真'", engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
     masterTables.fillDictionaryEntryList(类别组合框, " where LBBM = '3070'");
     类别组合框.setCurrentIndex(-1);
     appendAddNewEntry(类别组合框);
@@ -155,6 +157,10 @@ void ContactCardEditForm::loadContactCard()
         card.set("HFRQ", kNoReminderTime);
     }
     editedContactCard = card;
+    // The salesmen of the order's store; a stored one of another store is still shown.
+    const std::string store = genericTables.lookupValue("wxsj", "MDID", "ID = " + quoteSql(contactCardOrder));
+    masterTables.fillEmployeeList(经手人组合框, " where XS <>'真' and YWY ='真'" + staffStoreCondition("MDID", store),
+                                  engine::isPositiveId(currentOperatorId) ? std::stoll(currentOperatorId) : 0);
     通知时间编辑框1.setText(card.get("TZRQ"));
     编辑框2.setText(card.get("TZNR"));
     回复时间编辑框.setText(card.get("HFRQ"));

@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -130,7 +131,7 @@ void FollowUpListForm::initFollowUpListForm()
     toggleFollowUpDateRange();
     setFollowUpDateField(platform::getPrivateProfileString(kDateFieldSection, kDateFieldKey, "WGRQ", sysIniPath));
     genericTables.fillCombo("dqpp", 品牌编辑框, "MC", "MC like '%%' ORDER BY SH DESC ");
-    genericTables.fillCombo("ygsj", 维修员组合框, "MC", "QXZID ='真' and XS <>'真'");
+    genericTables.fillCombo("ygsj", 维修员组合框, "MC", "QXZID ='真' and XS <>'真'" + operatorStaffCondition());
     genericTables.fillCombo("dqlb", 类别组合框, "MC");
     for (forms::ComboBox* box : {&品牌编辑框, &维修员组合框, &类别组合框}) box->setCurrentIndex(-1);
     genericTables.fillCombo("zdylm", 自定义组合框, "SZMC", "LPZXS='*' and KID='1'");

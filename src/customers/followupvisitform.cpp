@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/datesegment.h"
+#include "common/listwindow/storefilter.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "customers/followupvisit.h"
@@ -84,8 +85,6 @@ void FollowUpVisitForm::initFollowUpVisitForm()
         close();
         return;
     }
-    masterTables.fillEmployeeList(回访人员组合框, " where CZY='真' and XS<>'真'", 0);
-    回访人员组合框.setCurrentIndex(-1);
     超级列表框员工.clear();
     const RecordRow root = pointtree::findRoot();
     const int row = 超级列表框员工.addItem(root.get("MC"), static_cast<int>(root.getId()));
@@ -99,6 +98,9 @@ void FollowUpVisitForm::loadFollowUpVisit()
 {
     shownOrder_ = documentTables.getDocument(visitOrderId);
     const RecordRow& order = shownOrder_;
+    // The operators of the order's store; a visitor of another store already stored stays as typed.
+    masterTables.fillEmployeeList(回访人员组合框, " where CZY='真' and XS<>'真'" + staffStoreCondition("MDID", order.view("MDID")), 0);
+    回访人员组合框.setCurrentIndex(-1);
     回访形式组合框.setText(order.get("HFXS"));
     回访人员组合框.setText(order.get("HFRY"));
     const std::string date = order.get("HFSJ");

@@ -4,6 +4,7 @@
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "customers/pointtree.h"
 #include "customers/satisfaction.h"
 #include "data/documenttables.h"
@@ -82,7 +83,7 @@ void SatisfactionStatsForm::initSatisfactionStatsForm()
     // The range starts a month back, so the first 统计 counts recent visits.
     日期框2.setValue(platform::datePart(getCurrentDateTime()));
     日期框1.setValue(日期框2.value() - 30);
-    genericTables.fillCombo("ygsj", 组合框1, "MC", "QXZID='真' and XS<>'真'");
+    genericTables.fillCombo("ygsj", 组合框1, "MC", "QXZID='真' and XS<>'真'" + operatorStaffCondition());
     组合框1.insertItem(0, "", 0);
     组合框1.setCurrentIndex(0);
     layoutSatisfactionStatsForm();

@@ -5,6 +5,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -146,10 +147,10 @@ void BatchOperationsForm::onBatchOperationsCreated()
                      {"", "工单编号", "厂派编号", "客户名称", "电话", "地址", "品牌", "机型", "报修描述", "接机日期", "备注", ""});
     工单状态组合框.setCurrentIndex(0);
     genericTables.fillCombo("dqpp", 品牌编辑框, "MC", "MC like '%%' ORDER BY SH DESC ", -1);
-    genericTables.fillCombo("ygsj", 维修员组合框, "MC", "QXZID ='真' and XS <>'真'", -1);
+    genericTables.fillCombo("ygsj", 维修员组合框, "MC", "QXZID ='真' and XS <>'真'" + operatorStaffCondition(), -1);
     genericTables.fillCombo("dqlb", 组合框_类别, "MC", {}, -1);
     高级表格_上.setColumnKind(0, forms::column::CheckBox);
-    genericTables.fillCombo("ygsj", 组合框_维修员, "MC", "XS <>'真' and QXZID ='真'");
+    genericTables.fillCombo("ygsj", 组合框_维修员, "MC", "XS <>'真' and QXZID ='真'" + operatorStaffCondition());
     const int stored = std::atoi(platform::getPrivateProfileString(kPrintSection, kTemplateKey, "", sysIniPath).c_str());
     genericTables.fillCombo("dylb", 打印组合框, "MC", "KID = '1'", stored);
     if (打印组合框.currentIndex() >= 0 && 打印组合框.itemData(打印组合框.currentIndex()) != stored) 打印组合框.setCurrentIndex(-1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/notices.h"
@@ -135,7 +136,8 @@ void OverdueReminderForm::loadOverdueCategory(int index)
         overduePageQuery.setSql(overdue::appointmentListStatement(lastCurrentTime));
         fillOverdueOrderPage(1);
     } else if (number == overdue::kStockAlarm) {
-        overduePageQuery.setSql(overdue::stockAlarmStatement());
+        // The operator's stock: the warehouses he may use, as the stock views count it.
+        overduePageQuery.setSql(overdue::stockAlarmStatement(visibleWarehouseCondition("pjkc.KFID")));
         fillStockAlarmPage(1);
     } else if (number == overdue::kMessages) {
         overduePageQuery.setSql(overdue::messageListStatement(currentOperatorId));

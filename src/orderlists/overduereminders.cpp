@@ -96,11 +96,11 @@ std::string appointmentListStatement(platform::DateTime now)
     return "select * from wxsj  where " + appointmentCondition(now);
 }
 
-std::string stockAlarmStatement()
+std::string stockAlarmStatement(const std::string& warehouses)
 {
     return "select sum(pjkc.Qty) as xs , pjkc.PJID ,pjsj.BH as BH ,pjsj.MC as MC ,pjsj.ZDKC as ZDKC ,pjsj.ZXKC as ZXKC ,"
-           "pjsj.XH as XH ,pjsj.JLDW as JLDW from pjkc INNER JOIN pjsj on pjkc.pjid =pjsj.id where pjsj.ZDKC <> pjsj.ZXKC "
-           "group by pjkc.pjid";
+           "pjsj.XH as XH ,pjsj.JLDW as JLDW from pjkc INNER JOIN pjsj on pjkc.pjid =pjsj.id where pjsj.ZDKC <> pjsj.ZXKC" +
+           warehouses + " group by pjkc.pjid";
 }
 
 std::string messageListStatement(const std::string& operatorId) { return noticeListStatement(operatorId); }

@@ -50,7 +50,8 @@ NavigationEntry noticeEntry(const std::string& operatorId);
 std::string stateListStatement(const std::string& entryText);
 std::string followUpListStatement(const std::string& followUpLimit);
 std::string appointmentListStatement(platform::DateTime now);
-std::string stockAlarmStatement();
+// warehouses: a condition on pjkc.KFID (" and ..."), the warehouses whose stock counts; "" for all.
+std::string stockAlarmStatement(const std::string& warehouses);
 // The notices addressed to the operator or published by him, his unread ones first.
 std::string messageListStatement(const std::string& operatorId);
 

@@ -124,14 +124,14 @@ forms::EGrid* WorkOrderListPanel::grid() const { return orderGrid.get(); }
 
 int WorkOrderListPanel::openHeaderFieldPicker()
 {
-    if (forms::EditBox* editor = headerEditor.get()) openFieldPicker(headerPanel, std::string(), 0, *editor, std::string());
+    if (forms::EditBox* editor = headerEditor.get()) openFieldPicker(headerPanel, std::string(), 0, *editor, documentStaffFilter(headerPanel, {}));
     return 0;
 }
 
 int WorkOrderListPanel::openSearchFieldPicker()
 {
     if (forms::EditBox* editor = searchColumnEditor.get())
-        openFieldPicker(searchColumnPanel, std::string(), 0, *editor, std::string());
+        openFieldPicker(searchColumnPanel, std::string(), 0, *editor, documentStaffFilter(searchColumnPanel, {}));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
 #include "common/session.h"
@@ -147,7 +148,7 @@ void DocumentQueryForm::onDocumentQueryCreated()
     genericTables.fillCombo("klb", 组合框1_类型, "MC", "XT ='" + std::to_string(1) + "' and XS='真'order by PX", std::nullopt, false);
     组合框1_类型.insertItem(0, "所有单据", 0);
     组合框1_类型.setCurrentIndex(0);
-    masterTables.fillEmployeeList(组合框_业务员, " where YWY='真' and XS<>'真'");
+    masterTables.fillEmployeeList(组合框_业务员, " where YWY='真' and XS<>'真'" + operatorStaffCondition());
     组合框_业务员.setCurrentIndex(-1);
     store_.fill(组合框_门店);
     超级按钮_客户选择.setTip("显示往来单位（客户）信息");
@@ -223,7 +224,7 @@ void DocumentQueryForm::onDocumentQueryPagerLink(const std::string& link)
     if (pageLinkTarget(link, page)) renderDocumentList(page, true);
 }
 
-void DocumentQueryForm::pickPartner(const char* table, const char* filter, bool clearFirst, int kind)
+void DocumentQueryForm::pickPartner(const char* table, const std::string& filter, bool clearFirst, int kind)
 {
     pickerFilter = filter;
     pickerResultIds.clear();
@@ -236,7 +237,7 @@ void DocumentQueryForm::pickPartner(const char* table, const char* filter, bool 
 }
 
 void DocumentQueryForm::pickDocumentQueryCustomer() { pickPartner("khsj", "", true, documentquery::kCustomer); }
-void DocumentQueryForm::pickDocumentQueryStaff() { pickPartner("ygsj", "", true, documentquery::kStaffMember); }
+void DocumentQueryForm::pickDocumentQueryStaff() { pickPartner("ygsj", operatorStaffCondition(), true, documentquery::kStaffMember); }
 void DocumentQueryForm::pickDocumentQueryManufacturer()
 {
     pickPartner("khsj", " and CJBZ='真'", false, documentquery::kManufacturer);

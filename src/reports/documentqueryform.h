@@ -81,7 +81,7 @@ public:
     void layoutDocumentQueryForm();
 
 private:
-    void pickPartner(const char* table, const char* filter, bool clearFirst, int kind);
+    void pickPartner(const char* table, const std::string& filter, bool clearFirst, int kind);
     reports::StoreChoice store_;
     std::string countedSql_;
     documentquery::Found counted_;

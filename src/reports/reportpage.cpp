@@ -71,7 +71,7 @@ ReportPage::ReportPage() : pickerCallback_(makeMethodThunk(*this, &ReportPage::s
 
 int ReportPage::showPicker()
 {
-    if (forms::EditBox* editor = editor_.get()) openFieldPicker(panel_, "", 0, *editor, "");
+    if (forms::EditBox* editor = editor_.get()) openFieldPicker(panel_, "", 0, *editor, documentStaffFilter(panel_, {}));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/session.h"
 #include "data/generictables.h"
 #include "platform/dialogs.h"
@@ -83,7 +84,7 @@ AttendanceSheetForm::AttendanceSheetForm()
 
 void AttendanceSheetForm::loadAttendanceSheetForm()
 {
-    genericTables.fillCombo("ygsj", 组合框_员工, "MC", kEmployedCondition);
+    genericTables.fillCombo("ygsj", 组合框_员工, "MC", kEmployedCondition + operatorStaffCondition());
     genericTables.fillCombo("kqsz", 组合框_班次, "MC", "LX = '0'");
     组合框_班次.setCurrentIndex(-1);
     for (int i = 0; i < 超级列表框1.count(); ++i)

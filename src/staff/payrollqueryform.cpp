@@ -4,6 +4,7 @@
 #include "common/dialogs/balloon.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowregistry.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -172,7 +173,7 @@ void PayrollQueryForm::onPayrollQueryFormCreated()
     编辑框1.setText(std::to_string(now.year));
     编辑框2.setText(twoDigits(now.month));
     updatePayrollQueryPeriod();
-    genericTables.fillCombo("ygsj", 组合框1, "MC", std::string(" where ") + kEmployedCondition);
+    genericTables.fillCombo("ygsj", 组合框1, "MC", std::string(" where ") + kEmployedCondition + operatorStaffCondition());
     setupGridColumns(高级表格提成, 22, 1, {90, 110, 80, 100, 80, 70, 70, 80, 80, 60, 80, 140, 100, 100},
                      {"维修单号", "客户名称", "电话", "品牌型号", "提成", "其它提成", "单据类型", "接修日期", "完工日期", "维修用时",
                       "合作维修员", "地址", "维修措施", "APP处理结果"});

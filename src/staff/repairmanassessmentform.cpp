@@ -1,6 +1,7 @@
 #include "staff/repairmanassessmentform.h"
 
 #include "common/dialogs/balloon.h"
+#include "common/listwindow/storefilter.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "platform/dialogs.h"
@@ -160,7 +161,7 @@ int RepairmanAssessmentForm::onRepairmanComboKey(int key)
 void RepairmanAssessmentForm::fillRepairmanPicker()
 {
     repairmanPickerOpen = 1;
-    masterTables.fillEmployeeList(维修员组合框, repairmanPickerCondition(维修员编辑框.text()));
+    masterTables.fillEmployeeList(维修员组合框, repairmanPickerCondition(维修员编辑框.text()) + operatorStaffCondition());
 }
 
 void RepairmanAssessmentForm::takeRepairmanPickerItem()

@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -68,7 +69,7 @@ void RewardPenaltyListForm::onRewardPenaltyListCreated()
     setupGridColumns(高级表格1, 22, 1, {40, 120, 100, 130, 130, 100, 220, 130, 80, 150, 100, 130, 160, 100, 100, 100, 0},
                      {"", "日期", "工号", "姓名", "奖惩金额", "奖惩类型", "备注", "业务编号", "业务类型", "往来单位",
                       "联系人", "联系电话", "地址", "品牌", "类别", "型号", "ID"});
-    masterTables.fillEmployeeList(组合框1, std::string(" where ") + kEmployedCondition + " and QXZID ='真'", -1);
+    masterTables.fillEmployeeList(组合框1, std::string(" where ") + kEmployedCondition + " and QXZID ='真'" + operatorStaffCondition(), -1);
     onRewardPenaltyListResized();
     searchRewardPenalties();
 }

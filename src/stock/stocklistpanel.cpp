@@ -269,7 +269,7 @@ int StockListPanel::showCategoryDropDown()
         if (QWidget* w = tree->widget()) w->raise();
         return 0;
     }
-    if (editor) openFieldPicker(searchHeader, std::string(), 0, *editor, std::string());
+    if (editor) openFieldPicker(searchHeader, std::string(), 0, *editor, documentStaffFilter(searchHeader, {}));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/pagerbar.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -69,7 +70,7 @@ void MissingPartsForm::initMissingPartsForm()
     // The date column is wide enough for the date with its time in this font.
     setupGridColumns(高级表格1, 22, 1, {25, 100, 120, 100, 100, 100, 70, 70, 70, 270, 0},
                      {"No", "申请员工", "日期", "厂家编号", "配件名称", "型号", "品牌", "开单数量", "已入库数", "说明", ""});
-    genericTables.fillCombo("ygsj", 组合框1, "MC", "XS<>'真'");
+    genericTables.fillCombo("ygsj", 组合框1, "MC", "XS<>'真'" + operatorStaffCondition());
     组合框1.insertItem(0, "", 0);
     组合框1.setCurrentIndex(0);
     layoutMissingPartsForm();

@@ -7,6 +7,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/pagerbar.h"
 #include "common/picker/pickerform.h"
@@ -149,7 +150,7 @@ void WorkOrderPickerForm::onOrderPickerCreated()
     genericTables.fillCombo("dqpp", 组合框品牌, "MC", "MC like '%%' ORDER BY SH DESC ");
     genericTables.fillCombo("dqlb", 组合框类别, "MC");
     genericTables.fillCombo("ztk", 组合框工单状态, "MC", "MC<>''");
-    genericTables.fillCombo("ygsj", 组合框维修人员, "MC", "XT <>'真' and YWY ='真'");
+    genericTables.fillCombo("ygsj", 组合框维修人员, "MC", "XT <>'真' and YWY ='真'" + operatorStaffCondition());
     for (forms::ComboBox* box : {&组合框购买商店, &组合框单据类型, &组合框工单状态, &组合框维修人员}) box->setCurrentIndex(-1);
     if (isAboveZero(orderPickerPartnerId)) addRecordToCombo("khsj", 组合框结算单位, orderPickerPartnerId);
 

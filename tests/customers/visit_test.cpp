@@ -10,6 +10,8 @@
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
+#include <algorithm>
+
 namespace visittest {
 
 class VisitTest : public CustomersTest {
@@ -220,6 +222,61 @@ TEST_F(VisitTest, ADeleteLeavesAVisitChangedElsewhereSinceTheWindowShowedIt)
         EXPECT_EQ(c.left, stored("select (select count(*) from hfmx), (select count(*) from ygjlcf),"
                                  " ifnull((select HFJG from wxsj where ID = 5), '<none>')"));
     }
+}
+
+// Without right 5225 回访人员 offers the operators of the order's store: staff of another store and
+// staff of no store are not offered, a visitor stored from another store still shows, and the one
+// a branch operator chooses is what sqlite3 finds stored. With 5225 every store's.
+TEST_F(VisitTest, TheVisitorBoxOffersTheOperatorsOfTheOrdersStore)
+{
+    writeElsewhere("insert into ygsj (ID, BH, MC, CZY, XS, MDID) values (20, 'G20', '总店客服', '真', '假', '1'),"
+                   " (21, 'G21', '分店客服', '真', '假', '2'), (22, 'G22', '无店客服', '真', '假', ''),"
+                   " (23, 'G23', '分店离职', '真', '真', '2'), (24, 'G24', '分店师傅', '假', '假', '2')");
+    writeElsewhere("insert into wxsj (ID, KID, BH, KHXM, WGRQ, MDID, HFJG, HFRY) values"
+                   " (6, '1', 'WX-6', '李四', '2026-03-01 10:00', '2', '满意', '总店客服'),"
+                   " (7, '1', 'WX-7', '王五', '2026-03-01 10:00', '2', '', '')");
+    struct Case {
+        const char* who;
+        const char* rights;
+        const char* store;
+        const char* order;
+        std::vector<std::string> offered;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"branch operator, head office's order", "#0000=1#5225=0#", "2", "5", {"", "总店客服", "系统管理员"}, ""},
+        {"head office, the branch's visited order", "#0000=1#5225=0#", "1", "6", {"", "分店客服"}, "总店客服"},
+        {"shared base information", "#0000=1#", "2", "5", {"", "分店客服", "无店客服", "总店客服", "系统管理员"}, ""},
+    };
+    const auto names = [](const forms::ComboBox& box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        operatorWithRights(c.rights, c.store);
+        visitOrderId = c.order;
+        FollowUpVisitForm w;
+        w.load();
+        std::vector<std::string> offered = c.offered;
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, names(w.回访人员组合框));
+        EXPECT_EQ(c.shown, w.回访人员组合框.text());
+        w.close();
+    }
+    // The branch operator records a visit of his store's order with the visitor offered.
+    operatorWithRights("#0000=1#5225=0#", "2");
+    visitOrderId = "7";
+    FollowUpVisitForm w;
+    w.load();
+    ASSERT_EQ((std::vector<std::string>{"", "分店客服"}), names(w.回访人员组合框));
+    w.回访人员组合框.choose(1);
+    w.回访结果组合框1.choose(1);
+    testsupport::click(w.保存按钮1.widget());
+    EXPECT_EQ("数据已保存", messages().back());
+    EXPECT_EQ("分店客服|满意", stored("select HFRY, HFJG from wxsj where ID = 7"));
 }
 
 TEST_F(VisitTest, AWindowWithoutAnOrderSaysSoAndCloses)

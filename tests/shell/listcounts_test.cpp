@@ -188,7 +188,7 @@ std::vector<Statement> windowStatements()
     add("overdue states", overdue::stateListStatement("在修"));
     add("overdue follow-ups", overdue::followUpListStatement("3"));
     add("appointments", overdue::appointmentListStatement(platform::makeDateTime(2026, 12, 14, 9, 30)));
-    add("stock alarm", overdue::stockAlarmStatement());
+    add("stock alarm", overdue::stockAlarmStatement(""));
     add("messages", overdue::messageListStatement("1"));
     add("dispatch", handover::dispatchSearchSql(false, "WX"));
     add("redispatch", handover::dispatchSearchSql(true, ""));

@@ -74,6 +74,8 @@ std::string staffStoreCondition(std::string_view column, std::string_view docume
     return " and " + std::string(column) + "=" + quoteSql(store);
 }
 
+std::string operatorStaffCondition(std::string_view column) { return staffStoreCondition(column, {}); }
+
 std::string visibleWarehouseCondition(const std::string& column)
 {
     const std::optional<std::string> store = listedStore(operatorStoreScope(), std::string_view());

@@ -43,6 +43,8 @@ std::string operatorPartnerStoreCondition(std::string_view column = "MDID");
 // without it is offered, in a document's staff boxes and pickers, the staff of the document's
 // store (his own for a document that has none yet). " and <column>='store'", else "".
 std::string staffStoreCondition(std::string_view column, std::string_view documentStore);
+// The staff a list's or report's staff filter offers: staffStoreCondition for the operator's store.
+std::string operatorStaffCondition(std::string_view column = "MDID");
 
 // The warehouses a stock view shows the operator, as a condition on the column that holds a
 // warehouse's ID: those his rights 911 + ID allow, and a repairer's own store only when the

@@ -26,7 +26,8 @@ bool openFieldPicker(FieldPanel& panel, const std::string& searchText, int keyCo
                      const std::string& extraFilter = std::string());
 
 // The extra filter of a document's current header field: for a staff field (业务员 and the like)
-// the staff of the document's store, as staffStoreCondition says; "" for any other field.
+// the staff of the document's store, as staffStoreCondition says; "" for any other field. A list's
+// or report's search field passes no store: the operator's.
 std::string documentStaffFilter(const FieldPanel& panel, const std::string& documentStore);
 
 // The category code of the field key ("" when none), its caption into caption. With a list view,

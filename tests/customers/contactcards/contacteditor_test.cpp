@@ -283,6 +283,55 @@ TEST_F(ContactEditorTest, StoredCardsStepWithinTheirOrderAndANewCardNeedsItsRigh
     EXPECT_EQ("机器修好了", limited->编辑框2.text());
 }
 
+// Without right 5225 经手人 offers the salesmen of the store of the card's order: not those of
+// another store nor of none; a stored handler of another store still shows and stays stored. With
+// 5225 every store's.
+TEST_F(ContactEditorTest, TheHandlerBoxOffersTheSalesmenOfTheOrdersStore)
+{
+    writeElsewhere("update wxsj set MDID = '1' where ID = 5; update wxsj set MDID = '2' where ID = 6;"
+                   " update ygsj set MDID = '1' where ID = 7; update ygsj set MDID = '2' where ID = 8;"
+                   " insert into ygsj (ID, BH, MC, XS, YWY, MDID) values (11, 'G11', '无店', '假', '真', '')");
+    struct Case {
+        const char* who;
+        const char* rights;
+        const char* card;
+        const char* order;
+        std::vector<std::string> offered;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"new card, head office's order", "#0000=1#5225=0#", "", "5", {"", "张三"}, "张三"},
+        {"new card, the branch's order", "#0000=1#5225=0#", "", "6", {"", "李四"}, ""},
+        {"stored card, its handler of the branch", "#0000=1#5225=0#", "3", "5", {"", "张三", "李四"}, "李四"},
+        {"shared base information", "#0000=1#", "", "5", {"", "张三", "李四", "无店"}, "张三"},
+    };
+    const auto names = [](const forms::ComboBox& box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        operatorWithRights(c.rights, "1");
+        auto w = openEditor(c.card, c.order);
+        EXPECT_EQ(c.offered, names(w->经手人组合框));
+        EXPECT_EQ(c.shown, w->经手人组合框.currentIndex() < 0 ? "" : w->经手人组合框.itemText(w->经手人组合框.currentIndex()));
+    }
+    // The stored handler of the branch is kept by a save; a new card of the branch's order takes
+    // the branch's salesman.
+    operatorWithRights("#0000=1#5225=0#", "1");
+    auto stored3 = openEditor("3", "5");
+    typeContent(*stored3, "改过的通知");
+    click(stored3->按钮1);
+    EXPECT_EQ("8|改过的通知", sqliteTool("select YGID, TZNR from khlx where ID = 3"));
+    auto branch = openEditor("", "6");
+    typeContent(*branch, "分店的卡");
+    branch->经手人组合框.choose(1);
+    branch->类别组合框.choose(1);
+    click(branch->按钮1);
+    EXPECT_EQ("8|6", sqliteTool("select YGID, DJID from khlx where ID = (select max(ID) from khlx)"));
+}
+
 TEST_F(ContactEditorTest, ACardOpenedByTheNoticeLinkKeepsItsOrder)
 {
     // The link sets only the card; the order is left from an earlier opening.
