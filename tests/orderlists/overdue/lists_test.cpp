@@ -108,6 +108,42 @@ TEST_F(Lists, StockAlarmBelowTheLowestAndAboveTheHighestOnly)
     EXPECT_NE(7, f.超级列表框1.captionedColumnCount());
 }
 
+// The alarm counts the stock of the warehouses the operator may use (his rights 911 + ID), as the
+// stock views do: a branch's clerk is warned of his own warehouse's low stock even when head office
+// holds plenty, and not of head office's.
+TEST_F(Lists, TheStockAlarmCountsTheWarehousesTheOperatorMayUse)
+{
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2) values (3, 'KF-3', '分店仓库', '假', '0', '0')");
+    run("insert into pjsj (ID, BH, MC, XH, JLDW, ZDKC, ZXKC, XS) values"
+        " (40, 'P40', '分店缺', 'X', '个', 10, 2, '假'), (41, 'P41', '合计多', 'X', '个', 10, 2, '假'),"
+        " (42, 'P42', '都缺', 'X', '个', 10, 2, '假')");
+    run("insert into pjkc (PJID, KFID, Qty) values ('40', '1', 5), ('40', '3', 1), ('41', '1', 9), ('41', '3', 4),"
+        " ('42', '1', 0.5), ('42', '3', 0.5)");
+    struct Case {
+        const char* who;
+        const char* rights;
+        std::vector<std::string> alarms;  // code|stock
+    };
+    const Case cases[] = {
+        {"every warehouse", "#0000=1#", {"P41|13", "P42|1"}},
+        {"the branch's clerk", "#0000=1#9111=0#9112=0#", {"P40|1", "P42|0.5"}},
+        {"head office's clerk", "#0000=1#9113=0#", {"P42|0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        RecordRow clerk;
+        clerk.setId(7);
+        clerk.set("QX", c.rights);
+        currentOperatorRow = clerk;
+        OverdueReminderForm& f = openPage();
+        clickEntry(f, entryOf(f, overdue::kStockAlarm));
+        std::vector<std::string> shown;
+        for (int i = 0; i < f.超级列表框1.count(); ++i)
+            shown.push_back(f.超级列表框1.itemText(i, 0) + "|" + f.超级列表框1.itemText(i, 4));
+        EXPECT_EQ(c.alarms, shown);
+    }
+}
+
 TEST_F(Lists, PageLinksKeepTheirCategoryAndTheStockColumnsOnPageTwo)
 {
     run("with recursive n(i) as (select 100 union all select i + 1 from n where i < 229)"

@@ -5,6 +5,8 @@
 #include "common/dates.h"
 #include "platform/gbktext.h"
 
+#include <cstdio>
+
 namespace searchtest {
 
 class ListSearch : public OrderListTest {
@@ -343,6 +345,32 @@ TEST_F(ListSearch, SearchColumnsMatchTogetherWithPhonesInEitherColumnAndTheCusto
         EXPECT_EQ((std::vector<std::string>{"3"}), listed(f.高级表格1));
     } else {
         ADD_FAILURE() << "the brand field did not open";
+    }
+}
+
+// A staff search column offers, to an operator of a store without right 5225, his store's staff
+// only: not head office's, nor staff of no store. With 5225 every store's.
+TEST_F(ListSearch, AStaffSearchColumnOffersTheOperatorsStoresStaff)
+{
+    run("insert into sysinfo (BH, MC, SZ) values ('rp_search_setting', '', '{\"H\":{\"WXYXM\":{\"c\":\"维修员\",\"w\":80,\"t\":1}}}')");
+    run("insert into ygsj (ID, BH, MC, XS, QXZID, MDID) values (40, 'G40', '总店甲', '假', '真', '1'),"
+        " (41, 'G41', '分店乙', '假', '真', '2'), (42, 'G42', '无店丙', '假', '真', '')");
+    for (const auto& [rights, offered] : {std::pair{"#0000=1#5225=0#", std::vector<std::string>{"分店乙"}},
+                                          {"#0000=1#", std::vector<std::string>{"总店甲", "分店乙", "无店丙"}}}) {
+        SCOPED_TRACE(rights);
+        operatorWith(rights);
+        WorkOrderListForm& f = repairList();
+        FieldPanel& columns = repairOrderList.searchColumns();
+        ASSERT_EQ((std::vector<std::string>{"WXYXM"}), fieldKeys(columns));
+        // A click on the field's drop-down button, right of its box ("left,top,width,height").
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_EQ(4, std::sscanf(columns.fields()[0].box.c_str(), "%d,%d,%d,%d", &left, &top, &width, &height));
+        testsupport::click(f.画板头2.widget(), QPoint(left + width + 8, top + height / 2));
+        forms::pumpEvents();
+        std::vector<std::string> names;
+        for (const FieldOption& o : columns.fieldOptionList(1))
+            if (!o.text.empty()) names.push_back(o.text);
+        EXPECT_EQ(offered, names);
     }
 }
 
