@@ -445,6 +445,31 @@ TEST_F(AssessmentTest, TheRepairmanNameFilterKeepsItsLikeMeaningAndAQuoteIsText)
     EXPECT_EQ(1, r->高级表格1.rowCount());
 }
 
+// The repairer name's drop-down list offers a store's operator without right 5225 his store's repairers
+// only, as every staff box does; with 5225 every store's.
+TEST_F(AssessmentTest, TheRepairerDropDownOffersTheOperatorsStoresRepairers)
+{
+    member("40", "G40", "总店甲", "MDID = '1'");
+    member("41", "G41", "分店乙", "MDID = '2'");
+    member("42", "G42", "无店丙", "MDID = ''");
+    for (const auto& [rights, offered] : {std::pair{"#0000=1#5225=0#", Cells{"分店乙"}},
+                                          {"#0000=1#", Cells{"总店甲", "分店乙", "无店丙"}}}) {
+        SCOPED_TRACE(rights);
+        operatorWithRights(rights, "2");
+        auto r = open<RepairmanAssessmentForm>();
+        // Enter in the name box drops the list down.
+        testsupport::click(r->维修员编辑框.widget());
+        testsupport::key(r->维修员编辑框.widget(), Qt::Key_Return);
+        forms::pumpEvents();
+        Cells names;
+        for (int i = 0; i < r->维修员组合框.count(); ++i)
+            if (const std::string name = r->维修员组合框.itemText(i); name.find("店") != std::string::npos) names.push_back(name);
+        r->维修员组合框.closePopup();
+        forms::pumpEvents();
+        EXPECT_EQ(offered, names);
+    }
+}
+
 TEST_F(AssessmentTest, ASecondPageThroughThePagerLinkAndHeaderSortingBothWays)
 {
     writeElsewhere("with recursive n(i) as (select 100 union all select i + 1 from n where i < 229) "
