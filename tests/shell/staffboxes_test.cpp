@@ -2,14 +2,12 @@
 // every staff box the program opens by name or as a page: the lists' and reports' staff filters,
 // the documents' and the customer-care windows' boxes. Staff of head office and staff of no store
 // are offered nowhere, except where staff are administered.
-#include "mainfixture.h"
+#include "windowwalk.h"
 #include "data/dbconnection.h"
 #include "documents/opendocument.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/qtbridge.h"
-#include "shell/modulewindows.h"
-#include "support/screenfit.h"
 
 #include <QComboBox>
 
@@ -50,22 +48,7 @@ void checkBoxes(forms::Window& window, Seen& seen)
     }
 }
 
-class StaffBoxesTest : public MainFormTest {
-protected:
-    void SetUp() override
-    {
-        forms::setScreenForTesting(1366, 768, 40);
-        MainFormTest::SetUp();
-        registerModuleWindows();
-    }
-    void TearDown() override
-    {
-        platform::scriptedModalSteps().clear();
-        platform::scriptedMessageAnswers().clear();
-        MainFormTest::TearDown();
-        forms::setScreenForTesting(0, 0, 0);
-    }
-};
+class StaffBoxesTest : public WindowWalkTest {};
 
 TEST_F(StaffBoxesTest, ABranchOperatorIsOfferedHisStoresStaffInEveryStaffBox)
 {
@@ -78,40 +61,14 @@ TEST_F(StaffBoxesTest, ABranchOperatorIsOfferedHisStoresStaffInEveryStaffBox)
     forms::pumpEvents();
     Seen seen;
 
-    std::set<std::string> pages;
-    for (const ModuleRoute& route : moduleRoutes()) {
-        if (route.how != ModuleOpen::Page) continue;
-        pages.insert(std::string(route.target));
-        openModule(std::string(route.code));
-        forms::pumpEvents();
-        const int index = pageHost.activeTab();
-        forms::Window* page = pageHost.pageWindow(index);
-        if (!page || !page->loaded()) continue;
-        checkBoxes(*page, seen);
-        for (int i = 0; i < 4; ++i) platform::scriptedMessageAnswers().push_back(7);
-        pageHost.removePage(index);
-        platform::scriptedMessageAnswers().clear();
-        forms::pumpEvents();
-    }
-    // Each window opened is looked at, and each window it opens in turn.
-    auto checkOpened = [&](const std::function<void()>& open) {
-        for (int i = 0; i < 3; ++i)
-            platform::scriptedModalSteps().push_back([&](forms::Window& w) {
-                checkBoxes(w, seen);
-                for (int k = 0; k < 4; ++k) platform::scriptedMessageAnswers().push_back(7);
-            });
-        open();
-        platform::scriptedModalSteps().clear();
-        platform::scriptedMessageAnswers().clear();
-        closeOwnedWindows();
-        forms::pumpEvents();
-    };
+    const auto look = [&seen](forms::Window& w) { checkBoxes(w, seen); };
+    const std::set<std::string> pages = lookAtPages(look);
+    const auto checkOpened = [&look](const std::function<void()>& open) { openAndLook(open, look); };
     // Each kind of document as a new one, in the window its kind opens in.
     for (const RecordRow& kind : dbConnection.query("select ID from klb where KMC<>'wxsj' order by ID")) {
         const std::string id = kind.get("ID");
         checkOpened([&] { openDocument(id, std::string(), 0, 1); });
     }
-    checkOpened([&] { openWindow("WorkOrderPickerForm", {WindowPlacement::Modal, &main, "ts"}); });
     for (const std::string& name : registeredWindowNames()) {
         if (pages.count(name) || name == "MainForm" || name == "NoticePopupForm" || name == "GenericDocumentForm") continue;
         checkOpened([&] { openWindow(name, {WindowPlacement::Modal, &main, std::string()}); });

@@ -4,7 +4,7 @@
 // decimals than its column shows, put into any numeric grid cell; a day the calendar does not
 // have, or a year out of range, typed over any date box or into any date field of a field panel
 // (plain text there too). The box keeps what it held and the operator is told.
-#include "mainfixture.h"
+#include "windowwalk.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "data/storedvalueguard.h"
@@ -759,22 +759,7 @@ std::string faultLines(const std::set<std::string>& lines)
 
 using namespace typedinputtest;
 
-class TypedInputTest : public MainFormTest {
-protected:
-    void SetUp() override
-    {
-        forms::setScreenForTesting(1366, 768, 40);
-        MainFormTest::SetUp();
-        registerModuleWindows();
-    }
-    void TearDown() override
-    {
-        platform::scriptedModalSteps().clear();
-        platform::scriptedMessageAnswers().clear();
-        MainFormTest::TearDown();
-        forms::setScreenForTesting(0, 0, 0);
-    }
-};
+class TypedInputTest : public WindowWalkTest {};
 
 TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
 {
@@ -783,43 +768,15 @@ TEST_F(TypedInputTest, EveryWindowRefusesWhatNoColumnCanHold)
     Tally tally;
     checkWindow(main, "MainForm", tally);
 
-    std::set<std::string> pages;
-    std::vector<std::string> codes;
-    for (const ModuleRoute& route : moduleRoutes())
-        if (route.how == ModuleOpen::Page) {
-            codes.emplace_back(route.code);
-            pages.insert(std::string(route.target));
-        }
-    codes.push_back("913101");
-    pages.insert("WorkOrderForm");
-    for (const std::string& code : codes) {
-        openModule(code);
-        forms::pumpEvents();
-        const int index = pageHost.activeTab();
-        forms::Window* page = pageHost.pageWindow(index);
-        if (!page || !page->loaded()) continue;
-        checkWindow(*page, page->formName(), tally);
-        // Closing asks about what may have been typed: nothing is kept.
-        for (int i = 0; i < 4; ++i) platform::scriptedMessageAnswers().push_back(7);
-        pageHost.removePage(index);
-        platform::scriptedMessageAnswers().clear();
-        forms::pumpEvents();
-    }
+    const std::set<std::string> pages = lookAtPages([&](forms::Window& page) { checkWindow(page, page.formName(), tally); });
 
     std::set<std::string> checked;
     // Each window opened checks what it shows and each window it opens in turn.
     auto checkOpened = [&](const std::function<void()>& open, const std::string& label) {
-        for (int i = 0; i < 3; ++i)
-            platform::scriptedModalSteps().push_back([&](forms::Window& w) {
-                checked.insert(w.formName() + label);
-                checkWindow(w, w.formName() + label, tally);
-                for (int k = 0; k < 4; ++k) platform::scriptedMessageAnswers().push_back(7);
-            });
-        open();
-        platform::scriptedModalSteps().clear();
-        platform::scriptedMessageAnswers().clear();
-        closeOwnedWindows();
-        forms::pumpEvents();
+        openAndLook(open, [&](forms::Window& w) {
+            checked.insert(w.formName() + label);
+            checkWindow(w, w.formName() + label, tally);
+        });
     };
     // Each kind of document the shop keeps in the window that kind opens in (a receipt, a transfer,
     // a settlement have their own), as a new document; the repair order is a page, met above.
