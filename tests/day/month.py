@@ -501,10 +501,13 @@ def step_payroll(day):
     fill_staff_editor(day, w, SECOND_BASE_PAY)
     lst.click(278, 15)  # 关闭
     day.gone("员工信息")
-    staff = day.sql("SELECT BH, MC, JBGZ, TCID, QXZID FROM ygsj WHERE BH<>'000' ORDER BY BH")
-    day.expect("the repairers' base pay and scheme (code, name, base, scheme, repairer)", staff,
-               [[d.STAFF_NO, d.STAFF, "3000.0", scheme_id, "真"],
-                [SECOND_STAFF_NO, SECOND_STAFF, "2000.0", scheme_id, "真"]])
+    staff = day.sql("SELECT BH, MC, JBGZ, TCID, QXZID, YWY, MDID FROM ygsj WHERE BH<>'000' ORDER BY BH")
+    # Both are taken on by head office, the store 员工编辑 offers a new member: the second stays its
+    # own salesman when the first moves to the branch.
+    head = day.one("SELECT ID FROM mdxx WHERE MC='%s'" % HEAD_STORE)[0]
+    day.expect("the repairers' base pay and scheme (code, name, base, scheme, repairer, salesman, store)", staff,
+               [[d.STAFF_NO, d.STAFF, "3000.0", scheme_id, "真", "真", head],
+                [SECOND_STAFF_NO, SECOND_STAFF, "2000.0", scheme_id, "真", "真", head]])
 
     order = commission_order(day, COMMISSION, OTHER_COMMISSION)
     # The scheme by hand: past warranty, alone on the order, 20 % of 200 is 40; two on an order of

@@ -10,6 +10,7 @@ purchase's 往来单位; a new order's 完工日期 typed by keys after one clic
 receipt of 1,000.
 The steps take the Day of day.py."""
 import datetime
+import re
 import sys
 import time
 
@@ -201,18 +202,24 @@ def order_purchase_date(day, d, notes):
     return order
 
 
-HANDLED_BOX = (502, 417)  # 处理日期 on the complaint's 处理 page
-CAUSE_BOX = (490, 189)    # 产生原因
+HANDLED_BOX = (502, 417)   # 处理日期 on the complaint's 处理 page
+CAUSE_BOX = (490, 189)     # 产生原因
+RECEIVER_BOX = (147, 188)  # 受理人
 COMPLAINT_SAVE = (624, 544)
 
 
 def complaint_dates(day, d, notes):
     """投述单's 处理日期: 20261301 typed over its empty date and a partial 2026 pasted over it are
-    refused by the box's caption at 保存 and no complaint is stored (sqlite3)."""
+    refused by the box's caption at 保存 and no complaint is stored (sqlite3); with head office's
+    own salesman chosen as 受理人 the complaint saved next holds the kept empty 处理日期 and the
+    受理日期 it opened with, the program's clock of then (sqlite3)."""
+    # The program's clock is read by its timer: a little behind the minute the window opens in.
+    opened = (datetime.datetime.now() - datetime.timedelta(minutes=2)).strftime("%Y-%m-%d %H:%M")
     d.menu(day, "&I 维修安装", "客户投诉")
     w = day.window("投述单.*")
     day.settle()
     before = day.one("SELECT count(*) FROM ts")[0]
+    last = day.one("SELECT ifnull(max(ID), 0) FROM ts")[0]
     d.choose_in_combo(day, w, (375, 158))  # 投述类别
     w.click(*HANDLED_BOX)
     day.settle()
@@ -233,9 +240,24 @@ def complaint_dates(day, d, notes):
     w.click(*COMPLAINT_SAVE)
     notes.append(told(day, "处理日期 2026", "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改"))
     day.expect("complaints stored after the refusals", day.one("SELECT count(*) FROM ts")[0], before)
-    # Not saved further: a save needs a 受理人 of the operator's store, and by now the day's stores
-    # leave the head office with none. The box keeping its date is the unit tests'.
-    notes.append("complaint: no complaint stored after the refusals")
+    # 受理人: the administrator, who may use every store's staff, is offered the salesmen in the
+    # order they were taken on; head office's own is chosen.
+    offered = day.sql("SELECT ID, MDID FROM ygsj WHERE YWY='真' AND XS<>'真' ORDER BY ID")
+    head = day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.ADMIN)[0]
+    own = [i for i, (_, store) in enumerate(offered) if store == head]
+    if not own:
+        raise StepFailed("head office has no salesman of its own to take the complaint: %s" % offered)
+    d.choose_in_combo(day, w, RECEIVER_BOX, downs=own[0] + 1)
+    day.shot("complaint-receiver")
+    w.click(*COMPLAINT_SAVE)
+    day.message("complaint saved")
+    row = wait_for("the complaint saved", lambda: day.one("SELECT BH, RQ, CLRQ, YGID, MDID FROM ts WHERE ID>%s" % last), 10)
+    saved = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    if not re.fullmatch(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}", row[1]) or not opened <= row[1] <= saved:
+        raise StepFailed("the complaint's 受理日期 %r is no minute from %s to %s" % (row[1], opened, saved))
+    day.expect("the complaint's 处理日期, 受理人 and store, by sqlite3", row[2:],
+               ["0000-00-00 00:00", offered[own[0]][0], head])
+    notes.append("complaint %s RQ %s CLRQ %s 受理人 ygsj %s" % tuple(row[:4]))
     if day.hands.windows("^投述单.*"):
         w.close()
 
