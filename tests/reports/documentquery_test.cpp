@@ -237,6 +237,24 @@ TEST_F(DocumentQueryTest, ACounterpartyNarrowsToTheKindsOfItsPickerAndDeleteClea
     f->close();
 }
 
+// Without right 5225 a store's operator picks the staff member to query by among his store's
+// staff: the picker is handed the store; with 5225 every store's.
+TEST_F(DocumentQueryTest, TheStaffPickerOffersTheOperatorsStoresStaff)
+{
+    currentOperatorRow.set("QX", "#0000=1#5225=0#");
+    currentStoreId = "2";
+    auto f = openQuery();
+    std::string filter = "unset";
+    pick(f->超级按钮_员工选择, "", &filter);
+    EXPECT_EQ(" and MDID='2'", filter);
+    f->close();
+    currentOperatorRow.set("QX", "#0000=1#");
+    auto g = openQuery();
+    pick(g->超级按钮_员工选择, "", &filter);
+    EXPECT_EQ("", filter);
+    g->close();
+}
+
 TEST_F(DocumentQueryTest, TheThirdRowCountsOnlyWhileItShowsAndTypedQuotesAreFound)
 {
     auto f = openQuery();
