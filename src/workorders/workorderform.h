@@ -282,6 +282,8 @@ private:
     int typeIntoPanel(FieldPanel& panel, forms::EditBox& editor, int keyCode, int pause, bool datesFixed);
     // The brand and category condition of the repair-item list of the current feedback field.
     std::string feedbackItemFilter() const;
+    // A staff field of the panel offers the order's store's staff to an operator held to his store.
+    std::string orderStaffFilter(const FieldPanel& panel) const;
     void openStaffList();
     std::unique_ptr<EditPauseTimer> editPause_;
     void showStoredOrderRows();

@@ -51,7 +51,8 @@ void WorkOrderForm::onHeaderFieldOpen()
 {
     // A pick in the picker window has written the customer's ID by now; a picker closed without a
     // choice leaves the fields as they were.
-    if (openFieldPicker(workOrderHeaderPanel, std::string(), 0, 编辑框1)) fillCustomerFromPartner();
+    if (openFieldPicker(workOrderHeaderPanel, std::string(), 0, 编辑框1, orderStaffFilter(workOrderHeaderPanel)))
+        fillCustomerFromPartner();
 }
 
 void WorkOrderForm::onHeaderFieldChosen()
@@ -69,11 +70,19 @@ void WorkOrderForm::onHeaderFieldChosen()
     panel.commitEditor();
 }
 
-void WorkOrderForm::onFinanceFieldOpen() { openFieldPicker(workOrderFinancePanel, std::string(), 0, 编辑框财务); }
+void WorkOrderForm::onFinanceFieldOpen()
+{
+    openFieldPicker(workOrderFinancePanel, std::string(), 0, 编辑框财务, orderStaffFilter(workOrderFinancePanel));
+}
+
+std::string WorkOrderForm::orderStaffFilter(const FieldPanel& panel) const
+{
+    return documentStaffFilter(panel, workOrderHeader.get("MDID"));
+}
 
 std::string WorkOrderForm::feedbackItemFilter() const
 {
-    return repairItemFilter(workOrderFeedbackPanel.getCurrentFieldKey(), workOrderHeaderPanel,
+    return orderStaffFilter(workOrderFeedbackPanel) + repairItemFilter(workOrderFeedbackPanel.getCurrentFieldKey(), workOrderHeaderPanel,
                             systemSettings.getOptionItemsByBrand() == "真",
                             systemSettings.getOptionItemsByCategory() == "真");
 }

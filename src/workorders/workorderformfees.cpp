@@ -87,7 +87,7 @@ void WorkOrderForm::onDeleteOtherFeeClicked()
 int WorkOrderForm::onFinanceEditorKeyDown(int keyCode)
 {
     if (keyCode == forms::vk::Return) {
-        openFieldPicker(workOrderFinancePanel, 编辑框财务.text(), keyCode, 编辑框财务);
+        openFieldPicker(workOrderFinancePanel, 编辑框财务.text(), keyCode, 编辑框财务, orderStaffFilter(workOrderFinancePanel));
         return 1;
     }
     pendingEditPanel = 3;
@@ -104,7 +104,7 @@ int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
         const std::string key = panel.getFieldKey(i);
         if (i > 0 && (key == "GDDH" || key == "YDDH" || key == "JH1")) searchOrderHistory(i, key, 编辑框1.text());
         // A choice in the drop-down fills through the after-pick hook; none leaves the fields as typed.
-        if (openFieldPicker(panel, 编辑框1.text(), keyCode, 编辑框1)) fillCustomerFromPartner();
+        if (openFieldPicker(panel, 编辑框1.text(), keyCode, 编辑框1, orderStaffFilter(panel))) fillCustomerFromPartner();
         return 1;
     }
     pendingEditPanel = 1;

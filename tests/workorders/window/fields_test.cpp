@@ -469,3 +469,30 @@ TEST_F(WorkOrderFields, ActivationLeavesTheKeyboardInTheFieldTheOperatorIsIn)
 }
 
 }  // namespace
+
+namespace {
+
+// An operator of store 2 without right 5225 is offered, in the order's 业务员, the staff of the
+// order's store: his own for a new order, head office's for one of head office's; with the right,
+// every store's.
+TEST_F(WorkOrderFields, TheSalesmanFieldOffersTheStaffOfTheOrdersStore)
+{
+    run("insert into ygsj (ID, BH, MC, XS, YWY, QXZID, MDID) values (40, 'G40', '总店甲', '假', '真', '真', '1'),"
+        " (41, 'G41', '分店乙', '假', '真', '真', '2'), (42, 'G42', '无店丙', '假', '真', '真', '')");
+    run("insert into wxsj (ID, KID, BH, KHXM, HHZT, MDID) values (70, '1', 'WX-70', '王先生', '待修', '1')");
+    currentOperatorRow.set("ID", "2");
+    currentOperatorRow.set("QX", "#0000=1#90012=1#5225=0#");
+    const auto offered = [&] {
+        workOrderHeaderPanel.setFieldText(workOrderHeaderPanel.findField("YGID"), "");
+        typeAndEnter(workOrderHeaderPanel, "YGID", "店");
+        return dropDown();
+    };
+    withNewOrder([&](WorkOrderForm&) { EXPECT_EQ((std::vector<std::string>{"", "分店乙"}), offered()); });
+    openOrder("70", [&](WorkOrderForm&) { EXPECT_EQ((std::vector<std::string>{"", "总店甲"}), offered()); });
+    currentOperatorRow.set("QX", "#0000=1#");
+    withNewOrder([&](WorkOrderForm&) {
+        EXPECT_EQ((std::vector<std::string>{"", "总店甲", "分店乙", "无店丙"}), offered());
+    });
+}
+
+}  // namespace
