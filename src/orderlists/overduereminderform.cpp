@@ -91,10 +91,17 @@ OverdueReminderForm::OverdueReminderForm()
     });
 }
 
+namespace {
+
+// The orders the reminder counts and lists: those of the stores the operator may see.
+std::string reminderStores() { return storeScopeCondition("wxsj.MDID", operatorStoreScope()); }
+
+}  // namespace
+
 void OverdueReminderForm::onOverdueReminderCreated()
 {
     const std::vector<overdue::NavigationEntry> entries =
-        overdue::countOverdueEntries(lastCurrentTime, systemSettings.getVisitOverdueLimit());
+        overdue::countOverdueEntries(lastCurrentTime, systemSettings.getVisitOverdueLimit(), reminderStores());
     卷帘式菜单1.clear();
     for (const overdue::NavigationEntry& e : entries) 卷帘式菜单1.addEntry(e.text, e.number);
     const overdue::NavigationEntry notices = overdue::noticeEntry(currentOperatorId);
@@ -124,16 +131,16 @@ void OverdueReminderForm::loadOverdueCategory(int index)
     const std::string text = 卷帘式菜单1.entryText(index);
     if (number < 100) {
         overdueColumnKeys = buildOverdueOrderColumns();
-        overduePageQuery.setSql(overdue::stateListStatement(text));
+        overduePageQuery.setSql(overdue::stateListStatement(text, reminderStores()));
         fillOverdueOrderPage(1);
     } else if (number == overdue::kFollowUps) {
         const std::string limit = systemSettings.getVisitOverdueLimit();
         overdueColumnKeys = buildOverdueOrderColumns();
-        overduePageQuery.setSql(overdue::followUpListStatement(limit));
+        overduePageQuery.setSql(overdue::followUpListStatement(limit, reminderStores()));
         fillOverdueOrderPage(1);
     } else if (number == overdue::kAppointments) {
         overdueColumnKeys = buildOverdueOrderColumns();
-        overduePageQuery.setSql(overdue::appointmentListStatement(lastCurrentTime));
+        overduePageQuery.setSql(overdue::appointmentListStatement(lastCurrentTime, reminderStores()));
         fillOverdueOrderPage(1);
     } else if (number == overdue::kStockAlarm) {
         // The operator's stock: the warehouses he may use, as the stock views count it.

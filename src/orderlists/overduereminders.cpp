@@ -39,9 +39,9 @@ std::string stateNameOf(const std::string& entryText)
     return at == std::string::npos ? entryText : entryText.substr(0, at);
 }
 
-std::string stateCountCondition(const std::string& state, const std::string& dayLimit)
+std::string stateCountCondition(const std::string& state, const std::string& dayLimit, const std::string& stores)
 {
-    return "HHZT=" + quoteSql(state) + " and SH<>'3' and  " + kAgeNow + " - julianday(wxsj.RQ) > " + dayLimit;
+    return "HHZT=" + quoteSql(state) + " and SH<>'3' and  " + kAgeNow + " - julianday(wxsj.RQ) > " + dayLimit + stores;
 }
 
 std::string followUpCutoff(platform::DateTime now, const std::string& limit)
@@ -50,50 +50,53 @@ std::string followUpCutoff(platform::DateTime now, const std::string& limit)
     return formatDate(now - static_cast<double>(days), 0);
 }
 
-std::string followUpCountCondition(const std::string& cutoff)
+std::string followUpCountCondition(const std::string& cutoff, const std::string& stores)
 {
-    return "(HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and WGRQ<=" + quoteSql(cutoff) + "and WGRQ>'" + earliestDate() + "'order by ID desc";
+    return "(HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and WGRQ<=" + quoteSql(cutoff) + "and WGRQ>'" + earliestDate() + "'" +
+           stores + "order by ID desc";
 }
 
-std::string appointmentCondition(platform::DateTime now)
+std::string appointmentCondition(platform::DateTime now, const std::string& stores)
 {
-    return "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1)) + " and SH<>'3' and HHZT='待修'";
+    return "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1)) + " and SH<>'3' and HHZT='待修'" + stores;
 }
 
 
-std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit)
+std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit,
+                                                const std::string& stores)
 {
     std::vector<NavigationEntry> entries;
     const RecordList states = masterTables.listOrderStatuses(" where MC<>'' and BJSJ <>''");
     for (long long i = 1; i <= states.count(); ++i) {
         const RecordRow& state = states.at(i);
         const std::string name = state.get("MC");
-        const int count = countRowsWhere("wxsj", stateCountCondition(name, leadingNumberText(state.get("BJSJ"))));
+        const int count = countRowsWhere("wxsj", stateCountCondition(name, leadingNumberText(state.get("BJSJ")), stores));
         entries.push_back({name + "_" + std::to_string(count), static_cast<int>(readNumber(state.get("ID")))});
     }
-    const int followUps = countRowsWhere("wxsj", followUpCountCondition(followUpCutoff(now, followUpLimit)));
+    const int followUps = countRowsWhere("wxsj", followUpCountCondition(followUpCutoff(now, followUpLimit), stores));
     entries.push_back({"已超期回访单_" + std::to_string(followUps), kFollowUps});
-    const int appointments = countRowsWhere("wxsj", appointmentCondition(now));
+    const int appointments = countRowsWhere("wxsj", appointmentCondition(now, stores));
     entries.push_back({"未完成预约单_" + std::to_string(appointments), kAppointments});
     entries.push_back({"库存报警", kStockAlarm});
     return entries;
 }
 
-std::string stateListStatement(const std::string& entryText)
+std::string stateListStatement(const std::string& entryText, const std::string& stores)
 {
     return "select * from wxsj join ztk on wxsj.HHZT=ztk.MC where SH<>'3' AND wxsj.HHZT = " + quoteSql(stateNameOf(entryText)) +
-           " and  " + kAgeNow + " - julianday(wxsj.RQ) > BJSJ";
+           " and  " + kAgeNow + " - julianday(wxsj.RQ) > BJSJ" + stores;
 }
 
-std::string followUpListStatement(const std::string& followUpLimit)
+std::string followUpListStatement(const std::string& followUpLimit, const std::string& stores)
 {
     return "select * from wxsj  where SH<>'3' and (HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and  " + std::string(kAgeNow) +
-           " - julianday(wxsj.WGRQ) > " + leadingNumberText(followUpLimit) + " and WGRQ>'" + earliestDate() + "'order by ID desc";
+           " - julianday(wxsj.WGRQ) > " + leadingNumberText(followUpLimit) + " and WGRQ>'" + earliestDate() + "'" + stores +
+           "order by ID desc";
 }
 
-std::string appointmentListStatement(platform::DateTime now)
+std::string appointmentListStatement(platform::DateTime now, const std::string& stores)
 {
-    return "select * from wxsj  where " + appointmentCondition(now);
+    return "select * from wxsj  where " + appointmentCondition(now, stores);
 }
 
 std::string stockAlarmStatement(const std::string& warehouses)

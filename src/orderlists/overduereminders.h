@@ -34,22 +34,25 @@ std::string leadingNumberText(const std::string& text);
 // The state's part of an entry text: up to its first "_".
 std::string stateNameOf(const std::string& entryText);
 
-std::string stateCountCondition(const std::string& state, const std::string& dayLimit);
+// stores, in the conditions and statements below: a condition on wxsj.MDID (" and ..."), the stores
+// whose orders count; "" for all.
+std::string stateCountCondition(const std::string& state, const std::string& dayLimit, const std::string& stores = {});
 // The last completion date that counts as overdue: now less the limit's whole days.
 std::string followUpCutoff(platform::DateTime now, const std::string& limit);
-std::string followUpCountCondition(const std::string& cutoff);
-std::string appointmentCondition(platform::DateTime now);
+std::string followUpCountCondition(const std::string& cutoff, const std::string& stores = {});
+std::string appointmentCondition(platform::DateTime now, const std::string& stores = {});
 
 // One entry per order state with a name and a limit (counted), then the follow-ups, the
 // appointments and the stock alarm, in that order.
-std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit);
+std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const std::string& followUpLimit,
+                                                const std::string& stores = {});
 // The entry of the operator's internal notices, counting those he has not read.
 NavigationEntry noticeEntry(const std::string& operatorId);
 
 // The statements of the categories' lists.
-std::string stateListStatement(const std::string& entryText);
-std::string followUpListStatement(const std::string& followUpLimit);
-std::string appointmentListStatement(platform::DateTime now);
+std::string stateListStatement(const std::string& entryText, const std::string& stores = {});
+std::string followUpListStatement(const std::string& followUpLimit, const std::string& stores = {});
+std::string appointmentListStatement(platform::DateTime now, const std::string& stores = {});
 // warehouses: a condition on pjkc.KFID (" and ..."), the warehouses whose stock counts; "" for all.
 std::string stockAlarmStatement(const std::string& warehouses);
 // The notices addressed to the operator or published by him, his unread ones first.

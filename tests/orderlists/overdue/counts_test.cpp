@@ -2,6 +2,8 @@
 // overdue follow-ups, the due appointments and the stock alarm, and the entry restored from sys.ini.
 #include "overduefixture.h"
 
+#include <algorithm>
+
 namespace overduecounts {
 
 using Counts = OverdueTest;
@@ -94,6 +96,46 @@ TEST_F(Counts, CountRowsWhereAnswersZeroForAFailingQueryAndReportsIt)
     EXPECT_EQ(0, overdue::countRowsWhere("wxsj", "NOSUCH=1"));
     ASSERT_EQ(1u, shownTexts().size());
     EXPECT_NE(std::string::npos, shownTexts()[0].find("NOSUCH"));
+}
+
+// A store's clerk without right 90012 is reminded of his store's orders only, in the counts and in
+// the lists behind them; with the right, of every store's.
+TEST_F(Counts, AClerkHeldToHisStoreCountsAndListsHisStoresOrders)
+{
+    run("insert or replace into mdxx (ID, BH, MC) values (1, '001', '总店'), (2, '002', '分店')");
+    addOrder(1, "待修", "0", hoursAgo(100), "", "", dayText(-1, " 10:00"));
+    addOrder(2, "待修", "0", hoursAgo(100), "", "", dayText(-1, " 10:00"));
+    addOrder(3, "已完工", "0", hoursAgo(0), dayText(-30, " 09:00"), "未回访");
+    addOrder(4, "已完工", "0", hoursAgo(0), dayText(-30, " 09:00"), "未回访");
+    run("update wxsj set MDID = case when ID in (1, 3) then '1' else '2' end where ID > 0");
+    const std::string keptStore = currentStoreId;
+    currentStoreId = "2";
+    struct Case {
+        const char* rights;
+        std::vector<std::string> counts;  // the state's, the follow-ups', the appointments'
+        std::vector<int> waiting;         // the orders listed under 待修
+    };
+    for (const Case& c : {Case{"#0000=1#90012=0#", {"待修_1", "已超期回访单_1", "未完成预约单_1"}, {2}},
+                          Case{"#0000=1#", {"待修_2", "已超期回访单_2", "未完成预约单_2"}, {1, 2}}}) {
+        SCOPED_TRACE(c.rights);
+        RecordRow clerk;
+        clerk.setId(7);
+        clerk.set("QX", c.rights);
+        currentOperatorRow = clerk;
+        OverdueReminderForm& f = openPage();
+        EXPECT_EQ(c.counts, (std::vector<std::string>{f.卷帘式菜单1.entryText(0),
+                                                      f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)),
+                                                      f.卷帘式菜单1.entryText(entryOf(f, overdue::kAppointments))}));
+        clickEntry(f, 0);
+        std::vector<int> listed = values(f);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(c.waiting, listed);
+        clickEntry(f, entryOf(f, overdue::kFollowUps));
+        EXPECT_EQ(c.waiting.size(), static_cast<std::size_t>(f.超级列表框1.count()));
+        clickEntry(f, entryOf(f, overdue::kAppointments));
+        EXPECT_EQ(c.waiting.size(), static_cast<std::size_t>(f.超级列表框1.count()));
+    }
+    currentStoreId = keptStore;
 }
 
 }  // namespace overduecounts

@@ -12,11 +12,12 @@ const char* const kNoRight = "您无权操作此模块！";
 
 class Edit : public OverdueTest {
 protected:
+    // The rights given, and every store's orders to see (the test's orders carry no store).
     static void operatorWith(const std::string& rights)
     {
         currentOperatorRow.clear();
         currentOperatorRow.set("ID", "8");
-        currentOperatorRow.set("QX", rights);
+        currentOperatorRow.set("QX", rights + "#90012=1#");
     }
     // What choosing the menu item on the row showed: the messages and the windows opened.
     std::string choose(OverdueReminderForm& f, int row, const std::string& item)
