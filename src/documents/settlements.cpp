@@ -170,12 +170,14 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
     if (!isZeroAmount(total)) batch.push_back(posting(header, id, "212", total));
     // The orders are audited here, not by their own audit: the parts they used leave the
     // inventory account with this one.
+    // The cost is the order's store's; the goods leave the store of the warehouse they left.
     for (const auto& [place, value] : cost) {
         if (isZeroAmount(value)) continue;
         RecordRow where = header;
         if (!place.first.empty()) where.set("MDID", place.first);
         batch.push_back(posting(where, id, "228", value, place.second));
-        batch.push_back(posting(where, id, "39", -value, place.second));
+        failure = inventoryPostings(where, id, {{place.second, -value}}, batch);
+        if (!failure.empty()) return failure;
     }
     const double remainder = total - settledNow - discount;
     if (!isZeroAmount(remainder)) {
