@@ -83,6 +83,9 @@ TEST_F(InventoryStoresTest, EveryMovementBooksItsGoodsInTheStoreAndWarehouseThey
         {"a loan within the branch", "ygjc", "15", "3", "10", "-2", "35", "35", "1|300.00\n2|201.00"},
         // A branch clerk allowed 总仓库: the goods and their 39 are head office's.
         {"a branch purchase into 总仓库", "jh", "2", "1", "", "5", "42", "30", "1|510.00\n2|207.00"},
+        {"a branch agency purchase into 总仓库", "dgjh", "14", "1", "", "2", "34", "30", "1|368.00\n2|207.00"},
+        // The parts of a repair order of the branch that its repairer took from his own store.
+        {"a branch repair order's part from the repairer's store", "wxsj", "1", "10", "", "-1", "50", "32", "1|300.00\n2|175.00"},
         {"a branch purchase returned from 总仓库", "jhth", "33", "1", "", "-2", "30", "30", "1|240.00\n2|207.00"},
         {"a branch sale from 总仓库", "xs", "3", "1", "", "-3", "50", "30", "1|210.00\n2|207.00"},
         {"a branch sale return into 总仓库", "xsth", "34", "1", "", "1", "50", "30", "1|330.00\n2|207.00"},
