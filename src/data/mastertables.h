@@ -80,6 +80,11 @@ public:
     RecordRow findWarehouse(std::string_view text = {});
     RecordRow getWarehouse(std::string_view id);
     RecordList listWarehouses(std::string_view text = {});
+    // The store whose goods a warehouse holds, which its inventory account (39) follows: a
+    // repairer's own warehouse is his store's, a company warehouse its keeper's (YGID); one of
+    // neither is the first store's (head office, where the shared warehouses are). documentStore
+    // when the warehouse is none or there is no store at all; failure on a failed read.
+    std::string warehouseStore(std::string_view warehouseId, std::string_view documentStore, std::string& failure);
     void fillWarehouseList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
     // ---- staff (mastertables_staff.cpp) ----
     // ygsj: employees

@@ -107,10 +107,14 @@ std::string MasterTables::postOpeningBalance(const RecordRow& record)
     if (item == Item::Part) {
         // The opening stock enters the inventory account at its cost: one opening row a warehouse,
         // worth the new parts of its qc rows, so that posting a part again replaces its value.
+        // The row is the store's of the warehouse, as every movement's goods posting.
         const std::string warehouse = quoteSql(warehouseId);
+        std::string failure;
+        const std::string goodsStore = warehouseStore(warehouseId, record.view("MDID"), failure);
+        if (!failure.empty()) return failure;
         batch.push_back("delete from djfygl where ZHID = '39' AND KFID =" + warehouse + std::string(kOpeningRow));
         batch.push_back("insert into djfygl (DJID, ZHID, KFID, RQ, JE, KID, MDID) select 'qc', '39', " + warehouse + ", " +
-                        quoteSql(today) + ", total(SL*DJ), '25', " + quoteSql(record.get("MDID")) + " from qc where KFID =" + warehouse +
+                        quoteSql(today) + ", total(SL*DJ), '25', " + quoteSql(goodsStore) + " from qc where KFID =" + warehouse +
                         " and ifnull(PJID, '') not in ('', '0')");
     }
 

@@ -1,8 +1,10 @@
 // MasterTables, warehouses and stores, with the warehouse combo fill.
 #include "data/mastertables.h"
+#include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "platform/gbktext.h"
 
 #include <string>
 #include <string_view>
@@ -57,3 +59,25 @@ std::string MasterTables::deleteUnreferencedStore(std::string_view id)
 RecordRow MasterTables::findStore(std::string_view t) { return find("select  * from mdxx ", t); }
 RecordRow MasterTables::getStore(std::string_view id) { return findStore(idCondition(id)); }
 RecordList MasterTables::listStores(std::string_view t) { return list("select  * from mdxx ", t); }
+
+std::string MasterTables::warehouseStore(std::string_view warehouseId, std::string_view documentStore, std::string& failure)
+{
+    failure.clear();
+    const std::string fallback(documentStore);
+    if (readNumber(warehouseId) <= 0) return fallback;
+    auto storeOf = [](const RecordRow& row) {
+        const std::string store = platform::trimBlanks(row.get("MDID"));
+        return store == "0" ? std::string() : store;
+    };
+    const RecordList rows = genericTables.queryList(
+        "select case when kfsj.SX1 = '1' then owner.MDID else keeper.MDID end as MDID from kfsj"
+        " left join ygsj owner on owner.ID = kfsj.SXYGID left join ygsj keeper on keeper.ID = kfsj.YGID where kfsj.ID = " +
+        quoteSql(warehouseId));
+    failure = genericTables.getLastError();
+    if (!failure.empty() || rows.count() == 0) return fallback;
+    if (std::string store = storeOf(rows.at(1)); !store.empty()) return store;
+    const RecordList first = genericTables.queryList("select ID as MDID from mdxx where ID > 0 order by ID limit 1");
+    failure = genericTables.getLastError();
+    if (!failure.empty() || first.count() == 0) return fallback;
+    return storeOf(first.at(1)).empty() ? fallback : storeOf(first.at(1));
+}

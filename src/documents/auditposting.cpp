@@ -177,8 +177,10 @@ std::string DocumentEngine::auditDocument(const RecordList& lines, std::string_v
     std::string failure = readDocumentToAudit(documentId, header);
     if (!failure.empty()) return failure;
     std::vector<std::string> batch;
-    auditStatements(header, lines, kindId, partnerId, staffId, accountId, warehouseId, payable, settledNow, discount, rules, unitId,
-                    unitSettledNow, unitTotal, batch, newState);
+    // A read that failed leaves the batch short: nothing of it runs.
+    failure = auditStatements(header, lines, kindId, partnerId, staffId, accountId, warehouseId, payable, settledNow, discount, rules,
+                              unitId, unitSettledNow, unitTotal, batch, newState);
+    if (!failure.empty()) return failure;
     if (statements) {
         *statements = std::move(batch);
         return {};
@@ -223,13 +225,22 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     // The inventory account follows the goods at cost, in and out, whether or not the kind posts
     // its money: a count's losses and gains move it too. The stored lines are what moved the
     // stock, whatever list the caller holds.
-    double goods = 0;
+    WarehouseValues goods;
     if (postsFinance || ruleIsSet(rules.getTracksStockCost())) {
-        std::string failure = readStockValueMoved(documentId, rules.getStep1Nature(), goods);
+        std::string failure = readStockValueMoved(documentId, rules.getStep1Nature(), warehouseId, goods);
         if (!failure.empty()) return failure;
     }
+    // Each warehouse's goods on 39 in the store of that warehouse.
+    auto postGoods = [&]() -> std::string {
+        RecordRow party;
+        party.set("DWID", std::string(partnerId));
+        party.set("YGID", std::string(staffId));
+        party.set("KID", std::string(kindId));
+        party.set("MDID", store);
+        return inventoryPostings(party, documentId, goods, batch);
+    };
     if (!postsFinance) {
-        if (!isZeroAmount(goods)) posting("39", partnerId, goods);
+        if (std::string failure = postGoods(); !failure.empty()) return failure;
     } else {
         const std::string direction = rules.getStep1Direction().substr(0, 1);
         const double total = amount(payable), settled = amount(settledNow), unitSettled = amount(unitSettledNow);
@@ -270,7 +281,7 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
                 if (!isZeroAmount(total)) posting("212", partnerId, total);
             }
         }
-        if (!isZeroAmount(goods)) posting("39", partnerId, goods);
+        if (std::string failure = postGoods(); !failure.empty()) return failure;
         if (!isZeroAmount(userRemainder)) {
             posting(ledger, partnerId, userOpen);
             addBalance(partnerId, userRemainder);

@@ -13,6 +13,7 @@
 #include "platform/gbktext.h"
 
 #include <cmath>
+#include <map>
 
 DocumentEngine documentEngine;
 
@@ -49,6 +50,29 @@ std::string removeStoredLines(std::string_view documentId, bool posted, std::vec
             return failure;
         batch.push_back("delete from wxmx where ID =" + quoteSql(line.view("ID")));
     }
+    return {};
+}
+
+// The price a line's goods enter the second warehouse at, as the stock posting without a nature
+// prices them (the warehouse's own price, or a new row's at the cost, else the price), set as the
+// mirror line's cost price: its goods posting then moves the inventory account as the stock moved.
+// entered keeps the price a part entered at by this save, whose first line makes the row.
+std::string enteringPrice(const std::string& warehouse, const RecordRow& line, std::map<std::string, std::string>& entered,
+                          RecordRow& mirror)
+{
+    const std::string part = plainNumber(amount(line.view("PJID")));
+    auto known = entered.find(part);
+    if (known == entered.end()) {
+        std::string failure;
+        const RecordList stock = readRows("select Price from pjkc where KFID =" + quoteSql(warehouse) + " and PJID =" +
+                                              quoteSql(line.view("PJID")) + " limit 1",
+                                          failure);
+        if (!failure.empty()) return failure;
+        std::string price = stock.count() > 0 ? stock.at(1).get("Price") : std::string();
+        if (stock.count() == 0) price = isAboveZero(line.view("CBDJ")) ? line.get("CBDJ") : line.get("DJ");
+        known = entered.emplace(part, price).first;
+    }
+    mirror.set("CBDJ", known->second);
     return {};
 }
 
@@ -158,6 +182,7 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     appointmentReminder(header, reference, batch);
 
     std::vector<RecordRow> oldParts;
+    std::map<std::string, std::string> entered;
     if (hasLines) {
         const std::string warehouse = header.get("KFID"), secondWarehouse = header.get("TOKFID");
         for (const RecordRow& given : lines) {
@@ -174,6 +199,8 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
                     RecordRow mirror = line;
                     mirror.set("ZT", "DB");
                     mirror.set("KFID", secondWarehouse);
+                    failure = enteringPrice(secondWarehouse, line, entered, mirror);
+                    if (!failure.empty()) return failure;
                     mirror.set("SL", plainNumber(-quantity));
                     mirror.set("JE", plainNumber(-amount(line.view("JE"))));
                     batch.push_back(" insert into wxmx " + sqlBuilder.buildDocumentLineText(mirror));

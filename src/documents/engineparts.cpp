@@ -6,6 +6,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/mastertables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -175,18 +176,33 @@ double lineStockValue(const RecordRow& line, std::string_view nature)
     return amount(price) * amount(line.view("SL"));
 }
 
-std::string readStockValueMoved(std::string_view documentId, std::string_view nature, double& value)
+std::string readStockValueMoved(std::string_view documentId, std::string_view nature, std::string_view warehouse,
+                                WarehouseValues& moved)
 {
-    value = 0;
+    moved.clear();
     std::string failure;
-    const RecordList lines = readRows("select SL,DJ,CBDJ,ZT from wxmx where DJID =" + quoteSql(documentId), failure);
+    const RecordList lines = readRows("select SL,DJ,CBDJ,ZT,KFID from wxmx where DJID =" + quoteSql(documentId), failure);
     if (!failure.empty()) return failure;
-    for (const RecordRow& line : lines)
-        if (line.view("ZT") == "DB") {
-            value = 0;
-            return {};
-        }
-    for (const RecordRow& line : lines) value += lineStockValue(line, nature);
+    for (const RecordRow& line : lines) {
+        // A mirror line was posted without a nature, at the price it entered with.
+        const bool mirror = line.view("ZT") == "DB";
+        const std::string place = isPositiveId(line.view("KFID")) ? line.get("KFID") : std::string(warehouse);
+        moved[place] += lineStockValue(line, mirror ? std::string_view() : nature);
+    }
+    return {};
+}
+
+std::string inventoryPostings(const RecordRow& header, std::string_view reference, const WarehouseValues& moved,
+                              std::vector<std::string>& batch)
+{
+    for (const auto& [warehouse, value] : moved) {
+        if (isZeroAmount(value)) continue;
+        std::string failure;
+        RecordRow where = header;
+        where.set("MDID", masterTables.warehouseStore(warehouse, header.view("MDID"), failure));
+        if (!failure.empty()) return failure;
+        batch.push_back(posting(where, reference, "39", value, warehouse));
+    }
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "documents/kindrules.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,10 +107,20 @@ std::string reversingStockCommand(const RecordRow& line, std::string_view nature
 // (what enters the average), else the cost price CBDJ read when it was saved, or DJ when there was
 // no stock row to read it from, as the stock posting then prices the new row.
 double lineStockValue(const RecordRow& line, std::string_view nature);
-// What the stored lines of a document moved into (positive) or out of the company's stock, at cost:
-// the goods posting on the inventory account. A document with mirror lines moved the goods between
-// two of the company's own stores and moved none in or out. "" or the failure of the read.
-std::string readStockValueMoved(std::string_view documentId, std::string_view nature, double& value);
+// The goods a document moved, by warehouse: the value each warehouse's stock at cost moved by.
+using WarehouseValues = std::map<std::string, double>;
+// What the stored lines of a document moved into (positive) or out of each warehouse, at cost: the
+// goods postings on the inventory account. A line without a warehouse counts in warehouse. A mirror
+// line into the second warehouse moved its goods at the price they entered there. "" or the
+// failure of the read.
+std::string readStockValueMoved(std::string_view documentId, std::string_view nature, std::string_view warehouse,
+                                WarehouseValues& moved);
+// The inventory account's postings (39) of goods moved, one per warehouse, appended to batch: each
+// in its warehouse's store, whatever the document's; the document's rows and the counter-side
+// postings keep the document's store. header gives DWID, YGID, KID and MDID. "" or the failure of
+// a read.
+std::string inventoryPostings(const RecordRow& header, std::string_view reference, const WarehouseValues& moved,
+                              std::vector<std::string>& batch);
 // The statement that reopens the count lines an adjustment took (ZDYGID "1", DWID its ID) to be
 // adjusted again, as the count left them (ZDYGID "0", DWID their part), but those whose part one
 // of kept carries: a deleted adjustment keeps none, one saved again its lines.

@@ -25,9 +25,9 @@ namespace {
 std::string idList(const std::vector<std::string>& ids) { return "(" + quotedList(ids) + ")"; }
 
 // The cost of the settled orders' parts: what the lines took out of stock, at the price they
-// left with (an order stores its quantities negative), by the store of the order and the warehouse
-// the parts left, so that each store's inventory account follows its own warehouses. Mirror lines
-// into the second warehouse carry the same parts back and are not a cost.
+// left with (an order stores its quantities negative), by the store of the order, whose cost it is,
+// and the warehouse the parts left, whose store's inventory account they leave. Mirror lines into
+// the second warehouse carry the same parts back and are not a cost.
 std::map<std::pair<std::string, std::string>, double> settledOrdersCost(const std::string& orderIds, std::string& failure)
 {
     RecordList lines = readRows("select wxmx.CBDJ,wxmx.DJ,wxmx.SL,wxmx.KFID,wxsj.MDID from wxmx join wxsj on wxsj.ID = wxmx.DJID"
@@ -170,12 +170,14 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
     if (!isZeroAmount(total)) batch.push_back(posting(header, id, "212", total));
     // The orders are audited here, not by their own audit: the parts they used leave the
     // inventory account with this one.
+    // The cost is the order's store's; the goods leave the store of the warehouse they left.
     for (const auto& [place, value] : cost) {
         if (isZeroAmount(value)) continue;
         RecordRow where = header;
         if (!place.first.empty()) where.set("MDID", place.first);
         batch.push_back(posting(where, id, "228", value, place.second));
-        batch.push_back(posting(where, id, "39", -value, place.second));
+        failure = inventoryPostings(where, id, {{place.second, -value}}, batch);
+        if (!failure.empty()) return failure;
     }
     const double remainder = total - settledNow - discount;
     if (!isZeroAmount(remainder)) {

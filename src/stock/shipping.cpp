@@ -86,10 +86,11 @@ std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentF
 namespace {
 
 // The lines to ship priced as their stock moves, into priced, and the inventory account's postings
-// of the goods that leave or come in, one per warehouse, into statements: a purchase's goods enter
-// at their own price, as its save would average them in; any other kind's move at the warehouse's
-// cost now (the line's cost price follows, so that its profit counts what left), or, with no stock
-// row to read, at the line's cost price or its price, as the new row is then priced.
+// of the goods that leave or come in, one per warehouse in that warehouse's store, into statements:
+// a purchase's goods enter at their own price, as its save would average them in; any other kind's
+// move at the warehouse's cost now (the line's cost price follows, so that its profit counts what
+// left), or, with no stock row to read, at the line's cost price or its price, as the new row is
+// then priced.
 std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, RecordList& priced, std::vector<std::string>& statements)
 {
     std::string nature;
@@ -101,7 +102,7 @@ std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, 
         nature = rules.getStep1Nature();
         books = ruleIsSet(rules.getPostsFinance()) || ruleIsSet(rules.getTracksStockCost());
     }
-    std::map<std::string, double> moved;
+    engine::WarehouseValues moved;
     for (RecordRow line : lines) {
         const double quantity = engine::unshippedQuantity(line);
         // Posted already when it was saved: its cost stands as the audit booked it.
@@ -125,13 +126,7 @@ std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, 
         moved[line.get("mxkfid")] += quantity * engine::amount(price);
         priced.add(std::move(line));
     }
-    for (const auto& [warehouse, value] : moved) {
-        if (!books || engine::isZeroAmount(value)) continue;
-        engine::InsertPairs row("djfygl");
-        row("DJID", std::to_string(header.getId()))("ZHID", "39")("DWID", header.view("DWID"))("YGID", header.view("YGID"));
-        row("KFID", warehouse)("KID", header.view("KID"))("RQ", engine::nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
-        statements.push_back(row.statement());
-    }
+    if (books) return engine::inventoryPostings(header, std::to_string(header.getId()), moved, statements);
     return {};
 }
 

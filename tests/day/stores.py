@@ -89,13 +89,25 @@ def state(day):
     return stock(day), balances(day), cash_by_store(day), books_and_value(day)
 
 
-def expect_branch_document(day, what, document):
-    """The document, its postings and its money lines are the branch's."""
+def head_office_id(day):
+    """Head office: the store that is not the branch."""
+    return day.one("SELECT ID FROM mdxx WHERE ID <> %s ORDER BY ID" % branch_id(day))[0]
+
+
+def expect_branch_document(day, what, document, goods=None):
+    """The document, its postings and its money lines are the branch's; but when goods names them,
+    [[store, warehouse], ...], its goods postings on the inventory account (39) are the stores'
+    of the warehouses the goods moved in, in those warehouses."""
     branch = branch_id(day)
     day.expect("the store of %s" % what, day.one("SELECT MDID FROM wxsj WHERE ID=%s" % document), [branch])
+    own = "" if goods is None else " AND ZHID <> '39'"
     day.expect("the stores of %s's postings and money lines" % what,
-               day.sql("SELECT DISTINCT MDID FROM djfygl WHERE DJID='%s' UNION SELECT DISTINCT MDID FROM sfkmx WHERE DJID='%s'"
-                       % (document, document)), [[branch]])
+               day.sql("SELECT DISTINCT MDID FROM djfygl WHERE DJID='%s'%s UNION SELECT DISTINCT MDID FROM sfkmx WHERE DJID='%s'"
+                       % (document, own, document)), [[branch]])
+    if goods is not None:
+        day.expect("the stores and warehouses of %s's goods postings" % what,
+                   day.sql("SELECT DISTINCT MDID, KFID FROM djfygl WHERE DJID='%s' AND ZHID='39' ORDER BY 1, 2" % document),
+                   sorted(goods))
 
 
 def partner_named(day, name):
@@ -120,7 +132,8 @@ def step_stores_branch_purchase(day):
     """As setup, with sqlite3 before the program starts: 李师傅 given the rights of a branch clerk, the
     branch a manufacturer of its own. Then his purchase of the part from a supplier of his
     own, part paid in cash: the purchase has no warehouse of its own to choose, so the goods come
-    into 总仓库; the purchase, its postings and its payment are the branch's."""
+    into 总仓库; the purchase, its payment and what it owes are the branch's, its goods on the
+    inventory account head office's, in 总仓库, as the goods are."""
     day.stop()
     codes = ["911" + staff_store(day), "912" + week.cash_account(day)]
     for kind in CLERK_KINDS:
@@ -137,28 +150,32 @@ def step_stores_branch_purchase(day):
     before = state(day)
     row = week.trade(day, "branch purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, BOUGHT, week.A_COST, paid=PAID,
                      check=lambda *_: None)
-    expect_branch_document(day, "the branch's purchase", row[0])
+    expect_branch_document(day, "the branch's purchase", row[0], goods=[[head_office_id(day), "1"]])
     cost = BOUGHT * week.A_COST
     supplier = partner_named(day, SUPPLIER)
     day.expect("the branch supplier's store", day.one("SELECT MDID FROM khsj WHERE ID=%s" % supplier), [branch_id(day)])
     check(day, "the branch's purchase", (before[0].get("1", 0.0) + BOUGHT, before[0].get(staff_store(day), 0.0)),
           moved(before[1], **{supplier: -(cost - PAID)}), moved(before[2], **{branch_id(day): -PAID}), before[3], cost)
     day.note("stores: the branch clerk's purchase %s of %d at %s from %s (khsj %s, the branch's), %s paid in cash: 总仓库 +%d, "
-             "the supplier owed %s, the branch's cash -%s, the inventory account +%s" % (
+             "the supplier owed %s, the branch's cash -%s, head office's inventory account +%s" % (
                  row[1], BOUGHT, week.A_COST, SUPPLIER, supplier, PAID, BOUGHT, cost - PAID, PAID, cost))
 
 
 def step_stores_branch_loan(day):
     """The branch clerk lends pieces out of 总仓库 to the repairer's store (员工借件单): the stock moves
-    between the shop's own stores at the same cost, so no posting, balance or cash moves."""
+    between the shop's own stores at the same cost, so no balance or cash moves and the inventory
+    account as a whole stays; its goods leave head office's account in 总仓库 and enter the
+    branch's in 李师傅库."""
     before = state(day)
     store = staff_store(day)
+    values = week.warehouse_values(day)
     row = week.lend(day, "branch loan", LENT)
     day.expect("the branch loan's store", day.one("SELECT MDID FROM wxsj WHERE ID=%s" % row[0]), [branch_id(day)])
-    day.expect("the branch loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID='%s'" % row[0]), [])
+    week.expect_goods_postings(day, "the branch loan", row[0], values, [(head_office_id(day), "1"), (branch_id(day), store)])
     check(day, "the branch's loan", (before[0].get("1", 0.0) - LENT, before[0].get(store, 0.0) + LENT), before[1], before[2],
           before[3], 0.0)
-    day.note("stores: the branch's loan %s: %d pieces out of 总仓库 into %s库, nothing posted" % (row[1], LENT, d().STAFF))
+    day.note("stores: the branch's loan %s: %d pieces out of 总仓库 into %s库, 39 out of head office's and into the branch's"
+             % (row[1], LENT, d().STAFF))
 
 
 def step_stores_branch_warranty(day):
@@ -331,11 +348,13 @@ def books_move(day, before, move, what):
 
 
 def step_stores_branch_warehouse_purchase(day):
-    """As setup with sqlite3: the branch gets a goods warehouse of its own, which the clerk may use,
-    and the rights of sales and of 货运管理. His purchase then names it in its header's 仓库 and the
+    """As setup with sqlite3: the branch gets a goods warehouse of its own, kept by the clerk, which
+    he may use, and the rights of sales and of 货运管理. His purchase then names it in its header's 仓库 and the
     goods go there, not into 总仓库; the inventory account takes them in at cost."""
     day.stop()
-    day.sql("INSERT INTO kfsj (BH, MC, XS, SX1, SX2, SXYGID) VALUES ('00009', '%s', '假', '0', '0', '')" % BRANCH_WAREHOUSE)
+    # Kept by the clerk: the branch's warehouse.
+    day.sql("INSERT INTO kfsj (BH, MC, XS, SX1, SX2, SXYGID, YGID) SELECT '00009', '%s', '假', '0', '0', '', ID FROM ygsj WHERE BH='%s'"
+            % (BRANCH_WAREHOUSE, d().STAFF_NO))
     codes = ["911" + branch_warehouse(day), "4232", "9133"] + ["91330%d" % action for action in range(1, 8)]
     rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
     day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
@@ -417,8 +436,8 @@ SALE_AUDIT_MENU = (371, 21)  # the drop-down beside 审核 of a goods document's
 def store_of_warehouse_sql(day):
     """The store each warehouse is the branch's or head office's by: 分店仓库 and the staff stores of the
     branch's staff are the branch's, the others head office's."""
-    return ("CASE WHEN k.ID = %s OR y.MDID = '%s' THEN 'branch' ELSE 'head office' END"
-            % (branch_warehouse(day), branch_id(day)))
+    return ("CASE WHEN k.MC = '%s' OR y.MDID = '%s' THEN 'branch' ELSE 'head office' END"
+            % (BRANCH_WAREHOUSE, branch_id(day)))
 
 
 def books_by_store(day):
@@ -540,3 +559,46 @@ def step_stores_branch_settled_order(day):
 
 STEPS += [("stores_branch_shipped_unaudit", step_stores_branch_shipped_unaudit),
           ("stores_branch_settled_order", step_stores_branch_settled_order)]
+
+
+def pending_by_store(day):
+    """Per store, the goods of documents saved and not yet audited, at cost: their stock moved with
+    the save, the inventory account moves with the audit (a purchase's goods at its own price, any
+    other line's at its cost, or its price where it has none; old parts carry no cost)."""
+    return {k: round(float(v), 2) for k, v in day.sql(
+        "SELECT %s, total(m.SL * CASE WHEN ifnull(m.ZT, '') <> 'DB' AND s.KID IN ('2', '14') THEN m.DJ "
+        "WHEN ifnull(m.CBDJ, '') = '' THEN m.DJ ELSE m.CBDJ END) FROM wxmx m JOIN wxsj s ON s.ID = m.DJID "
+        "JOIN kfsj k ON k.ID = m.KFID LEFT JOIN ygsj y ON y.ID = k.SXYGID WHERE ifnull(s.SH, '') <> '3' AND k.SX2 <> '1' "
+        "GROUP BY 1" % store_of_warehouse_sql(day))}
+
+
+def held_by_store(day):
+    """Per store, the pieces its new-part warehouses hold."""
+    return {k: float(v) for k, v in day.sql(
+        "SELECT %s, total(p.Qty) FROM pjkc p JOIN kfsj k ON k.ID = p.KFID LEFT JOIN ygsj y ON y.ID = k.SXYGID "
+        "GROUP BY 1" % store_of_warehouse_sql(day))}
+
+
+def expect_books_by_store(day, what):
+    """Each store's inventory account equals its warehouses' stock at cost to the cent, but for the
+    goods of documents not audited yet; and for the rounding of the average cost price to four
+    decimals, which a purchase averages in (half a unit of the fourth decimal a piece held: the
+    head office's thousand pieces bought by the typed-input step, still unaudited, leave it four
+    cents off)."""
+    pending, held = pending_by_store(day), held_by_store(day)
+    shown = {store: (books, round(value - pending.get(store, 0.0), 2)) for store, (books, value) in books_by_store(day).items()}
+    for store, (books, value) in shown.items():
+        if abs(books - value) > 0.00005 * held.get(store, 0.0) + 0.005:
+            raise StepFailed("%s's inventory account after %s is %.2f, its warehouses' stock at cost less what is not audited "
+                             "%.2f (every store: %r)" % (store, what, books, value, shown))
+    day.note("stores: after %s each store's (inventory account, stock at cost less what is not audited) %s" % (what, shown))
+
+
+def checked(name, step):
+    def run(day):
+        step(day)
+        expect_books_by_store(day, name)
+    return run
+
+
+STEPS = [(name, checked(name, step)) for name, step in STEPS]

@@ -27,7 +27,8 @@ OPENING_CASH, OPENING_OWED, OPENING_PAYABLE = 1000, 500, 300
 #   purchase return 2 x 30: 60 off what he is owed (posted on 19 as an outgoing document)
 #   sale 3 x 60 = 180, 100 paid: the customer owes 80; 3 x 30 leave the books
 #   sales return 1 x 60: the customer owes 60 less; the piece comes back at its cost, 30
-#   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay
+#   loan of 2 to the repairer, return of 1: between the shop's own stores, the books stay (39 moves
+#   out of head office's 总仓库 into the branch's 李师傅库 and back, at 30)
 #   the customer pays his 20, the supplier is paid 340 (his opening 300 stays owed), a daily
 #   income of 50 and an expense of 30, each settled in cash at once
 #   an installation order of the walk-in customer using 1 piece, charged 60 and left open (he owes
@@ -332,11 +333,35 @@ def lend(day, what, quantity):
     return row
 
 
+def warehouse_values(day):
+    """Each warehouse's stock at cost: {KFID: sum(Qty*Price)}."""
+    return {k: float(v) for k, v in day.sql("SELECT KFID, total(Qty*Price) FROM pjkc GROUP BY KFID")}
+
+
+def expect_goods_postings(day, what, document, before, places):
+    """The document's postings are its goods on the inventory account (39) alone, one per warehouse
+    they moved in, each in the store of its warehouse: for each (store, warehouse) of places, the
+    amount that warehouse's stock at cost moved since before (warehouse_values)."""
+    after = warehouse_values(day)
+    want = sorted(["39", store, kfid, "%.2f" % round(after.get(kfid, 0.0) - before.get(kfid, 0.0), 2)] for store, kfid in places)
+    day.expect("the postings of %s (account, store, warehouse, amount)" % what,
+               day.sql("SELECT ZHID, MDID, KFID, printf('%%.2f', JE) FROM djfygl WHERE DJID='%s' ORDER BY 1, 2, 3" % document), want)
+
+
+def loan_places(day):
+    """总仓库 in head office and the repairer's own store in his store: (store, warehouse) pairs."""
+    staff_store, his_store = day.one("SELECT k.ID, y.MDID FROM kfsj k JOIN ygsj y ON y.ID = k.SXYGID WHERE k.MC='%s库'" % d().STAFF)
+    head_office = day.one("SELECT ID FROM mdxx WHERE ID <> '%s' ORDER BY ID" % his_store)
+    return [(head_office[0] if head_office else his_store, "1"), (his_store, staff_store)]
+
+
 def step_week_loan(day):
-    """员工借件单: two pieces into the repairer's store."""
+    """员工借件单: two pieces into the repairer's store: out of head office's 总仓库 and its inventory
+    account, into the account of his store (the branch, where the month moved him), at cost."""
+    before = warehouse_values(day)
     row = lend(day, "loan", 2)
     check_books(day, "loan")
-    day.expect("the loan's postings", day.sql("SELECT ZHID FROM djfygl WHERE DJID=%s" % row[0]), [])
+    expect_goods_postings(day, "the loan", row[0], before, loan_places(day))
 
 
 def step_week_return(day):
@@ -358,6 +383,7 @@ def step_week_return(day):
     d().type_cell(day, w, (QUANTITY[0], STAFF_LINE_Y), "1")
     w.click(400, 400)
     day.shot("week-return")
+    before = warehouse_values(day)
     row = save_and_audit(day, w, 16, "return")
     w.close()
     staff_store = day.one("SELECT ID FROM kfsj WHERE MC='%s库'" % d().STAFF)[0]
@@ -365,6 +391,7 @@ def step_week_return(day):
                day.sql("SELECT KFID, SL FROM wxmx WHERE DJID=%s ORDER BY KFID" % row[0]),
                sorted([["1", "1.0"], [staff_store, "-1.0"]]))
     check_books(day, "return")
+    expect_goods_postings(day, "the return", row[0], before, loan_places(day))
 
 
 # The money windows (应收款单, 应付款单, 日常收入单, 日常支出单), client positions.

@@ -1,7 +1,8 @@
 #include "enginefixture.h"
 #include "support/messageanswers.h"
 
-// Postings are compared without their IDs and dates.
+// Postings are compared without their IDs and dates. The documents are the branch's (store 2) and
+// move 总仓库, head office's: their goods postings (39) are head office's, the rest the branch's.
 class AuditTest : public EngineTest {
 protected:
     // The rules of a kind that posts, whatever its definition says.
@@ -47,7 +48,7 @@ TEST_F(AuditTest, AnOutgoingSalePostsMoneyRevenueGoodsAndTheOpenRemainder)
     EXPECT_EQ("2|7|3|1|3|60.0|2\n"
               "231|7|3|1|3|10.0|2\n"
               "213|7|3|1|3|100.0|2\n"
-              "39|7|3|1|3|-60.0|2\n"
+              "39|7|3|1|3|-60.0|1\n"
               "19|7|3|1|3|30.0|2",
               postings(id));
     EXPECT_EQ("30.0", balance("7"));
@@ -62,7 +63,7 @@ TEST_F(AuditTest, AnIncomingDocumentPostsTheOtherWay)
     EXPECT_EQ("2|7|2|" + id + "|2|-60.0|2|出|2", receipts(id));
     EXPECT_EQ("2|7|3|1|2|-60.0|2\n"
               "231|7|3|1|2|-10.0|2\n"
-              "39|7|3|1|2|100.0|2\n"
+              "39|7|3|1|2|100.0|1\n"
               "101|7|3|1|2|30.0|2",
               postings(id));
     EXPECT_EQ("-30.0", balance("7"));
@@ -82,7 +83,7 @@ TEST_F(AuditTest, ASettlementUnitPaysItsPartAndOwesTheRest)
               "2|7|3|1|3|50.0|2\n"
               "212|7|3|1|3|100.0|2\n"
               "212|7|3|1|3|50.0|2\n"
-              "39|7|3|1|3|-60.0|2",
+              "39|7|3|1|3|-60.0|1",
               postings(id));
     EXPECT_EQ("60.0", balance("5"));
     EXPECT_EQ("0.0", balance("7"));
@@ -138,7 +139,7 @@ TEST_F(AuditTest, ARepairOrderPaidInPartAtTheCounterLeavesItsReceiptAndTheOpenRe
                                                "", "", nullptr, ""));
     EXPECT_EQ("2|7|1|" + id + "|1|140.0|2|进|2", receipts(id));
     EXPECT_EQ("2|7|3|1|1|140.0|2\n"
-              "39|7|3|1|1|-160.0|2\n"
+              "39|7|3|1|1|-160.0|1\n"
               "19|7|3|1|1|160.0|2",
               postings(id));
     EXPECT_EQ("160.0", balance("7"));
@@ -308,7 +309,7 @@ TEST_F(AuditTest, TheInventoryAccountFollowsTheStockAtCost)
     struct Step {
         const char* what;
         const char *kind, *code, *quantity, *price, *cost, *toWarehouse;
-        const char* posted;  // the document's row on 39, "" for none
+        const char* posted;  // the document's rows on 39
     };
     const Step week[] = {
         {"purchase 20 at 30", "2", "jh", "20", "30", "", "", "600.0"},
@@ -316,7 +317,7 @@ TEST_F(AuditTest, TheInventoryAccountFollowsTheStockAtCost)
         {"sale 3 at 60", "3", "xs", "-3", "60", "30", "", "-90.0"},
         {"sales return 1 at 60, its cost 30", "34", "xsth", "1", "60", "30", "", "30.0"},
         {"repair order using 1", "1", "wxsj", "-1", "50", "30", "", "-30.0"},
-        {"loan of 2 to the repairer's store", "15", "ygjc", "-2", "30", "30", "5", ""},
+        {"loan of 2 to the repairer's store", "15", "ygjc", "-2", "30", "30", "5", "-60.0\n60.0"},
         {"stocktaking loss of 1", "6", "kctz", "-1", "30", "30", "", "-30.0"},
         {"stocktaking gain of 1", "6", "kctz", "1", "30", "30", "", "30.0"},
         {"sale 2 at 60", "3", "xs", "-2", "60", "30", "", "-60.0"},
@@ -328,7 +329,7 @@ TEST_F(AuditTest, TheInventoryAccountFollowsTheStockAtCost)
         ASSERT_EQ("", documentEngine.writeDocument(header, list({line("7", s.quantity, s.price, s.cost)}), rulesOf(s.code)));
         const std::string id = header.get("ID");
         ASSERT_EQ("", documentEngine.auditDocument({}, id, "", s.kind, "7", "3", "-1", "1", "0", "0", "0", rulesOf(s.code)));
-        EXPECT_EQ(s.posted, committed("select JE from djfygl where ZHID='39' and DJID=" + id));
+        EXPECT_EQ(s.posted, committed("select JE from djfygl where ZHID='39' and DJID=" + id + " order by ID"));
         EXPECT_EQ(committed("select printf('%.2f', total(Qty*Price)) from pjkc"),
                   committed("select printf('%.2f', total(JE)) from djfygl where ZHID='39'"));
     }

@@ -176,18 +176,24 @@ TEST_F(SettlementTest, AuditPostsTheOrdersTheMoneyTheCostAndTheBalanceAndMarksTh
     EXPECT_EQ("0/0/0.0/101|1||\n102|1||\n103|1||\n" + id + "|1||", everything());
 }
 
-// The parts leave the inventory account of the store whose order used them, in the warehouse they
-// left, whoever settles: each store's 39 follows its own warehouses' stock.
+// The cost is the store's whose order used the parts, whoever settles; the parts leave the
+// inventory account of the store of the warehouse they left, in that warehouse: each store's 39
+// follows its own warehouses' stock. 东城仓库 (3) is the branch's by its keeper; a branch order
+// that took a part from head office's 总仓库 takes it off head office's 39.
 TEST_F(SettlementTest, TheCostLeavesEachOrdersStoreAndWarehouse)
 {
+    run("insert into ygsj (ID, BH, MC, MDID) values (8, 'YG-08', '赵管', '2')");
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, YGID) values (3, '00003', '东城仓库', '假', '0', '0', '8')");
     run("update wxsj set MDID = '1' where ID = 101");
-    run("update wxsj set MDID = '2' where ID = 102");
-    run("update wxmx set KFID = '1' where DJID = '101'");
+    run("update wxsj set MDID = '2' where ID in (102, 103)");
+    run("insert into wxmx (DJID, PJID, SL, CBDJ, ZT) values ('103', '9', -1, 25, '厂家结算')");
+    run("update wxmx set KFID = '1' where DJID in ('101', '103')");
     run("update wxmx set KFID = '3' where DJID = '102'");
-    RecordRow h = saved({"101", "102"});
+    RecordRow h = saved({"101", "102", "103"});
     const std::string id = h.get("ID");
-    ASSERT_EQ("", documentEngine.auditSettlementDocument(stored(id), lines(id, {{"101", "80"}, {"102", "40"}}), rulesOf("cjjs")));
-    EXPECT_EQ("228|1|1|60.0\n39|1|1|-60.0\n228|2|3|10.0\n39|2|3|-10.0",
+    ASSERT_EQ("", documentEngine.auditSettlementDocument(stored(id), lines(id, {{"101", "80"}, {"102", "40"}, {"103", "0"}}),
+                                                         rulesOf("cjjs")));
+    EXPECT_EQ("228|1|1|60.0\n39|1|1|-60.0\n228|2|1|25.0\n39|1|1|-25.0\n228|2|3|10.0\n39|2|3|-10.0",
               sqliteTool("select ZHID, MDID, KFID, JE from djfygl where DJID = '" + id + "' and ZHID in ('228', '39') order by ID"));
     // The settlement's money stays its own store's.
     EXPECT_EQ("2", sqliteTool("select group_concat(distinct MDID) from djfygl where DJID = '" + id + "' and ZHID not in ('228', '39')"));

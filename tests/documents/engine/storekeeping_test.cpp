@@ -82,7 +82,8 @@ TEST_F(StoreKeepingTest, EveryWriterAndTheAuditFollowTheDocumentsStore)
     ASSERT_EQ("", documentEngine.auditDocument(list({line("7", "-2", "50", "30")}), saleId, "", "3", "7", "3", "12", "1", "100", "100",
                                                "0", rules, "", "", "", nullptr, ""));
     EXPECT_EQ("2", sqliteTool("select group_concat(distinct MDID) from wxmx where DJID='" + saleId + "'"));
-    EXPECT_EQ("wxsj:2 djfygl:2,2,2 sfkmx:2", storesOf(saleId));
+    // Only its goods posting is head office's, where 总仓库 is: the goods left head office's stock.
+    EXPECT_EQ("wxsj:2 djfygl:2,2,1 sfkmx:2", storesOf(saleId));
     EXPECT_EQ("2|-50.0\n2|100.0", sqliteTool("select MDID, total(JE) from sfkmx where ZHID='12' group by DJID, MDID order by DJID"));
 }
 

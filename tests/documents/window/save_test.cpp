@@ -336,7 +336,8 @@ TEST_F(DocumentSave, ASaleOverStockIsRefusedCountingEveryRowOfThePart)
 }
 
 // A staff return (kind 16) takes the parts out of the repairer's store it names (员工仓库) into its
-// 到仓库, and is refused when that store holds fewer; the inventory account is not moved by it.
+// 到仓库, and is refused when that store holds fewer; the inventory account moves out of the one and
+// into the other at cost.
 TEST_F(DocumentSave, AStaffReturnTakesThePartsOutOfTheRepairersStore)
 {
     run("insert into kfsj (ID, BH, MC, SX1, SX2) values (5, 'KF-0005', '李强库', '1', '0')");
@@ -367,7 +368,8 @@ TEST_F(DocumentSave, AStaffReturnTakesThePartsOutOfTheRepairersStore)
                 EXPECT_EQ("1|1|DB\n5|-1|", scalar("select group_concat(KFID || '|' || printf('%g', SL) || '|' || ifnull(ZT, ''), "
                                                   "char(10)) from (select * from wxmx order by ID)"));
                 EXPECT_EQ("3", stored("select SH from wxsj where KID = '16'"));
-                EXPECT_EQ("0", count("djfygl", "ZHID = '39'"));
+                EXPECT_EQ("1|80\n5|-80", scalar("select group_concat(KFID || '|' || printf('%g', JE), char(10)) from "
+                                                 "(select * from djfygl where ZHID = '39' order by KFID)"));
             }
         });
         EXPECT_EQ(*refusal ? "2" : "1", storeHolds("5"));

@@ -90,19 +90,23 @@ TEST_F(OpeningPostingTest, AnAccountTakesItsAmountAsBalanceAndOneOpeningSettleme
     }
 }
 
-// A branch's openings are the branch's: the account's money row, the partner's ledger row and the
-// opening stock's row of the inventory account carry the store of the editor's row, as the cash
-// reports, ledgers and stock books of that store read them.
+// A branch's openings are the branch's: the account's money row and the partner's ledger row carry
+// the store of the editor's row, as the cash reports and ledgers of that store read them. The
+// opening stock's row of the inventory account is the store's of its warehouse: the branch's
+// 东城仓库 (3, kept by staff of the branch) the branch's, head office's 总仓库 head office's.
 TEST_F(OpeningPostingTest, OpeningRowsCarryTheStoreTheyWerePostedIn)
 {
+    run("insert into ygsj (ID, BH, MC, MDID) values (8, 'YG-08', '赵管', '2')");
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, YGID) values (3, '00003', '东城仓库', '假', '0', '0', '8')");
     for (RecordRow r : {record({{"ZHID", "2"}, {"SL", "300"}}), record({{"DWID", "30"}, {"SL", "250"}}),
-                        record({{"PJID", "7"}, {"KFID", "3"}, {"SL", "2"}, {"DJ", "15"}})}) {
+                        record({{"PJID", "7"}, {"KFID", "3"}, {"SL", "2"}, {"DJ", "15"}}),
+                        record({{"PJID", "7"}, {"KFID", "1"}, {"SL", "1"}, {"DJ", "15"}})}) {
         r.set("MDID", "2");
         EXPECT_EQ("", post(r));
     }
     EXPECT_EQ("2", sqliteTool("select group_concat(MDID) from sfkmx where KID = '25'"));
-    EXPECT_EQ("19|2\n39|2", sqliteTool("select ZHID, MDID from djfygl where KID = '25' order by ZHID"));
-    EXPECT_EQ("3|30.0", sqliteTool("select KFID, JE from djfygl where ZHID = '39'"));
+    EXPECT_EQ("19||2\n39|1|1\n39|3|2", sqliteTool("select ZHID, KFID, MDID from djfygl where KID = '25' order by ZHID, KFID"));
+    EXPECT_EQ("1|15.0\n3|30.0", sqliteTool("select KFID, JE from djfygl where ZHID = '39' order by KFID"));
 }
 
 TEST_F(OpeningPostingTest, APartnerReceivableAndPayableFollowTheBalanceRuleAlsoWhenPostedAgain)

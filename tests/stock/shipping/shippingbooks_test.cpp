@@ -68,6 +68,10 @@ TEST_F(ShippingBooksTest, ShippedGoodsMoveTheInventoryAccountAtCostForEveryKindT
         EXPECT_EQ(c.stock, says("select Qty || '|' || Price from pjkc where PJID='7' and KFID='1'"));
         EXPECT_NE(before, stockValue());
         EXPECT_EQ(stockValue(), inventoryAccount());
+        // The branch's document ships out of head office's 总仓库: the shipment's goods posting
+        // is head office's, in 总仓库.
+        EXPECT_EQ("1|1", says("select group_concat(distinct MDID), group_concat(distinct KFID) from djfygl where ZHID = '39'"
+                              " and DJID = '" + id + "'"));
     }
 }
 

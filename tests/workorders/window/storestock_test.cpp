@@ -136,7 +136,8 @@ TEST_F(WorkOrderStoreStock, WithNoWarehouseChosenThePartsLeaveWarehouseOne)
 // sqlite3 sums them (总仓库 the head office's, 东城仓库 and 王五's store the branch's).
 TEST_F(WorkOrderStoreStock, ABranchClerksPartsLeaveHisStoresWarehouseAndEachStoresBooksFollowIt)
 {
-    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '')");
+    // 东城仓库 is the branch's by its keeper, 王五 of the branch.
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID, YGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '', '9')");
     run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '4', 4, 90)");
     run("update ygsj set MDID = '2' where ID = 9");
     run("insert into djfygl (DJID, ZHID, KFID, JE, KID, MDID) values ('qc', '39', '1', 500, '25', '1'), ('qc', '39', '4', 360, '25', '2'),"
