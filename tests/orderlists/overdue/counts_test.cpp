@@ -118,11 +118,7 @@ TEST_F(Counts, AClerkHeldToHisStoreCountsAndListsHisStoresOrders)
     for (const Case& c : {Case{"#0000=1#90012=0#", {"待修_1", "已超期回访单_1", "未完成预约单_1"}, {2}},
                           Case{"#0000=1#", {"待修_2", "已超期回访单_2", "未完成预约单_2"}, {1, 2}}}) {
         SCOPED_TRACE(c.rights);
-        RecordRow clerk;
-        clerk.setId(7);
-        clerk.set("QX", c.rights);
-        currentOperatorRow = clerk;
-        OverdueReminderForm& f = openPage();
+        OverdueReminderForm& f = openPageAsClerk(c.rights);
         EXPECT_EQ(c.counts, (std::vector<std::string>{f.卷帘式菜单1.entryText(0),
                                                       f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)),
                                                       f.卷帘式菜单1.entryText(entryOf(f, overdue::kAppointments))}));

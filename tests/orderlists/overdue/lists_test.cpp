@@ -131,11 +131,7 @@ TEST_F(Lists, TheStockAlarmCountsTheWarehousesTheOperatorMayUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.who);
-        RecordRow clerk;
-        clerk.setId(7);
-        clerk.set("QX", c.rights);
-        currentOperatorRow = clerk;
-        OverdueReminderForm& f = openPage();
+        OverdueReminderForm& f = openPageAsClerk(c.rights);
         clickEntry(f, entryOf(f, overdue::kStockAlarm));
         std::vector<std::string> shown;
         for (int i = 0; i < f.超级列表框1.count(); ++i)

@@ -89,6 +89,15 @@ protected:
         forms::pumpEvents();
         return f;
     }
+    // The page opened by a clerk (not the administrator) with the rights.
+    OverdueReminderForm& openPageAsClerk(const std::string& rights)
+    {
+        RecordRow clerk;
+        clerk.setId(7);
+        clerk.set("QX", rights);
+        currentOperatorRow = clerk;
+        return openPage();
+    }
     static std::vector<std::string> entries(const OverdueReminderForm& f)
     {
         std::vector<std::string> out;
