@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
 #include "platform/forms/exitwatch.h"
 #include "shell/globals.h"
@@ -26,6 +27,7 @@ int startProgram()
     registerModuleWindows();
     forms::addExitCallback(releaseGlobalObjects);
     forms::setEndWhenNoWindowLeft(true);
+    warmWaitSheet();
     loadStartupForm();
     forms::noteExitStage("the message loop");
     const int exitCode = forms::runMessageLoop();

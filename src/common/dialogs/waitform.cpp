@@ -1,8 +1,11 @@
 #include "common/dialogs/waitform.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "data/longread.h"
+#include "data/openingwork.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placement.h"
@@ -106,6 +110,27 @@ void WaitForm::onWaitFormCreated()
     // Dark over the main window, which shows through: drawn here rather than left to a compositor,
     // since without one a half-transparent window shows black and the whole screen goes dark.
     if (forms::Window* main = mainWindow()) shadeOver(*main, kSheetShade);
+}
+
+void warmWaitSheet()
+{
+    if (!sheet) sheet = std::make_unique<WaitForm>();
+    WaitForm& form = *sheet;
+    if (form.loaded()) return;
+    // Painted once unseen with each text it says at length: the bold face is read and its glyphs
+    // drawn, the bar's and the button's painting loaded.
+    form.progress.setVisible(true);
+    form.stop.setVisible(true);
+    for (const std::string& text : {std::string(kWaitText), openingwork::stepText(1234567890, 0),
+                                    std::string(openingwork::kWaitingForOtherText), std::string(kReadStoppedStatus)}) {
+        form.label.setText(text);
+        form.widget()->grab();
+    }
+    form.label.setText(kWaitText);
+    // The wait cursor's pictures are read when a window first takes it.
+    QWindow window;
+    window.create();
+    window.setCursor(Qt::WaitCursor);
 }
 
 void setWaitWindowHost(WaitWindowHost h) { host = std::move(h); }

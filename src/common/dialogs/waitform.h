@@ -46,6 +46,10 @@ void dropWaitWindow();
 // Lets routines below the window layer (platform::WaitWindowScope) show the sheet, without an
 // owner; a scope inside a sheet already up leaves that one alone. Called at start-up.
 void installWaitWindow();
+// What the sheet's first show would otherwise load while its work waits (a font of its own, read
+// from a disk the long work may keep busy for seconds; the wait cursor): done at start, before the
+// first window, when nothing waits on it.
+void warmWaitSheet();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 // A read of the database that runs longer than this shows the sheet with its 取消 button; the word
