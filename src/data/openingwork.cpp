@@ -149,6 +149,19 @@ void Bar::beginStep()
     if (onWindowThread()) paint();
 }
 
+void Bar::waitForLock(bool workElsewhere)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = true;
+        if (workElsewhere && text_ != kWaitingForOtherText) {
+            text_ = kWaitingForOtherText;
+            textTold_ = false;
+        }
+    }
+    tick();
+}
+
 void Bar::range(double from, double to)
 {
     std::lock_guard<std::mutex> lock(mutex_);

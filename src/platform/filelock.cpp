@@ -38,6 +38,18 @@ FileLock::Result FileLock::shared() { return take(F_RDLCK); }
 
 FileLock::Result FileLock::exclusive() { return take(F_WRLCK); }
 
+FileLock::Result FileLock::heldElsewhere()
+{
+    if (fd_ < 0) return Result::Unsupported;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockedByte + slot_;
+    lock.l_len = 1;
+    if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) return Result::Unsupported;
+    return lock.l_type == F_UNLCK ? Result::Taken : Result::HeldElsewhere;
+}
+
 void FileLock::unlock() { take(F_UNLCK); }
 
 void FileLock::close()
