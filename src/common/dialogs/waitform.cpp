@@ -107,14 +107,50 @@ void WaitForm::onWaitFormCreated()
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
     // The 取消 must lie on the sheet even at its designed size.
     if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
-    // Dark over the main window, which shows through: drawn here rather than left to a compositor,
-    // since without one a half-transparent window shows black and the whole screen goes dark.
-    if (forms::Window* main = mainWindow()) shadeOver(*main, kSheetShade);
+    // Dark over the main window, which shows through: drawn as it is shown (SheetInPlace) rather
+    // than left to a compositor, since without one a half-transparent window shows black and the
+    // whole screen goes dark. Not here: a sheet shown before still tells the place it had then.
+    shadedAt = QRect();
 }
+
+void WaitForm::shadeWhereItStands()
+{
+    forms::Window* main = mainWindow();
+    if (!main) return;
+    shadeOver(*main, kSheetShade);
+    shadedAt = widget()->geometry();
+}
+
+namespace {
+
+// What the sheet shows of the main window is made as it is shown, before it is painted, and again
+// wherever a window manager puts it after. Made before the show, it took the sheet's place from the
+// show before (a window hidden keeps its old place on the screen until shown again): the main
+// window's lower right came in the sheet's upper left after a sheet in the middle of the screen.
+class SheetInPlace : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            if (WaitForm* form = currentWaitForm(); form && form->widget() == watched && form->widget()->geometry() != form->shadedAt)
+                form->shadeWhereItStands();
+        return false;
+    }
+};
+
+void makeSheet()
+{
+    if (sheet) return;
+    sheet = std::make_unique<WaitForm>();
+    static auto* inPlace = new SheetInPlace;
+    sheet->widget()->installEventFilter(inPlace);
+}
+
+}  // namespace
 
 void warmWaitSheet()
 {
-    if (!sheet) sheet = std::make_unique<WaitForm>();
+    makeSheet();
     WaitForm& form = *sheet;
     if (form.loaded()) return;
     // Painted once unseen with each text it says at length: the bold face is read and its glyphs
@@ -195,7 +231,7 @@ void showWaitWindow(forms::Window* parent)
         waitStartTime = tickCount();
     }
     sheetDeferred = false;
-    if (!sheet) sheet = std::make_unique<WaitForm>();
+    makeSheet();
     // Owned by the window it covers, the main window unless another is named: a window manager keeps
     // it above that window, whatever brings the window to the front.
     forms::Window* owner = parent && parent->loaded() ? parent : mainWindow();

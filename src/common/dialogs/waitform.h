@@ -1,6 +1,8 @@
 #pragma once
 // The wait sheet: a dark, half-transparent sheet over the main window while a window works on the
 // window thread; when it goes, the time the work took is put in front of the status-bar text.
+#include <QRect>
+
 #include <functional>
 #include <string>
 
@@ -19,6 +21,10 @@ public:
     // Shown while a read of the database runs long: stops it.
     forms::Button& stop;
     void onWaitFormCreated();
+    // What it shows of the main window, made for where it stands now.
+    void shadeWhereItStands();
+    // Where it stood (on the screen) when that was made.
+    QRect shadedAt;
 };
 
 // What the sheet needs of the main window, set by the main window when it exists.
