@@ -344,7 +344,7 @@ bool DbConnection::openFile(bool programTables)
             const auto now = std::chrono::steady_clock::now();
             if (waitedMs < kOpeningLockSilentMs || now - ticked < std::chrono::milliseconds(kOpeningLockTickMs)) return;
             ticked = now;
-            work.bar().waitForLock(journalmode::workClaimedElsewhere(nativePath));
+            work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
         });
         opened = programDatabase.open(nativePath, programTables);
         // Another workstation may hold the file for longer than a statement waits (its first opening of an
@@ -353,7 +353,7 @@ bool DbConnection::openFile(bool programTables)
         if (!opened && busy()) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
             while (!opened && busy() && std::chrono::steady_clock::now() < end) {
-                work.bar().waitForLock(journalmode::workClaimedElsewhere(nativePath));
+                work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
                 std::this_thread::sleep_for(std::chrono::milliseconds(kOpeningLockTickMs));
                 opened = programDatabase.open(nativePath, programTables);
             }

@@ -175,7 +175,13 @@ void LoginForm::onLoginTimer()
     透明标签加载.setVisible(true);
     forms::pumpEvents();
     if (showLoginStatus() == 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(loginFillPause));
+        // The pause before the remembered values: the window paints and answers meanwhile, and keys
+        // typed wait for the values.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(loginFillPause);
+        while (std::chrono::steady_clock::now() < until) {
+            forms::pumpEventsWithoutInput();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         const std::string remembered = readRememberedPassword();
         if (!remembered.empty()) {
             const int last = loginFieldPanel.getFieldCount();
@@ -196,6 +202,7 @@ void LoginForm::onLoginTimer()
             }
         }
         if (sysIniValue("login", "自动登录") == "真") 选择框自动登录.setChecked(true);
+        forms::releaseHeldKeys();
     }
     超级按钮登录.setEnabled(true);
     透明标签加载.setVisible(false);
