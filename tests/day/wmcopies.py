@@ -91,7 +91,6 @@ def main():
         # login's button is usable.
         login_window = day.login_window()[0]
         lines = [opening(day, login_window, os.path.getsize(day.db) // 1000000)]
-        print(lines[0])
         d.login(day)
         wid, geometry = wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 60)[0]
         day.main = d.Win(day, wid, geometry, d.PROGRAM)
