@@ -3,7 +3,8 @@
 // cursor files are out of the system's cache (as after a night, or a copy of gigabytes): the
 // longest time the window thread goes without turning its event loop (a timer on it every 5 ms)
 // from the sheet's show through its first second, in a process of its own each run; the program
-// as it starts (the sheet warmed before its first window) against a start without the warming.
+// as it starts (the sheet warmed once the login is up, before the opening) against a start without
+// the warming.
 // Five runs each, in turn (--runs=N). offscreen unless QT_QPA_PLATFORM says otherwise (xcb with a
 // DISPLAY shows the wait cursor's loading too).
 #include "common/dialogs/waitform.h"
@@ -62,11 +63,11 @@ int sheetRun(bool warm, const fs::path& busyFile)
 {
     forms::ensureApplication();
     installWaitWindow();
-    if (warm) warmWaitSheet();
     forms::Window login("Login", 400, 300);
     login.add<forms::Label>("标签1", 10, 10, 200, 20).setText("操作员");
     login.load(nullptr);
     forms::pumpEventsFor(300);
+    if (warm) warmWaitSheet();
     std::thread writer(keepTheDiskBusy, busyFile);
     forms::pumpEventsFor(300);
     QElapsedTimer clock;
@@ -119,14 +120,14 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         warm.push_back(childRun(argv[0], true, busyFile));
         cold.push_back(childRun(argv[0], false, busyFile));
-        std::printf("run %d: warmed at start %.0f ms, not warmed %.0f ms\n", run + 1, warm.back(), cold.back());
+        std::printf("run %d: warmed %.0f ms, not warmed %.0f ms\n", run + 1, warm.back(), cold.back());
         std::fflush(stdout);
     }
     const auto line = [](const char* what, const std::vector<double>& v) {
         std::printf("longest silence at the first sheet, %s: %.0f ms (%.0f to %.0f) (target <= 200 ms)\n", what,
                     RatioReporter::middle(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
-    line("the sheet warmed at start as the program does", warm);
+    line("the sheet warmed after the login as the program does", warm);
     line("without the warming", cold);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/dialogs/waitform.h"
 #include "common/fieldpanel/fieldbox.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
@@ -174,6 +175,8 @@ void LoginForm::onLoginTimer()
     超级按钮登录.setEnabled(false);
     透明标签加载.setVisible(true);
     forms::pumpEvents();
+    // The login painted, before the opening that may need the sheet: nothing waits on it here.
+    warmWaitSheet();
     if (showLoginStatus() == 1) {
         // The pause before the remembered values: the window paints and answers meanwhile, and keys
         // typed wait for the values.

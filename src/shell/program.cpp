@@ -1,6 +1,5 @@
 #include "shell/program.h"
 
-#include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
 #include "platform/forms/exitwatch.h"
 #include "shell/globals.h"
@@ -27,7 +26,6 @@ int startProgram()
     registerModuleWindows();
     forms::addExitCallback(releaseGlobalObjects);
     forms::setEndWhenNoWindowLeft(true);
-    warmWaitSheet();
     loadStartupForm();
     forms::noteExitStage("the message loop");
     const int exitCode = forms::runMessageLoop();

@@ -150,9 +150,11 @@ void makeSheet()
 
 void warmWaitSheet()
 {
+    static bool warmed = false;
     makeSheet();
     WaitForm& form = *sheet;
-    if (form.loaded()) return;
+    if (warmed || form.loaded()) return;
+    warmed = true;
     // Painted once unseen with each text it says at length: the bold face is read and its glyphs
     // drawn, the bar's and the button's painting loaded.
     form.progress.setVisible(true);

@@ -53,8 +53,8 @@ void dropWaitWindow();
 // owner; a scope inside a sheet already up leaves that one alone. Called at start-up.
 void installWaitWindow();
 // What the sheet's first show would otherwise load while its work waits (a font of its own, read
-// from a disk the long work may keep busy for seconds; the wait cursor): done at start, before the
-// first window, when nothing waits on it.
+// from a disk the long work may keep busy for seconds; the wait cursor): done once, when nothing
+// waits on it (the login shown, before it opens the file).
 void warmWaitSheet();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
