@@ -178,13 +178,9 @@ void LoginForm::onLoginTimer()
     // The login painted, before the opening that may need the sheet: nothing waits on it here.
     warmWaitSheet();
     if (showLoginStatus() == 1) {
-        // The pause before the remembered values: the window paints and answers meanwhile, and keys
-        // typed wait for the values.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(loginFillPause);
-        while (std::chrono::steady_clock::now() < until) {
-            forms::pumpEventsWithoutInput();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // The pause before the remembered values: the window paints and answers meanwhile; what the
+        // operator types or clicks waits for the values.
+        forms::pumpEventsLeavingInputFor(loginFillPause);
         const std::string remembered = readRememberedPassword();
         if (!remembered.empty()) {
             const int last = loginFieldPanel.getFieldCount();
@@ -205,7 +201,6 @@ void LoginForm::onLoginTimer()
             }
         }
         if (sysIniValue("login", "自动登录") == "真") 选择框自动登录.setChecked(true);
-        forms::releaseHeldKeys();
     }
     超级按钮登录.setEnabled(true);
     透明标签加载.setVisible(false);

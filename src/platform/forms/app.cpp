@@ -355,6 +355,16 @@ void pumpEventsFor(int milliseconds)
     }
 }
 
+void pumpEventsLeavingInputFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
 void beep() { QApplication::beep(); }
 
 void postToLoop(std::function<void()> fn)
