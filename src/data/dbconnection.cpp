@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <malloc.h>
+#include <thread>
 #include <vector>
 
 ProgramDatabase programDatabase;
@@ -319,6 +320,13 @@ bool DbConnection::open() { return openFile(false); }
 
 bool DbConnection::openForLogin() { return openFile(true); }
 
+namespace {
+// An opening's wait for another workstation's lock: silent this long, then the window answers at
+// least this often.
+constexpr int kOpeningLockSilentMs = 100;
+constexpr int kOpeningLockTickMs = 40;
+}  // namespace
+
 bool DbConnection::openFile(bool programTables)
 {
     keepFreedListMemory();
@@ -327,14 +335,28 @@ bool DbConnection::openFile(bool programTables)
     {
         // One wait window and one claim over the search index and the work after it.
         openingwork::Scope work;
+        // A statement of the opening waits for another workstation's lock up to the busy wait (the
+        // first opening's commits there hold the file for seconds): meanwhile the window answers,
+        // under the sheet once the wait is more than a moment, which says so when that workstation
+        // makes the indexes.
+        auto ticked = std::chrono::steady_clock::time_point{};
+        const longread::LockWaitTick lockWait([&](int waitedMs) {
+            const auto now = std::chrono::steady_clock::now();
+            if (waitedMs < kOpeningLockSilentMs || now - ticked < std::chrono::milliseconds(kOpeningLockTickMs)) return;
+            ticked = now;
+            work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
+        });
         opened = programDatabase.open(nativePath, programTables);
         // Another workstation may hold the file for longer than a statement waits (its first opening of an
         // older file makes the search index): the operator waits with the wait window rather than fail.
         auto busy = [] { return (programDatabase.openFailureCode() & 0xff) == SQLITE_BUSY; };
         if (!opened && busy()) {
-            const platform::WaitWindowScope wait;
             const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-            while (!opened && busy() && std::chrono::steady_clock::now() < end) opened = programDatabase.open(nativePath, programTables);
+            while (!opened && busy() && std::chrono::steady_clock::now() < end) {
+                work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
+                std::this_thread::sleep_for(std::chrono::milliseconds(kOpeningLockTickMs));
+                opened = programDatabase.open(nativePath, programTables);
+            }
         }
         std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
         if (opened) openingwork::finishOlderFile(programDatabase.handle());

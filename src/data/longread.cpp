@@ -97,6 +97,7 @@ Reader& reader()
 
 int firstTryMs = kFirstTryMs;
 thread_local FirstTry* firstTry = nullptr;
+thread_local std::function<void(int)>* lockWaitTick = nullptr;
 
 // Whether a wait here calls the window: on its thread, outside a watched read.
 bool onWatchedThread() { return std::this_thread::get_id() == watchedThread && watcher.during && !readRunning; }
@@ -200,10 +201,14 @@ int waitForLock(void* stop, int count)
     }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - waitStart).count();
     if (waited >= busyTimeoutMs()) return 0;
+    if (lockWaitTick) (*lockWaitTick)(static_cast<int>(waited));
     // Short sleeps: a lock held for a moment is taken within a few milliseconds of its release.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(10, busyTimeoutMs() - waited)));
     return 1;
 }
+
+LockWaitTick::LockWaitTick(std::function<void(int)> tick) : tick_(std::move(tick)), outer_(lockWaitTick) { lockWaitTick = &tick_; }
+LockWaitTick::~LockWaitTick() { lockWaitTick = outer_; }
 
 // The statements that outlasted their first try, by the hash of their text; a few hundred at most.
 std::unordered_set<std::size_t>& outlasted()

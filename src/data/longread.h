@@ -53,6 +53,21 @@ public:
 void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader);
 void forget(sqlite3* programHandle);
 
+// While a scope lives, its thread's waits for another workstation's lock on the program's
+// connection call tick, with the milliseconds waited so far, between their short sleeps: a wait on
+// the window thread outside a watched read (the opening of the file) keeps the window answering.
+class LockWaitTick {
+public:
+    explicit LockWaitTick(std::function<void(int waitedMs)> tick);
+    ~LockWaitTick();
+    LockWaitTick(const LockWaitTick&) = delete;
+    LockWaitTick& operator=(const LockWaitTick&) = delete;
+
+private:
+    std::function<void(int)> tick_;
+    std::function<void(int)>* outer_;
+};
+
 // What a watched read did on the reader connection.
 struct ReadOutcome {
     bool ran = false;  // false: the statement is not for the reader (no such function there, a write)

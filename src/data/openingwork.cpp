@@ -32,6 +32,8 @@ constexpr double kIndexCostPerOrder = 40;
 
 // How often the window's thread looks at the work beside it: the windows answer within this.
 constexpr auto kWindowTick = std::chrono::milliseconds(40);
+// Work beside the window that runs longer than this puts the bar up.
+constexpr auto kSheetAfter = std::chrono::milliseconds(120);
 // The search index's steps: the orders read, their keys put in order a column at a time, the keys written.
 constexpr int kIndexSteps = 2 + static_cast<int>(std::size(substringkeys::kColumns));
 
@@ -147,6 +149,19 @@ void Bar::beginStep()
     }
     if (stepHook) stepHook();
     if (onWindowThread()) paint();
+}
+
+void Bar::showWaiting(bool workElsewhere)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = true;
+        if (workElsewhere && text_ != kWaitingForOtherText) {
+            text_ = kWaitingForOtherText;
+            textTold_ = false;
+        }
+    }
+    tick();
 }
 
 void Bar::range(double from, double to)
@@ -276,10 +291,17 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
         ended.notify_all();
     });
     {
+        const auto began = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex);
         while (!ended.wait_for(lock, kWindowTick, [&] { return done; })) {
             lock.unlock();
-            bar.tick();
+            // Only a bar shown lets the windows take their events: work that outlasts a moment puts
+            // it up however few the orders (a commit's sync of a file just copied took the window
+            // seconds before the first step).
+            if (!bar.shown() && std::chrono::steady_clock::now() - began >= kSheetAfter)
+                bar.showWaiting(false);
+            else
+                bar.tick();
             lock.lock();
         }
     }

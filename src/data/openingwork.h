@@ -48,6 +48,10 @@ public:
     void setWhole(double done);
     double whole() const;
     bool shown() const;
+    // On the window's thread while it waits (for another workstation's lock, for work beside it that
+    // outlasts a moment): the window shown, saying so when another workstation does this work, and
+    // kept answering.
+    void showWaiting(bool workElsewhere);
     // Before the connection closes: the repaint while a statement runs goes.
     void detach();
     // On the window's thread while the work runs beside it: the window shown once asked for, the

@@ -15,6 +15,7 @@
 #include <future>
 #include <regex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/datetime.h"
@@ -160,6 +161,19 @@ CheckedCopy failureOf(sqlite3* db, int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? CheckedCopy::Damaged : CheckedCopy::Failed;
 }
 
+// What the thread of the /proc file given has read so far (its rchar), -1 where it cannot be told.
+long long bytesRead(const std::string& io)
+{
+    std::FILE* f = std::fopen(io.c_str(), "r");
+    if (!f) return -1;
+    long long read = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "rchar: %lld", &read) == 1) break;
+    std::fclose(f);
+    return read;
+}
+
 // The engine's quick check of the file, its progress by the pages it has read so far.
 CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent, int percentAtStart)
 {
@@ -182,13 +196,30 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent,
             auto* w = static_cast<Watch*>(p);
             int read = 0, highest = 0;
             sqlite3_db_status(w->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-            w->percent = w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages));
+            const int at = w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages));
+            if (at > w->percent) w->percent = at;
             return 0;
         },
         &watch);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "pragma quick_check", -1, &st, nullptr);
+    // The engine walks each tree in one step of its own, which calls no handler for seconds on a big
+    // file: meanwhile the bar follows what this thread has read of the file so far.
+    const std::string io = "/proc/self/task/" + std::to_string(::gettid()) + "/io";
+    const long long readBefore = bytesRead(io);
+    const long long fileBytes = std::max(1LL, pages * std::max(1LL, sqliteInteger(db, "pragma page_size")));
+    std::atomic<bool> checked{false};
+    std::thread follow([&] {
+        while (!checked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const long long read = bytesRead(io) - readBefore;
+            const int at = percentAtStart + static_cast<int>(std::min(99LL - percentAtStart, (100LL - percentAtStart) * read / fileBytes));
+            if (read > 0 && at > percent) percent = at;
+        }
+    });
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    checked = true;
+    follow.join();
     CheckedCopy result = CheckedCopy::Damaged;
     if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));

@@ -12,6 +12,16 @@ namespace {
 // One byte far beyond any data, and outside the range the engine locks in a database file.
 constexpr off_t kLockedByte = off_t{1} << 62;
 
+struct flock lockOfSlot(short type, int slot)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockedByte + slot;
+    lock.l_len = 1;
+    return lock;
+}
+
 }  // namespace
 
 bool FileLock::open(const std::string& nativePath, bool create)
@@ -25,11 +35,7 @@ bool FileLock::open(const std::string& nativePath, bool create)
 FileLock::Result FileLock::take(short type)
 {
     if (fd_ < 0) return Result::Unsupported;
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockedByte + slot_;
-    lock.l_len = 1;
+    struct flock lock = lockOfSlot(type, slot_);
     if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return Result::Taken;
     return errno == EAGAIN || errno == EACCES ? Result::HeldElsewhere : Result::Unsupported;
 }
@@ -37,6 +43,14 @@ FileLock::Result FileLock::take(short type)
 FileLock::Result FileLock::shared() { return take(F_RDLCK); }
 
 FileLock::Result FileLock::exclusive() { return take(F_WRLCK); }
+
+FileLock::Result FileLock::heldElsewhere()
+{
+    if (fd_ < 0) return Result::Unsupported;
+    struct flock lock = lockOfSlot(F_WRLCK, slot_);
+    if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) return Result::Unsupported;
+    return lock.l_type == F_UNLCK ? Result::Taken : Result::HeldElsewhere;
+}
 
 void FileLock::unlock() { take(F_UNLCK); }
 

@@ -25,6 +25,9 @@ public:
     // held here becomes exclusive, or stays as it was when that is refused).
     Result shared();
     Result exclusive();
+    // Whether another opening holds a lock that keeps an exclusive one out (HeldElsewhere), or one
+    // could be taken now (Taken), taking nothing.
+    Result heldElsewhere();
     void unlock();
     void close();
 

@@ -141,6 +141,12 @@ platform::FileLock::Result WorkClaim::take(const std::string& nativePath)
     return result;
 }
 
+bool workClaimedElsewhere(const std::string& nativePath)
+{
+    platform::FileLock lock(kWorkClaimSlot);
+    return lock.open(realPath(nativePath) + "-users", false) && lock.heldElsewhere() == platform::FileLock::Result::HeldElsewhere;
+}
+
 std::string hostName()
 {
     char name[256] = {};

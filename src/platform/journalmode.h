@@ -66,6 +66,9 @@ void setMarkWaitForTesting(int ms);
 // The claim of the one program doing an opening's long work on the file (the search index, the list
 // indexes of an older file): an exclusive lock on another byte of "-users", so that the kernel drops it
 // the moment the program ends, killed or not, and the next opening takes the work over at once.
+// The slot of the "-users" file whose lock is the claim of the work.
+inline constexpr int kWorkClaimSlot = 1;
+
 class WorkClaim {
 public:
     // Without waiting. Unsupported when the lock cannot be had at all (a folder that may not be
@@ -75,9 +78,13 @@ public:
     bool held() const { return held_ && lock_.isOpen(); }
 
 private:
-    platform::FileLock lock_{1};
+    platform::FileLock lock_{kWorkClaimSlot};
     bool held_ = false;
 };
+
+// Whether another program holds the claim of the work on the file now (taking nothing: a program
+// starting the work meanwhile finds the claim free).
+bool workClaimedElsewhere(const std::string& nativePath);
 
 // This computer's name, as a claim records it; and whether a process of this computer still runs.
 std::string hostName();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/dialogs/waitform.h"
 #include "common/fieldpanel/fieldbox.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
@@ -174,8 +175,12 @@ void LoginForm::onLoginTimer()
     超级按钮登录.setEnabled(false);
     透明标签加载.setVisible(true);
     forms::pumpEvents();
+    // The login painted, before the opening that may need the sheet: nothing waits on it here.
+    warmWaitSheet();
     if (showLoginStatus() == 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(loginFillPause));
+        // The pause before the remembered values: the window paints and answers meanwhile; what the
+        // operator types or clicks waits for the values.
+        forms::pumpEventsLeavingInputFor(loginFillPause);
         const std::string remembered = readRememberedPassword();
         if (!remembered.empty()) {
             const int last = loginFieldPanel.getFieldCount();

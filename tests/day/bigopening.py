@@ -3,7 +3,8 @@
 search index, the newer list indexes and the stores' record) under the virtual X server, 1366x768:
 a second program, another workstation's run folder on the same file, started while the first works;
 each on a screen of its own, shot every ten seconds, the time until each program's login button is usable taken from
-outside, with each program's CPU and the file's growth. Not a day step: the shop is gigabytes. Run by hand:
+outside, with each program's CPU and the file's growth; each login window pinged every 0.1 s meanwhile, the longest
+wait for its answer printed. Not a day step: the shop is gigabytes. Run by hand:
   tests/day/bigopening.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigopening
 The shop file is never changed: the run opens a copy of it."""
 import os
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bigshop import staged  # noqa: E402
 from bigrestore import cpu_seconds  # noqa: E402
 import day as dayrun  # noqa: E402
+from xsession import Pinger  # noqa: E402
 
 BLUE = (7, 121, 205)  # the login button once the database is usable
 
@@ -41,18 +43,22 @@ def main():
     first = dayrun.Day(run, os.path.join(args.renderings, "first"), database=copy)
     second = dayrun.Day(run, os.path.join(args.renderings, "second"), database=copy)
     size0 = os.path.getsize(copy)
+    pingers = {}
     try:
         with open("/proc/loadavg") as f:
             load0 = f.read().split()[:3]
         first.step_no = second.step_no = 1
         first.start()
         t = time.monotonic()
+        # Each program's login window pinged every 0.1 s from when it is up until it is usable.
+        pingers["first"] = Pinger(first.x.display, first.login_window()[0], 0.1)
         # The second workstation starts once the first has claimed the work.
         while not claim(copy) and time.monotonic() - t < 60:
             time.sleep(0.2)
         time.sleep(5)
         second.start()
         started_second = time.monotonic() - t
+        pingers["second"] = Pinger(second.x.display, second.login_window()[0], 0.1)
         print("second program started at %.1f s, the claim then: %s" % (started_second, claim(copy)))
         ready, shot_at, cpu = {}, 0.0, {}
         days = (("first", first), ("second", second))
@@ -72,6 +78,7 @@ def main():
             for name, d in days:
                 if name not in ready and login_usable(d):
                     ready[name] = now
+                    pingers[name].stop()
                     d.shot("opening-usable-%04.0fs" % now)
                     print("login of the %s program usable at %.1f s" % (name, now))
             time.sleep(0.2)
@@ -83,9 +90,15 @@ def main():
                            capture_output=True, text=True)
         print("first opening: first program usable at %.1f s (%.1f s CPU), second (started at %.1f s) at %.1f s (%.1f s CPU)"
               % (ready["first"], cpu.get("first", 0), started_second, ready["second"], cpu.get("second", 0)))
+        for name in ("first", "second"):
+            print("longest silence during the first opening, the %s program: %.0f ms at %.1f s after its login window (target <= 200 ms)"
+                  % (name, pingers[name].longest * 1000, pingers[name].at))
         print("file %.2f GB -> %.2f GB; orders, keys, indexes, stores recorded: %s" % (size0 / 1e9, size1 / 1e9, r.stdout.split()))
         print("load average at the start %s, at the end %s" % (" ".join(load0), " ".join(load1)))
     finally:
+        for pinger in pingers.values():
+            if pinger.running:
+                pinger.stop()
         second.close()
         first.close()
         shutil.rmtree(stage, ignore_errors=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """系统数据备份 and 系统数据恢复 of a big file under a window manager (openbox, as wm.py starts it,
 1366 x 768): the day's database filled to some gigabyte with filler rows, backed up from the menu,
-then a backup of it restored. A ping to the main window every 0.1 s from another connection: the
+then a backup of it restored; with --shop, the shop's first opening (its indexes made) before. A ping to the main window every 0.1 s from another connection: the
 longest wait for its answer during each, printed one line each. Not a day step (the files are big).
 Run by hand:
   tests/day/wmcopies.py --run build/run --renderings build/renderings/wmcopies [--megabytes 2000 | --shop FILE]"""
@@ -25,7 +25,7 @@ TARGET_MS = 200
 
 def measured(day, what, megabytes):
     """Takes what the dialog holds (Enter) with the window pinged every 0.1 s until the box that
-    ends it: one line of figures; the box is closed (a restore's ends the program)."""
+    ends it, shot every second: one line of figures; the box is closed (a restore's ends the program)."""
     pinger = Pinger(day.x.display, day.main.wid, 0.1)
     day.hands.key("Return")
     t = time.monotonic()
@@ -34,8 +34,8 @@ def measured(day, what, megabytes):
         if time.monotonic() - t > 600:
             pinger.stop()
             raise StepFailed("no box within ten minutes of the %s" % what)
-        if time.monotonic() - t > shot * 2:
-            day.shot("%s-%02ds" % (what, shot * 2))
+        if time.monotonic() - t > shot:
+            day.shot("%s-%02ds" % (what, shot))
             shot += 1
         time.sleep(0.1)
     took = time.monotonic() - t
@@ -44,6 +44,26 @@ def measured(day, what, megabytes):
     day.hands.key("Return")
     return ("%s of %d MB: %.1f s to %r; longest silence during the %s: %.0f ms at %.1f s (target <= %d ms)"
             % (what, megabytes, took, text.strip(), what, longest * 1000, pinger.at, TARGET_MS))
+
+
+def opening(day, login_window, megabytes):
+    """The first opening of a file never opened by the program (its indexes made, for minutes) with
+    the login window pinged every 0.1 s until its button is usable, shot every 5 s: one line."""
+    pinger = Pinger(day.x.display, login_window, 0.1)
+    t = time.monotonic()
+    shot = 0
+    while day.hands.pixels_near(login_window, 170, 210, 150, 20, (7, 121, 205)) <= 500:
+        if time.monotonic() - t > 1800:
+            pinger.stop()
+            raise StepFailed("the first opening took more than half an hour")
+        if time.monotonic() - t > shot * 5:
+            day.shot("opening-%03ds" % (shot * 5))
+            shot += 1
+        time.sleep(0.2)
+    took = time.monotonic() - t
+    longest = pinger.stop()
+    return ("first opening of %d MB: %.1f s; longest silence during the first opening: %.0f ms at %.1f s (target <= %d ms)"
+            % (megabytes, took, longest * 1000, pinger.at, TARGET_MS))
 
 
 def main():
@@ -70,7 +90,7 @@ def main():
         # A shop never opened by the program has its indexes made first, for minutes, before the
         # login's button is usable.
         login_window = day.login_window()[0]
-        wait_for("the first opening", lambda: day.hands.pixels_near(login_window, 170, 210, 150, 20, (7, 121, 205)) > 500, 1800, 1)
+        lines = [opening(day, login_window, os.path.getsize(day.db) // 1000000)]
         d.login(day)
         wid, geometry = wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 60)[0]
         day.main = d.Win(day, wid, geometry, d.PROGRAM)
@@ -87,7 +107,7 @@ def main():
         day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
         time.sleep(1)
         day.hands.type(os.path.join(day.tmp, "made.wak"))
-        lines = [measured(day, "backup", args.megabytes)]
+        lines.append(measured(day, "backup", args.megabytes))
         day.settle()
         restore.type_backup(day, backup)
         lines.append(measured(day, "restore", args.megabytes))

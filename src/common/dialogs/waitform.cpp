@@ -1,8 +1,11 @@
 #include "common/dialogs/waitform.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "data/longread.h"
+#include "data/openingwork.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placement.h"
@@ -103,9 +107,68 @@ void WaitForm::onWaitFormCreated()
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
     // The 取消 must lie on the sheet even at its designed size.
     if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
-    // Dark over the main window, which shows through: drawn here rather than left to a compositor,
-    // since without one a half-transparent window shows black and the whole screen goes dark.
-    if (forms::Window* main = mainWindow()) shadeOver(*main, kSheetShade);
+    // Dark over the main window, which shows through: drawn as it is shown (SheetInPlace) rather
+    // than left to a compositor, since without one a half-transparent window shows black and the
+    // whole screen goes dark. Not here: a sheet shown before still tells the place it had then.
+    shadedAt = QRect();
+}
+
+void WaitForm::shadeWhereItStands()
+{
+    forms::Window* main = mainWindow();
+    if (!main) return;
+    shadeOver(*main, kSheetShade);
+    shadedAt = widget()->geometry();
+}
+
+namespace {
+
+// What the sheet shows of the main window is made as it is shown, before it is painted, and again
+// wherever a window manager puts it after. Made before the show, it took the sheet's place from the
+// show before (a window hidden keeps its old place on the screen until shown again): the main
+// window's lower right came in the sheet's upper left after a sheet in the middle of the screen.
+class SheetInPlace : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            if (WaitForm* form = currentWaitForm(); form && form->widget() == watched && form->widget()->geometry() != form->shadedAt)
+                form->shadeWhereItStands();
+        return false;
+    }
+};
+
+void makeSheet()
+{
+    if (sheet) return;
+    sheet = std::make_unique<WaitForm>();
+    static auto* inPlace = new SheetInPlace;
+    sheet->widget()->installEventFilter(inPlace);
+}
+
+}  // namespace
+
+void warmWaitSheet()
+{
+    static bool warmed = false;
+    makeSheet();
+    WaitForm& form = *sheet;
+    if (warmed || form.loaded()) return;
+    warmed = true;
+    // Painted once unseen with each text it says at length: the bold face is read and its glyphs
+    // drawn, the bar's and the button's painting loaded.
+    form.progress.setVisible(true);
+    form.stop.setVisible(true);
+    for (const std::string& text : {std::string(kWaitText), openingwork::stepText(1234567890, 0),
+                                    std::string(openingwork::kWaitingForOtherText), std::string(kReadStoppedStatus)}) {
+        form.label.setText(text);
+        form.widget()->grab();
+    }
+    form.label.setText(kWaitText);
+    // The wait cursor's pictures are read when a window first takes it.
+    QWindow window;
+    window.create();
+    window.setCursor(Qt::WaitCursor);
 }
 
 void setWaitWindowHost(WaitWindowHost h) { host = std::move(h); }
@@ -170,7 +233,7 @@ void showWaitWindow(forms::Window* parent)
         waitStartTime = tickCount();
     }
     sheetDeferred = false;
-    if (!sheet) sheet = std::make_unique<WaitForm>();
+    makeSheet();
     // Owned by the window it covers, the main window unless another is named: a window manager keeps
     // it above that window, whatever brings the window to the front.
     forms::Window* owner = parent && parent->loaded() ? parent : mainWindow();

@@ -1,6 +1,8 @@
 #pragma once
 // The wait sheet: a dark, half-transparent sheet over the main window while a window works on the
 // window thread; when it goes, the time the work took is put in front of the status-bar text.
+#include <QRect>
+
 #include <functional>
 #include <string>
 
@@ -19,6 +21,10 @@ public:
     // Shown while a read of the database runs long: stops it.
     forms::Button& stop;
     void onWaitFormCreated();
+    // What it shows of the main window, made for where it stands now.
+    void shadeWhereItStands();
+    // Where it stood (on the screen) when that was made.
+    QRect shadedAt;
 };
 
 // What the sheet needs of the main window, set by the main window when it exists.
@@ -46,6 +52,10 @@ void dropWaitWindow();
 // Lets routines below the window layer (platform::WaitWindowScope) show the sheet, without an
 // owner; a scope inside a sheet already up leaves that one alone. Called at start-up.
 void installWaitWindow();
+// What the sheet's first show would otherwise load while its work waits (a font of its own, read
+// from a disk the long work may keep busy for seconds; the wait cursor): done once, when nothing
+// waits on it (the login shown, before it opens the file).
+void warmWaitSheet();
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 // A read of the database that runs longer than this shows the sheet with its 取消 button; the word

@@ -345,15 +345,20 @@ int runMessageLoop() { return QApplication::exec(); }
 void quitMessageLoop(int exitCode) { QApplication::exit(exitCode); }
 void pumpEvents() { QApplication::processEvents(QEventLoop::AllEvents, 50); }
 
-void pumpEventsFor(int milliseconds)
+namespace {
+void pumpFor(int milliseconds, QEventLoop::ProcessEventsFlags flags)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(flags, 10);
         QThread::msleep(5);
     }
 }
+}  // namespace
+
+void pumpEventsFor(int milliseconds) { pumpFor(milliseconds, QEventLoop::AllEvents); }
+void pumpEventsLeavingInputFor(int milliseconds) { pumpFor(milliseconds, QEventLoop::ExcludeUserInputEvents); }
 
 void beep() { QApplication::beep(); }
 

@@ -26,6 +26,9 @@ void pumpEventsOnlyFor(const Window& window);
 // The same while no window is to take input: paints and timers run, keys wait.
 void pumpEventsWithoutInput();
 void releaseHeldKeys();
+// Paints, timers and the window system's questions, for about the milliseconds given; the operator's
+// keys and clicks stay queued, in order, for the loop after.
+void pumpEventsLeavingInputFor(int milliseconds);
 
 // The system's default beep.
 void beep();

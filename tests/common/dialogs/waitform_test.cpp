@@ -85,6 +85,47 @@ TEST_F(WaitWindow, SheetCoversTheMainWindowAndTheTimeGoesInFrontOfTheStatusText)
     EXPECT_EQ("1.5,0.2,", main.status.partText(3));
 }
 
+// The sheet is made once and shown again: one shown first without the main window (the opening's,
+// small and in the middle of the screen), then over it, shows the main window under it in place,
+// not as it lay under where the sheet stood before; and in place still where a window manager puts
+// it elsewhere than it asked to stand.
+TEST_F(WaitWindow, TheSheetShowsTheMainWindowInPlaceAfterAShowElsewhere)
+{
+    forms::Label& block = main.add<forms::Label>("色块", 500, 350, 200, 100);
+    block.setBackColour(0x0000FF);
+    block.setVisible(true);
+    main.close();
+    showWaitWindow(nullptr);
+    ASSERT_NE(nullptr, currentWaitForm());
+    ASSERT_EQ(200, currentWaitForm()->clientWidth());
+    forms::pumpEvents();
+    hideWaitWindow();
+    main.load();
+    forms::pumpEvents();
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    forms::pumpEvents();
+    const QImage under = main.widget()->grab().toImage();
+    ASSERT_NE(under.pixelColor(480, 330), under.pixelColor(502, 352));
+    // The sheet stands 6 and 3 pixels into the main window: the block's corners and the status bar;
+    // then where a window manager put it 40 and 30 pixels further.
+    for (const QPoint offset : {QPoint(6, 3), QPoint(46, 33)}) {
+        sheet->widget()->move(main.widget()->geometry().topLeft() + offset);
+        forms::pumpEvents();
+        const QImage shown = sheet->widget()->grab().toImage();
+        for (const QPoint at : {QPoint(502, 352), QPoint(698, 448), QPoint(480, 330), QPoint(720, 470), QPoint(60, 510)}) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset.x() << "," << offset.y() << ", main window at " << at.x() << ","
+                                            << at.y());
+            const QColor below = under.pixelColor(at), seen = shown.pixelColor(at - offset);
+            EXPECT_NEAR(below.red() * 155 / 255, seen.red(), 3);
+            EXPECT_NEAR(below.green() * 155 / 255, seen.green(), 3);
+            EXPECT_NEAR(below.blue() * 155 / 255, seen.blue(), 3);
+        }
+    }
+    hideWaitWindow();
+}
+
 TEST_F(WaitWindow, NestedShowsMakeOneSheetTimedFromTheFirst)
 {
     showWaitWindow(&main);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,66 @@ TEST_F(SharedFileTest, OpeningOutwaitsAnotherWorkstationsLongWrite)
     writer.join();
     EXPECT_TRUE(opened);
     EXPECT_EQ("客户2", scalar("select KHXM from wxsj where ID = 2"));
+}
+
+namespace {
+
+int noDiskWaitsAgain(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+// The program's engine opens a file without reading it, so that the opening's first statement waits
+// for the lock itself. The tests' setting of every connection reads it at once, and fails on the lock
+// before any wait: put aside meanwhile.
+struct OpensWithoutReading {
+    OpensWithoutReading() { sqlite3_reset_auto_extension(); }
+    ~OpensWithoutReading() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(noDiskWaitsAgain)); }
+};
+
+}  // namespace
+
+// The same wait while that workstation's indexes hold the file (their commits take it for seconds),
+// inside the opening's statement or between its tries: the window's thread paints the sheet meanwhile,
+// which says what it waits for. The other workstation lets go only once the window has been painted
+// three times, or after three seconds.
+TEST_F(SharedFileTest, AnOpeningWaitingForTheOtherWorkstationsIndexesKeepsTheWindowAnswering)
+{
+    for (const bool insideTheStatement : {true, false}) {
+        SCOPED_TRACE(insideTheStatement ? "inside the statement" : "between tries");
+        programDatabase.close();
+        std::optional<OpensWithoutReading> withoutReading;
+        if (insideTheStatement) withoutReading.emplace();
+        journalmode::WorkClaim otherClaim;
+        ASSERT_EQ(platform::FileLock::Result::Taken, otherClaim.take(dir.file("kv_data.wdb")));
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
+        testsupport::ShortLockWait wait(insideTheStatement ? 4000 : 100);
+        const std::thread::id windowThread = std::this_thread::get_id();
+        std::atomic<int> painted{0}, paintedElsewhere{0}, paintedWhileHeld{0};
+        std::vector<std::string> texts;
+        platform::setWaitTextHandler([&](const std::string& text) { texts.push_back(text); });
+        platform::setWaitProgressHandler([&](int) { ++(std::this_thread::get_id() == windowThread ? painted : paintedElsewhere); });
+        std::thread workstation([&] {
+            for (int i = 0; i < 300 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            paintedWhileHeld = painted.load();
+            sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+            otherClaim.release();
+        });
+        const bool opened = dbConnection.open();
+        workstation.join();
+        sqlite3_close(other);
+        other = nullptr;
+        platform::setWaitTextHandler({});
+        platform::setWaitProgressHandler({});
+        EXPECT_TRUE(opened);
+        EXPECT_GE(paintedWhileHeld, 3);
+        EXPECT_EQ(0, paintedElsewhere);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
+        EXPECT_EQ("客户2", scalar("select KHXM from wxsj where ID = 2"));
+    }
 }
 
 namespace {

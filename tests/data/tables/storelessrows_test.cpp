@@ -259,6 +259,35 @@ TEST_F(StorelessFileTest, ASecondOpeningWaitsWhileTheFirstMakesTheListIndexes)
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
 }
 
+// Few orders put up no bar of their own, but a step that holds on beside the window all the same
+// (a commit's sync on a busy disk) puts it up after a moment: the window's thread paints it and
+// answers until the step is over.
+TEST_F(StorelessFileTest, AStepThatHoldsOnPutsTheSheetUpHoweverFewTheOrders)
+{
+    writeElsewhere("delete from wxsj_substrings");
+    WaitShown wait([] {});
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<int> paints{0};
+    std::atomic<bool> offTheWindowThread{false};
+    platform::setWaitProgressHandler([&](int) {
+        if (std::this_thread::get_id() != windowThread) offTheWindowThread = true;
+        ++paints;
+    });
+    std::atomic<int> paintedWhileHeld{-1};
+    openingwork::setStepHookForTesting([&] {
+        if (paintedWhileHeld >= 0) return;
+        for (int i = 0; i < 300 && paints < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        paintedWhileHeld = paints.load();
+    });
+    const bool opened = dbConnection.open();
+    openingwork::setStepHookForTesting({});
+    ASSERT_TRUE(opened);
+    EXPECT_GE(paintedWhileHeld, 3);
+    EXPECT_FALSE(offTheWindowThread);
+    EXPECT_EQ(1, wait.shown);
+    EXPECT_EQ(kFilled, stores());
+}
+
 // Each step of the first opening runs beside the window: while a step holds on (here until the
 // window's thread has painted the sheet a few times, ten seconds at most) the window's thread goes on
 // painting it and answering, and the sheet tells which step of how many runs. Everything the sheet
