@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,13 +45,12 @@ struct ListRead {
 
 ListRead listRead(const orderlists::OrderListConditions& c, int page)
 {
-    using orderlists::StatementUse;
+    orderlists::OrderListStatements statements = orderlists::orderListStatements(kColumns, c, orderlists::isOrderColumn);
     ListRead r;
     r.page.setPageSize(kPageSize);
-    r.page.setSql(orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Page) +
-                  orderlists::orderListSortClause(false, false));
+    r.page.setSql(statements.page + orderlists::orderListSortClause(false, false));
     r.page.setPage(page);
-    r.count = orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Count);
+    r.count = std::move(statements.count);
     return r;
 }
 

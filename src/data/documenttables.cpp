@@ -2,7 +2,9 @@
 
 #include "data/dbconnection.h"
 #include "data/longread.h"
+#include "data/queryrewrite.h"
 
+#include <algorithm>
 #include <climits>
 
 // The methods are defined one table group a file (documenttables_<group>.cpp); this file holds the
@@ -15,13 +17,24 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
 {
     // The page and its count are one read for the operator: once he stops one, the other asks nothing.
     const longread::Scope read;
-    Pager pager = tables.queryPageOfTotal(query, 0);
-    // A short page ends the list, so it and the rows before it are the whole count: a range of few
-    // or no orders asks no second statement. An empty page past the first may follow a list that
-    // shrank meanwhile, and is counted.
-    const long long shown = pager.rows().count();
-    if (shortPageEnds && shown < query.getPageSize() && (shown > 0 || query.getOffset() == 0) && !dbConnection.readFailedOrStopped()) {
-        pager.setTotal(static_cast<int>(query.getOffset() + shown));
+    const long long offset = query.getOffset(), size = query.getPageSize();
+    if (!shortPageEnds || size <= 0) {
+        Pager pager = tables.queryPageOfTotal(query, 0);
+        pager.setTotal(static_cast<int>(std::min<long long>(dbConnection.countRows(countSql), INT_MAX)));
+        return pager;
+    }
+    // The page's statement reads on one page past it: a list that ends there, and the rows before
+    // it, are the whole count (a search of a few dozen orders, a range of few or none), with no
+    // second statement to prepare and run over the same rows. The rows past the page are only
+    // counted. An empty page past the first may follow a list that shrank meanwhile, and is counted.
+    long long yielded = 0;
+    Pager pager;
+    pager.setCurrentPage(query.getPage());
+    pager.setPageSize(static_cast<int>(size));
+    const std::string sql = query.getSql() + " limit " + std::to_string(offset) + "," + std::to_string(2 * size);
+    pager.setRows(dbConnection.query(sqlrewrite::normalizeJoins(sql), static_cast<std::size_t>(size), yielded));
+    if (yielded < 2 * size && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped()) {
+        pager.setTotal(static_cast<int>(offset + yielded));
         return pager;
     }
     const long long total = dbConnection.countRows(countSql);
