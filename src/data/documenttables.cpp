@@ -28,12 +28,13 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
     // second statement to prepare and run over the same rows. The rows past the page are only
     // counted. An empty page past the first may follow a list that shrank meanwhile, and is counted.
     long long yielded = 0;
+    const long long reach = 2 * size;
     Pager pager;
     pager.setCurrentPage(query.getPage());
     pager.setPageSize(static_cast<int>(size));
-    const std::string sql = query.getSql() + " limit " + std::to_string(offset) + "," + std::to_string(2 * size);
+    const std::string sql = query.getSql() + " limit " + std::to_string(offset) + "," + std::to_string(reach);
     pager.setRows(dbConnection.query(sqlrewrite::normalizeJoins(sql), static_cast<std::size_t>(size), yielded));
-    if (yielded < 2 * size && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped()) {
+    if (yielded < reach && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped()) {
         pager.setTotal(static_cast<int>(offset + yielded));
         return pager;
     }
