@@ -51,7 +51,7 @@ double search(benchmark::State& state, bool firstOfRound, std::vector<double>& w
     page.setPageSize(50);
     page.setSql(statements.page + orderlists::orderListSortClause(false, false));
     page.setPage(0);
-    Pager p = documentTables.queryPage(page, statements.count);
+    Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
     const double used = threadCpuSeconds() - start;
     walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     // Noted or caught up, the same orders: those the LIKE finds.

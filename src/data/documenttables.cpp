@@ -13,7 +13,7 @@ DocumentTables documentTables;
 
 namespace {
 
-Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view countSql, bool shortPageEnds)
+Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view countSql, bool shortPageEnds, bool readOn)
 {
     // The page and its count are one read for the operator: once he stops one, the other asks nothing.
     const longread::Scope read;
@@ -23,12 +23,15 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
         pager.setTotal(static_cast<int>(std::min<long long>(dbConnection.countRows(countSql), INT_MAX)));
         return pager;
     }
-    // The page's statement reads on one page past it: a list that ends there, and the rows before
-    // it, are the whole count (a search of a few dozen orders, a range of few or none), with no
-    // second statement to prepare and run over the same rows. The rows past the page are only
-    // counted. An empty page past the first may follow a list that shrank meanwhile, and is counted.
+    // A short page ends the list, so it and the rows before it are the whole count: a range of few
+    // or no orders asks no second statement. Reading on, the page's statement goes one page past it
+    // (those rows only counted, their texts not read), and a list that ends there is counted the
+    // same way: a search of a few dozen orders among its candidates is one statement, not a second
+    // one prepared and run over the same rows. Only where the caller asks: a date range's page of
+    // the repair list came out slower reading on. An empty page past the first may follow a list
+    // that shrank meanwhile, and is counted.
     long long yielded = 0;
-    const long long reach = 2 * size;
+    const long long reach = readOn ? 2 * size : size;
     Pager pager;
     pager.setCurrentPage(query.getPage());
     pager.setPageSize(static_cast<int>(size));
@@ -47,9 +50,12 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
 
 // The generic queries: one page with its total, a list, a first row. A statement counted as it
 // stands may be a count of its own, whose one row is no count of rows.
-Pager DocumentTables::queryPage(PageQuery& query) { return pageAndCount(*this, query, query.getSql(), false); }
+Pager DocumentTables::queryPage(PageQuery& query) { return pageAndCount(*this, query, query.getSql(), false, false); }
 
-Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql) { return pageAndCount(*this, query, countSql, true); }
+Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql, bool readOn)
+{
+    return pageAndCount(*this, query, countSql, true, readOn);
+}
 
 Pager DocumentTables::queryPageOfTotal(PageQuery& query, int total)
 {

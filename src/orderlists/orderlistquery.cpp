@@ -256,7 +256,8 @@ OrderListStatements orderListStatements(const std::vector<std::string>& columnNa
 {
     const std::string select = selectOf(columnNames, isColumn);
     const Searched found = searched(conditions, isColumn);
-    return {select + whereOf(conditions, found, StatementUse::Page), select + whereOf(conditions, found, StatementUse::Count)};
+    return {select + whereOf(conditions, found, StatementUse::Page), select + whereOf(conditions, found, StatementUse::Count),
+            !found.narrowing.empty()};
 }
 
 std::string orderListSortClause(bool oldestFirst, bool byRepairer)

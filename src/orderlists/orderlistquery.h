@@ -93,6 +93,9 @@ std::string orderListStatement(const std::vector<std::string>& columnNames, cons
 // fragments looked up once for both.
 struct OrderListStatements {
     std::string page, count;
+    // The substring index's candidates lead the page: few rows, each read by its key, worth
+    // reading a page further to spare the count (DocumentTables::queryPage's readOn).
+    bool candidatesLead = false;
 };
 OrderListStatements orderListStatements(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
                                         const ColumnCheck& isColumn);

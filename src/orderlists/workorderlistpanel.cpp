@@ -439,6 +439,7 @@ std::string WorkOrderListPanel::buildQuery()
     for (long long i = 1; i <= columnList.count(); ++i) names.push_back(columnList.at(i).get("LM"));
     orderlists::OrderListStatements statements = orderlists::orderListStatements(names, c, orderlists::isOrderColumn);
     countStatement = std::move(statements.count);
+    candidatesLead = statements.candidatesLead;
     return std::move(statements.page);
 }
 
@@ -483,7 +484,7 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
     const longread::Scope read;
     pageQuery.setPage(page);
     const bool kept = pageTurn && countedStatement == countStatement;
-    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement);
+    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement, candidatesLead);
     if (longread::Scope::stopped()) return false;
     if (!kept) {
         countedStatement = result.getTotal() > 0 ? countStatement : std::string();

@@ -250,7 +250,7 @@ TEST_F(FragmentSearch, TheWindowsPageAndTotalAreTheScansWithABatchNotedAndCaught
         page.setPageSize(8);
         page.setSql(statements.page + orderListSortClause(false, false));
         page.setPage(1);
-        const Pager p = documentTables.queryPage(page, statements.count);
+        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
         Found f;
         for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
         f.count = p.getTotal();

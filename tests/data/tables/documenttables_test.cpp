@@ -123,7 +123,7 @@ TEST_F(DocumentTablesTest, APageWithItsOwnCountStatementHasTheTotalItsRowsShowOr
     EXPECT_EQ(0, documentTables.queryPage(broken, "select count(*) as count from wxsj where NOSUCH = 1").getTotal());
 }
 
-TEST_F(DocumentTablesTest, APageReadsOnePageFurtherAndCountsAListThatEndsThereWithoutItsCountStatement)
+TEST_F(DocumentTablesTest, APageReadOnCountsAListThatEndsWithinTheNextPageWithoutItsCountStatement)
 {
     for (int i = 1; i <= 7; ++i) addDocument("D" + std::to_string(i));
     const std::string counts = "select count(*) as count from wxsj", fails = "select count(*) as count from nosuch";
@@ -148,7 +148,7 @@ TEST_F(DocumentTablesTest, APageReadsOnePageFurtherAndCountsAListThatEndsThereWi
         q.setPage(c.page);
         q.setSql(std::string("select ID,BH from wxsj") + c.where + " order by ID");
         const std::size_t before = messageCount();
-        const Pager p = documentTables.queryPage(q, c.count + c.where);
+        const Pager p = documentTables.queryPage(q, c.count + c.where, true);
         const std::string at = std::to_string(c.size) + " a page, page " + std::to_string(c.page) + c.where;
         ASSERT_EQ(c.rows, p.rows().count()) << at;  // the rows read past the page are not shown
         EXPECT_EQ(c.first, p.rows().at(1).get("BH")) << at;
