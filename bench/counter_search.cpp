@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,17 +41,18 @@ constexpr int kPageSize = 50;
 struct ListRead {
     PageQuery page;
     std::string count;
+    bool candidatesLead = false;
 };
 
 ListRead listRead(const orderlists::OrderListConditions& c, int page)
 {
-    using orderlists::StatementUse;
+    orderlists::OrderListStatements statements = orderlists::orderListStatements(kColumns, c, orderlists::isOrderColumn);
     ListRead r;
     r.page.setPageSize(kPageSize);
-    r.page.setSql(orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Page) +
-                  orderlists::orderListSortClause(false, false));
+    r.page.setSql(statements.page + orderlists::orderListSortClause(false, false));
     r.page.setPage(page);
-    r.count = orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Count);
+    r.count = std::move(statements.count);
+    r.candidatesLead = statements.candidatesLead;
     return r;
 }
 
@@ -67,7 +69,7 @@ std::function<void()> searchSide(benchmark::State& state, const orderlists::Orde
 {
     return [&state, c, expected] {
         ListRead r = listRead(c, 0);
-        Pager p = documentTables.queryPage(r.page, r.count);
+        Pager p = documentTables.queryPage(r.page, r.count, r.candidatesLead);
         if (p.getTotal() != expected) state.SkipWithError("the search found other orders");
         benchmark::DoNotOptimize(p);
     };
@@ -210,7 +212,7 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
                                state,
                                [&] {
                                    ListRead r = listRead(c, 0);
-                                   Pager p = documentTables.queryPage(r.page, r.count);
+                                   Pager p = documentTables.queryPage(r.page, r.count, r.candidatesLead);
                                    benchmark::DoNotOptimize(p);
                                },
                                [&] { benchmark::DoNotOptimize(plainLoop(plain.page) + plainLoop(plain.count)); });

@@ -44,15 +44,14 @@ std::vector<double> catchUpSeconds, noteSeconds;
 // seconds go to walls: a search may wait for the thread beside it).
 double search(benchmark::State& state, bool firstOfRound, std::vector<double>& walls)
 {
-    using orderlists::StatementUse;
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = threadCpuSeconds();
+    const orderlists::OrderListStatements statements = orderlists::orderListStatements(kColumns, conditions, orderlists::isOrderColumn);
     PageQuery page;
     page.setPageSize(50);
-    page.setSql(orderlists::orderListStatement(kColumns, conditions, orderlists::isOrderColumn, StatementUse::Page) +
-                orderlists::orderListSortClause(false, false));
+    page.setSql(statements.page + orderlists::orderListSortClause(false, false));
     page.setPage(0);
-    Pager p = documentTables.queryPage(page, orderlists::orderListStatement(kColumns, conditions, orderlists::isOrderColumn, StatementUse::Count));
+    Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
     const double used = threadCpuSeconds() - start;
     walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     // Noted or caught up, the same orders: those the LIKE finds.

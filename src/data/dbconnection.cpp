@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
 #include <thread>
@@ -398,7 +399,7 @@ namespace {
 // row(values) with each row's column texts. On the reader connection, a statement it cannot
 // prepare (a function only the program's handle has) or one that writes is left to the caller.
 template <class Start, class Row>
-longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Row& row, bool onReader)
+longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Row& row, bool onReader, std::size_t keep)
 {
     longread::ReadOutcome outcome;
     sqlite3_stmt* st = nullptr;
@@ -421,7 +422,12 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
     int rc;
     // The row's columns under one hold of the connection's mutex, not one each.
     sqlite3_mutex* const columns = sqlite3_db_mutex(db);
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const std::vector<std::string_view> uncopied;
+    for (std::size_t stepped = 0; (rc = sqlite3_step(st)) == SQLITE_ROW; ++stepped) {
+        if (stepped >= keep) {
+            row(uncopied);
+            continue;
+        }
         sqlite3_mutex_enter(columns);
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = columnText(st, static_cast<int>(i));
         sqlite3_mutex_leave(columns);
@@ -439,10 +445,11 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
 // Steps the rows of the statement under the handle's mutex. On the window thread a read that
 // outlasts its first try on the program's handle runs again through the reader connection while
 // the window waits: start(statement) is called again then and drops what the try delivered; a
-// read that cannot start afresh (restartable false) goes to the reader at once. The operator's
-// text of a failure, else "".
+// read that cannot start afresh (restartable false) goes to the reader at once. Past the first
+// keep rows, row is called with no values (their texts are not read). The operator's text of a
+// failure, else "".
 template <class Start, class Row>
-std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true)
+std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true, std::size_t keep = SIZE_MAX)
 {
     longread::Scope read;
     if (longread::Scope::stopped()) return longread::kStoppedText;
@@ -453,13 +460,13 @@ std::string stepRows(std::string_view sql, Start start, Row row, bool restartabl
     if (restartable) {
         const longread::FirstTry firstTry(db, sql);
         if (firstTry.on()) {
-            outcome = stepOn(db, sql, start, row, false);
+            outcome = stepOn(db, sql, start, row, false, keep);
             if (!firstTry.overran()) return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
         }
     }
-    const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true); }, outcome);
+    const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true, keep); }, outcome);
     if (watched && longread::Scope::stopped()) return longread::kStoppedText;
-    if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false);
+    if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false, keep);
     return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
 }
 
@@ -476,7 +483,14 @@ void DbConnection::reportReadFailure(const std::string& failure)
 
 RecordList DbConnection::query(std::string_view sql)
 {
+    long long rows = 0;
+    return query(sql, SIZE_MAX, rows);
+}
+
+RecordList DbConnection::query(std::string_view sql, std::size_t keep, long long& rows)
+{
     setLastError("");
+    rows = 0;
     RecordList list;
     std::vector<std::string> names;
     std::vector<int> source;
@@ -486,6 +500,7 @@ RecordList DbConnection::query(std::string_view sql)
         sql,
         [&](sqlite3_stmt* st) {
             list.clear();
+            rows = 0;
             ResultShape shape(st);
             names = std::move(shape.names);
             source = std::move(shape.source);
@@ -493,6 +508,7 @@ RecordList DbConnection::query(std::string_view sql)
             distinctNames = shape.distinctNames;
         },
         [&](const std::vector<std::string_view>& values) {
+            if (static_cast<std::size_t>(rows++) >= keep) return;
             std::size_t dataBytes = 0;
             for (std::string_view v : values) dataBytes += v.size();
             RecordRow row;
@@ -505,9 +521,13 @@ RecordList DbConnection::query(std::string_view sql)
                     row.set(names[i], v);
             }
             list.add(std::move(row));
-        });
+        },
+        true, keep);
     // The rows read before a failure are not the answer.
-    if (!failure.empty()) list.clear();
+    if (!failure.empty()) {
+        list.clear();
+        rows = 0;
+    }
     reportReadFailure(failure);
     return list;
 }

@@ -8,6 +8,7 @@
 #include "data/record.h"
 #include "platform/journalmode.h"
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -129,6 +130,9 @@ public:
     // The rows of the first statement of the text, every value as the engine's text. A failure
     // (when the statement is prepared or while stepping) shows the message and answers no rows.
     RecordList query(std::string_view sql);
+    // The same, keeping the first keep rows; rows gets how many the statement yielded in all (the
+    // texts of those past keep are not read).
+    RecordList query(std::string_view sql, std::size_t keep, long long& rows);
     // Calls row with the column texts of each result row in turn (the views live for the call),
     // for readers of long results that keep only part of each row. row may run on the reading
     // worker thread while the caller waits: it only collects values, never touches a window or the

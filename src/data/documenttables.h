@@ -112,8 +112,10 @@ public:
     // One page of the query's select with its total, as the pager bar shows it.
     Pager queryPage(PageQuery& query);
     // The same page, its total counted over countSql (a statement finding the same rows, written
-    // for counting), or, when the page is short, taken from it.
-    Pager queryPage(PageQuery& query, std::string_view countSql);
+    // for counting), or, when the page is short, taken from it. readOn reads the page's statement on
+    // one page further, for a statement whose rows cost little each (a search's few candidates): a
+    // list that ends there is counted in the same pass.
+    Pager queryPage(PageQuery& query, std::string_view countSql, bool readOn = false);
     // The page with the total counted before: a page turn under unchanged conditions, whose count
     // over a big table costs more than the page.
     Pager queryPageOfTotal(PageQuery& query, int total);

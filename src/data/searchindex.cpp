@@ -56,6 +56,9 @@ constexpr std::size_t kNotedInStatementAtMost = 5000;
 // how long it waits at most.
 constexpr long long kNotedWorthTheWait = 1000;
 constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
+// How long the catching up holds off after a reading a search waited for: the search reads the file
+// first, rather than wait for the catching up's lock and read its pages anew after each commit.
+constexpr auto kWaitedSearchGoesFirst = std::chrono::milliseconds(200);
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
 constexpr long long kKeysAStep = 200000;
@@ -228,22 +231,21 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
     return look;
 }
 
-// Whether anything is noted, as the program's connection sees it: the notes' last number, through a
-// statement kept prepared (one step to the key's last entry), so that a search with nothing noted
-// pays for that one look and nothing more. Under the program's connection's lock; forgotten before
-// the connection closes.
-// With notes, the whole look (lookAtNotes) is kept prepared beside it.
+// The notes as the program's connection sees them, through statements kept prepared: one step of
+// one statement (the key's last and first entries) tells that nothing is noted, so that a search
+// with nothing noted pays for that one look and nothing more. Under the program's connection's
+// lock; forgotten before the connection closes.
 struct KeptLook {
     sqlite3* db = nullptr;
-    sqlite3_stmt* last = nullptr;
-    sqlite3_stmt* whole = nullptr;
+    sqlite3_stmt* ends = nullptr;
+    sqlite3_stmt* schema = nullptr;
 };
 KeptLook keptLook;
 
 void forgetKeptLook()
 {
-    sqlite3_finalize(keptLook.last);
-    sqlite3_finalize(keptLook.whole);
+    sqlite3_finalize(keptLook.ends);
+    sqlite3_finalize(keptLook.schema);
     keptLook = {};
 }
 
@@ -258,15 +260,30 @@ sqlite3_stmt* keptStatement(sqlite3* db, sqlite3_stmt* KeptLook::*which, const c
     return st;
 }
 
-// 0 when nothing is noted, the last note's number else; -1 when it cannot tell (a lock held elsewhere).
-long long lastNote(sqlite3* db)
+// The notes' first and last numbers (0 when none); with notes, the schema version too, read while
+// the first statement still stands on its row, so in the same read of the file (each read of its
+// own takes and gives back the file's lock, and after another program's write reads the pages
+// anew). Nothing when it cannot tell (a lock held elsewhere).
+std::optional<NotesLook> lookAtKeptNotes(sqlite3* db)
 {
-    sqlite3_stmt* st = keptStatement(db, &KeptLook::last, "select max(N) from main.wxsj_substrings_changed");
-    if (!st) return -1;
-    long long last = -1;
-    if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-    return last;
+    sqlite3_stmt* ends = keptStatement(db, &KeptLook::ends,
+                                       "select (select min(N) from main.wxsj_substrings_changed), (select max(N) from main.wxsj_substrings_changed)");
+    if (!ends) return std::nullopt;
+    std::optional<NotesLook> look;
+    if (sqlite3_step(ends) == SQLITE_ROW) {
+        NotesLook found{sqlite3_column_int64(ends, 0), sqlite3_column_int64(ends, 1), -1};
+        if (found.last <= 0) {
+            look = found;
+        } else if (sqlite3_stmt* schema = keptStatement(db, &KeptLook::schema, "pragma main.schema_version")) {
+            if (sqlite3_step(schema) == SQLITE_ROW) {
+                found.schema = sqlite3_column_int64(schema, 0);
+                look = found;
+            }
+            sqlite3_reset(schema);
+        }
+    }
+    sqlite3_reset(ends);
+    return look;
 }
 
 // The catching up on a thread of its own. Its connection opens at its first run and closes when it
@@ -320,6 +337,7 @@ public:
         if (!thread_.joinable()) return noted_;
         const long long asked = readings_;
         wanted_ = true;
+        searchWaits_ = true;
         wake_.notify_all();
         lock.unlock();
         auto holds = [&] { return noted_ && noted_->lastNote() >= upTo && noted_->schemaVersion() == schema; };
@@ -407,11 +425,20 @@ private:
         while (!quitting_ && substringkeys::hasNotes(db_)) {
             readNoted();
             if (catchingUpHeld) return true;
+            letTheWaitedSearchGoFirst();
             if (!substringkeys::catchUp(db_, {}, kNotesInBackgroundStep)) return false;
             // Another workstation waiting to write gets the file between the steps.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
+    }
+
+    void letTheWaitedSearchGoFirst()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!searchWaits_) return;
+        searchWaits_ = false;
+        wake_.wait_for(lock, kWaitedSearchGoesFirst, [this] { return quit_; });
     }
 
     // Reads the noted orders anew when more notes came since the last reading than a search reads
@@ -439,6 +466,7 @@ private:
     std::shared_ptr<const NotedOrders> noted_;
     long long readings_ = 0;  // of the noted orders, since the start
     bool wanted_ = false, working_ = false, retrying_ = false, quit_ = false;
+    bool searchWaits_ = false;  // for the reading under way
     std::atomic<bool> quitting_{false};
 };
 
@@ -553,11 +581,9 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
         // Inside a transaction the statement may see the orders as they were before the background read them.
         if (!db || !sqlite3_get_autocommit(db)) return everyNote;
         const NoLockWait quick;
+        look = lookAtKeptNotes(db);
         // Nothing noted: the statement's own look at the notes is all it takes.
-        if (lastNote(db) == 0) return everyNote;
-        sqlite3_stmt* whole = keptStatement(db, &KeptLook::whole, kLookAtNotes);
-        look = lookThrough(whole);
-        if (whole) sqlite3_reset(whole);
+        if (look && look->last <= 0) return everyNote;
     }
     catchUpInBackground();
     if (look && look->last <= 0) return everyNote;  // nothing noted

@@ -148,16 +148,28 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
-}  // namespace
+// The search header's conditions and the candidates' selects: the same for the page and its count,
+// found once for both (each look at the substring index's notes is a read of the file of its own).
+struct Searched {
+    std::string where;
+    std::vector<std::string> narrowing;
+};
 
-std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+Searched searched(const OrderListConditions& c, const ColumnCheck& isColumn)
+{
+    Searched s;
+    s.where = searchConditions(c, isColumn, s.narrowing);
+    return s;
+}
+
+std::string whereOf(const OrderListConditions& c, const Searched& searched, StatementUse use)
 {
     // The page keeps the kind's and the dates' indexes out and walks, unless the dates' index serves
     // the range better (datesLeadThePage); so does the count when the substring index picks the
     // orders, which else would seek each candidate through the kind's index first, or read every
     // order of the dates ticked.
-    std::vector<std::string> narrowing;
-    const std::string search = searchConditions(c, isColumn, narrowing);
+    const std::vector<std::string>& narrowing = searched.narrowing;
+    const std::string& search = searched.where;
     const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
     const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
     const std::string column = dateColumnOf(c.dateColumnSetting);
@@ -185,6 +197,34 @@ std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isCo
     return where;
 }
 
+// "select ygsj.MC as ygmc,wxsj.<columns>,... from wxsj left join ygsj on wxsj.YGID = ygsj.ID ".
+std::string selectOf(const std::vector<std::string>& columnNames, const ColumnCheck& isColumn)
+{
+    std::string select = "ygsj.MC as ygmc";
+    auto listed = [&](const char* name) {
+        for (const std::string& n : columnNames)
+            if (n == name) return true;
+        return false;
+    };
+    for (const std::string& name : columnNames) {
+        const std::string key = listColumnName(name);
+        if (isColumn(key)) select += ",wxsj." + key;
+    }
+    if (!listed("RQ")) select += ",RQ";
+    if (!listed("WGRQ")) select += ",WGRQ";
+    if (!listed("QJRQ")) select += ",QJRQ";
+    if (!listed("ID")) select += ",wxsj.ID as wxid";
+    if (!listed("HHZT")) select += ",HHZT";
+    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID ";
+}
+
+}  // namespace
+
+std::string orderListWhere(const OrderListConditions& c, const ColumnCheck& isColumn, StatementUse use)
+{
+    return whereOf(c, searched(c, isColumn), use);
+}
+
 bool isSearchableDate(const std::string& text)
 {
     platform::DateTime value = 0;
@@ -208,22 +248,16 @@ std::string dateBoundRefusal(const std::string& caption, bool endDate)
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
                                const ColumnCheck& isColumn, StatementUse use)
 {
-    std::string select = "ygsj.MC as ygmc";
-    auto listed = [&](const char* name) {
-        for (const std::string& n : columnNames)
-            if (n == name) return true;
-        return false;
-    };
-    for (const std::string& name : columnNames) {
-        const std::string key = listColumnName(name);
-        if (isColumn(key)) select += ",wxsj." + key;
-    }
-    if (!listed("RQ")) select += ",RQ";
-    if (!listed("WGRQ")) select += ",WGRQ";
-    if (!listed("QJRQ")) select += ",QJRQ";
-    if (!listed("ID")) select += ",wxsj.ID as wxid";
-    if (!listed("HHZT")) select += ",HHZT";
-    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID " + orderListWhere(conditions, isColumn, use);
+    return selectOf(columnNames, isColumn) + orderListWhere(conditions, isColumn, use);
+}
+
+OrderListStatements orderListStatements(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
+                                        const ColumnCheck& isColumn)
+{
+    const std::string select = selectOf(columnNames, isColumn);
+    const Searched found = searched(conditions, isColumn);
+    return {select + whereOf(conditions, found, StatementUse::Page), select + whereOf(conditions, found, StatementUse::Count),
+            !found.narrowing.empty()};
 }
 
 std::string orderListSortClause(bool oldestFirst, bool byRepairer)

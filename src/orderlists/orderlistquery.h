@@ -89,6 +89,16 @@ std::string orderListWhere(const OrderListConditions& conditions, const ColumnCh
 // the where clause. columnNames are the LM of the grid's column list, in order.
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
                                const ColumnCheck& isColumn, StatementUse use = StatementUse::Page);
+// The page's statement and its count's, as orderListStatement writes them, the search header's
+// fragments looked up once for both.
+struct OrderListStatements {
+    std::string page, count;
+    // The substring index's candidates lead the page: few rows, each read by its key, worth
+    // reading a page further to spare the count (DocumentTables::queryPage's readOn).
+    bool candidatesLead = false;
+};
+OrderListStatements orderListStatements(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
+                                        const ColumnCheck& isColumn);
 // " order by wxsj.id", " order by wxsj.WXYXM" or " order by wxsj.id desc": the first switch wins.
 std::string orderListSortClause(bool oldestFirst, bool byRepairer);
 

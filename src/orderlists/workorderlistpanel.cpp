@@ -54,6 +54,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 WorkOrderListPanel repairOrderList;
@@ -436,8 +437,10 @@ std::string WorkOrderListPanel::buildQuery()
         c.searchFields.push_back({searchColumnPanel.getFieldKey(i), searchColumnPanel.getFieldText(i), searchColumnPanel.getFieldId(i)});
     std::vector<std::string> names;
     for (long long i = 1; i <= columnList.count(); ++i) names.push_back(columnList.at(i).get("LM"));
-    countStatement = orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Count);
-    return orderlists::orderListStatement(names, c, orderlists::isOrderColumn, orderlists::StatementUse::Page);
+    orderlists::OrderListStatements statements = orderlists::orderListStatements(names, c, orderlists::isOrderColumn);
+    countStatement = std::move(statements.count);
+    candidatesLead = statements.candidatesLead;
+    return std::move(statements.page);
 }
 
 void WorkOrderListPanel::writeProcessingTime(int row, const RecordRow& order)
@@ -481,7 +484,7 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
     const longread::Scope read;
     pageQuery.setPage(page);
     const bool kept = pageTurn && countedStatement == countStatement;
-    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement);
+    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement, candidatesLead);
     if (longread::Scope::stopped()) return false;
     if (!kept) {
         countedStatement = result.getTotal() > 0 ? countStatement : std::string();

@@ -197,6 +197,7 @@ private:
     forms::ControlRef<forms::SuperBtn> searchSettingsButton;
     PageQuery pageQuery;
     std::string countStatement;
+    bool candidatesLead = false;  // of the page's statement, built with it
     // The conditions counted last, with their count and totals row.
     std::string countedStatement;
     int countedTotal = 0;

@@ -2,11 +2,14 @@
 // very orders and count that reading every order with the LIKE finds, in the same order.
 #include "data/tables/freshdb.h"
 
+#include "data/documenttables.h"
+#include "data/paging.h"
 #include "data/searchindex.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -232,6 +235,46 @@ TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
     EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
+}
+
+// The window's read: the page and count statements made together, a page of 8 and its total through
+// the data layer, which counts a list that ends within the next page in the page's own pass. Noted
+// and caught up, the same orders and totals as reading every order.
+TEST_F(FragmentSearch, TheWindowsPageAndTotalAreTheScansWithABatchNotedAndCaughtUp)
+{
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
+                   "where v < 3099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
+    auto windowRead = [](const OrderListConditions& c) {
+        const OrderListStatements statements = orderListStatements(columns(), c, isOrderColumn);
+        PageQuery page;
+        page.setPageSize(8);
+        page.setSql(statements.page + orderListSortClause(false, false));
+        page.setPage(1);
+        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
+        Found f;
+        for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
+        f.count = p.getTotal();
+        return f;
+    };
+    // 110 orders (a count statement), 11 (counted in the page's pass), 1 (a short page).
+    const struct {
+        const char *key, *text;
+        long long count;
+    } cases[] = {{"DWID", "批量客户25", 110}, {"DWID", "批量客户259", 11}, {"GDDH", "15900002599", 1}};
+    for (bool caughtUp : {false, true}) {
+        if (caughtUp) searchindex::waitForBackgroundCatchUp();
+        for (const auto& k : cases) {
+            const OrderListConditions c = searched(k.key, k.text);
+            const Found byIndex = windowRead(c);
+            searchindex::setAvailableForTesting(false);
+            const Found byScan = windowRead(c);
+            searchindex::setAvailableForTesting(true);
+            EXPECT_EQ(byScan, byIndex) << k.text << (caughtUp ? " caught up" : " noted");
+            EXPECT_EQ(k.count, byIndex.count) << k.text;
+            EXPECT_EQ(std::min<std::size_t>(8, static_cast<std::size_t>(k.count)), byIndex.ids.size()) << k.text;
+        }
+    }
+    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
 }
 
 namespace {

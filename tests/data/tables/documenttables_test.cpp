@@ -123,6 +123,40 @@ TEST_F(DocumentTablesTest, APageWithItsOwnCountStatementHasTheTotalItsRowsShowOr
     EXPECT_EQ(0, documentTables.queryPage(broken, "select count(*) as count from wxsj where NOSUCH = 1").getTotal());
 }
 
+TEST_F(DocumentTablesTest, APageReadOnCountsAListThatEndsWithinTheNextPageWithoutItsCountStatement)
+{
+    for (int i = 1; i <= 7; ++i) addDocument("D" + std::to_string(i));
+    const std::string counts = "select count(*) as count from wxsj", fails = "select count(*) as count from nosuch";
+    struct Case {
+        int size, page;
+        const char* where;
+        const std::string& count;
+        int rows;
+        const char* first;
+        int total;
+        bool counted;  // the count statement asked
+    } cases[] = {
+        {4, 1, "", fails, 4, "D1", 7, false},  // the list ends within the next page: its rows are the count
+        {3, 2, "", fails, 3, "D4", 7, false},  // the same past the first page
+        {7, 1, "", fails, 7, "D1", 7, false},
+        {3, 1, "", counts, 3, "D1", 7, true},  // two pages full: more may follow, the count says
+        {3, 1, " where ID <= 6", fails, 3, "D1", 0, true},  // exactly two pages: the count is asked (and fails here)
+    };
+    for (const Case& c : cases) {
+        PageQuery q;
+        q.setPageSize(c.size);
+        q.setPage(c.page);
+        q.setSql(std::string("select ID,BH from wxsj") + c.where + " order by ID");
+        const std::size_t before = messageCount();
+        const Pager p = documentTables.queryPage(q, c.count + c.where, true);
+        const std::string at = std::to_string(c.size) + " a page, page " + std::to_string(c.page) + c.where;
+        ASSERT_EQ(c.rows, p.rows().count()) << at;  // the rows read past the page are not shown
+        EXPECT_EQ(c.first, p.rows().at(1).get("BH")) << at;
+        EXPECT_EQ(c.total, p.getTotal()) << at;
+        EXPECT_EQ(c.counted && &c.count == &fails, messageCount() > before) << at;
+    }
+}
+
 TEST_F(DocumentTablesTest, QueryRowOfNothingIsAnEmptyRow)
 {
     RecordRow r = documentTables.queryRow("select * from wxsj where ID='999'");
