@@ -149,6 +149,8 @@ bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
     // The opening's steps, in this order. 1-5 (the mark, a share's refusal, the engine, the look at
     // the file, the journal): journalmode::openDatabase. Read-write only: a missing file must stay
     // missing rather than become an empty database.
+    // The mark another program holds alone (a restore, a journal's change) is waited for as its lock is.
+    presence_.onWait(longread::tickLockWait);
     const journalmode::Opening opening = journalmode::openDatabase(
         nativePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, presence_,
         [](sqlite3* db) {

@@ -210,6 +210,11 @@ int waitForLock(void* stop, int count)
 LockWaitTick::LockWaitTick(std::function<void(int)> tick) : tick_(std::move(tick)), outer_(lockWaitTick) { lockWaitTick = &tick_; }
 LockWaitTick::~LockWaitTick() { lockWaitTick = outer_; }
 
+void tickLockWait(int waitedMs)
+{
+    if (lockWaitTick) (*lockWaitTick)(waitedMs);
+}
+
 // The statements that outlasted their first try, by the hash of their text; a few hundred at most.
 std::unordered_set<std::size_t>& outlasted()
 {

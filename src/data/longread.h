@@ -53,6 +53,10 @@ public:
 void attach(sqlite3* programHandle, std::function<sqlite3*()> openReader);
 void forget(sqlite3* programHandle);
 
+// The thread's LockWaitTick, if one lives, called with the milliseconds waited: for a wait of the
+// opening outside the engine (the mark another program holds alone).
+void tickLockWait(int waitedMs);
+
 // While a scope lives, its thread's waits for another workstation's lock on the program's
 // connection call tick, with the milliseconds waited so far, between their short sleeps: a wait on
 // the window thread outside a watched read (the opening of the file) keeps the window answering.

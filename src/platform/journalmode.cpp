@@ -95,7 +95,8 @@ Presence::Mark Presence::take(const std::string& nativePath)
 {
     marked_ = false;
     if (!lock_.open(realPath(nativePath) + "-users", true)) return Mark::None;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(markWaitMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(markWaitMs);
     for (;;) {
         const platform::FileLock::Result result = lock_.shared();
         if (result == platform::FileLock::Result::Taken) {
@@ -107,6 +108,9 @@ Presence::Mark Presence::take(const std::string& nativePath)
             lock_.close();
             return Mark::HeldElsewhere;
         }
+        if (waitTick_)
+            waitTick_(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     lock_.close();

@@ -45,6 +45,9 @@ public:
     };
     // Marks the file as open here; waits (kMarkWaitMs) while another program holds it alone.
     Mark take(const std::string& nativePath);
+    // Called between the wait's short sleeps with the milliseconds waited: a wait on the window
+    // thread keeps the window answering.
+    void onWait(std::function<void(int waitedMs)> tick) { waitTick_ = std::move(tick); }
     bool held() const { return marked_; }
     void release();
 
@@ -55,6 +58,7 @@ public:
 private:
     platform::FileLock lock_;
     bool marked_ = false;
+    std::function<void(int)> waitTick_;
 };
 
 // How long an opening waits for a mark another program holds alone (a journal's change of the

@@ -4,7 +4,9 @@
 
 #include "platform/journalmode.h"
 #include "platform/ini.h"
+#include "platform/waitwindow.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,30 @@ TEST_F(FileMarkTest, AnOpeningWaitsForAMarkHeldAloneAndThenHoldsItsOwn)
     second.release();
     EXPECT_EQ(1, headerJournal());
     EXPECT_EQ("delete", scalar("pragma journal_mode"));
+}
+
+// The same wait keeps the window answering: its thread paints the sheet between the wait's sleeps.
+// The other program lets go only once the window has been painted three times, or after three seconds.
+TEST_F(FileMarkTest, AnOpeningWaitingForAMarkHeldAloneKeepsTheWindowAnswering)
+{
+    setting(false);
+    journalmode::Presence restoring;
+    ASSERT_EQ(journalmode::Presence::Mark::Taken, restoring.take(file()));
+    ASSERT_TRUE(restoring.holdAlone());
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<int> painted{0}, paintedElsewhere{0}, paintedWhileHeld{0};
+    platform::setWaitProgressHandler([&](int) { ++(std::this_thread::get_id() == windowThread ? painted : paintedElsewhere); });
+    std::thread done([&] {
+        for (int i = 0; i < 300 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        paintedWhileHeld = painted.load();
+        restoring.release();
+    });
+    const bool opened = dbConnection.open();
+    done.join();
+    platform::setWaitProgressHandler({});
+    EXPECT_TRUE(opened);
+    EXPECT_GE(paintedWhileHeld, 3);
+    EXPECT_EQ(0, paintedElsewhere);
 }
 
 // Held alone past the wait: the opening does not open the file, says why, and leaves it as it was.
