@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/pickerform.h"
 #include "data/documenttables.h"
@@ -119,6 +120,7 @@ void RewardPenaltyForm::onRewardPenaltyFormResized()
 void RewardPenaltyForm::pickRewardPenaltyStaff()
 {
     if (isEditing() || 高级表格1.focusCol() > kDateColumn) return;
+    pickerFilter = operatorStaffCondition();
     openPickerForm("YGID", this);
     const RecordList staff = pickedStaff(pickerResultIds);
     for (const RecordRow& member : staff) {

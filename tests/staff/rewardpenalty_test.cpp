@@ -296,6 +296,29 @@ TEST_F(RewardPenaltyTest, ThreeMembersPickedGiveRowsAndTheAmountsSaveTwoOfThem)
     EXPECT_GT(testsupport::pixelsNear(shot, QRect(0, 0, shot.width(), shot.height()), qRgb(248, 250, 205), 3), 1000);
 }
 
+// A store's operator without right 5225 is offered his store's staff in the entry's picker; with the
+// right, every store's.
+TEST_F(RewardPenaltyTest, AStoresOperatorPicksFromHisStoresStaff)
+{
+    run("update ygsj set MDID = case ID when 5 then '2' when 7 then '1' else '' end where ID in (5, 6, 7)");
+    for (const auto& [rights, codes] : {std::pair<const char*, std::vector<std::string>>{"#0000=1#5225=0#", {"A01"}},
+                                        std::pair<const char*, std::vector<std::string>>{"#0000=1#", {"A01", "A02", "A03"}}}) {
+        SCOPED_TRACE(rights);
+        operatorWithRights(rights, "2");
+        RewardPenaltyListForm list;
+        list.load();
+        std::vector<std::string> picked;
+        whenEntryOpens([&](RewardPenaltyForm& e) {
+            whenPickerTicks({"A01", "A02", "A03"});
+            testsupport::doubleClickCell(e.高级表格1, 1, 1);
+            picked = column(e.高级表格1, 1);
+            e.close();
+        });
+        clickTool(list.工具条_奖惩, "新增");
+        EXPECT_EQ(codes, picked);
+    }
+}
+
 TEST_F(RewardPenaltyTest, AnEditChangesTheManualRowOnly)
 {
     entry("1", "2024-05-04 09:00", "5", "1", "30");
