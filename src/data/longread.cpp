@@ -201,7 +201,7 @@ int waitForLock(void* stop, int count)
     }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - waitStart).count();
     if (waited >= busyTimeoutMs()) return 0;
-    if (lockWaitTick) (*lockWaitTick)(static_cast<int>(waited));
+    tickLockWait(static_cast<int>(waited));
     // Short sleeps: a lock held for a moment is taken within a few milliseconds of its release.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(10, busyTimeoutMs() - waited)));
     return 1;

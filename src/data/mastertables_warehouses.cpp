@@ -79,5 +79,6 @@ std::string MasterTables::warehouseStore(std::string_view warehouseId, std::stri
     const RecordList first = genericTables.queryList("select ID as MDID from mdxx where ID > 0 order by ID limit 1");
     failure = genericTables.getLastError();
     if (!failure.empty() || first.count() == 0) return fallback;
-    return storeOf(first.at(1)).empty() ? fallback : storeOf(first.at(1));
+    const std::string headOffice = storeOf(first.at(1));
+    return headOffice.empty() ? fallback : headOffice;
 }

@@ -67,12 +67,12 @@ inline constexpr int kMarkWaitMs = 15000;
 // For tests: the wait (negative: kMarkWaitMs again).
 void setMarkWaitForTesting(int ms);
 
-// The claim of the one program doing an opening's long work on the file (the search index, the list
-// indexes of an older file): an exclusive lock on another byte of "-users", so that the kernel drops it
-// the moment the program ends, killed or not, and the next opening takes the work over at once.
 // The slot of the "-users" file whose lock is the claim of the work.
 inline constexpr int kWorkClaimSlot = 1;
 
+// The claim of the one program doing an opening's long work on the file (the search index, the list
+// indexes of an older file): an exclusive lock on another byte of "-users", so that the kernel drops it
+// the moment the program ends, killed or not, and the next opening takes the work over at once.
 class WorkClaim {
 public:
     // Without waiting. Unsupported when the lock cannot be had at all (a folder that may not be
