@@ -1,5 +1,6 @@
 #include "common/dialogs/waitform.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QPixmap>
@@ -35,6 +36,8 @@ constexpr const char* kWaitText = "正努力加载中...";
 constexpr int kStoppedShownMs = 600;
 // The sheet's black over the main window, of 255.
 constexpr int kSheetShade = 100;
+// Between the sheet and the foot of the window it stands over when there is no main window.
+constexpr int kSheetBottomGap = 4;
 
 double tickCount()
 {
@@ -44,6 +47,14 @@ double tickCount()
 }
 
 forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
+
+// The shown top-level window the operator works in, other than the sheet.
+const QWidget* windowInFront(const QWidget* sheetWidget)
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != sheetWidget && active->isVisible()) return active;
+    return nullptr;
+}
 
 // Puts the text in front of the main window's list of wait times, while it is open.
 void putInFrontOfWaitTimes(const std::string& text)
@@ -96,8 +107,9 @@ void WaitForm::onWaitFormCreated()
         const int right = std::min(main->left() + main->outerWidth() - 4, area.right());
         const int bottom = std::min(main->top() + main->outerHeight() - 7, area.bottom());
         setOuterRect(left, top, std::max(kSheetWidth, right - left), std::max(kSheetHeight, bottom - top));
-    } else
+    } else {
         setOuterSize(kSheetWidth, kSheetHeight);  // as designed, whatever an earlier show made it
+    }
     label.setLeft((clientWidth() - label.width()) / 2);
     label.setTop((clientHeight() - label.height()) / 2);
     progress.setVisible(false);
@@ -107,6 +119,16 @@ void WaitForm::onWaitFormCreated()
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
     // The 取消 must lie on the sheet even at its designed size.
     if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
+    // Before the main window (the login opening the file) it stands over the foot of the window in
+    // front, below what the operator types: in that window's middle it hid the operator and password.
+    if (const QWidget* front = mainWindow() ? nullptr : windowInFront(widget())) {
+        const QRect at = front->geometry();
+        const forms::ScreenRect area = forms::availableArea();
+        const int w = outerWidth(), h = outerHeight();
+        const int left = std::max(area.left, std::min(at.center().x() - w / 2, area.right() - w));
+        const int foot = std::max(at.top(), at.bottom() - kSheetBottomGap - h);
+        setOuterRect(left, std::max(area.top, std::min(foot, area.bottom() - h)), w, h);
+    }
     // Dark over the main window, which shows through: drawn as it is shown (SheetInPlace) rather
     // than left to a compositor, since without one a half-transparent window shows black and the
     // whole screen goes dark. Not here: a sheet shown before still tells the place it had then.

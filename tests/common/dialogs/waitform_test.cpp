@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QColor>
@@ -287,6 +288,46 @@ TEST_F(WaitWindow, TheSheetOverAMainWindowLargerThanTheScreenStaysWithinTheScree
     EXPECT_EQ(768, sheet->top() + sheet->outerHeight());
     EXPECT_EQ((sheet->clientHeight() - sheet->label.height()) / 2, sheet->label.top());
     hideWaitWindow();
+    forms::setScreenForTesting(0, 0, 0);
+}
+
+TEST_F(WaitWindow, BeforeTheMainWindowTheSheetStandsOverTheFootOfTheWindowInFrontBelowItsBoxes)
+{
+    // The login opening the file: no main window yet, its boxes in the upper half, its (disabled)
+    // button below them, its status line at the foot.
+    main.close();
+    forms::setScreenForTesting(1366, 768, 30);
+    struct Case {
+        int left, top;
+        bool whole;  // the login lies within the screen
+    } cases[] = {{451, 217, true}, {0, 0, true}, {903, 420, true}, {1200, 650, false}};
+    for (const Case& c : cases) {
+        forms::Window login("LoginForm", 463, 318, "登录");
+        forms::EditBox& operatorBox = login.add<forms::EditBox>("编辑框1", 150, 130, 150, 22);
+        forms::EditBox& passwordBox = login.add<forms::EditBox>("编辑框2", 150, 160, 150, 22);
+        forms::CheckBox& remember = login.add<forms::CheckBox>("选择框记住", 150, 180, 80, 20);
+        login.setOuterRect(c.left, c.top, 463, 318);
+        login.load();
+        login.widget()->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != login.widget(); ++i) QTest::qWait(10);
+        ASSERT_EQ(login.widget(), QApplication::activeWindow()) << c.left;
+        const QRect loginAt = login.widget()->geometry();
+
+        showWaitWindow(nullptr);
+        WaitForm* sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        const QRect sheetAt = sheet->widget()->geometry();
+        EXPECT_EQ(200, sheetAt.width());
+        EXPECT_TRUE(QRect(0, 0, 1366, 768 - 30).contains(sheetAt)) << c.left << "," << c.top;
+        if (c.whole) {
+            for (const QWidget* box : {operatorBox.widget(), passwordBox.widget(), remember.widget()})
+                EXPECT_FALSE(sheetAt.intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()))) << c.left << "," << c.top;
+            EXPECT_TRUE(loginAt.contains(sheetAt)) << c.left << "," << c.top;
+            EXPECT_LE(std::abs(sheetAt.center().x() - loginAt.center().x()), 1);
+        }
+        hideWaitWindow();
+        login.close();
+    }
     forms::setScreenForTesting(0, 0, 0);
 }
 
