@@ -147,6 +147,8 @@ Use::Use(sqlite3* db, const Shape& shape) : db_(db)
     }
 }
 
+void Use::stepped(int rc) { failed_ = failed_ || (rc != SQLITE_ROW && rc != SQLITE_DONE); }
+
 Use::~Use()
 {
     if (!st_) return;

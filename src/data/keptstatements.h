@@ -49,7 +49,7 @@ public:
 
     sqlite3_stmt* statement() const { return st_; }
     // The last step's result: a failure drops the statement from the kept ones.
-    void stepped(int rc) { failed_ = failed_ || (rc != 100 && rc != 101); }  // SQLITE_ROW, SQLITE_DONE
+    void stepped(int rc);
 
 private:
     sqlite3* db_ = nullptr;
