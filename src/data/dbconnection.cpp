@@ -5,6 +5,7 @@
 #include "platform/enginefailure.h"
 #include "platform/filecheck.h"
 #include "data/gbklike.h"
+#include "data/keptstatements.h"
 #include "platform/journalmode.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -207,6 +209,7 @@ void ProgramDatabase::closeKeepingMark()
     searchindex::stopCatchingUp();
     if (db_) {
         forgetLeanCounts(db_);
+        keptstatements::forget(db_);
         forgetStoredValueGuard(db_);
         longread::forget(db_);
         sqlite3_close_v2(db_);
@@ -401,11 +404,16 @@ namespace {
 // row(values) with each row's column texts. On the reader connection, a statement it cannot
 // prepare (a function only the program's handle has) or one that writes is left to the caller.
 template <class Start, class Row>
-longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Row& row, bool onReader, std::size_t keep)
+longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Row& row, bool onReader, std::size_t keep,
+                             const keptstatements::Shape* shape = nullptr)
 {
     longread::ReadOutcome outcome;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+    // A shape kept prepared on the program's connection; the text itself where it cannot be prepared
+    // so, and on the reader, whose failure tells of the text the caller gave.
+    std::optional<keptstatements::Use> kept;
+    if (shape && !onReader) kept.emplace(db, *shape);
+    sqlite3_stmt* st = kept ? kept->statement() : nullptr;
+    if (!st && sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
         outcome.code = sqlite3_extended_errcode(db);
         outcome.engineText = sqlite3_errmsg(db);
         const int primary = outcome.code & 0xff;
@@ -440,7 +448,10 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
         outcome.code = sqlite3_extended_errcode(db);
         outcome.engineText = sqlite3_errmsg(db);
     }
-    sqlite3_finalize(st);
+    if (kept && kept->statement() == st)
+        kept->stepped(rc);
+    else
+        sqlite3_finalize(st);
     return outcome;
 }
 
@@ -451,7 +462,8 @@ longread::ReadOutcome stepOn(sqlite3* db, std::string_view sql, Start& start, Ro
 // keep rows, row is called with no values (their texts are not read). The operator's text of a
 // failure, else "".
 template <class Start, class Row>
-std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true, std::size_t keep = SIZE_MAX)
+std::string stepRows(std::string_view sql, Start start, Row row, bool restartable = true, std::size_t keep = SIZE_MAX,
+                     const keptstatements::Shape* shape = nullptr)
 {
     longread::Scope read;
     if (longread::Scope::stopped()) return longread::kStoppedText;
@@ -462,13 +474,13 @@ std::string stepRows(std::string_view sql, Start start, Row row, bool restartabl
     if (restartable) {
         const longread::FirstTry firstTry(db, sql);
         if (firstTry.on()) {
-            outcome = stepOn(db, sql, start, row, false, keep);
+            outcome = stepOn(db, sql, start, row, false, keep, shape);
             if (!firstTry.overran()) return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
         }
     }
     const bool watched = longread::runWatched(db, [&](sqlite3* reader) { return stepOn(reader, sql, start, row, true, keep); }, outcome);
     if (watched && longread::Scope::stopped()) return longread::kStoppedText;
-    if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false, keep);
+    if (!watched || !outcome.ran) outcome = stepOn(db, sql, start, row, false, keep, shape);
     return outcome.code ? engineFailureText(outcome.code, outcome.engineText) : std::string();
 }
 
@@ -489,9 +501,10 @@ RecordList DbConnection::query(std::string_view sql)
     return query(sql, SIZE_MAX, rows);
 }
 
-RecordList DbConnection::query(std::string_view sql, std::size_t keep, long long& rows)
+RecordList DbConnection::query(std::string_view sql, std::size_t keep, long long& rows, bool keptPrepared)
 {
     setLastError("");
+    const std::optional<keptstatements::Shape> shape = keptPrepared ? keptstatements::shapeOf(sql) : std::nullopt;
     rows = 0;
     RecordList list;
     std::vector<std::string> names;
@@ -524,7 +537,7 @@ RecordList DbConnection::query(std::string_view sql, std::size_t keep, long long
             }
             list.add(std::move(row));
         },
-        true, keep);
+        true, keep, shape ? &*shape : nullptr);
     // The rows read before a failure are not the answer.
     if (!failure.empty()) {
         list.clear();

@@ -131,8 +131,9 @@ public:
     // (when the statement is prepared or while stepping) shows the message and answers no rows.
     RecordList query(std::string_view sql);
     // The same, keeping the first keep rows; rows gets how many the statement yielded in all (the
-    // texts of those past keep are not read).
-    RecordList query(std::string_view sql, std::size_t keep, long long& rows);
+    // texts of those past keep are not read). keptPrepared: a statement read again with other
+    // quoted values (a search's page) is kept prepared by its shape (data/keptstatements.h).
+    RecordList query(std::string_view sql, std::size_t keep, long long& rows, bool keptPrepared = false);
     // Calls row with the column texts of each result row in turn (the views live for the call),
     // for readers of long results that keep only part of each row. row may run on the reading
     // worker thread while the caller waits: it only collects values, never touches a window or the

@@ -36,7 +36,8 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
     pager.setCurrentPage(query.getPage());
     pager.setPageSize(static_cast<int>(size));
     const std::string sql = query.getSql() + " limit " + std::to_string(offset) + "," + std::to_string(reach);
-    pager.setRows(dbConnection.query(sqlrewrite::normalizeJoins(sql), static_cast<std::size_t>(size), yielded));
+    // A search's page is read again with each fragment typed: its shape is kept prepared.
+    pager.setRows(dbConnection.query(sqlrewrite::normalizeJoins(sql), static_cast<std::size_t>(size), yielded, readOn));
     if (yielded < reach && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped()) {
         pager.setTotal(static_cast<int>(offset + yielded));
         return pager;

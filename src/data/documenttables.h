@@ -114,7 +114,8 @@ public:
     // The same page, its total counted over countSql (a statement finding the same rows, written
     // for counting), or, when the page is short, taken from it. readOn reads the page's statement on
     // one page further, for a statement whose rows cost little each (a search's few candidates): a
-    // list that ends there is counted in the same pass.
+    // list that ends there is counted in the same pass; such a page, read again with each fragment
+    // typed, is kept prepared by its shape.
     Pager queryPage(PageQuery& query, std::string_view countSql, bool readOn = false);
     // The page with the total counted before: a page turn under unchanged conditions, whose count
     // over a big table costs more than the page.

@@ -599,13 +599,17 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     if (!ids) return everyNote;
     // The statement itself takes the notes since the reading, and every note should a table have been
     // made anew since (its rows may have other IDs): what it finds is right whenever it runs.
-    // One range of the notes' key, so that the notes the reading covers are never read.
-    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) when " +
-                      std::to_string(held->schemaVersion()) + " then " + std::to_string(held->lastNote()) + " else -1 end";
+    // One range of the notes' key, so that the notes the reading covers are never read. Its bounds,
+    // and the held orders as one list, are quoted values: the statement keeps its shape from one
+    // search to the next and stays prepared (data/keptstatements.h).
+    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) "
+                      "when cast('" + std::to_string(held->schemaVersion()) + "' as integer) then cast('" + std::to_string(held->lastNote()) +
+                      "' as integer) else -1 end";
+    if (ids->empty()) return sql;
+    std::string list;
+    for (std::size_t i = 0; i < ids->size(); ++i) list += (i ? "," : "") + std::to_string((*ids)[i]);
     // A select rather than a bare VALUES, which would take no ORDER BY or LIMIT a caller puts after it.
-    for (std::size_t i = 0; i < ids->size(); ++i) sql += (i ? ", (" : " union all select column1 from (values (") + std::to_string((*ids)[i]) + ")";
-    if (!ids->empty()) sql += ")";
-    return sql;
+    return sql + " union all select j.value from json_each('[" + list + "]') j";
 }
 
 }  // namespace

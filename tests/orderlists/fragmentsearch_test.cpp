@@ -3,6 +3,7 @@
 #include "data/tables/freshdb.h"
 
 #include "data/documenttables.h"
+#include "data/keptstatements.h"
 #include "data/paging.h"
 #include "data/searchindex.h"
 #include "orderlists/orderlistquery.h"
@@ -66,6 +67,21 @@ protected:
         const std::string page = orderListStatement(columns(), c, isOrderColumn, StatementUse::Page) + orderListSortClause(false, false);
         for (const RecordRow& r : dbConnection.queryList(page)) f.ids.push_back(r.get("ID"));
         f.count = dbConnection.countRows(orderListStatement(columns(), c, isOrderColumn, StatementUse::Count));
+        return f;
+    }
+    // The window's read: the page and count statements made together, a page of 8 and its total
+    // through the data layer.
+    static Found windowRead(const OrderListConditions& c, int pageNumber)
+    {
+        const OrderListStatements statements = orderListStatements(columns(), c, isOrderColumn);
+        PageQuery page;
+        page.setPageSize(8);
+        page.setSql(statements.page + orderListSortClause(false, false));
+        page.setPage(pageNumber);
+        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
+        Found f;
+        for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
+        f.count = p.getTotal();
         return f;
     }
     static Found scanned(const OrderListConditions& c)
@@ -244,18 +260,6 @@ TEST_F(FragmentSearch, TheWindowsPageAndTotalAreTheScansWithABatchNotedAndCaught
 {
     writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
                    "where v < 3099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
-    auto windowRead = [](const OrderListConditions& c) {
-        const OrderListStatements statements = orderListStatements(columns(), c, isOrderColumn);
-        PageQuery page;
-        page.setPageSize(8);
-        page.setSql(statements.page + orderListSortClause(false, false));
-        page.setPage(1);
-        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
-        Found f;
-        for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
-        f.count = p.getTotal();
-        return f;
-    };
     // 110 orders (a count statement), 11 (counted in the page's pass), 1 (a short page).
     const struct {
         const char *key, *text;
@@ -265,9 +269,9 @@ TEST_F(FragmentSearch, TheWindowsPageAndTotalAreTheScansWithABatchNotedAndCaught
         if (caughtUp) searchindex::waitForBackgroundCatchUp();
         for (const auto& k : cases) {
             const OrderListConditions c = searched(k.key, k.text);
-            const Found byIndex = windowRead(c);
+            const Found byIndex = windowRead(c, 1);
             searchindex::setAvailableForTesting(false);
-            const Found byScan = windowRead(c);
+            const Found byScan = windowRead(c, 1);
             searchindex::setAvailableForTesting(true);
             EXPECT_EQ(byScan, byIndex) << k.text << (caughtUp ? " caught up" : " noted");
             EXPECT_EQ(k.count, byIndex.count) << k.text;
@@ -275,6 +279,45 @@ TEST_F(FragmentSearch, TheWindowsPageAndTotalAreTheScansWithABatchNotedAndCaught
         }
     }
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+}
+
+// The window's page is kept prepared by its shape: fragment after fragment it finds what reading
+// every order finds, also after another program's orders and its changes of the file's tables
+// between two searches, noted and caught up.
+TEST_F(FragmentSearch, TheKeptPageFindsEachFragmentThroughOtherProgramsWritesAndSchemaChanges)
+{
+    const struct {
+        const char *key, *text;
+    } typed[] = {{"GDDH", "1381234"}, {"GDDH", "0000111"}, {"DWID", "王五"}, {"GDDH", "12345"}, {"GDDH", "9999"}};
+    auto expectScans = [&](const char* when) {
+        for (const auto& t : typed) {
+            const OrderListConditions c = searched(t.key, t.text);
+            const Found byIndex = windowRead(c, 0);
+            searchindex::setAvailableForTesting(false);
+            EXPECT_EQ(windowRead(c, 0), byIndex) << t.text << " " << when;
+            searchindex::setAvailableForTesting(true);
+        }
+    };
+    expectScans("at first");
+    EXPECT_LE(1u, keptstatements::keptOn(programDatabase.handle()));
+    const OrderListConditions phone = searched("GDDH", "1381234");
+    const Found before = windowRead(phone, 0);
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) values (30, '1', '', '王五', '13812349999')");
+    const Found added = windowRead(phone, 0);
+    ASSERT_FALSE(added.ids.empty());
+    EXPECT_EQ("30", added.ids.front());
+    EXPECT_EQ(before.count + 1, added.count);
+    expectScans("noted");
+    writeElsewhere("create index kept_test on wxsj(BH); update wxsj set GDDH = '', YDDH = '13900009999' where ID = 7");
+    const Found changed = windowRead(phone, 0);
+    EXPECT_EQ(added.count - 1, changed.count);
+    EXPECT_EQ(changed.ids.end(), std::find(changed.ids.begin(), changed.ids.end(), "7"));
+    expectScans("after an index");
+    searchindex::waitForBackgroundCatchUp();
+    expectScans("caught up");
+    writeElsewhere("drop index kept_test; delete from wxsj where ID = 30");
+    EXPECT_EQ(before.count - 1, windowRead(phone, 0).count);
+    expectScans("deleted");
 }
 
 namespace {
@@ -295,7 +338,7 @@ int descriptorsOn(const std::string& path)
 }  // namespace
 
 // With nothing noted a search looks at the notes through a statement the program keeps: the next
-// order another program writes is found by the next search, and the statement goes with the
+// order another program writes is found by the next search, and the statements kept go with the
 // connection, which lets go of the file once closed.
 TEST_F(FragmentSearch, TheKeptLookAtTheNotesSeesTheNextOutsideWriteAndGoesWithTheConnection)
 {
@@ -307,6 +350,9 @@ TEST_F(FragmentSearch, TheKeptLookAtTheNotesSeesTheNextOutsideWriteAndGoesWithTh
     EXPECT_EQ((Found{{"20"}, 1}), list(c));
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ((Found{{"20"}, 1}), list(c));
+    // The window's page, kept prepared, goes with it too.
+    EXPECT_EQ((Found{{"20"}, 1}), windowRead(c, 0));
+    ASSERT_LT(0u, keptstatements::keptOn(programDatabase.handle()));
     ASSERT_LT(0, descriptorsOn(dir.file("kv_data.wdb")));
     programDatabase.close();
     EXPECT_EQ(0, descriptorsOn(dir.file("kv_data.wdb")));
