@@ -33,34 +33,62 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def ping_loop(display, wid, interval, pending, ready, stop, results):
+    """Pinger's process: pings until stop is set, then sends (longest, at, silences) on results."""
+    x = XConnection(display)
+    longest, at, silences = 0.0, 0.0, []
+    try:
+        x.ping(wid, 60)
+        ready.set()
+        while not stop.is_set():
+            t = time.monotonic()
+            pending.value = t
+            x.ping(wid, 60)
+            pending.value = 0.0
+            took = time.monotonic() - t
+            if took > 0.1:
+                silences.append((t, took))
+            if took > longest:
+                longest, at = took, t
+            stop.wait(max(0.0, interval - took))
+    finally:
+        x.close()
+        results.send((longest, at, silences))
+
+
 class Pinger:
-    """_NET_WM_PING to a window every interval seconds from a connection of its own while it runs:
-    the longest wait for an answer, and when it began (seconds after the start)."""
+    """_NET_WM_PING to a window every interval seconds from a process and a connection of its own
+    while it runs (the driver's own work, a screenshot, never delays the reading of an answer): the
+    longest wait for an answer, and when it began (seconds after the start). While a ping waits,
+    pending is when it was sent (time.monotonic, else None); after stop, silences holds (sent, took)
+    of each wait over 0.1 s."""
 
     def __init__(self, display, wid, interval):
-        self.display, self.wid, self.interval = display, wid, interval
-        self.longest, self.at = 0.0, 0.0
+        import multiprocessing
+        spawn = multiprocessing.get_context("spawn")
+        self.longest, self.at, self.silences = 0.0, 0.0, []
         self.began = time.monotonic()
-        self.running = True
-        self.thread = threading.Thread(target=self.run)
-        self.thread.start()
+        self._pending = spawn.Value("d", 0.0, lock=False)
+        self._stop = spawn.Event()
+        ready = spawn.Event()
+        self._results, sending = spawn.Pipe(duplex=False)
+        self.process = spawn.Process(target=ping_loop, args=(display, wid, interval, self._pending, ready, self._stop, sending),
+                                     daemon=True)
+        self.process.start()
+        # Measures from its first answer on: what the caller does next is pinged throughout.
+        ready.wait(30)
+        self.began = time.monotonic()
 
-    def run(self):
-        x = XConnection(self.display)
-        try:
-            while self.running:
-                t = time.monotonic()
-                x.ping(self.wid, 60)
-                took = time.monotonic() - t
-                if took > self.longest:
-                    self.longest, self.at = took, t - self.began
-                time.sleep(max(0.0, self.interval - took))
-        finally:
-            x.close()
+    @property
+    def pending(self):
+        return self._pending.value or None
 
     def stop(self):
-        self.running = False
-        self.thread.join()
+        self._stop.set()
+        if self._results.poll(120):
+            self.longest, at, self.silences = self._results.recv()
+            self.at = max(0.0, at - self.began)
+        self.process.join(10)
         return self.longest
 
 
