@@ -25,7 +25,7 @@ os.environ["DAY_SCREEN"] = "1366x768"
 import day as d  # noqa: E402
 import restore  # noqa: E402
 from wm import WindowManager, maximised  # noqa: E402
-from xsession import Pinger, StepFailed, wait_for  # noqa: E402
+from xsession import Pinger, StepFailed, beside, wait_for  # noqa: E402
 
 TARGET_MS = 200
 
@@ -91,16 +91,8 @@ class StallCatcher:
     caught silences with their times and lengths (the window thread is marked *)."""
 
     def __init__(self, pinger, pid, mode, threshold):
-        import multiprocessing
-        spawn = multiprocessing.get_context("spawn")
         self.pinger, self.pid = pinger, pid
-        self._stop = spawn.Event()
-        ready = spawn.Event()
-        self._results, sending = spawn.Pipe(duplex=False)
-        self.process = spawn.Process(target=catch_loop, args=(pid, mode, threshold, pinger._pending, ready, self._stop, sending),
-                                     daemon=True)
-        self.process.start()
-        ready.wait(30)
+        self.process, self._stop, self._results = beside(catch_loop, pid, mode, threshold, pinger._pending)
 
     def report(self, what):
         self._stop.set()
@@ -248,7 +240,7 @@ def main():
         logged_in(day)
         args.megabytes = os.path.getsize(day.db) // 1000000
         backup = args.backup or os.path.join(day.tmp, "big.wak")
-        if not args.backup:
+        if not args.backup and (args.restores or args.keep_backup):
             subprocess.run(["sqlite3", "-cmd", ".timeout 10000", day.db, ".backup '%s'" % backup], check=True, timeout=1800)
             day.sql("UPDATE xt SET Build='%s'" % restore.program_build(), db=backup)
             if args.keep_backup:

@@ -1,6 +1,7 @@
 """A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (the X
 protocol's own GetImage, pictures kept in the XWD layout)."""
 import concurrent.futures
+import multiprocessing
 import os
 import shutil
 import socket
@@ -56,6 +57,19 @@ def ping_loop(display, wid, interval, pending, ready, stop, results):
         results.send((longest, at, silences))
 
 
+def beside(target, *args):
+    """Runs target(*args, ready, stop, results) in a process of its own, spawned (none of this
+    process's threads comes along, and none of its work delays the other's), once target has set
+    ready: (process, stop, results), stop an Event to set, results the Pipe target sends on."""
+    spawn = multiprocessing.get_context("spawn")
+    stop, ready = spawn.Event(), spawn.Event()
+    results, sending = spawn.Pipe(duplex=False)
+    process = spawn.Process(target=target, args=args + (ready, stop, sending), daemon=True)
+    process.start()
+    ready.wait(30)
+    return process, stop, results
+
+
 class Pinger:
     """_NET_WM_PING to a window every interval seconds from a process and a connection of its own
     while it runs (the driver's own work, a screenshot, never delays the reading of an answer): the
@@ -64,19 +78,10 @@ class Pinger:
     of each wait over 0.1 s."""
 
     def __init__(self, display, wid, interval):
-        import multiprocessing
-        spawn = multiprocessing.get_context("spawn")
         self.longest, self.at, self.silences = 0.0, 0.0, []
-        self.began = time.monotonic()
-        self._pending = spawn.Value("d", 0.0, lock=False)
-        self._stop = spawn.Event()
-        ready = spawn.Event()
-        self._results, sending = spawn.Pipe(duplex=False)
-        self.process = spawn.Process(target=ping_loop, args=(display, wid, interval, self._pending, ready, self._stop, sending),
-                                     daemon=True)
-        self.process.start()
+        self._pending = multiprocessing.get_context("spawn").Value("d", 0.0, lock=False)
         # Measures from its first answer on: what the caller does next is pinged throughout.
-        ready.wait(30)
+        self.process, self._stop, self._results = beside(ping_loop, display, wid, interval, self._pending)
         self.began = time.monotonic()
 
     @property

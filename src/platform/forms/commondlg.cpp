@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -129,10 +130,14 @@ bool CommonDlg::open()
         fileName = chosen;
         return true;
     }
-    QFileDialog dialog(window().widget());
-    setUp(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
+    // Destroyed once the window thread is back in its event loop: the toolkit's dialog writes its
+    // settings file as it goes, and waits for the disk to have it (seconds while a copy keeps the disk
+    // busy), which the work the dialog was opened for must not wait behind.
+    auto* dialog = new QFileDialog(window().widget());
+    const auto later = qScopeGuard([dialog] { dialog->deleteLater(); });
+    setUp(*dialog);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    const QByteArray chosen = dialog->selectedFiles().first().toUtf8();
     fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
     return true;
 }
