@@ -19,9 +19,14 @@
 #include "platform/ini.h"
 #include "platform/waitwindow.h"
 #include "support/enginefaults.h"
+#include "support/operatorinput.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -124,6 +129,37 @@ TEST_F(BackupTest, MenuBackupWritesACheckedCopyAndRecordsItInSysIni)
     EXPECT_EQ(dir.path() + "/backup/备份一.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     // Nothing is left beside the backup.
     EXPECT_EQ(std::vector<std::string>{"备份一.wak"}, platform::listFiles(dir.gbkPath() + "\\backup", "*"));
+}
+
+// The toolkit's file dialog writes its settings file as it is destroyed, and waits for the disk to
+// have it (seconds while the disk is busy): it goes once the window thread is back in its event
+// loop, after the backup it was opened for, not before it.
+TEST_F(BackupTest, TheFileDialogGoesOnlyAfterTheBackupItWasOpenedFor)
+{
+    QPointer<QFileDialog> shown;
+    bool shownAtTheSync = false;
+    platform::setModalWindowsBlock(true);
+    std::function<void()> drive = [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fileDialog) return QTimer::singleShot(20, drive);
+        shown = fileDialog;
+        // The box after the backup is only noted.
+        platform::setModalWindowsBlock(false);
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nullptr, name);
+        name->setText(QString::fromStdString(dir.file("menu.wak")));
+        testsupport::key(name, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, drive);
+    platform::setSyncObserverForTesting([&](const std::string&) { shownAtTheSync = shownAtTheSync || !shown.isNull(); });
+    backupDatabaseDialog(dialog);
+    platform::setSyncObserverForTesting({});
+    platform::setModalWindowsBlock(false);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("menu.wak")));
+    EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages());
+    EXPECT_TRUE(shownAtTheSync);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(BackupTest, BackupOverwritesAnExistingFileAndTheDialogStartsInTheConfiguredFolder)
