@@ -41,6 +41,10 @@ constexpr const char* kDatabaseError = "数据库错误！";
 constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
 constexpr const char* kNotTheProgramsBackupText = "所选的文件不是本系统的数据库，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+// What the restore's sheet says at each stage: the check and the sync can take seconds each.
+constexpr const char* kCopyingText = "正在复制备份文件...";
+constexpr const char* kCheckingText = "正在检查备份文件...";
+constexpr const char* kSyncingText = "正在写入磁盘...";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -354,6 +358,7 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     struct SheetUntilTheEnd {
         ~SheetUntilTheEnd() { hideWaitWindow(); }
     } sheet;
+    warmWaitTexts({kCopyingText, kCheckingText, kSyncingText});
     switch (lookAtBackup(platform::toNativePath(dialog.fileName))) {
     case BackupLook::Unreadable: showMessageBox(kDatabaseError); return RestoreOutcome::NotDone;
     case BackupLook::OtherBuild: showMessageBox("数据库版本错误！"); return RestoreOutcome::NotDone;
@@ -376,7 +381,11 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     {
         // Only the wait window takes input meanwhile.
         longread::Scope sheetOnly;
-        copied = platform::copyCheckedDatabaseFile(chosen, copy, platform::showWaitProgress);
+        copied = platform::copyCheckedDatabaseFile(chosen, copy, platform::showWaitProgress, [](platform::CopyStage stage) {
+            platform::showWaitText(stage == platform::CopyStage::Copying    ? kCopyingText
+                                   : stage == platform::CopyStage::Checking ? kCheckingText
+                                                                            : kSyncingText);
+        });
     }
     if (copied != platform::CheckedCopy::Copied) {
         programDatabase.shareFile();

@@ -48,8 +48,8 @@ bool holdNewFile(platform::FileLock& lock, const std::string& nativePath)
     return lock.open(nativePath, true) && lock.exclusive() != platform::FileLock::Result::HeldElsewhere;
 }
 
-// Tells progress when the share changes, and at least every tenth of a second so that the window
-// keeps painting through a long step.
+// Tells progress when the share changes, and at least every 40 ms so that the window keeps painting
+// and answering through a long step.
 class ProgressTeller {
 public:
     explicit ProgressTeller(const CopyProgress& progress) : progress_(progress) {}
@@ -57,7 +57,7 @@ public:
     {
         if (!progress_) return;
         const auto now = std::chrono::steady_clock::now();
-        if (percent == last_ && now - told_ < std::chrono::milliseconds(100)) return;
+        if (percent == last_ && now - told_ < std::chrono::milliseconds(40)) return;
         last_ = percent;
         told_ = now;
         progress_(percent);
@@ -140,15 +140,29 @@ bool copyBytes(const std::string& fromNative, const std::string& toNative, std::
     return ok;
 }
 
-// Puts the file on the disk, which may take seconds: meanwhile the window goes on answering.
+// Puts the file on the disk, which may take seconds: meanwhile the window goes on answering, and the
+// bar goes from percent to 99 with the parts of the file written.
 bool syncTelling(const std::string& nativePath, ProgressTeller& tell, int percent)
 {
+    constexpr int kParts = 16;
+    std::atomic<int> at{percent};
     const auto [ok, error] = besideTheWindow(
-        [nativePath] {
+        [nativePath, percent, &at] {
+            if (const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                struct stat st {};
+                const long long size = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+                for (int part = 0; part < kParts && size > 0; ++part) {
+                    const long long from = size * part / kParts, to = size * (part + 1) / kParts;
+                    ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                    at = percent + (99 - percent) * (part + 1) / kParts;
+                }
+                ::close(fd);
+            }
+            // What the parts left: the file's size and place, and anything the steps could not write.
             const bool synced = syncFile(nativePath);
             return std::pair<bool, int>{synced, synced ? 0 : errno};
         },
-        tell, [percent] { return percent; });
+        tell, [&at] { return at.load(); });
     // What the sync met, as if it had run here (a full disk is told as such).
     if (!ok) errno = error;
     return ok;
@@ -174,8 +188,30 @@ long long bytesRead(const std::string& io)
     return read;
 }
 
+// The bar's share of each stage of a checked copy: the copy to the first, the check's walk of every
+// tree to the second, its pass over each table's rows to the third, the last sync from there to 99
+// (also a backup's, after its steps).
+constexpr int kCopied = 45, kTreesChecked = 65, kLastSyncFrom = 95;
+
+// Where the check has come with the bytes it has read. It reads the whole file walking its trees,
+// then each table's pages again, row by row: how much of the file the tables take is known only at
+// the end, and the whole file bounds it, so that the bar moves all the way and never stands at the
+// top while the rows are read.
+int checkPercent(long long read, long long fileBytes)
+{
+    if (read <= fileBytes) return kCopied + static_cast<int>((kTreesChecked - kCopied) * read / fileBytes);
+    return kTreesChecked + static_cast<int>(std::min<long long>(kLastSyncFrom - kTreesChecked, (kLastSyncFrom - kTreesChecked) * (read - fileBytes) / fileBytes));
+}
+
+// The bar told by two threads only goes forward.
+void raise(std::atomic<int>& percent, int at)
+{
+    for (int was = percent; at > was && !percent.compare_exchange_weak(was, at);) {
+    }
+}
+
 // The engine's quick check of the file, its progress by the pages it has read so far.
-CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent, int percentAtStart)
+CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent)
 {
     sqlite3* db = nullptr;
     if (const int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK) {
@@ -183,21 +219,21 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent,
         sqlite3_close(db);
         return failure;
     }
-    const long long pages = std::max(1LL, pageCount(db));
+    const long long pageSize = std::max(1LL, sqliteInteger(db, "pragma page_size"));
+    const long long fileBytes = std::max(1LL, pageCount(db) * pageSize);
     struct Watch {
         sqlite3* db;
-        long long pages;
+        long long pageSize, fileBytes;
         std::atomic<int>& percent;
-        int from;
-    } watch{db, pages, percent, percentAtStart};
+    } watch{db, pageSize, fileBytes, percent};
+    // Between the rows the engine calls this: the pages it has read.
     sqlite3_progress_handler(
         db, 20000,
         [](void* p) {
             auto* w = static_cast<Watch*>(p);
             int read = 0, highest = 0;
             sqlite3_db_status(w->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-            const int at = w->from + static_cast<int>(std::min(99LL - w->from, (100LL - w->from) * read / w->pages));
-            if (at > w->percent) w->percent = at;
+            raise(w->percent, checkPercent(read * w->pageSize, w->fileBytes));
             return 0;
         },
         &watch);
@@ -207,14 +243,12 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent,
     // file: meanwhile the bar follows what this thread has read of the file so far.
     const std::string io = "/proc/self/task/" + std::to_string(::gettid()) + "/io";
     const long long readBefore = bytesRead(io);
-    const long long fileBytes = std::max(1LL, pages * std::max(1LL, sqliteInteger(db, "pragma page_size")));
     std::atomic<bool> checked{false};
     std::thread follow([&] {
         while (!checked) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const long long read = bytesRead(io) - readBefore;
-            const int at = percentAtStart + static_cast<int>(std::min(99LL - percentAtStart, (100LL - percentAtStart) * read / fileBytes));
-            if (read > 0 && at > percent) percent = at;
+            if (readBefore >= 0 && read > 0) raise(percent, checkPercent(read, fileBytes));
         }
     });
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
@@ -234,25 +268,41 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent,
 
 }  // namespace
 
-CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress)
+CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress,
+                                    const CopyStages& stages)
 {
-    // The copy goes to the disk as it goes, which takes the most of the time; the check reads it
-    // back from memory.
-    constexpr int kCopied = 60;
+    const auto stage = [&stages](CopyStage s) {
+        if (stages) stages(s);
+    };
     ProgressTeller tell(progress);
+    stage(CopyStage::Copying);
     tell(0);
     std::remove(toNative.c_str());
     platform::FileLock held;
-    // Both beside the window thread, which keeps answering whatever a step of the disk or the engine takes.
+    // Both beside the window thread, which keeps answering whatever a step of the disk or the engine
+    // takes; the stage is told on the window thread once the bar has come to it.
     std::atomic<int> done{0};
+    bool checking = false;
+    const auto percent = [&] {
+        const int at = done.load();
+        if (!checking && at >= kCopied) {
+            checking = true;
+            stage(CopyStage::Checking);
+        }
+        return at;
+    };
     CheckedCopy result = holdNewFile(held, toNative) ? besideTheWindow(
                                                            [&] {
-                                                               return copyBytes(fromNative, toNative, done, kCopied) ? quickCheck(toNative, done, kCopied)
-                                                                                                                    : CheckedCopy::Failed;
+                                                               if (!copyBytes(fromNative, toNative, done, kCopied)) return CheckedCopy::Failed;
+                                                               done = std::max(done.load(), kCopied);
+                                                               return quickCheck(toNative, done);
                                                            },
-                                                           tell, [&] { return done.load(); })
+                                                           tell, percent)
                                                      : CheckedCopy::Failed;
-    if (result == CheckedCopy::Copied && !syncTelling(toNative, tell, 99)) result = CheckedCopy::Failed;
+    if (result == CheckedCopy::Copied) {
+        stage(CopyStage::Syncing);
+        if (!syncTelling(toNative, tell, kLastSyncFrom)) result = CheckedCopy::Failed;
+    }
     if (result != CheckedCopy::Copied) std::remove(toNative.c_str());
     else if (progress) progress(100);
     return result;
@@ -323,7 +373,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                 while ((rc = sqlite3_backup_step(backup, step)) == SQLITE_OK) {
                     const int all = sqlite3_backup_pagecount(backup), left = sqlite3_backup_remaining(backup);
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
-                    if (all > 0) percent = static_cast<int>(100LL * (all - left) / all);
+                    if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
                 }
                 return rc;
             };
@@ -335,7 +385,6 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
             copied = sqlite3_backup_pagecount(backup);
             ok = full(sqlite3_backup_finish(backup)) == SQLITE_OK && ok;
             if (ownRead) sqlite3_exec(source, "commit", nullptr, nullptr, nullptr);
-            if (ok && progress) progress(100);
         }
     }
     // A backup is one plain file: no journal of its own left beside it. The engine copied it page
@@ -344,11 +393,12 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     ok = ok && pageCount(dest) == copied;
     ok = full(sqlite3_close(dest)) == SQLITE_OK && ok;
     if (pacing >= 0) ::close(pacing);
-    if (ok && !syncTelling(nativePath, tell, 100)) {
+    if (ok && !syncTelling(nativePath, tell, kLastSyncFrom)) {
         ok = false;
         copyRanOutOfDisk = copyRanOutOfDisk || errno == ENOSPC || errno == EDQUOT;
     }
     if (!ok) std::remove(nativePath.c_str());
+    else if (progress) progress(100);
     return ok;
 }
 

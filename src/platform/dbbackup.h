@@ -21,12 +21,17 @@ enum class CheckedCopy {
     Failed,   // the copy could not be made (a missing file, a full disk)
 };
 
+// The stages of a checked copy, told as each begins.
+enum class CopyStage { Copying, Checking, Syncing };
+using CopyStages = std::function<void(CopyStage)>;
+
 // Copies the database file fromNative byte for byte to toNative (what stood there is replaced), has
 // the engine check every page of the copy (its quick check: each table's and index's pages and
 // rows, not whether an index agrees with its table) and puts the copy on the disk. Tells progress
-// through the copy (the first fifth) and the check, at least every tenth of a second. Nothing is
+// through the copy, the check and the last sync, at least every 50 ms. Nothing is
 // left at toNative unless Copied.
-CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress = {});
+CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress = {},
+                                    const CopyStages& stages = {});
 
 // The temporary files of the program's copies of the database (a backup's "….qvk.tmp1234", a
 // restore's "kv_data.wdb.tmp1234"), made beside their final name and renamed there once whole, are

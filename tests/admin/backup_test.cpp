@@ -1,9 +1,11 @@
 // Backup and restore of kv_data.wdb, checked with the engine's own reader and the sqlite3 program.
 #include "admin/backup.h"
 
+#include "common/dialogs/waitform.h"
 #include "common/programversion.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
+#include "data/longread.h"
 #include "data/rights.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -17,10 +19,16 @@
 #include "platform/ini.h"
 #include "platform/waitwindow.h"
 #include "support/enginefaults.h"
+#include "support/operatorinput.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -33,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +129,37 @@ TEST_F(BackupTest, MenuBackupWritesACheckedCopyAndRecordsItInSysIni)
     EXPECT_EQ(dir.path() + "/backup/备份一.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
     // Nothing is left beside the backup.
     EXPECT_EQ(std::vector<std::string>{"备份一.wak"}, platform::listFiles(dir.gbkPath() + "\\backup", "*"));
+}
+
+// The toolkit's file dialog writes its settings file as it is destroyed, and waits for the disk to
+// have it (seconds while the disk is busy): it goes once the window thread is back in its event
+// loop, after the backup it was opened for, not before it.
+TEST_F(BackupTest, TheFileDialogGoesOnlyAfterTheBackupItWasOpenedFor)
+{
+    QPointer<QFileDialog> shown;
+    bool shownAtTheSync = false;
+    platform::setModalWindowsBlock(true);
+    std::function<void()> drive = [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fileDialog) return QTimer::singleShot(20, drive);
+        shown = fileDialog;
+        // The box after the backup is only noted.
+        platform::setModalWindowsBlock(false);
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nullptr, name);
+        name->setText(QString::fromStdString(dir.file("menu.wak")));
+        testsupport::key(name, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, drive);
+    platform::setSyncObserverForTesting([&](const std::string&) { shownAtTheSync = shownAtTheSync || !shown.isNull(); });
+    backupDatabaseDialog(dialog);
+    platform::setSyncObserverForTesting({});
+    platform::setModalWindowsBlock(false);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("menu.wak")));
+    EXPECT_EQ(std::vector<std::string>{"备份成功"}, messages());
+    EXPECT_TRUE(shownAtTheSync);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(BackupTest, BackupOverwritesAnExistingFileAndTheDialogStartsInTheConfiguredFolder)
@@ -299,6 +339,58 @@ TEST_F(BackupTest, AKilledBackupsCopyInAFolderOfTheOperatorsChoiceIsRemovedAtThe
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
     EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+}
+
+// A backup whose rows take the engine's check the longest (its last pass, over each table's rows):
+// through it the sheet's bar goes on and says what it does, and the window answers its timer within
+// a fifth of a second all the while.
+TEST_F(BackupTest, RestoreKeepsTheBarMovingAndTheWindowAnsweringThroughTheChecksPassOverTheRows)
+{
+    const std::string backup = dir.gbkPath() + "\\rows.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    testsupport::addRowHeavyTable(platform::toNativePath(backup));
+    installWaitWindow();
+    using Clock = std::chrono::steady_clock;
+    struct Seen {
+        Clock::time_point at;
+        int percent;
+        std::string text;
+    };
+    std::vector<Seen> seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (WaitForm* form = currentWaitForm(); form && form->progress.visible())
+            seen.push_back({Clock::now(), form->progress.position(), form->label.text()});
+    });
+    timer.start();
+    platform::scriptedFileChoices().push_back(backup);
+    const RestoreOutcome outcome = restoreDatabase(dialog);
+    timer.stop();
+    platform::setWaitProgressHandler({});
+    platform::setWaitTextHandler({});
+    platform::setWaitWindowHandlers({}, {});
+    longread::setWatcher({});
+    ASSERT_EQ(RestoreOutcome::Restored, outcome);
+    EXPECT_EQ("1", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from sqlite_master where name = 'rowheavy'"));
+
+    ASSERT_GE(seen.size(), 2u);
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < seen.size(); ++i) longest = std::max(longest, seen[i].at - seen[i - 1].at);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 200);
+    // The second half of the time the bar is up is the pass over the rows: the bar goes on there.
+    const auto half = seen.front().at + (seen.back().at - seen.front().at) / 2;
+    std::set<int> secondHalf;
+    for (const Seen& s : seen)
+        if (s.at >= half && s.percent < 100) secondHalf.insert(s.percent);
+    EXPECT_GE(secondHalf.size(), 3u) << "the bar stood at " << (secondHalf.empty() ? -1 : *secondHalf.begin());
+    // What it does, in the order it does it, the long check among it.
+    const std::vector<std::string> stages{"正在复制备份文件...", "正在检查备份文件...", "正在写入磁盘..."};
+    std::vector<long> order;
+    for (const Seen& s : seen) order.push_back(std::find(stages.begin(), stages.end(), s.text) - stages.begin());
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_LT(order.back(), 3);
+    EXPECT_NE(order.end(), std::find(order.begin(), order.end(), 1));
 }
 
 TEST_F(BackupTest, RestorePutsTheCopyOnTheDiskBeforeItReplacesTheDatabaseAndDropsTheOldFileAfter)

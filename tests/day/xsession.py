@@ -1,6 +1,7 @@
 """A virtual X server, the program under it, and the operator's hands (xdotool) and eyes (the X
 protocol's own GetImage, pictures kept in the XWD layout)."""
 import concurrent.futures
+import multiprocessing
 import os
 import shutil
 import socket
@@ -33,34 +34,66 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def ping_loop(display, wid, interval, pending, ready, stop, results):
+    """Pinger's process: pings until stop is set, then sends (longest, at, silences) on results."""
+    x = XConnection(display)
+    longest, at, silences = 0.0, 0.0, []
+    try:
+        x.ping(wid, 60)
+        ready.set()
+        while not stop.is_set():
+            t = time.monotonic()
+            pending.value = t
+            x.ping(wid, 60)
+            pending.value = 0.0
+            took = time.monotonic() - t
+            if took > 0.1:
+                silences.append((t, took))
+            if took > longest:
+                longest, at = took, t
+            stop.wait(max(0.0, interval - took))
+    finally:
+        x.close()
+        results.send((longest, at, silences))
+
+
+def beside(target, *args):
+    """Runs target(*args, ready, stop, results) in a process of its own, spawned (none of this
+    process's threads comes along, and none of its work delays the other's), once target has set
+    ready: (process, stop, results), stop an Event to set, results the Pipe target sends on."""
+    spawn = multiprocessing.get_context("spawn")
+    stop, ready = spawn.Event(), spawn.Event()
+    results, sending = spawn.Pipe(duplex=False)
+    process = spawn.Process(target=target, args=args + (ready, stop, sending), daemon=True)
+    process.start()
+    ready.wait(30)
+    return process, stop, results
+
+
 class Pinger:
-    """_NET_WM_PING to a window every interval seconds from a connection of its own while it runs:
-    the longest wait for an answer, and when it began (seconds after the start)."""
+    """_NET_WM_PING to a window every interval seconds from a process and a connection of its own
+    while it runs (the driver's own work, a screenshot, never delays the reading of an answer): the
+    longest wait for an answer, and when it began (seconds after the start). While a ping waits,
+    pending is when it was sent (time.monotonic, else None); after stop, silences holds (sent, took)
+    of each wait over 0.1 s."""
 
     def __init__(self, display, wid, interval):
-        self.display, self.wid, self.interval = display, wid, interval
-        self.longest, self.at = 0.0, 0.0
+        self.longest, self.at, self.silences = 0.0, 0.0, []
+        self._pending = multiprocessing.get_context("spawn").Value("d", 0.0, lock=False)
+        # Measures from its first answer on: what the caller does next is pinged throughout.
+        self.process, self._stop, self._results = beside(ping_loop, display, wid, interval, self._pending)
         self.began = time.monotonic()
-        self.running = True
-        self.thread = threading.Thread(target=self.run)
-        self.thread.start()
 
-    def run(self):
-        x = XConnection(self.display)
-        try:
-            while self.running:
-                t = time.monotonic()
-                x.ping(self.wid, 60)
-                took = time.monotonic() - t
-                if took > self.longest:
-                    self.longest, self.at = took, t - self.began
-                time.sleep(max(0.0, self.interval - took))
-        finally:
-            x.close()
+    @property
+    def pending(self):
+        return self._pending.value or None
 
     def stop(self):
-        self.running = False
-        self.thread.join()
+        self._stop.set()
+        if self._results.poll(120):
+            self.longest, at, self.silences = self._results.recv()
+            self.at = max(0.0, at - self.began)
+        self.process.join(10)
         return self.longest
 
 

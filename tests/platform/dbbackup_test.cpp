@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,35 @@ TEST(CheckedCopy, ASoundFileIsCopiedWholeWithItsProgressToTheEnd)
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     // Through the copy and into the check, not only at its ends.
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](int p) { return p > 0 && p < 100; }));
+}
+
+// The check reads the whole file walking its trees, then each table's pages again for the rows: a
+// file whose rows take the most of the check keeps the bar moving to the end, rather than standing
+// at the top while the rows are read. The stages are told in their order, once each.
+TEST(CheckedCopy, TheBarMovesThroughTheChecksPassOverTheRowsAndTheStagesAreTold)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeDatabase(dir, "source.wak");
+    testsupport::addRowHeavyTable(source);
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<Clock::time_point, int>> told;
+    std::vector<platform::CopyStage> stages;
+    const auto start = Clock::now();
+    ASSERT_EQ(platform::CheckedCopy::Copied,
+              platform::copyCheckedDatabaseFile(
+                  source, dir.file("copy.wdb"), [&](int percent) { told.emplace_back(Clock::now(), percent); },
+                  [&](platform::CopyStage stage) { stages.push_back(stage); }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(100, told.back().second);
+    EXPECT_EQ((std::vector<platform::CopyStage>{platform::CopyStage::Copying, platform::CopyStage::Checking, platform::CopyStage::Syncing}),
+              stages);
+    // The second half of the time is the pass over the rows: the bar goes on there.
+    const auto half = start + (told.back().first - start) / 2;
+    std::set<int> secondHalf;
+    for (const auto& [at, percent] : told)
+        if (at >= half && percent < 100) secondHalf.insert(percent);
+    EXPECT_GE(secondHalf.size(), 3u) << "the bar stood at " << (secondHalf.empty() ? -1 : *secondHalf.begin());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.second < b.second; }));
 }
 
 TEST(CheckedCopy, ADamagedOrMissingFileLeavesNothing)

@@ -2,7 +2,9 @@
 
 #include "platform/codepage.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cstdio>
@@ -112,6 +114,23 @@ std::string sqlite3Says(const std::string& nativePath, const std::string& sql)
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
+}
+
+void addRowHeavyTable(const std::string& nativePath, int rows)
+{
+    std::string columns, zeros;
+    for (int i = 0; i < 200; ++i) {
+        columns += (i ? ", c" : "c") + std::to_string(i) + " INTEGER NOT NULL";
+        zeros += i ? ", 0" : "0";
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(nativePath.c_str(), &db);
+    const std::string sql = "create table rowheavy (" + columns + "); insert into rowheavy with recursive n(v) as (select 1 union all "
+                            "select v + 1 from n where v < " + std::to_string(rows) + ") select " + zeros + " from n";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) ADD_FAILURE() << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
 }
 
 void writeFile(const std::string& nativePath, const std::string& bytes)

@@ -58,6 +58,11 @@ std::string gbkFileAsUtf8(const std::string& nativePath);
 std::string sqlite3Says(const std::string& nativePath, const std::string& sql);
 void writeFile(const std::string& nativePath, const std::string& bytes);
 
+// Adds to a database file a table of many short rows, each of 200 NOT NULL columns: the engine's
+// quick check of the file then spends most of its time on its pass over the rows, after it has
+// read the whole file once (some 43 MB with 200,000 rows).
+void addRowHeavyTable(const std::string& nativePath, int rows = 200000);
+
 // Runs tests/support/workbooks.py (the independent spreadsheet reader and fixture maker) with the
 // Debian python3 and its openpyxl and xlwt; gives its standard output, or "" when it failed.
 std::string runWorkbookTool(const std::string& command, const std::string& nativePath);

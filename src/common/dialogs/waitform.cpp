@@ -193,6 +193,18 @@ void warmWaitSheet()
     window.setCursor(Qt::WaitCursor);
 }
 
+void warmWaitTexts(const std::vector<std::string>& texts)
+{
+    WaitForm* form = currentWaitForm();
+    if (!form) return;
+    const std::string shown = form->label.text();
+    for (const std::string& text : texts) {
+        form->label.setText(text);
+        form->label.widget()->grab();
+    }
+    form->label.setText(shown);
+}
+
 void setWaitWindowHost(WaitWindowHost h) { host = std::move(h); }
 void setWaitTickSource(std::function<double()> ticks) { tickSource = std::move(ticks); }
 WaitForm* currentWaitForm() { return sheet && sheet->loaded() ? sheet.get() : nullptr; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
@@ -56,6 +57,9 @@ void installWaitWindow();
 // from a disk the long work may keep busy for seconds; the wait cursor): done once, when nothing
 // waits on it (the login shown, before it opens the file).
 void warmWaitSheet();
+// The texts long work will put on the sheet while it is up, painted once unseen now: their glyphs
+// are read from the font before the work keeps the disk busy.
+void warmWaitTexts(const std::vector<std::string>& texts);
 // The sheet while it is up, else null.
 WaitForm* currentWaitForm();
 // A read of the database that runs longer than this shows the sheet with its 取消 button; the word

@@ -1,7 +1,9 @@
 #include "platform/forms/commondlg.h"
 
+#include <QAbstractItemView>
 #include <QColor>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QFontDialog>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <deque>
 #include <utility>
@@ -129,10 +132,19 @@ bool CommonDlg::open()
         fileName = chosen;
         return true;
     }
-    QFileDialog dialog(window().widget());
-    setUp(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QByteArray chosen = dialog.selectedFiles().first().toUtf8();
+    // Destroyed once the window thread is back in its event loop: the toolkit's dialog writes its
+    // settings file as it goes, and waits for the disk to have it (seconds while a copy keeps the disk
+    // busy), which the work the dialog was opened for must not wait behind.
+    auto* dialog = new QFileDialog(window().widget());
+    const auto later = qScopeGuard([dialog] {
+        // Its name's completion list is a window of its own, which the dialog's hiding leaves up.
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+            if (completer->popup()) completer->popup()->hide();
+        dialog->deleteLater();
+    });
+    setUp(*dialog);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    const QByteArray chosen = dialog->selectedFiles().first().toUtf8();
     fileName = platform::fromNativePath(std::string_view(chosen.constData(), static_cast<std::size_t>(chosen.size())));
     return true;
 }
