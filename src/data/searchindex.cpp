@@ -566,12 +566,27 @@ void waitForBackgroundCatchUp() { background().settle(); }
 
 namespace {
 
+// The notes since the reading of the held notes (every note when lastNote is -1, or when a table has
+// been made anew since: its rows may have other IDs), and the held orders listed. One range of the
+// notes' key, so that the notes the reading covers are never read. Of one shape whatever is noted:
+// its bounds and the list are quoted values, so that the search's statement stays prepared from one
+// search to the next, with nothing noted as after a batch (data/keptstatements.h).
+std::string notesSince(long long schemaVersion, long long lastNote, const std::vector<long long>& ids)
+{
+    std::string list;
+    for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    // A select rather than a bare VALUES, which would take no ORDER BY or LIMIT a caller puts after it.
+    return " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) "
+           "when cast('" + std::to_string(schemaVersion) + "' as integer) then cast('" + std::to_string(lastNote) +
+           "' as integer) else -1 end union all select j.value from json_each('[" + list + "]') j";
+}
+
 // The noted orders that may hold the fragment in one of the columns (their tags), as selects to join
 // to the index's. The notes the background holds are judged by their texts, those newer than it by
 // being noted; should a table have been made anew since its reading, every note is a candidate.
 std::string notedCandidates(const std::string& tags, const std::string& fragment)
 {
-    const std::string everyNote = " union all select c.ID from wxsj_substrings_changed c";
+    const std::string everyNote = notesSince(0, -1, {});
     // A look at the notes, to know whether the background's reading is worth a wait; when another
     // connection's lock keeps it from looking, what the background holds serves as it is.
     std::optional<NotesLook> look;
@@ -597,19 +612,8 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     if (!held) return everyNote;
     const std::optional<std::vector<long long>> ids = held->holding(tags, fragment, kNotedInStatementAtMost);
     if (!ids) return everyNote;
-    // The statement itself takes the notes since the reading, and every note should a table have been
-    // made anew since (its rows may have other IDs): what it finds is right whenever it runs.
-    // One range of the notes' key, so that the notes the reading covers are never read. Its bounds,
-    // and the held orders as one list, are quoted values: the statement keeps its shape from one
-    // search to the next and stays prepared (data/keptstatements.h).
-    std::string sql = " union all select c.ID from wxsj_substrings_changed c where c.N > case (select schema_version from pragma_schema_version) "
-                      "when cast('" + std::to_string(held->schemaVersion()) + "' as integer) then cast('" + std::to_string(held->lastNote()) +
-                      "' as integer) else -1 end";
-    if (ids->empty()) return sql;
-    std::string list;
-    for (std::size_t i = 0; i < ids->size(); ++i) list += (i ? "," : "") + std::to_string((*ids)[i]);
-    // A select rather than a bare VALUES, which would take no ORDER BY or LIMIT a caller puts after it.
-    return sql + " union all select j.value from json_each('[" + list + "]') j";
+    // The statement itself takes the notes since the reading: what it finds is right whenever it runs.
+    return notesSince(held->schemaVersion(), held->lastNote(), *ids);
 }
 
 }  // namespace

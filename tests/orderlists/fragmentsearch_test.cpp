@@ -320,6 +320,26 @@ TEST_F(FragmentSearch, TheKeptPageFindsEachFragmentThroughOtherProgramsWritesAnd
     expectScans("deleted");
 }
 
+// The first search after another program's batch, while the batch waits to be caught up, takes the
+// page statement the same search kept with nothing noted: it pays no preparation of its own.
+TEST_F(FragmentSearch, TheFirstSearchAfterABatchTakesThePageKeptWithNothingNoted)
+{
+    searchindex::catchUp();
+    searchindex::waitForBackgroundCatchUp();
+    const OrderListConditions c = searched("GDDH", "1590000259");
+    EXPECT_EQ(0, windowRead(c, 0).count);
+    const std::size_t kept = keptstatements::keptOn(programDatabase.handle());
+    ASSERT_LE(1u, kept);
+    writeElsewhere("insert into wxsj (ID, KID, ZH, KHXM, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
+                   "where v < 3099) select v, '1', '', '批量客户' || v, '1590000' || v from n");
+    const Found afterBatch = windowRead(c, 0);
+    EXPECT_EQ(11, afterBatch.count);
+    EXPECT_EQ(kept, keptstatements::keptOn(programDatabase.handle()));
+    searchindex::setAvailableForTesting(false);
+    EXPECT_EQ(windowRead(c, 0), afterBatch);
+    searchindex::setAvailableForTesting(true);
+}
+
 namespace {
 
 // The process's descriptors open on the file.
