@@ -1,5 +1,7 @@
 #include "data/keptstatements.h"
 
+#include "platform/hexdigit.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,14 +14,6 @@ namespace {
 bool wordCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 struct Kept {
@@ -63,7 +57,7 @@ std::optional<Shape> shapeOf(std::string_view sql)
                 std::string bytes;
                 if (value.bytes.size() % 2) return std::nullopt;
                 for (std::size_t h = 0; h < value.bytes.size(); h += 2) {
-                    const int high = hexDigit(value.bytes[h]), low = hexDigit(value.bytes[h + 1]);
+                    const int high = platform::hexDigitValue(value.bytes[h]), low = platform::hexDigitValue(value.bytes[h + 1]);
                     if (high < 0 || low < 0) return std::nullopt;
                     bytes += static_cast<char>(high * 16 + low);
                 }

@@ -1,5 +1,7 @@
 #include "platform/forms/rtf.h"
 
+#include "platform/hexdigit.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -60,14 +62,6 @@ struct GroupState {
 
 bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-int hexValue(char ch)
-{
-    if (isDigit(ch)) return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
 
 // Destinations whose content is never text of the document.
 bool skippedDestination(const std::string& word)
@@ -170,8 +164,8 @@ private:
     void controlSymbol(char ch)
     {
         if (ch == '\'') {
-            if (pos_ + 1 < in_.size() && hexValue(in_[pos_]) >= 0 && hexValue(in_[pos_ + 1]) >= 0) {
-                const char byte = static_cast<char>(hexValue(in_[pos_]) * 16 + hexValue(in_[pos_ + 1]));
+            if (pos_ + 1 < in_.size() && platform::hexDigitValue(in_[pos_]) >= 0 && platform::hexDigitValue(in_[pos_ + 1]) >= 0) {
+                const char byte = static_cast<char>(platform::hexDigitValue(in_[pos_]) * 16 + platform::hexDigitValue(in_[pos_ + 1]));
                 pos_ += 2;
                 textByte(byte);
             }
