@@ -586,7 +586,7 @@ std::string notesSince(long long schemaVersion, long long lastNote, const std::v
 // being noted; should a table have been made anew since its reading, every note is a candidate.
 std::string notedCandidates(const std::string& tags, const std::string& fragment)
 {
-    const std::string everyNote = notesSince(0, -1, {});
+    static const std::string everyNote = notesSince(0, -1, {});
     // A look at the notes, to know whether the background's reading is worth a wait; when another
     // connection's lock keeps it from looking, what the background holds serves as it is.
     std::optional<NotesLook> look;
