@@ -167,15 +167,20 @@ TEST(StaleTemporaryCopies, AKilledBackupsAndRestoresFilesGoOthersStay)
     testsupport::writeFile(justBegun, "");
     const std::string notOurs = dir.file("backup/report.xls.tmp79");
     testsupport::writeFile(notOurs, "");
-    for (const std::string& file : {backupCopy, restoreCopy, running, notOurs}) ageFile(file);
+    // The engine's journals of copies: of a killed restore's copy already gone, and of a copy still
+    // being written, which stays as long as its copy does.
+    const std::string killedLog = dir.file("kv_data.wdb.tmp4244-wal"), killedIndex = dir.file("kv_data.wdb.tmp4244-shm");
+    const std::string runningJournal = running + "-journal";
+    for (const std::string& file : {killedLog, killedIndex, runningJournal}) testsupport::writeFile(file, "journal");
+    for (const std::string& file : {backupCopy, restoreCopy, running, notOurs, killedLog, killedIndex, runningJournal}) ageFile(file);
 
     EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
-    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.path()));
-    EXPECT_FALSE(fs::exists(backupCopy));
-    EXPECT_FALSE(fs::exists(restoreCopy));
-    for (const std::string& file : {running, justBegun, notOurs, source}) EXPECT_TRUE(fs::exists(file)) << file;
-    // Once the other workstation has finished with it (or was killed), it goes too.
+    EXPECT_EQ(3, platform::removeStaleTemporaryCopies(dir.path()));
+    for (const std::string& file : {backupCopy, restoreCopy, killedLog, killedIndex}) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& file : {running, runningJournal, justBegun, notOurs, source}) EXPECT_TRUE(fs::exists(file)) << file;
+    // Once the other workstation has finished with it (or was killed), it goes too, with its journal.
     otherWorkstation.close();
-    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
+    EXPECT_EQ(2, platform::removeStaleTemporaryCopies(dir.file("backup")));
     EXPECT_FALSE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(runningJournal));
 }
