@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
-#include <regex>
 #include <utility>
 #include <string>
 #include <system_error>
@@ -101,17 +100,6 @@ std::vector<std::pair<std::string, std::string>> notedCopyFolders()
     return noted;
 }
 
-// The copies of ours a folder (native) still holds, whoever left them.
-int copiesLeftIn(const std::string& nativeFolder)
-{
-    static const std::regex own(R"(.*\.(qvk|wak|wdb)\.tmp[0-9]+(-journal|-wal|-shm)?)", std::regex::icase);
-    int left = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::regex_match(it->path().filename().string(), own)) ++left;
-    return left;
-}
-
 class NotedCopyFolder {
 public:
     explicit NotedCopyFolder(const std::string& nativeFolder) : folder_(platform::fromNativePath(nativeFolder)), native_(nativeFolder)
@@ -124,10 +112,12 @@ public:
             key = std::string(kCopyFolderKey) + std::to_string(n);
         platform::writePrivateProfileString(kCopyFolderSection, key, folder_, sysIniPath);
     }
-    // The note goes with the last copy in the folder: a killed one's stays noted.
+    // The note goes with the last copy in the folder: a killed one's stays noted until it has gone.
     ~NotedCopyFolder()
     {
-        if (copiesLeftIn(native_) > 0) return;
+        int left = 0;
+        platform::removeStaleTemporaryCopies(native_, &left);
+        if (left > 0) return;
         for (const auto& [key, folder] : notedCopyFolders())
             if (platform::toNativePath(folder) == native_) platform::deletePrivateProfileEntry(kCopyFolderSection, key, sysIniPath);
     }
@@ -176,12 +166,6 @@ bool copyDatabaseInto(const std::string& nativePath)
     return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress);
 }
 
-bool holdsBytes(const std::string& nativePath)
-{
-    struct stat st {};
-    return ::stat(nativePath.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 // Anything but a regular file (a folder, a pipe, a device) is told before it is opened: opening a
 // pipe waits for its writer. A name where nothing stands is none of these.
 bool notARegularFile(const std::string& nativePath)
@@ -220,7 +204,7 @@ BackupLook unreadableBecause(sqlite3* db, const std::string& nativePath)
     const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CANTOPEN;
     if (code == SQLITE_NOTADB) return BackupLook::NotTheProgramsFile;
     if (code == SQLITE_CORRUPT) return BackupLook::Damaged;
-    if (!db || code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_PERM || code == SQLITE_AUTH) return BackupLook::Unreadable;
+    if (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_PERM || code == SQLITE_AUTH) return BackupLook::Unreadable;
     if (filecheck::fileProblem(db, nativePath).code != 0) return BackupLook::Damaged;
     return BackupLook::NotTheProgramsFile;
 }
@@ -458,8 +442,7 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // A file that is no backup of this build is told at once, before anything is copied. Read as it
     // lies, nothing is made beside it; a file with a journal beside it is only judged with what the
     // journal holds, on the copy below.
-    const bool journalBeside = holdsBytes(chosen + "-wal") || holdsBytes(chosen + "-journal");
-    if (!journalBeside && !usable(lookAtBackup(chosen, true))) return RestoreOutcome::NotDone;
+    if (!platform::journalHoldsSomething(chosen) && !usable(lookAtBackup(chosen, true))) return RestoreOutcome::NotDone;
     // From here to the end of the replace no other program has the file open: the others would go
     // on with the old file's pages and fail at their next save.
     if (!programDatabase.holdFileAlone()) {

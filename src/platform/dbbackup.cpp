@@ -274,17 +274,19 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent)
 // log's index.
 constexpr const char* kJournals[] = {"-journal", "-wal", "-shm"};
 
+// The two that can hold what the file needs: commits a write-ahead log has not yet put into the
+// file, or what a rollback journal would take back. The log's index is made again from the log.
+constexpr const char* kJournalsWithContent[] = {"-journal", "-wal"};
+
 void removeJournalsOf(const std::string& nativePath)
 {
     for (const char* suffix : kJournals) std::remove((nativePath + suffix).c_str());
 }
 
-// A journal beside the file that holds something: commits a write-ahead log has not yet put into
-// the file, or what a rollback journal would take back. Only these two; the log's index is made again.
-bool hasJournalWithContent(const std::string& nativePath, const char* suffix)
+bool holdsSomething(const std::string& nativePath)
 {
     struct stat st {};
-    return ::stat((nativePath + suffix).c_str(), &st) == 0 && st.st_size > 0;
+    return ::stat(nativePath.c_str(), &st) == 0 && st.st_size > 0;
 }
 
 // Whether the file's header says its commits go to a write-ahead log.
@@ -325,6 +327,12 @@ CheckedCopy settle(const std::string& nativePath)
 
 }  // namespace
 
+bool journalHoldsSomething(const std::string& nativePath)
+{
+    return std::any_of(std::begin(kJournalsWithContent), std::end(kJournalsWithContent),
+                       [&](const char* suffix) { return holdsSomething(nativePath + suffix); });
+}
+
 CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress,
                                     const CopyStages& stages)
 {
@@ -354,8 +362,8 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
                                                                if (!copyBytes(fromNative, toNative, done, kCopied)) return CheckedCopy::Failed;
                                                                // What the file's journal holds comes with it.
                                                                bool journal = false;
-                                                               for (const char* suffix : {"-journal", "-wal"}) {
-                                                                   if (!hasJournalWithContent(fromNative, suffix)) continue;
+                                                               for (const char* suffix : kJournalsWithContent) {
+                                                                   if (!holdsSomething(fromNative + suffix)) continue;
                                                                    std::atomic<int> unseen{0};
                                                                    if (!copyBytes(fromNative + suffix, toNative + suffix, unseen, 0, true))
                                                                        return CheckedCopy::Failed;

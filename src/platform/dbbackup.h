@@ -54,6 +54,10 @@ bool removeLeftFilesAside(const std::string& dbNative);
 // of the replace's changes to a folder; an empty function ends it.
 void setFileCallObserverForTesting(std::function<void(const char* call, const std::string& nativePath)> observer);
 
+// Whether a rollback journal or write-ahead log beside the database file (native path) holds
+// something the file needs.
+bool journalHoldsSomething(const std::string& nativePath);
+
 // The temporary files of the program's copies of the database (a backup's "….qvk.tmp1234", a
 // restore's "kv_data.wdb.tmp1234"), made beside their final name and renamed there once whole, are
 // held (a lock of the file) for as long as they are written. One that no program holds and that
